@@ -1,0 +1,120 @@
+// Errors: the global error, fatal-error, warning and usage reporters, QvException, the terminate
+// handler btquit and the forced core dump trigCoreDump.
+//
+// Reporters are printf-style: errorFP("Class::function", "bad value %d", v). Never pass outside
+// text as the format; pass it as an argument of "%s".
+//
+// For tests:
+//  - `exceptions = 1` makes errorFP and fatalerrorFP throw QvException instead of printing.
+//  - `ReportCapture` (below) records every report instead of printing it; errors and warnings
+//    then return at once, without the "Hit <CR>" prompt; fatal errors and usage texts are
+//    recorded and thrown as QvException (the run could not go on after them); errorFPret is
+//    recorded as well and returns without waiting.
+//  - `report_io` is where the standard reporters write their text and read the answer to the
+//    prompt; a test may point it at functions of its own to compare the exact bytes.
+#pragma once
+#include "bt/String.h"
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#define QV_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+
+// The exception thrown by errorFP and fatalerrorFP in the exception mode.
+class QvException {
+public:
+  QvException(const String& location_, const String& message_, bool flag_ = false)
+      : location(location_), message(message_), flag(flag_) {}
+  String location; // the reporting class and function
+  String message; // the composed report, header included
+  bool flag;
+};
+
+// Signature of a reporter: location, printf-style format, arguments.
+using ReporterFn = void (*)(const char* location, const char* format, ...);
+
+// The four reporter pointers (the standard-output set by default).
+extern ReporterFn errorFPcf;
+extern ReporterFn fatalerrorFPcf;
+extern ReporterFn warningFPcf;
+extern ReporterFn usageFPcf;
+
+// The reporters: calls through the four pointers. fatalerrorFP and usageFP end the run with
+// the standard set; the window set returns from them.
+void errorFP(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void fatalerrorFP(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void warningFP(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void usageFP(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+// Prints an error, waits for one character and returns (ignores `exceptions` and `verbose`).
+void errorFPret(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+
+// The standard-output set.
+void error___stdout(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void fatalerror___stdout(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void warning___stdout(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void usage___stdout(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+// The window set: each returns at once without any output or other effect.
+void error___window(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void fatalerror___window(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void warning___window(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+void usage___window(const char* location, const char* format, ...) QV_PRINTF(2, 3);
+
+void setErrorMessageOnStdout();
+void setErrorMessageInWindows();
+void setMaxWarnings(int n);
+void turnWarnings(bool on);
+
+[[noreturn]] void btquit(); // terminate handler for exceptions nobody catches
+[[noreturn]] void trigCoreDump(); // warns, then aborts (core dump)
+
+extern int max_warnings_before_exit; // 1000
+extern bool warning_state; // true: warnings on
+extern int exceptions; // 0: reporters print; 1: errors and fatal errors throw QvException
+extern int verbose; // > 0: errors force a core dump; >= 10: the first warning does
+extern int abnormal_exit; // 1 once a fatal error, a usage text or a quit ends the run
+// The later library revision: errors and fatal errors both carry the header ">>>>> ERROR" and
+// always print (the exception mode has no effect on them). Set at start-up.
+extern bool error_reports_later_revision;
+
+// Where the standard reporters write and read: standard output and standard input by default.
+struct ReportIO {
+  void (*write)(const char* text, std::size_t n);
+  void (*flush)();
+  int (*readChar)(); // EOF at the end of input
+};
+extern ReportIO report_io;
+
+// The warning counter of the standard warning reporter (warnings printed so far).
+int warningCount();
+
+// Records reports instead of printing them while it lives (see the top of this file).
+class ReportCapture {
+public:
+  enum Kind { ERROR, FATAL, WARNING, USAGE, ERROR_RET };
+  struct Report {
+    Kind kind;
+    std::string location;
+    std::string text; // the formatted text, without header
+  };
+  ReportCapture();
+  ~ReportCapture();
+  ReportCapture(const ReportCapture&) = delete;
+  ReportCapture& operator=(const ReportCapture&) = delete;
+  const std::vector<Report>& reports() const { return reports_; }
+  std::size_t count(Kind k) const;
+  bool empty() const { return reports_.empty(); }
+  const Report& last() const { return reports_.back(); }
+  void clear() { reports_.clear(); }
+
+private:
+  static void onError(const char*, const char*, ...);
+  static void onFatal(const char*, const char*, ...);
+  static void onWarning(const char*, const char*, ...);
+  static void onUsage(const char*, const char*, ...);
+  friend void errorFPret(const char*, const char*, ...);
+  void add(Kind k, const char* location, const char* text);
+  static ReportCapture* active_;
+  std::vector<Report> reports_;
+  ReporterFn saved_[4];
+  ReportCapture* outer_;
+};

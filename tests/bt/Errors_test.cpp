@@ -1,0 +1,98 @@
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+// Points the standard reporters' output at a string and answers the prompt from a text.
+class ReportText {
+public:
+  explicit ReportText(const char* input = "\n") : saved_(report_io) {
+    out_.clear();
+    in_ = input;
+    report_io = ReportIO{[](const char* t, std::size_t n) { out_.append(t, n); }, [] {},
+                         [] { return *in_ ? int(static_cast<unsigned char>(*in_++)) : EOF; }};
+  }
+  ~ReportText() { report_io = saved_; }
+  const std::string& text() const { return out_; }
+
+private:
+  ReportIO saved_;
+  static inline std::string out_;
+  static inline const char* in_ = "";
+};
+
+const char* const advice = "\nTo find the source of this error, you can re-run your code with "
+                           "--verbose 1.\nThis error will then try to trig a core dump.\nUsing "
+                           "the core file, a debugger can display the call stack.\n";
+} // namespace
+
+TEST(Errors, ErrorReportText) {
+  ReportText io("y");
+  errorFP("A::f", "bad value %d", 3);
+  EXPECT_EQ(io.text(), std::string("\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n") +
+                           advice + "\nHit <CR> to continue execution: y\n");
+}
+
+TEST(Errors, ExceptionModeThrowsWithoutOutput) {
+  ReportText io;
+  exceptions = 1;
+  try {
+    errorFP("A::f", "bad value %d", 3);
+    ADD_FAILURE() << "no exception";
+  } catch (const QvException& e) {
+    EXPECT_STREQ(e.location.c_str(), "A::f");
+    EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n");
+    EXPECT_FALSE(e.flag);
+  }
+  try {
+    fatalerrorFP("B::g", "%s", "gone");
+    ADD_FAILURE() << "no exception";
+  } catch (const QvException& e) {
+    EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
+  }
+  exceptions = 0;
+  EXPECT_EQ(io.text(), "");
+}
+
+TEST(Errors, WarningAndErrorFPretTexts) {
+  ReportText io("");
+  const int n = warningCount();
+  warningFP("C::h", "look at %s", "this");
+  turnWarnings(false);
+  warningFP("C::h", "silent");
+  turnWarnings(true);
+  warningFP("C::h", "again");
+  errorFPret("D::k", "went %s", "wrong");
+  EXPECT_EQ(io.text(), aform("\n\n>>>>> WARNING:  C::h reports: (warning no. %d)\nlook at this\n\n"
+                             "\n\n>>>>> WARNING:  C::h reports: (warning no. %d)\nagain\n\n",
+                             n + 1, n + 2)
+                               .c_str() +
+                           std::string("\n\n>>>>> ERROR:  D::k reports:\nwent wrong\n\n"
+                                       "Hit <CR> to continue: \n"));
+}
+
+TEST(Errors, WindowSetIsSilent) {
+  ReportText io;
+  setErrorMessageInWindows();
+  errorFP("A", "x");
+  warningFP("A", "x");
+  fatalerrorFP("A", "x");
+  setErrorMessageOnStdout();
+  EXPECT_EQ(io.text(), "");
+}
+
+TEST(Errors, CaptureRecordsAndRestores) {
+  {
+    ReportCapture cap;
+    errorFP("L1", "e %d", 1);
+    warningFP("L2", "w");
+    EXPECT_THROW(fatalerrorFP("L3", "f"), QvException);
+    ASSERT_EQ(cap.reports().size(), 3u);
+    EXPECT_EQ(cap.reports()[0].kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.reports()[0].text, "e 1");
+    EXPECT_EQ(cap.reports()[2].location, "L3");
+  }
+  EXPECT_EQ(errorFPcf, &error___stdout);
+  EXPECT_EQ(warningFPcf, &warning___stdout);
+}
