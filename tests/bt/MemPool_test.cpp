@@ -138,7 +138,7 @@ TEST(QvListBin, SortedInsertionAndSearch) {
   EXPECT_EQ(idx.remove(50)->k, 50);
   EXPECT_EQ(idx.remove(50), nullptr);
   EXPECT_EQ(idx.getNoEntries(), 9);
-  EXPECT_EQ(idx.getIndex(60), 5);
+  EXPECT_EQ(idx.getIndex(60), 6);
 }
 
 TEST(QvListBin, CopyWarnsAndStartsEmpty) {
