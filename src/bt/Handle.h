@@ -95,10 +95,7 @@ private:
   }
   // Lowers the count; deletes the object when it was created with new and nobody holds it.
   static void drop(T* p) {
-    if (!p) return;
-    HandleId* id = static_cast<HandleId*>(p);
-    id->decrement();
-    if (id->getNoRefs() == 0 && id->dynamicObj()) delete id;
+    if (p) HandleId::release(static_cast<HandleId*>(p));
   }
   void bind(T* p) {
     if (p == ptr) return;

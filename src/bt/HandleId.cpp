@@ -70,6 +70,11 @@ void HandleId::init() {
     }
 }
 
+void HandleId::release(HandleId* p) {
+  p->decrement();
+  if (p->nrefs == 0 && p->dynamic == '1') delete p;
+}
+
 HandleId::HandleId() { init(); }
 HandleId::HandleId(const HandleId&) { init(); }
 

@@ -23,6 +23,9 @@ public:
   bool dynamicObj() const { return dynamic == '1'; }
   void increment() { ++nrefs; }
   void decrement() { --nrefs; }
+  // A handle lets go of p: the count goes down, and the object is deleted when the count is then
+  // 0 and the object was created with new.
+  static void release(HandleId* p);
   static int howManyHandles() { return name_counter; }
   void traceMe(const char*) {}
 

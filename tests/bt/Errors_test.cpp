@@ -96,3 +96,49 @@ TEST(Errors, CaptureRecordsAndRestores) {
   EXPECT_EQ(errorFPcf, &error___stdout);
   EXPECT_EQ(warningFPcf, &warning___stdout);
 }
+
+// ---------------------------------------------------------------- behaviour that ends the run
+
+#include "qv3_run.h"
+#include <csignal>
+
+TEST(ErrorsEndingTheRun, FatalErrorExitsWithStatusOne) {
+  const ProgramRun r = runProgram({reportsProgram(), "fatal"});
+  EXPECT_EQ(r.exit_code, 1);
+  // No report from the still-bound static object after a fatal error.
+  EXPECT_EQ(r.out, fixture("Errors_fatal.out"));
+}
+
+TEST(ErrorsEndingTheRun, WarningLimit) {
+  const ProgramRun r = runProgram({reportsProgram(), "warnings"});
+  EXPECT_EQ(r.exit_code, 1);
+  std::size_t count = 0;
+  for (std::size_t p = 0; (p = r.out.find("(warning no. ", p)) != std::string::npos; ++p) ++count;
+  EXPECT_EQ(count, 1001u);
+  const std::string tail =
+      "\n\n>>>>> WARNING:  Loop::run reports: (warning no. 1001)\nwarning 1001\n\n"
+      "\n\n>>>>> Handling a fatal exception:  warningFP reports:\n"
+      "More than 1000 calls to the warning functions.\n\n-> TERMINATION due to fatal error.\n" +
+      std::string(advice);
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+}
+
+TEST(ErrorsEndingTheRun, UsageText) {
+  const ProgramRun r = runProgram({reportsProgram(), "usage"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "\nUsage description of " + reportsProgram() + ":\n\nprog [options]\n\n");
+}
+
+TEST(ErrorsEndingTheRun, VerboseErrorForcesCoreDump) {
+  const ProgramRun r = runProgram({reportsProgram(), "verbose-error"});
+  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.out, fixture("Errors_verbose_error.out"));
+}
+
+TEST(ErrorsEndingTheRun, UncaughtExceptionEndsInBtquit) {
+  const ProgramRun r = runProgram({reportsProgram(), "uncaught"});
+  EXPECT_EQ(r.signal, SIGABRT);
+  EXPECT_EQ(r.out, fixture("Errors_uncaught.out"));
+}
