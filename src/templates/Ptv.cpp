@@ -1,0 +1,424 @@
+// Point vectors: the members of Ptv0d and PtvNd that are not inline, compiled for double and int.
+#include "templates/Ptv.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+
+namespace ptv_detail {
+template <> const char* typeName<double>() { return "double"; }
+template <> const char* typeName<int>() { return "int"; }
+}  // namespace ptv_detail
+
+using ptv_detail::forEach;
+
+// ---------------------------------------------------------------- length and storage
+
+template <class T>
+Ptv0d<T>::Ptv0d(T* a, int len, bool copy) : n(0), inlineComponents{}, v(inlineComponents), ownsStorage(true) {
+  if (a == nullptr) {
+    errorFP("Ptv::Ptv(Type[],int,bool)", "NULL pointer");
+    return;
+  }
+  if (len < 0 || (copy && len == 0)) {
+    errorFP("Ptv(Type)::Ptv(Type)(Type a[],int n,bool copy)", "illegal length n=%d", len);
+    return;
+  }
+  redim(a, len, copy);
+}
+
+template <class T>
+int Ptv0d<T>::negativeLength(int len) {
+  fatalerrorFP("Ptv(Type)::allocate(int n)", "illegal length n=%d <0", len);
+  return 0;
+}
+
+template <class T>
+bool Ptv0d<T>::pureRedim(int len) {
+  if (ownsStorage) {
+    deallocate();
+    allocate(len);
+  } else if (n == 0 && len >= 0 && len <= viewCapacity) {
+    n = len;
+  } else if (len != n) {
+    errorFP("Ptv(Type)::redim(int)", "*this uses external storage, cannot change size %d to %d", n, len);
+  }
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::redim(T* a, int len, bool copy) {
+  if (a == nullptr) {
+    fatalerrorFP("Ptv::redim(Type[],int,bool)", "NULL pointer");
+    return true;
+  }
+  if (ownsStorage) deallocate();
+  if (copy) {
+    if (len <= 0) {
+      fatalerrorFP("Ptv::redim(Type[],int,bool)", "illegal length n=%d<0", len);
+      n = 0;
+      v = inlineComponents;
+      ownsStorage = true;
+      return true;
+    }
+    n = len;
+    ownsStorage = true;
+    v = len <= 3 ? inlineComponents : new T[len];
+    copyFrom(a, len);
+  } else {
+    n = len;
+    ownsStorage = false;
+    v = a;
+    viewCapacity = INT_MAX;
+  }
+  return true;
+}
+
+template <class T>
+void Ptv0d<T>::view(T* a, int len, int capacity) {
+  redim(a, len, false);
+  viewCapacity = capacity;
+}
+
+template <class T>
+bool Ptv0d<T>::indexOk(int i) const {
+  if (n > 0 && i >= 1 && i <= n) return true;
+  std::unique_ptr<char[]> location(eform("Ptv(%s) index check", ptv_detail::typeName<T>()));
+  if (n <= 0)
+    errorFP(location.get(),
+            "This Ptv is not declared with a length or properly redimensioned.\nLocate the variable "
+            "(a core dump will probably occur and\na debugger may then find the critical source "
+            "code statement)\nand call redim or the appropriate constructor with the\nappropriate "
+            "length.");
+  else
+    errorFP(location.get(), "index i=%d out of range [1:%d]", i, n);
+  return false;
+}
+
+// ---------------------------------------------------------------- filling and copying
+
+template <class T>
+void Ptv0d<T>::fill(const T* a, int len) {
+  if (len != n) {
+    if (len != 0 && a != nullptr)
+      errorFP("Ptv(Type)::fill(Type a[],int n)",
+              "This Ptv has length %d, while the supplied array a has\nlength %d.", n, len);
+    else
+      errorFP("Ptv(Type)::fill(Type a[], int n)",
+              "Unexpected NULL array or length 0. You probably try to\ncall fill(a,%d) but the C++ "
+              "overloading mechanism ended\nup with the wrong routine. Run in nonoptimized mode, "
+              "invoke\na debugger to see where you make the call and insert\na "
+              "fill(Type(a),Type(%d)), where Type is the type in your\ndeclaration statement "
+              "Ptv(Type) ....",
+              len, len);
+  }
+  if (a != nullptr) copyFrom(a, len < n ? (len > 0 ? len : 0) : n);
+}
+
+template <class T>
+void Ptv0d<T>::fill(const Ptv0d& X) {
+  if (X.n != n) errorFP("Ptv(Type)::fill", "incompatible lengths, %d, assumed %d", X.n, n);
+  copyFrom(X.v, common(X));
+}
+
+template <class T>
+Ptv0d<T>& Ptv0d<T>::operator=(const Ptv0d& X) {
+  if (this == &X) return *this;
+  redim(X.n);
+  copyFrom(X.v, common(X));
+  return *this;
+}
+
+// ---------------------------------------------------------------- comparisons
+
+template <class T>
+bool Ptv0d<T>::operator==(const Ptv0d& X) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (!(v[k] == X.v[k])) return false;
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::eq(const Ptv0d& X, double tol) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (!ptv_detail::compEq(v[k], X.v[k], tol)) return false;
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::lt(const Ptv0d& X, double tol) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (!ptv_detail::compLt(v[k], X.v[k], tol)) return false;
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::le(const Ptv0d& X, double tol) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (!ptv_detail::compLe(v[k], X.v[k], tol)) return false;
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::gt(const Ptv0d& X, double tol) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (ptv_detail::compLe(v[k], X.v[k], tol)) return false;
+  return true;
+}
+
+template <class T>
+bool Ptv0d<T>::ge(const Ptv0d& X, double tol) const {
+  const int m = common(X);
+  for (int k = 0; k < m; ++k)
+    if (ptv_detail::compLt(v[k], X.v[k], tol)) return false;
+  return true;
+}
+
+template <class T>
+bool lt(Ptv0d<T> a, Ptv0d<T> b, double tol) {
+  const int m = a.n < b.n ? a.n : b.n;
+  for (int i = 1; i <= m; ++i)
+    if (!ptv_detail::compLt(a(i), b(i), tol)) return false;
+  return true;
+}
+
+template <class T>
+bool le(Ptv0d<T> a, Ptv0d<T> b, double tol) {
+  const int m = a.n < b.n ? a.n : b.n;
+  for (int i = 1; i <= m; ++i)
+    if (!ptv_detail::compLe(a(i), b(i), tol)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+template <class T>
+bool Ptv0d<T>::lengthsAgree(const Ptv0d& X, const char* location) const {
+  if (X.n == n) return true;
+  errorFP(location, "this(n=%d) and X(n=%d) are not compatible", n, X.n);
+  return false;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator+(const Ptv0d& X) const {
+  lengthsAgree(X, "Ptv::operator+");
+  Ptv0d r(*this);
+  forEach(common(X), [&](int k) { r.v[k] += X.v[k]; });
+  return r;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator-(const Ptv0d& X) const {
+  lengthsAgree(X, "Ptv::operator-");
+  Ptv0d r(*this);
+  forEach(common(X), [&](int k) { r.v[k] -= X.v[k]; });
+  return r;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator+(const T& a) const {
+  Ptv0d r(*this);
+  forEach(n, [&](int k) { r.v[k] += a; });
+  return r;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator-(const T& a) const {
+  Ptv0d r(*this);
+  forEach(n, [&](int k) { r.v[k] -= a; });
+  return r;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator*(const T& a) const {
+  Ptv0d r(*this);
+  forEach(n, [&](int k) { r.v[k] *= a; });
+  return r;
+}
+
+template <class T>
+Ptv0d<T> Ptv0d<T>::operator/(const T& a) const {
+  Ptv0d r(*this);
+  forEach(n, [&](int k) { r.v[k] /= a; });
+  return r;
+}
+
+template <class T>
+void Ptv0d<T>::add(const Ptv0d& X, const Ptv0d& Y) {
+  if (X.n != n || Y.n != n)
+    errorFP("Ptv::add(X,Y)", "this(n=%d), X(n=%d) and Y(n=%d) are not compatible", n, X.n, Y.n);
+  const int m = common(X) < Y.n ? common(X) : Y.n;
+  forEach(m, [&](int k) { v[k] = X.v[k] + Y.v[k]; });
+}
+
+template <class T>
+void Ptv0d<T>::add(T a, const Ptv0d& X, T b, const Ptv0d& Y) {
+  if (X.n != n || Y.n != n)
+    errorFP("Ptv::add(a,X,b,Y)", "this(n=%d), X(n=%d) and Y(n=%d) are not compatible", n, X.n, Y.n);
+  const int m = common(X) < Y.n ? common(X) : Y.n;
+  forEach(m, [&](int k) { v[k] = a * X.v[k] + b * Y.v[k]; });
+}
+
+template <class T>
+void Ptv0d<T>::add(const Ptv0d& X) {
+  lengthsAgree(X, "Ptv::add(X)");
+  forEach(common(X), [&](int k) { v[k] += X.v[k]; });
+}
+
+template <class T>
+void Ptv0d<T>::add(T a, const Ptv0d& X) {
+  lengthsAgree(X, "Ptv::add(a,X)");
+  forEach(common(X), [&](int k) { v[k] += a * X.v[k]; });
+}
+
+template <class T>
+void Ptv0d<T>::fillMin(const Ptv0d& X) {
+  lengthsAgree(X, "Ptv::fillMin(X)");
+  forEach(common(X), [&](int k) {
+    if (X.v[k] < v[k]) v[k] = X.v[k];
+  });
+}
+
+template <class T>
+void Ptv0d<T>::fillMax(const Ptv0d& X) {
+  lengthsAgree(X, "Ptv::fillMax(X)");
+  forEach(common(X), [&](int k) {
+    if (X.v[k] > v[k]) v[k] = X.v[k];
+  });
+}
+
+template <class T>
+T Ptv0d<T>::inner(const Ptv0d& X) const {
+  lengthsAgree(X, "Ptv::inner(X)");
+  T s = T(0);
+  forEach(common(X), [&](int k) { s += v[k] * X.v[k]; });
+  return s;
+}
+
+template <class T>
+void Ptv0d<T>::prod(const Ptv0d& X, const Ptv0d& Y) {
+  if (X.n != Y.n) {
+    errorFP("Ptv::prod(X,Y)", "X(n=%d) and Y(n=%d) are not compatible", X.n, Y.n);
+    return;  // the product of vectors of different lengths is not defined
+  }
+  const int m = X.n;
+  if (m < 1 || m > 3) {
+    errorFP("Ptv::prod(X,Y)", "Invalid vector dimension n=%d must be in [1,3]", m);
+    return;
+  }
+  // Read the operands first: this vector may be one of them.
+  const T x1 = X.v[0], y1 = Y.v[0];
+  const T x2 = m > 1 ? X.v[1] : T(0), y2 = m > 1 ? Y.v[1] : T(0);
+  const T x3 = m > 2 ? X.v[2] : T(0), y3 = m > 2 ? Y.v[2] : T(0);
+  if (m == 1) {
+    redim(1);
+    if (n >= 1) v[0] = x1 * y1;
+    return;
+  }
+  redim(3);
+  if (n < 3) return;  // a view of another length that could not be changed
+  if (m == 3) {
+    v[0] = x2 * y3 - y2 * x3;
+    v[1] = x3 * y1 - y3 * x1;
+  } else {
+    v[0] = T(0);
+    v[1] = T(0);
+  }
+  v[2] = x1 * y2 - y1 * x2;
+}
+
+template <class T>
+double Ptv0d<T>::distance2(const Ptv0d& X) const {
+  double s = 0;
+  forEach(common(X), [&](int k) {
+    const double d = double(v[k]) - double(X.v[k]);
+    s += d * d;
+  });
+  return s;
+}
+
+template <class T>
+double Ptv0d<T>::sqr() const {
+  double s = 0;
+  forEach(n, [&](int k) { s += double(v[k]) * double(v[k]); });
+  return s;
+}
+
+template <class T>
+double Ptv0d<T>::norm() const {
+  return std::sqrt(sqr());
+}
+
+template <class T>
+T Ptv0d<T>::sum() const {
+  T s = T(0);
+  forEach(n, [&](int k) { s += v[k]; });
+  return s;
+}
+
+// ---------------------------------------------------------------- fixed-length classes
+
+template <class T, int N>
+PtvNd<T, N>::PtvNd(T x, T y) : PtvNd() {
+  if (N != 2) {
+    errorFP("Ptv(x,y) constructor", "compiled for n=%d, used for n=2", N);
+    return;
+  }
+  c[0] = x;
+  c[N - 1] = y;
+}
+
+template <class T, int N>
+PtvNd<T, N>::PtvNd(T x, T y, T z) : PtvNd() {
+  if (N != 3) {
+    errorFP("Ptv(x,y,z) constructor", "compiled for n=%d, used for n=3", N);
+    return;
+  }
+  c[0] = x;
+  c[N / 2] = y;
+  c[N - 1] = z;
+}
+
+template <class T, int N>
+PtvNd<T, N>::PtvNd(const T* a, int len) : PtvNd() {
+  if (a == nullptr || len != N) {
+    std::unique_ptr<char[]> location(eform("Ptv%dd(Type)::Ptv%dd(Type)(Type a[],int n)", N, N));
+    if (a == nullptr)
+      errorFP(location.get(), "NULL pointer");
+    else
+      errorFP(location.get(), "illegal length n=%d", len);
+    return;
+  }
+  for (int k = 0; k < N; ++k) c[k] = a[k];
+}
+
+template <class T, int N>
+PtvNd<T, N>::PtvNd(const Ptv0d<T>& X) : PtvNd() {
+  if (X.n != N) {
+    std::unique_ptr<char[]> location(eform("Ptv%dd::Ptv%dd", N, N));
+    errorFP(location.get(), "Illegal conversion from Ptv, argument length is %d,", X.n);
+  }
+  const int m = X.n < N ? X.n : N;
+  for (int i = 1; i <= m; ++i) c[i - 1] = X(i);
+}
+
+// ---------------------------------------------------------------- instantiations
+
+template class Ptv0d<double>;
+template class Ptv0d<int>;
+template class PtvNd<double, 1>;
+template class PtvNd<double, 2>;
+template class PtvNd<double, 3>;
+template class PtvNd<int, 1>;
+template class PtvNd<int, 2>;
+template class PtvNd<int, 3>;
+template bool lt(Ptv0d<double>, Ptv0d<double>, double);
+template bool le(Ptv0d<double>, Ptv0d<double>, double);
+template bool lt(Ptv0d<int>, Ptv0d<int>, double);
+template bool le(Ptv0d<int>, Ptv0d<int>, double);

@@ -1,0 +1,220 @@
+// Point vectors: storage (inline, heap, views), filling, comparisons, arithmetic.
+#include "templates/Ptv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bt/Errors.h"
+
+namespace {
+Ptv0ddouble vec(std::initializer_list<double> c) {
+  Ptv0ddouble v(int(c.size()));
+  int i = 1;
+  for (double x : c) v(i++) = x;
+  return v;
+}
+Ptv0dint ivec(std::initializer_list<int> c) {
+  Ptv0dint v(int(c.size()));
+  int i = 1;
+  for (int x : c) v(i++) = x;
+  return v;
+}
+}  // namespace
+
+TEST(Ptv, InlineUpToThreeComponentsHeapAbove) {
+  Ptv0ddouble d;
+  EXPECT_EQ(d.n, 0);
+  EXPECT_TRUE(d.usesInlineStorage());
+  EXPECT_FALSE(d.ok());
+  Ptv0ddouble three(3), four(4);
+  EXPECT_TRUE(three.usesInlineStorage());
+  EXPECT_FALSE(four.usesInlineStorage());
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(four(i), 0.0);
+  EXPECT_TRUE(three.ok());
+  EXPECT_TRUE(four.ok());
+
+  three.deallocate();  // inline: nothing at all, the length stays
+  EXPECT_EQ(three.n, 3);
+  four.deallocate();
+  EXPECT_EQ(four.n, 0);
+  EXPECT_TRUE(four.usesInlineStorage());
+
+  Ptv0ddouble p(1.0, 2.0), q(1.0, 2.0, 3.0);
+  EXPECT_EQ(p.n, 2);
+  EXPECT_EQ(q(3), 3.0);
+  EXPECT_TRUE(q.usesInlineStorage());
+}
+
+TEST(Ptv, CopiesOwnTheirComponentsAndRedimKeepsOrZeroes) {
+  double a[5] = {1, 2, 3, 4, 5};
+  Ptv0ddouble view(a, 5, false);
+  EXPECT_FALSE(view.ownsComponents());
+  view(2) = 20;
+  EXPECT_EQ(a[1], 20);
+  Ptv0ddouble copy(view);
+  EXPECT_TRUE(copy.ownsComponents());
+  copy(1) = -1;
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(copy(2), 20);
+
+  Ptv0ddouble v = vec({1, 2, 3});
+  EXPECT_FALSE(v.redim(3));
+  EXPECT_EQ(v(2), 2);
+  EXPECT_TRUE(v.redim(5));
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(v(i), 0);
+  EXPECT_TRUE(v.redim(2));
+  EXPECT_TRUE(v.usesInlineStorage());
+
+  Ptv0ddouble owned(a, 2, true);
+  a[0] = 99;
+  EXPECT_EQ(owned(1), 1);
+}
+
+TEST(Ptv, AViewTakesItsLengthOnlyWhileItHasNone) {
+  ReportCapture cap;
+  double a[3] = {0, 0, 0};
+  Ptv0ddouble view(a, 1, false);
+  view.redim(a, 0, false);  // same array, now of length 0
+  view = vec({7, 8});
+  EXPECT_EQ(view.n, 2);
+  EXPECT_EQ(a[0], 7);
+  EXPECT_EQ(a[1], 8);
+  EXPECT_TRUE(cap.empty());
+
+  Ptv0ddouble three(a, 3, false);
+  three = vec({5, 6});
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::redim(int)");
+  EXPECT_EQ(cap.last().text, "*this uses external storage, cannot change size 3 to 2");
+  EXPECT_EQ(three.n, 3);
+  EXPECT_EQ(a[2], 0);  // nothing beyond the source's two components is touched
+
+  // A view given a capacity refuses a longer length than fits.
+  Ptv0ddouble capped;
+  capped.view(a, 0, 2);
+  capped = vec({1, 2, 3});
+  EXPECT_EQ(capped.n, 0);
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
+}
+
+TEST(Ptv, ReportsOfIndexChecksAndFillAndFatalLengths) {
+  ReportCapture cap;
+  Ptv0ddouble empty;
+  EXPECT_FALSE(empty.indexOk(1));
+  EXPECT_EQ(cap.last().location, "Ptv(double) index check");
+  EXPECT_EQ(cap.last().text.rfind("This Ptv is not declared with a length", 0), 0u);
+  Ptv0dint iv(2);
+  EXPECT_TRUE(iv.indexOk(2));
+  EXPECT_FALSE(iv.indexOk(3));
+  EXPECT_EQ(cap.last().location, "Ptv(int) index check");
+  EXPECT_EQ(cap.last().text, "index i=3 out of range [1:2]");
+
+  Ptv0ddouble v(3);
+  const double a[2] = {4, 5};
+  v.fill(a, 2);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::fill(Type a[],int n)");
+  EXPECT_EQ(cap.last().text, "This Ptv has length 3, while the supplied array a has\nlength 2.");
+  EXPECT_EQ(v(1), 4);
+  EXPECT_EQ(v(2), 5);
+  EXPECT_EQ(v(3), 0);
+  v.fill(nullptr, 0);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::fill(Type a[], int n)");
+
+  cap.clear();
+  EXPECT_THROW(Ptv0ddouble bad(-1), QvException);
+  ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::allocate(int n)");
+  EXPECT_EQ(cap.last().text, "illegal length n=-1 <0");
+}
+
+TEST(Ptv, ComparisonsOverTheCommonPart) {
+  EXPECT_TRUE(vec({1, 2}) == vec({1, 2, 7}));
+  EXPECT_TRUE(vec({1, 1}).lt(vec({1.5, 1.5}), 0.1));
+  EXPECT_FALSE(vec({1, 1}).lt(vec({1.05, 2}), 0.1));
+  EXPECT_TRUE(vec({1, 1}).gt(vec({1, 1}), 0));  // the le test fails for every pair
+  EXPECT_FALSE(ivec({1, 1}).gt(ivec({1, 1})));
+  EXPECT_TRUE(ivec({1, 1}).ge(ivec({1, 1})));
+  EXPECT_TRUE(vec({1, 2}).eq(vec({1 + 1e-8, 2}), 1e-6));
+  EXPECT_FALSE(vec({1, 2}).eq(vec({1.1, 2}), 1e-6));
+  EXPECT_TRUE(vec({1, 2}).le(vec({1, 2}), 1e-6));
+  EXPECT_TRUE(Ptv0ddouble().eq(vec({3})));
+  EXPECT_TRUE(lt(vec({1, 2}), vec({2, 3}), 0.0));
+  EXPECT_FALSE(le(ivec({3}), ivec({2}), 0.0));
+}
+
+TEST(Ptv, Arithmetic) {
+  const Ptv0ddouble x = vec({1, 2, 3}), y = vec({4, 5, 6});
+  EXPECT_TRUE((x + y) == vec({5, 7, 9}));
+  EXPECT_TRUE((y - x) == vec({3, 3, 3}));
+  EXPECT_TRUE((x * 2.0) == vec({2, 4, 6}));
+  EXPECT_TRUE((x / 2.0) == vec({0.5, 1, 1.5}));
+  EXPECT_TRUE((x + 1.0) == vec({2, 3, 4}));
+  EXPECT_TRUE((x - 1.0) == vec({0, 1, 2}));
+  EXPECT_DOUBLE_EQ(x.inner(y), 32);
+  EXPECT_DOUBLE_EQ(x.sum(), 6);
+  EXPECT_DOUBLE_EQ(x.sqr(), 14);
+  EXPECT_DOUBLE_EQ(x.distance2(y), 27);
+  Ptv0ddouble z(3);
+  z.add(2.0, x, -1.0, y);
+  EXPECT_TRUE(z == vec({-2, -1, 0}));
+  z.add(x, y);
+  EXPECT_TRUE(z == vec({5, 7, 9}));
+  z.add(x);
+  z.add(-1.0, y);
+  EXPECT_TRUE(z == vec({2, 4, 6}));
+  z.mult(0.5);
+  EXPECT_TRUE(z == x);
+  z.fillMin(vec({0, 5, 3}));
+  EXPECT_TRUE(z == vec({0, 2, 3}));
+  z.fillMax(vec({1, 1, 9}));
+  EXPECT_TRUE(z == vec({1, 2, 9}));
+  EXPECT_TRUE((ivec({7, -7}) / 2) == ivec({3, -3}));  // integer division truncates
+  EXPECT_EQ(ivec({1, 2}).inner(ivec({3, 4})), 11);
+  const Ptv0ddouble big = vec({1, 2, 3, 4, 5});
+  EXPECT_TRUE((big + big) == vec({2, 4, 6, 8, 10}));
+  EXPECT_DOUBLE_EQ(Ptv0ddouble().norm(), 0);
+}
+
+TEST(Ptv, VectorProductAndMismatchedLengths) {
+  ReportCapture cap;
+  Ptv0ddouble r;
+  r.prod(vec({1, 0}), vec({0, 1}));
+  EXPECT_EQ(r.n, 3);
+  EXPECT_TRUE(r == vec({0, 0, 1}));
+  r.prod(vec({1, 0, 0}), vec({0, 1, 0}));
+  EXPECT_TRUE(r == vec({0, 0, 1}));
+  r.prod(vec({2}), vec({3}));
+  EXPECT_EQ(r.n, 1);
+  EXPECT_EQ(r(1), 6);
+  EXPECT_TRUE(cap.empty());
+  r.prod(vec({1, 2, 3, 4}), vec({1, 2, 3, 4}));
+  EXPECT_EQ(cap.last().text, "Invalid vector dimension n=4 must be in [1,3]");
+  EXPECT_EQ(r.n, 1);
+
+  const Ptv0ddouble s = vec({1, 2}) + vec({1, 2, 3});
+  EXPECT_EQ(cap.last().location, "Ptv::operator+");
+  EXPECT_EQ(cap.last().text, "this(n=2) and X(n=3) are not compatible");
+  EXPECT_TRUE(s == vec({2, 4}));
+  Ptv0ddouble t(2);
+  t.add(vec({1}), vec({1, 2, 3}));
+  EXPECT_EQ(cap.last().text, "this(n=2), X(n=1) and Y(n=3) are not compatible");
+}
+
+TEST(Ptv, FixedLengthClasses) {
+  ReportCapture cap;
+  Ptv2ddouble p(1.0, 2.0);
+  EXPECT_EQ(Ptv2ddouble::n, 2);
+  EXPECT_EQ(p(2), 2.0);
+  EXPECT_TRUE(p.ok());
+  Ptv3dint q(ivec({1, 2, 3}));
+  EXPECT_EQ(q(3), 3);
+  EXPECT_TRUE(cap.empty());
+  Ptv1ddouble wrong(1.0, 2.0);
+  EXPECT_EQ(cap.last().location, "Ptv(x,y) constructor");
+  EXPECT_EQ(cap.last().text, "compiled for n=1, used for n=2");
+  Ptv2dint conv(ivec({1, 2, 3}));
+  EXPECT_EQ(cap.last().location, "Ptv2d::Ptv2d");
+  EXPECT_EQ(cap.last().text, "Illegal conversion from Ptv, argument length is 3,");
+  EXPECT_TRUE(lt(Ptv2dint(ivec({1, 2})), Ptv2dint(ivec({2, 3}))));
+}
