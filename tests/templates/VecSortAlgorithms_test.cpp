@@ -120,16 +120,17 @@ TEST(VecSortAlgorithms, SelectSplitsAroundK) {
 TEST(VecSortAlgorithms, MakeIndexSortsThroughTheIndex) {
   for (Data kind : kKinds) {
     for (int n : kLengths) {
-      const std::vector<int> v = makeData(kind, n, 11u + n);
+      std::vector<int> v = makeData(kind, n, 11u + n);
+      v.insert(v.begin(), 0);  // one-based: v[0] is not used
       std::vector<int> index(n + 1, -1);
-      vecsort::makeIndex(v.data() - 1, index.data(), n);
+      vecsort::makeIndex(v.data(), index.data(), n);
       std::vector<int> seen(n + 1, 0);
       for (int i = 1; i <= n; ++i) {
         ASSERT_GE(index[i], 1);
         ASSERT_LE(index[i], n);
         ++seen[index[i]];
         if (i > 1) {
-          EXPECT_LE(v[index[i - 1] - 1], v[index[i] - 1]);
+          EXPECT_LE(v[index[i - 1]], v[index[i]]);
         }
       }
       for (int i = 1; i <= n; ++i) EXPECT_EQ(seen[i], 1);
