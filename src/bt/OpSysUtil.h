@@ -1,0 +1,64 @@
+// OpSysUtil: the library's contact with the operating system: shell commands (run at once or
+// deferred to the case's ".unix" script), file and directory operations, environment, host,
+// user, date and working directory, the program's location, and an orderly process end.
+#pragma once
+
+#include <cstddef>
+
+#include "bt/Os.h"
+#include "bt/String.h"
+
+class OpSysUtil
+{
+public:
+  // Runs a shell command, or appends it to "<case>.unix" when the run defers commands
+  // ("--nounix") and force is off. Returns the status of system(), 0 when deferred.
+  // Arguments that come from input must be quoted with shellQuote by the caller.
+  static int execute(const String& command, bool force = false, bool quiet = false,
+                     bool background = false);
+
+  // File and directory operations, done directly (no shell); each returns whether it
+  // succeeded, and a failure is reported with the equivalent shell command.
+  static bool removeFile(const String& name);
+  static bool renameFile(const String& from, const String& to, bool force = true);
+  static bool makeDir(const String& dir);
+  static bool removeDir(const String& dir);
+  static bool chmod2rx(const String& file);
+  static bool appendFile(const String& from, const String& to);
+  // Runs "program input > output" and "program arguments" through execute; the file names of
+  // execFilter are quoted, the program and the argument text are taken as they are.
+  static bool execFilter(const String& program, const String& input, const String& output);
+  static bool execProgram(const String& program, const String& arguments);
+  // Puts the text of file a in front of the text of dir+name; a is removed.
+  static bool concatHTMLFiles(const String& a, const String& dir, const String& name);
+
+  static bool fileExists(const String& name);  // a regular file (links followed)
+  static bool dirExists(const String& name);
+  // Creates dir when needed and makes it the working directory; true when the change FAILED.
+  static bool changeDir(const String& dir);
+  static void scriptHeader(Os os, const char* kind);
+
+  static String getCurrEnvValue(const String& name);
+  static String getCurrHostname();
+  static String getCurrDate(bool full = true);
+  static String getCurrTime();
+  static String getCurrWorkDir();
+  static String getCurrLogin();
+  static String getCurrHosttype();
+  static String getCurrMachinetype();
+  static String getCurrProgPath();
+  static void getCurrProgData(String& path, String& size, String& date);
+
+  [[noreturn]] static void exitProcess(int status);
+  [[noreturn]] static void abortProcess();
+};
+
+// The word enclosed in single quotes for the shell (a quote inside becomes '\'').
+String shellQuote(const String& word);
+
+// Writes into dir (room for 1024 bytes) the directory that holds program; 0 on success.
+int get_from_path(char* dir, const char* program);
+// Makes path absolute and normalised in place; -1 when the working directory cannot be read
+// or the result does not fit into capacity bytes.
+int expand_path(char* path, std::size_t capacity = 1024);
+void qvfflush();

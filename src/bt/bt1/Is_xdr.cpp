@@ -1,0 +1,230 @@
+#include "bt/bt1/Is_xdr.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#include "bt/Errors.h"
+#include "bt/OpSysUtil.h"
+#include "bt/RunSettings.h"
+#include "bt/bt1/XdrCoder.h"
+
+Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
+    : Is_base(f), savedPosition(0), file(nullptr), useXdr(xdr)
+{
+  const char* where = "Is_xdr constructor";
+  if (name.empty()) fatalerrorFP(where, "filename is empty!");
+  const char* n = name.c_str();
+  if (!OpSysUtil::fileExists(name)) {
+    if (!(casedir == ".")) {
+      warningFP(where,
+                "Could not find the file '%s' in the current casedir directory '%s'...trying "
+                "the parent directory '../%s'\n",
+                n, casedir.c_str(), n);
+      if (OpSysUtil::fileExists(String("../") + name))
+        fatalerrorFP(where,
+                     "Found the file '%s' in the parent directory (..). Please specify\ndatafile "
+                     "names related to '%s' as '../%s' on the input and restart\nyour "
+                     "application.",
+                     n, n, n);
+    } else {
+      fatalerrorFP(where,
+                   "Could not find the file '%s'; it does not exists in the current\nworking "
+                   "directory. Please check the filename carefully.",
+                   n);
+    }
+  }
+  file = std::fopen(n, format == BINARY ? "rb" : "r");
+  if (!file) errorFP(where, "unable to open file \"%s\"", n);
+  else if (useXdr) xdrStream = std::make_unique<XdrCoder>(file, XDR_DECODE);
+  setFormat(f);
+  savedPosition = 0;
+}
+
+Is_xdr::~Is_xdr()
+{
+  xdrStream.reset();
+  if (file) std::fclose(file);
+}
+
+bool Is_xdr::get(double& a)
+{
+  if (!file) return false;
+  if (format == ASCII) return std::fscanf(file, "%lf", &a) == 1;
+  if (format != BINARY) return false;
+  if (useXdr) return xdr_double(&xdrStream->xdr, &a);
+  return std::fread(&a, sizeof a, 1, file) == 1;
+}
+
+bool Is_xdr::get(float& a)
+{
+  if (!file) return false;
+  if (format == ASCII) return std::fscanf(file, "%f", &a) == 1;
+  if (format != BINARY) return false;
+  if (useXdr) return xdr_float(&xdrStream->xdr, &a);
+  return std::fread(&a, sizeof a, 1, file) == 1;
+}
+
+bool Is_xdr::get(int& i)
+{
+  if (!file) return false;
+  if (format == ASCII) return std::fscanf(file, "%d", &i) == 1;
+  if (format != BINARY) return false;
+  if (useXdr) return xdr_int(&xdrStream->xdr, &i);
+  std::int32_t v;
+  if (std::fread(&v, sizeof v, 1, file) != 1) return false;
+  i = v;
+  return true;
+}
+
+bool Is_xdr::get(long& i)
+{
+  if (!file) return false;
+  if (format == ASCII) return std::fscanf(file, "%ld", &i) == 1;
+  if (format != BINARY) return false;
+  std::int32_t v;
+  if (useXdr) {
+    // An XDR long is 4 bytes; decoding it as an int keeps the sign on 64-bit hosts.
+    int w;
+    if (!xdr_int(&xdrStream->xdr, &w)) return false;
+    i = w;
+    return true;
+  }
+  if (std::fread(&v, sizeof v, 1, file) != 1) return false;
+  i = v;
+  return true;
+}
+
+bool Is_xdr::readChar(char& c)
+{
+  if (!file) return false;
+  if (format == BINARY && useXdr) return xdr_char(&xdrStream->xdr, &c);
+  const int got = std::getc(file);
+  if (got == EOF) return false;
+  c = static_cast<char>(got);
+  return true;
+}
+
+bool Is_xdr::get(char& c)
+{
+  if (!file) return false;
+  savedPosition = std::ftell(file);
+  return readChar(c);
+}
+
+bool Is_xdr::get(String& word)
+{
+  const char* where = "Is_xdr::get(String&)";
+  if (!file) return false;
+  enum { bufferSize = 300 };
+  char buffer[bufferSize + 1];
+  buffer[0] = '\0';
+  if (format == ASCII) {
+    if (std::fscanf(file, "%299s", buffer) != 1) {
+      errorFP(where, "text buffer too short!");
+      return false;
+    }
+    const int next = std::getc(file);
+    if (next != EOF) std::ungetc(next, file);
+    if (next != EOF && !std::isspace(next)) {
+      errorFP(where, "text buffer too short!");
+      int c;
+      while ((c = std::getc(file)) != EOF && !std::isspace(c)) {}
+      if (c != EOF) std::ungetc(c, file);
+    }
+  } else if (format == BINARY && useXdr) {
+    char* p = buffer;
+    if (!xdr_string(&xdrStream->xdr, &p, bufferSize)) {
+      errorFP(where, "unable to read (arbitrary) string from binary input");
+      return false;
+    }
+  } else {
+    errorFP(where, "unable to read (arbitrary) string from binary input");
+    return false;
+  }
+  word = buffer;
+  return !word.empty();
+}
+
+bool Is_xdr::get(char*)
+{
+  errorFP("Is_xdr::get (char*)", "not implemented");
+  return false;
+}
+
+bool Is_xdr::get(char* data, int size, int count)
+{
+  if (format != BINARY) {
+    errorFP("Is_xdr::get(char*,int,int)",
+            "binary input of a chunck of data should not be used in ASCII format.");
+    return false;
+  }
+  if (!file || size < 0 || count < 0) return false;
+  if (useXdr) {
+    const long bytes = static_cast<long>(size) * count;
+    for (long k = 0; k < bytes; ++k)
+      if (!xdr_char(&xdrStream->xdr, data + k)) return false;
+    return true;
+  }
+  if (size == 0 || count == 0) return true;
+  return std::fread(data, size, count, file) == static_cast<size_t>(count);
+}
+
+void Is_xdr::putback(char)
+{
+  if (file) std::fseek(file, savedPosition, SEEK_SET);
+}
+
+bool Is_xdr::eof() { return !file || std::feof(file); }
+
+void Is_xdr::return2start() { errorFP("Is_xdr:: return2start", "function not implemented"); }
+
+long Is_xdr::getPosition()
+{
+  const long p = file ? std::ftell(file) : -1;
+  if (p < 0) {
+    errorFP("Is_xdr::getPosition", "IO error");
+    return 0;
+  }
+  return p;
+}
+
+void Is_xdr::setPosition(long pos)
+{
+  if (!file || std::fseek(file, pos, SEEK_SET) != 0) errorFP("Is_xdr::setPosition", "IO error");
+}
+
+void Is_xdr::ignore(char end)
+{
+  char c;
+  for (;;) {
+    if (!readChar(c)) {
+      warningFP("Is_xdr::ignore", "character not found or IO error");
+      return;
+    }
+    if (c == end) return;
+  }
+}
+
+void Is_xdr::getline(char* s, int length, char end)
+{
+  if (length <= 0) return;
+  int n = 0;
+  char c;
+  while (n < length - 1 && readChar(c) && c != end) s[n++] = c;
+  s[n] = '\0';
+}
+
+void Is_xdr::getline(String& line, char end)
+{
+  getline(lineBuffer, lineBufferSize, end);
+  line = lineBuffer;
+}
+
+void Is_xdr::eat(const char* chars)
+{
+  char c = '\0';
+  bool read = false;
+  while ((read = get(c)) && c != '\0' && std::strchr(chars, c)) {}
+  if (read) putback(c);
+}

@@ -1,0 +1,48 @@
+// Is_xdr: the stdio input back end. Reads a named file in ASCII (scanf conversions) or in
+// BINARY, either through a portable XDR stream (big-endian) or as raw host-order bytes.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "bt/bt1/Is_base.h"
+
+struct XdrCoder;  // the XDR stream, kept out of this header
+
+class Is_xdr : public Is_base
+{
+  long savedPosition;    // position before the last get(char&)
+  std::FILE* file;       // null when the open failed
+  std::unique_ptr<XdrCoder> xdrStream;  // present only when useXdr
+  bool useXdr;
+
+  // Reads one character: an XDR char in BINARY with XDR, a byte otherwise.
+  bool readChar(char& c);
+
+public:
+  Is_xdr(const String& name, Format_type f, bool useXdr);
+  ~Is_xdr() override;
+
+  bool ok() override { return file != nullptr; }
+  bool get(char* word) override;
+  bool get(String& word) override;
+  bool get(float& a) override;
+  bool get(double& a) override;
+  bool get(int& i) override;
+  bool get(long& i) override;
+  bool get(char& c) override;
+  bool get(char* data, int size, int count) override;
+  void putback(char c) override;
+  bool eof() override;
+  void return2start() override;
+  long getPosition() override;
+  void setPosition(long pos) override;
+  void ignore(char end) override;
+  void getline(String& line, char end) override;
+  void getline(char* s, int length, char end) override;
+  void eat(const char* chars) override;
+  const char* getInfo() const override { return "Is_xdr"; }
+  Is_xdr* cast2Is_xdr() override { return this; }
+
+  using Is_base::getline;
+};

@@ -1,0 +1,104 @@
+// Os_base: the abstract output back end behind the handle Os. Holds the current data format
+// with one saved format and the printf formats (with one level of undo each) that ASCII
+// numbers are written with; every write operation a back end lacks is reported.
+#pragma once
+
+#include <complex>
+#include <string>
+
+#include "bt/HandleId.h"
+#include "bt/String.h"
+#include "bt/bt1/StreamEnums.h"
+
+class Os_ostream;
+class Os_ofstream;
+class Os_String;
+class Os_xdr;
+
+class Os_base : public HandleId
+{
+protected:
+  Format_type format;
+  Format_type savedFormat;
+  String realFormat, intFormat, longFormat, charFormat, stringFormat;
+  int formatWidth;
+  String savedRealFormat, savedIntFormat, savedLongFormat, savedCharFormat, savedStringFormat;
+
+  // Reports "Not impl. for class %s" for an operation this back end does not provide.
+  void notImplemented(const char* location) const;
+
+  // The ASCII text of a number in the current format of its kind; the pointer stays valid
+  // until the next call on this back end.
+  const char* textOf(double a);
+  const char* textOf(int i);
+  const char* textOf(long i);
+
+private:
+  std::string numberText;  // reused storage of textOf
+  bool longFormatIsLong;   // the long format converts a long ("%ld"), else an int
+
+public:
+  static int protection;  // permission bits of created output files (0664)
+
+  explicit Os_base(Format_type f = ASCII);
+  ~Os_base() override;
+
+  virtual bool ok();
+  virtual bool put(const char* word);
+  virtual bool put(const String& word);
+  virtual bool put(float a);
+  virtual bool put(double a);
+  virtual bool put(int i);
+  virtual bool put(long i);
+  virtual bool put(char c);
+  virtual bool put(char* data, int size, int count);
+  virtual void flush();
+  virtual long getPosition();
+  virtual void setPosition(long pos);
+  virtual void close();
+  virtual const char* getInfo() const;
+
+  virtual Os_ostream* cast2Os_ostream() { return nullptr; }
+  virtual Os_ofstream* cast2Os_ofstream() { return nullptr; }
+  virtual Os_String* cast2Os_String() { return nullptr; }
+  virtual Os_xdr* cast2Os_xdr() { return nullptr; }
+
+  Format_type getFormat() const { return format; }
+  Format_type setFormat(Format_type f);
+  void resetFormat() { format = savedFormat; }
+
+  // Each setter accepts a printf format with exactly one conversion of its kind (reals:
+  // e E f F g G a A; ints and longs: d i o u x X, longs optionally with 'l'; chars: c;
+  // strings: s). Anything else is reported and leaves the formats as they were.
+  void setRealFormat(const String& fmt);
+  void setIntFormat(const String& fmt);
+  void setLongFormat(const String& fmt);
+  void setCharFormat(const String& fmt);
+  void setStringFormat(const String& fmt);
+
+  void resetRealFormat();
+  void resetIntFormat();
+  void resetLongFormat();
+  void resetCharFormat();
+  void resetStringFormat();
+
+  String getRealFormat() const { return realFormat.pureCopy(); }
+  String getIntFormat() const { return intFormat.pureCopy(); }
+  String getLongFormat() const { return longFormat.pureCopy(); }
+  String getCharFormat() const { return charFormat.pureCopy(); }
+  String getStringFormat() const { return stringFormat.pureCopy(); }
+
+  int getFormatWidth(const String& fmt);
+  int getFormatWidth(float) { return getFormatWidth(realFormat); }
+  int getFormatWidth(double) { return getFormatWidth(realFormat); }
+  int getFormatWidth(const std::complex<double>&) { return getFormatWidth(realFormat); }
+  int getFormatWidth(char) { return getFormatWidth(charFormat); }
+  int getFormatWidth(int) { return getFormatWidth(intFormat); }
+  int getFormatWidth(long) { return getFormatWidth(longFormat); }
+  int getFormatWidth(char*) { return getFormatWidth(stringFormat); }
+  int getFormatWidth(const char*) { return getFormatWidth(stringFormat); }
+  int getNoDecimals(const String& fmt) const;
+
+  Os_base(const Os_base&) = delete;
+  Os_base& operator=(const Os_base&) = delete;
+};

@@ -1,0 +1,89 @@
+#include "bt/bt1/Os_ostream.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "bt/Errors.h"
+
+Os_ostream::Os_ostream(std::ostream& s) : Os_base(ASCII), stream(&s) {}
+
+bool Os_ostream::ok() { return stream->good(); }
+
+bool Os_ostream::putRaw(const void* data, long bytes)
+{
+  stream->write(static_cast<const char*>(data), bytes);
+  return stream->good();
+}
+
+bool Os_ostream::put(double a)
+{
+  if (format == ASCII) *stream << textOf(a);
+  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&a), sizeof a);
+  return stream->good();
+}
+
+bool Os_ostream::put(float a)
+{
+  if (format == ASCII) *stream << textOf(static_cast<double>(a));
+  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&a), sizeof a);
+  return stream->good();
+}
+
+bool Os_ostream::put(int i)
+{
+  if (format == ASCII) *stream << textOf(i);
+  else if (format == BINARY) {
+    const std::int32_t v = i;
+    stream->write(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  return stream->good();
+}
+
+bool Os_ostream::put(long i)
+{
+  if (format == ASCII) *stream << textOf(i);
+  else if (format == BINARY) {
+    const std::int32_t v = static_cast<std::int32_t>(i);
+    stream->write(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  return stream->good();
+}
+
+bool Os_ostream::put(char c)
+{
+  stream->put(c);
+  return ok();
+}
+
+bool Os_ostream::put(const char* word)
+{
+  if (format == ASCII) {
+    if (word) *stream << word;
+  } else if (format == BINARY) {
+    if (word) *stream << word;
+    stream->put('\0');
+  } else {
+    return false;
+  }
+  return ok();
+}
+
+bool Os_ostream::put(const String& word) { return put(word.c_str()); }
+
+bool Os_ostream::put(char* data, int size, int count)
+{
+  const long bytes = static_cast<long>(size) * count;
+  if (bytes < 0 || !putRaw(data, bytes)) {
+    errorFP("Os_ostream::put(char* data, int,int", "binary put of a data chunk was not successful.");
+    return false;
+  }
+  return true;
+}
+
+void Os_ostream::flush() { stream->flush(); }
+
+long Os_ostream::getPosition() { return static_cast<long>(stream->tellp()); }
+
+void Os_ostream::setPosition(long pos) { stream->seekp(pos, std::ios::beg); }
+
+void Os_ostream::close() {}

@@ -1,0 +1,7 @@
+// The two enumerations of the stream layer: the data format of a back end and the file mode
+// with which a handle opens a file.
+#pragma once
+
+enum Format_type { ASCII = 0, BINARY = 1 };
+
+enum FileMode { INFILE = 0, APPEND = 1, NEWFILE = 2, MODIFY = 3 };

@@ -1,0 +1,269 @@
+// The stream handles: binding to texts, "FILE=" texts, files and streams, the value
+// operators and their reports, the file list of the case.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "bt/RunSettings.h"
+#include "StreamTestFiles.h"
+
+using qvtest::readBytes;
+using qvtest::writeBytes;
+
+TEST(Is, TextIsReadFromMemory)
+{
+  Is is("1 2.5 word");
+  int i = 0;
+  double d = 0;
+  String w;
+  is >> i >> d >> w;
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(w, "word");
+  EXPECT_TRUE(is.isString());
+  EXPECT_EQ(is.getString(), "1 2.5 word");
+}
+
+TEST(Is, FileTextsReadTheNamedFile)
+{
+  qvtest::ScratchDir dir;
+  writeBytes("in.txt", "7 8\n");
+  for (const char* spec : {"FILE=in.txt", "  FILE=in.txt  "}) {
+    Is is(spec);
+    int a = 0, b = 0;
+    is >> a >> b;
+    EXPECT_EQ(a, 7) << spec;
+    EXPECT_EQ(b, 8) << spec;
+    EXPECT_FALSE(is.isString());
+    EXPECT_STREQ(is->getInfo(), "Is_ifstream");
+  }
+  Is byName(String("in.txt"), INFILE);
+  int a = 0;
+  byName >> a;
+  EXPECT_EQ(a, 7);
+}
+
+TEST(Is, CopiesShareThePositionAndKeepTheFileAlive)
+{
+  qvtest::ScratchDir dir;
+  writeBytes("in.txt", "1 2 3");
+  Is copy;
+  {
+    Is first("FILE=in.txt");
+    copy = first;
+    int a = 0;
+    first >> a;
+    EXPECT_EQ(a, 1);
+  }
+  int b = 0, c = 0;
+  copy >> b >> c;
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);
+}
+
+TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory)
+{
+  qvtest::ScratchDir dir;
+  writeBytes("up.txt", "5");
+  std::filesystem::create_directory("case");
+  std::filesystem::current_path("case");
+  const String saved = casedir;
+  casedir = "case";
+  ReportCapture capture;
+  Is is("FILE=up.txt");
+  casedir = saved;
+  int v = 0;
+  is >> v;
+  EXPECT_EQ(v, 5);
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.last().kind, ReportCapture::WARNING);
+  EXPECT_EQ(capture.last().location, "Is::createFileOrStringIs");
+  EXPECT_EQ(capture.last().text,
+            "Could not find the file 'up.txt' in the current casedir directory 'case'...trying "
+            "the parent directory '../up.txt'\n");
+}
+
+TEST(Is, MissingFileIsFatal)
+{
+  qvtest::ScratchDir dir;
+  ReportCapture capture;
+  EXPECT_THROW(Is("FILE=none.txt"), QvException);
+  EXPECT_EQ(capture.last().text,
+            "could not open file \"none.txt\", maybe it does not exist\nin the current "
+            "directory?\n");
+  std::filesystem::create_directory("case");
+  std::filesystem::current_path("case");
+  const String saved = casedir;
+  casedir = "case";
+  EXPECT_THROW(Is("FILE=none.txt"), QvException);
+  casedir = saved;
+  EXPECT_EQ(capture.last().text,
+            "could not open file \"none.txt\", maybe it does not exist\nin the current directory "
+            "\"case\"?\n");
+}
+
+TEST(Is, ValueReportsAndUnboundHandles)
+{
+  ReportCapture capture;
+  std::istringstream text("xyz");
+  Is is(text);
+  double d = 0;
+  is >> d;
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.last().location, "Is::operator>>");
+  EXPECT_EQ(capture.last().text, "Next item is not a double");
+  Is unbound;
+  EXPECT_FALSE(unbound.ok());
+  int i = 3;
+  unbound >> i;
+  EXPECT_EQ(i, 3);
+  ASSERT_EQ(capture.reports().size(), 4u);
+  EXPECT_EQ(capture.reports()[1].location, "Is::operator->");
+  EXPECT_EQ(capture.reports()[1].text, "This Is is not properly initialized.");
+  const char* null = nullptr;
+  Is fromNull(null);
+  EXPECT_FALSE(fromNull.ok());
+  EXPECT_EQ(capture.last().location, "Is::Is(const char* s)");
+}
+
+TEST(Is, WordsIntoArrays)
+{
+  ReportCapture capture;
+  Is is("short waytoolongforthisarray");
+  char small[8];
+  is >> small;
+  EXPECT_STREQ(small, "short");
+  is >> small;
+  EXPECT_STREQ(small, "");
+  EXPECT_EQ(capture.count(ReportCapture::ERROR), 1u);
+}
+
+TEST(Os, TextOutputCollectsInMemory)
+{
+  Os os("x = ");
+  os << 3;
+  EXPECT_EQ(os.getString(), "x = 3");
+  Os empty("");
+  EXPECT_EQ(empty.getString(), "");
+  EXPECT_TRUE(empty.isString());
+}
+
+TEST(Os, FileTextsAndModes)
+{
+  qvtest::ScratchDir dir;
+  writeBytes("out.txt", "old");
+  {
+    Os os("FILE=out.txt");
+    os << "a" << 1 << ' ' << 2.5 << '\n';
+  }
+  EXPECT_EQ(readBytes("out.txt"), "a1 2.5\n");
+  {
+    Os os(String("out.txt"), APPEND);
+    os << "more";
+  }
+  EXPECT_EQ(readBytes("out.txt"), "a1 2.5\nmore");
+  {
+    Os os(String("out.txt"), NEWFILE);
+    os << "new";
+  }
+  EXPECT_EQ(readBytes("out.txt"), "new");
+  EXPECT_EQ(std::filesystem::status("out.txt").permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::owner_write);
+  ReportCapture capture;
+  EXPECT_THROW(Os(String("out.txt"), MODIFY), QvException);
+  EXPECT_EQ(capture.last().location, "Os:: rebind (const String& filename, enum FileMode mode)");
+  EXPECT_EQ(capture.last().text, "Only modes NEWFILE and APPEND are supported.");
+  EXPECT_THROW(Os(String("out.txt"), INFILE), QvException);
+}
+
+TEST(Os, CopiesKeepTheFileAlive)
+{
+  qvtest::ScratchDir dir;
+  Os copy;
+  {
+    Os first("FILE=o.txt");
+    copy = first;
+    first << "one ";
+  }
+  copy << "two";
+  copy->flush();
+  EXPECT_EQ(readBytes("o.txt"), "one two");
+}
+
+TEST(Os, ManipulatorsOnStreamsAndOnMemory)
+{
+  std::ostringstream out;
+  Os os(out);
+  os << "line" << std::endl;
+  EXPECT_EQ(out.str(), "line\n");
+  ReportCapture capture;
+  Os mem("");
+  mem << std::endl;
+  EXPECT_EQ(mem.getString(), "");
+  EXPECT_EQ(capture.last().location, "Os::operator<<(ostream& (*f)(ostream&))");
+  EXPECT_EQ(capture.last().text,
+            "This Os is a \"Os_String\" and not an ostream or ofstream and\ntherefore this "
+            "function cannot be used.");
+}
+
+TEST(Os, WriteReports)
+{
+  ReportCapture capture;
+  Os os("");
+  os << "";
+  EXPECT_EQ(capture.last().text, "Could not write a const char* \"\" on [Os_String]");
+  os.rebind("");
+  os->setFormat(static_cast<Format_type>(2));
+  os << 1.5;  // a refused double is not reported
+  EXPECT_EQ(capture.reports().size(), 1u);
+  os << 1.5f;
+  EXPECT_EQ(capture.last().text, "Could not write a float 1.5 on [Os_String]");
+  os << 4;
+  EXPECT_EQ(capture.last().text, "Could not write an int 4 on [Os_String]");
+  Os unbound;
+  unbound << 1;
+  EXPECT_EQ(capture.reports()[3].location, "Os::operator->");
+  Os file("FILE=x");
+  EXPECT_EQ(file.getString(), "Error in \"Os::getString\": Os is not a String");
+  EXPECT_EQ(capture.last().text, "Source is not a String (it is Os_ofstream)");
+  std::filesystem::remove("x");
+}
+
+TEST(Os, DescribeFileAppendsEntries)
+{
+  qvtest::ScratchDir dir;
+  const String saved = casename_orig;
+  casename_orig = "heat";
+  writeBytes("heat.files", "start\n\n");
+  Os::describeFile("heat.qv", "log file");
+  Os::describeFile("u.dat", "the solution");
+  casename_orig = saved;
+  EXPECT_EQ(readBytes("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
+}
+
+TEST(StreamFiles, FileNamesOfTextsAndSizes)
+{
+  EXPECT_EQ(string2file(" FILE=grid.dat "), "grid.dat");
+  EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
+  EXPECT_EQ(string2file("grid.dat"), "'''");
+  qvtest::ScratchDir dir;
+  writeBytes("t.txt", "12345");
+  writeBytes("z.bin", std::string("ab\0c", 4));
+  EXPECT_EQ(filesize("t.txt"), 5);
+  EXPECT_EQ(filesize("z.bin"), 0);
+  EXPECT_EQ(filesize("none"), 0);
+  EXPECT_TRUE(fileExists("t.txt"));
+  EXPECT_FALSE(fileExists("none"));
+}
+
+TEST(StreamGlobals, ConsoleHandlesAreBound)
+{
+  EXPECT_TRUE(s_i.ok());
+  EXPECT_TRUE(s_o.ok());
+  EXPECT_TRUE(s_e.ok());
+  EXPECT_STREQ(s_o->getInfo(), "Os_ostream");
+  EXPECT_STREQ(s_i->getInfo(), "Is_istream");
+}

@@ -1,0 +1,214 @@
+// The in-memory back ends: number scanning, words, lines and the collected output text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/bt1/Is_String.h"
+#include "bt/bt1/Os_String.h"
+
+TEST(IsString, NumberScanningTable)
+{
+  struct Case { const char* text; double real; long integer; const char* restAfterInt; };
+  const Case cases[] = {
+      {"42", 42, 42, ""},
+      {"  -3.5e2 tail", -350, -3, ".5e2 tail"},
+      {"1e3", 1000, 1, ""},          // strtol stops at the e; "e3" is consumed all the same
+      {"12,7", 12, 12, ",7"},
+      {"\t\n\r 7", 7, 7, ""},
+      {"abc", 0, 0, "abc"},
+      {"1-2", 1, 1, ""},
+      {"-E", 0, 0, ""},
+      {"+5x", 5, 5, "x"},
+      {".5", 0.5, 0, ".5"},
+  };
+  for (const Case& c : cases) {
+    ReportCapture capture;
+    Is_String a(c.text);
+    double d = -1;
+    EXPECT_TRUE(a.get(d)) << c.text;
+    EXPECT_DOUBLE_EQ(d, c.real) << c.text;
+    Is_String b(c.text);
+    long l = -1;
+    EXPECT_TRUE(b.get(l)) << c.text;
+    EXPECT_EQ(l, c.integer) << c.text;
+    EXPECT_STREQ(b.chars(), c.restAfterInt) << c.text;
+  }
+}
+
+TEST(IsString, LongNumberTextsStayInTheirBuffer)
+{
+  const std::string digits(500, '1');
+  Is_String is(digits.c_str());
+  double d = 0;
+  EXPECT_TRUE(is.get(d));
+  EXPECT_GT(d, 1e120);
+  EXPECT_TRUE(is.eof());
+}
+
+TEST(IsString, NumbersAtTheEndGiveFalseAndKeepTheValue)
+{
+  Is_String is("   ");
+  int i = 9;
+  EXPECT_FALSE(is.get(i));
+  EXPECT_EQ(i, 9);
+}
+
+TEST(IsString, WordsNumbersAndTheEnd)
+{
+  Is_String is("3 4.5 abc");
+  int i = 0;
+  double d = 0;
+  String w;
+  EXPECT_TRUE(is.get(i));
+  EXPECT_TRUE(is.get(d));
+  EXPECT_TRUE(is.get(w));
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(d, 4.5);
+  EXPECT_EQ(w, "abc");
+  EXPECT_FALSE(is.get(w));
+  EXPECT_EQ(w, "");
+  EXPECT_TRUE(is.eof());
+}
+
+TEST(IsString, IgnoreBetweenTwoInts)
+{
+  Is_String is("12,7");
+  int a = 0, b = 0;
+  is.get(a);
+  EXPECT_EQ(is.getPosition(), 2);
+  is.ignore(',');
+  is.get(b);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 7);
+}
+
+TEST(IsString, IgnoreWithoutTheCharacterReportsAndEnds)
+{
+  ReportCapture capture;
+  Is_String is("ab cd");
+  char c;
+  is.get(c);
+  is.ignore('#');
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.last().location, "Is_String::ignore");
+  EXPECT_EQ(capture.last().text,
+            "Trying to ignore input up to and including the character '#' in the string:\n"
+            "\"b cd\"\nwhich is a substring of\n\"ab cd\"\nbut '#' is not found. The syntax of "
+            "the string is probably wrong.");
+  EXPECT_TRUE(is.eof());
+}
+
+TEST(IsString, LinesAndBoundedLineCopies)
+{
+  Is_String is("first\nsecond");
+  String line;
+  is.getline(line, '\n');
+  EXPECT_EQ(line, "first");
+  is.getline(line, '\n');
+  EXPECT_EQ(line, "second");
+  EXPECT_TRUE(is.eof());
+
+  ReportCapture capture;
+  Is_String longer("abcdefgh\nrest");
+  char s[5];
+  longer.getline(s, sizeof s, '\n');
+  EXPECT_STREQ(s, "abcd");
+  EXPECT_EQ(capture.last().text, "s[] is too short (length too small)");
+  longer.getline('\n');
+  EXPECT_STREQ(longer.getBuffer(), "rest");
+}
+
+TEST(IsString, WordIntoCharArrayUsesItsTextAsCapacity)
+{
+  Is_String is("short toolongword");
+  char s[8] = "xxxxxxx";
+  EXPECT_TRUE(is.get(s));
+  EXPECT_STREQ(s, "short");
+  char t[8] = "xxxxxxx";
+  EXPECT_FALSE(is.get(t));
+  EXPECT_STREQ(t, "");
+}
+
+TEST(IsString, PutbackReportsAndWarnings)
+{
+  ReportCapture capture;
+  Is_String is("ab");
+  is.putback('z');
+  EXPECT_EQ(capture.last().text, "indx is 0! ?? ");
+  EXPECT_EQ(is.getPosition(), 0);
+  char c;
+  is.get(c);
+  is.putback('q');
+  EXPECT_EQ(capture.last().kind, ReportCapture::WARNING);
+  EXPECT_EQ(capture.last().text, "putback q, orig. char was a");
+  is.get(c);
+  EXPECT_EQ(c, 'q');
+}
+
+TEST(IsString, PositionsAndBinaryNonsense)
+{
+  ReportCapture capture;
+  Is_String is("abc");
+  is.setPosition(3);
+  EXPECT_EQ(capture.last().location, "Is_String:: setPosition");
+  EXPECT_EQ(is.getPosition(), 0);
+  is.setPosition(2);
+  EXPECT_EQ(is.getIndx(), 2);
+  is.return2start();
+  EXPECT_EQ(is.getPosition(), 0);
+  is.setFormat(BINARY);
+  int i = 5;
+  EXPECT_TRUE(is.get(i));
+  EXPECT_EQ(i, 0);
+  EXPECT_EQ(capture.last().location, "String class");
+  EXPECT_EQ(capture.last().text, "Binary format is nonsense! '");
+  char chunk[4];
+  EXPECT_FALSE(is.get(chunk, 1, 4));
+  EXPECT_EQ(capture.last().location, "Is_String::get(char*,int,int)");
+}
+
+TEST(OsString, CollectsText)
+{
+  Os_String os(String("x = "));
+  os.put(3);
+  os.put(' ');
+  os.put(0.5);
+  EXPECT_EQ(os.getText(), "x = 3 0.5");
+  EXPECT_EQ(os.getPosition(), 9);
+
+  Os_String fresh;
+  EXPECT_EQ(fresh.getText(), String(50));
+}
+
+TEST(OsString, EmptyTextStaysEmptyAndIsNotOk)
+{
+  Os_String os("");
+  EXPECT_FALSE(os.put(""));
+  EXPECT_EQ(os.getText(), "");
+}
+
+TEST(OsString, BinaryNumbersAreMarked)
+{
+  ReportCapture capture;
+  Os_String os("");
+  os.setFormat(BINARY);
+  os.put(7);
+  EXPECT_EQ(capture.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(os.getText(), "[B7]");
+  char chunk[2] = {'a', 'b'};
+  EXPECT_FALSE(os.put(chunk, 1, 2));
+  EXPECT_EQ(capture.last().location, "Os_String::put(char*,int,int)");
+  os.setPosition(0);
+  EXPECT_EQ(capture.last().location, "Os_string:: setPosition");
+}
+
+TEST(OsString, RealFormatsWithWidthAndPrecision)
+{
+  Os_String os("");
+  os.setRealFormat("%12.4e");
+  os.put(0.5);
+  os.put('|');
+  os.put(2.5f);
+  EXPECT_EQ(os.getText(), "  5.0000e-01|  2.5000e+00");
+}
