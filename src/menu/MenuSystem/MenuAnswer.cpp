@@ -1,0 +1,300 @@
+#include "menu/MenuSystem/MenuAnswer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/RunSettings.h"
+#include "bt/StringList.h"
+#include "menu/MenuSystem/MenuFiles.h"
+#include "menu/MenuSystem/MenuText.h"
+
+using menutext::S;
+using menutext::str;
+
+namespace {
+
+// A group may not expand into more alternatives than this (a range with a tiny step).
+constexpr std::size_t max_alternatives = 100000;
+
+std::string formatNumber(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// Reads one number that fills the whole text; false when it is none.
+bool readNumber(const std::string& t, double& v) {
+  std::string s = menutext::strip(t);
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+// The numbers of one numeric part of a brace group: a range x:y,dx or plain numbers
+// separated by commas. False (after a report) when the part cannot be read; the caller
+// then keeps the part as it stands.
+bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
+  std::string p = menutext::strip(part);
+  if (p.empty()) return true;
+  if (p.find(':') != std::string::npos) {
+    std::string lo = p.substr(0, p.find(':'));
+    std::string rest = p.substr(p.find(':') + 1);
+    std::size_t comma = rest.find(',');
+    double x, y, dx;
+    if (comma == std::string::npos || !readNumber(lo, x) ||
+        !readNumber(rest.substr(0, comma), y) || !readNumber(rest.substr(comma + 1), dx)) {
+      errorFP("MenuAnswer::fillAnswerTable",
+              "the range \"%s\" is not of the form x:y,dx; it is kept as one answer", p.c_str());
+      return false;
+    }
+    if (!(dx > 0) || !(x - dx / 10 < y)) {
+      errorFP("MenuAnswer::fillAnswerTable",
+              "the range \"%s\" never reaches its end (the step must be positive and the\n"
+              "first value must not exceed the last); it is kept as one answer",
+              p.c_str());
+      return false;
+    }
+    std::vector<std::string> vals;
+    for (double v = x; v - std::fabs(dx) / 10 < y; v += dx) {
+      if (vals.size() >= max_alternatives) {
+        errorFP("MenuAnswer::fillAnswerTable",
+                "the range \"%s\" gives more than %d values; it is kept as one answer",
+                p.c_str(), static_cast<int>(max_alternatives));
+        return false;
+      }
+      vals.push_back(formatNumber(v));
+    }
+    out.insert(out.end(), vals.begin(), vals.end());
+    return true;
+  }
+  std::vector<std::string> vals;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t comma = p.find(',', start);
+    std::string tok = p.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!tok.empty()) {
+      double v;
+      if (!readNumber(tok, v)) {
+        errorFP("MenuAnswer::fillAnswerTable",
+                "\"%s\" is not a number; the part is kept as one answer", p.c_str());
+        return false;
+      }
+      vals.push_back(formatNumber(v));
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  out.insert(out.end(), vals.begin(), vals.end());
+  return true;
+}
+
+// The alternatives of the inside of one brace group, parts separated by "&".
+std::vector<std::string> fillAnswerTable(const std::string& group) {
+  std::vector<std::string> alts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t amp = group.find('&', start);
+    std::string part =
+        group.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    if (!part.empty()) {
+      if (MenuAnswer::isDomainOrIndex(part)) {
+        if (!readNumericPart(part, alts)) alts.push_back(part);
+      } else {
+        alts.push_back(part);
+      }
+    }
+    if (amp == std::string::npos) break;
+    start = amp + 1;
+  }
+  return alts;
+}
+
+}  // namespace
+
+MenuAnswer::MenuAnswer(const String& name) : name_(name) {}
+
+bool MenuAnswer::isDomainOrIndex(const std::string& text) {
+  for (char c : menutext::strip(text))
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == ':' || c == ','))
+      return false;
+  return true;
+}
+
+std::vector<std::string> MenuAnswer::expand(const std::string& text) {
+  if (text.find('{') == std::string::npos) return {text};
+  std::vector<std::vector<std::string>> segments;
+  std::string rest = text;
+  while (!rest.empty()) {
+    std::size_t open = rest.find('{');
+    if (open != std::string::npos && open > 0) {
+      segments.push_back({rest.substr(0, open)});
+      rest = rest.substr(open);
+    } else if (open != std::string::npos && rest.find('}') != std::string::npos) {
+      std::size_t close = rest.find('}');
+      std::string group = rest.substr(0, close + 1);
+      std::string inside = group.substr(1, group.size() - 2);
+      std::vector<std::string> alts = fillAnswerTable(inside);
+      if (alts.empty()) {
+        errorFP("MenuAnswer::expand",
+                "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
+                group.c_str(), text.c_str());
+        alts.push_back(group);
+      }
+      segments.push_back(std::move(alts));
+      rest = rest.substr(close + 1);
+    } else {
+      segments.push_back({rest});
+      rest.clear();
+    }
+  }
+  // All combinations, the last segment varying fastest.
+  std::vector<std::string> result{""};
+  for (const auto& seg : segments) {
+    std::vector<std::string> next;
+    next.reserve(result.size() * seg.size());
+    for (const auto& head : result)
+      for (const auto& alt : seg) next.push_back(head + alt);
+    result.swap(next);
+  }
+  return result;
+}
+
+MenuAnswer& MenuAnswer::operator=(const String& text) {
+  text_ = text;
+  std::string t = str(text);
+  single_ = t.find('{') == std::string::npos;
+  alternatives_ = expand(t);
+  current_ = 1;
+  if (alternatives_.size() > 1) {
+    std::string orig = str(casename_orig);
+    if (!menutext::contains(str(casename), orig + "_m")) {
+      casename = aform("%s_m01", casename_orig.c_str());
+      menuDescribeFile(aform("*%s*", casename.c_str()),
+                       "files generated in run no. 1 in a multiple MenuSystem loop");
+    }
+  }
+  return *this;
+}
+
+void MenuAnswer::setCurrentAnswer(int i) {
+  int n = getNoAnswers();
+  if (i < 1 || i > n) {
+    errorFP("MenuAnswer::setCurrentAnswer", "illegal index =%d in list(1:%d)", i, n);
+    return;
+  }
+  current_ = i;
+}
+
+String MenuAnswer::getAnswer(int i) const {
+  if (i < 1 || i > getNoAnswers()) return String();
+  return S(alternatives_[i - 1]);
+}
+
+String MenuAnswer::get() const { return getAnswer(current_); }
+
+void MenuAnswer::print(std::ostream& os) const {
+  for (int i = 1; i <= getNoAnswers(); ++i) {
+    os << "MenuAnswer(" << i << ") = \"" << alternatives_[i - 1] << "\"";
+    if (i == current_) os << " <--- current!";
+    os << "\n";
+  }
+  os.flush();
+}
+
+// ---------------------------------------------------------------- MenuAnswerTable
+
+void MenuAnswerTable::destroyListAndPrepareLoop() {
+  answers_ = collected_;
+  collected_.clear();
+  int m = static_cast<int>(answers_.size());
+  index_.assign(m, 1);
+  length_.assign(m, 1);
+  product_.assign(m, 1);
+  if (m == 0) {
+    combinations_ = 1;
+    return;
+  }
+  for (int i = 0; i < m; ++i) length_[i] = answers_[i]->getNoAnswers();
+  for (int i = 1; i < m; ++i) product_[i] = product_[i - 1] * length_[i - 1];
+  combinations_ = product_[m - 1] * length_[m - 1];
+}
+
+void MenuAnswerTable::realizeAnswers(int k) {
+  int m = static_cast<int>(answers_.size());
+  for (int i = 0; i < m; ++i) {
+    index_[i] = ((k - 1) / product_[i]) % length_[i] + 1;  // the first item varies fastest
+    answers_[i]->setCurrentAnswer(index_[i]);
+  }
+}
+
+void MenuAnswerTable::loopTest() {
+  for (int k = 1; k <= combinations_; ++k) realizeAnswers(k);
+}
+
+void MenuAnswerTable::reset() {
+  combinations_ = 0;
+  answers_.clear();
+  collected_.clear();
+  index_.clear();
+  length_.clear();
+  product_.clear();
+}
+
+void MenuAnswerTable::collectCommands(StringList& list) const {
+  for (const MenuAnswer* a : answers_) list.append(aform("ML: %s", a->getName().c_str()));
+}
+
+void MenuAnswerTable::collectCurrentAnswers(StringList& list) const {
+  for (const MenuAnswer* a : answers_) list.append(a->get());
+}
+
+void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) const {
+  if (answers_.empty()) return;
+  const String title("Menu items that have been varied in the multiple loop");
+  if (flag == 0)
+    rep.heading(title);
+  else
+    rep.subHeading(title);
+  rep.beginList();
+  for (const MenuAnswer* a : answers_)
+    rep.listEntry(aform("%s  : %s", a->getName().c_str(), a->get().c_str()));
+  rep.endList();
+}
+
+void MenuAnswerTable::makeMultipleLoopPrmFile(const String& fileName, int run) const {
+  if (answers_.empty()) return;
+  std::ofstream f(fileName.c_str(), std::ios::out | std::ios::trunc);
+  if (!f) {
+    errorFP("MenuAnswerTable::makeMultipleLoopPrmFile", "could not open file \"%s\"",
+            fileName.c_str());
+    return;
+  }
+  menuDescribeFile(fileName, aform("value of varied parameters in a multiple loop; run %d", run));
+  f << "The parameters below were varied in a multiple loop.\n";
+  f << "Their values in run no. " << run << " were:\n\n";
+  for (const MenuAnswer* a : answers_)
+    f << oform("%-30s  : %s\n", a->getName().c_str(), a->get().c_str());
+}
+
+void MenuAnswerTable::debugPrint() const {
+  std::ostream& o = menutext::out();
+  o << "MenuAnswerTable:\nno of combinations = " << combinations_ << "\nloop_length = ";
+  for (int l : length_) o << l << " ";
+  o << "\nprod_loop_length = ";
+  for (int p : product_) o << p << " ";
+  o << "\n";
+  for (std::size_t i = 0; i < answers_.size(); ++i) {
+    o << oform("ORIGINAL answer(%d) =\"%s\"\n", static_cast<int>(i + 1),
+               answers_[i]->getText().c_str());
+    o << "was expanded to " << answers_[i]->getNoAnswers() << " individual answers:\n";
+    answers_[i]->print(o);
+    o << "\n";
+  }
+  o.flush();
+}

@@ -1,0 +1,82 @@
+// MenuAnswer: the answer of one menu item, expanded into its alternatives ("{a & b}",
+// "{0:1,0.25}") with the current one selected. MenuAnswerTable: the items whose
+// answers vary, the numbering of their combinations and the record of one run.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "bt/String.h"
+
+class StringList;
+
+// Receiver of the table of varied items (written by MenuAnswerTable::writeExtendedResults).
+class MultipleReporter {
+public:
+  virtual ~MultipleReporter() = default;
+  virtual void heading(const String& text) = 0;     // flag 0
+  virtual void subHeading(const String& text) = 0;  // any other flag
+  virtual void beginList() = 0;
+  virtual void listEntry(const String& text) = 0;
+  virtual void endList() = 0;
+};
+
+class MenuAnswer {
+public:
+  explicit MenuAnswer(const String& name);
+
+  // Stores and expands a text; the first alternative becomes current.
+  MenuAnswer& operator=(const String& text);
+
+  void setCurrentAnswer(int i);
+  int getCurrentIndex() const { return current_; }
+  int getNoAnswers() const { return static_cast<int>(alternatives_.size()); }
+  // Alternative i (one-based); the current one.
+  String getAnswer(int i) const;
+  String get() const;
+  const String& getText() const { return text_; }
+  const String& getName() const { return name_; }
+  void setName(const String& n) { name_ = n; }
+  bool single() const { return single_; }
+
+  // "MenuAnswer(%d) = \"%s\"" lines, the current one marked.
+  void print(std::ostream& os) const;
+
+  // The alternatives of a text, in order (the last brace group varies fastest).
+  static std::vector<std::string> expand(const std::string& text);
+  // True when the stripped text consists of digits and ".eE:," only (empty included).
+  static bool isDomainOrIndex(const std::string& text);
+
+private:
+  String name_;
+  String text_;
+  int current_ = 0;
+  std::vector<std::string> alternatives_;
+  bool single_ = true;
+};
+
+class MenuAnswerTable {
+public:
+  MenuAnswerTable() = default;
+
+  void append(MenuAnswer& a) { collected_.push_back(&a); }
+  void destroyListAndPrepareLoop();
+  void realizeAnswers(int k);
+  void loopTest();
+  void reset();
+
+  int getNoCombinations() const { return combinations_; }
+  int getNoVaried() const { return static_cast<int>(answers_.size()); }
+  MenuAnswer* getVaried(int i) const { return answers_[i - 1]; }
+
+  void collectCommands(StringList& list) const;
+  void collectCurrentAnswers(StringList& list) const;
+  void writeExtendedResults(MultipleReporter& rep, int flag) const;
+  void makeMultipleLoopPrmFile(const String& fileName, int run) const;
+  void debugPrint() const;
+
+private:
+  int combinations_ = 0;
+  std::vector<MenuAnswer*> answers_;    // varied answers, not owned
+  std::vector<MenuAnswer*> collected_;  // gathered by the search
+  std::vector<int> index_, length_, product_;
+};

@@ -1,0 +1,26 @@
+// MenuInput: the line source a menu dialogue reads its commands from (the console, a
+// file of commands, a text); the console counts as an interactive dialogue.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+class MenuInput {
+public:
+  virtual ~MenuInput() = default;
+  // Next line without its line break; false at the end of the input.
+  virtual bool getline(std::string& line) = 0;
+  // True for the console input (prompts are shown, unknown names are reported).
+  virtual bool interactive() const = 0;
+};
+
+// Lines of a standard stream.
+class MenuStreamInput : public MenuInput {
+public:
+  MenuStreamInput(std::istream& is, bool interactive) : is_(is), interactive_(interactive) {}
+  bool getline(std::string& line) override;
+  bool interactive() const override { return interactive_; }
+
+private:
+  std::istream& is_;
+  bool interactive_;
+};

@@ -1,0 +1,101 @@
+#include "menu/MenuSystem/MenuItemBase.h"
+
+#include <ostream>
+
+#include "bt/Errors.h"
+#include "menu/MenuSystem/MenuText.h"
+
+int MENULEVEL = 1;
+
+MenuItemBase::MenuItemBase(const String& name, const String& description, char hotKey)
+    : name_(name), description_(description), hot_key_(hotKey) {}
+
+MenuItemBase::MenuItemBase(const MenuItemBase& other)
+    : HandleId(), name_(other.name_), description_(other.description_), hot_key_(other.hot_key_) {
+  fatalerrorFP("MenuItemBase::copy-constructor",
+               "Not impl. Perhaps you have forgotten a * or & in the argument list\n"
+               "to some function?");
+}
+
+MenuItemBase::~MenuItemBase() = default;
+
+bool MenuItemBase::addItem(MenuItemBase* n) {
+  n->next_ = next_;
+  next_.rebind(n);
+  return true;
+}
+
+void MenuItemBase::addDisableInfo(MenuDisableInfo* info) {
+  disable_list_.push_back(Handle_MenuDisableInfo(info));
+}
+
+bool MenuItemBase::ambigousCommand(const String& cmd, char key) {
+  for (MenuItemBase* n = this; n; n = n->next_.getPtr()) {
+    if (n->hot_key_ == key || menutext::contains(menutext::str(n->name_), menutext::str(cmd))) {
+      warningFP("MenuItemBase::ambigousCommand",
+                "Command \"%s\" is ambigous, it matches f.ex. \"%s\"    \n"
+                "read the menu again (type help) and look for ambigous commands",
+                cmd.c_str(), n->name_.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+MenuItemBase* MenuItemBase::searchChain(const String& cmd, char key, bool descend) {
+  if (key != '\0' && key == hot_key_) return this;
+  if (menutext::contains(menutext::str(name_), menutext::str(cmd))) {
+    if (next_.ok() && next_->ambigousCommand(cmd, key)) {
+      menutext::out() << "Ambigous command :\"" << name_.c_str() << "\"";
+      return nullptr;
+    }
+    if (!(name_ == cmd))
+      warningFP("MenuItemBase::getItemPtr",
+                "Your command \"%s\" on file matches the defined command \"%s\".\n"
+                "However, It is recommended to use the complete command to\n"
+                "avoid potential problems.",
+                cmd.c_str(), name_.c_str());
+    return this;
+  }
+  return next_.ok() ? next_->getItemPtr(cmd, key, descend) : nullptr;
+}
+
+MenuItemBase* MenuItemBase::getItemPtr(const String& cmd, char key, bool descend) {
+  return searchChain(cmd, key, descend);
+}
+
+MenuItemBase* MenuItemBase::getItemPtr(const char*, char) {
+  errorFP("Is_base::getItemPtr (const char*, char)", "Not impl. for class %s", getInfo());
+  return nullptr;
+}
+
+void MenuItemBase::prompt(MenuInput&) {
+  errorFP("MenuItemBase::prompt", "Not impl. for class %s", getInfo());
+}
+
+String MenuItemBase::get() {
+  errorFP("MenuItemBase:: get", "Not impl. for class %s", getInfo());
+  return String();
+}
+
+void MenuItemBase::set(const String&) {
+  errorFP("MenuItemBase:: set", "Not impl. for class %s", getInfo());
+}
+
+void MenuItemBase::setAnswer(const String&) {
+  errorFP("MenuItemBase:: setAnswer", "Not impl. for class %s", getInfo());
+}
+
+void MenuItemBase::issueCallback() {
+  errorFP("MenuItemBase::issueCallback", "Not impl. for class %s", getInfo());
+}
+
+String MenuItemBase::getDefaultAnswer() {
+  errorFP("MenuItemBase:: getDefaultAnswer", "Not impl. for class %s", getInfo());
+  return String();
+}
+
+String MenuItemBase::getValidAnswer() {
+  errorFP("MenuItemBase:: getValidAnswer", "Not impl. for class %s", getInfo());
+  return String();
+}

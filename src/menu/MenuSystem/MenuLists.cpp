@@ -1,0 +1,425 @@
+#include "menu/MenuSystem/MenuLists.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuField.h"
+#include "menu/MenuSystem/MenuInput.h"
+#include "menu/MenuSystem/MenuSub.h"
+#include "menu/MenuSystem/MenuText.h"
+
+using menutext::S;
+using menutext::str;
+
+namespace {
+
+// The answer log shared by all levels.
+std::ofstream logfile;
+int logfileSet = 0;
+
+}  // namespace
+
+bool MenuStreamInput::getline(std::string& line) {
+  if (!std::getline(is_, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+MenuLists::MenuLists() : description_("Quvera Menu System"), prompt_("MENU") {}
+
+MenuLists::MenuLists(const String& description, const String& prompt)
+    : description_(description), prompt_(prompt) {}
+
+MenuLists::~MenuLists() {
+  if (logfileSet) {
+    logfile << "\nok";
+    logfile.flush();
+    logfile.close();
+    logfileSet = 0;
+  }
+}
+
+bool MenuLists::logOpen() { return logfileSet != 0; }
+
+void MenuLists::closeLog() {
+  if (!logfileSet) return;
+  menutext::out() << "\n logfile closed. ";
+  menutext::out().flush();
+  logfile << "\nok\n";
+  logfile.flush();
+  logfile.close();
+  logfileSet = 0;
+}
+
+void MenuLists::setDescription(const String& description, const String& prompt) {
+  description_ = description;
+  prompt_ = prompt;
+}
+
+void MenuLists::initCommandLine() {
+  if (cl_argc == 0 || !cl_argv)
+    fatalerrorFP("MenuLists::initCommandLine",
+                 "Command line arguments not available. You have forgotten to call\n"
+                 "initQuvera from main!");
+  initCommandLine(cl_argc, cl_argv);
+}
+
+void MenuLists::initCommandLine(int argc, const char* const* argv) {
+  struct Option {
+    const char* word;
+    InputSource source;
+  };
+  static const Option table[] = {
+      {"+isg", IS_GRAPHICS},  {"--isg", IS_GRAPHICS},  {"+iss", IS_STREAM},
+      {"--iss", IS_STREAM},   {"+iscl", IS_COMMAND_LINE}, {"--iscl", IS_COMMAND_LINE},
+      {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS}, {"+btgui", IS_TCLTK},
+      {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},      {"--GUI", IS_TCLTK},
+      {"+btmfc", IS_MFC},     {"--btmfc", IS_MFC}};
+  source_ = IS_STREAM;
+  for (int i = 1; i < argc; ++i)
+    for (const Option& o : table)
+      if (std::string(argv[i]) == o.word) source_ = o.source;
+}
+
+void MenuLists::appendNode(MenuItemBase* n) {
+  if (!first_.ok()) {
+    first_.rebind(n);
+    last_.rebind(n);
+  } else {
+    last_->addItem(n);
+    last_.rebind(n);
+  }
+  if (!first_active_.ok()) first_active_.rebind(n);
+}
+
+MenuField* MenuLists::addItem(const String& name, const String& command, const String& help,
+                              const String& defaultAnswer, const String& validity, char hotKey,
+                              char commandKey, MenuCallBack* callback) {
+  MenuField* f =
+      new MenuField(name, command, help, defaultAnswer, validity, hotKey, commandKey, callback);
+  appendNode(f);
+  return f;
+}
+
+bool MenuLists::addSubMenu(const String& name, const String& help, char hotKey,
+                           MenuLists* sublevel) {
+  appendNode(new MenuSub(name, help, hotKey, sublevel));
+  return true;
+}
+
+bool MenuLists::addSubMenu(MenuLists* l) {
+  return addSubMenu(l->getPrompt(), l->getDescription(), ' ', l);
+}
+
+MenuItemBase* MenuLists::getItemPtr(const String& cmd, char key, bool descend) {
+  return first_.ok() ? first_->getItemPtr(cmd, key, descend) : nullptr;
+}
+
+MenuItemBase* MenuLists::getItemPtr(const char* option, char key) {
+  return first_.ok() ? first_->getItemPtr(option, key) : nullptr;
+}
+
+String MenuLists::get(const String& name, bool descend) {
+  static String result;
+  if (!first_.ok()) return result;
+  MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
+  if (!n)
+    fatalerrorFP("MenuLists::get",
+                 "Command \"%s\" was not found. Correct your call to MenuSystem's\n"
+                 "get(\"%s\").",
+                 name.c_str(), name.c_str());
+  result = n->get();
+  return result;
+}
+
+void MenuLists::set(const String& name, const String& answer, bool descend) {
+  if (!first_.ok()) return;
+  MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
+  if (!n) fatalerrorFP("MenuLists::set", "Command \"%s\" was not found", name.c_str());
+  n->set(answer);
+}
+
+void MenuLists::prompt(MenuInput& in) {
+  if (last_.ok()) last_->markPrompt();
+  switch (source_) {
+    case IS_STREAM:
+      promptStream(in, true);
+      break;
+    case IS_QUESTIONS:
+      promptQuestion();
+      break;
+    case IS_COMMAND_LINE:
+      promptCommandLine();
+      break;
+    case IS_GRAPHICS:
+      errorFP("MenuLists::prompt",
+              "The command line argument +isg is no longer supported.\n\n"
+              "Instead, compile your application Make GUIMENU=tcl. This\n"
+              "option can be set as deafult in the $RUV/src/MakeFlags file\n"
+              "or in your local.cmake2 file. To run the final application\n"
+              "with a graphical user interface, use the command line option --GUI.");
+      break;
+    default:
+      errorFP("Menu:prompt", "This type of input source ($d) is not implemented");
+      break;
+  }
+}
+
+bool MenuLists::check_Is_cin(const MenuInput& in) { return in.interactive(); }
+
+void MenuLists::promptStream(MenuInput& in, bool top) {
+  const bool interactive = check_Is_cin(in);
+  std::ostream& out = menutext::out();
+  bool done = false;
+  while (!done) {
+    if (interactive) {
+      out << "\n" << prompt_.c_str() << " > ";
+      out.flush();
+    }
+    std::string line;
+    if (!in.getline(line)) break;  // the end of the input ends the level as "ok" would
+    line = menutext::strip(line);
+    std::size_t blank = line.find_first_of(" \t");
+    std::string word = menutext::strip(blank == std::string::npos ? line : line.substr(0, blank));
+    std::string rest = line;
+    if (!word.empty()) rest.erase(rest.find(word), word.size());
+    if (rest.find('!') != std::string::npos) rest = rest.substr(0, rest.find('!'));
+    rest = menutext::strip(rest);
+    if (word.empty()) word = "\n";
+    const char c = word.size() == 1 ? word[0] : '\0';
+
+    if (logfileSet && !menutext::isPrefixOf(word, "log")) logfile << "\n" << word << " " << rest;
+
+    if (c == '?' || menutext::isPrefixOf(word, "help")) {
+      help(S(rest));
+    } else if (menutext::isPrefixOf(word, "file")) {
+      file(rest.c_str());
+    } else if (menutext::isPrefixOf(word, "quit")) {
+      quit(in);
+    } else if (menutext::isPrefixOf(word, "continue")) {
+      if (top) done = true;
+    } else if (c == 'x' || menutext::isPrefixOf(word, "ok")) {
+      done = true;
+    } else if (menutext::isPrefixOf(word, "log")) {
+      log(S(rest));
+    } else if (word == "set") {
+      std::string name, answer;
+      if (rest.find('=') != std::string::npos) {
+        name = menutext::strip(rest.substr(0, rest.find('=')));
+        answer = menutext::strip(rest.substr(rest.find('=') + 1));
+      } else {
+        warningFP("MenuLists::promptStream", "Expected '%c' in the command, cannot find answer",
+                  '=');
+        name = rest;
+      }
+      const char key = name.size() == 1 ? name[0] : '\0';
+      if (!first_active_.ok()) {
+        errorFP("promptStream",
+                "No items in the menu tree (no items at all or no new                \n"
+                "items since last call to forget())");
+      } else if (MenuItemBase* n = first_active_->getItemPtr(S(name), key, false)) {
+        n->setAnswer(S(answer));
+        n->issueCallback();
+      } else if (interactive && top) {
+        warningFP("MenuLists::promptStream",
+                  "Command \"%s\" (given as input to the program) was not found.\n"
+                  "Type help to see the legal commands",
+                  name.c_str());
+      }
+    } else if (word == "sub") {
+      if (rest.empty()) {
+        warningFP("MenuLists::promptStream", "You wrote \"sub\", but where is the submenu name?");
+        done = true;
+      } else {
+        const char key = rest.size() == 1 ? rest[0] : '\0';
+        if (!first_active_.ok()) {
+          errorFP("promptStream",
+                  "The menu is empty (no items at all or no new items                \n"
+                  "defined since last call to forget())");
+        } else if (MenuItemBase* n = first_active_->getItemPtr(S(rest), key, false)) {
+          n->prompt(in);
+        } else if (interactive && top) {
+          errorFP("MenuLists::promptStream", "submenu \"%s\" was not found", rest.c_str());
+        }
+      }
+    }
+    if (logfileSet) logfile.flush();
+  }
+  if (interactive) {
+    out << "\n\n";
+    out.flush();
+  }
+}
+
+bool MenuLists::readCommandFile(const std::string& name, bool reportMissing) {
+  std::ifstream f(name);
+  if (!f) {
+    if (reportMissing)
+      errorFP("MenuLists::file", "could not open the input file \"%s\"", name.c_str());
+    return false;
+  }
+  MenuStreamInput in(f, false);
+  promptStream(in, false);
+  return true;
+}
+
+void MenuLists::file(const char* name) {
+  if (!name || !*name) {
+    warningFP("MenuLists::file", "no inputfile given");
+    return;
+  }
+  InputSource saved = source_;
+  source_ = IS_STREAM;
+  readCommandFile(name, true);
+  source_ = saved;
+}
+
+void MenuLists::log(const String& name) {
+  if (logfileSet) {
+    closeLog();
+    return;
+  }
+  std::string fn = name.empty() ? std::string("logfile.txt") : str(name);
+  logfile.open(fn, std::ios::out | std::ios::trunc);
+  if (!logfile) {
+    errorFP("MenuLists::log", "could not open the log file \"%s\"", fn.c_str());
+    logfile.clear();
+    return;
+  }
+  logfileSet = 1;
+  menutext::out() << "\n write all commands to logfile: \"" << fn << "\"";
+}
+
+void MenuLists::quit(MenuInput& in) {
+  std::ostream& out = menutext::out();
+  if (check_Is_cin(in)) {
+    out << "\n\n WARNING - all data will be deleted ";
+    out << "\n really want to exit program ? (y/n) ";
+    out.flush();
+    char c = 0;
+    menutext::in().get(c);
+    if (c != 'y') return;
+  }
+  out << "\n\n\n exit of program\n\n ";
+  out.flush();
+  closeLog();
+  abnormal_exit = 1;
+  std::exit(1);
+}
+
+void MenuLists::help(const String& arg) {
+  if (!first_active_.ok()) return;
+  std::ostream& out = menutext::out();
+  if (arg.empty()) {
+    out << oform("\n h%9s", " ") << oform("%-9s", "- help")
+        << "[list all menu items and their answers] ";
+    out << oform("\n x%9s", " ") << oform("%-9s", "- ok") << "[quit this menu]";
+    out << oform("\n h command %-9s", "- help cmd") << "[details of a specific command]";
+    out << oform("\n q%9s", " ") << oform("%-9s", "- quit") << "[exit program]";
+    out.flush();
+    printCommandList(out, false);
+    return;
+  }
+  std::string name = str(arg);
+  const char key = name.size() == 1 ? name[0] : '\0';
+  if (MenuItemBase* n = first_active_->getItemPtr(arg, key, false))
+    n->helpCommand(out);
+  else
+    warningFP("MenuLists::help", "Command \"%s\" was not found", name.c_str());
+}
+
+void MenuLists::promptCommandLine() {
+  if (cl_argc == 0 || !cl_argv) return;
+  promptCommandLine(cl_argc, cl_argv);
+}
+
+void MenuLists::promptCommandLine(int argc, const char* const* argv) {
+  // Pass 1: input files.
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool isDefault = a == "-D" || a == "+Default" || a == "--Default";
+    bool isLogfile = a == "+logfile" || a == "--logfile";
+    if (!isDefault && !isLogfile) continue;
+    if (i + 1 >= argc) {
+      if (isLogfile)
+        fatalerrorFP("MenuLists::promptCommandLine", "Missing argument (filename) to %s command",
+                     a.c_str());
+      errorFP("MenuLists::promptCommandLine", "Missing argument (filename) to %s command",
+              a.c_str());
+      readCommandFile("", true);
+      continue;
+    }
+    ++i;
+    if (isDefault)
+      readCommandFile(argv[i], true);
+    else
+      file(argv[i]);
+  }
+  // Pass 2: answers given as options.
+  if (!first_.ok()) return;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string option;
+    char key = '\0';
+    bool singleDash = false;
+    if (a.size() == 2 && a[0] == '-') {
+      key = a[1];
+    } else if (a.compare(0, 2, "--") == 0) {
+      option = a.substr(2);
+    } else if (a[0] == '+') {
+      option = a.substr(1);
+    } else if (a[0] == '-') {
+      option = a.substr(1);
+      singleDash = true;
+    } else {
+      continue;
+    }
+    MenuItemBase* n = first_->getItemPtr(option.c_str(), key);
+    if (!n) continue;
+    if (singleDash)
+      fatalerrorFP("MenuLists::promptCommandLine",
+                   "You gave the command line option \"-%s\", but according to the menu,\n"
+                   "it should read \"--%s\".",
+                   option.c_str(), option.c_str());
+    if (i + 1 >= argc)
+      fatalerrorFP("MenuLists::promptCommandLine", "Missing next argument of command line arg. \"%s\"",
+                   a.c_str());
+    n->setAnswer(S(argv[i + 1]));
+    ++i;
+  }
+}
+
+void MenuLists::promptQuestion() {
+  if (first_active_.ok()) first_active_->promptQuestion();
+}
+
+void MenuLists::printCommandList(std::ostream& os, bool recurse) {
+  os << "\n\nMenu : " << description_.c_str();
+  if (first_active_.ok()) first_active_->printCommandList(os, recurse);
+  os << "\n";
+  os.flush();
+}
+
+void MenuLists::print4awk(std::ostream& os) {
+  os << "\nMenuLists@" << prompt_.c_str() << " ";
+  if (first_.ok()) first_->print4awk(os);
+  os << "\n";
+  os.flush();
+}
+
+void MenuLists::search4multipleAnswers(MenuAnswerTable& table) {
+  if (!first_active_.ok()) {
+    errorFP("MenuLists::search4multipleAnswers",
+            "You are using MenuSystem::multipleLoop and have erased the            \n"
+            "menu by calling MenuSystem::forget (f.ex. after scan). The            \n"
+            "menu is therefor empty now. You must remove your forget-call            \n"
+            "to make the multiple answer functionality available.");
+    return;
+  }
+  first_active_->search4multipleAnswers(table);
+}

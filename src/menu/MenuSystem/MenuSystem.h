@@ -1,0 +1,150 @@
+// MenuSystem: the configuration menu of a didivutor, a tree of menu levels that define
+// functions fill (addItem, addSubMenu, makeSubMenuHeader), the dialogue answers and scan
+// functions read (get); also the multiple-run loop over multiple answers, the options
+// read directly from the command line and the ".menutree" dump written at the end.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "bt/Handle.h"
+#include "bt/HandleId.h"
+#include "bt/String.h"
+#include "bt/StringList.h"
+#include "menu/MenuSystem/MenuAnswer.h"
+#include "menu/MenuSystem/MenuField.h"
+#include "menu/MenuSystem/MenuLists.h"
+#include "menu/MenuSystem/MenuSub.h"
+
+class SimCase;
+class PromptBase;
+class MenuInput;
+
+class MenuSystem : public HandleId {
+public:
+  MenuSystem();
+  ~MenuSystem() override;
+  MenuSystem(const MenuSystem&) = delete;
+  MenuSystem& operator=(const MenuSystem&) = delete;
+
+  // Set-up.
+  void init(const String& description, const String& prompt);
+  bool ok() const { return initialised_; }
+  bool empty() const { return top()->empty(); }
+  MenuLists* getMenuListsPtr() const { return top(); }
+  MenuItemBase* getFirstItem() const { return top()->getFirstItem(); }
+  const String& getDescription() const { return top()->getDescription(); }
+
+  void setCommandPrefix(const String& p);
+  String getCommandPrefix() const;
+  void unsetCommandPrefix() { prefix_ = String(); }
+
+  void setAboutImage(const String& s) { about_image_ = s; }
+  void setAboutText(const String& s) { about_text_ = s; }
+  void setAboutGeometry(int width, int height) { about_width_ = width; about_height_ = height; }
+  const String& getAboutImage() const { return about_image_; }
+  const String& getAboutText() const { return about_text_; }
+  int getAboutWidth() const { return about_width_; }
+  int getAboutHeight() const { return about_height_; }
+
+  // Adding items and submenus.
+  MenuField* addItem(int level, const String& name, const String& command, const String& help,
+                     const String& defaultAnswer, const String& validity, char hotKey,
+                     char commandKey, MenuCallBack* callback);
+  MenuField* addItem(int level, const String& name, const String& command, const String& help,
+                     const String& defaultAnswer, const String& validity,
+                     MenuCallBack* callback = nullptr);
+  MenuField* addItem(int level, const String& name, const String& help,
+                     const String& defaultAnswer);
+  bool addSubMenu(int level, const String& prompt, const String& name, const String& help,
+                  char hotKey = '.');
+  bool addSubMenu(MenuSystem* other);
+  static void makeSubMenuHeader(MenuSystem& menu, const String& help, const String& name,
+                                int& level, char hotKey);
+  bool levelCheck(int level) const;
+
+  // Reading answers.
+  String get(const String& name);
+  void set(const String& name, const String& answer);
+  void forceAnswer(const String& line);
+  StringList answers;
+
+  // Dialogue.
+  void prompt();
+  void promptSequential();
+  void initParallelPrompt(PromptBase& p);
+  void forget();
+  // The dialogue of the top level on the given input (the command language).
+  void promptStream(MenuInput& in);
+
+  // Multiple answers and the multiple-run loop.
+  void search4multipleAnswers(MenuAnswerTable& table);
+  void writeHeadings4multipleAnswers(StringList& list) const { table_.collectCommands(list); }
+  void writeResults4multipleAnswers(StringList& list) const { table_.collectCurrentAnswers(list); }
+  void writeExtendedResults4multipleAnswers(MultipleReporter& rep, int flag) const {
+    table_.writeExtendedResults(rep, flag);
+  }
+  bool insideMultipleLoop() const { return inside_loop_; }
+  int getMultipleLoopLimit() const { return loop_limit_; }
+  int getMultipleLoopIndex() const { return loop_index_; }
+  const MenuAnswerTable& getAnswerTable() const { return table_; }
+  void multipleLoop(SimCase& sc);
+
+  // Conditional disabling: target is disabled while item's answer equals value.
+  bool disableIfEqual(const String& item, const String& value, const String& target);
+
+  // Options read directly from the command line, recorded for the dump.
+  bool initFromCommandLineArg(const char* option, String& value, const char* defaultValue,
+                              const char* help = nullptr, const char* validity = nullptr);
+  bool initFromCommandLineArg(const char* option, double& value, double defaultValue,
+                              const char* help = nullptr, const char* validity = nullptr);
+  bool initFromCommandLineArg(const char* option, int& value, int defaultValue,
+                              const char* help = nullptr, const char* validity = nullptr);
+  bool initFromCommandLineArg(const char* option, bool& value, bool defaultValue,
+                              const char* help = nullptr, const char* validity = nullptr);
+  const String& getSaveInputFile() const { return save_input_; }
+
+  // The ".menutree" records of the tree and the recorded options.
+  void dumpMenuTree(std::ostream& os);
+  // Writes ".menutree" (unless switched off or empty) and starts the answer tool when
+  // "--saveinput" named a file; the destructor calls it.
+  void finishRun();
+
+private:
+  MenuLists* top() const { return levels_[1].getPtr(); }
+  String fullName(const String& name) const;
+  // Records an option (first use only); returns the command-line value or null.
+  bool recordAndRead(const char* option, const std::string& defaultText, const char* help,
+                     const char* validity, const char* kindValidity, std::string& found);
+  void startAnswerScribe();
+
+  Handle<PromptBase> prompter_;
+  std::vector<Handle_MenuLists> levels_;  // one-based, 1..10
+  bool initialised_ = false;
+  MenuAnswerTable table_;
+  bool frozen_ = false;
+  bool inside_loop_ = false;
+  String prefix_;
+  String save_input_;
+  int loop_limit_ = 0;
+  int loop_index_ = 0;
+  String about_image_;
+  String about_text_;
+  int about_width_ = 200;
+  int about_height_ = 360;
+  std::vector<std::string> options_, option_defaults_, option_helps_, option_validities_;
+  bool finished_ = false;
+};
+
+using Handle_MenuSystem = Handle<MenuSystem>;
+
+// The program's menu.
+extern MenuSystem global_menu;
+
+// "S/" followed by every name and a "/" after each.
+String validationString(const char** names);
+String validationString(const StringList& names);
+
+// The argument that follows the first argument equal to option (the stored command line
+// unless argc and argv are given); "getCommandLineArg: option \"...\" was not found" else.
+String getCommandLineArg(const char* option, int argc = 0, const char** argv = nullptr);

@@ -1,0 +1,83 @@
+// MenuSystem::multipleLoop: runs a case once for every combination of multiple answers.
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuFiles.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "menu/MenuSystem/MenuText.h"
+#include "menu/MenuSystem/SimCase.h"
+
+namespace {
+
+// Digits of the run number in run names from the second run on (at least 2).
+int runNumberWidth(int limit) {
+  int w = 1 + static_cast<int>(std::floor(std::log10(static_cast<double>(limit))));
+  return w < 2 ? 2 : w;
+}
+
+void noReportLine(const char* call) {
+  menutext::out() << "\n>>> MenuSystem::multipleLoop: call to " << call
+                  << " is avoided due to --noreport\n\n";
+}
+
+}  // namespace
+
+void MenuSystem::multipleLoop(SimCase& sc) {
+  std::ostream& out = menutext::out();
+  loop_index_ = 1;
+  loop_limit_ = 1;
+  inside_loop_ = true;
+
+  sc.adm(*this);
+  frozen_ = true;
+
+  table_.reset();
+  search4multipleAnswers(table_);
+  table_.destroyListAndPrepareLoop();
+  loop_limit_ = table_.getNoCombinations();
+
+  if (noreport)
+    noReportLine("openReport");
+  else
+    sc.openReport();
+
+  if (loop_limit_ > 1) {
+    out << "\n ***** Running a multiple loop with " << loop_limit_ << " realizations *****\n";
+    out.flush();
+  }
+
+  for (int i = 1; i <= loop_limit_; ++i) {
+    loop_index_ = i;
+    if (i >= 2) {
+      const int w = runNumberWidth(loop_limit_);
+      casename = aform("%s_m%0*d", casename_orig.c_str(), w, i);
+      menuDescribeFile(aform("*%s*", casename.c_str()),
+                       aform("files generated in run no. %d in a multiple loop", i));
+      out << "\n ***** Multiple loop realization no. " << i << "\n";
+      out.flush();
+      table_.realizeAnswers(i);
+      sc.adm(*this);
+    }
+    sc.solveProblem();
+    if (noreport)
+      noReportLine("resultReport");
+    else
+      sc.resultReport();
+    if (loop_limit_ > 1) {
+      std::ofstream log(logfile_name.c_str(), std::ios::app);
+      log << "\n** multipleLoop: finished combination " << i << " out of " << loop_limit_ << "\n";
+      table_.makeMultipleLoopPrmFile(aform("%s.ml", casename.c_str()), i);
+    }
+  }
+
+  frozen_ = false;
+  if (noreport)
+    noReportLine("closeReport");
+  else
+    sc.closeReport();
+  inside_loop_ = false;
+}
