@@ -9,7 +9,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
-#include "bt/StringList.h"
+#include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuText.h"
 
@@ -46,7 +46,7 @@ bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
     std::string lo = p.substr(0, p.find(':'));
     std::string rest = p.substr(p.find(':') + 1);
     std::size_t comma = rest.find(',');
-    double x, y, dx;
+    double x = 0, y = 0, dx = 0;
     if (comma == std::string::npos || !readNumber(lo, x) ||
         !readNumber(rest.substr(0, comma), y) || !readNumber(rest.substr(comma + 1), dx)) {
       errorFP("MenuAnswer::fillAnswerTable",
@@ -246,6 +246,7 @@ void MenuAnswerTable::reset() {
   product_.clear();
 }
 
+#ifdef QV_MENU_STRINGLIST
 void MenuAnswerTable::collectCommands(StringList& list) const {
   for (const MenuAnswer* a : answers_) list.append(aform("ML: %s", a->getName().c_str()));
 }
@@ -253,6 +254,8 @@ void MenuAnswerTable::collectCommands(StringList& list) const {
 void MenuAnswerTable::collectCurrentAnswers(StringList& list) const {
   for (const MenuAnswer* a : answers_) list.append(a->get());
 }
+
+#endif
 
 void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) const {
   if (answers_.empty()) return;

@@ -68,8 +68,8 @@ public:
   int getNoVaried() const { return static_cast<int>(answers_.size()); }
   MenuAnswer* getVaried(int i) const { return answers_[i - 1]; }
 
-  void collectCommands(StringList& list) const;
-  void collectCurrentAnswers(StringList& list) const;
+  void collectCommands(StringList& list) const;        // "ML: " and the name of each
+  void collectCurrentAnswers(StringList& list) const;  // the current alternative of each
   void writeExtendedResults(MultipleReporter& rep, int flag) const;
   void makeMultipleLoopPrmFile(const String& fileName, int run) const;
   void debugPrint() const;

@@ -1,7 +1,7 @@
 // MenuInput: the line source a menu dialogue reads its commands from (the console, a
 // file of commands, a text); the console counts as an interactive dialogue.
 #pragma once
-#include <iosfwd>
+#include <istream>
 #include <string>
 
 class MenuInput {

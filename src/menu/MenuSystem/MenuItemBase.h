@@ -69,7 +69,7 @@ public:
 
   // Inserts n directly after this node.
   bool addItem(MenuItemBase* n);
-  MenuItemBase* getNextItem() const { return next_.getPtr(); }
+  MenuItemBase* getNextItem() const { return const_cast<MenuItemBase*>(next_.getPtr()); }
   const String& getName() const { return name_; }
   const String& getDescription() const { return description_; }
   char getHotKey() const { return hot_key_; }

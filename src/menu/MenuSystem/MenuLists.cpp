@@ -190,7 +190,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
     if (!word.empty()) rest.erase(rest.find(word), word.size());
     if (rest.find('!') != std::string::npos) rest = rest.substr(0, rest.find('!'));
     rest = menutext::strip(rest);
-    if (word.empty()) word = "\n";
+    if (word.empty()) word.assign(1, '\n');
     const char c = word.size() == 1 ? word[0] : '\0';
 
     if (logfileSet && !menutext::isPrefixOf(word, "log")) logfile << "\n" << word << " " << rest;

@@ -51,8 +51,10 @@ public:
   bool addSubMenu(MenuLists* l);
   void forget() { first_active_.detach(); }
 
-  MenuItemBase* getFirstItem() const { return first_.getPtr(); }
-  MenuItemBase* getFirstActiveItem() const { return first_active_.getPtr(); }
+  MenuItemBase* getFirstItem() const { return const_cast<MenuItemBase*>(first_.getPtr()); }
+  MenuItemBase* getFirstActiveItem() const {
+    return const_cast<MenuItemBase*>(first_active_.getPtr());
+  }
   MenuItemBase* getItemPtr(const String& cmd, char key, bool descend);
   MenuItemBase* getItemPtr(const char* option, char key);
 

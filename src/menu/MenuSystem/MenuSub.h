@@ -21,7 +21,7 @@ public:
   MenuSub* cast2MenuSub() override { return this; }
 
   MenuItemBase* getFirstItem() const;
-  MenuLists* getSubLevel() const { return sublevel_.getPtr(); }
+  MenuLists* getSubLevel() const { return const_cast<MenuLists*>(sublevel_.getPtr()); }
 
 private:
   Handle<MenuLists> sublevel_;

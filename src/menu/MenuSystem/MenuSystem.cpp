@@ -114,7 +114,7 @@ void MenuSystem::makeSubMenuHeader(MenuSystem& menu, const String& help, const S
 
 String MenuSystem::get(const String& name) {
   const String full = fullName(name);
-  for (String* line = answers.start(); line; line = answers.next()) {
+  for (String* line : answerLines()) {
     std::string l = str(*line);
     std::size_t eq = l.find('=');
     if (eq == std::string::npos) continue;
@@ -155,7 +155,7 @@ String MenuSystem::get(const String& name) {
 
 void MenuSystem::set(const String& name, const String& answer) {
   const std::string full = str(fullName(name));
-  for (String* line = answers.start(); line; line = answers.next()) {
+  for (String* line : answerLines()) {
     std::string l = str(*line);
     std::size_t eq = l.find('=');
     if (eq == std::string::npos) continue;
@@ -167,7 +167,23 @@ void MenuSystem::set(const String& name, const String& answer) {
   top()->set(S(full), answer, true);
 }
 
-void MenuSystem::forceAnswer(const String& line) { answers.append(S(str(prefix_) + str(line))); }
+std::vector<String*> MenuSystem::answerLines() {
+  std::vector<String*> lines;
+#ifdef QV_MENU_STRINGLIST
+  for (String* p = answers.start(); p; p = answers.next()) lines.push_back(p);
+#else
+  for (String& s : answers) lines.push_back(&s);
+#endif
+  return lines;
+}
+
+void MenuSystem::forceAnswer(const String& line) {
+#ifdef QV_MENU_STRINGLIST
+  answers.append(S(str(prefix_) + str(line)));
+#else
+  answers.push_back(S(str(prefix_) + str(line)));
+#endif
+}
 
 void MenuSystem::prompt() {
   if (!initialised_)
@@ -345,9 +361,10 @@ String validationString(const char** names) {
   return S(s);
 }
 
+#ifdef QV_MENU_STRINGLIST
 String validationString(const StringList& names) {
   std::string s = "S/";
-  StringList& l = const_cast<StringList&>(names);
-  for (String* n = l.start(); n; n = l.next()) s += str(*n) + "/";
+  for (int i = 1; i <= names.size(); ++i) s += str(names(i)) + "/";
   return S(s);
 }
+#endif

@@ -1,6 +1,7 @@
 #include "menu/MenuSystem/MenuText.h"
 
 #include <iostream>
+#include <istream>
 
 namespace menutext {
 

@@ -2,7 +2,6 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/StringList.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 void PromptBase::prompt(MenuSystem*) {
@@ -19,6 +18,7 @@ void PromptBase::promptSequential() {
 
 MenuItemBase* PromptBase::getFirstItemPtr() { return menu_ ? menu_->getFirstItem() : nullptr; }
 
+#ifdef QV_MENU_STRINGLIST
 void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int& size) {
   for (MenuItemBase* n = first; n; n = n->getNextItem()) {
     if (MenuField* f = n->cast2MenuField()) {
@@ -32,3 +32,4 @@ void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int
     }
   }
 }
+#endif

@@ -1,0 +1,122 @@
+#include "menu/MenuSystem/MenuAnswer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuTestUtil.h"
+
+using menutest::TempDir;
+
+namespace {
+
+std::vector<std::string> alternatives(const MenuAnswer& a) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= a.getNoAnswers(); ++i) v.push_back(a.getAnswer(i).c_str());
+  return v;
+}
+
+struct ExpansionCase {
+  const char* text;
+  std::vector<std::string> expected;
+  int errors;  // reports expected while expanding
+};
+
+}  // namespace
+
+TEST(MenuAnswer, ExpansionTable) {
+  TempDir tmp;
+  const ExpansionCase cases[] = {
+      {"plain text", {"plain text"}, 0},
+      {"dt={0.1 & 0.2} T={1 & 2}", {"dt=0.1 T=1", "dt=0.1 T=2", "dt=0.2 T=1", "dt=0.2 T=2"}, 0},
+      {"{0:1,0.25}", {"0", "0.25", "0.5", "0.75", "1"}, 0},
+      {"{0.1}", {"0.1"}, 0},
+      {"{a & b}", {"a ", " b"}, 0},
+      {"{1e3 & 0.10}", {"1000", "0.1"}, 0},
+      {"{-1 & 1e-3}", {"-1 ", " 1e-3"}, 0},
+      {"x{a&b}y{1&2}", {"xay1", "xay2", "xby1", "xby2"}, 0},
+      {"{a&&b}", {"a", "b"}, 0},
+      {"{a", {"{a"}, 0},
+      {"[0,1]{u&v}", {"[0,1]u", "[0,1]v"}, 0},
+      // Ranges that never end, and groups without alternatives, are reported and kept.
+      {"{0:1,0}", {"0:1,0"}, 1},
+      {"{0:1,-0.5}", {"0:1,-0.5"}, 0},  // a sign makes it a text
+      {"{1:0,0.5}", {"1:0,0.5"}, 1},
+      {"{0:1}", {"0:1"}, 1},
+      {"n={}", {"n={}"}, 1},
+      {"{ & }", {"{ & }"}, 1},
+  };
+  for (const ExpansionCase& c : cases) {
+    ReportCapture cap;
+    MenuAnswer a("item");
+    a = c.text;
+    EXPECT_EQ(alternatives(a), c.expected) << c.text;
+    EXPECT_EQ(static_cast<int>(cap.count(ReportCapture::ERROR)), c.errors) << c.text;
+    EXPECT_EQ(a.getCurrentIndex(), 1);
+    EXPECT_EQ(std::string(a.getText().c_str()), c.text);
+  }
+}
+
+TEST(MenuAnswer, MultipleAnswerNamesTheFirstRun) {
+  TempDir tmp;
+  MenuAnswer a("dt");
+  a = "0.1";
+  EXPECT_STREQ(casename.c_str(), "DIDIVUTION");
+  a = "{0.1 & 0.2}";
+  EXPECT_STREQ(casename.c_str(), "DIDIVUTION_m01");
+  casename = "DIDIVUTION_m07";  // inside a loop the name is left alone
+  a = "{1 & 2}";
+  EXPECT_STREQ(casename.c_str(), "DIDIVUTION_m07");
+}
+
+TEST(MenuAnswer, CurrentAnswerAndPrint) {
+  TempDir tmp;
+  ReportCapture cap;
+  MenuAnswer a("x");
+  a = "{a&b&c}";
+  a.setCurrentAnswer(2);
+  EXPECT_STREQ(a.get().c_str(), "b");
+  a.setCurrentAnswer(4);
+  EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::ERROR, "MenuAnswer::setCurrentAnswer",
+                                  "illegal index =4 in list(1:3)"));
+  EXPECT_EQ(a.getCurrentIndex(), 2);
+  std::ostringstream os;
+  a.print(os);
+  EXPECT_EQ(os.str(),
+            "MenuAnswer(1) = \"a\"\nMenuAnswer(2) = \"b\" <--- current!\nMenuAnswer(3) = \"c\"\n");
+  a = "{a&b&c}";  // assigning again resets the current alternative
+  EXPECT_EQ(a.getCurrentIndex(), 1);
+}
+
+TEST(MenuAnswerTable, FirstVariedItemChangesFastest) {
+  TempDir tmp;
+  MenuAnswer p("P"), q("Q");
+  p = "{p1&p2}";
+  q = "{q1&q2&q3}";
+  MenuAnswerTable t;
+  t.append(p);
+  t.append(q);
+  t.destroyListAndPrepareLoop();
+  ASSERT_EQ(t.getNoCombinations(), 6);
+  const char* expected[6][2] = {{"p1", "q1"}, {"p2", "q1"}, {"p1", "q2"},
+                                {"p2", "q2"}, {"p1", "q3"}, {"p2", "q3"}};
+  for (int k = 1; k <= 6; ++k) {
+    t.realizeAnswers(k);
+    EXPECT_STREQ(p.get().c_str(), expected[k - 1][0]) << k;
+    EXPECT_STREQ(q.get().c_str(), expected[k - 1][1]) << k;
+  }
+  t.realizeAnswers(4);
+  t.makeMultipleLoopPrmFile("run.ml", 4);
+  EXPECT_EQ(menutest::readFile("run.ml"),
+            "The parameters below were varied in a multiple loop.\n"
+            "Their values in run no. 4 were:\n\n"
+            "P                               : p2\n"
+            "Q                               : q2\n");
+  t.reset();
+  EXPECT_EQ(t.getNoCombinations(), 0);
+  t.destroyListAndPrepareLoop();
+  EXPECT_EQ(t.getNoCombinations(), 1);
+  t.makeMultipleLoopPrmFile("none.ml", 1);
+  EXPECT_FALSE(std::filesystem::exists("none.ml"));
+}

@@ -1,0 +1,142 @@
+// Answers and options given on the program's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuTestUtil.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+using menutest::CommandLine;
+using menutest::hasReport;
+using menutest::TempDir;
+
+namespace {
+
+void define(MenuSystem& m) {
+  m.addItem(1, "theta", "theta", "theta rule", "0.5", "R[0:1]1", '.', 't', nullptr);
+  m.addSubMenu(1, "solver", "solver", "solver settings", '.');
+  m.addItem(2, "method", "method", "the method", "CG", "S", '.', '.', nullptr);
+  m.addItem(2, "max iterations", "max_iter", "limit", "100", "I1", '.', '.', nullptr);
+}
+
+struct ArgCase {
+  std::vector<std::string> args;
+  const char* theta;
+  const char* method;
+  bool fatal;
+  const char* fatalText;
+};
+
+}  // namespace
+
+TEST(MenuCommandLine, AnswersFromOptions) {
+  const ArgCase cases[] = {
+      {{"prog", "--theta", "0.25"}, "0.25", "CG", false, ""},
+      {{"prog", "+theta", "0.75"}, "0.75", "CG", false, ""},
+      {{"prog", "-t", "1"}, "1", "CG", false, ""},
+      {{"prog", "--casename", "heat", "--method", "GMRES", "-x", "y"}, "0.5", "GMRES", false, ""},
+      {{"prog", "-other", "1", "--max_iter", "7"}, "0.5", "CG", false, ""},
+      {{"prog", "--theta", "--method"}, "--method", "CG", false, ""},  // the value is taken as is
+      {{"prog", "-theta", "0.5"}, "", "", true,
+       "You gave the command line option \"-theta\", but according to the menu,\n"
+       "it should read \"--theta\"."},
+      {{"prog", "--method"}, "", "", true, "Missing next argument of command line arg. \"--method\""},
+  };
+  for (const ArgCase& c : cases) {
+    TempDir tmp;
+    nomenudump = 1;
+    ReportCapture cap;
+    MenuSystem m;
+    define(m);
+    CommandLine cl(c.args);
+    if (c.fatal) {
+      EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException) << c.args[1];
+      EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuLists::promptCommandLine", c.fatalText));
+      continue;
+    }
+    m.getMenuListsPtr()->promptCommandLine();
+    EXPECT_STREQ(m.get("theta").c_str(), c.theta) << c.args[1];
+    EXPECT_STREQ(m.get("method").c_str(), c.method) << c.args[1];
+  }
+}
+
+TEST(MenuCommandLine, InputFilesAndCommandLineSource) {
+  TempDir tmp;
+  nomenudump = 1;
+  ReportCapture cap;
+  menutest::writeFile("case.i", "set theta = 0.1\nsub solver\nset method = SOR\nok\nok\n");
+  menutest::writeFile("more.i", "sub solver\nset max iterations = 12\nok\n");
+  // Files are read first, then the answers on the command line win.
+  CommandLine cl({"prog", "--iscl", "-D", "case.i", "--logfile", "more.i", "--theta", "0.9"});
+  MenuSystem m;
+  m.init("Test", "TEST");
+  define(m);
+  m.prompt();  // the command-line source reads no console input
+  EXPECT_STREQ(m.get("theta").c_str(), "0.9");
+  EXPECT_STREQ(m.get("method").c_str(), "SOR");
+  EXPECT_STREQ(m.get("max iterations").c_str(), "12");
+  EXPECT_EQ(m.getMenuListsPtr()->getInputSource(), IS_COMMAND_LINE);
+  EXPECT_TRUE(cap.empty());
+
+  CommandLine bad({"prog", "--logfile"});
+  EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException);
+}
+
+TEST(MenuCommandLine, InputSourceOptions) {
+  struct SourceCase {
+    std::vector<std::string> args;
+    InputSource source;
+  };
+  const SourceCase cases[] = {
+      {{"prog"}, IS_STREAM},
+      {{"prog", "--isq"}, IS_QUESTIONS},
+      {{"prog", "+isq", "--iss"}, IS_STREAM},
+      {{"prog", "+iscl"}, IS_COMMAND_LINE},
+      {{"prog", "--GUI"}, IS_TCLTK},
+      {{"prog", "+btmfc"}, IS_MFC},
+      {{"prog", "--isg"}, IS_GRAPHICS},
+  };
+  for (const SourceCase& c : cases) {
+    MenuLists l;
+    CommandLine cl(c.args);
+    l.initCommandLine();
+    EXPECT_EQ(l.getInputSource(), c.source);
+  }
+}
+
+TEST(MenuCommandLine, OptionsReadDirectly) {
+  TempDir tmp;
+  nomenudump = 1;
+  ReportCapture cap;
+  CommandLine cl({"prog", "--cmt", "LuoRudy", "--dt", "0.5", "--n", "12", "--flag", "true",
+                  "--weird", "is not found", "--last"});
+  MenuSystem m;
+  String cmt, weird, last;
+  double dt = 0;
+  int n = 0;
+  bool flag = false;
+  EXPECT_TRUE(m.initFromCommandLineArg("--cmt", cmt, "Beeler"));
+  EXPECT_STREQ(cmt.c_str(), "LuoRudy");
+  EXPECT_TRUE(m.initFromCommandLineArg("--dt", dt, 1.0, "time step"));
+  EXPECT_DOUBLE_EQ(dt, 0.5);
+  EXPECT_TRUE(m.initFromCommandLineArg("--n", n, 3));
+  EXPECT_EQ(n, 12);
+  EXPECT_TRUE(m.initFromCommandLineArg("--flag", flag, false));
+  EXPECT_TRUE(flag);
+  EXPECT_FALSE(m.initFromCommandLineArg("--weird", weird, "w"));
+  EXPECT_STREQ(weird.c_str(), "w");
+  EXPECT_FALSE(m.initFromCommandLineArg("--last", last, "L"));  // no value follows it
+  EXPECT_STREQ(last.c_str(), "L");
+  EXPECT_STREQ(getCommandLineArg("--absent").c_str(),
+               "getCommandLineArg: option \"--absent\" was not found");
+  std::ostringstream dump;
+  m.dumpMenuTree(dump);
+  EXPECT_EQ(dump.str(),
+            "\n initFromCommandLineArg:@.@.@.@--cmt@.@option --cmt@S@Beeler@0 \n"
+            "\n initFromCommandLineArg:@.@.@.@--dt@.@time step@R1@1@0 \n"
+            "\n initFromCommandLineArg:@.@.@.@--n@.@option --n@I1@3@0 \n"
+            "\n initFromCommandLineArg:@.@.@.@--flag@.@option --flag@S/true/false@false@0 \n"
+            "\n initFromCommandLineArg:@.@.@.@--weird@.@option --weird@S@w@0 \n"
+            "\n initFromCommandLineArg:@.@.@.@--last@.@option --last@S@L@0 \n");
+}

@@ -1,0 +1,183 @@
+// The command language of a menu level: dispatch, files, comments, the log.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "MenuTestUtil.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+using menutest::feed;
+using menutest::hasReport;
+using menutest::readFile;
+using menutest::TempDir;
+using menutest::writeFile;
+
+namespace {
+
+class MenuCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    nomenudump = 1;
+    menu.addItem(1, "alpha", "alpha", "first item", "1", "R1", 'a', '.', nullptr);
+    menu.addItem(1, "beta", "beta", "second item", "2", "S/two/three/", '.', '.', nullptr);
+    menu.addItem(1, "gamma", "gamma", "third item", "3", "I1", '.', '.', nullptr);
+    menu.addSubMenu(1, "solver", "solver", "solver settings", 's');
+    menu.addItem(2, "method", "method", "the method", "CG", "S", '.', '.', nullptr);
+    menu.addSubMenu(1, "output", "output", "output settings", '.');
+    menu.addItem(2, "format", "format", "the format", "ascii", "S", '.', '.', nullptr);
+  }
+  std::string get(const char* name) { return menu.get(name).c_str(); }
+
+  TempDir tmp;
+  menutest::MenuOut out;
+  ReportCapture cap;
+  MenuSystem menu;
+};
+
+}  // namespace
+
+TEST_F(MenuCommands, HelpForms) {
+  feed(menu, "help\n");
+  const std::string help = out.text();
+  EXPECT_EQ(help, readFile(std::string(QV_TEST_DATA_DIR) + "/menu/MenuSystem/data/help.txt"));
+  for (const char* w : {"h", "he", "hel", "?"}) {
+    out.clear();
+    feed(menu, std::string(w) + "\n");
+    EXPECT_EQ(out.text(), help) << w;
+  }
+  out.clear();
+  feed(menu, "helpme\n");
+  EXPECT_EQ(out.text(), "");
+  feed(menu, "help alpha\n");
+  EXPECT_EQ(out.text(),
+            "\n menu item:           alpha"
+            "\n example:             set alpha = 1"
+            "\n command line option: alpha"
+            "\n hot key:             set a"
+            "\n description:         first item"
+            "\n valid answer:        real number");
+  out.clear();
+  feed(menu, "help beta\nhelp solver\n");
+  EXPECT_EQ(out.text(),
+            "\n menu item:           beta"
+            "\n example:             set beta = 2"
+            "\n command line option: beta"
+            "\n description:         second item"
+            "\n valid answer:        String, alternatives: /two/three/\n"
+            "\n command:       sub solver"
+            "\n hot key:       sub s"
+            "\n info:          solver settings");
+  feed(menu, "help nosuch\n");
+  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::help",
+                        "Command \"nosuch\" was not found"));
+}
+
+TEST_F(MenuCommands, SetCommentsHotKeysAndEnd) {
+  feed(menu,
+       "set alpha = 7 ! a comment after the answer\n"
+       "! a whole line of comment\n"
+       "set a = 8\n"
+       "set beta=three\n"
+       "unknownword whatever\n"
+       "set nosuch = 1\n"
+       "x\n"
+       "set gamma = 99\n");
+  EXPECT_EQ(get("alpha"), "8");
+  EXPECT_EQ(get("beta"), "three");
+  EXPECT_EQ(get("gamma"), "3");  // after "x" nothing more is read
+  EXPECT_TRUE(cap.empty());      // unknown words and names pass silently in a file
+}
+
+TEST_F(MenuCommands, SetWithoutEqualsGivesTheDefault) {
+  feed(menu, "set alpha = 5\nset alpha = {1 & 2}\nset alpha\nok\n");
+  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
+                        "Expected '=' in the command, cannot find answer"));
+  EXPECT_STREQ(menu.getMenuListsPtr()->getItemPtr(String("alpha"), '\0', false)
+                   ->getDefaultAnswer()
+                   .c_str(),
+               "{1 & 2}");
+}
+
+TEST_F(MenuCommands, ContinueEndsOnlyTopDialogues) {
+  writeFile("cmds.i",
+            "set alpha = 10\n"
+            "continue\n"  // the file's own level is not a top dialogue: goes on
+            "set beta = 20\n"
+            "sub solver\n"
+            "set method = GMRES\n"
+            "continue\n"  // ends the submenu's dialogue
+            "set gamma = 30\n"
+            "ok\n"
+            "set alpha = 40\n");
+  feed(menu, "file cmds.i\nset beta = 50\nc\nset gamma = 60\n");
+  EXPECT_EQ(get("alpha"), "10");
+  EXPECT_EQ(get("beta"), "50");
+  EXPECT_EQ(get("gamma"), "30");
+  EXPECT_EQ(get("method"), "GMRES");
+}
+
+TEST_F(MenuCommands, NestedSubmenusInFiles) {
+  writeFile("nested.i",
+            "sub solver\n"
+            "  set method = BiCGStab\n"
+            "  set alpha = 99\n"  // not on this level: passed over
+            "ok\n"
+            "sub output\n"
+            "  set format = binary\n"
+            "ok\n"
+            "set alpha = 3.5\n"
+            "ok\n");
+  feed(menu, "f nested.i\nok\n");
+  EXPECT_EQ(get("method"), "BiCGStab");
+  EXPECT_EQ(get("format"), "binary");
+  EXPECT_EQ(get("alpha"), "3.5");
+  EXPECT_TRUE(cap.empty());
+}
+
+TEST_F(MenuCommands, EndOfInputEndsEveryOpenLevel) {
+  feed(menu, "sub solver\nset method = Jacobi\n");  // no "ok" at all
+  EXPECT_EQ(get("method"), "Jacobi");
+  feed(menu, "sub s\nset method = SOR\nok\nset alpha = 4\n");
+  EXPECT_EQ(get("method"), "SOR");
+  EXPECT_EQ(get("alpha"), "4");
+}
+
+TEST_F(MenuCommands, SubWithoutNameEndsTheLevel) {
+  feed(menu, "sub\nset alpha = 77\n");
+  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
+                        "You wrote \"sub\", but where is the submenu name?"));
+  EXPECT_EQ(get("alpha"), "1");
+}
+
+TEST_F(MenuCommands, InteractiveDialogueReportsUnknownNames) {
+  std::istringstream is("set nosuch = 1\nsub nosub\nset alpha = 2\nok\n");
+  MenuStreamInput console(is, true);
+  menu.getMenuListsPtr()->setDescription("Test menu", "TEST");
+  menu.promptStream(console);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
+                        "Command \"nosuch\" (given as input to the program) was not found."));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "submenu \"nosub\" was not found"));
+  EXPECT_EQ(out.text(), "\nTEST > \nTEST > \nTEST > \nTEST > \n\n");
+  EXPECT_EQ(get("alpha"), "2");
+}
+
+TEST_F(MenuCommands, LogRecordsTheCommands) {
+  feed(menu,
+       "log my.log\n"
+       "set alpha = 6\n"
+       "sub solver\n"
+       "set method = CG ! comment\n"
+       "ok\n"
+       "lo\n");
+  EXPECT_EQ(out.text(),
+            "\n write all commands to logfile: \"my.log\"\n logfile closed. ");
+  EXPECT_EQ(readFile("my.log"), "\nset alpha = 6\nsub solver\nset method = CG\nok \nok\n");
+  // The log reads back as an input file.
+  feed(menu, "set alpha = 0\nfile my.log\n");
+  EXPECT_EQ(get("alpha"), "6");
+  out.clear();
+  feed(menu, "l\nset beta = x\nl\n");
+  EXPECT_EQ(readFile("logfile.txt"), "\nset beta = x\nok\n");
+}

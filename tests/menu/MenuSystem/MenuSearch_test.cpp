@@ -1,0 +1,121 @@
+// Search of menu nodes by name, hot key and command-line option.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenuTestUtil.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+using menutest::TempDir;
+
+namespace {
+
+// Top level: "time step", "theta" {k}, "tolerance", submenus "grid" (with "grid file",
+// "tolerance") and "results" (with "result file", sub "deep" with "deep item").
+void defineMain(MenuSystem& m) {
+  m.addItem(1, "time step", "dt", "help", "0.1", "R1", '.', '.', nullptr);
+  m.addItem(1, "theta", "theta", "help", "0.5", "R[0:1]1", 'k', 't', nullptr);
+  m.addItem(1, "tolerance", "tol", "help", "1e-6", "R1", '.', '.', nullptr);
+  m.addSubMenu(1, "grid", "grid", "grid menu", 'g');
+  m.addItem(2, "grid file", "gridfile", "help", "box.grid", "S", '.', '.', nullptr);
+  m.addItem(2, "tolerance", "gtol", "help", "1e-3", "R1", '.', '.', nullptr);
+  m.addSubMenu(1, "results", "results", "results menu", '.');
+  m.addItem(2, "result file", "resfile", "help", "res", "S", '.', 'r', nullptr);
+  m.addSubMenu(2, "deep", "deep", "deep menu", '.');
+  m.addItem(3, "deep item", "deep", "help", "1", "I1", '.', '.', nullptr);
+}
+
+// Top level: "kappa", "theta" {k}, "time step", "step size".
+void defineAmbiguous(MenuSystem& m) {
+  m.addItem(1, "kappa", "kappa", "help", "1", "R1", '.', '.', nullptr);
+  m.addItem(1, "theta", "theta", "help", "0.5", "R1", 'k', '.', nullptr);
+  m.addItem(1, "time step", "dt", "help", "0.1", "R1", '.', '.', nullptr);
+  m.addItem(1, "step size", "ds", "help", "0.2", "R1", '.', '.', nullptr);
+}
+
+struct SearchCase {
+  void (*define)(MenuSystem&);
+  const char* cmd;
+  char key;
+  bool descend;
+  const char* found;    // name of the node found, "" for none
+  const char* warning;  // location of the expected warning, "" for none
+  const char* printed;  // text expected on standard output
+};
+
+}  // namespace
+
+TEST(MenuSearch, ByNameAndHotKey) {
+  const SearchCase cases[] = {
+      {defineMain, "time step", '\0', false, "time step", "", ""},
+      {defineMain, "step", '\0', false, "time step", "MenuItemBase::getItemPtr", ""},
+      {defineMain, "k", 'k', false, "theta", "", ""},
+      {defineMain, "tolerance", '\0', true, "tolerance", "", ""},  // the level before sublevels
+      {defineMain, "grid file", '\0', false, "", "", ""},           // not without descending
+      {defineMain, "grid file", '\0', true, "grid file", "", ""},
+      {defineMain, "file", '\0', true, "result file", "MenuItemBase::getItemPtr", ""},
+      {defineMain, "deep item", '\0', true, "deep item", "", ""},
+      {defineMain, "results", '\0', true, "results", "", ""},  // a submenu matches itself
+      {defineMain, "g", 'g', false, "grid", "", ""},
+      {defineMain, "nothing", '\0', true, "", "", ""},
+      {defineAmbiguous, "step", '\0', false, "", "MenuItemBase::ambigousCommand",
+       "Ambigous command :\"time step\""},
+      {defineAmbiguous, "k", 'k', false, "", "MenuItemBase::ambigousCommand",
+       "Ambigous command :\"kappa\""},
+      {defineAmbiguous, "step size", '\0', false, "step size", "", ""},
+  };
+  for (const SearchCase& c : cases) {
+    TempDir tmp;
+    nomenudump = 1;
+    menutest::MenuOut out;
+    ReportCapture cap;
+    MenuSystem m;
+    c.define(m);
+    MenuItemBase* n = m.getMenuListsPtr()->getItemPtr(String(c.cmd), c.key, c.descend);
+    EXPECT_EQ(std::string(n ? n->getName().c_str() : ""), c.found) << c.cmd;
+    if (*c.warning)
+      EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::WARNING, c.warning)) << c.cmd;
+    else
+      EXPECT_EQ(cap.count(ReportCapture::WARNING), 0u) << c.cmd;
+    EXPECT_EQ(out.text(), c.printed) << c.cmd;
+  }
+}
+
+TEST(MenuSearch, ByCommandLineOption) {
+  struct OptionCase {
+    const char* option;
+    char key;
+    const char* found;
+  };
+  const OptionCase cases[] = {
+      {"theta", '\0', "theta"},   {"gridfile", '\0', "grid file"}, {"deep", '\0', "deep item"},
+      {"t", 't', "theta"},        {"x", 'r', "result file"},       {"grid", '\0', ""},
+      {"the", '\0', ""},  // options match exactly
+  };
+  for (const OptionCase& c : cases) {
+    TempDir tmp;
+    nomenudump = 1;
+    ReportCapture cap;
+    MenuSystem m;
+    defineMain(m);
+    MenuItemBase* n = m.getMenuListsPtr()->getItemPtr(c.option, c.key);
+    EXPECT_EQ(std::string(n ? n->getName().c_str() : ""), c.found) << c.option;
+  }
+}
+
+TEST(MenuSearch, EmptySubmenuIsWarnedAbout) {
+  TempDir tmp;
+  nomenudump = 1;
+  ReportCapture cap;
+  MenuSystem m;
+  m.addItem(1, "a", "a", "help", "1", "I1", '.', '.', nullptr);
+  m.addSubMenu(1, "empty", "empty", "nothing here", '.');
+  EXPECT_EQ(m.getMenuListsPtr()->getItemPtr(String("zzz"), '\0', true), nullptr);
+  ASSERT_TRUE(menutest::hasReport(cap, ReportCapture::WARNING, "MenuSub::getItemPtr",
+                                  "Submenu \"empty\" is empty. This may be confusing when using"
+                                  "                    \nthe menu."));
+  cap.clear();
+  EXPECT_EQ(m.getMenuListsPtr()->getItemPtr("zzz", '\0'), nullptr);
+  EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::WARNING, "MenuSub::getItemPtr",
+                                  "using                  \nthe menu."));
+}
