@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#ifndef QV_PRINTF
 #define QV_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#endif
 
 // The exception thrown by errorFP and fatalerrorFP in the exception mode.
 class QvException {

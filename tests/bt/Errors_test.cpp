@@ -72,6 +72,31 @@ TEST(Errors, WarningAndErrorFPretTexts) {
                                        "Hit <CR> to continue: \n"));
 }
 
+TEST(Errors, LongTextsAreNeverCut) {
+  const std::string word(3000, 'w');
+  ReportCapture cap;
+  errorFP("L", "<%s>", word.c_str());
+  EXPECT_EQ(cap.last().text, "<" + word + ">");
+  exceptions = 1;
+  try {
+    errorFP("L", "%s|%s", word.c_str(), word.c_str());
+  } catch (const QvException& e) {
+    EXPECT_NE(std::string(e.message.c_str()).find(word + "|" + word + "\n\n"), std::string::npos);
+  }
+  exceptions = 0;
+}
+
+TEST(Errors, LaterRevisionHeadersAlwaysPrint) {
+  ReportText io("");
+  error_reports_later_revision = true;
+  exceptions = 1; // no effect in the later revision
+  errorFP("A::f", "bad value %d", 3);
+  exceptions = 0;
+  error_reports_later_revision = false;
+  EXPECT_EQ(io.text(), std::string("\n\n>>>>> ERROR:  A::f reports:\nbad value 3\n\n") + advice +
+                           "\nHit <CR> to continue execution: \n");
+}
+
 TEST(Errors, WindowSetIsSilent) {
   ReportText io;
   setErrorMessageInWindows();
@@ -135,6 +160,17 @@ TEST(ErrorsEndingTheRun, VerboseErrorForcesCoreDump) {
   const ProgramRun r = runProgram({reportsProgram(), "verbose-error"});
   EXPECT_EQ(r.signal, SIGABRT);
   EXPECT_EQ(r.out, fixture("Errors_verbose_error.out"));
+}
+
+TEST(ErrorsEndingTheRun, VerboseTenMakesTheFirstWarningForceCoreDump) {
+  const ProgramRun r = runProgram({reportsProgram(), "verbose-warning"});
+  EXPECT_EQ(r.signal, SIGABRT);
+  const std::string head = "\n\n>>>>> WARNING:  A::g reports: (warning no. 1)\nfirst\n\n"
+                           "\n\n>>>>> WARNING:  trigCoreDump reports: (warning no. 2)\n";
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  const std::string verbose_out = fixture("Errors_verbose_error.out");
+  const std::string dump_text = verbose_out.substr(verbose_out.find("The program will now"));
+  EXPECT_EQ(r.out.substr(head.size()), dump_text);
 }
 
 TEST(ErrorsEndingTheRun, UncaughtExceptionEndsInBtquit) {

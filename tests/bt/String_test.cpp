@@ -247,3 +247,44 @@ TEST(String, BooleanWords) {
   EXPECT_STREQ(getEnumValue(false, 2).c_str(), "OFF");
   EXPECT_EQ(cap.count(ReportCapture::WARNING), 3u);
 }
+
+TEST(String, AccessAndSizes) {
+  const struct {
+    String s;
+    int size;
+    char first, last;
+  } cases[] = {{String(), 0, '\0', '\0'},
+               {String("abc"), 3, 'a', 'c'},
+               {String(4), 4, ' ', ' '},
+               {String('z'), 1, 'z', 'z'}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.s.size(), c.size);
+    EXPECT_EQ(c.s.empty(), c.size == 0);
+    EXPECT_EQ(c.s.ok(), c.size != 0);
+    EXPECT_EQ(c.s.firstchar(), c.first);
+    EXPECT_EQ(c.s.lastchar(), c.last);
+  }
+  String r("abc");
+  String r2(r);
+  r.redim(2);
+  EXPECT_STREQ(r2.c_str(), "  ");
+  r.c_str()[0] = 'q';
+  EXPECT_STREQ(r2.c_str(), "q ");
+}
+
+TEST(String, UnsupportedAndNullArgumentsAreReported) {
+  ReportCapture cap;
+  char buf[] = "abc";
+  String b(buf, 3);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(cap.last().location, "String::constructor(buffer,length)");
+  EXPECT_EQ(cap.last().text, "String cannot make use of buffer yet (it will try to delete it!)");
+  String tok;
+  EXPECT_EQ(String("a b").getNoTokens(nullptr), 0);
+  EXPECT_EQ(cap.last().location, "String::getNoTokens(const char*)");
+  EXPECT_FALSE(String("a b").getToken(tok, 1, nullptr));
+  EXPECT_EQ(cap.last().text, "delimiter string is a NULL pointer");
+  EXPECT_FALSE(String("a b").getToken(tok, nullptr));
+  EXPECT_EQ(cap.last().location, "String::getToken (String&, const char*)");
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 4u);
+}

@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
     errorFP("A::f", "bad value %d", 3);
     return 0;
   }
+  if (mode == "verbose-warning") { // the first warning forces a core dump, without looping
+    verbose = 10;
+    warningFP("A::g", "%s", "first");
+    return 0;
+  }
   if (mode == "uncaught") {
     std::set_terminate(btquit);
     exceptions = 1;
