@@ -211,6 +211,10 @@ TEST(String, StreamsAndPrint) {
   String w;
   is >> w;
   EXPECT_STREQ(w.c_str(), "word1");
+  const std::string long_word(5000, 'L'); // read whole, not through a fixed buffer
+  std::istringstream is2(" " + long_word + " x");
+  is2 >> w;
+  EXPECT_EQ(w.size(), 5000);
   testing::internal::CaptureStdout();
   String s("text");
   String t(s);
