@@ -8,25 +8,16 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuText.h"
 
 extern char** environ;
 
-namespace {
-
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 void MenuSystem::startAnswerScribe() {
   const std::string target = menutext::str(save_input_);
-  const std::string shown = "AnswerScribe > " + shellQuoted(target);
+  const std::string shown = "AnswerScribe > " + menutext::str(shellQuote(save_input_));
   if (nounix) {
     // Deferred: the command goes to the case's script of shell commands.
     std::ofstream unix_script(std::string(casename_orig.c_str()) + ".unix", std::ios::app);

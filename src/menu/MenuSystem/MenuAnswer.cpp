@@ -196,6 +196,10 @@ String MenuAnswer::getAnswer(int i) const {
   return S(alternatives_[i - 1]);
 }
 
+void MenuAnswer::print(Os os) const {
+  writeToOs(os, [&](std::ostream& o) { print(o); });
+}
+
 String MenuAnswer::get() const { return getAnswer(current_); }
 
 void MenuAnswer::print(std::ostream& os) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bt/Os.h"
 #include "bt/String.h"
 
 class StringList;
@@ -40,6 +41,7 @@ public:
 
   // "MenuAnswer(%d) = \"%s\"" lines, the current one marked.
   void print(std::ostream& os) const;
+  void print(Os os) const;
 
   // The alternatives of a text, in order (the last brace group varies fastest).
   static std::vector<std::string> expand(const std::string& text);

@@ -4,6 +4,8 @@
 #include <istream>
 #include <string>
 
+#include "bt/Is.h"
+
 class MenuInput {
 public:
   virtual ~MenuInput() = default;
@@ -23,4 +25,15 @@ public:
 private:
   std::istream& is_;
   bool interactive_;
+};
+
+// Lines of a library input stream; interactive when it is the console input s_i.
+class MenuIsInput : public MenuInput {
+public:
+  explicit MenuIsInput(Is is) : is_(is) {}
+  bool getline(std::string& line) override;
+  bool interactive() const override;
+
+private:
+  Is is_;
 };

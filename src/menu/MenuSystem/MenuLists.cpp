@@ -7,8 +7,10 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuField.h"
+#include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuSub.h"
 #include "menu/MenuSystem/MenuText.h"
@@ -28,6 +30,20 @@ bool MenuStreamInput::getline(std::string& line) {
   if (!std::getline(is_, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+bool MenuIsInput::getline(std::string& line) {
+  if (!is_.ok() || is_->eof()) return false;
+  String l;
+  is_->getline(l, '\n');
+  line = str(l);
+  if (line.empty() && is_->eof()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool MenuIsInput::interactive() const {
+  return is_.ok() && std::string(is_->getInfo()) == "Is_istream" && is_.getPtr() == s_i.getPtr();
 }
 
 MenuLists::MenuLists() : description_("Quvera Menu System"), prompt_("MENU") {}
@@ -144,6 +160,19 @@ void MenuLists::set(const String& name, const String& answer, bool descend) {
   n->set(answer);
 }
 
+void MenuLists::prompt(Is is) {
+  MenuIsInput in(is);
+  prompt(in);
+}
+
+void MenuLists::printCommandList(Os os, bool recurse) {
+  writeToOs(os, [&](std::ostream& o) { printCommandList(o, recurse); });
+}
+
+void MenuLists::print4awk(Os os) {
+  writeToOs(os, [&](std::ostream& o) { print4awk(o); });
+}
+
 void MenuLists::prompt(MenuInput& in) {
   if (last_.ok()) last_->markPrompt();
   switch (source_) {
@@ -257,13 +286,16 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
 }
 
 bool MenuLists::readCommandFile(const std::string& name, bool reportMissing) {
-  std::ifstream f(name);
-  if (!f) {
+  // A file that is neither here nor (for a case directory) in the parent directory is
+  // reported instead of ending the run, so that a mistyped name at the terminal is harmless.
+  const bool here = !name.empty() && OpSysUtil::fileExists(S(name));
+  const bool parent = !name.empty() && !(casedir == ".") && OpSysUtil::fileExists(S("../" + name));
+  if (!here && !parent) {
     if (reportMissing)
       errorFP("MenuLists::file", "could not open the input file \"%s\"", name.c_str());
     return false;
   }
-  MenuStreamInput in(f, false);
+  MenuIsInput in(Is(S(name), INFILE));
   promptStream(in, false);
   return true;
 }
@@ -309,7 +341,7 @@ void MenuLists::quit(MenuInput& in) {
   out.flush();
   closeLog();
   abnormal_exit = 1;
-  std::exit(1);
+  OpSysUtil::exitProcess(1);
 }
 
 void MenuLists::help(const String& arg) {

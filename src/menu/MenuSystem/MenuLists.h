@@ -8,6 +8,8 @@
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "bt/String.h"
 #include "menu/MenuSystem/MenuItemBase.h"
 
@@ -62,6 +64,7 @@ public:
   void set(const String& name, const String& answer, bool descend);
 
   void prompt(MenuInput& in);
+  void prompt(Is is);
   void promptStream(MenuInput& in, bool top);
   void promptCommandLine();
   void promptCommandLine(int argc, const char* const* argv);
@@ -75,6 +78,8 @@ public:
 
   void printCommandList(std::ostream& os, bool recurse);
   void print4awk(std::ostream& os);
+  void printCommandList(Os os, bool recurse);
+  void print4awk(Os os);
   void search4multipleAnswers(MenuAnswerTable& table);
 
   // The answer log shared by all levels.

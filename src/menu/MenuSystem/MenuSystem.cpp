@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuText.h"
 #include "menu/MenuSystem/PromptBase.h"
@@ -139,8 +140,13 @@ String MenuSystem::get(const String& name) {
               full.c_str(), value.c_str());
     return S(value);
   }
-  String result = top()->get(full, true);
-  if (str(result).find('{') != std::string::npos)
+  // A multiple answer outside the loop would silently run only its first alternative.
+  MenuItemBase* node = top()->ok() ? top()->getItemPtr(full, '\0', true) : nullptr;
+  if (!node) return top()->get(full, true);  // reports the missing item
+  String result = node->get();
+  MenuField* field = node->cast2MenuField();
+  const bool unexpanded = field && !inside_loop_ && field->getAnswer().getNoAnswers() > 1;
+  if (unexpanded || str(result).find('{') != std::string::npos)
     fatalerrorFP("MenuSystem::get",
                  "the answer for menu item \"%s\" given\n"
                  "in the MenuSystem tree is illegal since it contains a '{'\n"
@@ -338,6 +344,10 @@ void MenuSystem::dumpMenuTree(std::ostream& os) {
     os << "\n initFromCommandLineArg:@.@.@.@" << options_[i] << "@.@" << option_helps_[i] << "@"
        << option_validities_[i] << "@" << option_defaults_[i] << "@0 \n";
   os.flush();
+}
+
+void MenuSystem::dumpMenuTree(Os os) {
+  writeToOs(os, [&](std::ostream& o) { dumpMenuTree(o); });
 }
 
 void MenuSystem::finishRun() {

@@ -115,6 +115,7 @@ public:
 
   // The ".menutree" records of the tree and the recorded options.
   void dumpMenuTree(std::ostream& os);
+  void dumpMenuTree(Os os);
   // Writes ".menutree" (unless switched off or empty) and starts the answer tool when
   // "--saveinput" named a file; the destructor calls it.
   void finishRun();
