@@ -1,0 +1,72 @@
+// A whole program on the global menu, run as a subprocess: the end of the program writes the
+// menu dump and the saved answers; "quit" ends it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "MenuTestUtil.h"
+
+using menutest::readFile;
+using menutest::TempDir;
+using menutest::writeFile;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the test program in the current directory with the given arguments (plain words)
+// and standard input.
+Result run(const std::string& args, const std::string& input) {
+  writeFile("stdin.txt", input);
+  const std::string cmd = "PATH='" + std::string(QV_TOOLS_DIR) + "':\"$PATH\" '" +
+                          std::string(QV_TEST_PROGS_DIR) + "/qv8_menuprog' " + args +
+                          " < stdin.txt > stdout.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile("stdout.txt")};
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(MenuProgram, CommandLineAnswersMultipleRunsAndSavedInput) {
+  TempDir tmp;
+  const Result r = run("--iscl -l '{1 & 2}' --steps 4 --saveinput saved.i", "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "run DIDIVUTION_m01 lambda=1 u=0.316406\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "run DIDIVUTION_m02 lambda=2 u=0.062500\n")) << r.out;
+  EXPECT_TRUE(has(readFile(".menutree"), "\n item:@1@lambda@.@--lambda@-l@decay rate@R1@{1 & 2}@0"));
+  EXPECT_EQ(readFile("saved.i"),
+            "! menu answers written by AnswerScribe from .menutree\n"
+            "set lambda = {1 & 2}\nset steps = 4\nok\n");
+  EXPECT_TRUE(has(readFile("DIDIVUTION_m02.ml"), "lambda                          : 2\n"));
+}
+
+TEST(MenuProgram, ConsoleDialogueEndsAtEndOfInputOrQuit) {
+  TempDir tmp;
+  Result r = run("--nomenudump", "set lambda = 5\nset steps = 1\n");  // no "ok": ends anyway
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "run DIDIVUTION lambda=5 u=-4.000000\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "\nqv8 > ")) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(".menutree"));
+
+  r = run("", "quit\nn\nset lambda = 0.5\nok\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "\n really want to exit program ? (y/n) ")) << r.out;
+  EXPECT_TRUE(has(r.out, "run DIDIVUTION lambda=0.5")) << r.out;
+
+  r = run("", "log answers.log\nset lambda = 3\nquit\ny\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(has(r.out, "\n\n\n exit of program\n\n ")) << r.out;
+  EXPECT_FALSE(has(r.out, "run ")) << r.out;
+  EXPECT_EQ(readFile("answers.log"), "\nset lambda = 3\nquit \nok\n");
+}
