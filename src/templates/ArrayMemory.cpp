@@ -1,9 +1,6 @@
 #include "templates/ArrayMemory.h"
 #include "bt/Format.h"
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include "bt/Os.h"
 #include "bt/RunSettings.h"
 
 void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long count, double totalMb) {
@@ -15,8 +12,7 @@ void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long co
   else
     format = allocated ? "  Memory report:   allocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n"
                        : "\n  Memory report: deallocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n";
-  std::fputs(oform(format, mb, count, totalMb), stdout);
-  std::fflush(stdout);
+  s_o << oform(format, mb, count, totalMb);
 }
 
 void setArrayReportThreshold(double mb) {
@@ -27,41 +23,26 @@ void setArrayReportThreshold(double mb) {
 }
 
 namespace {
-void put(int fd, const char* text) {
-  size_t n = std::strlen(text);
-  while (n > 0) {
-    const ssize_t w = ::write(fd, text, n);
-    if (w <= 0) return;
-    text += w;
-    n -= size_t(w);
-  }
-}
-template<class Counters> void counterLines(int fd, const char* family) {
-  put(fd, oform("%s: %15lld arrays allocated, %15lld deleted\n", family, Counters::narrays,
-                Counters::narrays_dealloc));
-  put(fd, oform("%s: %15lld bytes  allocated, %15lld deleted\n", family, Counters::nbytes,
-                Counters::nbytes_dealloc));
+template<class Counters> void counterLines(Os& log, const char* family) {
+  log << oform("%s: %15lld arrays allocated, %15lld deleted\n", family, Counters::narrays,
+               Counters::narrays_dealloc);
+  log << oform("%s: %15lld bytes  allocated, %15lld deleted\n", family, Counters::nbytes,
+               Counters::nbytes_dealloc);
 }
 } // namespace
 
 void arrayMemoryReport(const char* title) {
-  const int fd = ::open(logfile_name.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0664);
-  if (fd < 0) return;
-  if (title != nullptr) {
-    put(fd, "\n\n");
-    put(fd, title);
-    put(fd, "\n\n");
-  }
-  put(fd, "\n\nStatus of array allocation and deallocation\n"
-          "NOTE: Very often this report is written at the end of main\n"
-          "before the didivutor object and its arrays are deleted.\n"
-          "Hence, there may be a mismatch between allocated/deallocated\n"
-          "bytes/arrays in the table below. (F.ex. the global_menu\n"
-          "object will allocate int-arrays that are not deallocated\n"
-          "before main is finished.)\n\n");
-  counterLines<VecMemory_double>(fd, "VecSimplest(real)");
-  counterLines<VecMemory_int>(fd, "VecSimplest(int) ");
-  counterLines<MatMemory_double>(fd, "MatSimplest(real)");
-  counterLines<MatMemory_int>(fd, "MatSimplest(int) ");
-  ::close(fd);
+  Os log(logfile_name, APPEND);
+  if (title != nullptr) log << "\n\n" << title << "\n\n";
+  log << "\n\nStatus of array allocation and deallocation\n"
+      << "NOTE: Very often this report is written at the end of main\n"
+      << "before the didivutor object and its arrays are deleted.\n"
+      << "Hence, there may be a mismatch between allocated/deallocated\n"
+      << "bytes/arrays in the table below. (F.ex. the global_menu\n"
+      << "object will allocate int-arrays that are not deallocated\n"
+      << "before main is finished.)\n\n";
+  counterLines<VecMemory_double>(log, "VecSimplest(real)");
+  counterLines<VecMemory_int>(log, "VecSimplest(int) ");
+  counterLines<MatMemory_double>(log, "MatSimplest(real)");
+  counterLines<MatMemory_int>(log, "MatSimplest(int) ");
 }

@@ -1,12 +1,15 @@
 // VecSimple: the one-based vector with value semantics. It adds to the storage of VecSimplest
 // (a virtual base, so that multi-index arrays deriving from both hold one storage) copying,
-// filling, appending and growing.
+// filling, appending, growing and the library's vector format: print to an Os and scan from an
+// Is, in ASCII (with or without a header and index labels) or BINARY.
 //
 // A class deriving from VecSimple must define its own copy assignment and call
 // VecSimple::operator= from it (the implicit one would also reach VecSimplest's refusing one).
 #pragma once
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "bt/String.h"
 #include "templates/VecSimplest.h"
 #include <memory>
@@ -49,13 +52,57 @@ public:
   // Changes the length to n, keeping the first min(old, n) entries when both are positive;
   // false when the length already is n.
   bool grow(int n);
+
+  // Writes the vector in the stream's format: with a name a header comes first, and in ASCII
+  // every entry is labelled with its index and nperline entries go on a line; without a name
+  // the entries alone.
+  void print(Os os, const char* name = nullptr, int nperline = 3) const;
+  // Switches the stream to ASCII (it stays so) and prints.
+  void printAscii(Os os, const char* name = nullptr, int nperline = 3) const;
+  // Writes "(e1,e2,...)" in ASCII whatever the stream's format (restored afterwards).
+  void printAsIndex(Os os) const;
+  // Reads any form that print writes; the length becomes the one in the data (an ASCII vector
+  // without header is read with the present length).
+  void scan(Is is);
+  // Reads a file of bare entries separated by white space; the length becomes their number.
+  void scanFromFile(const String& filename);
+
+private:
+  void writeLabelled(Os& os, int nperline) const;
+  bool prepareLength(int n);
+  int readEntries(Is& is, int n, bool labelled);
 };
+
+// Writes the entries alone: v.print(os, no name, 3).
+template<class T> Os& operator<<(Os& os, const VecSimple<T>& v) {
+  v.print(os, nullptr, 3);
+  return os;
+}
+template<class T> Is& operator>>(Is& is, VecSimple<T>& v) {
+  v.scan(is);
+  return is;
+}
 
 // Nested vectors are named "VecSimple_int" and carry the 32-bit size of a vector object.
 template<class T> struct TypeName<VecSimple<T>> {
   static const char* get() { return ComposedTypeName<VecSimple<T>, T>::make("VecSimple_", ""); }
 };
 template<class T> struct VecFormatSize<VecSimple<T>> { static constexpr int value = 20; };
+
+namespace qv_detail {
+// Number of decimal digits of n > 0.
+inline int decimalDigits(int n) {
+  int w = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++w;
+  }
+  return w;
+}
+// Vectors announced longer than this are read into storage that grows with the data found, so
+// that a corrupted count cannot make the reader allocate more than the data holds.
+constexpr int vecTrustedLength = 1 << 16;
+} // namespace qv_detail
 
 template<class T>
 VecSimple<T>& VecSimple<T>::operator=(const VecSimple& x) {
@@ -124,6 +171,186 @@ bool VecSimple<T>::grow(int n) {
   if (n == this->length) return false;
   this->makeNew(n);
   return true;
+}
+
+template<class T>
+void VecSimple<T>::print(Os os, const char* name, int nperline) const {
+  const int n = this->length;
+  if (this->base1 == nullptr || n <= 0) {
+    errorFP(aform("VecSimple(%s)::print", typeName<T>()).c_str(), "Cannot print un-ok object!");
+    return;
+  }
+  const Format_type f = os->getFormat();
+  os->setFormat(ASCII);
+  if (name != nullptr) {
+    os << "\n[" << n << "]" << (f == BINARY ? 'b' : ' ') << " " << name << " $";
+    if (f == ASCII) os << "  \n";
+  }
+  if (f == BINARY) {
+    os << '@';
+    os->setFormat(BINARY);
+    os << n << VecFormatSize<T>::value;
+    for (int i = 1; i <= n; ++i) os << this->base1[i];
+  } else if (name != nullptr) {
+    writeLabelled(os, nperline);
+  } else {
+    for (int i = 1; i <= n; ++i) os << this->base1[i] << "  ";
+  }
+  os->flush();
+  os->setFormat(f);
+}
+
+template<class T>
+void VecSimple<T>::writeLabelled(Os& os, int nperline) const {
+  const int n = this->length;
+  const String label = aform("%c%dd", '%', qv_detail::decimalDigits(n));
+  for (int i = 1; i <= n; ++i) {
+    os << "  (" << oform(label.c_str(), i) << ")=" << this->base1[i] << "  ";
+    if (nperline > 0 && i % nperline == 0) os << "\n";
+  }
+  os << "\n";
+}
+
+template<class T>
+void VecSimple<T>::printAscii(Os os, const char* name, int nperline) const {
+  os->setFormat(ASCII);
+  print(os, name, nperline);
+}
+
+template<class T>
+void VecSimple<T>::printAsIndex(Os os) const {
+  const Format_type f = os->getFormat();
+  if (f == BINARY) warningFP("VecSimple(Type)::printAsIndex", "Os is in BINARY mode");
+  os->setFormat(ASCII);
+  os << "(";
+  for (int i = 1; i <= this->length && this->base1 != nullptr; ++i) {
+    if (i > 1) os << ",";
+    os << this->base1[i];
+  }
+  os << ")";
+  os->setFormat(f);
+}
+
+template<class T>
+void VecSimple<T>::scan(Is is) {
+  static const char asciiFormatMessage[] =
+      "something is wrong with the ascii file format, read the              \ncharacter \"%c\" "
+      "after $, expected white space (a common              \nerror is to write text in between "
+      "arrays - scan expects              \na new vector at its present position!)";
+  is->setFormat(ASCII);
+  is->eat(" \n\r\t");
+  char c = 0;
+  const bool gotChar = is->get(c);
+  bool labelled = false, binary = false;
+  int n = this->length; // the number of entries to read
+  if (gotChar && c == '[') {
+    is >> n;
+    if (!prepareLength(n)) return;
+    is->ignore(']');
+    char m = 0;
+    is->get(m);
+    if (m == ' ' || m == 't')
+      labelled = true;
+    else if (m == 'b')
+      binary = true;
+    is->getline('$');
+  } else {
+    if (gotChar) is->putback(c);
+    binary = gotChar && c == '@';
+  }
+  if (binary) {
+    char at = 0;
+    is->get(at);
+    if (at != '@') errorFP("VecSimple::scan", "expected @ on binary file, found %c", at);
+    is->setFormat(BINARY);
+    int found = 0, s = 0;
+    is >> found;
+    if (found != n) {
+      warningFP("VecSimple::scan", "expected %d numbers, found %d, will redim automatically...",
+                n, found);
+      if (!prepareLength(found)) return;
+      n = found;
+    }
+    is >> s;
+    if (s != VecFormatSize<T>::value)
+      errorFP("VecSimple::scan", "expected sizeof=%d, found %d", VecFormatSize<T>::value, s);
+  } else {
+    char next = 0;
+    if (is->get(next)) {
+      if (labelled && next != ' ') errorFP("VecSimple::scan", asciiFormatMessage, next);
+      is->putback(next);
+    }
+  }
+  readEntries(is, n, labelled);
+}
+
+// Gives the vector fresh storage for n announced entries when its length differs; a large n
+// gets only the first part, the rest comes as the data arrives (readEntries). A negative n is
+// reported and nothing is allocated.
+template<class T>
+bool VecSimple<T>::prepareLength(int n) {
+  if (n < 0) {
+    errorFP("VecSimple::scan", "illegal vector length %d in the data", n);
+    return false;
+  }
+  if (n == this->length) return true;
+  this->makeNew(n > qv_detail::vecTrustedLength ? qv_detail::vecTrustedLength : n);
+  return n == 0 || this->base1 != nullptr;
+}
+
+// Reads entries 1 to n, growing the storage when the vector is shorter than n (only after
+// prepareLength for a large n). Stops with a report when the data ends early, leaving the
+// entries read so far; returns their number.
+template<class T>
+int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
+  // Text input shows its end before the entry (after the white space); binary input only
+  // when a read has failed.
+  const bool binary = is->getFormat() == BINARY;
+  const bool skipWhite = !binary && !std::is_same_v<T, char>;
+  auto endsAfter = [&](int read) {
+    if (skipWhite) is->eat(" \n\r\t");
+    if (!is->eof()) return false;
+    errorFP("VecSimple::scan", "the data ends after %d of %d entries", read, n);
+    return true;
+  };
+  for (int i = 1; i <= n; ++i) {
+    if (!binary && endsAfter(i - 1)) return i - 1;
+    if (labelled) {
+      is->ignore('=');
+      if (endsAfter(i - 1)) return i - 1;
+    }
+    if (i > this->length) {
+      const int m = this->length;
+      if (!this->grow(m > 0 && m <= n / 2 ? 2 * m : n)) return i - 1; // allocation failed, reported
+    }
+    is >> this->base1[i];
+    if (binary && endsAfter(i - 1)) return i - 1;
+  }
+  return n;
+}
+
+template<class T>
+void VecSimple<T>::scanFromFile(const String& filename) {
+  int count = 0;
+  {
+    Is in(filename, INFILE);
+    T entry{};
+    in->eat(" \n\r\t");
+    while (!in->eof()) {
+      const long before = in->getPosition();
+      in >> entry;
+      in->eat(" \n\r\t");
+      ++count;
+      if (in->getPosition() == before) { // nothing could be read: do not loop for ever
+        errorFP("VecSimple::scanFromFile", "cannot read entry %d of the file \"%s\"", count,
+                filename.c_str());
+        break;
+      }
+    }
+  }
+  if (count != this->length) this->makeNew(count);
+  Is data(filename, ASCII, NEWFILE, true);
+  scan(data);
 }
 
 // The instantiations the library itself uses are compiled once, in VecSimple.cpp.

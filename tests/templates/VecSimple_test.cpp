@@ -1,8 +1,14 @@
 #include "templates/VecSimple.h"
 #include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,6 +24,39 @@ template<class T> std::vector<T> entries(const VecSimple<T>& v) {
   std::vector<T> out;
   for (int i = 1; i <= v.size(); ++i) out.push_back(v(i));
   return out;
+}
+
+// What print, operator<< and the other writers put into an in-memory stream.
+template<class F> std::string written(F&& write) {
+  Os os(String(""));
+  write(os);
+  return os.getString().c_str();
+}
+
+// A scratch directory that is removed with its files.
+struct TempDir {
+  std::string path;
+  std::vector<std::string> files;
+  TempDir() {
+    char t[] = "/tmp/qvvecXXXXXX";
+    path = mkdtemp(t);
+  }
+  ~TempDir() {
+    for (const std::string& f : files) std::remove(f.c_str());
+    rmdir(path.c_str());
+  }
+  std::string file(const char* name) {
+    files.push_back(path + "/" + name);
+    return files.back();
+  }
+};
+
+void writeBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream f(name, std::ios::binary);
+  f << bytes;
+}
+template<class T> std::string raw(const T& x) {
+  return std::string(reinterpret_cast<const char*>(&x), sizeof(T));
 }
 
 } // namespace
@@ -104,3 +143,238 @@ TEST(VecSimple, AppendAndGrow) {
   EXPECT_EQ(entries(borrowing), (std::vector<int>{100, 2}));
 }
 
+TEST(VecSimple, PrintFormsInAscii) {
+  const VecSimple_double x = vec<double>({1.5, 2, -3});
+  EXPECT_EQ(written([&](Os& os) { x.print(os, "x", 2); }),
+            "\n[3]  x $  \n  (1)=1.5    (2)=2  \n  (3)=-3  \n");
+  EXPECT_EQ(written([&](Os& os) { os << x; }), "1.5  2  -3  ");
+  EXPECT_EQ(written([&](Os& os) { x.printAsIndex(os); }), "(1.5,2,-3)");
+  EXPECT_EQ(written([&](Os& os) { VecSimple_double().printAsIndex(os); }), "()");
+
+  VecSimple_int seven(7), six(6);
+  for (int i = 1; i <= 7; ++i) seven(i) = i;
+  for (int i = 1; i <= 6; ++i) six(i) = i;
+  EXPECT_EQ(written([&](Os& os) { seven.print(os, "", 3); }),
+            "\n[7]   $  \n  (1)=1    (2)=2    (3)=3  \n  (4)=4    (5)=5    (6)=6  \n  (7)=7  \n");
+  EXPECT_EQ(written([&](Os& os) { six.print(os, "v", 3); }).substr(12),
+            "  (1)=1    (2)=2    (3)=3  \n  (4)=4    (5)=5    (6)=6  \n\n");
+
+  struct {
+    int n;
+    const char* first;
+    const char* last;
+  } widths[] = {{9, "(1)=", "(9)="}, {12, "( 1)=", "(12)="}, {150, "(  1)=", "(150)="}};
+  for (const auto& w : widths) {
+    VecSimple_int v(w.n);
+    v = 0;
+    const std::string text = written([&](Os& os) { v.print(os, "w", 5); });
+    EXPECT_NE(text.find(w.first), std::string::npos) << w.n;
+    EXPECT_NE(text.find(w.last), std::string::npos) << w.n;
+  }
+}
+
+TEST(VecSimple, PrintOfAnEmptyVectorReportsAndWritesNothing) {
+  ReportCapture cap;
+  EXPECT_EQ(written([&](Os& os) { VecSimple_double().print(os, "e", 3); }), "");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "VecSimple(double)::print");
+  EXPECT_EQ(cap.last().text, "Cannot print un-ok object!");
+}
+
+TEST(VecSimple, AsciiRoundTrips) {
+  const VecSimple_double x = vec<double>({1.5, 2, -3, 1e-7, 4});
+  for (const char* name : {"x", "", static_cast<const char*>(nullptr)}) {
+    const std::string text = written([&](Os& os) { x.print(os, name, 2); });
+    VecSimple_double y(name ? 0 : 5); // without a header the caller sizes the vector
+    Is is{String(text.c_str())};
+    y.scan(is);
+    EXPECT_EQ(entries(y), entries(x)) << text;
+  }
+  const VecSimple_String s = vec<String>({"alpha", "b", "gamma"});
+  VecSimple_String t;
+  Is is{String(written([&](Os& os) { s.print(os, "words", 2); }).c_str())};
+  is >> t;
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_STREQ(t(3).c_str(), "gamma");
+}
+
+TEST(VecSimple, BinaryRoundTripsThroughFiles) {
+  TempDir dir;
+  const VecSimple_double x = vec<double>({1.5, 2, -3});
+  const VecSimple_int k = vec<int>({7, -8});
+  const VecSimple_char c = vec<char>({' ', 'q', '\n'});
+  for (const char* name : {"bin", static_cast<const char*>(nullptr)}) {
+    const std::string file = dir.file(name ? "named.bin" : "bare.bin");
+    {
+      Os os(String("FILE=") + file.c_str());
+      os->setFormat(BINARY);
+      x.print(os, name, 3);
+      k.print(os, name, 3);
+      c.print(os, name, 3);
+      EXPECT_EQ(os->getFormat(), BINARY);
+    }
+    Is is(String("FILE=") + file.c_str());
+    VecSimple_double y;
+    VecSimple_int j(2);
+    VecSimple_char d(3);
+    ReportCapture cap; // without a header the vector of doubles is resized with a warning
+    is >> y >> j >> d;
+    EXPECT_EQ(entries(y), entries(x));
+    EXPECT_EQ(entries(j), entries(k));
+    EXPECT_EQ(entries(d), entries(c));
+    EXPECT_EQ(cap.count(ReportCapture::WARNING), name ? 0u : 1u);
+    EXPECT_EQ(is->getFormat(), BINARY);
+  }
+}
+
+TEST(VecSimple, NestedVectorsCarryTheirLengthsOnlyInBinary) {
+  TempDir dir;
+  VecSimple<VecSimple_int> nested(2);
+  nested(1) = vec<int>({1, 2, 3});
+  nested(2) = vec<int>({4});
+  EXPECT_STREQ(typeName<VecSimple_int>(), "VecSimple_int");
+  EXPECT_EQ(written([&](Os& os) { nested.print(os, "n", 3); }),
+            "\n[2]  n $  \n  (1)=1  2  3      (2)=4    \n");
+  const std::string file = dir.file("nested.bin");
+  {
+    Os os(String("FILE=") + file.c_str());
+    os->setFormat(BINARY);
+    nested.print(os, "n", 3);
+  }
+  ReportCapture cap;
+  VecSimple<VecSimple_int> back;
+  Is is(String("FILE=") + file.c_str());
+  back.scan(is);
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(entries(back(1)), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(entries(back(2)), (std::vector<int>{4}));
+  ASSERT_EQ(cap.count(ReportCapture::WARNING), 2u);
+  EXPECT_EQ(cap.reports()[0].text, "expected 0 numbers, found 3, will redim automatically...");
+}
+
+TEST(VecSimple, ScanHeaderVariants) {
+  struct Case {
+    const char* text;
+    int sizeBefore;
+    std::vector<int> expected;
+  } cases[] = {
+      {"\n[3]t name $  \n  (1)=4  (2)=5  (3)=6\n", 0, {4, 5, 6}}, // "t" reads as labelled
+      {"[2]  a $  \n  <one>=4  [two]=5\n", 7, {4, 5}},            // labels are not compared
+      {"[2]u a $ 8 9", 0, {8, 9}},                                // unlabelled after the header
+      {"  11 12 13", 3, {11, 12, 13}},                            // no header: present length
+      {"   \n 11 12", 0, {}},                                     // length 0 reads nothing
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    VecSimple_int v(c.sizeBefore);
+    Is is{String(c.text)};
+    v.scan(is);
+    EXPECT_EQ(entries(v), c.expected) << c.text;
+    EXPECT_TRUE(cap.empty()) << c.text;
+  }
+  ReportCapture cap;
+  VecSimple_int v;
+  Is is{String("[1]  a $x=3")};
+  v.scan(is);
+  ASSERT_GE(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.reports()[0].location, "VecSimple::scan");
+  EXPECT_EQ(cap.reports()[0].text,
+            "something is wrong with the ascii file format, read the              \ncharacter "
+            "\"x\" after $, expected white space (a common              \nerror is to write text "
+            "in between arrays - scan expects              \na new vector at its present "
+            "position!)");
+}
+
+TEST(VecSimple, BinaryCountAndSizeMismatches) {
+  TempDir dir;
+  for (int size : {8, 4}) {
+    const std::string file = dir.file(size == 8 ? "five.bin" : "size4.bin");
+    std::string bytes = "@" + raw(5) + raw(size);
+    for (double d : {1.0, 2.0, 3.0, 4.0, 5.0}) bytes += raw(d);
+    writeBytes(file, bytes);
+    ReportCapture cap;
+    VecSimple_double v(3);
+    Is is(String("FILE=") + file.c_str());
+    v.scan(is);
+    EXPECT_EQ(entries(v), (std::vector<double>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
+    EXPECT_EQ(cap.reports()[0].text, "expected 3 numbers, found 5, will redim automatically...");
+    if (size == 4) {
+      ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+      EXPECT_EQ(cap.last().text, "expected sizeof=8, found 4");
+    }
+  }
+}
+
+TEST(VecSimple, CorruptedLengthsGiveAClearErrorNotACrash) {
+  TempDir dir;
+  const std::string file = dir.file("huge.bin");
+  writeBytes(file, "@" + raw(2000000000) + raw(8) + raw(1.5) + raw(2.5));
+  {
+    ReportCapture cap;
+    VecSimple_double v;
+    Is is(String("FILE=") + file.c_str());
+    v.scan(is);
+    ASSERT_FALSE(cap.empty());
+    EXPECT_EQ(cap.last().location, "VecSimple::scan");
+    EXPECT_EQ(cap.last().text, "the data ends after 2 of 2000000000 entries");
+    EXPECT_LE(v.size(), 1 << 16); // nothing near the announced length was allocated
+    EXPECT_EQ(v(2), 2.5);
+  }
+  {
+    exceptions = 1; // the exception mode stops at the first report
+    VecSimple_double v(2);
+    Is is{String("[-1] v $ ")};
+    EXPECT_THROW(v.scan(is), QvException);
+    exceptions = 0;
+    EXPECT_EQ(v.size(), 2);
+  }
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[-4]  v $  \n  (1)=1", "illegal vector length -4 in the data"},
+      {"[2000000000]  v $  \n  (1)=1  (2)=2", "the data ends after 2 of 2000000000 entries"},
+      {"[3]  v $  \n  (1)=1", "the data ends after 1 of 3 entries"},
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    VecSimple_double v;
+    Is is{String(c.text)};
+    v.scan(is);
+    ASSERT_FALSE(cap.empty()) << c.text;
+    EXPECT_EQ(cap.last().location, "VecSimple::scan");
+    EXPECT_EQ(cap.last().text, c.message);
+    EXPECT_LE(v.size(), 1 << 16);
+  }
+}
+
+TEST(VecSimple, ScanFromFileCountsTheEntries) {
+  TempDir dir;
+  const std::string file = dir.file("bare.txt");
+  writeBytes(file, "1 2 3\n4\n");
+  for (int before : {0, 2, 4, 9}) {
+    VecSimple_double v(before);
+    v.scanFromFile(file.c_str());
+    EXPECT_EQ(entries(v), (std::vector<double>{1, 2, 3, 4})) << before;
+  }
+  const std::string empty = dir.file("empty.txt");
+  writeBytes(empty, "");
+  VecSimple_double v(3);
+  v.scanFromFile(empty.c_str());
+  EXPECT_EQ(v.size(), 0);
+}
+
+TEST(VecSimple, PrintAsIndexOnABinaryStreamWarnsAndWritesAscii) {
+  ReportCapture cap;
+  const VecSimple_int v = vec<int>({3, 1});
+  const std::string text = written([&](Os& os) {
+    os->setFormat(BINARY);
+    v.printAsIndex(os);
+    EXPECT_EQ(os->getFormat(), BINARY);
+  });
+  EXPECT_EQ(text, "(3,1)");
+  ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
+  EXPECT_EQ(cap.last().location, "VecSimple(Type)::printAsIndex");
+  EXPECT_EQ(cap.last().text, "Os is in BINARY mode");
+}

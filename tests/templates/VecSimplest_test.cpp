@@ -2,6 +2,7 @@
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include <cstdio>
 #include <fstream>
@@ -40,17 +41,11 @@ struct FakeGrid : public HandleId {
   ~FakeGrid() override { ++grids_deleted; }
 };
 
-// Captures what goes to standard output while it lives.
+// Sends s_o into memory while it lives.
 struct CaptureStdout {
-  CaptureStdout() { testing::internal::CaptureStdout(); }
-  ~CaptureStdout() {
-    if (!done) testing::internal::GetCapturedStdout();
-  }
-  std::string text() {
-    done = true;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool done = false;
+  CaptureStdout() { s_o.rebind(String("")); }
+  ~CaptureStdout() { s_o.rebind(std::cout); }
+  std::string text() const { return s_o.getString().c_str(); }
 };
 
 std::string readFile(const std::string& name) {
