@@ -20,8 +20,12 @@ using menutext::str;
 
 namespace {
 
-// The answer log shared by all levels.
-std::ofstream logfile;
+// The answer log shared by all levels; never destroyed, so that levels released at program
+// exit can still close it.
+std::ofstream& logfileStream() {
+  static std::ofstream* f = new std::ofstream;
+  return *f;
+}
 int logfileSet = 0;
 
 }  // namespace
@@ -53,9 +57,9 @@ MenuLists::MenuLists(const String& description, const String& prompt)
 
 MenuLists::~MenuLists() {
   if (logfileSet) {
-    logfile << "\nok";
-    logfile.flush();
-    logfile.close();
+    logfileStream() << "\nok";
+    logfileStream().flush();
+    logfileStream().close();
     logfileSet = 0;
   }
 }
@@ -66,9 +70,9 @@ void MenuLists::closeLog() {
   if (!logfileSet) return;
   menutext::out() << "\n logfile closed. ";
   menutext::out().flush();
-  logfile << "\nok\n";
-  logfile.flush();
-  logfile.close();
+  logfileStream() << "\nok\n";
+  logfileStream().flush();
+  logfileStream().close();
   logfileSet = 0;
 }
 
@@ -222,7 +226,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
     if (word.empty()) word.assign(1, '\n');
     const char c = word.size() == 1 ? word[0] : '\0';
 
-    if (logfileSet && !menutext::isPrefixOf(word, "log")) logfile << "\n" << word << " " << rest;
+    if (logfileSet && !menutext::isPrefixOf(word, "log")) logfileStream() << "\n" << word << " " << rest;
 
     if (c == '?' || menutext::isPrefixOf(word, "help")) {
       help(S(rest));
@@ -277,7 +281,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
         }
       }
     }
-    if (logfileSet) logfile.flush();
+    if (logfileSet) logfileStream().flush();
   }
   if (interactive) {
     out << "\n\n";
@@ -317,10 +321,10 @@ void MenuLists::log(const String& name) {
     return;
   }
   std::string fn = name.empty() ? std::string("logfile.txt") : str(name);
-  logfile.open(fn, std::ios::out | std::ios::trunc);
-  if (!logfile) {
+  logfileStream().open(fn, std::ios::out | std::ios::trunc);
+  if (!logfileStream()) {
     errorFP("MenuLists::log", "could not open the log file \"%s\"", fn.c_str());
-    logfile.clear();
+    logfileStream().clear();
     return;
   }
   logfileSet = 1;

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
@@ -27,7 +28,13 @@ MenuSystem::MenuSystem()
 
 MenuSystem::~MenuSystem() { finishRun(); }
 
+namespace {
+void finishGlobalMenu() { global_menu.finishRun(); }
+}  // namespace
+
 void MenuSystem::init(const String& description, const String& prompt) {
+  // The global menu finishes its run before the static objects it uses are destroyed.
+  if (this == &global_menu && !initialised_) std::atexit(finishGlobalMenu);
   top()->initCommandLine();
   top()->setDescription(description, prompt);
   initFromCommandLineArg("--saveinput", save_input_, "NoSave",
@@ -197,7 +204,10 @@ void MenuSystem::prompt() {
               "You have not called this MenuSystem's init function            \n"
               "only stream commands are available - call init in main!");
   if (frozen_) return;
-  promptSequential();
+  if (proc_manager.ok() && proc_manager->isParallel())
+    prompter_->prompt(this);
+  else
+    promptSequential();
 }
 
 void MenuSystem::promptSequential() {

@@ -2,6 +2,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 void PromptBase::prompt(MenuSystem*) {
@@ -10,6 +11,11 @@ void PromptBase::prompt(MenuSystem*) {
 
 void PromptBase::promptStream(MenuInput& in) {
   if (menu_) menu_->promptStream(in);
+}
+
+void PromptBase::promptStream(Is is) {
+  MenuIsInput in(is);
+  promptStream(in);
 }
 
 void PromptBase::promptSequential() {

@@ -2,6 +2,7 @@
 // the single-process programs of this library only use its plain form.
 #pragma once
 #include "bt/HandleId.h"
+#include "bt/Is.h"
 #include "bt/String.h"
 
 class MenuSystem;
@@ -17,6 +18,7 @@ public:
 
   // The dialogue of the served menu's top level on the given input.
   void promptStream(MenuInput& in);
+  void promptStream(Is is);
   void promptSequential();
   MenuItemBase* getFirstItemPtr();
   // "name = answer" of every item from first on (submenus first descended into),
