@@ -1,0 +1,160 @@
+#include "la/Matrix.h"
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+
+
+Matrix_double::~Matrix_double() = default;
+
+int Matrix_double::workSlot(MatrixWork kind)
+{
+  switch (kind) {
+  case PROD_WORK: return 0;
+  case MATVEC_WORK: return 1;
+  case FACTORIZE_WORK: return 2;
+  case FORWBACK_WORK: return 3;
+  case INVERSE_WORK: return 4;
+  case DET_WORK: return 5;
+  case JACOBI_WORK: return 6;
+  case SOR_WORK: return 7;
+  case SSOR_WORK: return 8;
+  default: return -1;
+  }
+}
+
+void Matrix_double::copy_matrix_attributes(const Matrix_double& A)
+{
+  symm_storage = A.symm_storage;
+  pivot_allowed = A.pivot_allowed;
+  is_factorized = A.is_factorized;
+  fact_tp = A.fact_tp;
+  pivot_tp = A.pivot_tp;
+}
+
+void Matrix_double::reset()
+{
+  symm_storage = false;
+  pivot_allowed = false;
+  is_factorized = false;
+  fact_tp = LU_FACT;
+  pivot_tp = NO_PIVOT;
+  for (int& w : work) w = 0;
+}
+
+int Matrix_double::getWork(MatrixWork kind) const
+{
+  const int s = workSlot(kind);
+  if (s < 0) {
+    warningFP("Matrix(Type)::getWork", "wrong work type = %d", int(kind));
+    return 0;
+  }
+  return work[s];
+}
+
+void Matrix_double::convertFrom(Matrix_double& A)
+{
+  VecSimple_int rows, cols;
+  A.getIndexSet(rows, cols);
+  if (!validIndexSet(rows, cols, A.getNoRows(), A.getNoColumns()))
+    redim(rows, cols, A.getNoRows(), A.getNoColumns());
+  fill(0.0);
+  copy_matrix_attributes(A);
+  for (int k = 1; k <= rows.size(); ++k) elm(rows(k), cols(k)) = A.elm(rows(k), cols(k));
+}
+
+void Matrix_double::assemble(const Mat_double&, const VecSimple_int&, const VecSimple_int&, int)
+{
+  errorFP("Matrix::assemble", "Not implemented for class %s", getInfo());
+}
+
+void Matrix_double::colManip(LinEqConstraint&, Vec_double&, VecSimple_int&)
+{
+  fatalerrorFP("Matrix::colManip", "not yet impl. for subclass %s", getInfo());
+}
+
+void Matrix_double::rowManip(LinEqConstraint&, Vec_double&, VecSimple_int&)
+{
+  fatalerrorFP("Matrix::rowManip", "not yet impl. for subclass %s", getInfo());
+}
+
+const char* Matrix_double::getInfo() const { return "Matrix_double"; }
+
+void Matrix_double::save(const char* file, const char* name) const
+{
+  Os os(aform("FILE=%s", file));
+  os->setFormat(ASCII);
+  os->setRealFormat("%12.10g");
+  VecSimple_int rows, cols;
+  getIndexSet(rows, cols);
+  const int nent = rows.size();
+  os << "datatype = 'real';\n\n";
+  os << "nrows = " << getNoRows() << "; ncolumns = " << getNoColumns() << "; \n";
+  os << "nentries = " << nent << "; \n\n";
+  os << name << " = spalloc(nrows,ncolumns,nentries);\n\n";
+  os << "% Data: \n\n";
+  Matrix_double& self = const_cast<Matrix_double&>(*this);
+  for (int k = 1; k <= nent; ++k)
+    os << oform("%s(%d,%d) = ", name, rows(k), cols(k)) << self.elm(rows(k), cols(k)) << ";\n";
+  os->resetFormat();
+  os->resetRealFormat();
+  os->flush();
+}
+
+void Matrix_double::load(const char* file, const char* /*name*/)
+{
+  Is is(aform("FILE=%s", file));
+  String word;
+  int nrows = 0, ncols = 0, nent = 0;
+  is->ignore('=');
+  is >> word;
+  is->ignore('=');
+  is >> nrows;
+  is->ignore('=');
+  is >> ncols;
+  is->ignore('=');
+  is >> nent;
+  if (nent <= 0 || double(nrows) * double(ncols) < double(nent))
+    errorFP("Matrix(Type):: load", "Inconsistent file: nrows = %d, ncolumns = %d, nentries = %d",
+            nrows, ncols, nent);
+  if (nent < 0) nent = 0;
+  is->ignore(':');
+  VecSimple_int rows(nent), cols(nent);
+  VecSimple_double vals(nent);
+  int got = 0;
+  for (int k = 1; k <= nent; ++k) {
+    is->ignore('(');
+    is >> rows(k);
+    is->ignore(',');
+    is >> cols(k);
+    is->ignore('=');
+    is >> vals(k);
+    if (is->eof()) break;
+    got = k;
+  }
+  // Keep only what was read; indices must be positive to be stored.
+  int keep = 0;
+  for (int k = 1; k <= got; ++k)
+    if (rows(k) > 0 && cols(k) > 0) {
+      ++keep;
+      rows(keep) = rows(k);
+      cols(keep) = cols(k);
+      vals(keep) = vals(k);
+    }
+  rows.grow(keep);
+  cols.grow(keep);
+  if (!validIndexSet(rows, cols, nrows, ncols)) redim(rows, cols, nrows, ncols);
+  fill(0.0);
+  for (int k = 1; k <= keep; ++k) elm(rows(k), cols(k)) = vals(k);
+}
+
+double identity(const double& v) { return v; }
+double conjugate(const double& v) { return v; }
+
+bool select_tpmode(TransposeMode t, double (*&f)(const double&))
+{
+  f = t == CONJ_TRANSPOSED ? conjugate : identity;
+  return t == TRANSPOSED || t == CONJ_TRANSPOSED;
+}
+
+void init_arr2() {}
+void init_arr3() { init_arr2(); }
