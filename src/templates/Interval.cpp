@@ -1,0 +1,4 @@
+#include "templates/Interval.h"
+
+template class Interval<double>;
+template class Interval<int>;
