@@ -5,6 +5,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
+#include "menu/MenuSystem/MenuLists.h"
 
 CurvePlot::CurvePlot() : filename_("ERROR_CurvePlot_init") {}
 
@@ -23,12 +24,12 @@ void CurvePlot::bind(CurvePlotFile& family) {
   state_ = 0;
 }
 
-void CurvePlot::initPair(const String& title, const String& curvename,
-                         const String& abscissaname, const String& comment, Format_type format,
-                         int npoints) {
+String CurvePlot::initPair(const String& title, const String& curvename,
+                           const String& abscissaname, const String& comment,
+                           Format_type format, int npoints) {
   if (!family_) {
     errorFP("CurvePlot::initPair", "Empty object, bind to CurvePlotFile!");
-    return;  // no family to number the curve: no file is touched
+    return String();  // no family to number the curve: no file is touched
   }
   filename_ = family_->getNewFilename();
   finished_ = false;
@@ -40,8 +41,13 @@ void CurvePlot::initPair(const String& title, const String& curvename,
   title_ = title;
   curvename_ = curvename;
   comment_ = comment;
-  family_->writeMapData(aform("%s@%s@%s@%s@%d@%d@%s", filename_.c_str(), title.c_str(),
-                              curvename.c_str(), comment.c_str(), 1, 1, abscissaname.c_str()));
+  const String line =
+      menu_later_revision
+          ? aform("%s@%s@%s@%s", filename_.c_str(), title.c_str(), curvename.c_str(),
+                  comment.c_str())
+          : aform("%s@%s@%s@%s@%d@%d@%s", filename_.c_str(), title.c_str(), curvename.c_str(),
+                  comment.c_str(), 1, 1, abscissaname.c_str());
+  family_->writeMapData(line);
   if (npoints >= 1) {
     if (static_cast<int>(x_.size()) != npoints) x_.assign(npoints, 0.0);
     if (static_cast<int>(y_.size()) != npoints) y_.assign(npoints, 0.0);
@@ -50,6 +56,7 @@ void CurvePlot::initPair(const String& title, const String& curvename,
   } else {
     state_ = 1;
   }
+  return line;
 }
 
 namespace {
@@ -102,11 +109,11 @@ void CurvePlot::finish() {
   state_ = 0;
 }
 
-void CurvePlot::plotPairs(const VecSimple_double& x, const VecSimple_double& f,
-                          const String& title, const String& curvename,
-                          const String& abscissaname, const String& comment,
-                          Format_type format) {
-  initPair(title, curvename, abscissaname, comment, format, 0);
+String CurvePlot::plotPairs(const VecSimple_double& x, const VecSimple_double& f,
+                            const String& title, const String& curvename,
+                            const String& abscissaname, const String& comment,
+                            Format_type format) {
+  const String line = initPair(title, curvename, abscissaname, comment, format, 0);
   const int nx = x.size(), nf = f.size();
   if (nx != nf)
     errorFP("CurvePlot::plotPairs", "Length of x (%d) must be the same as length of f (now %d).",
@@ -114,4 +121,5 @@ void CurvePlot::plotPairs(const VecSimple_double& x, const VecSimple_double& f,
   const int n = nx < nf ? nx : nf;
   for (int i = 1; i <= n; ++i) addPair(x(i), f(i));
   finish();
+  return line;
 }

@@ -21,11 +21,13 @@ public:
   void bind(CurvePlotFile& family);
   bool ok() const { return family_ != nullptr; }
 
-  void initPair(const String& title, const String& curvename, const String& abscissaname,
-                const String& comment, Format_type format = ASCII, int npoints = 0);
+  // Begins a curve; returns the map line written for it (the later library revision writes
+  // only its first four fields).
+  String initPair(const String& title, const String& curvename, const String& abscissaname,
+                  const String& comment, Format_type format = ASCII, int npoints = 0);
   void addPair(double x, double y);
   void finish();
-  void plotPairs(const VecSimple_double& x, const VecSimple_double& f, const String& title,
+  String plotPairs(const VecSimple_double& x, const VecSimple_double& f, const String& title,
                  const String& curvename, const String& abscissaname, const String& comment,
                  Format_type format = ASCII);
 

@@ -36,6 +36,8 @@ bool MenuStreamInput::getline(std::string& line) {
   return true;
 }
 
+bool menu_later_revision = false;
+
 bool MenuIsInput::getline(std::string& line) {
   if (!is_.ok() || is_->eof()) return false;
   String l;
@@ -100,10 +102,27 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
       {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS}, {"+btgui", IS_TCLTK},
       {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},      {"--GUI", IS_TCLTK},
       {"+btmfc", IS_MFC},     {"--btmfc", IS_MFC}};
+  static const Option later[] = {{"--menufile", IS_STREAM},
+                                 {"--prompt", IS_STREAM},
+                                 {"--batch", IS_COMMAND_LINE},
+                                 {"--noprompt", IS_COMMAND_LINE}};
   source_ = IS_STREAM;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (menu_later_revision) {
+      if (a == "-GUI" || a == "-iss" || a == "-iscl" || a == "-batch")
+        fatalerrorFP("MenuList::initCommandLine",
+                     "Found the reserved option %s, but you probably mean -%s?", a.c_str(),
+                     a.c_str());
+      if (a == "+btmfc" || a == "--btmfc")
+        fatalerrorFP("MenuList::initCommandLine",
+                     "The old option %s is no longer supported, use --GUI", a.c_str());
+      for (const Option& o : later)
+        if (a == o.word) source_ = o.source;
+    }
     for (const Option& o : table)
-      if (std::string(argv[i]) == o.word) source_ = o.source;
+      if (a == o.word) source_ = o.source;
+  }
 }
 
 void MenuLists::appendNode(MenuItemBase* n) {

@@ -8,6 +8,7 @@
 
 #include "MenuTestUtil.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
+#include "menu/MenuSystem/MenuLists.h"
 
 using menutest::hasReport;
 using menutest::readFile;
@@ -62,6 +63,20 @@ TEST(CurvePlot, PointsEmptyFieldsAndLengthMismatch) {
                         "Length of x (5) must be the same as length of f (now 3)."));
   EXPECT_EQ(readFile(".f_2"), "1 10\n2 20\n3 30\n");
   EXPECT_TRUE(plot.finished());
+}
+
+TEST(CurvePlot, LaterRevisionMapLines) {
+  TempDir tmp;
+  ReportCapture cap;
+  CurvePlotFile family("later");
+  CurvePlot plot(family);
+  EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_1@t@u@c@1@1@x"));
+  plot.finish();
+  menu_later_revision = true;
+  EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_2@t@u@c"));
+  plot.finish();
+  menu_later_revision = false;
+  EXPECT_EQ(readFile("later.map"), ".later_1@t@u@c@1@1@x\n.later_2@t@u@c\n");
 }
 
 TEST(CurvePlot, BuffersGrowFromAnyLength) {

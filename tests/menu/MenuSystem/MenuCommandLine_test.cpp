@@ -140,3 +140,38 @@ TEST(MenuCommandLine, OptionsReadDirectly) {
             "\n initFromCommandLineArg:@.@.@.@--weird@.@option --weird@S@w@0 \n"
             "\n initFromCommandLineArg:@.@.@.@--last@.@option --last@S@L@0 \n");
 }
+
+TEST(MenuCommandLine, LaterRevisionOptions) {
+  struct LaterCase {
+    std::vector<std::string> args;
+    InputSource source;
+    const char* fatal;
+  };
+  const LaterCase cases[] = {
+      {{"prog", "--batch"}, IS_COMMAND_LINE, ""},
+      {{"prog", "--noprompt"}, IS_COMMAND_LINE, ""},
+      {{"prog", "--batch", "--menufile"}, IS_STREAM, ""},
+      {{"prog", "--prompt"}, IS_STREAM, ""},
+      {{"prog", "-iscl"}, IS_STREAM, "Found the reserved option -iscl, but you probably mean --iscl?"},
+      {{"prog", "-GUI"}, IS_STREAM, "Found the reserved option -GUI, but you probably mean --GUI?"},
+      {{"prog", "+btmfc"}, IS_STREAM, "The old option +btmfc is no longer supported, use --GUI"},
+  };
+  menu_later_revision = true;
+  for (const LaterCase& c : cases) {
+    ReportCapture cap;
+    MenuLists l;
+    CommandLine cl(c.args);
+    if (*c.fatal) {
+      EXPECT_THROW(l.initCommandLine(), QvException);
+      EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuList::initCommandLine", c.fatal));
+    } else {
+      l.initCommandLine();
+      EXPECT_EQ(l.getInputSource(), c.source) << c.args[1];
+    }
+  }
+  menu_later_revision = false;
+  MenuLists l;
+  CommandLine cl({"prog", "--batch", "-GUI"});
+  l.initCommandLine();
+  EXPECT_EQ(l.getInputSource(), IS_STREAM);
+}
