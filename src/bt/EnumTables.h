@@ -9,27 +9,27 @@
 #include "bt/String.h"
 #include "bt/bt1/StreamEnums.h"
 
-enum Norm_type { l1 = 0, L1, l2, L2, Linf };
-enum NumItgDomain { BOX = 0, TRIANGLE, PRISM };
-enum NumItgPoints { GAUSS_POINTS = 0, NODAL_POINTS };
-enum ExecutionModePDE { SINGLE_RUN = 1, MULTIPLE_RUNS, MONTE_CARLO };
-enum NonLinEqMethod { LINEAR_1IT = 0, NEWTON_RAPHSON, SUCCESSIVE_SUBST, CONJ_GRADIENTS_NL, NON_LIN_ML };
-enum LinEqStorageMode { EXTERNAL_STORAGE = 1, EXTERNAL_SOLUTION, INTERNAL_STORAGE };
-enum LinEqPrecMode { UNKNOWN_PREC = 0, NO_PREC, LEFT_PREC, RIGHT_PREC, SPLIT_PREC, ANY_PREC };
-enum LinEqSysWork { TOTAL_WORK = 1, AXB_WORK, PREC_WORK, ADM_WORK };
-enum LinEqSysStorage { TOTAL_STORAGE = 1, AXB_STORAGE, PREC_STORAGE, ADM_STORAGE };
-enum PrecondWork { APPLY_PREC_WORK = 1, INIT_PREC_WORK, UPDATE_PREC_WORK };
-enum MatrixWork { PROD_WORK = 1, MATVEC_WORK, FACTORIZE_WORK, FORWBACK_WORK, SVD_WORK, SVDFORWBACK_WORK, INVERSE_WORK, DET_WORK, JACOBI_WORK, SOR_WORK, SSOR_WORK };
-enum VectorWork { NORM_WORK = 1, INNER_WORK };
-enum StartVectorMode { USER_START = 1, RANDOM_START, ZERO_START, RHS_START, RE_START };
-enum Residual_type { ORIGINAL_RES = 0, LEFTPREC_RES, PSEUDO_RES };
-enum TransposeMode { NOT_TRANSPOSED = 1, TRANSPOSED, CONJ_TRANSPOSED };
-enum FactType { LU_FACT = 1, CHOL_FACT, RILU_FACT, MILU_FACT, SVD_FACT, AMG_FACT };
-enum ReordType { NO_REORD = 0, RCM_REORD, ND_REORD, MINDEG_REORD };
-enum PivotType { NO_PIVOT = 0, PARTIAL_PIVOT, COMPLETE_PIVOT };
-enum VerbosityLevel { COMPACT = 0, EXTENDED, DETAILED };
-enum ConvMon_Relop { CM_OR = 0, CM_AND };
-enum ProbabilityTrans_type { CUMULATIVE_INVERSE = 1, BOX_MULLER };
+enum Norm_type : int { l1 = 0, L1, l2, L2, Linf };
+enum NumItgDomain : int { BOX = 0, TRIANGLE, PRISM };
+enum NumItgPoints : int { GAUSS_POINTS = 0, NODAL_POINTS };
+enum ExecutionModePDE : int { SINGLE_RUN = 1, MULTIPLE_RUNS, MONTE_CARLO };
+enum NonLinEqMethod : int { LINEAR_1IT = 0, NEWTON_RAPHSON, SUCCESSIVE_SUBST, CONJ_GRADIENTS_NL, NON_LIN_ML };
+enum LinEqStorageMode : int { EXTERNAL_STORAGE = 1, EXTERNAL_SOLUTION, INTERNAL_STORAGE };
+enum LinEqPrecMode : int { UNKNOWN_PREC = 0, NO_PREC, LEFT_PREC, RIGHT_PREC, SPLIT_PREC, ANY_PREC };
+enum LinEqSysWork : int { TOTAL_WORK = 1, AXB_WORK, PREC_WORK, ADM_WORK };
+enum LinEqSysStorage : int { TOTAL_STORAGE = 1, AXB_STORAGE, PREC_STORAGE, ADM_STORAGE };
+enum PrecondWork : int { APPLY_PREC_WORK = 1, INIT_PREC_WORK, UPDATE_PREC_WORK };
+enum MatrixWork : int { PROD_WORK = 1, MATVEC_WORK, FACTORIZE_WORK, FORWBACK_WORK, SVD_WORK, SVDFORWBACK_WORK, INVERSE_WORK, DET_WORK, JACOBI_WORK, SOR_WORK, SSOR_WORK };
+enum VectorWork : int { NORM_WORK = 1, INNER_WORK };
+enum StartVectorMode : int { USER_START = 1, RANDOM_START, ZERO_START, RHS_START, RE_START };
+enum Residual_type : int { ORIGINAL_RES = 0, LEFTPREC_RES, PSEUDO_RES };
+enum TransposeMode : int { NOT_TRANSPOSED = 1, TRANSPOSED, CONJ_TRANSPOSED };
+enum FactType : int { LU_FACT = 1, CHOL_FACT, RILU_FACT, MILU_FACT, SVD_FACT, AMG_FACT };
+enum ReordType : int { NO_REORD = 0, RCM_REORD, ND_REORD, MINDEG_REORD };
+enum PivotType : int { NO_PIVOT = 0, PARTIAL_PIVOT, COMPLETE_PIVOT };
+enum VerbosityLevel : int { COMPACT = 0, EXTENDED, DETAILED };
+enum ConvMon_Relop : int { CM_OR = 0, CM_AND };
+enum ProbabilityTrans_type : int { CUMULATIVE_INVERSE = 1, BOX_MULLER };
 
 // One line of a table: the value's number, its name and its description.
 struct EnumRow

@@ -35,6 +35,13 @@ namespace {
 
 String q(const String& word) { return shellQuote(word); }
 
+// A file name as a program argument: quoted, and never taken for an option.
+String fileArgument(const String& name)
+{
+  if (name.firstchar() == '-') return shellQuote(String("./") + name);
+  return shellQuote(name);
+}
+
 // The report of a command that ran and failed.
 void reportFailure(const String& command)
 {
@@ -210,7 +217,7 @@ bool OpSysUtil::appendFile(const String& from, const String& to)
 
 bool OpSysUtil::execFilter(const String& program, const String& input, const String& output)
 {
-  return execute(aform("%s %s > %s", program.c_str(), q(input).c_str(), q(output).c_str()), true,
+  return execute(aform("%s %s > %s", program.c_str(), fileArgument(input).c_str(), q(output).c_str()), true,
                  false, false) == 0;
 }
 

@@ -2,6 +2,6 @@
 // with which a handle opens a file.
 #pragma once
 
-enum Format_type { ASCII = 0, BINARY = 1 };
+enum Format_type : int { ASCII = 0, BINARY = 1 };
 
-enum FileMode { INFILE = 0, APPEND = 1, NEWFILE = 2, MODIFY = 3 };
+enum FileMode : int { INFILE = 0, APPEND = 1, NEWFILE = 2, MODIFY = 3 };
