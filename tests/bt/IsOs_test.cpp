@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
 #include "StreamTestFiles.h"
 
@@ -242,6 +243,18 @@ TEST(Os, DescribeFileAppendsEntries)
   Os::describeFile("u.dat", "the solution");
   casename_orig = saved;
   EXPECT_EQ(readBytes("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
+}
+
+TEST(Os, DescribeFileWritesNothingOnOtherProcesses)
+{
+  qvtest::ScratchDir dir;
+  DistrProcManager other;
+  other.setMyId(1);
+  const Handle_DistrProcManager saved = proc_manager;
+  proc_manager.rebind(other);
+  Os::describeFile("u.dat", "the solution");
+  proc_manager = saved;
+  EXPECT_FALSE(std::filesystem::exists(std::string(casename_orig.c_str()) + ".files"));
 }
 
 TEST(StreamFiles, FileNamesOfTextsAndSizes)

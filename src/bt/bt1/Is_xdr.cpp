@@ -160,12 +160,7 @@ bool Is_xdr::get(char* data, int size, int count)
     return false;
   }
   if (!file || size < 0 || count < 0) return false;
-  if (useXdr) {
-    const long bytes = static_cast<long>(size) * count;
-    for (long k = 0; k < bytes; ++k)
-      if (!xdr_char(&xdrStream->xdr, data + k)) return false;
-    return true;
-  }
+  if (useXdr) return xdrStream->chars(data, size, count);
   if (size == 0 || count == 0) return true;
   return std::fread(data, size, count, file) == static_cast<size_t>(count);
 }
@@ -179,20 +174,9 @@ bool Is_xdr::eof() { return !file || std::feof(file); }
 
 void Is_xdr::return2start() { errorFP("Is_xdr:: return2start", "function not implemented"); }
 
-long Is_xdr::getPosition()
-{
-  const long p = file ? std::ftell(file) : -1;
-  if (p < 0) {
-    errorFP("Is_xdr::getPosition", "IO error");
-    return 0;
-  }
-  return p;
-}
+long Is_xdr::getPosition() { return stdio_file::position(file, "Is_xdr::getPosition"); }
 
-void Is_xdr::setPosition(long pos)
-{
-  if (!file || std::fseek(file, pos, SEEK_SET) != 0) errorFP("Is_xdr::setPosition", "IO error");
-}
+void Is_xdr::setPosition(long pos) { stdio_file::seek(file, pos, "Is_xdr::setPosition"); }
 
 void Is_xdr::ignore(char end)
 {

@@ -119,12 +119,7 @@ bool Os_xdr::put(char* data, int size, int count)
     return false;
   }
   if (!file || size < 0 || count < 0) return false;
-  if (useXdr) {
-    const long bytes = static_cast<long>(size) * count;
-    for (long k = 0; k < bytes; ++k)
-      if (!xdr_char(&xdrStream->xdr, data + k)) return false;
-    return true;
-  }
+  if (useXdr) return xdrStream->chars(data, size, count);
   if (size == 0 || count == 0) return true;
   return std::fwrite(data, size, count, file) == static_cast<size_t>(count);
 }
@@ -134,20 +129,9 @@ void Os_xdr::flush()
   if (file) std::fflush(file);
 }
 
-long Os_xdr::getPosition()
-{
-  const long p = file ? std::ftell(file) : -1;
-  if (p < 0) {
-    errorFP("Os_xdr::getPosition", "IO error");
-    return 0;
-  }
-  return p;
-}
+long Os_xdr::getPosition() { return stdio_file::position(file, "Os_xdr::getPosition"); }
 
-void Os_xdr::setPosition(long pos)
-{
-  if (!file || std::fseek(file, pos, SEEK_SET) != 0) errorFP("Os_xdr::setPosition", "IO error");
-}
+void Os_xdr::setPosition(long pos) { stdio_file::seek(file, pos, "Os_xdr::setPosition"); }
 
 void Os_xdr::close()
 {
