@@ -79,6 +79,23 @@ bool SparseDS::fillJcol(VecSimple_int& columns, int nnz)
   return changed;
 }
 
+bool SparseDS::fillJcol(ItemType_int& list)
+{
+  const int oldLength = jcol_.size();
+  list.convert2vector(jcol_);
+  const int n = jcol_.size();
+  const int fromIrow = irow_.size() > 0 ? irow_(nrows_ + 1) - 1 : 0;
+  if (fromIrow != nnz_)
+    errorFP("SparseDS::fillJcol",
+            "irow and jcol are not consistent. Computation of sparsity pattern\nor usage of class "
+            "SparseDS redimIrow/fillJcol is wrong.\nnrows=%d irow(nrows+1)-1=%d nonzeroes=%d",
+            nrows_, fromIrow, nnz_);
+  maxnnz_ = n;
+  nnz_ = n;
+  removeDiagonalInfo();
+  return n != oldLength;
+}
+
 void SparseDS::endInit()
 {
   if (irow_.size() < nrows_ + 1) return;

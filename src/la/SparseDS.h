@@ -5,6 +5,7 @@
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/QvList.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "la/SparseKernels.h"
@@ -38,6 +39,7 @@ public:
   bool redimIrow(int n, int m);
   bool redimIrow(int n) { return redimIrow(n, n); }
   bool fillJcol(VecSimple_int& columns, int nnz);
+  bool fillJcol(ItemType_int& list);
   void endInit();
   bool computeDiagonal();
   bool diagonalComputed() const { return diag_ok_; }

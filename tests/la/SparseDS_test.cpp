@@ -132,6 +132,12 @@ TEST(SparseDS, FillJcolChecksTheCount)
   EXPECT_TRUE(p.consistent());
   EXPECT_EQ(p.idx(2, 3), 3);
 
+  ItemType_int list;
+  for (int c : {3, 1, 2}) list.append(c);
+  p.endInit();
+  EXPECT_FALSE(p.fillJcol(list));
+  EXPECT_EQ(p.idx(1, 3), 1);
+
   ReportCapture cap;
   VecSimple_int shortCols(1);
   shortCols(1) = 1;
