@@ -5,11 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-
-namespace ptv_detail {
-template <> const char* typeName<double>() { return "double"; }
-template <> const char* typeName<int>() { return "int"; }
-}  // namespace ptv_detail
+#include "templates/VecSimple.h"
 
 using ptv_detail::forEach;
 
@@ -84,7 +80,7 @@ void Ptv0d<T>::view(T* a, int len, int capacity) {
 template <class T>
 bool Ptv0d<T>::indexOk(int i) const {
   if (n > 0 && i >= 1 && i <= n) return true;
-  std::unique_ptr<char[]> location(eform("Ptv(%s) index check", ptv_detail::typeName<T>()));
+  std::unique_ptr<char[]> location(eform("Ptv(%s) index check", typeName<T>()));
   if (n <= 0)
     errorFP(location.get(),
             "This Ptv is not declared with a length or properly redimensioned.\nLocate the variable "
@@ -117,6 +113,14 @@ void Ptv0d<T>::fill(const T* a, int len) {
 }
 
 template <class T>
+void Ptv0d<T>::fill(const VecSimple<T>& w) {
+  const int m = w.size();
+  if (m != n) errorFP("Ptv(Type)::fill", "incompatible lengths, %d, assumed %d", m, n);
+  const int k = m < n ? m : n;
+  for (int i = 1; i <= k; ++i) v[i - 1] = w(i);
+}
+
+template <class T>
 void Ptv0d<T>::fill(const Ptv0d& X) {
   if (X.n != n) errorFP("Ptv(Type)::fill", "incompatible lengths, %d, assumed %d", X.n, n);
   copyFrom(X.v, common(X));
@@ -128,6 +132,22 @@ Ptv0d<T>& Ptv0d<T>::operator=(const Ptv0d& X) {
   redim(X.n);
   copyFrom(X.v, common(X));
   return *this;
+}
+
+template <class T>
+Ptv0d<T>& Ptv0d<T>::operator=(const VecSimple<T>& w) {
+  const int m = w.size();
+  redim(m);
+  const int k = m < n ? m : n;
+  for (int i = 1; i <= k; ++i) v[i - 1] = w(i);
+  return *this;
+}
+
+template <class T>
+void setEqual(VecSimple<T>& w, const Ptv0d<T>& X) {
+  if (w.size() != X.n) errorFP("Ptv::setEqual", "incompatible lengths, %d and %d", w.size(), X.n);
+  const int k = w.size() < X.n ? w.size() : X.n;
+  for (int i = 1; i <= k; ++i) w(i) = X(i);
 }
 
 // ---------------------------------------------------------------- comparisons
@@ -408,6 +428,19 @@ PtvNd<T, N>::PtvNd(const Ptv0d<T>& X) : PtvNd() {
   for (int i = 1; i <= m; ++i) c[i - 1] = X(i);
 }
 
+template <class T, int N>
+PtvNd<T, N>& PtvNd<T, N>::operator=(const VecSimple<T>& w) {
+  for (int k = 0; k < N; ++k) c[k] = T(0);
+  const int m = w.size() < N ? w.size() : N;
+  for (int i = 1; i <= m; ++i) c[i - 1] = w(i);
+  return *this;
+}
+
+template <class T, int N>
+void setEqual(VecSimple<T>& w, const PtvNd<T, N>& X) {
+  setEqual(w, X.asPtv());
+}
+
 // ---------------------------------------------------------------- instantiations
 
 template class Ptv0d<double>;
@@ -422,3 +455,11 @@ template bool lt(Ptv0d<double>, Ptv0d<double>, double);
 template bool le(Ptv0d<double>, Ptv0d<double>, double);
 template bool lt(Ptv0d<int>, Ptv0d<int>, double);
 template bool le(Ptv0d<int>, Ptv0d<int>, double);
+template void setEqual(VecSimple<double>&, const Ptv0d<double>&);
+template void setEqual(VecSimple<int>&, const Ptv0d<int>&);
+template void setEqual(VecSimple<double>&, const PtvNd<double, 1>&);
+template void setEqual(VecSimple<double>&, const PtvNd<double, 2>&);
+template void setEqual(VecSimple<double>&, const PtvNd<double, 3>&);
+template void setEqual(VecSimple<int>&, const PtvNd<int, 1>&);
+template void setEqual(VecSimple<int>&, const PtvNd<int, 2>&);
+template void setEqual(VecSimple<int>&, const PtvNd<int, 3>&);

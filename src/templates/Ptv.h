@@ -9,10 +9,11 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/String.h"
+#include "templates/TypeName.h"
+#include "templates/VecSimple.h"
 
 class Is;
 class Os;
-template <class T> class VecSimple;
 
 namespace ptv_detail {
 // The component tests: tolerant for reals, exact for integers (the tolerance is not used).
@@ -34,7 +35,6 @@ template <class F> inline void forEach(int n, F&& f) {
     default: for (int k = 0; k < n; ++k) f(k);
   }
 }
-template <class T> const char* typeName();
 }  // namespace ptv_detail
 
 template <class T>
@@ -214,3 +214,10 @@ using Ptv3dint = PtvNd<int, 3>;
 // The names under which the element types appear in container names ("VecSimple_Ptv_int").
 using Ptv_double = Ptv0ddouble;
 using Ptv_int = Ptv0dint;
+
+// In container names and messages the point vectors are "Ptv_double" and "Ptv_int"; in the
+// BINARY vector format their entries count 36 and 24 bytes.
+template <> struct TypeName<Ptv0d<double>> { static const char* get() { return "Ptv_double"; } };
+template <> struct TypeName<Ptv0d<int>> { static const char* get() { return "Ptv_int"; } };
+template <> struct VecFormatSize<Ptv0d<double>> { static constexpr int value = 36; };
+template <> struct VecFormatSize<Ptv0d<int>> { static constexpr int value = 24; };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "templates/VecSimple.h"
 
 namespace {
 Ptv0ddouble vec(std::initializer_list<double> c) {
@@ -217,4 +218,32 @@ TEST(Ptv, FixedLengthClasses) {
   EXPECT_EQ(cap.last().location, "Ptv2d::Ptv2d");
   EXPECT_EQ(cap.last().text, "Illegal conversion from Ptv, argument length is 3,");
   EXPECT_TRUE(lt(Ptv2dint(ivec({1, 2})), Ptv2dint(ivec({2, 3}))));
+}
+
+TEST(Ptv, ExchangeWithVecSimple) {
+  ReportCapture cap;
+  VecSimple_double w(4);
+  for (int i = 1; i <= 4; ++i) w(i) = 10 * i;
+  Ptv0ddouble p;
+  p = w;
+  EXPECT_EQ(p.n, 4);
+  EXPECT_EQ(p(4), 40);
+  Ptv0ddouble three(3);
+  three.fill(w);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::fill");
+  EXPECT_EQ(cap.last().text, "incompatible lengths, 4, assumed 3");
+  EXPECT_EQ(three(3), 30);
+  VecSimple_double out(2);
+  setEqual(out, vec({1, 2}));
+  EXPECT_EQ(out(2), 2);
+  setEqual(out, vec({5, 6, 7}));
+  EXPECT_EQ(cap.last().location, "Ptv::setEqual");
+  EXPECT_EQ(cap.last().text, "incompatible lengths, 2 and 3");
+  EXPECT_EQ(out(2), 6);
+  Ptv3ddouble fixed;
+  fixed = out;
+  EXPECT_EQ(fixed(1), 5);
+  EXPECT_EQ(fixed(3), 0);
+  EXPECT_STREQ(typeName<Ptv0dint>(), "Ptv_int");
+  EXPECT_STREQ(typeName<VecSimple<Ptv0ddouble>>(), "VecSimple_Ptv_double");
 }
