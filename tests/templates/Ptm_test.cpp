@@ -158,7 +158,7 @@ TEST(Ptm, Products) {
   A.prod(R, P, false);
   EXPECT_EQ(cap.last().location, "Ptm(Type)::operator*");
   EXPECT_EQ(cap.last().text, "*this(2x3) and T(2x2) are not compatible");
-  EXPECT_EQ(A.dot(3, std::data({1.0, 2.0, 3.0, 4.0}), 2, std::data({1.0, 1.0}), 0), 4);
+  EXPECT_EQ(A.dot(2, std::data({1.0, 2.0, 3.0, 4.0}), 2, std::data({1.0, 1.0}), 0), 4);
 }
 
 TEST(Ptm, ComparisonsPadWithZeros) {
