@@ -96,7 +96,8 @@ public:
   int getFormatWidth(int) { return getFormatWidth(intFormat); }
   int getFormatWidth(long) { return getFormatWidth(longFormat); }
   int getFormatWidth(char*) { return getFormatWidth(stringFormat); }
-  int getFormatWidth(const char*) { return getFormatWidth(stringFormat); }
+  // A format given as a literal is a format, not the selector above.
+  int getFormatWidth(const char* fmt) { return getFormatWidth(String(fmt)); }
   int getNoDecimals(const String& fmt) const;
 
   Os_base(const Os_base&) = delete;

@@ -34,6 +34,7 @@ TEST(OsBase, WidthOfEachKindFollowsItsFormat)
   EXPECT_EQ(os.getFormatWidth(1L), 9);
   EXPECT_EQ(os.getFormatWidth('x'), 3);
   EXPECT_EQ(os.getFormatWidth(static_cast<char*>(nullptr)), 20);
+  EXPECT_EQ(os.getFormatWidth("%7d"), 7);  // a literal is a format, not the string selector
   EXPECT_TRUE(capture.empty());
 }
 
