@@ -1,0 +1,50 @@
+// initQuvera: the start-up of the library and of one run. It binds the console streams, prints
+// the banner, reads the library's command-line options into the run settings, empties and
+// enters the case directory, writes the case's file list, the deferred-command scripts and the
+// log, starts the run's CPU stopwatch and runs the start-up hooks of the library's modules.
+#pragma once
+#include "bt/String.h"
+
+class Os;
+
+// Starts a run: init_arr1(argc, argv, temporary, "qv", "Quvera"), then the module hooks.
+// A temporary run (the converter) is named ".tmp", prints no banner and writes no CPU total.
+void initQuvera(int argc, const char** argv, bool temporary = false);
+inline void initQuvera(int argc, char** argv, bool temporary = false) {
+  initQuvera(argc, const_cast<const char**>(argv), temporary);
+}
+// The start-up itself; logsuffix ends the log file name, product opens the banner.
+void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffix,
+               const char* product);
+
+// Start-up hooks of the library's modules, each calling the next: init_qvU, init_qvK,
+// init_lineq, init_arr3, init_arr2, init_do2.
+void init_qvU();
+void init_qvK();
+void init_lineq();
+void init_arr3();
+void init_arr2();
+void init_do2();
+
+// On its first call only: binds s_i, s_o and s_e to the standard streams.
+void initStdIO();
+// "Execution command: " and the command line: a word beginning with "+" or "-" is written with
+// the word after it (its value) as they are, every other word in double quotes.
+void printCommandLineArguments(Os os);
+// 80 copies of c and a newline on s_o.
+void printIntroLine(char c);
+// text centred between two copies of frame on an 80-column line of s_o.
+void printIntroLine(const String& frame, const String& text);
+// "Version " and getVersion().
+String getVersionInfo();
+// The library's version, "3.7.00" (the later revision: "4.0.00").
+String getVersion();
+
+// Selects the later library revision that the converter carries: no terminate handler at
+// start-up, version 4.0.00, and the error reports of that revision. Set before initQuvera.
+void setLaterRevision(bool on);
+bool laterRevision();
+
+// Why start-up refuses dir as the case directory (which it empties): the root, the home
+// directory, the working directory or one of its ancestors. Null when it may be used.
+const char* caseDirRefusal(const String& dir);

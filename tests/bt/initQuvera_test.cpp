@@ -1,0 +1,336 @@
+#include "bt/initQuvera.h"
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "bt/RunSettings.h"
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string fixtures = QV_TEST_DATA_DIR "/bt/data/initQuvera/";
+const std::string program = QV_TEST_PROGS_DIR "/qvstartup";
+
+std::string readFile(const fs::path& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+std::string fixture(const char* name) { return readFile(fixtures + name); }
+void writeFile(const fs::path& name, const std::string& text) {
+  std::ofstream f(name, std::ios::binary);
+  f << text;
+}
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+std::string hostName() {
+  char buf[256] = {};
+  gethostname(buf, sizeof buf - 1);
+  return buf;
+}
+
+// A scratch tree: root/run is where the program runs, root/home serves as its home directory.
+struct Sandbox {
+  fs::path root, run, home;
+  Sandbox() {
+    char pattern[] = "/tmp/qvstartupXXXXXX";
+    root = mkdtemp(pattern);
+    run = root / "run";
+    home = root / "home";
+    fs::create_directories(run);
+    fs::create_directories(home);
+  }
+  ~Sandbox() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+struct Result {
+  int status = -1;
+  std::string out; // standard output of the run
+  std::map<std::string, std::string> settings; // the "  key = value" lines it prints
+};
+
+// Runs qvstartup with the words in dir, with standard input empty (a reported error prompts
+// and goes on) and HOME pointing into the sandbox.
+Result runStartup(const Sandbox& box, const std::vector<std::string>& words, bool temporary = false) {
+  const fs::path outFile = box.root / "stdout.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(box.run.c_str()) != 0) _exit(120);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("HOME", box.home.c_str(), 1);
+    unsetenv("MACHINE_TYPE");
+    unsetenv("QVR");
+    if (temporary)
+      setenv("QVSTARTUP_TEMPORARY", "1", 1);
+    else
+      unsetenv("QVSTARTUP_TEMPORARY");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(122);
+  }
+  Result r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readFile(outFile);
+  for (const std::string& l : lines(r.out)) {
+    const auto eqPos = l.find(" = ");
+    if (l.rfind("  ", 0) == 0 && eqPos != std::string::npos)
+      r.settings[l.substr(2, eqPos - 2)] = l.substr(eqPos + 3);
+  }
+  return r;
+}
+
+bool executableByAll(const fs::path& p) {
+  struct stat st{};
+  return stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
+}
+
+} // namespace
+
+// Start-up as a table of command lines: the files a run leaves and the texts it writes.
+TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string dir;                       // where the case files appear (relative to run)
+    std::string casename;                  // stem of the case files
+    std::string filesFixture;              // expected file list
+    std::string makegraphicsFixture;       // expected ".makegraphics" ("" = no scripts)
+    std::map<std::string, std::string> settings;
+    std::string printed;                   // a text that standard output must hold
+  } cases[] = {
+      {{}, ".", "DIDIVUTION", "default.files", "", {{"casedir", "."}, {"nounix", "0"}}, ""},
+      {{"--casename", "heat"}, ".", "heat", "heat.files", "", {{"logfile_name", "heat.qv"}}, ""},
+      {{"--nounix", "--nodump"}, ".", "DIDIVUTION", "nounix_nodump.files",
+       "nounix_nodump.makegraphics", {{"nounix", "1"}, {"nodump", "1"}, {"nographics", "1"}},
+       "--nodump implies --nographics as well. --nounix is also recommended."},
+      {{"+nographics", "+verbose", "2", "--exceptions", "user", "--tolerance", "0.25"}, ".",
+       "DIDIVUTION", "nographics.files", "nographics.makegraphics",
+       {{"verbose", "2"}, {"exceptions", "0"}, {"comparison_tolerance", "0.25"}}, ""},
+      {{"--exceptions", "USER", "--allocreport", "12.5", "--advice", "+nowarnings", "--nodump"},
+       ".", "DIDIVUTION", "nographics.files", "nographics.makegraphics",
+       {{"exceptions", "1"}, {"allocreport", "12.5"}, {"advice", "1"}, {"warnings", "0"}}, ""},
+      {{"--nomenudump", "+noreport", "--casename"}, ".", "DIDIVUTION", "default.files", "",
+       {{"nomenudump", "1"}, {"noreport", "1"}},
+       "--casename is given, but no string for the casename"},
+  };
+  const std::string host = hostName();
+  for (const Case& c : cases) {
+    Sandbox box;
+    const Result r = runStartup(box, c.words);
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    SCOPED_TRACE(shown);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind(fixture("banner.txt"), 0), 0u) << r.out;
+    const fs::path dir = box.run / c.dir;
+    EXPECT_EQ(readFile(dir / (c.casename + ".files")), fixture(c.filesFixture.c_str()));
+    const fs::path unixScript = dir / (c.casename + ".unix");
+    const fs::path graphics = dir / (c.casename + ".makegraphics");
+    const bool unixExpected = c.settings.count("nounix") && c.settings.at("nounix") == "1";
+    EXPECT_EQ(fs::exists(unixScript), unixExpected);
+    if (unixExpected) {
+      EXPECT_EQ(readFile(unixScript), fixture("DIDIVUTION.unix"));
+      EXPECT_TRUE(executableByAll(unixScript));
+    }
+    EXPECT_EQ(fs::exists(graphics), !c.makegraphicsFixture.empty());
+    if (!c.makegraphicsFixture.empty()) {
+      EXPECT_EQ(readFile(graphics), fixture(c.makegraphicsFixture.c_str()));
+      EXPECT_TRUE(executableByAll(graphics));
+    }
+    const std::vector<std::string> log = lines(readFile(dir / (c.casename + ".qv")));
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_FALSE(log[0].empty()); // the date
+    EXPECT_EQ(log[1], "Case " + c.casename + " at " + host +
+                          " (MACHINE_TYPE=Undefined), Quvera 3.7.0 opt version (QVR=Undefined)");
+    EXPECT_EQ(log[2].rfind("Execution command: " + program + " ", 0), 0u);
+    EXPECT_EQ(log.back().rfind("Total CPU time (user time + system time) = ", 0), 0u);
+    for (const auto& [key, value] : c.settings) EXPECT_EQ(r.settings.at(key), value) << key;
+    if (!c.printed.empty()) {
+      EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+  }
+}
+
+TEST(InitQuvera, CaseDirectoryIsEmptiedAndEntered) {
+  Sandbox box;
+  fs::create_directories(box.run / "out" / "old");
+  writeFile(box.run / "out" / "old" / "stale.txt", "old");
+  writeFile(box.run / "out" / "stale.qv", "old");
+  const Result r = runStartup(box, {"--casedir", "out"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.settings.at("casedir"), "out");
+  EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / "out"));
+  EXPECT_FALSE(fs::exists(box.run / "out" / "old"));
+  EXPECT_FALSE(fs::exists(box.run / "out" / "stale.qv"));
+  EXPECT_EQ(readFile(box.run / "out" / "DIDIVUTION.files"), fixture("default.files"));
+  EXPECT_TRUE(fs::exists(box.run / "out" / "DIDIVUTION.qv"));
+  EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
+}
+
+// Directories whose emptying would destroy the run's own surroundings are refused; the run
+// goes on in the present directory. Every refused directory here lies inside the sandbox.
+TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
+  struct Case {
+    std::function<std::string(const Sandbox&)> dir;
+    const char* reason;
+  } cases[] = {
+      {[](const Sandbox&) { return std::string("."); }, "it is the present directory or one of its ancestors"},
+      {[](const Sandbox&) { return std::string("./"); }, "it is the present directory or one of its ancestors"},
+      {[](const Sandbox&) { return std::string(".."); }, "it is the present directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.root.string() + "/./run/.."; }, "it is the present directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.home.string(); }, "it is the home directory"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    writeFile(box.root / "keep", "k");
+    writeFile(box.run / "keep", "k");
+    writeFile(box.home / "keep", "k");
+    const std::string dir = c.dir(box);
+    SCOPED_TRACE(dir);
+    const Result r = runStartup(box, {"--casedir", dir});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(box.root / "keep"));
+    EXPECT_TRUE(fs::exists(box.run / "keep"));
+    EXPECT_TRUE(fs::exists(box.home / "keep"));
+    EXPECT_NE(r.out.find("the case directory \"" + dir + "\" is refused: " + c.reason),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.settings.at("casedir"), ".");
+    EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
+  }
+  // A case directory that cannot be made is reported, not passed over.
+  Sandbox box;
+  writeFile(box.run / "plainfile", "x");
+  const Result r = runStartup(box, {"--casedir", "plainfile"});
+  EXPECT_NE(r.out.find("could not create or enter the case directory \"plainfile\""),
+            std::string::npos) << r.out;
+  EXPECT_EQ(r.settings.at("casedir"), ".");
+  EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
+}
+
+TEST(InitQuvera, RefusalOfCaseDirectories) {
+  const char* home = std::getenv("HOME");
+  struct Case {
+    std::string dir;
+    bool refused;
+  } cases[] = {
+      {"/", true}, {"/.", true}, {"//", true}, {".", true}, {"..", true}, {"", true},
+      {fs::current_path().string(), true}, {"/tmp/../", true},
+      {home ? home : "/", true}, {"a-new-directory-that-is-not-there", false},
+      {"../a-sibling-that-is-not-there", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(caseDirRefusal(c.dir.c_str()) != nullptr, c.refused) << c.dir;
+}
+
+TEST(InitQuvera, TemporaryRunHasNoBannerAndNoTotalLine) {
+  Sandbox box;
+  const Result r = runStartup(box, {"--casename", "x"}, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Quvera Version"), std::string::npos);
+  EXPECT_EQ(r.settings.at("casename"), "x");
+  const std::string log = readFile(box.run / "x.qv");
+  EXPECT_NE(log.find("Execution command: "), std::string::npos);
+  EXPECT_EQ(log.find("Total CPU time"), std::string::npos);
+  EXPECT_TRUE(fs::exists(box.run / "x.files"));
+
+  Sandbox plain;
+  const Result t = runStartup(plain, {}, true);
+  EXPECT_EQ(t.settings.at("logfile_name"), ".tmp.qv");
+  EXPECT_TRUE(fs::exists(plain.run / ".tmp.files"));
+  EXPECT_TRUE(fs::exists(plain.run / ".tmp.qv"));
+}
+
+TEST(InitQuvera, HelpTextLetterForLetter) {
+  Sandbox box;
+  const Result r = runStartup(box, {"--help"});
+  EXPECT_NE(r.out.find(fixture("banner.txt") + fixture("help.txt")), std::string::npos) << r.out;
+}
+
+// In-process parts: the command-line line, the banner lines and the version texts.
+namespace {
+struct CaptureStdout {
+  CaptureStdout() { s_o.rebind(String("")); }
+  ~CaptureStdout() { s_o.rebind(std::cout); }
+  std::string text() const { return s_o.getString().c_str(); }
+};
+} // namespace
+
+TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
+  const int savedArgc = cl_argc;
+  char** const savedArgv = cl_argv;
+  {
+    ReportCapture cap;
+    cl_argc = 0;
+    cl_argv = nullptr;
+    Os os(String(""));
+    EXPECT_THROW(printCommandLineArguments(os), QvException);
+    ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    EXPECT_EQ(cap.last().location, "printCommandLineArguments");
+    EXPECT_EQ(cap.last().text, "initQuvera must be called at the start of main!");
+  }
+  struct Case {
+    std::vector<const char*> words;
+    const char* expected;
+  } cases[] = {
+      {{"prog", "--casename", "a", "run.in"},
+       "Execution command: prog --casename a \"run.in\" \n"},
+      {{"prog"}, "Execution command: prog \n"},
+      {{"prog", "x y", "+verbose", "2", "--nounix"},
+       "Execution command: prog \"x y\" +verbose 2 --nounix \n"},
+  };
+  for (Case& c : cases) {
+    cl_argc = int(c.words.size());
+    cl_argv = const_cast<char**>(c.words.data());
+    Os os(String(""));
+    printCommandLineArguments(os);
+    EXPECT_EQ(std::string(os.getString().c_str()), c.expected);
+  }
+  cl_argc = savedArgc;
+  cl_argv = savedArgv;
+}
+
+TEST(InitQuvera, BannerLinesAndVersion) {
+  EXPECT_STREQ(getVersion().c_str(), "3.7.00");
+  EXPECT_STREQ(getVersionInfo().c_str(), "Version 3.7.00");
+  {
+    CaptureStdout out;
+    printIntroLine('-');
+    printIntroLine(String("***"), String("Quvera ") + getVersionInfo());
+    printIntroLine('-');
+    printIntroLine(String("**"), String(std::string(90, 'x').c_str()));
+    EXPECT_EQ(out.text(), fixture("banner.txt") + "**" + std::string(1, ' ') +
+                              std::string(90, 'x') + " " + "**\n");
+  }
+  setLaterRevision(true);
+  EXPECT_STREQ(getVersion().c_str(), "4.0.00");
+  setLaterRevision(false);
+}

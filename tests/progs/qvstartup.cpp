@@ -1,0 +1,47 @@
+// qvstartup: starts the library the way a program does (initQuvera with its own command line),
+// then shows the run settings that start-up chose and writes a small vector in the library's
+// vector format. Tests run it in a scratch directory; `make demo` runs it while the main
+// program does not exist. With QVSTARTUP_TEMPORARY=1 in the environment the run is temporary.
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/OpSysUtil.h"
+#include "bt/Os.h"
+#include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
+#include "templates/VecSimple.h"
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  const char* temporary = std::getenv("QVSTARTUP_TEMPORARY");
+  initQuvera(argc, argv, temporary != nullptr && std::strcmp(temporary, "1") == 0);
+
+  s_o << "\nRun settings after start-up:\n";
+  s_o << "  casename = " << casename << "\n";
+  s_o << "  casename_orig = " << casename_orig << "\n";
+  s_o << "  casedir = " << casedir << "\n";
+  s_o << "  logfile_name = " << logfile_name << "\n";
+  s_o << "  verbose = " << verbose << "\n";
+  s_o << "  exceptions = " << exceptions << "\n";
+  s_o << "  comparison_tolerance = " << oform("%g", comparison_tolerance) << "\n";
+  s_o << "  allocreport = " << oform("%g", VecSimplest_int::report_ifgt) << "\n";
+  s_o << "  warnings = " << (warning_state ? 1 : 0) << "\n";
+  s_o << "  advice = " << advice << "\n";
+  s_o << "  nographics = " << nographics << "\n";
+  s_o << "  nounix = " << nounix << "\n";
+  s_o << "  nomenudump = " << nomenudump << "\n";
+  s_o << "  noreport = " << noreport << "\n";
+  s_o << "  nodump = " << nodump << "\n";
+  s_o << "  working directory = " << OpSysUtil::getCurrWorkDir() << "\n";
+
+  VecSimple_double x(3);
+  x(1) = 1.5;
+  x(2) = 2;
+  x(3) = -3;
+  s_o << "\nA vector in the library's vector format:";
+  x.print(s_o, "x", 2);
+  s_o << "\nThe run's files are listed in " << casename_orig << ".files; its log is "
+      << logfile_name << ".\n";
+  s_o->flush();
+  return 0;
+}
