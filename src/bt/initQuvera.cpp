@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <pwd.h>
 #include <unistd.h>
@@ -261,20 +262,24 @@ const char* caseDirRefusal(const String& dir) {
   const fs::path target = fs::weakly_canonical(cwd / dir.c_str(), ec);
   if (ec || target.empty()) return "its path cannot be resolved";
   if (target == target.root_path()) return "it is the root directory";
-  const auto sameAs = [&](const char* other) {
-    if (other == nullptr || *other == '\0') return false;
-    std::error_code e;
-    const fs::path p = fs::weakly_canonical(other, e);
-    return !e && p == target;
+  // True when target is p or one of its ancestors (p given as a canonical path).
+  const auto holds = [&](const fs::path& p) {
+    auto t = target.begin();
+    auto c = p.begin();
+    for (; t != target.end() && c != p.end(); ++t, ++c)
+      if (*t != *c) return t->empty() && std::next(t) == target.end(); // a trailing "/"
+    return t == target.end() || (t->empty() && std::next(t) == target.end());
   };
+  const auto holdsHome = [&](const char* home) {
+    if (home == nullptr || *home == '\0') return false;
+    std::error_code e;
+    const fs::path p = fs::weakly_canonical(home, e);
+    return !e && holds(p);
+  };
+  if (holds(cwd)) return "it is the present directory or one of its ancestors";
   const passwd* pw = getpwuid(getuid());
-  if (sameAs(std::getenv("HOME")) || (pw && sameAs(pw->pw_dir))) return "it is the home directory";
-  // The working directory and its ancestors: target is cwd or a prefix of it.
-  auto t = target.begin();
-  auto c = cwd.begin();
-  for (; t != target.end() && c != cwd.end(); ++t, ++c)
-    if (*t != *c) return nullptr;
-  if (t == target.end()) return "it is the present directory or one of its ancestors";
+  if (holdsHome(std::getenv("HOME")) || (pw && holdsHome(pw->pw_dir)))
+    return "it is the home directory or one of its ancestors";
   return nullptr;
 }
 

@@ -46,5 +46,5 @@ void setLaterRevision(bool on);
 bool laterRevision();
 
 // Why start-up refuses dir as the case directory (which it empties): the root, the home
-// directory, the working directory or one of its ancestors. Null when it may be used.
+// directory, the working directory, or an ancestor of either. Null when it may be used.
 const char* caseDirRefusal(const String& dir);

@@ -47,14 +47,15 @@ std::string hostName() {
   return buf;
 }
 
-// A scratch tree: root/run is where the program runs, root/home serves as its home directory.
+// A scratch tree: root/run is where the program runs, root/users/home serves as its home
+// directory.
 struct Sandbox {
   fs::path root, run, home;
   Sandbox() {
     char pattern[] = "/tmp/qvstartupXXXXXX";
     root = mkdtemp(pattern);
     run = root / "run";
-    home = root / "home";
+    home = root / "users" / "home";
     fs::create_directories(run);
     fs::create_directories(home);
   }
@@ -207,7 +208,9 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
       {[](const Sandbox&) { return std::string("./"); }, "it is the present directory or one of its ancestors"},
       {[](const Sandbox&) { return std::string(".."); }, "it is the present directory or one of its ancestors"},
       {[](const Sandbox& b) { return b.root.string() + "/./run/.."; }, "it is the present directory or one of its ancestors"},
-      {[](const Sandbox& b) { return b.home.string(); }, "it is the home directory"},
+      {[](const Sandbox& b) { return b.home.string(); }, "it is the home directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.home.string() + "/"; }, "it is the home directory or one of its ancestors"},
+      {[](const Sandbox& b) { return (b.root / "users").string(); }, "it is the home directory or one of its ancestors"},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -245,7 +248,7 @@ TEST(InitQuvera, RefusalOfCaseDirectories) {
       {"/", true}, {"/.", true}, {"//", true}, {".", true}, {"..", true}, {"", true},
       {fs::current_path().string(), true}, {"/tmp/../", true},
       {home ? home : "/", true}, {"a-new-directory-that-is-not-there", false},
-      {"../a-sibling-that-is-not-there", false},
+      {"../a-sibling-that-is-not-there", false}, {"new/", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(caseDirRefusal(c.dir.c_str()) != nullptr, c.refused) << c.dir;
