@@ -10,6 +10,7 @@
 #include "bt/Errors.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "templates/VecSimplest.h"
 
 namespace {
 
@@ -221,6 +222,14 @@ TEST(QvList, Convert2Vector) {
   EXPECT_EQ(v.e, (std::vector<int>{7, 8}));
   EXPECT_TRUE(listOf({1, 2, 3}).convert2vector(v));
   EXPECT_EQ(v.e, (std::vector<int>{1, 2, 3}));
+  VecSimplest_int w(2);
+  w(1) = 7;
+  EXPECT_FALSE(ItemType_int().convert2vector(w));
+  EXPECT_EQ(w.size(), 2);
+  EXPECT_EQ(w(1), 7);
+  EXPECT_TRUE(listOf({4, 5, 6}).convert2vector(w));
+  ASSERT_EQ(w.size(), 3);
+  EXPECT_EQ(w(3), 6);
 }
 
 TEST(QvList, AssignmentCopiesValuesAndSharesHandles) {

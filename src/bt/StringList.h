@@ -1,0 +1,71 @@
+// StringList: a list of Strings that can put a fixed prefix in front of every string added;
+// QvLists_StringList: a list of pointers to StringLists with a current position;
+// splitIntoTokens: a String split at delimiter characters into a VecSimple_String.
+#pragma once
+#include "bt/QvList.h"
+#include "bt/String.h"
+#include "templates/VecSimple.h"
+
+class StringList : public ItemType_String {
+public:
+  StringList() = default;
+  StringList(const StringList& other) = default;
+  StringList& operator=(const StringList& other) = default;
+
+  // The prefix becomes p followed by one blank.
+  void setPrefix(const String& p) { prefix = p + " "; }
+  void unsetPrefix() { prefix = ""; }
+  // A copy of the prefix without leading and trailing white space.
+  String getPrefix() const;
+
+  // Prefix + s at the front or the back of the list.
+  StringList& insert(const String& s);
+  StringList& append(const String& s);
+
+  void print(Os os) const;
+
+private:
+  String withPrefix(const String& s) const { return prefix.size() == 0 ? s : prefix + s; }
+  String prefix;
+};
+
+// List of StringList pointers. The StringLists belong to the caller: the list never copies or
+// deletes them, but removing an entry empties its StringList.
+class QvLists_StringList {
+public:
+  QvLists_StringList() = default;
+  QvLists_StringList(const QvLists_StringList&) = delete;
+  QvLists_StringList& operator=(const QvLists_StringList&) = delete;
+  ~QvLists_StringList() { freeNodes(); }
+
+  void insert(StringList* l);
+  void append(StringList* l);
+  void start() { current_ = head_; }
+  void end() { current_ = tail_; }
+  // Moves to the following (preceding) node and returns its StringList; none and no move at
+  // the last (first) node or without a current node.
+  StringList* next();
+  StringList* prev();
+  StringList* curr() const { return current_ ? current_->list : nullptr; }
+  int getNoEntries() const;
+  // Empties every StringList and frees every node.
+  void remove();
+  // Takes the node holding l out and empties l; nothing when no node holds l.
+  void remove(StringList* l);
+  void print(Os os) const;
+
+private:
+  struct Node {
+    Node* next = nullptr;
+    Node* prev = nullptr;
+    StringList* list = nullptr;
+  };
+  void freeNodes();
+  Node* head_ = nullptr;
+  Node* tail_ = nullptr;
+  Node* current_ = nullptr;
+};
+
+// Fills tokens with the maximal runs of s that hold none of the delimiter characters. No
+// token: tokens is left unchanged. Otherwise tokens gets exactly that many entries.
+void splitIntoTokens(VecSimple_String& tokens, String s, const char* delimiters);
