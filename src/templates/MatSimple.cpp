@@ -2,8 +2,11 @@
 #include "templates/MatSimple.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "templates/VecSimple.h"
 
 namespace {
@@ -87,6 +90,135 @@ void MatSimple<T>::transpose() {
     for (int j = 1; j < i; ++j) std::swap((*this)(i, j), (*this)(j, i));
 }
 
+template <class T>
+void MatSimple<T>::print(Os os, const char* label, int perLine) const {
+  const Format_type format = os->getFormat();
+  const bool labelled = label != nullptr && format == ASCII;
+  if (!this->ok()) {
+    errorFP("MatSimple(Type)::print", "Cannot print un-ok object!");
+    return;
+  }
+  const int m = this->nrows, n = this->ncolumns;
+  os->setFormat(ASCII);
+  if (label != nullptr) {
+    os << "\n[" << m << "x" << n << "]" << (format == BINARY ? 'b' : ' ') << " " << label << " $";
+    if (format == ASCII) os << "  \n";
+  }
+  // Index width: the decimal digits of max(m, n) below 1000.
+  const int width = 1 + int(std::fabs(std::log(double(m > n ? m : n)) / std::log(10.0)));
+  if (format == BINARY) {
+    os << '@';
+    os->setFormat(BINARY);
+    os << m * n << int(sizeof(T));
+  }
+  if (perLine < 1) perLine = 1;
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      if (labelled) os << "  (" << oform("%*d", width, i) << "," << oform("%*d", width, j) << ")=";
+      os << (*this)(i, j);
+      if (format == ASCII) {
+        os << "  ";
+        if (j % perLine == 0) os << '\n';
+      }
+    }
+    if (format == ASCII && n % perLine != 0) os << '\n';
+  }
+  if (format == ASCII) os << '\n';
+  os->flush();
+}
+
+template <class T>
+void MatSimple<T>::printAscii(Os os, const char* label) const {
+  os->setFormat(ASCII);
+  print(os, label, 3);
+}
+
+template <class T>
+void MatSimple<T>::scan(Is is) {
+  is->setFormat(ASCII);
+  is->eat(" \n\r\t");
+  char c = 0;
+  is >> c;
+  bool labelled = false, binary = false;
+  if (c == '[') {
+    int m = 0, n = 0;
+    is >> m;
+    is->ignore('x');
+    is >> n;
+    if (m != this->nrows || n != this->ncolumns) this->makeNew(m, n);
+    is->ignore(']');
+    char marker = 0;
+    is >> marker;
+    labelled = marker == ' ' || marker == 't';
+    binary = marker == 'b';
+    is->getline('$');
+  } else {
+    binary = c == '@';
+    is->putback(c);
+  }
+  const int m = this->nrows, n = this->ncolumns;
+  if (binary) {
+    char at = 0;
+    is >> at;
+    if (at != '@') errorFP("MatSimple::scan", "expected @ on binary file, found %c", at);
+    is->setFormat(BINARY);
+    int stored = 0, size = 0;
+    is >> stored;
+    if (stored != m * n) errorFP("MatSimple::scan", "expected %d numbers, found %d, cannot redim!", m * n, stored);
+    is >> size;
+    if (size != int(sizeof(T))) {
+      // Entries of another size cannot be read as this type: skip the record instead.
+      errorFP("MatSimple::scan", "expected sizeof=%d, found %d", int(sizeof(T)), size);
+      char chunk[512];
+      long long left = stored > 0 && size > 0 ? static_cast<long long>(stored) * size : 0;
+      while (left > 0 && !is->eof()) {
+        const int part = left < static_cast<long long>(sizeof chunk) ? int(left) : int(sizeof chunk);
+        if (!is->get(chunk, 1, part)) break;
+        left -= part;
+      }
+      return;
+    }
+    // Read what the record holds and the matrix can take; skip the rest of the record.
+    const int fits = stored < 0 ? 0 : (stored < m * n ? stored : m * n);
+    T* block = this->getData();
+    for (int k = 0; k < fits; ++k) is >> block[k];
+    for (int k = fits; k < stored && !is->eof(); ++k) {
+      T skipped{};
+      is >> skipped;
+    }
+    return;
+  }
+  char next = 0;
+  is >> next;
+  if (labelled && next != ' ')
+    errorFP("MatSimple::scan",
+            "something is wrong with the ascii file format, read the\ncharacter \"%c\" after $, expected white "
+            "space (a common\nerror is to write text in between arrays - scan expects\na new vector at its "
+            "present position!)",
+            next);
+  is->putback(next);
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= n; ++j) {
+      if (labelled)
+        is->ignore('=');
+      else if constexpr (std::is_same_v<T, char>)
+        is->eat(" \n\r\t");  // a character entry is read as it is: skip the separators first
+      is >> (*this)(i, j);
+    }
+}
+
+template <class T>
+Os& operator<<(Os& os, const MatSimple<T>& M) {
+  M.print(os, nullptr, 3);
+  return os;
+}
+
+template <class T>
+Is& operator>>(Is& is, MatSimple<T>& M) {
+  M.scan(is);
+  return is;
+}
+
 // ---------------------------------------------------------------- point-vector rows and columns
 
 void getRow(int i, Ptv0ddouble& v, const MatSimple_double& M) {
@@ -122,4 +254,9 @@ void putColumn(int j, const Ptv0ddouble& v, MatSimple_double& M) {
 template class MatSimple<double>;
 template class MatSimple<int>;
 template class MatSimple<char>;
-
+template Os& operator<<(Os&, const MatSimple<double>&);
+template Os& operator<<(Os&, const MatSimple<int>&);
+template Os& operator<<(Os&, const MatSimple<char>&);
+template Is& operator>>(Is&, MatSimple<double>&);
+template Is& operator>>(Is&, MatSimple<int>&);
+template Is& operator>>(Is&, MatSimple<char>&);

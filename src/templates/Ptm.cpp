@@ -1,6 +1,10 @@
 // Small matrices: shape changes, the row view, arithmetic, products, comparisons and print.
 #include "templates/Ptm.h"
 
+#include <cstring>
+
+#include "bt/Os.h"
+
 
 template <class T>
 void Ptm<T>::setShape(int rows, int cols) {
@@ -273,6 +277,18 @@ bool Ptm<T>::operator==(const Ptm& X) const {
 template <class T>
 bool Ptm<T>::eq(const Ptm& X, double tol) const {
   return compare(X, [tol](T a, T b) { return ::eq(a, b, tol); });
+}
+
+template <class T>
+void Ptm<T>::print(Os os, const char* label) const {
+  if (label) os << label << ' ';
+  const int pad = label ? int(std::strlen(label)) + 1 : 0;
+  for (int i = 1; i <= num_rows; ++i) {
+    if (i > 1)
+      for (int k = 0; k < pad; ++k) os << ' ';
+    for (int j = 1; j <= num_cols; ++j) os << ' ' << (*this)(i, j);
+    os << '\n';
+  }
 }
 
 template class Ptm<double>;

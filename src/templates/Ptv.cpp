@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "templates/VecSimple.h"
 
 using ptv_detail::forEach;
@@ -376,10 +378,91 @@ double Ptv0d<T>::norm() const {
 }
 
 template <class T>
+double Ptv0d<T>::norm(Norm_type type) const {
+  double s = 0;
+  switch (type) {
+    case l1:
+    case L1:
+      forEach(n, [&](int k) { s += std::fabs(double(v[k])); });
+      return type == L1 && n > 1 ? s / n : s;
+    case l2:
+      return norm();
+    case L2:
+      return n > 0 ? std::sqrt(sqr() / n) : 0.0;
+    case Linf:
+      forEach(n, [&](int k) {
+        if (std::fabs(double(v[k])) > s) s = std::fabs(double(v[k]));
+      });
+      return s;
+    default:
+      return 0.0;
+  }
+}
+
+template <class T>
 T Ptv0d<T>::sum() const {
   T s = T(0);
   forEach(n, [&](int k) { s += v[k]; });
   return s;
+}
+
+// ---------------------------------------------------------------- text input and output
+
+template <class T>
+void Ptv0d<T>::print(Os os) const {
+  for (int k = 0; k < n; ++k) os << v[k] << ' ';
+}
+
+template <class T>
+void Ptv0d<T>::printAsIndex(Os os) const {
+  if (os->getFormat() == BINARY) warningFP("VecSimple(Type)::printAsIndex", "Os is in BINARY mode");
+  os->setFormat(ASCII);
+  os << '(';
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) os << ',';
+    os << v[k];
+  }
+  os << ')';
+  os->resetFormat();
+}
+
+template <class T>
+String Ptv0d<T>::printAsIndex() const {
+  Os os(String(""));
+  os << '(';
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) os << ',';
+    os << v[k];
+  }
+  os << ')';
+  return os.getString();
+}
+
+template <class T>
+void Ptv0d<T>::scan(Is is) {
+  if (n == 0) {
+    warningFP("Ptv(Type)::scan", "n=0, must read dimension first, not good programming!");
+    int m = 0;
+    is >> m;
+    redim(m);
+  }
+  is->eat("\n\r\t ()");
+  for (int k = 0; k < n; ++k) {
+    is >> v[k];
+    is->eat(",)");
+  }
+}
+
+template <class T>
+Os& operator<<(Os& os, const Ptv0d<T>& X) {
+  X.print(os);
+  return os;
+}
+
+template <class T>
+Is& operator>>(Is& is, Ptv0d<T>& X) {
+  X.scan(is);
+  return is;
 }
 
 // ---------------------------------------------------------------- fixed-length classes
@@ -441,6 +524,39 @@ void setEqual(VecSimple<T>& w, const PtvNd<T, N>& X) {
   setEqual(w, X.asPtv());
 }
 
+template <class T, int N>
+void PtvNd<T, N>::print(Os os) const {
+  asPtv().print(os);
+}
+
+template <class T, int N>
+void PtvNd<T, N>::printAsIndex(Os os) const {
+  asPtv().printAsIndex(os);
+}
+
+template <class T, int N>
+String PtvNd<T, N>::printAsIndex() const {
+  return asPtv().printAsIndex();
+}
+
+template <class T, int N>
+void PtvNd<T, N>::scan(Is is) {
+  Ptv0d<T> view(c, N, false);
+  view.scan(is);
+}
+
+template <class T, int N>
+Os& operator<<(Os& os, const PtvNd<T, N>& X) {
+  X.print(os);
+  return os;
+}
+
+template <class T, int N>
+Is& operator>>(Is& is, PtvNd<T, N>& X) {
+  X.scan(is);
+  return is;
+}
+
 // ---------------------------------------------------------------- instantiations
 
 template class Ptv0d<double>;
@@ -463,3 +579,19 @@ template void setEqual(VecSimple<double>&, const PtvNd<double, 3>&);
 template void setEqual(VecSimple<int>&, const PtvNd<int, 1>&);
 template void setEqual(VecSimple<int>&, const PtvNd<int, 2>&);
 template void setEqual(VecSimple<int>&, const PtvNd<int, 3>&);
+template Os& operator<<(Os&, const Ptv0d<double>&);
+template Is& operator>>(Is&, Ptv0d<double>&);
+template Os& operator<<(Os&, const Ptv0d<int>&);
+template Is& operator>>(Is&, Ptv0d<int>&);
+template Os& operator<<(Os&, const PtvNd<double, 1>&);
+template Is& operator>>(Is&, PtvNd<double, 1>&);
+template Os& operator<<(Os&, const PtvNd<double, 2>&);
+template Is& operator>>(Is&, PtvNd<double, 2>&);
+template Os& operator<<(Os&, const PtvNd<double, 3>&);
+template Is& operator>>(Is&, PtvNd<double, 3>&);
+template Os& operator<<(Os&, const PtvNd<int, 1>&);
+template Is& operator>>(Is&, PtvNd<int, 1>&);
+template Os& operator<<(Os&, const PtvNd<int, 2>&);
+template Is& operator>>(Is&, PtvNd<int, 2>&);
+template Os& operator<<(Os&, const PtvNd<int, 3>&);
+template Is& operator>>(Is&, PtvNd<int, 3>&);

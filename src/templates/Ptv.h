@@ -6,6 +6,7 @@
 #include <climits>
 #include <type_traits>
 
+#include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/String.h"
@@ -126,6 +127,7 @@ public:
   double distance2(const Ptv0d& X) const;
   double sqr() const;
   double norm() const;
+  double norm(Norm_type type) const;  // l1, L1 (l1 / n), l2, L2 (sqrt(sqr / n)), Linf
   T sum() const;
 
   void print(Os os) const;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "templates/VecSimple.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 MatSimple_double numbered(int m, int n) {
@@ -183,4 +189,168 @@ TEST(MatSimple, RowsAndColumnsAsPointVectors) {
   EXPECT_EQ(cap.last().location, "putColumn");
   EXPECT_EQ(cap.last().text, "Too small matrix (has 2 rows, should have 3)");
   EXPECT_EQ(A(2, 2), 9);
+}
+
+// ---------------------------------------------------------------- the matrix format
+
+namespace {
+std::string printed(const MatSimple_double& A, const char* label, int perLine) {
+  Os os(String(""));
+  A.print(os, label, perLine);
+  return os.getString().c_str();
+}
+std::string fixture(const char* name) {
+  std::ifstream f(std::string(QV_TEST_DATA_DIR) + "/templates/data/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+template <class T>
+MatSimple<T> filled(int m, int n, T first) {
+  MatSimple<T> A(m, n);
+  T x = first;
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= n; ++j) A(i, j) = x++;
+  return A;
+}
+template <class T>
+bool same(const MatSimple<T>& A, const MatSimple<T>& B) {
+  if (A.rows() != B.rows() || A.columns() != B.columns()) return false;
+  for (int i = 1; i <= A.rows(); ++i)
+    for (int j = 1; j <= A.columns(); ++j)
+      if (!(A(i, j) == B(i, j))) return false;
+  return true;
+}
+}  // namespace
+
+TEST(MatSimpleFormat, AsciiTextsByteForByte) {
+  const MatSimple_double A = filled(2, 3, 1.0);
+  EXPECT_EQ(printed(A, nullptr, 3), "1  2  3  \n4  5  6  \n\n");
+  {
+    Os os(String(""));
+    os << A;
+    EXPECT_EQ(std::string(os.getString().c_str()), "1  2  3  \n4  5  6  \n\n");
+  }
+  EXPECT_EQ(printed(A, "A", 3), fixture("MatSimple_2x3_labelled.txt"));
+  EXPECT_EQ(printed(A, nullptr, 2), fixture("MatSimple_2x3_perline2.txt"));
+  EXPECT_EQ(printed(filled(10, 2, 0.5), "B", 3), fixture("MatSimple_10x2_labelled.txt"));
+
+  ReportCapture cap;
+  EXPECT_EQ(printed(MatSimple_double(), "A", 3), "");
+  EXPECT_EQ(cap.last().location, "MatSimple(Type)::print");
+  EXPECT_EQ(cap.last().text, "Cannot print un-ok object!");
+}
+
+TEST(MatSimpleFormat, AsciiRoundTripsWithAndWithoutLabels) {
+  for (const char* label : {(const char*)nullptr, "M", ""}) {
+    const MatSimple_double D = filled(3, 4, -1.25);
+    const MatSimple_int I = filled(2, 5, -3);
+    const MatSimple_char C = filled(2, 2, 'a');
+    Os os(String(""));
+    D.print(os, label, 3);
+    I.print(os, label, 2);
+    C.print(os, label, 3);
+    Is is(os.getString());
+    MatSimple_double d(3, 4);
+    MatSimple_int i(2, 5);
+    MatSimple_char c(2, 2);
+    d.scan(is);
+    i.scan(is);
+    c.scan(is);
+    EXPECT_TRUE(same(d, D)) << (label ? label : "no label");
+    EXPECT_TRUE(same(i, I));
+    EXPECT_TRUE(same(c, C));
+  }
+  // A header resizes the matrix.
+  Is is(String(printed(filled(3, 4, 1.0), "big", 3).c_str()));
+  MatSimple_double small(2, 2);
+  is >> small;
+  EXPECT_EQ(small.rows(), 3);
+  EXPECT_EQ(small.columns(), 4);
+  EXPECT_EQ(small(3, 4), 12);
+}
+
+TEST(MatSimpleFormat, BinaryRoundTripsWithAndWithoutLabels) {
+  for (const char* label : {(const char*)nullptr, "M"}) {
+    const MatSimple_double D = filled(3, 4, 0.1);
+    const MatSimple_int I = filled(2, 5, -3);
+    const MatSimple_char C = filled(2, 2, 'x');
+    std::stringstream bytes;
+    Os os(static_cast<std::ostream&>(bytes));
+    os->setFormat(BINARY);
+    D.print(os, label, 3);
+    I.print(os, label, 3);
+    C.print(os, label, 3);
+    EXPECT_EQ(os->getFormat(), BINARY);
+    if (!label) {
+      EXPECT_EQ(bytes.str().size(), 3 * 9 + 96 + 40 + 4u);
+    }
+    Is is(static_cast<std::istream&>(bytes));
+    MatSimple_double d(label ? 1 : 3, 4);
+    MatSimple_int i(2, 5);
+    MatSimple_char c(2, 2);
+    d.scan(is);
+    i.scan(is);
+    c.scan(is);
+    EXPECT_EQ(is->getFormat(), BINARY);
+    EXPECT_TRUE(same(d, D));
+    EXPECT_TRUE(same(i, I));
+    EXPECT_TRUE(same(c, C));
+  }
+}
+
+TEST(MatSimpleFormat, BinaryCountMismatchReadsOnlyTheRecord) {
+  ReportCapture cap;
+  std::stringstream bytes;
+  Os os(static_cast<std::ostream&>(bytes));
+  os->setFormat(BINARY);
+  filled(2, 2, 1.0).print(os, nullptr, 3);  // 4 values
+  os << 77;
+  filled(3, 3, 10.0).print(os, nullptr, 3);  // 9 values
+  os << 88;
+  Is is(static_cast<std::istream&>(bytes));
+
+  MatSimple_double big(3, 3);
+  big.fill(-1.0);
+  big.scan(is);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "MatSimple::scan");
+  EXPECT_EQ(cap.last().text, "expected 9 numbers, found 4, cannot redim!");
+  EXPECT_EQ(big.rows(), 3);
+  EXPECT_EQ(big(1, 1), 1);
+  EXPECT_EQ(big(2, 1), 4);  // the fourth value, in block order
+  EXPECT_EQ(big(2, 2), -1);  // beyond the record: untouched
+  int marker = 0;
+  is >> marker;
+  EXPECT_EQ(marker, 77);
+
+  MatSimple_double small(2, 2);
+  small.scan(is);
+  EXPECT_EQ(cap.last().text, "expected 4 numbers, found 9, cannot redim!");
+  EXPECT_EQ(small(2, 2), 13);
+  is >> marker;
+  EXPECT_EQ(marker, 88);  // the rest of the record was skipped
+}
+
+TEST(MatSimpleFormat, ReportsOfBadInput) {
+  ReportCapture cap;
+  Is labelled(String("\n[1x2]  A $x (1,1)=1  (1,2)=2\n"));
+  MatSimple_double A(1, 2);
+  A.scan(labelled);
+  EXPECT_EQ(cap.last().location, "MatSimple::scan");
+  EXPECT_EQ(cap.last().text.rfind("something is wrong with the ascii file format, read the\ncharacter \"x\"", 0), 0u);
+
+  std::stringstream bytes;
+  Os os(static_cast<std::ostream&>(bytes));
+  os->setFormat(BINARY);
+  os << '@' << 1 << 4 << 5 << 66;  // one int entry of size 4, then 66
+  Is is(static_cast<std::istream&>(bytes));
+  MatSimple_double one(1, 1);
+  one(1, 1) = -1;
+  one.scan(is);
+  EXPECT_EQ(cap.last().text, "expected sizeof=8, found 4");
+  EXPECT_EQ(one(1, 1), -1);  // the entry of another size is not taken
+  int next = 0;
+  is >> next;
+  EXPECT_EQ(next, 66);
 }

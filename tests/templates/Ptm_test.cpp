@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bt/Os.h"
+
 namespace {
 Ptv0ddouble vec(std::initializer_list<double> c) {
   Ptv0ddouble v(int(c.size()));
@@ -173,4 +175,14 @@ TEST(Ptm, ComparisonsPadWithZeros) {
   EXPECT_TRUE(small.eq(near));
   EXPECT_FALSE(small.neq(near));
   EXPECT_FALSE(small == near);
+}
+
+TEST(Ptm, PrintLinesRowsUpUnderTheLabel) {
+  Ptm_double A = mat(2, 2, {1, 2, 3, 4});
+  Os labelled(String(""));
+  A.print(labelled, "A");
+  EXPECT_STREQ(labelled.getString().c_str(), "A  1 2\n   3 4\n");
+  Os plain(String(""));
+  A.print(plain);
+  EXPECT_STREQ(plain.getString().c_str(), " 1 2\n 3 4\n");
 }

@@ -7,6 +7,11 @@
 
 #include "bt/Errors.h"
 #include "templates/VecSimple.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+
+#include <sstream>
+#include <string>
 
 namespace {
 Ptv0ddouble vec(std::initializer_list<double> c) {
@@ -246,4 +251,64 @@ TEST(Ptv, ExchangeWithVecSimple) {
   EXPECT_EQ(fixed(3), 0);
   EXPECT_STREQ(typeName<Ptv0dint>(), "Ptv_int");
   EXPECT_STREQ(typeName<VecSimple<Ptv0ddouble>>(), "VecSimple_Ptv_double");
+}
+
+TEST(Ptv, Norms) {
+  const Ptv0ddouble v = vec({3, -4});
+  EXPECT_DOUBLE_EQ(v.norm(l1), 7);
+  EXPECT_DOUBLE_EQ(v.norm(L1), 3.5);
+  EXPECT_DOUBLE_EQ(v.norm(l2), 5);
+  EXPECT_DOUBLE_EQ(v.norm(L2), std::sqrt(12.5));
+  EXPECT_DOUBLE_EQ(v.norm(Linf), 4);
+  EXPECT_DOUBLE_EQ(vec({-2}).norm(L1), 2);
+  EXPECT_DOUBLE_EQ(Ptv0ddouble().norm(L2), 0);
+  EXPECT_DOUBLE_EQ(Ptv0ddouble().norm(Linf), 0);
+  EXPECT_DOUBLE_EQ(ivec({3, -4}).norm(), 5);
+}
+
+namespace {
+template <class V>
+std::string text(const V& v) {
+  Os os(String(""));
+  os << v;
+  return os.getString().c_str();
+}
+}  // namespace
+
+TEST(Ptv, TextForms) {
+  EXPECT_EQ(text(vec({1, 2.5, -3})), "1 2.5 -3 ");
+  EXPECT_EQ(text(ivec({4, 5})), "4 5 ");
+  EXPECT_STREQ(ivec({4, 5}).printAsIndex().c_str(), "(4,5)");
+  EXPECT_STREQ(Ptv0dint().printAsIndex().c_str(), "()");
+  EXPECT_STREQ(Ptv2ddouble(1.0, 2.0).printAsIndex().c_str(), "(1,2)");
+  Os os(String(""));
+  vec({1, 2, 3}).printAsIndex(os);
+  EXPECT_STREQ(os.getString().c_str(), "(1,2,3)");
+
+  for (const char* input : {"(1.5, -2,3)", "1.5 -2 3", "( 1.5, -2, 3 )"}) {
+    Is is{String(input)};
+    Ptv0ddouble v(3);
+    is >> v;
+    EXPECT_TRUE(v == vec({1.5, -2, 3})) << input;
+  }
+  ReportCapture cap;
+  Is is{String("3 (1,2,3) (7,8)")};
+  Ptv0dint v;
+  is >> v;
+  EXPECT_TRUE(v == ivec({1, 2, 3}));
+  ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::scan");
+  EXPECT_EQ(cap.last().text, "n=0, must read dimension first, not good programming!");
+  Ptv2dint fixed;
+  is >> fixed;
+  EXPECT_EQ(fixed(2), 8);
+
+  std::stringstream bytes;
+  Os binary(static_cast<std::ostream&>(bytes));
+  binary->setFormat(BINARY);
+  ivec({4, 5}).printAsIndex(binary);
+  EXPECT_EQ(cap.last().location, "VecSimple(Type)::printAsIndex");
+  EXPECT_EQ(cap.last().text, "Os is in BINARY mode");
+  EXPECT_EQ(bytes.str(), "(4,5)");
+  EXPECT_EQ(binary->getFormat(), BINARY);
 }
