@@ -446,6 +446,15 @@ void Ptv0d<T>::scan(Is is) {
     is >> m;
     redim(m);
   }
+  if (is->getFormat() == BINARY) {
+    // Raw components, each followed by the blank that print writes; skipping characters here
+    // would swallow bytes of the numbers.
+    for (int k = 0; k < n; ++k) {
+      char blank = 0;
+      is >> v[k] >> blank;
+    }
+    return;
+  }
   is->eat("\n\r\t ()");
   for (int k = 0; k < n; ++k) {
     is >> v[k];

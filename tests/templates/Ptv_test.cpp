@@ -312,3 +312,24 @@ TEST(Ptv, TextForms) {
   EXPECT_EQ(bytes.str(), "(4,5)");
   EXPECT_EQ(binary->getFormat(), BINARY);
 }
+
+TEST(Ptv, VectorsOfPointVectorsRoundTripInBothFormats) {
+  VecSimple<Ptv0ddouble> points(4);
+  for (int i = 1; i <= 4; ++i) {
+    points(i).redim(i == 4 ? 5 : 3);
+    for (int k = 1; k <= points(i).n; ++k) points(i)(k) = 0.1 * i - 0.37 * k + 32.0 / (i * k + 1);
+  }
+  points(2)(1) = 1.0 + std::ldexp(1.0, -44);  // bytes that look like blanks and parentheses
+  for (Format_type format : {ASCII, BINARY}) {
+    std::stringstream bytes;
+    Os os(static_cast<std::ostream&>(bytes));
+    if (format == ASCII) os->setRealFormat("%.17g");
+    os->setFormat(format);
+    points.print(os, "P", 3);
+    Is is(static_cast<std::istream&>(bytes));
+    VecSimple<Ptv0ddouble> back(4);
+    for (int i = 1; i <= 4; ++i) back(i).redim(points(i).n);
+    back.scan(is);
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(back(i) == points(i)) << "format " << format << " entry " << i;
+  }
+}
