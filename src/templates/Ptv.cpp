@@ -154,68 +154,56 @@ void setEqual(VecSimple<T>& w, const Ptv0d<T>& X) {
 
 // ---------------------------------------------------------------- comparisons
 
+namespace {
+// True when test(a(i), b(i)) holds for every i of the common part of the two lengths.
+template <class T, class Test>
+bool everyPair(const Ptv0d<T>& a, const Ptv0d<T>& b, Test test) {
+  const int m = a.n < b.n ? a.n : b.n;
+  for (int i = 1; i <= m; ++i)
+    if (!test(a(i), b(i))) return false;
+  return true;
+}
+}  // namespace
+
 template <class T>
 bool Ptv0d<T>::operator==(const Ptv0d& X) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (!(v[k] == X.v[k])) return false;
-  return true;
+  return everyPair(*this, X, [](T a, T b) { return a == b; });
 }
 
 template <class T>
 bool Ptv0d<T>::eq(const Ptv0d& X, double tol) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (!ptv_detail::compEq(v[k], X.v[k], tol)) return false;
-  return true;
+  return everyPair(*this, X, [tol](T a, T b) { return ptv_detail::compEq(a, b, tol); });
 }
 
 template <class T>
 bool Ptv0d<T>::lt(const Ptv0d& X, double tol) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (!ptv_detail::compLt(v[k], X.v[k], tol)) return false;
-  return true;
+  return everyPair(*this, X, [tol](T a, T b) { return ptv_detail::compLt(a, b, tol); });
 }
 
 template <class T>
 bool Ptv0d<T>::le(const Ptv0d& X, double tol) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (!ptv_detail::compLe(v[k], X.v[k], tol)) return false;
-  return true;
+  return everyPair(*this, X, [tol](T a, T b) { return ptv_detail::compLe(a, b, tol); });
 }
 
 template <class T>
 bool Ptv0d<T>::gt(const Ptv0d& X, double tol) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (ptv_detail::compLe(v[k], X.v[k], tol)) return false;
-  return true;
+  return everyPair(*this, X, [tol](T a, T b) { return !ptv_detail::compLe(a, b, tol); });
 }
 
 template <class T>
 bool Ptv0d<T>::ge(const Ptv0d& X, double tol) const {
-  const int m = common(X);
-  for (int k = 0; k < m; ++k)
-    if (ptv_detail::compLt(v[k], X.v[k], tol)) return false;
-  return true;
+  return everyPair(*this, X, [tol](T a, T b) { return !ptv_detail::compLt(a, b, tol); });
 }
 
+// The free forms run over the first vector's length, as far as the second one reaches.
 template <class T>
 bool lt(Ptv0d<T> a, Ptv0d<T> b, double tol) {
-  const int m = a.n < b.n ? a.n : b.n;
-  for (int i = 1; i <= m; ++i)
-    if (!ptv_detail::compLt(a(i), b(i), tol)) return false;
-  return true;
+  return a.lt(b, tol);
 }
 
 template <class T>
 bool le(Ptv0d<T> a, Ptv0d<T> b, double tol) {
-  const int m = a.n < b.n ? a.n : b.n;
-  for (int i = 1; i <= m; ++i)
-    if (!ptv_detail::compLe(a(i), b(i), tol)) return false;
-  return true;
+  return a.le(b, tol);
 }
 
 // ---------------------------------------------------------------- arithmetic

@@ -5,15 +5,10 @@
 
 #include <random>
 
+#include "PtvMake.h"
 #include "templates/VecSimple.h"
 
 namespace {
-Ptv0dint pv(std::initializer_list<int> c) {
-  Ptv0dint v(int(c.size()));
-  int i = 1;
-  for (int x : c) v(i++) = x;
-  return v;
-}
 VecSimple_int vs(std::initializer_list<int> c) {
   VecSimple_int v(int(c.size()));
   int i = 1;
@@ -23,27 +18,27 @@ VecSimple_int vs(std::initializer_list<int> c) {
 }  // namespace
 
 TEST(IndexConv, ExamplesWithAndWithoutBases) {
-  Ptv0dint n = pv({3, 4}), s = pv({1, 3}), b = pv({0, -1}), index;
+  Ptv0dint n = ivec({3, 4}), s = ivec({1, 3}), b = ivec({0, -1}), index;
   single2multiple(5, index, n, s);
-  EXPECT_TRUE(index == pv({2, 2}));
-  EXPECT_EQ(multiple2single(pv({2, 2}), n), 5);
+  EXPECT_TRUE(index == ivec({2, 2}));
+  EXPECT_EQ(multiple2single(ivec({2, 2}), n), 5);
   single2multiple(12, index, n, s);
-  EXPECT_TRUE(index == pv({3, 4}));
+  EXPECT_TRUE(index == ivec({3, 4}));
   single2multiple(1, index, n, s);
-  EXPECT_TRUE(index == pv({1, 1}));
+  EXPECT_TRUE(index == ivec({1, 1}));
   single2multiple(5, index, n, s, b);
-  EXPECT_TRUE(index == pv({1, 0}));
-  EXPECT_EQ(multiple2single(pv({1, 0}), n, b), 5);
+  EXPECT_TRUE(index == ivec({1, 0}));
+  EXPECT_EQ(multiple2single(ivec({1, 0}), n, b), 5);
 
   single2multiple(5, index, 2, 3);
-  EXPECT_TRUE(index == pv({2, 2}));
+  EXPECT_TRUE(index == ivec({2, 2}));
   single2multiple(8, index, 3, 2);
   ASSERT_EQ(index.n, 3);
-  EXPECT_TRUE(index == pv({2, 2, 2}));
+  EXPECT_TRUE(index == ivec({2, 2, 2}));
 
-  Ptv0dint wrapped, strides23 = pv({1, 2});
-  single2multiple(7, wrapped, pv({2, 3}), strides23);
-  EXPECT_TRUE(wrapped == pv({1, 1}));
+  Ptv0dint wrapped, strides23 = ivec({1, 2});
+  single2multiple(7, wrapped, ivec({2, 3}), strides23);
+  EXPECT_TRUE(wrapped == ivec({1, 1}));
   Ptv0dint none, empty;
   EXPECT_EQ(multiple2single(none, empty), 1);
   single2multiple(3, none, empty, empty);
@@ -97,8 +92,8 @@ TEST(IndexConv, AViewOfAnotherLengthIsWrittenOnlyWhereItHasComponents) {
   ReportCapture cap;
   int store[2] = {-5, -5};
   Ptv0dint view(store, 1, false);
-  Ptv0dint strides = pv({1, 3});
-  single2multiple(5, view, pv({3, 4}), strides);
+  Ptv0dint strides = ivec({1, 3});
+  single2multiple(5, view, ivec({3, 4}), strides);
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(view.n, 1);
   EXPECT_EQ(store[0], 2);

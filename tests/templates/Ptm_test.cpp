@@ -4,15 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PtvMake.h"
 #include "bt/Os.h"
 
 namespace {
-Ptv0ddouble vec(std::initializer_list<double> c) {
-  Ptv0ddouble v(int(c.size()));
-  int i = 1;
-  for (double x : c) v(i++) = x;
-  return v;
-}
 Ptm_double mat(int m, int n, std::initializer_list<double> c) {
   Ptm_double A;
   A.redim(m, n);

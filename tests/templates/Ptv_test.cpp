@@ -4,29 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "bt/Errors.h"
-#include "templates/VecSimple.h"
-#include "bt/Is.h"
-#include "bt/Os.h"
-
 #include <sstream>
 #include <string>
 
-namespace {
-Ptv0ddouble vec(std::initializer_list<double> c) {
-  Ptv0ddouble v(int(c.size()));
-  int i = 1;
-  for (double x : c) v(i++) = x;
-  return v;
-}
-Ptv0dint ivec(std::initializer_list<int> c) {
-  Ptv0dint v(int(c.size()));
-  int i = 1;
-  for (int x : c) v(i++) = x;
-  return v;
-}
-}  // namespace
+#include "PtvMake.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "templates/VecSimple.h"
 
 TEST(Ptv, InlineUpToThreeComponentsHeapAbove) {
   Ptv0ddouble d;
