@@ -1,5 +1,6 @@
 #include "templates/VecSimple.h"
 #include "bt/Errors.h"
+#include "bt/Handle.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include <cstdio>
@@ -377,4 +378,16 @@ TEST(VecSimple, PrintAsIndexOnABinaryStreamWarnsAndWritesAscii) {
   ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_EQ(cap.last().location, "VecSimple(Type)::printAsIndex");
   EXPECT_EQ(cap.last().text, "Os is in BINARY mode");
+}
+
+struct VsTestAnswer {};
+TEST(VecSimple, ElementTypeNamesCompose) {
+  EXPECT_STREQ(typeName<double>(), "double");
+  EXPECT_STREQ(typeName<String>(), "String");
+  EXPECT_STREQ(typeName<VsTestAnswer*>(), "VsTestAnswerPtr");
+  EXPECT_STREQ(typeName<Handle<VsTestAnswer>>(), "Handle_VsTestAnswer");
+  EXPECT_STREQ(typeName<VecSimple_VecSimple_double>(), "VecSimple_VecSimple_double");
+  ReportCapture cap;
+  VecSimple<VsTestAnswer*>().print(s_o, "p", 1);
+  EXPECT_EQ(cap.last().location, "VecSimple(VsTestAnswerPtr)::print");
 }
