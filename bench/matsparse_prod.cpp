@@ -8,7 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "la/MatSparse.h"
 #include "la/SparseKernels.h"
+#include "la/Vec.h"
 
 namespace {
 
@@ -109,8 +111,40 @@ void runProd(benchmark::State& state, int dim)
   state.counters["triad_fraction"] = bytes / sec / triadBandwidth();
 }
 
+// The same product through the matrix interface: one virtual call per product, the kernel inside.
+void runMatSparse(benchmark::State& state, int dim)
+{
+  const Csr m = poisson(int(state.range(0)), dim);
+  MatSparse_double a(m.n, m.n, int(m.jcol.size()), false);
+  SparseDS& p = a.pattern();
+  for (int i = 1; i <= m.n + 1; ++i) p.irow(i) = m.irow[std::size_t(i - 1)];
+  for (int k = 1; k <= int(m.jcol.size()); ++k) {
+    p.jcol(k) = m.jcol[std::size_t(k - 1)];
+    a(k) = m.a[std::size_t(k - 1)];
+  }
+  p.endInit();
+  Vec_double x(m.n), y(m.n);
+  for (int i = 1; i <= m.n; ++i) x(i) = 1.0 + 1e-3 * (i % 17);
+  const Matrix_double& A = a;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    A.prod(x, y, NOT_TRANSPOSED, false);
+    benchmark::DoNotOptimize(y.getPtr0());
+    benchmark::ClobberMemory();
+  }
+  const double sec =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double bytes = prodBytes(m) * double(state.iterations());
+  state.counters["rows"] = m.n;
+  state.counters["bandwidth"] =
+      benchmark::Counter(bytes, benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+  state.counters["triad_fraction"] = bytes / sec / triadBandwidth();
+}
+
 void BM_Prod2D5pt(benchmark::State& state) { runProd(state, 2); }
 void BM_Prod3D7pt(benchmark::State& state) { runProd(state, 3); }
+void BM_MatSparse2D5pt(benchmark::State& state) { runMatSparse(state, 2); }
+void BM_MatSparse3D7pt(benchmark::State& state) { runMatSparse(state, 3); }
 
 } // namespace
 
@@ -118,3 +152,5 @@ BENCHMARK(BM_StreamTriad)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 10^4, 10^5, 10^6 rows.
 BENCHMARK(BM_Prod2D5pt)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Prod3D7pt)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MatSparse2D5pt)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MatSparse3D7pt)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -156,5 +156,3 @@ bool select_tpmode(TransposeMode t, double (*&f)(const double&))
   return t == TRANSPOSED || t == CONJ_TRANSPOSED;
 }
 
-void init_arr2() {}
-void init_arr3() { init_arr2(); }

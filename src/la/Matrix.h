@@ -135,8 +135,4 @@ double conjugate(const double& v);
 // True when t transposes; f becomes conjugate for CONJ_TRANSPOSED, identity otherwise.
 bool select_tpmode(TransposeMode t, double (*&f)(const double&));
 
-// Links of the start-up chain.
-void init_arr2();
-void init_arr3();
-
 #endif

@@ -1,0 +1,144 @@
+// MatSparse_double: general sparse matrix, one value per position of a shared compressed-row
+// pattern (SparseDS). Products and arithmetic run over the contiguous value array.
+#ifndef QV_LA_MATSPARSE_H
+#define QV_LA_MATSPARSE_H
+
+#include <vector>
+
+#include "la/Matrix.h"
+#include "la/SparseDS.h"
+#include "templates/VecSimple.h"
+
+class MatSparse_double : public Matrix_double {
+  Handle_SparseDS pat;
+  VecSimple_double values;
+  VecSimplest_int ordering;
+  VecSimplest_int inv_ordering;
+  mutable double spare = 0.0;
+  double threshold = -1.0;
+  int nsd = 2;
+  std::vector<double> lu_work; // sparse direct solver workspace (size: lu_work.size())
+  int amd_algorithm = 1;
+
+  void refuseSymmetric(bool symm, const char* location);
+  void freeLU() { std::vector<double>().swap(lu_work); }
+  // Checks shared by the two-matrix additions; the operands as sparse matrices or null.
+  bool addOperands(Matrix_double& a, Matrix_double& b, MatSparse_double*& pa,
+                   MatSparse_double*& pb);
+
+public:
+  static const char* type_info;
+
+  MatSparse_double();
+  MatSparse_double(int n, int nnz, bool symm);
+  MatSparse_double(int n, int m, int nnz, bool symm);
+  MatSparse_double(const SparseDS& pattern, bool symm);
+  MatSparse_double(int n, const VecSimple_int& offsets, bool symm);
+  MatSparse_double(const Mat_double& a, double threshold);
+  MatSparse_double(const MatSparse_double& b);
+  explicit MatSparse_double(const Matrix_prm_double& prm);
+  ~MatSparse_double() override;
+
+  void copy_matrix_attributes(const Matrix_double& A) override;
+  void reset() override;
+  int getNoRows() const override { return pat.ok() ? pat->getNoRows() : 0; }
+  int getNoColumns() const override { return pat.ok() ? pat->getNoColumns() : 0; }
+  int getNoNonzeroes() const override { return pat.ok() ? pat->getNoNonzeroes() : 0; }
+  void size(int& rows, int& columns) const override
+  {
+    rows = getNoRows();
+    columns = getNoColumns();
+  }
+  double getStorage() const override;
+  bool makeItSimilar(Handle_Matrix_double& h) const override;
+  bool redim(const Matrix_prm_double& prm) override;
+  void optimizeDataStructure() override { compressPattern(threshold); }
+  bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n) override;
+  void getIndexSet(VecSimple_int& ivec, VecSimple_int& jvec) const override;
+  bool validIndexSet(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n) override;
+  double& elm(int i, int j) override;
+  void fill(const Matrix_double& b) override;
+  void fill(double x) override;
+  void assemble(const Mat_double& elmat, const VecSimple_int& rows, const VecSimple_int& cols,
+                int) override;
+  void add(Matrix_double& a, Matrix_double& b) override;
+  void add(Matrix_double& a, char op, Matrix_double& b) override;
+  void add(Matrix_double& a, double s, Matrix_double& b) override;
+  void add(double s, Matrix_double& a, double t, Matrix_double& b) override;
+  void mult(double x) override;
+  void prod(const Vector_double& x, Vector_double& y, TransposeMode tp = NOT_TRANSPOSED,
+            bool add = false) const override;
+  void colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) override;
+  void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) override;
+  bool factorize(const FactStrategy& s) override;
+  void forwBack(Vector_double& b, Vector_double& x) override;
+  void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
+               double omega, TransposeMode t) const override;
+  void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
+                 TransposeMode t) const override;
+  void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
+              double omega, TransposeMode t) const override;
+  void SORsolve(Vector_double& x, const Vector_double& b, double omega,
+                TransposeMode t) const override;
+  void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
+                 TransposeMode t) const override;
+  void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const override;
+  void print(Os os, const char* name, int perLine) const override;
+  void printAscii(Os os, const char* name) const override;
+  void scan(Is is) override;
+  void save(const char* file, const char* name) const override;
+  void load(const char* file, const char* name) override { Matrix_double::load(file, name); }
+  const char* getInfo() const override { return type_info; }
+  MatSparse_double* cast2MatSparse_double() const override
+  {
+    return const_cast<MatSparse_double*>(this);
+  }
+  virtual void printIndexed(Os os, const char* name) const;
+
+  // Structure.
+  bool redim(int n, int m, int nnz, bool symm);
+  bool redim(int n, int nnz, bool symm) { return redim(n, n, nnz, symm); }
+  bool redim(const SparseDS& p, bool symm);
+  void compressPattern(double eps);
+  SparseDS& pattern() { return pat.getRef(); }
+  const SparseDS& pattern() const { return pat.getRef(); }
+  bool ok() const { return pat.ok(); }
+
+  // Element access.
+  int idx(int i, int j) const { return pat.ok() ? pat->idx(i, j) : 0; }
+  double& operator()(int k) { return values(k); }
+  double operator()(int k) const { return values(k); }
+  double& operator()(int i, int j);
+  double operator()(int i, int j) const;
+  double* startOfAlloc() const
+  {
+    return values.size() > 0 ? const_cast<double*>(values.getPtr0()) : nullptr;
+  }
+  double* endOfAlloc() const
+  {
+    return values.size() > 0 ? const_cast<double*>(values.getPtr0()) + values.size() - 1 : nullptr;
+  }
+  double& entry(double* p) const { return *p; }
+  int size() const { return values.size(); }
+
+  // Arithmetic on the values.
+  MatSparse_double& operator=(const MatSparse_double& b);
+  MatSparse_double& operator=(double x)
+  {
+    fill(x);
+    return *this;
+  }
+  void add(double x);
+  void add(MatSparse_double& b, int power);
+
+  // Settings taken from the parameter object.
+  double getThreshold() const { return threshold; }
+  int getSpaceDim() const { return nsd; }
+  int getAMDalgorithm() const { return amd_algorithm; }
+  const VecSimplest_int& getOrdering() const { return ordering; }
+};
+
+Os& operator<<(Os& os, const MatSparse_double& a);
+Is& operator>>(Is& is, MatSparse_double& a);
+
+#endif

@@ -1,0 +1,169 @@
+#include "la/Matrix_prm.h"
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include <cstdlib>
+
+#include "bt/Is.h"
+#include "la/Mat.h"
+#include "la/MatSparse.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+Handle_Matrix_prm_double Matrix_prm_double::master(new Matrix_prm_double());
+
+Matrix_prm_double::Matrix_prm_double()
+{
+  for (const char* n :
+       {"Mat", "MatDense", "MatBand", "MatStructSparse", "MatSparse", "MatDiag", "MatTri", "MatEBE"})
+    names.append(String(n));
+}
+
+Matrix_prm_double::Matrix_prm_double(const Matrix_prm_double& p) : Matrix_prm_double()
+{
+  *this = p;
+}
+
+Matrix_prm_double::~Matrix_prm_double() = default;
+
+Matrix_prm_double* Matrix_prm_double::clone() const { return new Matrix_prm_double(); }
+
+Matrix_prm_double* Matrix_prm_double::construct()
+{
+  if (!master.ok()) {
+    fatalerrorFP("Matrix_prm(Type)::construct",
+                 "cannot construct Matrix_prm(Type) object - master not created.");
+    return nullptr;
+  }
+  return master->clone();
+}
+
+void Matrix_prm_double::registerPrmSubclass(Matrix_prm_double& p) { master.rebind(&p); }
+
+void Matrix_prm_double::unregisterPrmSubclass() { master.rebind(new Matrix_prm_double()); }
+
+const StringList& Matrix_prm_double::hierStatic() { return master->hier(); }
+
+Matrix_double* Matrix_prm_double::create() const
+{
+  if (storage == "Mat" || storage == "MatDense") return new Mat_double(*this);
+  if (storage == "MatSparse") return new MatSparse_double(*this);
+  fatalerrorFP("Matrix(Type)::create", "The matrix storage scheme is not impl. (class \"%s\")",
+               storage.c_str());
+  return nullptr;
+}
+
+Matrix_double* Matrix_prm_double::createEmpty() const
+{
+  if (storage == "Mat" || storage == "MatDense") return new Mat_double();
+  if (storage == "MatSparse") return new MatSparse_double();
+  fatalerrorFP("Matrix(Type)::createEmpty", "The matrix storage scheme is not impl. (class \"%s\")",
+               storage.c_str());
+  return nullptr;
+}
+
+void Matrix_prm_double::defineStatic(MenuSystem& menu, int level)
+{
+  MenuSystem::makeSubMenuHeader(menu, "Matrix_prm parameters", "Matrix_prm", level, 'M');
+  menu.addItem(level, "matrix type", "mattype", "Classname from Matrix(Type) hierarchy", "MatBand",
+               validationString(hierStatic()), 's', 's', nullptr);
+  menu.addItem(level, "symmetric storage", "symmetric_storage",
+               "Indicator for symmetric storage format", "false", "S/true/false/", nullptr);
+  menu.addItem(level, "pivoting allowed", "pivoting_allowed",
+               "Indicate whether pivoting is allowed in factorizations (affects storage)", "false",
+               "S/true/false/", nullptr);
+  menu.addItem(level, "threshold value", "sparse_threshold_value",
+               "Indication of the range of values to be treated as zeros in sparse matrices", "-1",
+               "R[0:10000]1", nullptr);
+  menu.addItem(level, "reordering algorithm", "reordering_algorithm",
+               "minimum degree reordering (for MatSparse only)", "0", "I[0:6]", nullptr);
+}
+
+void Matrix_prm_double::scan(MenuSystem& menu)
+{
+  storage = menu.get("matrix type");
+  symm_storage = menu.get("symmetric storage").getBool();
+  pivot_allowed = menu.get("pivoting allowed").getBool();
+  Is thr(menu.get("threshold value"));
+  thr >> threshold;
+  amd_algorithm = std::atoi(menu.get("reordering algorithm").c_str());
+}
+
+bool Matrix_prm_double::ok() const
+{
+  if (storage == "MatSparse" && !sparse_adrs.ok()) {
+    errorFP("Matrix_prm(Type)::ok", "sparse_adrs is not initialized");
+    return false;
+  }
+  return true;
+}
+
+Matrix_prm_double& Matrix_prm_double::operator=(const Matrix_prm_double& p)
+{
+  if (this == &p) return *this;
+  if (!p.ok())
+    errorFP("Matrix_prm(Type)::operator =", "The specified parameter object is not ok.");
+  storage = p.storage;
+  symm_storage = p.symm_storage;
+  nrows = p.nrows;
+  ncolumns = p.ncolumns;
+  amd_algorithm = p.amd_algorithm;
+  bandwidth = p.bandwidth;
+  pivot_allowed = p.pivot_allowed;
+  space_dim = p.space_dim;
+  no_of_diagonals = p.no_of_diagonals;
+  threshold = p.threshold;
+  if (storage == "MatStructSparse") offsets = p.offsets;
+  if (storage == "MatSparse") {
+    if (p.sparse_adrs.ok()) sparse_adrs = p.sparse_adrs;
+    else
+      errorFP("Matrix_prm(Type)::operator =",
+              "The specified parameter object has empty sparse_adrs handle");
+  }
+  return *this;
+}
+
+bool Matrix_prm_double::operator!=(const Matrix_prm_double& p) const
+{
+  if (!p.ok())
+    errorFP("Matrix_prm(Type)::operator !=", "The specified parameter object is not ok.");
+  bool offsetsDiffer = offsets.size() != p.offsets.size();
+  for (int k = 1; !offsetsDiffer && k <= offsets.size(); ++k)
+    offsetsDiffer = offsets(k) != p.offsets(k);
+  return storage != p.storage || symm_storage != p.symm_storage || nrows != p.nrows ||
+         ncolumns != p.ncolumns || amd_algorithm != p.amd_algorithm || bandwidth != p.bandwidth ||
+         pivot_allowed != p.pivot_allowed || space_dim != p.space_dim ||
+         no_of_diagonals != p.no_of_diagonals || offsetsDiffer ||
+         sparse_adrs.getPtr() != p.sparse_adrs.getPtr() || threshold != p.threshold;
+}
+
+void Matrix_prm_double::print(Os os) const
+{
+  auto tf = [](bool b) { return b ? "true" : "false"; };
+  os << "\n  Coefficient matrix parameters (class Matrix_prm(Type)):\n";
+  os << "    storage         = " << storage << "\n";
+  os << "    symm_storage    = " << tf(symm_storage) << "\n";
+  os << "    no of rows      = " << nrows << "\n";
+  os << "    no of columns   = " << ncolumns << "\n";
+  os << "    pivot_allowed   = " << tf(pivot_allowed) << "\n";
+  if (storage == "MatBand") os << "    bandwidth       = " << bandwidth << "\n";
+  if (storage == "MatStructSparse") os << "    no of diagonals = " << no_of_diagonals << "\n";
+  if (storage == "MatSparse") {
+    if (sparse_adrs.ok())
+      os << "    no of nonzeroes = " << sparse_adrs->getNoNonzeroes() << "\n";
+    else
+      errorFP("Matrix_prm(Type)::print", "sparse_adrs is empty!");
+    os << "    AMD algorithm   = " << amd_algorithm << "\n";
+    os << "    threshold value = " << threshold << "\n";
+  }
+  if (storage == "MatStructSparse") {
+    offsets.print(os, "offset values:", 3);
+    os << "    threshold value = " << threshold << "\n";
+  }
+  os->flush();
+}
+
+Os& operator<<(Os& os, const Matrix_prm_double& p)
+{
+  p.print(os);
+  return os;
+}

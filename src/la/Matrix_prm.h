@@ -1,0 +1,72 @@
+// Matrix_prm_double: the matrix parameter object (storage name, sizes, pattern, settings) from
+// which matrices are created by storage name; new objects come from a replaceable master.
+#ifndef QV_LA_MATRIX_PRM_H
+#define QV_LA_MATRIX_PRM_H
+
+#include "bt/Handle.h"
+#include "bt/HandleId.h"
+#include "bt/Os.h"
+#include "bt/String.h"
+#include "bt/StringList.h"
+#include "la/SparseDS.h"
+#include "templates/VecSort.h"
+
+class Matrix_double;
+class MenuSystem;
+class Matrix_prm_double;
+using Handle_Matrix_prm_double = Handle<Matrix_prm_double>;
+
+class Matrix_prm_double : public HandleId {
+protected:
+  StringList names;
+
+public:
+  String storage = "MatBand";
+  bool symm_storage = false;
+  int nrows = 0;
+  int ncolumns = 0;
+  int amd_algorithm = 0;
+  int bandwidth = 0;
+  bool pivot_allowed = false;
+  int space_dim = 0;
+  int no_of_diagonals = 0;
+  Handle_SparseDS sparse_adrs;
+  double threshold = -1.0;
+  VecSort_int offsets;
+  // Element layout of the element-by-element matrix.
+  int ebe_rows = 0;
+  int ebe_columns = 0;
+  int ebe_elements = 0;
+  int ebe_block_rows = 0;
+  int ebe_block_columns = 0;
+  bool ebe_flag = false;
+
+  static Handle_Matrix_prm_double master;
+
+  Matrix_prm_double();
+  Matrix_prm_double(const Matrix_prm_double& p);
+  ~Matrix_prm_double() override;
+
+  virtual Matrix_prm_double* clone() const;
+  virtual Matrix_double* createEmpty() const;
+  virtual Matrix_double* create() const;
+
+  static Matrix_prm_double* construct();
+  static void registerPrmSubclass(Matrix_prm_double& p);
+  static void unregisterPrmSubclass();
+  const StringList& hier() const { return names; }
+  static const StringList& hierStatic();
+
+  static void defineStatic(MenuSystem& menu, int level);
+  void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }
+  void scan(MenuSystem& menu);
+
+  bool ok() const;
+  Matrix_prm_double& operator=(const Matrix_prm_double& p);
+  bool operator!=(const Matrix_prm_double& p) const;
+  void print(Os os) const;
+};
+
+Os& operator<<(Os& os, const Matrix_prm_double& p);
+
+#endif

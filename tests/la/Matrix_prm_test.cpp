@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "la/Matrix_prm.h"
+#include "la/Vector.h"
+#include "la/Vector_prm.h"
+
+namespace {
+
+SparseDS* pattern2()
+{
+  SparseDS* p = new SparseDS(2, 2);
+  p->irow(1) = 1; p->irow(2) = 2; p->irow(3) = 3;
+  p->jcol(1) = 1; p->jcol(2) = 2;
+  return p;
+}
+
+TEST(Matrix_prm, AssignmentFromSparseWithoutPattern)
+{
+  Matrix_prm_double from, to;
+  from.storage = "MatSparse";
+  ReportCapture cap;
+  to = from;
+  ASSERT_EQ(cap.reports().size(), 3u);
+  EXPECT_EQ(cap.reports()[0].text, "sparse_adrs is not initialized");
+  EXPECT_EQ(cap.reports()[1].text, "The specified parameter object is not ok.");
+  EXPECT_EQ(cap.reports()[2].text, "The specified parameter object has empty sparse_adrs handle");
+  EXPECT_EQ(to.storage, String("MatSparse"));
+}
+
+TEST(Matrix_prm, InequalityComparesPatternsByObject)
+{
+  Matrix_prm_double a, b, c;
+  a.storage = b.storage = c.storage = "MatSparse";
+  Handle_SparseDS shared(pattern2());
+  a.sparse_adrs = shared;
+  b.sparse_adrs = shared;
+  c.sparse_adrs.rebind(pattern2());
+  EXPECT_FALSE(a != b);
+  EXPECT_TRUE(a != c);
+  b.threshold = 1e-10;
+  EXPECT_TRUE(a != b);
+}
+
+class MyPrm : public Matrix_prm_double {
+public:
+  Matrix_prm_double* clone() const override { return new MyPrm(); }
+};
+
+TEST(Matrix_prm, ReplaceableMaster)
+{
+  MyPrm* mine = new MyPrm();
+  Matrix_prm_double::registerPrmSubclass(*mine);
+  Handle_Matrix_prm_double p(Matrix_prm_double::construct());
+  EXPECT_NE(dynamic_cast<MyPrm*>(p.getPtr()), nullptr);
+  Matrix_prm_double::unregisterPrmSubclass();
+  Handle_Matrix_prm_double q(Matrix_prm_double::construct());
+  EXPECT_EQ(dynamic_cast<MyPrm*>(q.getPtr()), nullptr);
+  EXPECT_EQ(q->storage, String("MatBand"));
+}
+
+TEST(Matrix_prm, PrintText)
+{
+  Matrix_prm_double p;
+  p.storage = "MatSparse";
+  p.nrows = p.ncolumns = 2;
+  p.sparse_adrs.rebind(pattern2());
+  p.threshold = 0.5;
+  Os os(String(""));
+  p.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "\n  Coefficient matrix parameters (class Matrix_prm(Type)):\n"
+            "    storage         = MatSparse\n"
+            "    symm_storage    = false\n"
+            "    no of rows      = 2\n"
+            "    no of columns   = 2\n"
+            "    pivot_allowed   = false\n"
+            "    no of nonzeroes = 2\n"
+            "    AMD algorithm   = 0\n"
+            "    threshold value = 0.5\n");
+}
+
+TEST(Vector_prm, FillOkAndPrint)
+{
+  Matrix_prm_double m;
+  m.ncolumns = 7;
+  Vector_prm_double v(m);
+  EXPECT_EQ(v.nentries, 7);
+  EXPECT_TRUE(v.ok());
+  Handle_Vector_double h(v.create());
+  EXPECT_EQ(h->getNoEntries(), 7);
+  Vector_prm_double w;
+  EXPECT_FALSE(w.ok());
+  EXPECT_TRUE(w != v);
+  w = v;
+  EXPECT_FALSE(w != v);
+  Os os(String(""));
+  v.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "Vector_prm(Type),\n>storage     = Vec \n>nentries    = 7 \n>null_vector = false \n"
+            ">index_set_storage = is empty\n>nsd        =0 \n> index_set_string = is empty \n"
+            ">maxoffset = 0 \n>divisions =is empty \n>base       =is empty \n");
+}
+
+} // namespace

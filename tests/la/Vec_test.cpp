@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "LaTestUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "la/Vec.h"
+
+namespace {
+
+Vec_double vec(const std::vector<double>& v) { return latest::vec<Vec_double>(v); }
+
+TEST(Vec, NormTable)
+{
+  const Vec_double a = vec({3, 4}), b = vec({-7, 2}), zero = vec({1, 1});
+  struct Case { const Vec_double* v; Norm_type t; double expect; } cases[] = {
+      {&a, l1, 7.0},        {&a, L1, 3.5},       {&a, l2, 5.0},
+      {&a, L2, std::sqrt(12.5)}, {&a, Linf, 4.0}, {&b, Linf, 7.0},
+      {&b, l1, 9.0},        {&a, Norm_type(9), 0.0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.v->norm(c.t), c.expect) << int(c.t);
+  EXPECT_DOUBLE_EQ(a.normDiff(zero, l2), std::sqrt(4.0 + 9.0));
+  EXPECT_DOUBLE_EQ(a.normDiff(zero, Linf), 3.0);
+  EXPECT_EQ(Vec_double().norm(l2), 0.0);
+  EXPECT_DOUBLE_EQ(a.inner(b), -21.0 + 8.0);
+  EXPECT_EQ(a.getWork(NORM_WORK), 0);
+  ReportCapture cap;
+  EXPECT_EQ(a.getWork(VectorWork(3)), 0);
+  EXPECT_EQ(cap.last().text, "Wrong work_tp : 3");
+}
+
+TEST(Vec, FillBetweenTwoValues)
+{
+  Vec_double v(5);
+  v.fill(0.0, 1.0);
+  for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(v(i), 0.25 * (i - 1));
+  ReportCapture cap;
+  Vec_double one(1);
+  one.fill(2.0, 3.0);
+  EXPECT_EQ(cap.last().location, "Vec(double)::fill(start,stop)");
+  EXPECT_EQ(cap.last().text, "Array has length 1<2, fill algorithm fails");
+  EXPECT_EQ(one(1), 3.0);
+}
+
+TEST(Vec, ArithmeticAndSizeChecks)
+{
+  Vec_double x = vec({1, 2, 3}), y = vec({1, 1, 1}), v(3);
+  v.fill(1.0);
+  v.add(x, 2, 0.5);
+  EXPECT_EQ(v(3), 1.0 + 4.5);
+  v.add(x, '-', y);
+  EXPECT_EQ(v(3), 2.0);
+  v.add(2.0, x, 3.0, y);
+  EXPECT_EQ(v(1), 5.0);
+  ReportCapture cap;
+  Vec_double shortv(2);
+  shortv.fill(9.0);
+  shortv.add(x, y);
+  EXPECT_EQ(cap.reports()[0].text, "a.length=2 != b.length=3");
+  EXPECT_EQ(cap.reports()[1].text, "a.length=2 != c.length=3");
+  EXPECT_EQ(shortv(1), 9.0);
+}
+
+TEST(Vec, RandomizeIsReproducible)
+{
+  Vec_double a(6), b(6), c(6);
+  a.randomize(0, 1, 7);
+  b.randomize(0, 1, 7);
+  c.randomize(0, 1, 7.9);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(a(i), b(i));
+    EXPECT_EQ(a(i), c(i));
+    EXPECT_GT(a(i), 0.0);
+    EXPECT_LT(a(i), 1.0);
+  }
+  // First draw from state 7: (8121*7 + 28411) mod 134456 = 85258.
+  EXPECT_DOUBLE_EQ(a(1), 85258.0 / 134456.0);
+}
+
+TEST(Vec, MatlabSaveAndLoad)
+{
+  const std::string file = ::testing::TempDir() + "vec_save.m";
+  Vec_double v = vec({1.5, -2.25, 1.0 / 3.0});
+  v.save(file.c_str(), "v");
+  std::ifstream f(file);
+  std::stringstream s;
+  s << f.rdbuf();
+  EXPECT_EQ(s.str(), "datatype = 'real';\n\nlength = 3;\n\nv = zeros(length,1);\n\n% Data: \n\n"
+                     "v(1) =          1.5;\nv(2) =        -2.25;\nv(3) = 0.3333333333;\n");
+  Vec_double w;
+  w.load(file.c_str(), "v");
+  ASSERT_EQ(w.size(), 3);
+  EXPECT_NEAR(w(3), 1.0 / 3.0, 1e-10);
+  EXPECT_EQ(w(2), -2.25);
+
+  std::string text = s.str();
+  text.replace(text.find("v(3)"), 4, "v(4)");
+  std::ofstream(file) << text;
+  ReportCapture cap;
+  w.load(file.c_str(), "v");
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "Can not read matlab file, external = 4, internal = 3");
+  std::remove(file.c_str());
+}
+
+TEST(Vec, MakeItSimilar)
+{
+  Vec_double v(4);
+  Handle_Vector_double h;
+  EXPECT_TRUE(v.makeItSimilar(h));
+  EXPECT_EQ(h->getNoEntries(), 4);
+  EXPECT_FALSE(v.makeItSimilar(h));
+}
+
+} // namespace
