@@ -132,22 +132,24 @@ TEST(MultipleLoop, ExpandsAnswersIntoRunsFromTheConsole) {
 
 TEST(MultipleLoop, RunNamesFor12And150Runs) {
   struct NamingCase {
+    const char* stem;
     const char* answer;
     int runs;
     std::vector<std::pair<int, std::string>> names;
   };
   const NamingCase cases[] = {
-      {"{1:12,1}", 12, {{1, "_m01"}, {2, "_m02"}, {9, "_m09"}, {12, "_m12"}}},
-      {"{1:150,1}", 150, {{1, "_m01"}, {2, "_m002"}, {99, "_m099"}, {150, "_m150"}}},
-      {"{1 & 2 & 3}", 3, {{1, "_m01"}, {2, "_m02"}, {3, "_m03"}}},
+      {"heat", "{1:12,1}", 12, {{1, "_m01"}, {2, "_m02"}, {9, "_m09"}, {12, "_m12"}}},
+      {"heat", "{1:150,1}", 150, {{1, "_m01"}, {2, "_m002"}, {99, "_m099"}, {150, "_m150"}}},
+      {"heat", "{1 & 2 & 3}", 3, {{1, "_m01"}, {2, "_m02"}, {3, "_m03"}}},
+      {"odd%s%d", "{1 & 2}", 2, {{1, "_m01"}, {2, "_m02"}}},  // a case name is no format
   };
   for (const NamingCase& c : cases) {
     TempDir tmp;
     menutest::MenuOut out;
     ReportCapture cap;
-    casename = "heat";
-    casename_orig = "heat";
-    logfile_name = "heat.qv";
+    casename = c.stem;
+    casename_orig = c.stem;
+    logfile_name = (std::string(c.stem) + ".qv").c_str();
     CommandLine cl({"prog", "--iscl", "--lambda", c.answer});
     MenuSystem menu;
     menu.init("Decay test", "decay");
@@ -155,9 +157,9 @@ TEST(MultipleLoop, RunNamesFor12And150Runs) {
     menu.multipleLoop(sim);
     ASSERT_EQ(static_cast<int>(sim.runs.size()), c.runs) << c.answer;
     for (const auto& [run, suffix] : c.names) {
-      EXPECT_EQ(sim.runs[run - 1].name, "heat" + suffix) << c.answer;
+      EXPECT_EQ(sim.runs[run - 1].name, c.stem + suffix) << c.answer;
       EXPECT_DOUBLE_EQ(sim.runs[run - 1].lambda, run) << c.answer;
-      EXPECT_TRUE(std::filesystem::exists("heat" + suffix + ".ml")) << suffix;
+      EXPECT_TRUE(std::filesystem::exists(c.stem + suffix + ".ml")) << suffix;
     }
   }
 }
