@@ -211,12 +211,12 @@ TEST(MultipleLoop, ForgetWithoutNewItemsIsReported) {
 TEST(SimCase, BaseOperationsAndAccessors) {
   TempDir tmp;
   ReportCapture cap;
+  MenuSystem menu;  // outlives the case that holds it
   SimCase base;
   EXPECT_EQ(base.getMultipleLoopLimit(), -99999);
   EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::ERROR, "SimCase::getMultipleLoopLimit"));
   EXPECT_EQ(base.getMultipleLoopIndex(), -99999);
   EXPECT_THROW(base.getMenuSystem(), QvException);
-  MenuSystem menu;
   EXPECT_THROW(base.adm(menu), QvException);
   EXPECT_THROW(base.solveProblem(), QvException);
   EXPECT_THROW(base.resultReport(), QvException);
