@@ -1,0 +1,96 @@
+// SetOfNo: a growable list of numbers with a mark per member, read from texts such as
+// "0 0.5 [1:2,0.25] 3;" (numbers and ranges [a:b,step]); SetOfNo_double and SetOfNo_int.
+#pragma once
+#include "bt/HandleId.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "templates/Ptv.h"
+#include "templates/VecSimple.h"
+#include "templates/VecSort.h"
+
+template <class T>
+class SetOfNo : public virtual HandleId {
+public:
+  // An empty set with room for n members; it grows by n members at a time.
+  explicit SetOfNo(int n = 100);
+  SetOfNo(const SetOfNo&) = delete;
+  SetOfNo& operator=(const SetOfNo&) = delete;
+
+  // values and marks get internalSize entries, all 0; no members.
+  void allocate();
+  // One more member place; false when the set had to grow for it.
+  bool newMember();
+  void add(T x) {
+    newMember();
+    values(nmembers) = x;
+  }
+  void removeLast() {
+    if (nmembers > 0) --nmembers;
+  }
+  // No members, no marks; the storage stays.
+  void reset() {
+    nmembers = 0;
+    marks.fill(0);
+  }
+  void mark(int i);
+  void removeMarks() { marks.fill(0); }
+  bool marked(int i) const { return marks(i) != 0; }
+  bool indexOk(int i) const;
+
+  int getNoMembers() const { return nmembers; }
+  T& operator()(int i) { return values(i); }
+  const T& operator()(int i) const { return values(i); }
+  int getInternalSize() const { return internalSize; }
+  int getNoReallocs() const { return nreallocs; }
+
+  bool operator==(T x) const;
+  // Some member m with |x - m| <= tol; the int gets the first one's number (0: none).
+  bool within(T x, T tol) const {
+    int i;
+    return within(x, tol, i);
+  }
+  bool within(T x, T tol, int& i) const;
+  // The first unmarked member m with |x - m| < tol is marked; the int gets its number.
+  bool withinUnmarked(T x, T tol) {
+    int i;
+    return withinUnmarked(x, tol, i);
+  }
+  bool withinUnmarked(T x, T tol, int& i);
+
+  bool convert2vector(VecSimple<T>& v) const;
+  bool convert2vector(Ptv0d<T>& v) const;
+
+  // Members k per line; with unmarkedOnly the marked members are left out.
+  void print(Os os, int k, bool unmarkedOnly) const;
+  // Reads the set from its text form (see SetOfNo.cpp).
+  void scan(Is is, char start, char separator, char end);
+
+private:
+  void allocateNewChunk();
+  bool readMember(Is& is);
+  bool addRange(T a, T b, T s);
+
+  VecSort<T> values;
+  VecSimple_int marks;
+  int nmembers = 0;
+  int internalSize;
+  int initialSize;
+  int nreallocs = 0;
+};
+
+template <class T>
+Os& operator<<(Os& os, const SetOfNo<T>& s) {
+  s.print(os, 6, false);
+  return os;
+}
+template <class T>
+Is& operator>>(Is& is, SetOfNo<T>& s) {
+  s.scan(is, '\0', ' ', ';');
+  return is;
+}
+
+extern template class SetOfNo<double>;
+extern template class SetOfNo<int>;
+
+using SetOfNo_double = SetOfNo<double>;
+using SetOfNo_int = SetOfNo<int>;
