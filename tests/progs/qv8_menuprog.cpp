@@ -4,15 +4,11 @@
 // starts the answer tool when the program ends.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/SimCase.h"
-#if __has_include("bt/initQuvera.h")
-#include "bt/initQuvera.h"
-#define QV8_HAVE_INIT 1
-#endif
 
 namespace {
 
@@ -42,14 +38,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef QV8_HAVE_INIT
-  initQuvera(argc, const_cast<const char**>(argv), false);
-#else
-  cl_argc = argc;
-  cl_argv = argv;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--nomenudump") == 0) nomenudump = 1;
-#endif
+  initQuvera(argc, argv, false);
   global_menu.init("Menu test program", "qv8");
   Rate rate;
   global_menu.multipleLoop(rate);

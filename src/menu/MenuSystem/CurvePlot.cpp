@@ -4,8 +4,8 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
-#include "menu/MenuSystem/MenuLists.h"
 
 CurvePlot::CurvePlot() : filename_("ERROR_CurvePlot_init") {}
 
@@ -42,7 +42,7 @@ String CurvePlot::initPair(const String& title, const String& curvename,
   curvename_ = curvename;
   comment_ = comment;
   const String line =
-      menu_later_revision
+      laterRevision()
           ? aform("%s@%s@%s@%s", filename_.c_str(), title.c_str(), curvename.c_str(),
                   comment.c_str())
           : aform("%s@%s@%s@%s@%d@%d@%s", filename_.c_str(), title.c_str(), curvename.c_str(),

@@ -250,7 +250,6 @@ void MenuAnswerTable::reset() {
   product_.clear();
 }
 
-#ifdef QV_MENU_STRINGLIST
 void MenuAnswerTable::collectCommands(StringList& list) const {
   for (const MenuAnswer* a : answers_) list.append(aform("ML: %s", a->getName().c_str()));
 }
@@ -259,7 +258,6 @@ void MenuAnswerTable::collectCurrentAnswers(StringList& list) const {
   for (const MenuAnswer* a : answers_) list.append(a->get());
 }
 
-#endif
 
 void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) const {
   if (answers_.empty()) return;

@@ -7,6 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/initQuvera.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuField.h"
@@ -35,8 +36,6 @@ bool MenuStreamInput::getline(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
-
-bool menu_later_revision = false;
 
 bool MenuIsInput::getline(std::string& line) {
   if (!is_.ok() || is_->eof()) return false;
@@ -109,7 +108,7 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
   source_ = IS_STREAM;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (menu_later_revision) {
+    if (laterRevision()) {  // the converter's revision
       if (a == "-GUI" || a == "-iss" || a == "-iscl" || a == "-batch")
         fatalerrorFP("MenuList::initCommandLine",
                      "Found the reserved option %s, but you probably mean -%s?", a.c_str(),

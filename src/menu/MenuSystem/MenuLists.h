@@ -26,10 +26,6 @@ enum InputSource {
   IS_MFC = 5            // graphical tree menu, not available
 };
 
-// The later library revision (the converter's): more input-source options, and old
-// single-dash and withdrawn options refused. Set at start-up; false by default.
-extern bool menu_later_revision;
-
 class MenuLists : public virtual HandleId {
 public:
   MenuLists();

@@ -8,6 +8,7 @@
 #include "bt/Format.h"
 #include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuText.h"
@@ -22,7 +23,8 @@ MenuSystem::MenuSystem()
     : prompter_(new PromptBase()),
       levels_(11),
       save_input_("NoSave"),
-      about_image_("$QVR/etc/images/quvera-clogo-small.gif") {
+      about_image_("$QVR/etc/images/quvera-clogo-small.gif"),
+      about_text_(getVersionInfo()) {
   levels_[1].rebind(new MenuLists());
 }
 
@@ -35,6 +37,7 @@ void finishGlobalMenu() { global_menu.finishRun(); }
 void MenuSystem::init(const String& description, const String& prompt) {
   // The global menu finishes its run before the static objects it uses are destroyed.
   if (this == &global_menu && !initialised_) std::atexit(finishGlobalMenu);
+  about_text_ = getVersionInfo();  // the revision is chosen before start-up
   top()->initCommandLine();
   top()->setDescription(description, prompt);
   initFromCommandLineArg("--saveinput", save_input_, "NoSave",
@@ -182,20 +185,12 @@ void MenuSystem::set(const String& name, const String& answer) {
 
 std::vector<String*> MenuSystem::answerLines() {
   std::vector<String*> lines;
-#ifdef QV_MENU_STRINGLIST
   for (String* p = answers.start(); p; p = answers.next()) lines.push_back(p);
-#else
-  for (String& s : answers) lines.push_back(&s);
-#endif
   return lines;
 }
 
 void MenuSystem::forceAnswer(const String& line) {
-#ifdef QV_MENU_STRINGLIST
   answers.append(S(str(prefix_) + str(line)));
-#else
-  answers.push_back(S(str(prefix_) + str(line)));
-#endif
 }
 
 void MenuSystem::prompt() {
@@ -381,10 +376,8 @@ String validationString(const char** names) {
   return S(s);
 }
 
-#ifdef QV_MENU_STRINGLIST
 String validationString(const StringList& names) {
   std::string s = "S/";
   for (int i = 1; i <= names.size(); ++i) s += str(names(i)) + "/";
   return S(s);
 }
-#endif

@@ -10,10 +10,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/String.h"
-#if __has_include("bt/StringList.h")
 #include "bt/StringList.h"
-#define QV_MENU_STRINGLIST 1
-#endif
 #include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuLists.h"
@@ -70,11 +67,7 @@ public:
   String get(const String& name);
   void set(const String& name, const String& answer);
   void forceAnswer(const String& line);
-#ifdef QV_MENU_STRINGLIST
   StringList answers;
-#else
-  std::vector<String> answers;
-#endif
 
   // Dialogue.
   void prompt();
@@ -86,10 +79,8 @@ public:
 
   // Multiple answers and the multiple-run loop.
   void search4multipleAnswers(MenuAnswerTable& table);
-#ifdef QV_MENU_STRINGLIST
   void writeHeadings4multipleAnswers(StringList& list) const { table_.collectCommands(list); }
   void writeResults4multipleAnswers(StringList& list) const { table_.collectCurrentAnswers(list); }
-#endif
   void writeExtendedResults4multipleAnswers(MultipleReporter& rep, int flag) const {
     table_.writeExtendedResults(rep, flag);
   }
@@ -155,9 +146,7 @@ extern MenuSystem global_menu;
 
 // "S/" followed by every name and a "/" after each.
 String validationString(const char** names);
-#ifdef QV_MENU_STRINGLIST
 String validationString(const StringList& names);
-#endif
 
 // The argument that follows the first argument equal to option (the stored command line
 // unless argc and argv are given); "getCommandLineArg: option \"...\" was not found" else.

@@ -24,7 +24,6 @@ void PromptBase::promptSequential() {
 
 MenuItemBase* PromptBase::getFirstItemPtr() { return menu_ ? menu_->getFirstItem() : nullptr; }
 
-#ifdef QV_MENU_STRINGLIST
 void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int& size) {
   for (MenuItemBase* n = first; n; n = n->getNextItem()) {
     if (MenuField* f = n->cast2MenuField()) {
@@ -38,4 +37,3 @@ void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int
     }
   }
 }
-#endif

@@ -23,9 +23,7 @@ public:
   MenuItemBase* getFirstItemPtr();
   // "name = answer" of every item from first on (submenus first descended into),
   // each inserted at the front of lines; size receives the total length.
-#if __has_include("bt/StringList.h")
   static void traverseMenuAnswers(MenuItemBase* first, StringList& lines, int& size);
-#endif
 
 protected:
   MenuSystem* menu_ = nullptr;  // not counted; set by a subclass

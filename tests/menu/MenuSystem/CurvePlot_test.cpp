@@ -8,7 +8,7 @@
 
 #include "MenuTestUtil.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
-#include "menu/MenuSystem/MenuLists.h"
+#include "bt/initQuvera.h"
 
 using menutest::hasReport;
 using menutest::readFile;
@@ -72,10 +72,10 @@ TEST(CurvePlot, LaterRevisionMapLines) {
   CurvePlot plot(family);
   EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_1@t@u@c@1@1@x"));
   plot.finish();
-  menu_later_revision = true;
+  setLaterRevision(true);
   EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_2@t@u@c"));
   plot.finish();
-  menu_later_revision = false;
+  setLaterRevision(false);
   EXPECT_EQ(readFile("later.map"), ".later_1@t@u@c@1@1@x\n.later_2@t@u@c\n");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MenuTestUtil.h"
+#include "bt/StringList.h"
 
 using menutest::TempDir;
 
@@ -119,4 +120,40 @@ TEST(MenuAnswerTable, FirstVariedItemChangesFastest) {
   EXPECT_EQ(t.getNoCombinations(), 1);
   t.makeMultipleLoopPrmFile("none.ml", 1);
   EXPECT_FALSE(std::filesystem::exists("none.ml"));
+}
+
+TEST(MenuAnswerTable, HeadingsResultsAndReporter) {
+  TempDir tmp;
+  struct Recorder : MultipleReporter {
+    void heading(const String& t) override { log += "H:" + std::string(t.c_str()) + "|"; }
+    void subHeading(const String& t) override { log += "S:" + std::string(t.c_str()) + "|"; }
+    void beginList() override { log += "["; }
+    void listEntry(const String& t) override { log += std::string(t.c_str()) + ";"; }
+    void endList() override { log += "]"; }
+    std::string log;
+  };
+  MenuAnswerTable t;
+  Recorder none;
+  t.destroyListAndPrepareLoop();
+  t.writeExtendedResults(none, 0);
+  EXPECT_EQ(none.log, "");
+
+  MenuAnswer p("P"), q("Q");
+  p = "{1&2}";
+  q = "{x&y&z}";
+  t.append(p);
+  t.append(q);
+  t.destroyListAndPrepareLoop();
+  t.realizeAnswers(6);
+  StringList heads, values;
+  t.collectCommands(heads);
+  t.collectCurrentAnswers(values);
+  ASSERT_EQ(heads.size(), 2);
+  EXPECT_STREQ(heads(1).c_str(), "ML: P");
+  EXPECT_STREQ(heads(2).c_str(), "ML: Q");
+  EXPECT_STREQ(values(1).c_str(), "2");
+  EXPECT_STREQ(values(2).c_str(), "z");
+  Recorder rec;
+  t.writeExtendedResults(rec, 1);
+  EXPECT_EQ(rec.log, "S:Menu items that have been varied in the multiple loop|[P  : 2;Q  : z;]");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MenuTestUtil.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 using menutest::CommandLine;
@@ -156,7 +157,7 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
       {{"prog", "-GUI"}, IS_STREAM, "Found the reserved option -GUI, but you probably mean --GUI?"},
       {{"prog", "+btmfc"}, IS_STREAM, "The old option +btmfc is no longer supported, use --GUI"},
   };
-  menu_later_revision = true;
+  setLaterRevision(true);
   for (const LaterCase& c : cases) {
     ReportCapture cap;
     MenuLists l;
@@ -169,7 +170,7 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
       EXPECT_EQ(l.getInputSource(), c.source) << c.args[1];
     }
   }
-  menu_later_revision = false;
+  setLaterRevision(false);
   MenuLists l;
   CommandLine cl({"prog", "--batch", "-GUI"});
   l.initCommandLine();

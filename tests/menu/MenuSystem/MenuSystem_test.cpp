@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "menu/MenuSystem/PromptBase.h"
 
 using menutest::CommandLine;
 using menutest::hasReport;
@@ -62,11 +63,7 @@ TEST_F(MenuSystemTest, AnswersListOverridesTheTree) {
   EXPECT_STREQ(menu.get("grid size").c_str(), "8");
   menu.set("grid size", "16");
   EXPECT_STREQ(menu.get("grid size").c_str(), "16");
-#ifdef QV_MENU_STRINGLIST
   EXPECT_STREQ(menu.answers(1).c_str(), "grid size=16");
-#else
-  EXPECT_STREQ(menu.answers[0].c_str(), "grid size=16");
-#endif
   EXPECT_STREQ(menu.getMenuListsPtr()->get("grid size", true).c_str(), "4");  // tree untouched
   menu.set("n", "20");
   EXPECT_STREQ(menu.get("n").c_str(), "20");
@@ -74,10 +71,10 @@ TEST_F(MenuSystemTest, AnswersListOverridesTheTree) {
   menu.forceAnswer("n = {1 & 2}");
   menu.get("n");
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuSystem::get", "in the MenuSystem::answers"));
-  menu.answers = {};
+  menu.answers.remove();
   menu.forceAnswer("set n = 3");
   EXPECT_THROW(menu.get("n"), QvException);
-  menu.answers = {};
+  menu.answers.remove();
   menu.set("n", "{1 & 2}");
   EXPECT_THROW(menu.get("n"), QvException);  // a multiple answer outside multipleLoop
   EXPECT_THROW(menu.get("nonexistent"), QvException);
@@ -164,12 +161,10 @@ TEST_F(MenuSystemTest, ValidityCallbacksAndValidationStrings) {
 
   const char* names[] = {"GAUSS_POINTS", "NODAL_POINTS", nullptr};
   EXPECT_STREQ(validationString(names).c_str(), "S/GAUSS_POINTS/NODAL_POINTS/");
-#ifdef QV_MENU_STRINGLIST
   StringList l;
   l.append("a");
   l.append("b");
   EXPECT_STREQ(validationString(l).c_str(), "S/a/b/");
-#endif
 }
 
 TEST_F(MenuSystemTest, QuestionAndAnswerMode) {
@@ -196,4 +191,19 @@ TEST_F(MenuSystemTest, ForgetLimitsTheDialogue) {
   EXPECT_STREQ(menu.get("old").c_str(), "1");  // not active any more
   EXPECT_STREQ(menu.get("new").c_str(), "6");
   EXPECT_EQ(out.text().find("set old"), std::string::npos);
+}
+
+TEST_F(MenuSystemTest, TraverseMenuAnswers) {
+  menu.addItem(1, "a", "a", "help", "1", "S", '.', '.', nullptr);
+  menu.addSubMenu(1, "sub", "sub", "help", '.');
+  menu.addItem(2, "b", "b", "help", "{2 & 3}", "S", '.', '.', nullptr);
+  menu.addItem(1, "c", "c", "help", "4", "S", '.', '.', nullptr);
+  StringList lines;
+  int size = 0;
+  PromptBase::traverseMenuAnswers(menu.getFirstItem(), lines, size);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_STREQ(lines(1).c_str(), "c = 4");  // lines come out in reverse order
+  EXPECT_STREQ(lines(2).c_str(), "b = {2 & 3}");
+  EXPECT_STREQ(lines(3).c_str(), "a = 1");
+  EXPECT_EQ(size, 5 + 11 + 5);
 }
