@@ -53,7 +53,7 @@ public:
   T* getData() { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
   const T* getData() const { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
   // The block as a vector whose first entry has index base.
-  T* getVec(int base) { return getData() - base; }
+  T* getVec(int base) { return rowBase1 ? getData() - base : nullptr; }
   int getVecSize() const { return nrows * ncolumns; }
   bool ownsEntries() const { return ownsStorage; }
 

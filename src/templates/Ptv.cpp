@@ -209,9 +209,14 @@ bool le(Ptv0d<T> a, Ptv0d<T> b, double tol) {
 // ---------------------------------------------------------------- arithmetic
 
 template <class T>
+void Ptv0d<T>::lengthMismatch(const Ptv0d& X, const char* location) const {
+  errorFP(location, "this(n=%d) and X(n=%d) are not compatible", n, X.n);
+}
+
+template <class T>
 bool Ptv0d<T>::lengthsAgree(const Ptv0d& X, const char* location) const {
   if (X.n == n) return true;
-  errorFP(location, "this(n=%d) and X(n=%d) are not compatible", n, X.n);
+  lengthMismatch(X, location);
   return false;
 }
 
@@ -276,18 +281,6 @@ void Ptv0d<T>::add(T a, const Ptv0d& X, T b, const Ptv0d& Y) {
 }
 
 template <class T>
-void Ptv0d<T>::add(const Ptv0d& X) {
-  lengthsAgree(X, "Ptv::add(X)");
-  forEach(common(X), [&](int k) { v[k] += X.v[k]; });
-}
-
-template <class T>
-void Ptv0d<T>::add(T a, const Ptv0d& X) {
-  lengthsAgree(X, "Ptv::add(a,X)");
-  forEach(common(X), [&](int k) { v[k] += a * X.v[k]; });
-}
-
-template <class T>
 void Ptv0d<T>::fillMin(const Ptv0d& X) {
   lengthsAgree(X, "Ptv::fillMin(X)");
   forEach(common(X), [&](int k) {
@@ -301,14 +294,6 @@ void Ptv0d<T>::fillMax(const Ptv0d& X) {
   forEach(common(X), [&](int k) {
     if (X.v[k] > v[k]) v[k] = X.v[k];
   });
-}
-
-template <class T>
-T Ptv0d<T>::inner(const Ptv0d& X) const {
-  lengthsAgree(X, "Ptv::inner(X)");
-  T s = T(0);
-  forEach(common(X), [&](int k) { s += v[k] * X.v[k]; });
-  return s;
 }
 
 template <class T>
@@ -344,28 +329,6 @@ void Ptv0d<T>::prod(const Ptv0d& X, const Ptv0d& Y) {
 }
 
 template <class T>
-double Ptv0d<T>::distance2(const Ptv0d& X) const {
-  double s = 0;
-  forEach(common(X), [&](int k) {
-    const double d = double(v[k]) - double(X.v[k]);
-    s += d * d;
-  });
-  return s;
-}
-
-template <class T>
-double Ptv0d<T>::sqr() const {
-  double s = 0;
-  forEach(n, [&](int k) { s += double(v[k]) * double(v[k]); });
-  return s;
-}
-
-template <class T>
-double Ptv0d<T>::norm() const {
-  return std::sqrt(sqr());
-}
-
-template <class T>
 double Ptv0d<T>::norm(Norm_type type) const {
   double s = 0;
   switch (type) {
@@ -385,13 +348,6 @@ double Ptv0d<T>::norm(Norm_type type) const {
     default:
       return 0.0;
   }
-}
-
-template <class T>
-T Ptv0d<T>::sum() const {
-  T s = T(0);
-  forEach(n, [&](int k) { s += v[k]; });
-  return s;
 }
 
 // ---------------------------------------------------------------- text input and output

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <type_traits>
 
 #include "bt/EnumTables.h"
@@ -139,6 +140,8 @@ private:
   static int negativeLength(int len);  // the fatal report; 0 when the reporter returns
   void copyFrom(const T* a, int len) { ptv_detail::forEach(len, [&](int k) { v[k] = a[k]; }); }
   bool lengthsAgree(const Ptv0d& X, const char* location) const;
+  // Reports "this(n=%d) and X(n=%d) are not compatible" at the location.
+  void lengthMismatch(const Ptv0d& X, const char* location) const;
   int common(const Ptv0d& X) const { return n < X.n ? n : X.n; }
 
   T inlineComponents[3];
@@ -146,6 +149,58 @@ private:
   bool ownsStorage;  // false: v views a caller's array
   int viewCapacity = INT_MAX;  // a view of length 0 may take at most this length
 };
+
+
+// ---------------------------------------------------------------- inline arithmetic of the hot loops
+
+template <class T>
+inline void Ptv0d<T>::add(const Ptv0d& X) {
+  if (X.n != n) lengthMismatch(X, "Ptv::add(X)");
+  ptv_detail::forEach(common(X), [&](int k) { v[k] += X.v[k]; });
+}
+
+template <class T>
+inline void Ptv0d<T>::add(T a, const Ptv0d& X) {
+  if (X.n != n) lengthMismatch(X, "Ptv::add(a,X)");
+  ptv_detail::forEach(common(X), [&](int k) { v[k] += a * X.v[k]; });
+}
+
+template <class T>
+inline T Ptv0d<T>::inner(const Ptv0d& X) const {
+  if (X.n != n) lengthMismatch(X, "Ptv::inner(X)");
+  T s = T(0);
+  ptv_detail::forEach(common(X), [&](int k) { s += v[k] * X.v[k]; });
+  return s;
+}
+
+template <class T>
+inline double Ptv0d<T>::distance2(const Ptv0d& X) const {
+  double s = 0;
+  ptv_detail::forEach(common(X), [&](int k) {
+    const double d = double(v[k]) - double(X.v[k]);
+    s += d * d;
+  });
+  return s;
+}
+
+template <class T>
+inline double Ptv0d<T>::sqr() const {
+  double s = 0;
+  ptv_detail::forEach(n, [&](int k) { s += double(v[k]) * double(v[k]); });
+  return s;
+}
+
+template <class T>
+inline double Ptv0d<T>::norm() const {
+  return std::sqrt(sqr());
+}
+
+template <class T>
+inline T Ptv0d<T>::sum() const {
+  T s = T(0);
+  ptv_detail::forEach(n, [&](int k) { s += v[k]; });
+  return s;
+}
 
 template <class T> void setEqual(VecSimple<T>& w, const Ptv0d<T>& X);
 // The lt / le test for every pair i = 1 to a's length (b must be at least as long).
