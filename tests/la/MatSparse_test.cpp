@@ -2,6 +2,7 @@
 
 #include "LaTestUtil.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,41 @@ TEST(MatSparse, PrintScanRoundTripAndText)
   EXPECT_TRUE(b.pattern() == a.pattern());
   EXPECT_EQ(b(1, 3), 2.0);
   EXPECT_EQ(b(2, 2), 0.5);
+}
+
+} // namespace
+
+namespace {
+
+using latest::readFile;
+
+TEST(MatSparse, IndexedPrintGolden)
+{
+  // 2 x 6 with 6 stored positions: a line break after position 5 and at each row end.
+  MatSparse_double a(dense({{1, 0, 2, 3, 4, 5}, {0, -1, 0, 0, 0, 0}}), 0.0);
+  Os os(String(""));
+  a.print(os, "M", 3);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/matsparse_print.txt"));
+}
+
+TEST(MatSparse, MatlabSaveListsThePattern)
+{
+  const std::string file = ::testing::TempDir() + "matsparse_save.m";
+  MatSparse_double a(dense({{1, 0}, {0, 2.5}}), 0.0);
+  a.save(file.c_str(), "S");
+  EXPECT_EQ(readFile(file), "datatype = 'real';\n\nnrows = 2; ncolumns = 2; \nnentries = 2; \n\n"
+                            "S = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n"
+                            "S(1,1) =            1;\nS(2,2) =          2.5;\n");
+  MatSparse_double b;
+  b.load(file.c_str(), "S");
+  EXPECT_TRUE(b.pattern() == a.pattern());
+  EXPECT_EQ(b(2, 2), 2.5);
+  std::remove(file.c_str());
+  ReportCapture cap;
+  MatSparse_double none;
+  none.save(file.c_str(), "S");
+  EXPECT_EQ(cap.last().text, "No sparsity pattern attached, cannot save Matlab file");
 }
 
 } // namespace

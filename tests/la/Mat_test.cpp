@@ -138,3 +138,28 @@ TEST(Mat, SymmetricStorageRequestIsRefused)
 }
 
 } // namespace
+
+#include "bt/Is.h"
+#include "bt/Os.h"
+
+namespace {
+
+TEST(Mat, PrintScanRoundTrip)
+{
+  Mat_double a = m23();
+  Os os(String(""));
+  a.print(os, "A", 3);
+  Is is(os.getString());
+  Mat_double b;
+  b.scan(is);
+  ASSERT_EQ(b.rows(), 2);
+  ASSERT_EQ(b.columns(), 3);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(b(i, j), a(i, j));
+  ReportCapture cap;
+  Mat_double sq(2, 3);
+  sq.transpose();
+  EXPECT_EQ(cap.last().text, "Current implementation works only for square matrices");
+}
+
+} // namespace

@@ -106,3 +106,69 @@ TEST(Vector_prm, FillOkAndPrint)
 }
 
 } // namespace
+
+#include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+
+TEST(Matrix_prm, MenuAndScan)
+{
+  nomenudump = 1;
+  char prog[] = "qvtest_la";
+  char* argv[] = {prog, nullptr};
+  const int savedArgc = cl_argc;
+  char** savedArgv = cl_argv;
+  cl_argc = 1;
+  cl_argv = argv;
+  ReportCapture cap;
+  {
+    MenuSystem menu;
+    menu.init("Test", "TEST");
+    Matrix_prm_double::defineStatic(menu, 1);
+    Matrix_prm_double p;
+    p.scan(menu);
+    EXPECT_EQ(p.storage, String("MatBand"));
+    EXPECT_EQ(p.threshold, -1.0);
+    menu.set("matrix type", "MatSparse");
+    menu.set("symmetric storage", "true");
+    menu.set("threshold value", "1e-10");
+    menu.set("reordering algorithm", "4");
+    p.scan(menu);
+    EXPECT_EQ(p.storage, String("MatSparse"));
+    EXPECT_TRUE(p.symm_storage);
+    EXPECT_FALSE(p.pivot_allowed);
+    EXPECT_EQ(p.threshold, 1e-10);
+    EXPECT_EQ(p.amd_algorithm, 4);
+  }
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
+  cl_argc = savedArgc;
+  cl_argv = savedArgv;
+}
+
+TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms)
+{
+  Matrix_prm_double p;
+  p.nrows = p.ncolumns = 4;
+  p.bandwidth = 2;
+  Os os(String(""));
+  p.print(os);
+  EXPECT_NE(std::string(os.getString().c_str()).find("    pivot_allowed   = false\n    bandwidth       = 2\n"),
+            std::string::npos);
+  p.storage = "MatStructSparse";
+  p.no_of_diagonals = 3;
+  p.offsets.redim(3);
+  p.offsets(1) = -1;
+  p.offsets(2) = 0;
+  p.offsets(3) = 1;
+  Os os2(String(""));
+  p.print(os2);
+  const std::string t = os2.getString().c_str();
+  EXPECT_NE(t.find("    no of diagonals = 3\n"), std::string::npos);
+  EXPECT_NE(t.find("offset values:"), std::string::npos);
+  const std::string last = "\n    threshold value = -1\n";
+  ASSERT_GT(t.size(), last.size());
+  EXPECT_EQ(t.substr(t.size() - last.size()), last);
+}
+
+} // namespace

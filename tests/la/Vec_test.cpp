@@ -119,3 +119,29 @@ TEST(Vec, MakeItSimilar)
 }
 
 } // namespace
+
+#include "bt/Is.h"
+#include "bt/Os.h"
+
+namespace {
+
+TEST(Vec, PrintScanAndBorrowing)
+{
+  Vec_double v = latest::vec<Vec_double>({1.5, 2, -3});
+  Os os(String(""));
+  v.print(os, "x", 2);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "\n[3]  x $  \n  (1)= 1.500000e+00    (2)= 2.000000e+00  \n  (3)=-3.000000e+00  \n");
+  Is is(os.getString());
+  Vec_double w;
+  w.scan(is);
+  EXPECT_EQ(latest::values(w), (std::vector<double>{1.5, 2, -3}));
+
+  double data[4] = {0, 10, 20, 30};
+  Vec_double b(data, 3, 1); // entry i is data[i]
+  EXPECT_EQ(b(1), 10.0);
+  b.mult(2.0);
+  EXPECT_EQ(data[3], 60.0);
+}
+
+} // namespace
