@@ -158,3 +158,26 @@ TEST(VecSortAlgorithms, PositionsOfExtremesAreTheFirstOccurrence) {
   const int b[] = {0, 2, 1, 1};
   EXPECT_EQ(vecsort::minPosition(b, 3), 2);
 }
+
+TEST(VecSortAlgorithms, TiesFollowTheStepsExactly) {
+  // Heapsort takes the left of two equal children and swaps the root out: three equal keys
+  // tagged 0, 1, 2 come out as 1, 2, 0.
+  Keyed three[4] = {{}, {5, 0}, {5, 1}, {5, 2}};
+  vecsort::heapsort(three, 3);
+  EXPECT_EQ(three[1].tag, 1);
+  EXPECT_EQ(three[2].tag, 2);
+  EXPECT_EQ(three[3].tag, 0);
+  // Shell sort moves an entry only past strictly greater ones: all-equal keys stay in place
+  // through every pass (n = 14 and 40 start with the increments 13 and 40).
+  for (int n : {14, 40, 64}) {
+    std::vector<Keyed> v(n + 1);
+    for (int i = 1; i <= n; ++i) v[i] = {3, i};
+    vecsort::mixedheapsort(v.data(), n);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(v[i].tag, i) << "n=" << n;
+  }
+  // The median-of-three partition: for k = 6 the first partition puts the pivot 6 at its place
+  // and selection stops there, leaving the split that partition made.
+  int a[10] = {0, 5, 1, 9, 3, 7, 2, 8, 4, 6};
+  EXPECT_EQ(vecsort::select(a, 6, 9), 6);
+  EXPECT_EQ(std::vector<int>(a + 1, a + 10), (std::vector<int>{5, 2, 4, 3, 1, 6, 8, 9, 7}));
+}
