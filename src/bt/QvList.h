@@ -8,6 +8,7 @@
 #include "bt/MemPool.h"
 #include "bt/Os.h"
 #include "bt/String.h"
+#include "templates/Ptv.h"
 #include "templates/TypeName.h"
 
 #include <cstddef>
@@ -23,6 +24,8 @@ template <>
 struct QvListPooled<int> : std::true_type {};
 template <>
 struct QvListPooled<double> : std::true_type {};
+template <>
+struct QvListPooled<Ptv0dint> : std::true_type {};
 
 // Order and equality the comparing list operations use; overloaded for types whose list
 // order is not their operator<.
@@ -34,6 +37,8 @@ template <class T>
 inline bool qvListEqual(const T& a, const T& b) {
   return a == b;
 }
+// Integer points are ordered by their own lt, without tolerance.
+inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) { return a.lt(b, 0); }
 
 // Counters of nodes created and freed, one pair per node class.
 template <class Node>
@@ -368,7 +373,9 @@ bool QvList<T, Node>::convert2vector(Vec& v) const {
 // The value lists of the library's element types.
 using QvListInst_int = QvListInst<int>;
 using QvListInst_double = QvListInst<double>;
+using QvListInst_Ptv_int = QvListInst<Ptv0dint>;
 using QvListInst_String = QvListInst<String>;
 using ItemType_int = QvList<int>;
 using ItemType_double = QvList<double>;
+using ItemType_Ptv_int = QvList<Ptv0dint>;
 using ItemType_String = QvList<String>;

@@ -1,5 +1,8 @@
 #include "templates/ArrayGenSimple.h"
 
+#include "bt/Sets.h"
+#include "templates/VecSimple.h"
+
 #include "bt/Format.h"
 
 template <class T>
@@ -98,3 +101,5 @@ template class ArrayGenSimple<double>;
 template class ArrayGenSimple<int>;
 template class ArrayGenSimple<char>;
 template class ArrayGenSimple<String>;
+template class ArrayGenSimple<SetDistinct_int>;
+template class ArrayGenSimple<VecSimple_int>;

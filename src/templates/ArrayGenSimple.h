@@ -59,3 +59,10 @@ using ArrayGenSimple_double = ArrayGenSimple<double>;
 using ArrayGenSimple_int = ArrayGenSimple<int>;
 using ArrayGenSimple_char = ArrayGenSimple<char>;
 using ArrayGenSimple_String = ArrayGenSimple<String>;
+// Also compiled once (in the .cpp) for these element types.
+template <class T>
+class SetDistinct;
+template <class T>
+class VecSimple;
+using ArrayGenSimple_SetDistinct_int = ArrayGenSimple<SetDistinct<int>>;
+using ArrayGenSimple_VecSimple_int = ArrayGenSimple<VecSimple<int>>;

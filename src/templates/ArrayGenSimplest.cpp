@@ -1,5 +1,8 @@
 #include "templates/ArrayGenSimplest.h"
 
+#include "bt/Sets.h"
+#include "templates/VecSimple.h"
+
 #include "bt/Os.h"
 #include "bt/String.h"
 
@@ -433,3 +436,5 @@ template class ArrayGenSimplest<double>;
 template class ArrayGenSimplest<int>;
 template class ArrayGenSimplest<char>;
 template class ArrayGenSimplest<String>;
+template class ArrayGenSimplest<SetDistinct_int>;
+template class ArrayGenSimplest<VecSimple_int>;

@@ -114,3 +114,10 @@ using ArrayGenSimplest_double = ArrayGenSimplest<double>;
 using ArrayGenSimplest_int = ArrayGenSimplest<int>;
 using ArrayGenSimplest_char = ArrayGenSimplest<char>;
 using ArrayGenSimplest_String = ArrayGenSimplest<String>;
+// Also compiled once (in the .cpp) for these element types.
+template <class T>
+class SetDistinct;
+template <class T>
+class VecSimple;
+using ArrayGenSimplest_SetDistinct_int = ArrayGenSimplest<SetDistinct<int>>;
+using ArrayGenSimplest_VecSimple_int = ArrayGenSimplest<VecSimple<int>>;

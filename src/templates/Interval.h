@@ -4,6 +4,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "templates/TypeName.h"
 
 #include <type_traits>
 
@@ -59,6 +60,12 @@ Is& operator>>(Is& is, Interval<T>& x) {
   x.scan(is);
   return is;
 }
+
+// "Interval_double" in container names.
+template <class T>
+struct TypeName<Interval<T>> {
+  static const char* get() { return ComposedTypeName<Interval<T>, T>::make("Interval_", ""); }
+};
 
 extern template class Interval<double>;
 extern template class Interval<int>;

@@ -275,6 +275,25 @@ TEST(QvList, CopyConstructorWarns) {
             "locate the statements that triggered the copy constructor.");
 }
 
+TEST(QvList, IntegerPointsAreSortedByTheirOrderAndPooled) {
+  ItemType_Ptv_int l;
+  l.append(Ptv0dint(3, 3)).append(Ptv0dint(1, 1)).append(Ptv0dint(2, 2)).append(Ptv0dint(1, 1));
+  const int before = QvListInst_Ptv_int::pool().getNoChunks();
+  EXPECT_GE(before, 1);
+  l.sort();
+  std::vector<std::pair<int, int>> got;
+  for (Ptv0dint* p = l.start(); p; p = l.next()) got.push_back({(*p)(1), (*p)(2)});
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {2, 2}, {3, 3}}));
+  EXPECT_TRUE(l.member(Ptv0dint(2, 2)));
+  l.remove(Ptv0dint(1, 1));
+  EXPECT_EQ(l.size(), 3);
+  Os out(String(""));
+  ItemType_Ptv_int one;
+  one.append(Ptv0dint(3, 4));
+  one.print(out);
+  EXPECT_STREQ(out.getString().c_str(), "QvList: 3 4  ");
+}
+
 TEST(QvList, SmallValueNodesComeFromThePool) {
   MemoryPool& pool = QvListInst_int::pool();
   EXPECT_EQ(pool.getChunkSize(), 10000);

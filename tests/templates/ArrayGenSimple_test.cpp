@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/Sets.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 
@@ -144,6 +145,26 @@ TEST(ArrayGenSimple, LabelledPrintReadsBack) {
   b.getBase(b1, b2);
   EXPECT_EQ(b1, 1);  // the layout is not read
   EXPECT_EQ(b2, 1);
+}
+
+TEST(ArrayGenSimple, TablesOfSetsAndVectors) {
+  ArrayGenSimple_SetDistinct_int a(2, 1);
+  a(1, 1).add(3);
+  a(2, 1).add(4);
+  a(2, 1).add(5);
+  ArrayGenSimple_SetDistinct_int b(a);
+  EXPECT_EQ(b(2, 1).nmembers, 2);
+  Os out(String(""));
+  b.print(out, "s", 1);
+  EXPECT_STREQ(out.getString().c_str(),
+               "\n[2]  s $  \n(1,1)=SetDistinct: 3\n ;\n  \n(2,1)=SetDistinct: 4\n5\n ;\n  \n\n");
+  ArrayGenSimple_VecSimple_int v(1, 2);
+  v(1, 2).redim(3);
+  v(1, 2).fill(7);
+  ArrayGenSimple_VecSimple_int w;
+  w = v;
+  EXPECT_EQ(w(1, 2).size(), 3);
+  EXPECT_EQ(w(1, 2)(3), 7);
 }
 
 }  // namespace
