@@ -60,9 +60,5 @@ using ArrayGenSimple_int = ArrayGenSimple<int>;
 using ArrayGenSimple_char = ArrayGenSimple<char>;
 using ArrayGenSimple_String = ArrayGenSimple<String>;
 // Also compiled once (in the .cpp) for these element types.
-template <class T>
-class SetDistinct;
-template <class T>
-class VecSimple;
 using ArrayGenSimple_SetDistinct_int = ArrayGenSimple<SetDistinct<int>>;
 using ArrayGenSimple_VecSimple_int = ArrayGenSimple<VecSimple<int>>;
