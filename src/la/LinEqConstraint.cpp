@@ -42,3 +42,6 @@ Is& operator>>(Is& is, LinEqConstraint& c)
   is >> c.dep_unknown;
   return is;
 }
+
+template class VecSimplest<LinEqConstraint>;
+template class VecSimple<LinEqConstraint>;

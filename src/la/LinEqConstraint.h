@@ -26,4 +26,10 @@ public:
 Os& operator<<(Os& os, const LinEqConstraint& c);
 Is& operator>>(Is& is, LinEqConstraint& c);
 
+// The list of constraints of a linear system.
+extern template class VecSimplest<LinEqConstraint>;
+extern template class VecSimple<LinEqConstraint>;
+using VecSimplest_LinEqConstraint = VecSimplest<LinEqConstraint>;
+using VecSimple_LinEqConstraint = VecSimple<LinEqConstraint>;
+
 #endif

@@ -1,14 +1,19 @@
 // Text forms of the general sparse matrix: plain, indexed, scan and the Matlab script.
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/initQuvera.h"
 #include "la/MatSparse.h"
 
 void MatSparse_double::print(Os os, const char* name, int perLine) const
 {
-  if (os->getFormat() == BINARY)
+  // The later revision writes the size line in ASCII instead of reporting a binary stream.
+  const bool later = laterRevision();
+  if (later) os->setFormat(ASCII);
+  else if (os->getFormat() == BINARY)
     errorFP("MatSparse(Type)::print", "Os is binary and this routine may fail.");
   os << getNoRows() << " " << getNoColumns() << " " << getNoNonzeroes() << " "
      << (symm_storage ? 1 : 0) << "\n";
+  if (later) os->resetFormat();
   if (!pat.ok()) {
     errorFP("MatSparse(Type):: print", "Sparsity pattern is missing!");
     return;
@@ -64,8 +69,17 @@ void MatSparse_double::scan(Is is)
     return;
   }
   redim(n, m, nnz, symm != 0);
+  // The later revision traces the three stages of reading on standard output.
+  auto trace = [](int line, const char* what) {
+    if (!laterRevision()) return;
+    s_o << "DBP " << "MatSparse_io.cpp" << "[" << line << "]: " << what << "\n";
+    s_o->flush();
+  };
+  trace(__LINE__, "Scan addresses");
   pat->scan(is);
+  trace(__LINE__, "Scan entries");
   values.scan(is);
+  trace(__LINE__, "Scan completed");
   if (values.size() != pat->getNoNonzeroes()) {
     errorFP("MatSparse(Type)::scan", "%d values read for a pattern of %d nonzeroes", values.size(),
             pat->getNoNonzeroes());

@@ -156,3 +156,5 @@ bool select_tpmode(TransposeMode t, double (*&f)(const double&))
   return t == TRANSPOSED || t == CONJ_TRANSPOSED;
 }
 
+
+template class MatSimplest<HandleT_Matrixdouble>;

@@ -9,6 +9,7 @@
 #include "bt/HandleId.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "templates/MatSimplest.h"
 #include "templates/VecSimple.h"
 
 class Vector_double;
@@ -130,9 +131,21 @@ public:
   Matrix_double& operator=(double v) { fill(v); return *this; }
 };
 
+// A matrix handle that carries an integer mark (1 in a new one); the block matrices of linear
+// systems keep one per block in a MatSimplest_HandleT_Matrixdouble.
+class HandleT_Matrixdouble : public Handle_Matrix_double {
+public:
+  int mark = 1;
+  using Handle_Matrix_double::Handle;
+  using Handle_Matrix_double::operator=;
+};
+
 double identity(const double& v);
 double conjugate(const double& v);
 // True when t transposes; f becomes conjugate for CONJ_TRANSPOSED, identity otherwise.
 bool select_tpmode(TransposeMode t, double (*&f)(const double&));
+
+extern template class MatSimplest<HandleT_Matrixdouble>;
+using MatSimplest_HandleT_Matrixdouble = MatSimplest<HandleT_Matrixdouble>;
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/initQuvera.h"
 
 SparseDS::SparseDS(const SparseDS&) : HandleId()
 {
@@ -234,7 +235,11 @@ bool SparseDS::ok() const
 
 void SparseDS::print(Os os, const char* name, int perLine) const
 {
+  // The later revision writes the size line in ASCII whatever the stream's format.
+  const bool ascii = laterRevision();
+  if (ascii) os->setFormat(ASCII);
   os << nrows_ << " " << ncols_ << " " << maxnnz_ << "\n";
+  if (ascii) os->resetFormat();
   const char* nm = name ? name : "";
   irow_.print(os, aform("%s_irow", nm).c_str(), perLine);
   jcol_.print(os, aform("%s_jcol", nm).c_str(), perLine);
@@ -280,7 +285,10 @@ void SparseDS::validateScanned()
 void SparseDS::printPattern(Os os) const
 {
   if (nrows_ <= 0) {
-    errorFP("SparseDS::print", "The object it is empty, print is skipped...");
+    if (laterRevision())
+      errorFP("SparseDS::printPattern", "The object it is empty, printing is skipped...");
+    else
+      errorFP("SparseDS::print", "The object it is empty, print is skipped...");
     return;
   }
   if (ncols_ > 75) return;

@@ -37,3 +37,35 @@ TEST(LinEqConstraint, AssignmentTakesTheSourceLength)
 }
 
 } // namespace
+
+#include "la/Mat.h"
+
+namespace {
+
+TEST(LinEqConstraint, ListOfConstraintsAndMatrixHandleArray)
+{
+  VecSimple_LinEqConstraint list(2);
+  list(1) = latest::constraint(1, {1, 2}, {1.0, -1.0}, 0.0);
+  list(2) = latest::constraint(4, {4}, {2.0}, 1.0);
+  VecSimple_LinEqConstraint copy;
+  copy = list;
+  copy.grow(3);
+  EXPECT_EQ(copy.size(), 3);
+  EXPECT_EQ(copy(2).dep_unknown, 4);
+  EXPECT_EQ(copy(3).getNoTerms(), 0);
+  Os os(String(""));
+  for (int i = 1; i <= copy.size(); ++i) copy(i).print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "Constr.eq.1: 1.00*x(1)- 1.00*x(2)= 0.00\nConstr.eq.4: 2.00*x(4)= 1.00\n");
+
+  Mat_double* m = new Mat_double(2, 2);
+  {
+    MatSimplest_HandleT_Matrixdouble blocks(2, 2);
+    EXPECT_FALSE(blocks(1, 1).ok());
+    EXPECT_EQ(blocks(2, 2).mark, 1);
+    blocks(1, 2) = m;
+    EXPECT_EQ(blocks(1, 2)->getNoRows(), 2);
+  } // the array releases the matrix with its last handle
+}
+
+} // namespace

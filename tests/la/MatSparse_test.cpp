@@ -275,3 +275,29 @@ TEST(MatSparse, MatlabSaveListsThePattern)
 }
 
 } // namespace
+
+#include "bt/initQuvera.h"
+
+namespace {
+
+TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii)
+{
+  MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
+  Os os(String(""));
+  a.print(os, "A", 3);
+  setLaterRevision(true);
+  ReportCapture cap;
+  Is is(os.getString());
+  MatSparse_double b;
+  testing::internal::CaptureStdout();
+  b.scan(is);
+  const std::string out = testing::internal::GetCapturedStdout();
+  setLaterRevision(false);
+  EXPECT_EQ(b(2, 2), 2.0);
+  EXPECT_NE(out.find("DBP MatSparse_io.cpp["), std::string::npos);
+  EXPECT_NE(out.find("]: Scan addresses\n"), std::string::npos);
+  EXPECT_NE(out.find("]: Scan completed\n"), std::string::npos);
+  EXPECT_TRUE(cap.empty());
+}
+
+} // namespace
