@@ -8,6 +8,7 @@
 #include "bt/Format.h"
 #include "la/ConstraintElim.h"
 #include "la/LaCast.h"
+#include "la/LaText.h"
 #include "la/Matrix_prm.h"
 
 namespace {
@@ -401,10 +402,7 @@ void Mat_double::rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done
 
 void Mat_double::print(Os os, const char* name, int perLine) const
 {
-  const bool setFmt = os->getFormatWidth(0.0) == 0;
-  if (setFmt) os->setRealFormat("%13e");
-  MatSimple_double::print(os, name, perLine);
-  if (setFmt) os->resetRealFormat();
+  qv::la::printWithDefaultRealFormat(os, [&] { MatSimple_double::print(os, name, perLine); });
 }
 
 void Mat_double::printAscii(Os os, const char* name) const

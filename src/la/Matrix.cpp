@@ -2,6 +2,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/LaText.h"
 
 
 Matrix_double::~Matrix_double() = default;
@@ -81,13 +82,10 @@ const char* Matrix_double::getInfo() const { return "Matrix_double"; }
 
 void Matrix_double::save(const char* file, const char* name) const
 {
-  Os os(aform("FILE=%s", file));
-  os->setFormat(ASCII);
-  os->setRealFormat("%12.10g");
   VecSimple_int rows, cols;
   getIndexSet(rows, cols);
   const int nent = rows.size();
-  os << "datatype = 'real';\n\n";
+  Os os = qv::la::openMatlabScript(file);
   os << "nrows = " << getNoRows() << "; ncolumns = " << getNoColumns() << "; \n";
   os << "nentries = " << nent << "; \n\n";
   os << name << " = spalloc(nrows,ncolumns,nentries);\n\n";
@@ -95,18 +93,13 @@ void Matrix_double::save(const char* file, const char* name) const
   Matrix_double& self = const_cast<Matrix_double&>(*this);
   for (int k = 1; k <= nent; ++k)
     os << oform("%s(%d,%d) = ", name, rows(k), cols(k)) << self.elm(rows(k), cols(k)) << ";\n";
-  os->resetFormat();
-  os->resetRealFormat();
-  os->flush();
+  qv::la::closeMatlabScript(os);
 }
 
 void Matrix_double::load(const char* file, const char* /*name*/)
 {
-  Is is(aform("FILE=%s", file));
-  String word;
+  Is is = qv::la::openMatlabInput(file);
   int nrows = 0, ncols = 0, nent = 0;
-  is->ignore('=');
-  is >> word;
   is->ignore('=');
   is >> nrows;
   is->ignore('=');

@@ -5,6 +5,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/LaCast.h"
+#include "la/LaText.h"
 #include "la/UnifRandGenSimple.h"
 #include "la/Vector_prm.h"
 
@@ -224,10 +225,7 @@ void Vec_double::randomize(double low, double high, double seed)
 
 void Vec_double::print(Os os, const char* name, int perLine) const
 {
-  const bool setFmt = os->getFormatWidth(0.0) == 0;
-  if (setFmt) os->setRealFormat("%13e");
-  VecSort_double::print(os, name, perLine);
-  if (setFmt) os->resetRealFormat();
+  qv::la::printWithDefaultRealFormat(os, [&] { VecSort_double::print(os, name, perLine); });
 }
 
 void Vec_double::printAscii(Os os, const char* name) const
@@ -252,26 +250,18 @@ Is& operator>>(Is& is, Vec_double& v)
 
 void Vec_double::save(const char* file, const char* name) const
 {
-  Os os(aform("FILE=%s", file));
-  os->setFormat(ASCII);
-  os->setRealFormat("%12.10g");
-  os << "datatype = 'real';\n\n";
+  Os os = qv::la::openMatlabScript(file);
   os << "length = " << size() << ";\n\n";
   os << name << " = zeros(length,1);\n\n";
   os << "% Data: \n\n";
   for (int i = 1; i <= size(); ++i) os << oform("%s(%d) = ", name, i) << (*this)(i) << ";\n";
-  os->resetFormat();
-  os->resetRealFormat();
-  os->flush();
+  qv::la::closeMatlabScript(os);
 }
 
 void Vec_double::load(const char* file, const char* /*name*/)
 {
-  Is is(aform("FILE=%s", file));
-  String word;
+  Is is = qv::la::openMatlabInput(file);
   int n = 0;
-  is->ignore('=');
-  is >> word;
   is->ignore('=');
   is >> n;
   if (n < 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LaTestUtil.h"
+
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
 #include "la/FactStrategy.h"
@@ -16,13 +18,7 @@ TEST(FactStrategy, DefaultsMenuAndScan)
   EXPECT_TRUE(d.zero_up);
   EXPECT_EQ(d.fillin_level, 0);
 
-  nomenudump = 1;
-  char prog[] = "qvtest_la";
-  char* argv[] = {prog, nullptr};
-  const int savedArgc = cl_argc;
-  char** savedArgv = cl_argv;
-  cl_argc = 1;
-  cl_argv = argv;
+  latest::FakeCommandLine commandLine;
   ReportCapture cap;
   {
   MenuSystem menu;
@@ -49,8 +45,6 @@ TEST(FactStrategy, DefaultsMenuAndScan)
   EXPECT_EQ(s.MILUperturb, 1e-3);
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
   }
-  cl_argc = savedArgc;
-  cl_argv = savedArgv;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bt/RunSettings.h"
 #include "la/LinEqConstraint.h"
 
 namespace latest {
@@ -58,5 +59,30 @@ M dense(const std::vector<std::vector<double>>& rows)
     for (std::size_t j = 0; j < rows[i].size(); ++j) a(int(i) + 1, int(j) + 1) = rows[i][j];
   return a;
 }
+
+// A one-word program command line (the menu system needs one) while the object lives; no menu
+// dump at the end.
+class FakeCommandLine {
+public:
+  FakeCommandLine() : savedArgc_(cl_argc), savedArgv_(cl_argv)
+  {
+    nomenudump = 1;
+    cl_argc = 1;
+    cl_argv = argv_;
+  }
+  ~FakeCommandLine()
+  {
+    cl_argc = savedArgc_;
+    cl_argv = savedArgv_;
+  }
+  FakeCommandLine(const FakeCommandLine&) = delete;
+  FakeCommandLine& operator=(const FakeCommandLine&) = delete;
+
+private:
+  char prog_[10] = "qvtest_la";
+  char* argv_[2] = {prog_, nullptr};
+  int savedArgc_;
+  char** savedArgv_;
+};
 
 } // namespace latest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LaTestUtil.h"
+
 #include <string>
 
 #include "bt/Errors.h"
@@ -114,13 +116,7 @@ namespace {
 
 TEST(Matrix_prm, MenuAndScan)
 {
-  nomenudump = 1;
-  char prog[] = "qvtest_la";
-  char* argv[] = {prog, nullptr};
-  const int savedArgc = cl_argc;
-  char** savedArgv = cl_argv;
-  cl_argc = 1;
-  cl_argv = argv;
+  latest::FakeCommandLine commandLine;
   ReportCapture cap;
   {
     MenuSystem menu;
@@ -142,8 +138,6 @@ TEST(Matrix_prm, MenuAndScan)
     EXPECT_EQ(p.amd_algorithm, 4);
   }
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
-  cl_argc = savedArgc;
-  cl_argv = savedArgv;
 }
 
 TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms)
