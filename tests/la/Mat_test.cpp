@@ -163,3 +163,39 @@ TEST(Mat, PrintScanRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Mat, PowersStateAndTransposeMode)
+{
+  Mat_double a(1, 2), b(1, 2);
+  a.fill(1.0);
+  b(1, 1) = 2.0;
+  b(1, 2) = -1.0;
+  a.add(b, 2);
+  EXPECT_EQ(a(1, 1), 5.0);
+  a.add(b, 5);
+  EXPECT_EQ(a(1, 1), 5.0 + 32.0);
+  EXPECT_EQ(a(1, 2), 2.0 - 1.0);
+
+  Mat_double sq(2, 2), c(2, 2);
+  sq.fill(1.0);
+  FactStrategy s;
+  c.fill(2.0);
+  c.factorize(s);
+  ASSERT_TRUE(c.factorized());
+  c.prod(sq, sq);
+  EXPECT_FALSE(c.factorized());
+  EXPECT_EQ(c.getWork(PROD_WORK), 8);
+  EXPECT_EQ(c.getWork(FACTORIZE_WORK), 0);
+
+  double (*f)(const double&) = nullptr;
+  EXPECT_FALSE(select_tpmode(NOT_TRANSPOSED, f));
+  EXPECT_EQ(f, &identity);
+  EXPECT_TRUE(select_tpmode(CONJ_TRANSPOSED, f));
+  EXPECT_EQ(f, &conjugate);
+  EXPECT_TRUE(select_tpmode(TRANSPOSED, f));
+  EXPECT_EQ(f, &identity);
+}
+
+} // namespace
