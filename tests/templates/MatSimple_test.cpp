@@ -268,6 +268,13 @@ TEST(MatSimpleFormat, AsciiRoundTripsWithAndWithoutLabels) {
   EXPECT_EQ(small.rows(), 3);
   EXPECT_EQ(small.columns(), 4);
   EXPECT_EQ(small(3, 4), 12);
+  // The shape decides, not the number of entries.
+  Is same_count(String(printed(filled(3, 4, 1.0), "big", 3).c_str()));
+  MatSimple_double turned(4, 3);
+  same_count >> turned;
+  EXPECT_EQ(turned.rows(), 3);
+  EXPECT_EQ(turned.columns(), 4);
+  EXPECT_EQ(turned(2, 1), 5);
 }
 
 TEST(MatSimpleFormat, BinaryRoundTripsWithAndWithoutLabels) {
