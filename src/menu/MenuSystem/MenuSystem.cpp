@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "bt/Errors.h"
@@ -277,9 +278,10 @@ String getCommandLineArg(const char* option, int argc, const char** argv) {
   return aform("getCommandLineArg: option \"%s\" was not found", option);
 }
 
-bool MenuSystem::recordAndRead(const char* option, const std::string& defaultText,
-                               const char* help, const char* validity, const char* kindValidity,
-                               std::string& found) {
+std::optional<std::string> MenuSystem::recordAndRead(const char* option,
+                                                     const std::string& defaultText,
+                                                     const char* help, const char* validity,
+                                                     const char* kindValidity) {
   bool known = false;
   for (const std::string& o : options_) known = known || o == option;
   if (!known) {
@@ -288,54 +290,40 @@ bool MenuSystem::recordAndRead(const char* option, const std::string& defaultTex
     option_helps_.push_back(help ? std::string(help) : str(aform("option %s", option)));
     option_validities_.push_back(validity ? validity : kindValidity);
   }
-  found = str(getCommandLineArg(option));
-  return found.find("not found") == std::string::npos;
+  std::string found = str(getCommandLineArg(option));
+  if (found.find("not found") != std::string::npos) return std::nullopt;
+  return found;
 }
 
 bool MenuSystem::initFromCommandLineArg(const char* option, String& value,
                                         const char* defaultValue, const char* help,
                                         const char* validity) {
-  std::string found;
-  if (!recordAndRead(option, defaultValue ? defaultValue : "", help, validity, "S", found)) {
-    value = String(defaultValue ? defaultValue : "");
-    return false;
-  }
-  value = S(found);
-  return true;
+  const char* def = defaultValue ? defaultValue : "";
+  auto found = recordAndRead(option, def, help, validity, "S");
+  value = found ? S(*found) : String(def);
+  return found.has_value();
 }
 
 bool MenuSystem::initFromCommandLineArg(const char* option, double& value, double defaultValue,
                                         const char* help, const char* validity) {
-  std::string found;
-  if (!recordAndRead(option, str(aform("%g", defaultValue)), help, validity, "R1", found)) {
-    value = defaultValue;
-    return false;
-  }
-  value = std::strtod(found.c_str(), nullptr);
-  return true;
+  auto found = recordAndRead(option, str(aform("%g", defaultValue)), help, validity, "R1");
+  value = found ? std::strtod(found->c_str(), nullptr) : defaultValue;
+  return found.has_value();
 }
 
 bool MenuSystem::initFromCommandLineArg(const char* option, int& value, int defaultValue,
                                         const char* help, const char* validity) {
-  std::string found;
-  if (!recordAndRead(option, str(aform("%d", defaultValue)), help, validity, "I1", found)) {
-    value = defaultValue;
-    return false;
-  }
-  value = static_cast<int>(std::strtol(found.c_str(), nullptr, 10));
-  return true;
+  auto found = recordAndRead(option, str(aform("%d", defaultValue)), help, validity, "I1");
+  value = found ? static_cast<int>(std::strtol(found->c_str(), nullptr, 10)) : defaultValue;
+  return found.has_value();
 }
 
 bool MenuSystem::initFromCommandLineArg(const char* option, bool& value, bool defaultValue,
                                         const char* help, const char* validity) {
-  std::string found;
-  if (!recordAndRead(option, str(bool2text(defaultValue, 0)), help, validity, "S/true/false",
-                     found)) {
-    value = defaultValue;
-    return false;
-  }
-  value = S(found).getBool();
-  return true;
+  auto found =
+      recordAndRead(option, str(bool2text(defaultValue, 0)), help, validity, "S/true/false");
+  value = found ? S(*found).getBool() : defaultValue;
+  return found.has_value();
 }
 
 // ------------------------------------------------------------------- the dump

@@ -4,6 +4,7 @@
 // read directly from the command line and the ".menutree" dump written at the end.
 #pragma once
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,10 @@ private:
   String fullName(const String& name) const;
   // The lines of the answers list, in order.
   std::vector<String*> answerLines();
-  // Records an option (first use only); returns the command-line value or null.
-  bool recordAndRead(const char* option, const std::string& defaultText, const char* help,
-                     const char* validity, const char* kindValidity, std::string& found);
+  // Records an option (first use only) and returns its command-line value, if given.
+  std::optional<std::string> recordAndRead(const char* option, const std::string& defaultText,
+                                           const char* help, const char* validity,
+                                           const char* kindValidity);
   void startAnswerScribe();
 
   Handle<PromptBase> prompter_;

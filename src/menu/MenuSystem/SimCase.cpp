@@ -20,25 +20,27 @@ MenuSystem& SimCase::getMenuSystem() {
   return *menu_.getPtr();
 }
 
-int SimCase::getMultipleLoopLimit() {
-  if (!menu_.ok()) {
-    errorFP("SimCase::getMultipleLoopLimit",
+namespace {
+
+// False, after the report, when no menu is attached.
+bool attachedOrReported(bool attached, const char* where) {
+  if (!attached)
+    errorFP(where,
             "Class SimCase is not properly initialized.\n"
             "The subclass object's adm must call SimCase::attach(menu)\n"
             "as its first statement.");
-    return -99999;
-  }
+  return attached;
+}
+
+}  // namespace
+
+int SimCase::getMultipleLoopLimit() {
+  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopLimit")) return -99999;
   return menu_->getMultipleLoopLimit();
 }
 
 int SimCase::getMultipleLoopIndex() {
-  if (!menu_.ok()) {
-    errorFP("SimCase::getMultipleLoopIndex",
-            "Class SimCase is not properly initialized.\n"
-            "The subclass object's adm must call SimCase::attach(menu)\n"
-            "as its first statement.");
-    return -99999;
-  }
+  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopIndex")) return -99999;
   return menu_->getMultipleLoopIndex();
 }
 
