@@ -263,6 +263,12 @@ void QvList<T, Node>::insertInFront(const T& x, Node* n) {
 
 template <class T, class Node>
 void QvList<T, Node>::insertSorted(const QvList& other) {
+  if (&other == this) {  // merging a list into itself: merge a copy (the walk would not end)
+    QvList copy;
+    copy = other;
+    insertSorted(copy);
+    return;
+  }
   for (Node* o = other.head_; o; o = o->next) {
     const T& x = o->ref();
     Node* p = head_;

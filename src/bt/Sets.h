@@ -150,6 +150,7 @@ void printSetMembers(Os os, const char* word, int n, F&& member) {
 
 template <class T>
 void SetDistinct<T>::copy(const SetDistinct& other) {
+  if (&other == this) return;
   members.remove();
   nmembers = other.nmembers;
   for (int k = 1; k <= nmembers; ++k) members.append(other.members(k));

@@ -95,6 +95,9 @@ TEST(QvList, InsertSortedMergesAfterEqualItems) {
   std::vector<double> got;
   for (double* p = d.start(); p; p = d.next()) got.push_back(*p);
   EXPECT_EQ(got, (std::vector<double>{0.5, 1.0, 2.0, 2.0, 9.0}));
+  ItemType_int self = listOf({1, 2});
+  self.insertSorted(self);  // into itself: the items once more, in order
+  EXPECT_EQ(items(self), (std::vector<int>{1, 1, 2, 2}));
   // The equal item from e went after the one present: it is the fourth node.
   EXPECT_EQ(d.getHead()->next->next->next->item, 2.0);
 }
