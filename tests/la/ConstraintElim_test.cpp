@@ -127,3 +127,34 @@ TEST(ConstraintElimination, NonzeroRightHandSideIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConstraintElimination, UnknownsOutsideTheMatrixChangeNothing)
+{
+  struct Case { LinEqConstraint c; int blen; } cases[] = {
+      {latest::constraint(3, {3, 9}, {1.0, -1.0}, 0.0), 4},
+      {latest::constraint(7, {7, 1}, {1.0, -1.0}, 0.0), 4},
+      {latest::constraint(3, {3, 2}, {1.0, -1.0}, 0.0), 2},
+  };
+  for (auto& cs : cases) {
+    Mat_double d = denseA();
+    MatSparse_double s(d, -1.0);
+    Vec_double b(cs.blen);
+    b.fill(1.0);
+    VecSimple_int done(4);
+    done.fill(0);
+    ReportCapture cap;
+    d.rowManip(cs.c, b, done);
+    s.colManip(cs.c, b, done);
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
+    for (int i = 1; i <= b.size(); ++i) EXPECT_EQ(b(i), 1.0);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(d(i, j), A0[i - 1][j - 1]);
+        EXPECT_EQ(s(i, j), A0[i - 1][j - 1]);
+      }
+  }
+}
+
+} // namespace
