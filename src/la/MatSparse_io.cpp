@@ -68,7 +68,13 @@ void MatSparse_double::scan(Is is)
     errorFP("MatSparse(Type)::scan", "illegal sizes %d x %d with %d nonzeroes", n, m, nnz);
     return;
   }
-  redim(n, m, nnz, symm != 0);
+  // A fresh pattern that takes its sizes from its own records (a corrupted size line allocates
+  // nothing); the values likewise.
+  reset();
+  refuseSymmetric(symm != 0, "MatSparse(Type)::redim");
+  freeLU();
+  pat.rebind(new SparseDS());
+  values.redim(0);
   // The later revision traces the three stages of reading on standard output.
   auto trace = [](int line, const char* what) {
     if (!laterRevision()) return;
@@ -80,6 +86,9 @@ void MatSparse_double::scan(Is is)
   trace(__LINE__, "Scan entries");
   values.scan(is);
   trace(__LINE__, "Scan completed");
+  if (pat->getNoRows() != n || pat->getNoColumns() != m)
+    errorFP("MatSparse(Type)::scan", "the pattern read is %d x %d, the matrix %d x %d",
+            pat->getNoRows(), pat->getNoColumns(), n, m);
   if (values.size() != pat->getNoNonzeroes()) {
     errorFP("MatSparse(Type)::scan", "%d values read for a pattern of %d nonzeroes", values.size(),
             pat->getNoNonzeroes());

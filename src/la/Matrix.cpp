@@ -1,5 +1,7 @@
 #include "la/Matrix.h"
 
+#include <vector>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/LaText.h"
@@ -111,33 +113,33 @@ void Matrix_double::load(const char* file, const char* /*name*/)
             nrows, ncols, nent);
   if (nent < 0) nent = 0;
   is->ignore(':');
-  VecSimple_int rows(nent), cols(nent);
-  VecSimple_double vals(nent);
-  int got = 0;
+  // Entries are collected as they come (a wrong count line allocates nothing); only positive
+  // indices can be stored.
+  struct Entry {
+    int row, col;
+    double value;
+  };
+  std::vector<Entry> entries;
   for (int k = 1; k <= nent; ++k) {
     is->ignore('(');
-    is >> rows(k);
-    is->ignore(',');
-    is >> cols(k);
-    is->ignore('=');
-    is >> vals(k);
     if (is->eof()) break;
-    got = k;
+    Entry e{0, 0, 0.0};
+    is >> e.row;
+    is->ignore(',');
+    is >> e.col;
+    is->ignore('=');
+    is >> e.value;
+    if (e.row > 0 && e.col > 0) entries.push_back(e);
   }
-  // Keep only what was read; indices must be positive to be stored.
-  int keep = 0;
-  for (int k = 1; k <= got; ++k)
-    if (rows(k) > 0 && cols(k) > 0) {
-      ++keep;
-      rows(keep) = rows(k);
-      cols(keep) = cols(k);
-      vals(keep) = vals(k);
-    }
-  rows.grow(keep);
-  cols.grow(keep);
+  const int keep = int(entries.size());
+  VecSimple_int rows(keep), cols(keep);
+  for (int k = 1; k <= keep; ++k) {
+    rows(k) = entries[std::size_t(k - 1)].row;
+    cols(k) = entries[std::size_t(k - 1)].col;
+  }
   if (!validIndexSet(rows, cols, nrows, ncols)) redim(rows, cols, nrows, ncols);
   fill(0.0);
-  for (int k = 1; k <= keep; ++k) elm(rows(k), cols(k)) = vals(k);
+  for (int k = 1; k <= keep; ++k) elm(rows(k), cols(k)) = entries[std::size_t(k - 1)].value;
 }
 
 double identity(const double& v) { return v; }

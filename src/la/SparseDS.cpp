@@ -255,11 +255,13 @@ void SparseDS::scan(Is is)
   }
   nrows_ = n;
   ncols_ = m;
-  zeroIrow(n);
   maxnnz_ = count;
   nnz_ = count;
-  jcol_.redim(count);
   removeDiagonalInfo();
+  // The arrays take their lengths from their own records (checked by the vector format), not
+  // from the size line, so a corrupted size line allocates nothing.
+  irow_.redim(0);
+  jcol_.redim(0);
   irow_.scan(is);
   jcol_.scan(is);
   validateScanned();

@@ -1,6 +1,7 @@
 #include "la/Vec.h"
 
 #include <cmath>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -268,15 +269,23 @@ void Vec_double::load(const char* file, const char* /*name*/)
     errorFP("Vec(Type):: load", "illegal length %d", n);
     return;
   }
-  redim(n);
   is->ignore(':');
-  for (int i = 1; i <= n; ++i) {
+  // Entries are collected as they come, so a wrong length line allocates nothing.
+  std::vector<double> entries;
+  for (int i = 1; i <= n && !is->eof(); ++i) {
     int k = 0;
+    double v = 0.0;
     is->ignore('(');
+    if (is->eof()) break;
     is >> k;
     if (k != i)
       errorFP("Vec(Type):: load", "Can not read matlab file, external = %d, internal = %d", k, i);
     is->ignore('=');
-    is >> (*this)(i);
+    is >> v;
+    entries.push_back(v);
   }
+  if (int(entries.size()) < n)
+    errorFP("Vec(Type):: load", "the file ends after %d of %d entries", int(entries.size()), n);
+  redim(int(entries.size()));
+  for (int i = 1; i <= size(); ++i) (*this)(i) = entries[std::size_t(i - 1)];
 }

@@ -301,3 +301,23 @@ TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine)
+{
+  MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
+  Os os(String(""));
+  a.print(os, "A", 3);
+  std::string text = os.getString().c_str();
+  text.replace(0, text.find('\n'), "2 2 2000000000 0"); // a corrupted size line
+  ReportCapture cap;
+  Is is(String(text.c_str()));
+  MatSparse_double b;
+  b.scan(is);
+  EXPECT_TRUE(cap.empty());
+  EXPECT_EQ(b.getNoNonzeroes(), 2);
+  EXPECT_EQ(b(2, 2), 2.0);
+}
+
+} // namespace

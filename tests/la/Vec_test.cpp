@@ -145,3 +145,21 @@ TEST(Vec, PrintScanAndBorrowing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere)
+{
+  const std::string file = ::testing::TempDir() + "vec_short.m";
+  std::ofstream(file) << "datatype = 'real';\n\nlength = 2000000000;\n\nv = zeros(length,1);\n\n"
+                         "% Data: \n\nv(1) = 4;\nv(2) = 5;\n";
+  ReportCapture cap;
+  Vec_double w;
+  w.load(file.c_str(), "v");
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "the file ends after 2 of 2000000000 entries");
+  EXPECT_EQ(latest::values(w), (std::vector<double>{4, 5}));
+  std::remove(file.c_str());
+}
+
+} // namespace
