@@ -502,7 +502,7 @@ void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, Transpos
     xp = scratch.data();
   }
   double* yp = ylen > 0 ? y->getPtr0() : nullptr;
-  if (n > 0 && ylen > 0) {
+  if (n > 0 && ylen > 0 && p.getNoNonzeroes() > 0) {
     if (!transposed)
       qv::csr::prod(n, p.getIrowPtr0(), p.getJcolPtr0(), startOfAlloc(), xp, yp, add);
     else

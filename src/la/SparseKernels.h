@@ -9,6 +9,10 @@ namespace qv::csr {
 // irow[0..n] are the row starts (irow[0] == 1), jcol[k-1] the column of position k, a[k-1] its value,
 // x[j-1] entry j of the input and y[i-1] entry i of the output.
 
+// Software prefetch distance (entries) for the value and column streams of the product; measured
+// to help the 3-D matrices whose gathers compete with the two streams.
+constexpr int prefetch_ahead = 64;
+
 // y = A x (or y += A x when add).
 inline void prod(int nrows, const int* __restrict irow, const int* __restrict jcol,
                  const double* __restrict a, const double* __restrict x, double* __restrict y,
@@ -17,6 +21,8 @@ inline void prod(int nrows, const int* __restrict irow, const int* __restrict jc
   int k = irow[0] - 1;
   for (int i = 0; i < nrows; ++i) {
     const int kend = irow[i + 1] - 1;
+    __builtin_prefetch(a + k + prefetch_ahead);
+    __builtin_prefetch(jcol + k + prefetch_ahead);
     double s = add ? y[i] : 0.0;
     for (; k < kend; ++k)
       s += a[k] * x[jcol[k] - 1];
