@@ -108,6 +108,11 @@ TEST(MatSparse, OffsetConstructor)
   wide(1) = 5; // an offset beyond the matrix adds nothing
   MatSparse_double b(3, wide, false);
   EXPECT_EQ(b.getNoNonzeroes(), 0);
+  Vec_double x = vec({1, 2, 3}), y = vec({5, 5, 5});
+  b.prod(x, y, NOT_TRANSPOSED, true);
+  EXPECT_EQ(values(y), (std::vector<double>{5, 5, 5}));
+  b.prod(x, y, TRANSPOSED, false);
+  EXPECT_EQ(values(y), (std::vector<double>{0, 0, 0}));
 }
 
 TEST(MatSparse, SparsifyKeepsTheStructureSymmetric)
