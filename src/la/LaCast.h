@@ -31,8 +31,8 @@ Target* castPtr(const Source& obj, Target* cast, const char* wanted, const char*
 
 // CAST_REF(obj, Vec_double): the object as Vec_double*, or null after the report.
 #define QV_CAST_REF(obj, Cls) \
-  ::qv::la::castRef<Cls>((obj), (obj).cast2##Cls(), #Cls, __FILE__, __LINE__)
+  ::qv::la::castRef<Cls>((obj), (obj).cast2##Cls(), #Cls, __FILE_NAME__, __LINE__)
 #define QV_CAST_PTR(obj, Cls) \
-  ::qv::la::castPtr<Cls>((obj), (obj).cast2##Cls(), #Cls, __FILE__, __LINE__)
+  ::qv::la::castPtr<Cls>((obj), (obj).cast2##Cls(), #Cls, __FILE_NAME__, __LINE__)
 
 #endif

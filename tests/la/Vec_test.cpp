@@ -163,3 +163,32 @@ TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere)
 }
 
 } // namespace
+
+#include "la/Mat.h"
+
+namespace {
+
+TEST(Vec, ArgumentOfAnotherFormatIsACastFailure)
+{
+  // A matrix product with a vector that is not dense is reported and computes nothing.
+  Mat_double a(1, 1);
+  a(1, 1) = 2.0;
+  Vec_double y(1);
+  y(1) = 7.0;
+  class Other : public Vec_double {
+  public:
+    Other() : VecSimplest<double>(1), Vec_double() {}
+    Vec_double* cast2Vec_double() const override { return nullptr; }
+    const char* getInfo() const override { return "Other"; }
+  } x;
+  ReportCapture cap;
+  a.prod(x, y);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR_RET), 1u);
+  EXPECT_EQ(cap.last().location, "macro CAST_REF");
+  EXPECT_NE(cap.last().text.find("File Mat.cpp, line "), std::string::npos);
+  EXPECT_NE(cap.last().text.find("cannot cast reference of type Other to Vec_double"),
+            std::string::npos);
+  EXPECT_EQ(y(1), 7.0);
+}
+
+} // namespace
