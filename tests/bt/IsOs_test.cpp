@@ -11,8 +11,8 @@
 #include "bt/RunSettings.h"
 #include "StreamTestFiles.h"
 
-using qvtest::readBytes;
-using qvtest::writeBytes;
+using qvtest::readFile;
+using qvtest::writeFile;
 
 TEST(Is, TextIsReadFromMemory)
 {
@@ -31,7 +31,7 @@ TEST(Is, TextIsReadFromMemory)
 TEST(Is, FileTextsReadTheNamedFile)
 {
   qvtest::ScratchDir dir;
-  writeBytes("in.txt", "7 8\n");
+  writeFile("in.txt", "7 8\n");
   for (const char* spec : {"FILE=in.txt", "  FILE=in.txt  "}) {
     Is is(spec);
     int a = 0, b = 0;
@@ -50,7 +50,7 @@ TEST(Is, FileTextsReadTheNamedFile)
 TEST(Is, CopiesShareThePositionAndKeepTheFileAlive)
 {
   qvtest::ScratchDir dir;
-  writeBytes("in.txt", "1 2 3");
+  writeFile("in.txt", "1 2 3");
   Is copy;
   {
     Is first("FILE=in.txt");
@@ -68,7 +68,7 @@ TEST(Is, CopiesShareThePositionAndKeepTheFileAlive)
 TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory)
 {
   qvtest::ScratchDir dir;
-  writeBytes("up.txt", "5");
+  writeFile("up.txt", "5");
   std::filesystem::create_directory("case");
   std::filesystem::current_path("case");
   const String saved = casedir;
@@ -155,22 +155,22 @@ TEST(Os, TextOutputCollectsInMemory)
 TEST(Os, FileTextsAndModes)
 {
   qvtest::ScratchDir dir;
-  writeBytes("out.txt", "old");
+  writeFile("out.txt", "old");
   {
     Os os("FILE=out.txt");
     os << "a" << 1 << ' ' << 2.5 << '\n';
   }
-  EXPECT_EQ(readBytes("out.txt"), "a1 2.5\n");
+  EXPECT_EQ(readFile("out.txt"), "a1 2.5\n");
   {
     Os os(String("out.txt"), APPEND);
     os << "more";
   }
-  EXPECT_EQ(readBytes("out.txt"), "a1 2.5\nmore");
+  EXPECT_EQ(readFile("out.txt"), "a1 2.5\nmore");
   {
     Os os(String("out.txt"), NEWFILE);
     os << "new";
   }
-  EXPECT_EQ(readBytes("out.txt"), "new");
+  EXPECT_EQ(readFile("out.txt"), "new");
   EXPECT_EQ(std::filesystem::status("out.txt").permissions() & std::filesystem::perms::owner_write,
             std::filesystem::perms::owner_write);
   ReportCapture capture;
@@ -191,7 +191,7 @@ TEST(Os, CopiesKeepTheFileAlive)
   }
   copy << "two";
   copy->flush();
-  EXPECT_EQ(readBytes("o.txt"), "one two");
+  EXPECT_EQ(readFile("o.txt"), "one two");
 }
 
 TEST(Os, ManipulatorsOnStreamsAndOnMemory)
@@ -238,11 +238,11 @@ TEST(Os, DescribeFileAppendsEntries)
   qvtest::ScratchDir dir;
   const String saved = casename_orig;
   casename_orig = "heat";
-  writeBytes("heat.files", "start\n\n");
+  writeFile("heat.files", "start\n\n");
   Os::describeFile("heat.qv", "log file");
   Os::describeFile("u.dat", "the solution");
   casename_orig = saved;
-  EXPECT_EQ(readBytes("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
+  EXPECT_EQ(readFile("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
 }
 
 TEST(Os, DescribeFileWritesNothingOnOtherProcesses)
@@ -263,8 +263,8 @@ TEST(StreamFiles, FileNamesOfTextsAndSizes)
   EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
   EXPECT_EQ(string2file("grid.dat"), "'''");
   qvtest::ScratchDir dir;
-  writeBytes("t.txt", "12345");
-  writeBytes("z.bin", std::string("ab\0c", 4));
+  writeFile("t.txt", "12345");
+  writeFile("z.bin", std::string("ab\0c", 4));
   EXPECT_EQ(filesize("t.txt"), 5);
   EXPECT_EQ(filesize("z.bin"), 0);
   EXPECT_EQ(filesize("none"), 0);

@@ -13,8 +13,8 @@
 #include "StreamTestFiles.h"
 
 namespace fs = std::filesystem;
-using qvtest::readBytes;
-using qvtest::writeBytes;
+using qvtest::readFile;
+using qvtest::writeFile;
 
 namespace {
 // Sets the deferral switch and the case name for one test.
@@ -65,26 +65,26 @@ TEST(OpSysUtil, DeferredCommandsGoToTheScript)
   DeferredRun run(1);
   EXPECT_EQ(OpSysUtil::execute("latex report.tex"), 0);
   EXPECT_EQ(OpSysUtil::execute("echo hi", false, true, true), 0);
-  EXPECT_EQ(readBytes("case.unix"), "latex report.tex\n\necho hi > /dev/null & \n\n");
+  EXPECT_EQ(readFile("case.unix"), "latex report.tex\n\necho hi > /dev/null & \n\n");
   // Removals and directory creation run at once.
-  writeBytes("gone", "x");
+  writeFile("gone", "x");
   EXPECT_TRUE(OpSysUtil::removeFile("gone"));
   EXPECT_FALSE(fs::exists("gone"));
   EXPECT_EQ(OpSysUtil::execute("echo rm x > now.txt"), 0);
-  EXPECT_EQ(readBytes("now.txt"), "rm x\n");
+  EXPECT_EQ(readFile("now.txt"), "rm x\n");
   // An unforced rename is deferred too, with its names quoted.
-  writeBytes("a b", "x");
+  writeFile("a b", "x");
   EXPECT_TRUE(OpSysUtil::renameFile("a b", "c", false));
   EXPECT_TRUE(fs::exists("a b"));
-  EXPECT_EQ(readBytes("case.unix"),
+  EXPECT_EQ(readFile("case.unix"),
             "latex report.tex\n\necho hi > /dev/null & \n\nmv -f 'a b' 'c'\n\n");
 }
 
 TEST(OpSysUtil, PortabilityAdviceThenTheCommandRuns)
 {
   qvtest::ScratchDir dir;
-  writeBytes("x", "1");
-  writeBytes("a", "a\n");
+  writeFile("x", "1");
+  writeFile("a", "a\n");
   struct Case { const char* command; int reports; ReportCapture::Kind kind; const char* text; };
   const Case cases[] = {
       {"rm -f x", 1, ReportCapture::ERROR,
@@ -127,10 +127,10 @@ TEST(OpSysUtil, FileOperationsWithoutAShell)
 {
   qvtest::ScratchDir dir;
   ReportCapture capture;
-  writeBytes("a", "first\n");
-  writeBytes("b", "second\n");
+  writeFile("a", "first\n");
+  writeFile("b", "second\n");
   EXPECT_TRUE(OpSysUtil::appendFile("a", "b"));
-  EXPECT_EQ(readBytes("b"), "second\nfirst\n");
+  EXPECT_EQ(readFile("b"), "second\nfirst\n");
   EXPECT_TRUE(OpSysUtil::makeDir("d"));
   EXPECT_TRUE(OpSysUtil::makeDir("d"));
   EXPECT_TRUE(OpSysUtil::renameFile("a", "d"));  // into the directory, as mv does
@@ -145,10 +145,10 @@ TEST(OpSysUtil, FileOperationsWithoutAShell)
   EXPECT_TRUE(OpSysUtil::removeFile("never-there"));
   EXPECT_TRUE(capture.empty());
 
-  writeBytes("page.html", "<body>\n");
-  writeBytes("head.html", "<head>\n");
+  writeFile("page.html", "<body>\n");
+  writeFile("head.html", "<head>\n");
   EXPECT_TRUE(OpSysUtil::concatHTMLFiles("head.html", "", "page.html"));
-  EXPECT_EQ(readBytes("page.html"), "<head>\n<body>\n");
+  EXPECT_EQ(readFile("page.html"), "<head>\n<body>\n");
   EXPECT_FALSE(fs::exists("head.html"));
 }
 
@@ -163,7 +163,7 @@ TEST(OpSysUtil, FailuresReturnFalseWithTheCommandsReport)
   EXPECT_FALSE(OpSysUtil::appendFile("missing", "to"));
   EXPECT_EQ(capture.last().text,
             "Last Unix command execution:\n   cat 'missing' >> 'to'\nfailed (?)");
-  writeBytes("plain", "x");
+  writeFile("plain", "x");
   EXPECT_FALSE(OpSysUtil::makeDir("plain"));
   EXPECT_FALSE(OpSysUtil::removeFile("."));
   EXPECT_EQ(capture.reports().size(), 5u);
@@ -179,12 +179,12 @@ TEST(OpSysUtil, HostileNamesRunNoCommand)
   };
   for (const char* n : names) {
     const String name(n);
-    writeBytes(n, "data\n");
+    writeFile(n, "data\n");
     EXPECT_TRUE(OpSysUtil::fileExists(name)) << n;
     EXPECT_TRUE(OpSysUtil::chmod2rx(name)) << n;
     EXPECT_TRUE(OpSysUtil::appendFile(name, String("copy ") + name)) << n;
     EXPECT_TRUE(OpSysUtil::execFilter("cat", name, String("out ") + name)) << n;
-    EXPECT_EQ(readBytes(std::string("out ") + n), "data\n") << n;
+    EXPECT_EQ(readFile(std::string("out ") + n), "data\n") << n;
     EXPECT_TRUE(OpSysUtil::renameFile(name, String("moved ") + name)) << n;
     EXPECT_TRUE(OpSysUtil::removeFile(String("moved ") + name)) << n;
     EXPECT_TRUE(OpSysUtil::makeDir(name)) << n;
@@ -200,7 +200,7 @@ TEST(OpSysUtil, ChangeDirCreatesAndReportsFailure)
   qvtest::ScratchDir dir;
   EXPECT_FALSE(OpSysUtil::changeDir("sub"));
   EXPECT_EQ(fs::current_path().filename(), "sub");
-  writeBytes("file", "x");
+  writeFile("file", "x");
   ReportCapture capture;
   EXPECT_TRUE(OpSysUtil::changeDir("file"));
 }

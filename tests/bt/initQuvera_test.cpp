@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,23 +26,10 @@ namespace {
 const std::string fixtures = QV_TEST_DATA_DIR "/bt/data/initQuvera/";
 const std::string program = QV_TEST_PROGS_DIR "/qvstartup";
 
-std::string readFile(const fs::path& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using qvtest::lines;
+using qvtest::readFile;
+using qvtest::writeFile;
 std::string fixture(const char* name) { return readFile(fixtures + name); }
-void writeFile(const fs::path& name, const std::string& text) {
-  std::ofstream f(name, std::ios::binary);
-  f << text;
-}
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
 std::string hostName() {
   char buf[256] = {};
   gethostname(buf, sizeof buf - 1);
@@ -50,18 +39,11 @@ std::string hostName() {
 // A scratch tree: root/run is where the program runs, root/users/home serves as its home
 // directory.
 struct Sandbox {
-  fs::path root, run, home;
+  qvtest::ScratchDir dir{"qvstartup", false};
+  fs::path root = dir.path, run = root / "run", home = root / "users" / "home";
   Sandbox() {
-    char pattern[] = "/tmp/qvstartupXXXXXX";
-    root = mkdtemp(pattern);
-    run = root / "run";
-    home = root / "users" / "home";
     fs::create_directories(run);
     fs::create_directories(home);
-  }
-  ~Sandbox() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 
@@ -279,13 +261,7 @@ TEST(InitQuvera, HelpTextLetterForLetter) {
 }
 
 // In-process parts: the command-line line, the banner lines and the version texts.
-namespace {
-struct CaptureStdout {
-  CaptureStdout() { s_o.rebind(String("")); }
-  ~CaptureStdout() { s_o.rebind(std::cout); }
-  std::string text() const { return s_o.getString().c_str(); }
-};
-} // namespace
+using qvtest::CaptureStdout;
 
 TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
   const int savedArgc = cl_argc;

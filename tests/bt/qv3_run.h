@@ -1,12 +1,12 @@
 // Runs a test helper program and collects its standard output and how it ended.
 #pragma once
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "TestSupport.h"
 
 struct ProgramRun {
   std::string out; // standard output
@@ -43,14 +43,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& argv) {
   return r;
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using qvtest::readFile;
 
 inline std::string reportsProgram() { return std::string(QV_TEST_PROGS_DIR) + "/qv3_reports"; }
-inline std::string fixture(const char* name) {
-  return readFile(std::string(QV_TEST_DATA_DIR) + "/bt/data/" + name);
-}
+inline std::string fixture(const char* name) { return qvtest::fixture("bt/data", name); }

@@ -12,15 +12,11 @@
 #include "bt/Sets.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "TestSupport.h"
 
 namespace {
 
-std::string fixture(const char* name) {
-  std::ifstream f(std::string(QV_TEST_DATA_DIR) + "/templates/data/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string fixture(const char* name) { return qvtest::fixture("templates/data", name); }
 
 ArrayGenSimple_double counting(int n1, int n2) {
   ArrayGenSimple_double a(n1, n2);
@@ -86,15 +82,13 @@ TEST(ArrayGenSimple, BinaryPrint) {
     a.print(out, "u", 3);
     EXPECT_EQ(out->getFormat(), BINARY);
   }
-  std::ifstream f(file, std::ios::binary);
-  std::stringstream got;
-  got << f.rdbuf();
+  const std::string got = qvtest::readFile(file);
   std::string expect = "\n[4]b u $@";
   const int header[2] = {4, 8};
   expect.append(reinterpret_cast<const char*>(header), sizeof header);
   const double entries[4] = {1, 2, 3, 4};
   expect.append(reinterpret_cast<const char*>(entries), sizeof entries);
-  EXPECT_EQ(got.str(), expect);
+  EXPECT_EQ(got, expect);
   std::remove(file.c_str());
 }
 

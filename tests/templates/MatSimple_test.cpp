@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "TestSupport.h"
 
 namespace {
 MatSimple_double numbered(int m, int n) {
@@ -199,12 +200,7 @@ std::string printed(const MatSimple_double& A, const char* label, int perLine) {
   A.print(os, label, perLine);
   return os.getString().c_str();
 }
-std::string fixture(const char* name) {
-  std::ifstream f(std::string(QV_TEST_DATA_DIR) + "/templates/data/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << f.rdbuf();
-  return text.str();
-}
+std::string fixture(const char* name) { return qvtest::fixture("templates/data", name); }
 template <class T>
 MatSimple<T> filled(int m, int n, T first) {
   MatSimple<T> A(m, n);

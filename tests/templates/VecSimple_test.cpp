@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace {
 
 template<class T> VecSimple<T> vec(std::initializer_list<T> values) {
@@ -35,27 +37,11 @@ template<class F> std::string written(F&& write) {
 }
 
 // A scratch directory that is removed with its files.
-struct TempDir {
-  std::string path;
-  std::vector<std::string> files;
-  TempDir() {
-    char t[] = "/tmp/qvvecXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    for (const std::string& f : files) std::remove(f.c_str());
-    rmdir(path.c_str());
-  }
-  std::string file(const char* name) {
-    files.push_back(path + "/" + name);
-    return files.back();
-  }
+struct TempDir : qvtest::ScratchDir {
+  TempDir() : qvtest::ScratchDir("qvvec", false) {}
 };
 
-void writeBytes(const std::string& name, const std::string& bytes) {
-  std::ofstream f(name, std::ios::binary);
-  f << bytes;
-}
+using qvtest::writeFile;
 template<class T> std::string raw(const T& x) {
   return std::string(reinterpret_cast<const char*>(&x), sizeof(T));
 }
@@ -292,7 +278,7 @@ TEST(VecSimple, BinaryCountAndSizeMismatches) {
     const std::string file = dir.file(size == 8 ? "five.bin" : "size4.bin");
     std::string bytes = "@" + raw(5) + raw(size);
     for (double d : {1.0, 2.0, 3.0, 4.0, 5.0}) bytes += raw(d);
-    writeBytes(file, bytes);
+    writeFile(file, bytes);
     ReportCapture cap;
     VecSimple_double v(3);
     Is is(String("FILE=") + file.c_str());
@@ -310,7 +296,7 @@ TEST(VecSimple, BinaryCountAndSizeMismatches) {
 TEST(VecSimple, CorruptedLengthsGiveAClearErrorNotACrash) {
   TempDir dir;
   const std::string file = dir.file("huge.bin");
-  writeBytes(file, "@" + raw(2000000000) + raw(8) + raw(1.5) + raw(2.5));
+  writeFile(file, "@" + raw(2000000000) + raw(8) + raw(1.5) + raw(2.5));
   {
     ReportCapture cap;
     VecSimple_double v;
@@ -353,14 +339,14 @@ TEST(VecSimple, CorruptedLengthsGiveAClearErrorNotACrash) {
 TEST(VecSimple, ScanFromFileCountsTheEntries) {
   TempDir dir;
   const std::string file = dir.file("bare.txt");
-  writeBytes(file, "1 2 3\n4\n");
+  writeFile(file, "1 2 3\n4\n");
   for (int before : {0, 2, 4, 9}) {
     VecSimple_double v(before);
     v.scanFromFile(file.c_str());
     EXPECT_EQ(entries(v), (std::vector<double>{1, 2, 3, 4})) << before;
   }
   const std::string empty = dir.file("empty.txt");
-  writeBytes(empty, "");
+  writeFile(empty, "");
   VecSimple_double v(3);
   v.scanFromFile(empty.c_str());
   EXPECT_EQ(v.size(), 0);

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace {
 
 // Snapshot of the five counters of one class, for checking what an operation adds.
@@ -41,19 +43,8 @@ struct FakeGrid : public HandleId {
   ~FakeGrid() override { ++grids_deleted; }
 };
 
-// Sends s_o into memory while it lives.
-struct CaptureStdout {
-  CaptureStdout() { s_o.rebind(String("")); }
-  ~CaptureStdout() { s_o.rebind(std::cout); }
-  std::string text() const { return s_o.getString().c_str(); }
-};
-
-std::string readFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using qvtest::CaptureStdout;
+using qvtest::readFile;
 
 } // namespace
 
@@ -327,7 +318,7 @@ TEST(VecSimplest, ArrayMemoryReportAppendsToTheLog) {
   }
   const std::string got = readFile(logfile_name.c_str());
   logfile_name = savedLog;
-  EXPECT_EQ(got, readFile(QV_TEST_DATA_DIR "/templates/data/arrayMemoryReport.txt"));
+  EXPECT_EQ(got, qvtest::fixture("templates/data", "arrayMemoryReport.txt"));
   std::remove((std::string(dir) + "/run.qv").c_str());
   rmdir(dir);
 }

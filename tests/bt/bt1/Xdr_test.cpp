@@ -14,7 +14,7 @@
 
 using qvtest::hex;
 using qvtest::hexFixture;
-using qvtest::readBytes;
+using qvtest::readFile;
 
 namespace {
 std::string fixture(const char* name)
@@ -30,7 +30,7 @@ TEST(Xdr, IntsAndDoubleAreBigEndian)
     Os os("d.xdr", BINARY, NEWFILE, true);
     os << 1 << 2 << 0.5;
   }
-  EXPECT_EQ(hex(readBytes("d.xdr")), fixture("xdr_ints_half.hex"));
+  EXPECT_EQ(hex(readFile("d.xdr")), fixture("xdr_ints_half.hex"));
   Is is("d.xdr", BINARY, INFILE, true);
   int a = 0, b = 0;
   double d = 0;
@@ -47,7 +47,7 @@ TEST(Xdr, StringsCarryTheirLengthAndPadding)
     Os os("s.xdr", BINARY, NEWFILE, true);
     os << "abcde";
   }
-  EXPECT_EQ(hex(readBytes("s.xdr")), fixture("xdr_string_abcde.hex"));
+  EXPECT_EQ(hex(readFile("s.xdr")), fixture("xdr_string_abcde.hex"));
   Is is("s.xdr", BINARY, INFILE, true);
   String w;
   is >> w;
@@ -63,7 +63,7 @@ TEST(Xdr, OtherValuesRoundTrip)
     os << 1.25f << -7L << 'q';
     os->put(chunk, 1, 3);
   }
-  EXPECT_EQ(readBytes("v.xdr").size(), 4u + 4u + 4u + 12u);
+  EXPECT_EQ(readFile("v.xdr").size(), 4u + 4u + 4u + 12u);
   Is is("v.xdr", BINARY, INFILE, true);
   float f = 0;
   long l = 0;
@@ -84,7 +84,7 @@ TEST(Xdr, RawBinaryIsHostOrderWithoutLengths)
     Os os("r.bin", BINARY, NEWFILE, false);
     os << 1 << 2 << 0.5 << "ab";
   }
-  const std::string bytes = readBytes("r.bin");
+  const std::string bytes = readFile("r.bin");
   ASSERT_EQ(bytes.size(), 4u + 4u + 8u + 2u);
   std::int32_t i;
   double d;
@@ -114,7 +114,7 @@ TEST(Xdr, AsciiReadsRealsWithFullPrecision)
     os->setRealFormat("%.17g");
     os << 0.1 << ' ' << 42 << ' ' << "word" << '\n';
   }
-  EXPECT_EQ(readBytes("a.txt"), "0.10000000000000001 42 word\n");
+  EXPECT_EQ(readFile("a.txt"), "0.10000000000000001 42 word\n");
   Is is("a.txt", ASCII, INFILE, false);
   double d = 0;
   int i = 0;
@@ -128,7 +128,7 @@ TEST(Xdr, AsciiReadsRealsWithFullPrecision)
 TEST(Xdr, CharPutbackReadsTheSameCharacterAgain)
 {
   qvtest::ScratchDir dir;
-  qvtest::writeBytes("c.txt", "  xy\nline two\nz");
+  qvtest::writeFile("c.txt", "  xy\nline two\nz");
   Is is("c.txt", ASCII, INFILE, false);
   char a = 0, b = 0;
   is->eat(" ");
@@ -162,28 +162,28 @@ TEST(Xdr, FlushKeepsWritingAtTheEnd)
   Os os("f.txt", ASCII, NEWFILE, false);
   os << "one";
   os->flush();
-  EXPECT_EQ(readBytes("f.txt"), "one");
+  EXPECT_EQ(readFile("f.txt"), "one");
   os << "two";
   os->close();
   EXPECT_FALSE(os->ok());
-  EXPECT_EQ(readBytes("f.txt"), "onetwo");
+  EXPECT_EQ(readFile("f.txt"), "onetwo");
 }
 
 TEST(Xdr, ModifyAndAppendModes)
 {
   qvtest::ScratchDir dir;
-  qvtest::writeBytes("m.txt", "abcdef");
+  qvtest::writeFile("m.txt", "abcdef");
   {
     Os os("m.txt", ASCII, MODIFY, false);
     os->setPosition(2);
     os << "XY";
   }
-  EXPECT_EQ(readBytes("m.txt"), "abXYef");
+  EXPECT_EQ(readFile("m.txt"), "abXYef");
   {
     Os os("m.txt", ASCII, APPEND, false);
     os << "!";
   }
-  EXPECT_EQ(readBytes("m.txt"), "abXYef!");
+  EXPECT_EQ(readFile("m.txt"), "abXYef!");
 }
 
 TEST(Xdr, AsciiChunksAreRefused)
@@ -210,7 +210,7 @@ TEST(Xdr, MissingFilesInTheWorkingDirectoryAreFatal)
 TEST(Xdr, FileInTheParentOfTheCaseDirectoryGivesAdvice)
 {
   qvtest::ScratchDir dir;
-  qvtest::writeBytes("up.bin", "x");
+  qvtest::writeFile("up.bin", "x");
   std::filesystem::create_directory("case");
   std::filesystem::current_path("case");
   const String savedCasedir = casedir;

@@ -40,7 +40,7 @@ protected:
 TEST_F(MenuCommands, HelpForms) {
   feed(menu, "help\n");
   const std::string help = out.text();
-  EXPECT_EQ(help, readFile(std::string(QV_TEST_DATA_DIR) + "/menu/MenuSystem/data/help.txt"));
+  EXPECT_EQ(help, qvtest::fixture("menu/MenuSystem/data", "help.txt"));
   for (const char* w : {"h", "he", "hel", "?"}) {
     out.clear();
     feed(menu, std::string(w) + "\n");

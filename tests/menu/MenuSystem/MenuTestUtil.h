@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuInput.h"
@@ -22,10 +23,7 @@ namespace menutest {
 // settings the menu system changes.
 class TempDir {
 public:
-  TempDir() : old_(std::filesystem::current_path()) {
-    char tmpl[] = "/tmp/qvmenuXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::filesystem::current_path(dir_);
+  TempDir() : dir_(scratch_.path.string()) {
     casename = "DIDIVUTION";
     casename_orig = "DIDIVUTION";
     logfile_name = "DIDIVUTION.qv";
@@ -33,15 +31,10 @@ public:
     nomenudump = 0;
     nounix = 0;
   }
-  ~TempDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   const std::string& path() const { return dir_; }
 
 private:
-  std::filesystem::path old_;
+  qvtest::ScratchDir scratch_{"qvmenu"};
   std::string dir_;
 };
 
@@ -82,17 +75,8 @@ private:
   char** saved_argv_;
 };
 
-inline std::string readFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-inline void writeFile(const std::string& name, const std::string& text) {
-  std::ofstream f(name, std::ios::binary);
-  f << text;
-}
+using qvtest::readFile;
+using qvtest::writeFile;
 
 // Runs the command language of the top level on a text (not interactive).
 inline void feed(MenuSystem& menu, const std::string& commands) {

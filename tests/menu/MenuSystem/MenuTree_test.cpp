@@ -15,7 +15,7 @@ using menutest::TempDir;
 namespace {
 
 std::string fixture(const char* name) {
-  return readFile(std::string(QV_TEST_DATA_DIR) + "/menu/MenuSystem/data/" + name);
+  return qvtest::fixture("menu/MenuSystem/data", name);
 }
 
 void define(MenuSystem& m) {

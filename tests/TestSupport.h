@@ -1,0 +1,90 @@
+// Helpers shared by the test programs: whole files as bytes, fixtures under the tests folder,
+// a scratch directory that is removed with its files, and s_o captured in memory.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bt/Os.h"
+#include "bt/String.h"
+
+namespace qvtest {
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& name)
+{
+  std::ifstream f(name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Replaces the file with exactly these bytes.
+inline void writeFile(const std::filesystem::path& name, const std::string& bytes)
+{
+  std::ofstream f(name, std::ios::binary);
+  f << bytes;
+}
+
+// A fixture file: folder is relative to the tests source folder (e.g. "templates/data").
+inline std::string fixture(const std::string& folder, const std::string& name)
+{
+  return readFile(std::string(QV_TEST_DATA_DIR) + "/" + folder + "/" + name);
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines(const std::string& text)
+{
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter
+// is set it is the working directory while the object lives.
+class ScratchDir
+{
+public:
+  explicit ScratchDir(const char* prefix = "qvtest", bool enter = true) : entered(enter)
+  {
+    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+    path = mkdtemp(pattern.data());
+    if (entered) {
+      old = std::filesystem::current_path();
+      std::filesystem::current_path(path);
+    }
+  }
+  ~ScratchDir()
+  {
+    if (entered) std::filesystem::current_path(old);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  // The full name of a file in the directory.
+  std::string file(const char* name) const { return (path / name).string(); }
+
+  std::filesystem::path path, old;
+
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+private:
+  bool entered;
+};
+
+// Sends s_o into memory while it lives.
+struct CaptureStdout {
+  CaptureStdout() { s_o.rebind(String("")); }
+  ~CaptureStdout() { s_o.rebind(std::cout); }
+  std::string text() const { return s_o.getString().c_str(); }
+};
+
+}  // namespace qvtest
