@@ -76,6 +76,16 @@ void String::makeOwn() {
   }
 }
 
+void String::setText(char* text) {
+  if (rep->count > 1) {
+    --rep->count;
+    rep = new StringRep{text, 1};
+  } else {
+    freeText(rep->s);
+    rep->s = text;
+  }
+}
+
 String& String::operator=(const String& s) {
   StringRep* r = s.rep;
   ++r->count; // first, so that self-assignment is safe
@@ -93,13 +103,7 @@ String& String::operator=(const char* s) {
   }
   const int len = int(std::strlen(s));
   char* text = len > 0 ? newText(s, len) : bt_nil_str; // copied before the old text goes
-  if (rep->count > 1) {
-    --rep->count;
-    rep = new StringRep{text, 1};
-  } else {
-    freeText(rep->s);
-    rep->s = text;
-  }
+  setText(text);
   return *this;
 }
 
@@ -109,13 +113,7 @@ String& String::operator=(char c) {
   char* text = new char[n + 1];
   std::memset(text, c, n);
   text[n] = '\0';
-  if (rep->count > 1) {
-    --rep->count;
-    rep = new StringRep{text, 1};
-  } else {
-    freeText(rep->s);
-    rep->s = text;
-  }
+  setText(text);
   return *this;
 }
 

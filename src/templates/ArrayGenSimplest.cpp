@@ -232,6 +232,13 @@ void fillPtv(Ptv0dint& v, int n, F&& f) {
   if (v.n != n && v.ownsComponents()) v.pureRedim(n);
   for (int k = 1; k <= n && k <= v.n; ++k) v(k) = f(k);
 }
+// fillPtv after reporting at where when v does not have n components.
+template <class F>
+void fillPtvOfLength(Ptv0dint& v, int n, const char* where, F&& f) {
+  if (v.n != n)
+    errorFP(where, "arg.dimension (=%d) incompatible with internal dim.(=%d)", v.n, n);
+  fillPtv(v, n, f);
+}
 }  // namespace
 
 template <class T>
@@ -242,30 +249,28 @@ void ArrayGenSimplest<T>::getBase(Ptv0dint& b) const {
 // ---- lengths ----
 
 template <class T>
+bool ArrayGenSimplest<T>::hasIndices(int n, const char* where) const {
+  if (ndim >= n) return true;
+  errorFP(where, "ndim=%d is too small!", ndim);
+  return false;
+}
+
+template <class T>
 void ArrayGenSimplest<T>::getDim(int& len1) const {
-  if (ndim <= 0) {
-    errorFP("ArrayGenSimplest(Type)::getDim(int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(1, "ArrayGenSimplest(Type)::getDim(int)")) return;
   len1 = stride2;
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getDim(int& len1, int& len2) const {
-  if (ndim <= 1) {
-    errorFP("ArrayGenSimplest(Type)::getDim(int,int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(2, "ArrayGenSimplest(Type)::getDim(int,int)")) return;
   len1 = dim(1);
   len2 = dim(2);
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getDim(int& len1, int& len2, int& len3) const {
-  if (ndim <= 2) {
-    errorFP("ArrayGenSimplest(Type)::getDim(int,int,int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(3, "ArrayGenSimplest(Type)::getDim(int,int,int)")) return;
   len1 = dim(1);
   len2 = dim(2);
   len3 = dim(3);
@@ -273,37 +278,26 @@ void ArrayGenSimplest<T>::getDim(int& len1, int& len2, int& len3) const {
 
 template <class T>
 void ArrayGenSimplest<T>::getDim(Ptv0dint& n) const {
-  if (n.n != ndim)
-    errorFP("ArrayGenSimplest(Type):getDim(Ptv(int)&)",
-            "arg.dimension (=%d) incompatible with internal dim.(=%d)", n.n, ndim);
-  fillPtv(n, ndim, [this](int k) { return dim(k); });
+  fillPtvOfLength(n, ndim, "ArrayGenSimplest(Type):getDim(Ptv(int)&)",
+                  [this](int k) { return dim(k); });
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getMaxI(int& m1) const {
-  if (ndim <= 0) {
-    errorFP("ArrayGenSimplest(Type)::getMaxI(int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(1, "ArrayGenSimplest(Type)::getMaxI(int)")) return;
   m1 = maxI(1);
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getMaxI(int& m1, int& m2) const {
-  if (ndim <= 1) {
-    errorFP("ArrayGenSimplest(Type)::getMaxI(int,int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(2, "ArrayGenSimplest(Type)::getMaxI(int,int)")) return;
   m1 = maxI(1);
   m2 = maxI(2);
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getMaxI(int& m1, int& m2, int& m3) const {
-  if (ndim <= 2) {
-    errorFP("ArrayGenSimplest(Type)::getMaxI(int,int,int)", "ndim=%d is too small!", ndim);
-    return;
-  }
+  if (!hasIndices(3, "ArrayGenSimplest(Type)::getMaxI(int,int,int)")) return;
   m1 = maxI(1);
   m2 = maxI(2);
   m3 = maxI(3);
@@ -311,10 +305,8 @@ void ArrayGenSimplest<T>::getMaxI(int& m1, int& m2, int& m3) const {
 
 template <class T>
 void ArrayGenSimplest<T>::getMaxI(Ptv0dint& m) const {
-  if (m.n != ndim)
-    errorFP("ArrayGenSimplest(Type):getMaxI(Ptv(int)&)",
-            "arg.dimension (=%d) incompatible with internal dim.(=%d)", m.n, ndim);
-  fillPtv(m, ndim, [this](int k) { return maxI(k); });
+  fillPtvOfLength(m, ndim, "ArrayGenSimplest(Type):getMaxI(Ptv(int)&)",
+                  [this](int k) { return maxI(k); });
 }
 
 template <class T>
