@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "bt/Errors.h"
 
@@ -41,35 +42,22 @@ bool Is_istream::getRaw4(T& a)
   return true;
 }
 
-bool Is_istream::get(double& a)
+template <class T>
+bool Is_istream::getValue(T& a)
 {
-  if (format == BINARY) {
+  if (format != BINARY) return getNumber(a);
+  if constexpr (std::is_floating_point_v<T>) {
     stream->read(reinterpret_cast<char*>(&a), sizeof a);
     return stream->gcount() == static_cast<std::streamsize>(sizeof a);
+  } else {
+    return getRaw4(a);
   }
-  return getNumber(a);
 }
 
-bool Is_istream::get(float& a)
-{
-  if (format == BINARY) {
-    stream->read(reinterpret_cast<char*>(&a), sizeof a);
-    return stream->gcount() == static_cast<std::streamsize>(sizeof a);
-  }
-  return getNumber(a);
-}
-
-bool Is_istream::get(int& i)
-{
-  if (format == BINARY) return getRaw4(i);
-  return getNumber(i);
-}
-
-bool Is_istream::get(long& i)
-{
-  if (format == BINARY) return getRaw4(i);
-  return getNumber(i);
-}
+bool Is_istream::get(double& a) { return getValue(a); }
+bool Is_istream::get(float& a) { return getValue(a); }
+bool Is_istream::get(int& i) { return getValue(i); }
+bool Is_istream::get(long& i) { return getValue(i); }
 
 int Is_istream::readWord(char* buf, int capacity)
 {

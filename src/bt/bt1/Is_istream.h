@@ -44,6 +44,8 @@ public:
 private:
   template <class T> bool getNumber(T& a);
   template <class T> bool getRaw4(T& a);
+  // A number: in BINARY its host-order bytes (4 for the integers), otherwise ASCII text.
+  template <class T> bool getValue(T& a);
   // Reads a white-space delimited word of at most capacity-1 characters into buf; the rest of
   // a longer word is skipped. Returns the word's full length.
   int readWord(char* buf, int capacity);

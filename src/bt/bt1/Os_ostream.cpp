@@ -15,39 +15,18 @@ bool Os_ostream::putRaw(const void* data, long bytes)
   return stream->good();
 }
 
-bool Os_ostream::put(double a)
+template <class Ascii, class Raw>
+bool Os_ostream::putNumber(Ascii ascii, Raw raw)
 {
-  if (format == ASCII) *stream << textOf(a);
-  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&a), sizeof a);
+  if (format == ASCII) *stream << textOf(ascii);
+  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&raw), sizeof raw);
   return stream->good();
 }
 
-bool Os_ostream::put(float a)
-{
-  if (format == ASCII) *stream << textOf(static_cast<double>(a));
-  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&a), sizeof a);
-  return stream->good();
-}
-
-bool Os_ostream::put(int i)
-{
-  if (format == ASCII) *stream << textOf(i);
-  else if (format == BINARY) {
-    const std::int32_t v = i;
-    stream->write(reinterpret_cast<const char*>(&v), sizeof v);
-  }
-  return stream->good();
-}
-
-bool Os_ostream::put(long i)
-{
-  if (format == ASCII) *stream << textOf(i);
-  else if (format == BINARY) {
-    const std::int32_t v = static_cast<std::int32_t>(i);
-    stream->write(reinterpret_cast<const char*>(&v), sizeof v);
-  }
-  return stream->good();
-}
+bool Os_ostream::put(double a) { return putNumber(a, a); }
+bool Os_ostream::put(float a) { return putNumber(static_cast<double>(a), a); }
+bool Os_ostream::put(int i) { return putNumber(i, static_cast<std::int32_t>(i)); }
+bool Os_ostream::put(long i) { return putNumber(i, static_cast<std::int32_t>(i)); }
 
 bool Os_ostream::put(char c)
 {

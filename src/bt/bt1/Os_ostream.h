@@ -35,4 +35,6 @@ public:
 
 private:
   bool putRaw(const void* data, long bytes);
+  // A number: in ASCII the text of ascii in its format, in BINARY the bytes of raw.
+  template <class Ascii, class Raw> bool putNumber(Ascii ascii, Raw raw);
 };

@@ -54,43 +54,21 @@ bool Os_xdr::writeText(const char* text)
   return n > 0 && std::fwrite(text, 1, n, file) == n;
 }
 
-bool Os_xdr::put(double a)
+template <class Ascii, class Raw, class XdrCode>
+bool Os_xdr::putNumber(Ascii ascii, Raw raw, XdrCode code)
 {
   if (!file) return false;
-  if (format == ASCII) return writeText(textOf(a));
+  if (format == ASCII) return writeText(textOf(ascii));
   if (format != BINARY) return false;
-  if (useXdr) return xdr_double(&xdrStream->xdr, &a);
-  return std::fwrite(&a, sizeof a, 1, file) == 1;
+  if (useXdr) return code(&xdrStream->xdr, &raw);
+  return std::fwrite(&raw, sizeof raw, 1, file) == 1;
 }
 
-bool Os_xdr::put(float a)
-{
-  if (!file) return false;
-  if (format == ASCII) return writeText(textOf(static_cast<double>(a)));
-  if (format != BINARY) return false;
-  if (useXdr) return xdr_float(&xdrStream->xdr, &a);
-  return std::fwrite(&a, sizeof a, 1, file) == 1;
-}
-
-bool Os_xdr::put(int i)
-{
-  if (!file) return false;
-  if (format == ASCII) return writeText(textOf(i));
-  if (format != BINARY) return false;
-  if (useXdr) return xdr_int(&xdrStream->xdr, &i);
-  const std::int32_t v = i;
-  return std::fwrite(&v, sizeof v, 1, file) == 1;
-}
-
-bool Os_xdr::put(long i)
-{
-  if (!file) return false;
-  if (format == ASCII) return writeText(textOf(i));
-  if (format != BINARY) return false;
-  std::int32_t v = static_cast<std::int32_t>(i);
-  if (useXdr) return xdr_int(&xdrStream->xdr, &v);  // an XDR long is 4 bytes
-  return std::fwrite(&v, sizeof v, 1, file) == 1;
-}
+bool Os_xdr::put(double a) { return putNumber(a, a, xdr_double); }
+bool Os_xdr::put(float a) { return putNumber(static_cast<double>(a), a, xdr_float); }
+bool Os_xdr::put(int i) { return putNumber(i, static_cast<std::int32_t>(i), xdr_int); }
+// An XDR long is 4 bytes.
+bool Os_xdr::put(long i) { return putNumber(i, static_cast<std::int32_t>(i), xdr_int); }
 
 bool Os_xdr::put(char c)
 {

@@ -17,6 +17,8 @@ class Os_xdr : public Os_base
   bool useXdr;
 
   bool writeText(const char* text);
+  // A number: in ASCII the text of ascii in its format; in BINARY raw, through code with XDR.
+  template <class Ascii, class Raw, class XdrCode> bool putNumber(Ascii ascii, Raw raw, XdrCode code);
 
 public:
   Os_xdr(const String& name, Format_type f, FileMode mode, bool useXdr);
