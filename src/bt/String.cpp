@@ -68,14 +68,6 @@ void String::release() {
   rep = nullptr;
 }
 
-void String::makeOwn() {
-  if (rep->count > 1) {
-    StringRep* r = newRep(rep->s, size());
-    --rep->count;
-    rep = r;
-  }
-}
-
 void String::setText(char* text) {
   if (rep->count > 1) {
     --rep->count;

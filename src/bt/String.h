@@ -95,7 +95,6 @@ private:
   explicit String(StringRep* r) : rep(r) {}
   static StringRep* newRep(const char* text, int len); // own copy of len characters of text
   void release();
-  void makeOwn(); // gives this String a record of its own when the record is shared
   void setText(char* text); // takes over text (new[] or bt_nil_str); other sharers keep theirs
   StringRep* rep;
   friend String operator+(const String& a, const String& b);
