@@ -11,6 +11,10 @@
 namespace {
 // A location made by eform, released after the report (also when the report throws).
 using Location = std::unique_ptr<char[]>;
+// Why an index count is wrong, after "ndim=<ndim> ".
+const char* const notInitializedForThese =
+    "which indicates that the object is not initialized\n"
+    "(ndim=0) or initialized for a different set of indices.";
 }  // namespace
 
 template <class T>
@@ -125,31 +129,29 @@ void ArrayGenSimplest<T>::redim(const Ptv0dint& n) {
   if (this->size() != t) this->makeNew(t);
 }
 
+template <class T>
+bool ArrayGenSimplest<T>::hasIndices(int n, const char* where, const char* why) const {
+  if (ndim >= n) return true;
+  errorFP(where, "ndim=%d %s", ndim, why);
+  return false;
+}
+
 // ---- bases ----
 
 template <class T>
 void ArrayGenSimplest<T>::setBase(int b1) {
-  if (ndim <= 0) {
-    errorFP("ArrayGenSimplest(Type)::setBase(int)",
-            "ndim=%d which indicates that the object is not initialized.\n"
-            "Call a redim function before setBase (a fake call like redim(1)\n"
-            "is sufficient).",
-            ndim);
+  if (!hasIndices(1, "ArrayGenSimplest(Type)::setBase(int)",
+                  "which indicates that the object is not initialized.\n"
+                  "Call a redim function before setBase (a fake call like redim(1)\n"
+                  "is sufficient)."))
     return;
-  }
   base(1) = b1;
   offset = 1 - b1;
 }
 
 template <class T>
 void ArrayGenSimplest<T>::setBase(int b1, int b2) {
-  if (ndim <= 1) {
-    errorFP("ArrayGenSimplest(Type)::setBase(int,int)",
-            "ndim=%d which indicates that the object is not initialized\n"
-            "(ndim=0) or initialized for a different set of indices.",
-            ndim);
-    return;
-  }
+  if (!hasIndices(2, "ArrayGenSimplest(Type)::setBase(int,int)", notInitializedForThese)) return;
   base(1) = b1;
   base(2) = b2;
   offset = 1 - b1 - stride2 * b2;
@@ -157,13 +159,7 @@ void ArrayGenSimplest<T>::setBase(int b1, int b2) {
 
 template <class T>
 void ArrayGenSimplest<T>::setBase(int b1, int b2, int b3) {
-  if (ndim <= 2) {
-    errorFP("ArrayGenSimplest(Type)::setBase(int,int,int)",
-            "ndim=%d which indicates that the object is not initialized\n"
-            "(ndim=0) or initialized for a different set of indices.",
-            ndim);
-    return;
-  }
+  if (!hasIndices(3, "ArrayGenSimplest(Type)::setBase(int,int,int)", notInitializedForThese)) return;
   base(1) = b1;
   base(2) = b2;
   base(3) = b3;
@@ -187,38 +183,23 @@ void ArrayGenSimplest<T>::setBase(const Ptv0dint& b) {
 
 template <class T>
 void ArrayGenSimplest<T>::getBase(int& b1) const {
-  if (ndim <= 0) {
-    errorFP("ArrayGenSimplest(Type)::getBase(int)",
-            "ndim=%d which indicates that the object is not initialized.\n"
-            "Call a redim function before getBase.",
-            ndim);
+  if (!hasIndices(1, "ArrayGenSimplest(Type)::getBase(int)",
+                  "which indicates that the object is not initialized.\n"
+                  "Call a redim function before getBase."))
     return;
-  }
   b1 = base(1);
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getBase(int& b1, int& b2) const {
-  if (ndim <= 1) {
-    errorFP("ArrayGenSimplest(Type)::getBase(int,int)",
-            "ndim=%d which indicates that the object is not initialized\n"
-            "(ndim=0) or initialized for a different set of indices.",
-            ndim);
-    return;
-  }
+  if (!hasIndices(2, "ArrayGenSimplest(Type)::getBase(int,int)", notInitializedForThese)) return;
   b1 = base(1);
   b2 = base(2);
 }
 
 template <class T>
 void ArrayGenSimplest<T>::getBase(int& b1, int& b2, int& b3) const {
-  if (ndim <= 2) {
-    errorFP("ArrayGenSimplest(Type)::getBase(int,int,int)",
-            "ndim=%d which indicates that the object is not initialized\n"
-            "(ndim=0) or initialized for a different set of indices.",
-            ndim);
-    return;
-  }
+  if (!hasIndices(3, "ArrayGenSimplest(Type)::getBase(int,int,int)", notInitializedForThese)) return;
   b1 = base(1);
   b2 = base(2);
   b3 = base(3);
@@ -247,13 +228,6 @@ void ArrayGenSimplest<T>::getBase(Ptv0dint& b) const {
 }
 
 // ---- lengths ----
-
-template <class T>
-bool ArrayGenSimplest<T>::hasIndices(int n, const char* where) const {
-  if (ndim >= n) return true;
-  errorFP(where, "ndim=%d is too small!", ndim);
-  return false;
-}
 
 template <class T>
 void ArrayGenSimplest<T>::getDim(int& len1) const {

@@ -96,8 +96,8 @@ protected:
   int maxI(int k) const { return base(k) + dim(k) - 1; }
   // Copies the whole layout of x.
   void copyLayout(const ArrayGenSimplest& x);
-  // True when the array has at least n indices; otherwise reports "ndim=.. is too small!" at where.
-  bool hasIndices(int n, const char* where) const;
+  // True when the array has at least n indices; otherwise reports "ndim=<ndim> <why>" at where.
+  bool hasIndices(int n, const char* where, const char* why = "is too small!") const;
 
   int ndim = 0;
   Ptv0dint dim;

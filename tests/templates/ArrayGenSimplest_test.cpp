@@ -127,6 +127,9 @@ TEST(ArrayGenSimplest, LayoutQueriesReportMissingIndices) {
   EXPECT_EQ(x, -7);
   b.setBase(1, 2, 3);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(Type)::setBase(int,int,int)");
+  EXPECT_EQ(cap.last().text,
+            "ndim=2 which indicates that the object is not initialized\n"
+            "(ndim=0) or initialized for a different set of indices.");
   b.setBase(Ptv0dint(3));
   EXPECT_EQ(cap.last().text,
             "ndim=2 which indicates that this object and the index is\nnot compatible. The index has length 3.");
