@@ -27,77 +27,33 @@ void StringList::print(Os os) const {
 
 // ---- QvLists_StringList ----
 
-void QvLists_StringList::insert(StringList* l) {
-  Node* n = new Node;
-  n->list = l;
-  n->next = head_;
-  if (head_) head_->prev = n;
-  else tail_ = n;
-  head_ = n;
-}
-
-void QvLists_StringList::append(StringList* l) {
-  Node* n = new Node;
-  n->list = l;
-  n->prev = tail_;
-  if (tail_) tail_->next = n;
-  else head_ = n;
-  tail_ = n;
-}
-
 StringList* QvLists_StringList::next() {
-  if (!current_ || current_ == tail_) return nullptr;
-  current_ = current_->next;
-  return current_->list;
+  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getTail()) return nullptr;
+  return *lists_.next();
 }
 
 StringList* QvLists_StringList::prev() {
-  if (!current_ || current_ == head_) return nullptr;
-  if (!current_->prev) {
-    errorFP(eform("QvLists(%s)::prev()", "StringList"), "current!=head, but current->prev==NULL - strange!");
-    return nullptr;
-  }
-  current_ = current_->prev;
-  return current_->list;
-}
-
-int QvLists_StringList::getNoEntries() const {
-  int n = 0;
-  for (const Node* p = head_; p; p = p->next) ++n;
-  return n;
-}
-
-void QvLists_StringList::freeNodes() {
-  for (Node* p = head_; p;) {
-    Node* n = p->next;
-    delete p;
-    p = n;
-  }
-  head_ = tail_ = current_ = nullptr;
+  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getHead()) return nullptr;
+  return *lists_.prev();
 }
 
 void QvLists_StringList::remove() {
-  for (Node* p = head_; p; p = p->next)
-    if (p->list) p->list->ItemType_String::remove();
-  freeNodes();
+  for (const auto* p = lists_.getHead(); p; p = p->next)
+    if (p->item) p->item->ItemType_String::remove();
+  lists_.remove();
 }
 
 void QvLists_StringList::remove(StringList* l) {
-  Node* p = head_;
-  while (p && p->list != l) p = p->next;
+  auto* p = lists_.getHead();
+  while (p && p->item != l) p = p->next;
   if (!p) return;
-  if (current_ == p) current_ = p->next;
-  if (p->prev) p->prev->next = p->next;
-  else head_ = p->next;
-  if (p->next) p->next->prev = p->prev;
-  else tail_ = p->prev;
-  delete p;
+  lists_.remove(p);
   if (l) l->ItemType_String::remove();
 }
 
 void QvLists_StringList::print(Os os) const {
-  for (const Node* p = head_; p; p = p->next) {
-    if (p->list) p->list->print(os);
+  for (const auto* p = lists_.getHead(); p; p = p->next) {
+    if (p->item) p->item->print(os);
     os << "\n";
   }
 }

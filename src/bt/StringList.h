@@ -36,18 +36,20 @@ public:
   QvLists_StringList() = default;
   QvLists_StringList(const QvLists_StringList&) = delete;
   QvLists_StringList& operator=(const QvLists_StringList&) = delete;
-  ~QvLists_StringList() { freeNodes(); }
 
-  void insert(StringList* l);
-  void append(StringList* l);
-  void start() { current_ = head_; }
-  void end() { current_ = tail_; }
+  void insert(StringList* l) { lists_.insert(l); }
+  void append(StringList* l) { lists_.append(l); }
+  void start() { lists_.start(); }
+  void end() { lists_.end(); }
   // Moves to the following (preceding) node and returns its StringList; none and no move at
   // the last (first) node or without a current node.
   StringList* next();
   StringList* prev();
-  StringList* curr() const { return current_ ? current_->list : nullptr; }
-  int getNoEntries() const;
+  StringList* curr() const {
+    StringList* const* c = lists_.curr();
+    return c ? *c : nullptr;
+  }
+  int getNoEntries() const { return lists_.size(); }
   // Empties every StringList and frees every node.
   void remove();
   // Takes the node holding l out and empties l; nothing when no node holds l.
@@ -55,15 +57,7 @@ public:
   void print(Os os) const;
 
 private:
-  struct Node {
-    Node* next = nullptr;
-    Node* prev = nullptr;
-    StringList* list = nullptr;
-  };
-  void freeNodes();
-  Node* head_ = nullptr;
-  Node* tail_ = nullptr;
-  Node* current_ = nullptr;
+  QvList<StringList*> lists_;  // the nodes; freed (the StringLists untouched) with the list
 };
 
 // Fills tokens with the maximal runs of s that hold none of the delimiter characters. No
