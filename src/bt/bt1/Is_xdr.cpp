@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
@@ -47,53 +48,37 @@ Is_xdr::~Is_xdr()
   if (file) std::fclose(file);
 }
 
-bool Is_xdr::get(double& a)
-{
-  if (!file) return false;
-  if (format == ASCII) return std::fscanf(file, "%lf", &a) == 1;
-  if (format != BINARY) return false;
-  if (useXdr) return xdr_double(&xdrStream->xdr, &a);
-  return std::fread(&a, sizeof a, 1, file) == 1;
-}
+namespace {
+// One ASCII number through the scanf conversion of its type.
+bool scanText(std::FILE* f, double& a) { return std::fscanf(f, "%lf", &a) == 1; }
+bool scanText(std::FILE* f, float& a) { return std::fscanf(f, "%f", &a) == 1; }
+bool scanText(std::FILE* f, int& i) { return std::fscanf(f, "%d", &i) == 1; }
+bool scanText(std::FILE* f, long& i) { return std::fscanf(f, "%ld", &i) == 1; }
+}  // namespace
 
-bool Is_xdr::get(float& a)
+template <class T, class XdrCode>
+bool Is_xdr::getNumber(T& a, XdrCode code)
 {
   if (!file) return false;
-  if (format == ASCII) return std::fscanf(file, "%f", &a) == 1;
+  if (format == ASCII) return scanText(file, a);
   if (format != BINARY) return false;
-  if (useXdr) return xdr_float(&xdrStream->xdr, &a);
-  return std::fread(&a, sizeof a, 1, file) == 1;
-}
-
-bool Is_xdr::get(int& i)
-{
-  if (!file) return false;
-  if (format == ASCII) return std::fscanf(file, "%d", &i) == 1;
-  if (format != BINARY) return false;
-  if (useXdr) return xdr_int(&xdrStream->xdr, &i);
-  std::int32_t v;
-  if (std::fread(&v, sizeof v, 1, file) != 1) return false;
-  i = v;
-  return true;
-}
-
-bool Is_xdr::get(long& i)
-{
-  if (!file) return false;
-  if (format == ASCII) return std::fscanf(file, "%ld", &i) == 1;
-  if (format != BINARY) return false;
-  std::int32_t v;
-  if (useXdr) {
-    // An XDR long is 4 bytes; decoding it as an int keeps the sign on 64-bit hosts.
-    int w;
-    if (!xdr_int(&xdrStream->xdr, &w)) return false;
-    i = w;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (useXdr) return code(&xdrStream->xdr, &a);
+    return std::fread(&a, sizeof a, 1, file) == 1;
+  } else {
+    // The integers are 4 bytes in both binary forms (an XDR long too); a is set only when
+    // they were read, keeping the sign on 64-bit hosts.
+    std::int32_t v;
+    if (useXdr ? !code(&xdrStream->xdr, &v) : std::fread(&v, sizeof v, 1, file) != 1) return false;
+    a = v;
     return true;
   }
-  if (std::fread(&v, sizeof v, 1, file) != 1) return false;
-  i = v;
-  return true;
 }
+
+bool Is_xdr::get(double& a) { return getNumber(a, xdr_double); }
+bool Is_xdr::get(float& a) { return getNumber(a, xdr_float); }
+bool Is_xdr::get(int& i) { return getNumber(i, xdr_int); }
+bool Is_xdr::get(long& i) { return getNumber(i, xdr_int); }
 
 bool Is_xdr::readChar(char& c)
 {

@@ -18,6 +18,8 @@ class Is_xdr : public Is_base
 
   // Reads one character: an XDR char in BINARY with XDR, a byte otherwise.
   bool readChar(char& c);
+  // A number: ASCII text, or in BINARY its bytes, through code with XDR.
+  template <class T, class XdrCode> bool getNumber(T& a, XdrCode code);
 
 public:
   Is_xdr(const String& name, Format_type f, bool useXdr);
