@@ -153,26 +153,24 @@ void SetDistinct<T>::copy(const SetDistinct& other) {
   if (&other == this) return;
   members.remove();
   nmembers = other.nmembers;
-  for (int k = 1; k <= nmembers; ++k) members.append(other.members(k));
+  for (auto* p = other.members.getHead(); p; p = p->next) members.append(p->item);
+  // As a walk by index would, the copy leaves other's current position on its last member.
+  if (nmembers > 0) const_cast<QvList<T>&>(other.members).end();
 }
 
 template <class T>
 void SetDistinct<T>::heapsort() {
   if (nmembers == 0) return;
   VecSort<T> v(nmembers);
-  int k = 1;
-  for (auto* p = members.getHead(); p; p = p->next) v(k++) = p->item;
+  members.convert2vector(v);
   v.heapsort();
   remove();
-  for (k = 1; k <= v.size(); ++k) add(v(k));
+  for (int k = 1; k <= v.size(); ++k) add(v(k));
 }
 
 template <class T>
 void SetDistinct<T>::convert2vector(VecSimplest<T>& v) const {
-  if (nmembers == 0) return;
-  if (v.size() != nmembers) v.makeNew(nmembers);
-  int k = 1;
-  for (auto* p = members.getHead(); p; p = p->next) v(k++) = p->item;
+  members.convert2vector(v);
 }
 
 template <class T>
