@@ -87,7 +87,6 @@ public:
   void printAscii(Os os, const char* name) const override;
   void scan(Is is) override;
   void save(const char* file, const char* name) const override;
-  void load(const char* file, const char* name) override { Matrix_double::load(file, name); }
   const char* getInfo() const override { return type_info; }
   MatSparse_double* cast2MatSparse_double() const override
   {
