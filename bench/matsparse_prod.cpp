@@ -21,8 +21,7 @@ struct Csr {
 };
 
 // Lattice Laplacian with k points per direction in dim dimensions (k^dim rows), natural ordering.
-Csr poisson(int k, int dim)
-{
+Csr poisson(int k, int dim) {
   Csr m;
   const long n = dim == 2 ? long(k) * k : long(k) * k * k;
   m.n = int(n);
@@ -33,31 +32,35 @@ Csr poisson(int k, int dim)
   const long stride[3] = {1, k, long(k) * k};
   for (long r = 0; r < n; ++r) {
     long c[3] = {r % k, (r / k) % k, dim == 3 ? r / (long(k) * k) : 0};
-    auto put = [&](long col, double v) { m.jcol.push_back(int(col + 1)); m.a.push_back(v); };
+    auto put = [&](long col, double v) {
+      m.jcol.push_back(int(col + 1));
+      m.a.push_back(v);
+    };
     for (int d = dim - 1; d >= 0; --d)
-      if (c[d] > 0) put(r - stride[d], -1.0);
+      if (c[d] > 0)
+        put(r - stride[d], -1.0);
     put(r, 2.0 * dim);
     for (int d = 0; d < dim; ++d)
-      if (c[d] < k - 1) put(r + stride[d], -1.0);
+      if (c[d] < k - 1)
+        put(r + stride[d], -1.0);
     m.irow.push_back(int(m.jcol.size()) + 1);
   }
   return m;
 }
 
 // Bytes one product must move: values and columns, row starts, x once, y written once.
-double prodBytes(const Csr& m)
-{
+double prodBytes(const Csr& m) {
   const double nnz = double(m.jcol.size());
   return nnz * (sizeof(double) + sizeof(int)) + (m.n + 1.0) * sizeof(int) +
          2.0 * m.n * sizeof(double);
 }
 
-// STREAM triad a = b + s*c over arrays far larger than the caches; best of several sweeps, in bytes/s
-// counted the STREAM way (24 bytes per index).
-double triadBandwidth()
-{
+// STREAM triad a = b + s*c over arrays far larger than the caches; best of several sweeps, in
+// bytes/s counted the STREAM way (24 bytes per index).
+double triadBandwidth() {
   static double best = 0.0;
-  if (best > 0.0) return best;
+  if (best > 0.0)
+    return best;
   const std::size_t n = std::size_t(1) << 24;
   std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 2.0);
   const double s = 3.0;
@@ -66,7 +69,8 @@ double triadBandwidth()
     double* __restrict pa = a.data();
     const double* __restrict pb = b.data();
     const double* __restrict pc = c.data();
-    for (std::size_t i = 0; i < n; ++i) pa[i] = pb[i] + s * pc[i];
+    for (std::size_t i = 0; i < n; ++i)
+      pa[i] = pb[i] + s * pc[i];
     auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(pa[n / 2]);
     const double sec = std::chrono::duration<double>(t1 - t0).count();
@@ -75,35 +79,34 @@ double triadBandwidth()
   return best;
 }
 
-void BM_StreamTriad(benchmark::State& state)
-{
+void BM_StreamTriad(benchmark::State& state) {
   const std::size_t n = std::size_t(1) << 24;
   std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 2.0);
   for (auto _ : state) {
     double* __restrict pa = a.data();
     const double* __restrict pb = b.data();
     const double* __restrict pc = c.data();
-    for (std::size_t i = 0; i < n; ++i) pa[i] = pb[i] + 3.0 * pc[i];
+    for (std::size_t i = 0; i < n; ++i)
+      pa[i] = pb[i] + 3.0 * pc[i];
     benchmark::ClobberMemory();
   }
-  state.counters["bandwidth"] = benchmark::Counter(24.0 * double(n) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate,
-                                                   benchmark::Counter::kIs1024);
+  state.counters["bandwidth"] =
+      benchmark::Counter(24.0 * double(n) * double(state.iterations()), benchmark::Counter::kIsRate,
+                         benchmark::Counter::kIs1024);
 }
 
-void runProd(benchmark::State& state, int dim)
-{
+void runProd(benchmark::State& state, int dim) {
   const Csr m = poisson(int(state.range(0)), dim);
   std::vector<double> x(m.n), y(m.n);
-  for (int i = 0; i < m.n; ++i) x[i] = 1.0 + 1e-3 * (i % 17);
+  for (int i = 0; i < m.n; ++i)
+    x[i] = 1.0 + 1e-3 * (i % 17);
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     qv::csr::prod(m.n, m.irow.data(), m.jcol.data(), m.a.data(), x.data(), y.data(), false);
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
-  const double sec =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double bytes = prodBytes(m) * double(state.iterations());
   state.counters["rows"] = m.n;
   state.counters["bandwidth"] =
@@ -112,19 +115,20 @@ void runProd(benchmark::State& state, int dim)
 }
 
 // The same product through the matrix interface: one virtual call per product, the kernel inside.
-void runMatSparse(benchmark::State& state, int dim)
-{
+void runMatSparse(benchmark::State& state, int dim) {
   const Csr m = poisson(int(state.range(0)), dim);
   MatSparse_double a(m.n, m.n, int(m.jcol.size()), false);
   SparseDS& p = a.pattern();
-  for (int i = 1; i <= m.n + 1; ++i) p.irow(i) = m.irow[std::size_t(i - 1)];
+  for (int i = 1; i <= m.n + 1; ++i)
+    p.irow(i) = m.irow[std::size_t(i - 1)];
   for (int k = 1; k <= int(m.jcol.size()); ++k) {
     p.jcol(k) = m.jcol[std::size_t(k - 1)];
     a(k) = m.a[std::size_t(k - 1)];
   }
   p.endInit();
   Vec_double x(m.n), y(m.n);
-  for (int i = 1; i <= m.n; ++i) x(i) = 1.0 + 1e-3 * (i % 17);
+  for (int i = 1; i <= m.n; ++i)
+    x(i) = 1.0 + 1e-3 * (i % 17);
   const Matrix_double& A = a;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -132,8 +136,7 @@ void runMatSparse(benchmark::State& state, int dim)
     benchmark::DoNotOptimize(y.getPtr0());
     benchmark::ClobberMemory();
   }
-  const double sec =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double bytes = prodBytes(m) * double(state.iterations());
   state.counters["rows"] = m.n;
   state.counters["bandwidth"] =
@@ -141,16 +144,39 @@ void runMatSparse(benchmark::State& state, int dim)
   state.counters["triad_fraction"] = bytes / sec / triadBandwidth();
 }
 
-void BM_Prod2D5pt(benchmark::State& state) { runProd(state, 2); }
-void BM_Prod3D7pt(benchmark::State& state) { runProd(state, 3); }
-void BM_MatSparse2D5pt(benchmark::State& state) { runMatSparse(state, 2); }
-void BM_MatSparse3D7pt(benchmark::State& state) { runMatSparse(state, 3); }
+void BM_Prod2D5pt(benchmark::State& state) {
+  runProd(state, 2);
+}
+void BM_Prod3D7pt(benchmark::State& state) {
+  runProd(state, 3);
+}
+void BM_MatSparse2D5pt(benchmark::State& state) {
+  runMatSparse(state, 2);
+}
+void BM_MatSparse3D7pt(benchmark::State& state) {
+  runMatSparse(state, 3);
+}
 
 } // namespace
 
 BENCHMARK(BM_StreamTriad)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 10^4, 10^5, 10^6 rows.
-BENCHMARK(BM_Prod2D5pt)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Prod2D5pt)
+    ->Arg(100)
+    ->Arg(317)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_Prod3D7pt)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_MatSparse2D5pt)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_MatSparse3D7pt)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MatSparse2D5pt)
+    ->Arg(100)
+    ->Arg(317)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_MatSparse3D7pt)
+    ->Arg(22)
+    ->Arg(47)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();

@@ -36,7 +36,8 @@ void BM_PtmQuadraticForm3(benchmark::State& state) {
   const Ptv0ddouble x(1.0, 2.0, 3.0);
   double s = 0;
   for (auto _ : state) {
-    for (int q = 0; q < 1000; ++q) s += A.prod(x, x);
+    for (int q = 0; q < 1000; ++q)
+      s += A.prod(x, x);
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations() * 1000);
@@ -51,7 +52,8 @@ void BM_MatSimpleAccess(benchmark::State& state) {
   for (auto _ : state) {
     double s = 0;
     for (int i = 1; i <= m; ++i)
-      for (int j = 1; j <= m; ++j) s += A(i, j);
+      for (int j = 1; j <= m; ++j)
+        s += A(i, j);
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations() * m * m);
@@ -64,7 +66,8 @@ void BM_RawArrayAccess(benchmark::State& state) {
   for (auto _ : state) {
     double s = 0;
     for (int i = 0; i < m; ++i)
-      for (int j = 0; j < m; ++j) s += a[i * m + j];
+      for (int j = 0; j < m; ++j)
+        s += a[i * m + j];
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations() * m * m);
@@ -74,7 +77,8 @@ BENCHMARK(BM_RawArrayAccess);
 std::vector<int> randomInts(int n) {
   std::mt19937 gen(1);
   std::vector<int> v(n);
-  for (int& x : v) x = int(gen() % 100000);
+  for (int& x : v)
+    x = int(gen() % 100000);
   return v;
 }
 
@@ -111,4 +115,4 @@ void BM_StdSort(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSort)->Arg(1000)->Arg(100000);
 
-}  // namespace
+} // namespace

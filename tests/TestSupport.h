@@ -18,8 +18,7 @@
 namespace qvtest {
 
 // The whole file as bytes; empty when it cannot be read.
-inline std::string readFile(const std::filesystem::path& name)
-{
+inline std::string readFile(const std::filesystem::path& name) {
   std::ifstream f(name, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
@@ -27,34 +26,30 @@ inline std::string readFile(const std::filesystem::path& name)
 }
 
 // Replaces the file with exactly these bytes.
-inline void writeFile(const std::filesystem::path& name, const std::string& bytes)
-{
+inline void writeFile(const std::filesystem::path& name, const std::string& bytes) {
   std::ofstream f(name, std::ios::binary);
   f << bytes;
 }
 
 // A fixture file: folder is relative to the tests source folder (e.g. "templates/data").
-inline std::string fixture(const std::string& folder, const std::string& name)
-{
+inline std::string fixture(const std::string& folder, const std::string& name) {
   return readFile(std::string(QV_TEST_DATA_DIR) + "/" + folder + "/" + name);
 }
 
 // The lines of a text, without their line ends.
-inline std::vector<std::string> lines(const std::string& text)
-{
+inline std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
+  for (std::string l; std::getline(in, l);)
+    out.push_back(l);
   return out;
 }
 
 // A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter
 // is set it is the working directory while the object lives.
-class ScratchDir
-{
+class ScratchDir {
 public:
-  explicit ScratchDir(const char* prefix = "qvtest", bool enter = true) : entered(enter)
-  {
+  explicit ScratchDir(const char* prefix = "qvtest", bool enter = true) : entered(enter) {
     std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
     path = mkdtemp(pattern.data());
     if (entered) {
@@ -62,9 +57,9 @@ public:
       std::filesystem::current_path(path);
     }
   }
-  ~ScratchDir()
-  {
-    if (entered) std::filesystem::current_path(old);
+  ~ScratchDir() {
+    if (entered)
+      std::filesystem::current_path(old);
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
   }
@@ -87,4 +82,4 @@ struct CaptureStdout {
   std::string text() const { return s_o.getString().c_str(); }
 };
 
-}  // namespace qvtest
+} // namespace qvtest

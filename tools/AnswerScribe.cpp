@@ -23,14 +23,16 @@ std::vector<std::string> split(const std::string& s, char sep) {
   while (true) {
     std::size_t p = s.find(sep, start);
     f.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos) return f;
+    if (p == std::string::npos)
+      return f;
     start = p + 1;
   }
 }
 
 bool hasItems(const Node& n) {
   for (const auto& c : n.children)
-    if (!c->submenu || hasItems(*c)) return true;
+    if (!c->submenu || hasItems(*c))
+      return true;
   return false;
 }
 
@@ -46,7 +48,7 @@ void write(const Node& level, std::ostream& os) {
   }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const std::string dump = argc > 1 ? argv[1] : ".menutree";
@@ -56,25 +58,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   Node top;
-  std::vector<Node*> open{&top};  // open[d-1] receives the records of level d
+  std::vector<Node*> open{&top}; // open[d-1] receives the records of level d
   std::string line;
   while (std::getline(in, line)) {
     const bool item = line.rfind(" item:@", 0) == 0;
     const bool sub = line.rfind(" submenu:@", 0) == 0;
-    if (!item && !sub) continue;
+    if (!item && !sub)
+      continue;
     std::vector<std::string> f = split(line, '@');
-    if ((item && f.size() < 10) || (sub && f.size() < 6)) continue;
+    if ((item && f.size() < 10) || (sub && f.size() < 6))
+      continue;
     std::size_t level = static_cast<std::size_t>(std::stoul(f[1]));
-    if (level < 1) level = 1;
-    if (level > open.size()) level = open.size();
+    if (level < 1)
+      level = 1;
+    if (level > open.size())
+      level = open.size();
     open.resize(level);
     auto node = std::make_unique<Node>();
     node->submenu = sub;
     node->name = f[2];
-    if (item) node->answer = f[f.size() - 2];
+    if (item)
+      node->answer = f[f.size() - 2];
     Node* raw = node.get();
     open.back()->children.push_back(std::move(node));
-    if (sub) open.push_back(raw);
+    if (sub)
+      open.push_back(raw);
   }
   std::cout << "! menu answers written by AnswerScribe from " << dump << "\n";
   write(top, std::cout);

@@ -2,7 +2,8 @@
 #include <unistd.h>
 
 CPUclock::CPUclock() : ticks_per_second_(sysconf(_SC_CLK_TCK)) {
-  if (ticks_per_second_ <= 0) ticks_per_second_ = 100;
+  if (ticks_per_second_ <= 0)
+    ticks_per_second_ = 100;
   times(&start_);
   current_ = start_;
 }
@@ -17,7 +18,8 @@ void CPUclock::subt() {
 void CPUclock::take() {
   times(&current_);
   subt();
-  if (!fixed_start_) start_ = current_;
+  if (!fixed_start_)
+    start_ = current_;
 }
 
 double CPUclock::getInterval() {

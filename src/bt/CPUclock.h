@@ -22,5 +22,6 @@ private:
   void take();
   bool fixed_start_ = false;
   long ticks_per_second_;
-  struct tms start_{}, current_{}, diff_{};
+  struct tms start_ {
+  }, current_{}, diff_{};
 };

@@ -32,13 +32,13 @@ public:
   // Every packed byte (1..position-1) on a line of its own.
   void debugPrint(Os os) const;
 
-  int position = 1;   // one-based index of the next byte to write or read
-  int itemCount = 0;  // number of items packed
+  int position = 1;  // one-based index of the next byte to write or read
+  int itemCount = 0; // number of items packed
 
 private:
-  bool fits(int bytes) const { return bytes >= 0 && position >= 1 && position - 1 + bytes <= size(); }
-  template <class V>
-  bool putRaw(const V& v);
-  template <class V>
-  bool getRaw(V& v);
+  bool fits(int bytes) const {
+    return bytes >= 0 && position >= 1 && position - 1 + bytes <= size();
+  }
+  template <class V> bool putRaw(const V& v);
+  template <class V> bool getRaw(V& v);
 };

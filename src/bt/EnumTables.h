@@ -13,13 +13,31 @@ enum Norm_type : int { l1 = 0, L1, l2, L2, Linf };
 enum NumItgDomain : int { BOX = 0, TRIANGLE, PRISM };
 enum NumItgPoints : int { GAUSS_POINTS = 0, NODAL_POINTS };
 enum ExecutionModePDE : int { SINGLE_RUN = 1, MULTIPLE_RUNS, MONTE_CARLO };
-enum NonLinEqMethod : int { LINEAR_1IT = 0, NEWTON_RAPHSON, SUCCESSIVE_SUBST, CONJ_GRADIENTS_NL, NON_LIN_ML };
+enum NonLinEqMethod : int {
+  LINEAR_1IT = 0,
+  NEWTON_RAPHSON,
+  SUCCESSIVE_SUBST,
+  CONJ_GRADIENTS_NL,
+  NON_LIN_ML
+};
 enum LinEqStorageMode : int { EXTERNAL_STORAGE = 1, EXTERNAL_SOLUTION, INTERNAL_STORAGE };
 enum LinEqPrecMode : int { UNKNOWN_PREC = 0, NO_PREC, LEFT_PREC, RIGHT_PREC, SPLIT_PREC, ANY_PREC };
 enum LinEqSysWork : int { TOTAL_WORK = 1, AXB_WORK, PREC_WORK, ADM_WORK };
 enum LinEqSysStorage : int { TOTAL_STORAGE = 1, AXB_STORAGE, PREC_STORAGE, ADM_STORAGE };
 enum PrecondWork : int { APPLY_PREC_WORK = 1, INIT_PREC_WORK, UPDATE_PREC_WORK };
-enum MatrixWork : int { PROD_WORK = 1, MATVEC_WORK, FACTORIZE_WORK, FORWBACK_WORK, SVD_WORK, SVDFORWBACK_WORK, INVERSE_WORK, DET_WORK, JACOBI_WORK, SOR_WORK, SSOR_WORK };
+enum MatrixWork : int {
+  PROD_WORK = 1,
+  MATVEC_WORK,
+  FACTORIZE_WORK,
+  FORWBACK_WORK,
+  SVD_WORK,
+  SVDFORWBACK_WORK,
+  INVERSE_WORK,
+  DET_WORK,
+  JACOBI_WORK,
+  SOR_WORK,
+  SSOR_WORK
+};
 enum VectorWork : int { NORM_WORK = 1, INNER_WORK };
 enum StartVectorMode : int { USER_START = 1, RANDOM_START, ZERO_START, RHS_START, RE_START };
 enum Residual_type : int { ORIGINAL_RES = 0, LEFTPREC_RES, PSEUDO_RES };
@@ -32,23 +50,20 @@ enum ConvMon_Relop : int { CM_OR = 0, CM_AND };
 enum ProbabilityTrans_type : int { CUMULATIVE_INVERSE = 1, BOX_MULLER };
 
 // One line of a table: the value's number, its name and its description.
-struct EnumRow
-{
+struct EnumRow {
   int value;
   const char* name;
   const char* description;
 };
 
 // The table of one enumeration; typeName appears in the error locations.
-struct EnumTable
-{
+struct EnumTable {
   const char* typeName;
   std::span<const EnumRow> rows;
 };
 
 // The table of enumeration E (no table: typeName is null).
-template <class E>
-inline constexpr EnumTable enumTable{nullptr, {}};
+template <class E> inline constexpr EnumTable enumTable{nullptr, {}};
 
 namespace enum_rows {
 inline constexpr EnumRow Format_type[] = {
@@ -185,57 +200,55 @@ inline constexpr EnumRow ProbabilityTrans_type[] = {
     {1, "CUMULATIVE_INVERSE", "x = cumInv (u) (standard formula)"},
     {2, "BOX_MULLER", "pairwise transf. to gaussian variates"},
 };
-}  // namespace enum_rows
+} // namespace enum_rows
 
 template <>
 inline constexpr EnumTable enumTable<Format_type>{"Format_type", enum_rows::Format_type};
-template <>
-inline constexpr EnumTable enumTable<FileMode>{"FileMode", enum_rows::FileMode};
-template <>
-inline constexpr EnumTable enumTable<Norm_type>{"Norm_type", enum_rows::Norm_type};
+template <> inline constexpr EnumTable enumTable<FileMode>{"FileMode", enum_rows::FileMode};
+template <> inline constexpr EnumTable enumTable<Norm_type>{"Norm_type", enum_rows::Norm_type};
 template <>
 inline constexpr EnumTable enumTable<NumItgDomain>{"NumItgDomain", enum_rows::NumItgDomain};
 template <>
 inline constexpr EnumTable enumTable<NumItgPoints>{"NumItgPoints", enum_rows::NumItgPoints};
 template <>
-inline constexpr EnumTable enumTable<ExecutionModePDE>{"ExecutionModePDE", enum_rows::ExecutionModePDE};
+inline constexpr EnumTable enumTable<ExecutionModePDE>{"ExecutionModePDE",
+                                                       enum_rows::ExecutionModePDE};
 template <>
 inline constexpr EnumTable enumTable<NonLinEqMethod>{"NonLinEqMethod", enum_rows::NonLinEqMethod};
 template <>
-inline constexpr EnumTable enumTable<LinEqStorageMode>{"LinEqStorageMode", enum_rows::LinEqStorageMode};
+inline constexpr EnumTable enumTable<LinEqStorageMode>{"LinEqStorageMode",
+                                                       enum_rows::LinEqStorageMode};
 template <>
 inline constexpr EnumTable enumTable<LinEqPrecMode>{"LinEqPrecMode", enum_rows::LinEqPrecMode};
 template <>
 inline constexpr EnumTable enumTable<LinEqSysWork>{"LinEqSysWork", enum_rows::LinEqSysWork};
 template <>
-inline constexpr EnumTable enumTable<LinEqSysStorage>{"LinEqSysStorage", enum_rows::LinEqSysStorage};
+inline constexpr EnumTable enumTable<LinEqSysStorage>{"LinEqSysStorage",
+                                                      enum_rows::LinEqSysStorage};
 template <>
 inline constexpr EnumTable enumTable<PrecondWork>{"PrecondWork", enum_rows::PrecondWork};
+template <> inline constexpr EnumTable enumTable<MatrixWork>{"MatrixWork", enum_rows::MatrixWork};
+template <> inline constexpr EnumTable enumTable<VectorWork>{"VectorWork", enum_rows::VectorWork};
 template <>
-inline constexpr EnumTable enumTable<MatrixWork>{"MatrixWork", enum_rows::MatrixWork};
-template <>
-inline constexpr EnumTable enumTable<VectorWork>{"VectorWork", enum_rows::VectorWork};
-template <>
-inline constexpr EnumTable enumTable<StartVectorMode>{"StartVectorMode", enum_rows::StartVectorMode};
+inline constexpr EnumTable enumTable<StartVectorMode>{"StartVectorMode",
+                                                      enum_rows::StartVectorMode};
 template <>
 inline constexpr EnumTable enumTable<Residual_type>{"Residual_type", enum_rows::Residual_type};
 template <>
 inline constexpr EnumTable enumTable<TransposeMode>{"TransposeMode", enum_rows::TransposeMode};
-template <>
-inline constexpr EnumTable enumTable<FactType>{"FactType", enum_rows::FactType};
-template <>
-inline constexpr EnumTable enumTable<ReordType>{"ReordType", enum_rows::ReordType};
-template <>
-inline constexpr EnumTable enumTable<PivotType>{"PivotType", enum_rows::PivotType};
+template <> inline constexpr EnumTable enumTable<FactType>{"FactType", enum_rows::FactType};
+template <> inline constexpr EnumTable enumTable<ReordType>{"ReordType", enum_rows::ReordType};
+template <> inline constexpr EnumTable enumTable<PivotType>{"PivotType", enum_rows::PivotType};
 template <>
 inline constexpr EnumTable enumTable<VerbosityLevel>{"VerbosityLevel", enum_rows::VerbosityLevel};
 template <>
 inline constexpr EnumTable enumTable<ConvMon_Relop>{"ConvMon_Relop", enum_rows::ConvMon_Relop};
 template <>
-inline constexpr EnumTable enumTable<ProbabilityTrans_type>{"ProbabilityTrans_type", enum_rows::ProbabilityTrans_type};
+inline constexpr EnumTable enumTable<ProbabilityTrans_type>{"ProbabilityTrans_type",
+                                                            enum_rows::ProbabilityTrans_type};
 
 template <class E>
-concept TabledEnum = std::is_enum_v<E> && (enumTable<E>.typeName != nullptr);
+concept TabledEnum = std::is_enum_v<E> &&(enumTable<E>.typeName != nullptr);
 
 // The functions behind the four operations, written once for every table.
 String enumName(const EnumTable& table, int value);
@@ -245,28 +258,22 @@ String enumDescription(const EnumTable& table, int value);
 const EnumRow* enumRowOf(const EnumTable& table, int value);
 const EnumRow* enumRowOf(const EnumTable& table, String& text);
 
-template <TabledEnum E>
-String getEnumValue(E v)
-{
+template <TabledEnum E> String getEnumValue(E v) {
   return enumName(enumTable<E>, static_cast<int>(v));
 }
 
-template <TabledEnum E>
-String getEnumDescription(E v)
-{
+template <TabledEnum E> String getEnumDescription(E v) {
   return enumDescription(enumTable<E>, static_cast<int>(v));
 }
 
-template <TabledEnum E>
-void assignEnum(E& target, int i)
-{
-  if (const EnumRow* row = enumRowOf(enumTable<E>, i)) target = static_cast<E>(row->value);
+template <TabledEnum E> void assignEnum(E& target, int i) {
+  if (const EnumRow* row = enumRowOf(enumTable<E>, i))
+    target = static_cast<E>(row->value);
 }
 
 // Strips the caller's text in place, then sets target to the value of that name.
-template <TabledEnum E>
-void assignEnum(E& target, const String& text)
-{
-  String shared = text;  // shares the caller's text, so stripping changes it
-  if (const EnumRow* row = enumRowOf(enumTable<E>, shared)) target = static_cast<E>(row->value);
+template <TabledEnum E> void assignEnum(E& target, const String& text) {
+  String shared = text; // shares the caller's text, so stripping changes it
+  if (const EnumRow* row = enumRowOf(enumTable<E>, shared))
+    target = static_cast<E>(row->value);
 }

@@ -1,7 +1,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/RunSettings.h"
 #include "bt/ProcManager.h"
+#include "bt/RunSettings.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,14 +20,24 @@ ReporterFn warningFPcf = warning___stdout;
 ReporterFn usageFPcf = usage___stdout;
 
 namespace {
-void stdoutWrite(const char* text, std::size_t n) { std::fwrite(text, 1, n, stdout); }
-void stdoutFlush() { std::fflush(stdout); }
-int stdinRead() { return std::getchar(); }
+void stdoutWrite(const char* text, std::size_t n) {
+  std::fwrite(text, 1, n, stdout);
+}
+void stdoutFlush() {
+  std::fflush(stdout);
+}
+int stdinRead() {
+  return std::getchar();
+}
 
 int warning_counter = 0;
 
-void out(const char* text) { report_io.write(text, std::strlen(text)); }
-void out(const std::string& text) { report_io.write(text.data(), text.size()); }
+void out(const char* text) {
+  report_io.write(text, std::strlen(text));
+}
+void out(const std::string& text) {
+  report_io.write(text.data(), text.size());
+}
 
 const char* const advice_block[4] = {"\nTo find the source of this error, you can re-run",
                                      " your code with --verbose 1.\nThis error will then",
@@ -35,7 +45,8 @@ const char* const advice_block[4] = {"\nTo find the source of this error, you ca
                                      " a debugger can display the call stack.\n"};
 
 void writeAdvice() {
-  for (const char* line : advice_block) out(line);
+  for (const char* line : advice_block)
+    out(line);
 }
 
 // Writes the prompt, reads one character and echoes it with a newline.
@@ -73,7 +84,8 @@ std::string composeReport(bool fatal, const char* location, const std::string& t
 
 [[noreturn]] void endProcess(int status) {
   abnormal_exit = 1;
-  if (proc_manager.ok()) proc_manager->finish();
+  if (proc_manager.ok())
+    proc_manager->finish();
   std::exit(status);
 }
 
@@ -89,7 +101,9 @@ std::string composeReport(bool fatal, const char* location, const std::string& t
 
 ReportIO report_io = {stdoutWrite, stdoutFlush, stdinRead};
 
-int warningCount() { return warning_counter; }
+int warningCount() {
+  return warning_counter;
+}
 
 // ---------------------------------------------------------------- the global reporters
 
@@ -136,7 +150,8 @@ void error___stdout(const char* location, const char* format, ...) {
   if (exceptions == 1 && !error_reports_later_revision)
     throw QvException(location ? location : "", report.c_str(), false);
   out(report);
-  if (verbose > 0) trigCoreDump();
+  if (verbose > 0)
+    trigCoreDump();
   writeAdvice();
   prompt("\nHit <CR> to continue execution: ");
 }
@@ -148,14 +163,16 @@ void fatalerror___stdout(const char* location, const char* format, ...) {
     throw QvException(location ? location : "", report.c_str(), false);
   out(report);
   out("-> TERMINATION due to fatal error.\n");
-  if (verbose > 0) trigCoreDump();
+  if (verbose > 0)
+    trigCoreDump();
   writeAdvice();
   report_io.flush();
   endProcess(1);
 }
 
 void warning___stdout(const char* location, const char* format, ...) {
-  if (!warning_state) return;
+  if (!warning_state)
+    return;
   QV_FORMAT_ARGS(text);
   ++warning_counter;
   out("\n\n>>>>> WARNING");
@@ -207,14 +224,19 @@ void setErrorMessageInWindows() {
   usageFPcf = usage___window;
 }
 
-void setMaxWarnings(int n) { max_warnings_before_exit = n; }
-void turnWarnings(bool on) { warning_state = on; }
+void setMaxWarnings(int n) {
+  max_warnings_before_exit = n;
+}
+void turnWarnings(bool on) {
+  warning_state = on;
+}
 
 // ---------------------------------------------------------------- ending the run
 
 void btquit() {
   out("\n\nAn exception has been thrown, but not caught!\n");
-  if (verbose > 0) trigCoreDump();
+  if (verbose > 0)
+    trigCoreDump();
   writeAdvice();
   out("\nThe program will now abort.\n");
   report_io.flush();
@@ -275,7 +297,8 @@ void ReportCapture::add(Kind k, const char* location, const char* text) {
 
 std::size_t ReportCapture::count(Kind k) const {
   std::size_t n = 0;
-  for (const Report& r : reports_) n += r.kind == k;
+  for (const Report& r : reports_)
+    n += r.kind == k;
   return n;
 }
 

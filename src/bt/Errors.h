@@ -28,7 +28,7 @@ public:
   QvException(const String& location_, const String& message_, bool flag_ = false)
       : location(location_), message(message_), flag(flag_) {}
   String location; // the reporting class and function
-  String message; // the composed report, header included
+  String message;  // the composed report, header included
   bool flag;
 };
 
@@ -66,13 +66,13 @@ void setErrorMessageInWindows();
 void setMaxWarnings(int n);
 void turnWarnings(bool on);
 
-[[noreturn]] void btquit(); // terminate handler for exceptions nobody catches
+[[noreturn]] void btquit();       // terminate handler for exceptions nobody catches
 [[noreturn]] void trigCoreDump(); // warns, then aborts (core dump)
 
 extern int max_warnings_before_exit; // 1000
-extern bool warning_state; // true: warnings on
-extern int exceptions; // 0: reporters print; 1: errors and fatal errors throw QvException
-extern int verbose; // > 0: errors force a core dump; >= 10: the first warning does
+extern bool warning_state;           // true: warnings on
+extern int exceptions;    // 0: reporters print; 1: errors and fatal errors throw QvException
+extern int verbose;       // > 0: errors force a core dump; >= 10: the first warning does
 extern int abnormal_exit; // 1 once a fatal error, a usage text or a quit ends the run
 // The later library revision: errors and fatal errors both carry the header ">>>>> ERROR" and
 // always print (the exception mode has no effect on them). Set at start-up.

@@ -17,7 +17,8 @@ void vformatAppend(std::string& out, const char* format, va_list args) {
   va_copy(copy, args);
   const int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
-  if (n <= 0) return;
+  if (n <= 0)
+    return;
   if (std::size_t(n) < sizeof small) {
     out.append(small, std::size_t(n));
     return;
@@ -72,22 +73,32 @@ char* eform(const char* format, ...) {
 
 // ---------------------------------------------------------------- comparisons
 
-bool eq(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-bool eq(const String& a, const char* b) { return a == b; }
+bool eq(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
+bool eq(const String& a, const char* b) {
+  return a == b;
+}
 
 // ---------------------------------------------------------------- powers
 
 namespace {
 template <class T> T powProduct(T x, int n) {
   switch (n) {
-  case 0: return T(1);
-  case 1: return x;
-  case 2: return x * x;
-  case 3: return x * x * x;
-  default: break;
+  case 0:
+    return T(1);
+  case 1:
+    return x;
+  case 2:
+    return x * x;
+  case 3:
+    return x * x * x;
+  default:
+    break;
   }
   T p = T(1);
-  for (int i = n < 0 ? -n : n; i > 0; --i) p *= x;
+  for (int i = n < 0 ? -n : n; i > 0; --i)
+    p *= x;
   return p;
 }
 template <class T> T powReal(T x, int n) {
@@ -104,17 +115,26 @@ int pow_int(int x, int n) {
   }
   return powProduct(x, n);
 }
-float pow_int(float x, int n) { return powReal(x, n); }
-double pow_int(double x, int n) { return powReal(x, n); }
+float pow_int(float x, int n) {
+  return powReal(x, n);
+}
+double pow_int(double x, int n) {
+  return powReal(x, n);
+}
 
 double pow_eff(double base, double power) {
-  if (power == 2.0) return base * base;
-  if (power == 1.0) return base;
-  if (std::fabs(power) < 1e-15) return 1.0;
-  if (base == 0.0) return 0.0;
+  if (power == 2.0)
+    return base * base;
+  if (power == 1.0)
+    return base;
+  if (std::fabs(power) < 1e-15)
+    return 1.0;
+  if (base == 0.0)
+    return 0.0;
   if (std::fabs(power) < 2147483647.0 && power == double(int(power))) {
     const int n = int(power);
-    if (n == 3) return base * base * base;
+    if (n == 3)
+      return base * base * base;
     if (n == 4) {
       const double b2 = base * base;
       return b2 * b2;
@@ -127,7 +147,7 @@ double pow_eff(double base, double power) {
 // ---------------------------------------------------------------- incomplete gamma functions
 
 double gammln(double a) {
-  static const double c[6] = {76.18009173,  -86.50532033,    24.01409822,
+  static const double c[6] = {76.18009173,  -86.50532033,  24.01409822,
                               -1.231739516, 0.00120858003, -0.00000536382};
   const double y = a - 1.0;
   double tmp = y + 5.5;
@@ -147,7 +167,8 @@ const double eps = 1e-7;
 // P(a, x) by its series (x < a + 1). Not converged: the error is reported, the partial sum used.
 double gser(double a, double x) {
   if (x <= 0.0) {
-    if (x < 0.0) errorFP("Functions::gser", "x less than 0");
+    if (x < 0.0)
+      errorFP("Functions::gser", "x less than 0");
     return 0.0;
   }
   double sum = 1.0 / a, del = sum, ap = a;
@@ -161,7 +182,8 @@ double gser(double a, double x) {
       break;
     }
   }
-  if (!converged) errorFP("Functions::gser", "a is too large, or max_it too small");
+  if (!converged)
+    errorFP("Functions::gser", "a is too large, or max_it too small");
   return sum * std::exp(-x + a * std::log(x) - gammln(a));
 }
 
@@ -186,20 +208,25 @@ double gcf(double a, double x) {
       gold = g;
     }
   }
-  if (!converged) errorFP("Functions::gcf", "a is too large, or max_it too small");
+  if (!converged)
+    errorFP("Functions::gcf", "a is too large, or max_it too small");
   return std::exp(-x + a * std::log(x) - gammln(a)) * g;
 }
 } // namespace
 
 double gammap(double a, double x) {
-  if (x < 0.0 || a <= 0.0) errorFP("Functions::gammp", "Invalid arguments");
-  if (x < a + 1.0) return gser(a, x);
+  if (x < 0.0 || a <= 0.0)
+    errorFP("Functions::gammp", "Invalid arguments");
+  if (x < a + 1.0)
+    return gser(a, x);
   return 1.0 - gcf(a, x);
 }
 
 double gammaq(double a, double x) {
-  if (x < 0.0 || a <= 0.0) errorFP("Functions::gammq", "Invalid arguments");
-  if (x < a + 1.0) return 1.0 - gser(a, x);
+  if (x < 0.0 || a <= 0.0)
+    errorFP("Functions::gammq", "Invalid arguments");
+  if (x < a + 1.0)
+    return 1.0 - gser(a, x);
   return gcf(a, x);
 }
 
@@ -207,30 +234,36 @@ double gammaq(double a, double x) {
 
 String convertToLower(const String& s) {
   String r = s.pureCopy();
-  for (char* p = r.c_str(); *p; ++p) *p = char(std::tolower(static_cast<unsigned char>(*p)));
+  for (char* p = r.c_str(); *p; ++p)
+    *p = char(std::tolower(static_cast<unsigned char>(*p)));
   return r;
 }
 
 String convertToUpper(const String& s) {
   String r = s.pureCopy();
-  for (char* p = r.c_str(); *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = r.c_str(); *p; ++p)
+    *p = char(std::toupper(static_cast<unsigned char>(*p)));
   return r;
 }
 
 void stripString(char* buf) {
-  if (!buf) return;
+  if (!buf)
+    return;
   const int n = int(std::strlen(buf));
   int i = 0;
-  while (i < n && std::isspace(static_cast<unsigned char>(buf[i]))) ++i;
+  while (i < n && std::isspace(static_cast<unsigned char>(buf[i])))
+    ++i;
   int last = n - 1;
-  while (last >= i && std::isspace(static_cast<unsigned char>(buf[last]))) --last;
+  while (last >= i && std::isspace(static_cast<unsigned char>(buf[last])))
+    --last;
   const int kept = last - i + 1; // 0 for a buffer of white space only
   std::memmove(buf, buf + i, std::size_t(kept));
   buf[kept] = '\0';
 }
 
 bool okFilename(const String& name) {
-  if (name.empty()) return false;
+  if (name.empty())
+    return false;
   return std::strpbrk(name.c_str(), " \n\t[]{}()") == nullptr;
 }
 

@@ -31,9 +31,13 @@ inline bool eq(double a, double b, double tol = comparison_tolerance) {
   return a == b || (a > b ? a - b : b - a) <= tol;
 }
 // a smaller than b by more than tol.
-inline bool lt(double a, double b, double tol = comparison_tolerance) { return a + tol < b; }
+inline bool lt(double a, double b, double tol = comparison_tolerance) {
+  return a + tol < b;
+}
 // a not larger than b by tol or more.
-inline bool le(double a, double b, double tol = comparison_tolerance) { return a - tol < b; }
+inline bool le(double a, double b, double tol = comparison_tolerance) {
+  return a - tol < b;
+}
 // The float forms (the arguments widened). Written as constrained templates so that mixed and
 // integer arguments go to the double forms instead of being ambiguous.
 template <std::same_as<float> F> bool eq(F a, F b, double tol = comparison_tolerance) {
@@ -45,7 +49,7 @@ template <std::same_as<float> F> bool lt(F a, F b, double tol = comparison_toler
 template <std::same_as<float> F> bool le(F a, F b, double tol = comparison_tolerance) {
   return le(double(a), double(b), tol);
 }
-bool eq(const char* a, const char* b); // as strcmp
+bool eq(const char* a, const char* b);   // as strcmp
 bool eq(const String& a, const char* b); // as String's operator==
 
 // x to the integer power n; a negative n is an error for ints (gives 0), the reciprocal for reals.

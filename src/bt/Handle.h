@@ -51,14 +51,16 @@ public:
 
   bool ok() const { return ptr != nullptr; }
   bool ok(const char* where) const {
-    if (ptr) return true;
+    if (ptr)
+      return true;
     const String name(std::string(qvTypeName<T>()).c_str());
     errorFP(aform("Handle(%s)::ok", name.c_str()).c_str(),
             "Handle-pointer is NULL! message/func/var = %s\n", where ? where : "");
     return false;
   }
   bool checkPtr() const {
-    if (ptr) return true;
+    if (ptr)
+      return true;
     const String name(std::string(qvTypeName<T>()).c_str());
     errorFP(aform("Handle(%s)::checkPtr", name.c_str()).c_str(), "Pointer is NULL!");
     return false;
@@ -66,11 +68,13 @@ public:
   // The object. An unbound handle is reported; since there is no object to give, the run
   // cannot go on and ends with a fatal error.
   T& getRef() {
-    if (!ok("getRef()")) noObject();
+    if (!ok("getRef()"))
+      noObject();
     return *ptr;
   }
   const T& getRef() const {
-    if (!ok("getRef()")) noObject();
+    if (!ok("getRef()"))
+      noObject();
     return *ptr;
   }
 
@@ -91,14 +95,17 @@ public:
 
 private:
   static void grab(T* p) {
-    if (p) static_cast<HandleId*>(p)->increment();
+    if (p)
+      static_cast<HandleId*>(p)->increment();
   }
   // Lowers the count; deletes the object when it was created with new and nobody holds it.
   static void drop(T* p) {
-    if (p) HandleId::release(static_cast<HandleId*>(p));
+    if (p)
+      HandleId::release(static_cast<HandleId*>(p));
   }
   void bind(T* p) {
-    if (p == ptr) return;
+    if (p == ptr)
+      return;
     grab(p); // first, so that an object kept alive only by the old one survives
     T* old = ptr;
     ptr = p;

@@ -20,13 +20,15 @@ std::vector<Pending>& pending() {
 void forget(std::size_t i) {
   std::vector<Pending>& p = pending();
   p.erase(p.begin() + std::ptrdiff_t(i));
-  if (p.empty()) local_HandleId_new = '0';
+  if (p.empty())
+    local_HandleId_new = '0';
 }
 } // namespace
 
 void* HandleId::operator new(std::size_t size) {
   void* p = std::calloc(1, size ? size : 1);
-  if (!p) throw std::bad_alloc();
+  if (!p)
+    throw std::bad_alloc();
   if (local_HandleId_new == '1')
     warningFP("HandleId::operator new",
               "nested calls of new are detected, the code may be typically\nlike this: "
@@ -57,7 +59,8 @@ void HandleId::init() {
   nrefs = 0;
   dynamic = '0';
   ++name_counter;
-  if (local_HandleId_new != '1') return;
+  if (local_HandleId_new != '1')
+    return;
   // Marked dynamic only when this HandleId part lies inside a pending allocation, so that an
   // object built on the stack between an allocation and its construction is never deleted.
   const auto self = reinterpret_cast<std::uintptr_t>(this);
@@ -72,14 +75,20 @@ void HandleId::init() {
 
 void HandleId::release(HandleId* p) {
   p->decrement();
-  if (p->nrefs == 0 && p->dynamic == '1') delete p;
+  if (p->nrefs == 0 && p->dynamic == '1')
+    delete p;
 }
 
-HandleId::HandleId() { init(); }
-HandleId::HandleId(const HandleId&) { init(); }
+HandleId::HandleId() {
+  init();
+}
+HandleId::HandleId(const HandleId&) {
+  init();
+}
 
 HandleId::~HandleId() {
-  if (nrefs == 0 || abnormal_exit > 0) return;
+  if (nrefs == 0 || abnormal_exit > 0)
+    return;
   // A destructor must not throw: in the exception mode the report is printed instead.
   try {
     if (dynamic == '1')

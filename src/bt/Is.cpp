@@ -18,27 +18,26 @@
 static Is_istream stdinBackEnd __attribute__((init_priority(200))) (std::cin);
 Is s_i __attribute__((init_priority(201))) (&stdinBackEnd);
 
-String string2file(const String& spec)
-{
+String string2file(const String& spec) {
   String text = spec.pureCopy();
   text.strip();
   const int at = text.index("FILE=", 0);
-  if (at < 0) return String("'''");
+  if (at < 0)
+    return String("'''");
   String name = text.subString(at + 5, text.size() - at - 5);
   name.strip();
   return name;
 }
 
-bool fileExists(const String& name)
-{
+bool fileExists(const String& name) {
   std::ifstream f(name.c_str());
   return f.good();
 }
 
-int filesize(const String& name)
-{
+int filesize(const String& name) {
   std::FILE* f = std::fopen(name.c_str(), "r");
-  if (!f) return 0;
+  if (!f)
+    return 0;
   long n = 0;
   int c;
   while ((c = std::getc(f)) != EOF) {
@@ -56,10 +55,10 @@ namespace {
 
 // Opens an input file named by a "FILE=" text, falling back to the parent of the case
 // directory; a missing file ends the run.
-std::unique_ptr<std::ifstream> openInput(const String& name)
-{
+std::unique_ptr<std::ifstream> openInput(const String& name) {
   auto f = std::make_unique<std::ifstream>(name.c_str());
-  if (f->good() || OpSysUtil::fileExists(name)) return f;
+  if (f->good() || OpSysUtil::fileExists(name))
+    return f;
   const char* where = "Is::createFileOrStringIs";
   if (!(casedir == ".")) {
     warningFP(where,
@@ -69,8 +68,9 @@ std::unique_ptr<std::ifstream> openInput(const String& name)
     const String parent = String("../") + name;
     f = std::make_unique<std::ifstream>(parent.c_str());
     if (!f->good())
-      fatalerrorFP(where, "could not open file \"%s\", maybe it does not exist\nin the current "
-                          "directory \"%s\"?\n",
+      fatalerrorFP(where,
+                   "could not open file \"%s\", maybe it does not exist\nin the current "
+                   "directory \"%s\"?\n",
                    name.c_str(), casedir.c_str());
   } else {
     fatalerrorFP(where,
@@ -81,10 +81,9 @@ std::unique_ptr<std::ifstream> openInput(const String& name)
   return f;
 }
 
-}  // namespace
+} // namespace
 
-void Is::bindSpec(const String& spec)
-{
+void Is::bindSpec(const String& spec) {
   const String name = string2file(spec);
   if (name == "'''") {
     backEnd.rebind(new Is_String(spec));
@@ -93,8 +92,7 @@ void Is::bindSpec(const String& spec)
   backEnd.rebind(new Is_ifstream(openInput(name)));
 }
 
-Is::Is(const char* s)
-{
+Is::Is(const char* s) {
   if (!s) {
     errorFP("Is::Is(const char* s)", "s=NULL! Probably a bug");
     return;
@@ -102,18 +100,19 @@ Is::Is(const char* s)
   bindSpec(String(s));
 }
 
-Is::Is(const String& spec) { bindSpec(spec); }
-Is::Is(const String& name, FileMode) { bindSpec(String("FILE=") + name); }
+Is::Is(const String& spec) {
+  bindSpec(spec);
+}
+Is::Is(const String& name, FileMode) {
+  bindSpec(String("FILE=") + name);
+}
 Is::Is(std::istream& is) : backEnd(new Is_istream(is)) {}
 Is::Is(std::ifstream& f) : backEnd(new Is_ifstream(f)) {}
 Is::Is(const String& name, Format_type f, FileMode, bool useXdr)
-    : backEnd(new Is_xdr(name, f, useXdr))
-{
-}
+    : backEnd(new Is_xdr(name, f, useXdr)) {}
 Is::Is(Is_base* b) : backEnd(b) {}
 
-void Is::rebind(const char* s)
-{
+void Is::rebind(const char* s) {
   if (!s) {
     errorFP("Is::rebind", "NULL ptr string");
     return;
@@ -121,62 +120,81 @@ void Is::rebind(const char* s)
   bindSpec(String(s));
 }
 
-void Is::rebind(const String& spec) { bindSpec(spec); }
-void Is::rebind(const String& name, FileMode) { bindSpec(String("FILE=") + name); }
-void Is::rebind(std::istream& is) { backEnd.rebind(new Is_istream(is)); }
-void Is::rebind(std::ifstream& f) { backEnd.rebind(new Is_ifstream(f)); }
-void Is::rebind(const String& name, Format_type f, FileMode, bool useXdr)
-{
+void Is::rebind(const String& spec) {
+  bindSpec(spec);
+}
+void Is::rebind(const String& name, FileMode) {
+  bindSpec(String("FILE=") + name);
+}
+void Is::rebind(std::istream& is) {
+  backEnd.rebind(new Is_istream(is));
+}
+void Is::rebind(std::ifstream& f) {
+  backEnd.rebind(new Is_ifstream(f));
+}
+void Is::rebind(const String& name, Format_type f, FileMode, bool useXdr) {
   backEnd.rebind(new Is_xdr(name, f, useXdr));
 }
-void Is::rebind(Is_base* b) { backEnd.rebind(b); }
+void Is::rebind(Is_base* b) {
+  backEnd.rebind(b);
+}
 
-Is_base* Is::operator->() const
-{
-  if (backEnd.ok()) return backEnd.getPtr();
+Is_base* Is::operator->() const {
+  if (backEnd.ok())
+    return backEnd.getPtr();
   errorFP("Is::operator->", "This Is is not properly initialized.");
   static Is_base standIn;
   return &standIn;
 }
 
-bool Is::isString() const
-{
+bool Is::isString() const {
   return backEnd.ok() && std::strcmp(backEnd->getInfo(), "Is_String") == 0;
 }
 
-String Is::getString() const
-{
+String Is::getString() const {
   Is_base* b = operator->();
-  if (Is_String* s = b->cast2Is_String()) return s->getText().pureCopy();
+  if (Is_String* s = b->cast2Is_String())
+    return s->getText().pureCopy();
   errorFP("Is::getString", "Source is not a String (it is %s)", b->getInfo());
   return String("Error in \"Is::getString\": Is is not a String");
 }
 
 namespace {
-template <class T>
-Is& readValue(Is& is, T& value, const char* message)
-{
-  if (!is->get(value)) errorFP("Is::operator>>", "%s", message);
+template <class T> Is& readValue(Is& is, T& value, const char* message) {
+  if (!is->get(value))
+    errorFP("Is::operator>>", "%s", message);
   return is;
 }
-}  // namespace
+} // namespace
 
-Is& operator>>(Is& is, double& a) { return readValue(is, a, "Next item is not a double"); }
-Is& operator>>(Is& is, float& a) { return readValue(is, a, "Next item is not a float"); }
-Is& operator>>(Is& is, int& i) { return readValue(is, i, "Next item is not an int"); }
-Is& operator>>(Is& is, long& i) { return readValue(is, i, "Next item is not a long"); }
-Is& operator>>(Is& is, String& s) { return readValue(is, s, "Next item is not a string"); }
-Is& operator>>(Is& is, char& c) { return readValue(is, c, "Next item is not a char"); }
+Is& operator>>(Is& is, double& a) {
+  return readValue(is, a, "Next item is not a double");
+}
+Is& operator>>(Is& is, float& a) {
+  return readValue(is, a, "Next item is not a float");
+}
+Is& operator>>(Is& is, int& i) {
+  return readValue(is, i, "Next item is not an int");
+}
+Is& operator>>(Is& is, long& i) {
+  return readValue(is, i, "Next item is not a long");
+}
+Is& operator>>(Is& is, String& s) {
+  return readValue(is, s, "Next item is not a string");
+}
+Is& operator>>(Is& is, char& c) {
+  return readValue(is, c, "Next item is not a char");
+}
 
-Is& readWordUnsized(Is& is, char* s)
-{
-  if (!is->get(s)) errorFP("Is::operator>>", "Next item is not a string");
+Is& readWordUnsized(Is& is, char* s) {
+  if (!is->get(s))
+    errorFP("Is::operator>>", "Next item is not a string");
   return is;
 }
 
-Is& readWord(Is& is, char* s, int capacity)
-{
-  if (capacity <= 0) return is;
+Is& readWord(Is& is, char* s, int capacity) {
+  if (capacity <= 0)
+    return is;
   String word;
   s[0] = '\0';
   if (!is->get(word)) {

@@ -11,9 +11,8 @@
 #include "bt/String.h"
 #include "bt/bt1/Is_base.h"
 
-class Is
-{
-  mutable Handle<Is_base> backEnd;  // shared; a handle is pointer-like
+class Is {
+  mutable Handle<Is_base> backEnd; // shared; a handle is pointer-like
 
   void bindSpec(const String& spec);
 
@@ -61,17 +60,13 @@ Is& readWord(Is& is, char* s, int capacity);
 Is& readWordUnsized(Is& is, char* s);
 
 // Reads a word into a character array of known size.
-template <std::size_t N>
-Is& operator>>(Is& is, char (&s)[N])
-{
+template <std::size_t N> Is& operator>>(Is& is, char (&s)[N]) {
   return readWord(is, s, static_cast<int>(N));
 }
 // Reads a word into a caller's array through a pointer; the text the array holds at the call
 // gives its capacity (an array of known size takes the overload above).
 template <class P>
-  requires(std::is_same_v<P, char*> || std::is_same_v<P, const char*>)
-Is& operator>>(Is& is, P s)
-{
+requires(std::is_same_v<P, char*> || std::is_same_v<P, const char*>) Is& operator>>(Is& is, P s) {
   return readWordUnsized(is, const_cast<char*>(s));
 }
 

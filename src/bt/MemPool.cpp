@@ -33,13 +33,16 @@ void MemoryPool::free(void* p) {
     return;
   }
   c->blockFreed[b] = 1;
-  if (--c->live > 0) return;
+  if (--c->live > 0)
+    return;
   chunks_.remove(c->key());
-  if (current_ == c) current_ = nullptr;
+  if (current_ == c)
+    current_ = nullptr;
   destroy(c);
 }
 
 void MemoryPool::purge() {
-  while (chunks_.getNoEntries() > 0) destroy(chunks_.remove(chunks_(1)->key()));
+  while (chunks_.getNoEntries() > 0)
+    destroy(chunks_.remove(chunks_(1)->key()));
   current_ = nullptr;
 }

@@ -10,22 +10,21 @@
 // One chunk of a pool. Blocks are cut from the front; every block handed out is remembered
 // (its start offset and whether it was freed) so that a second free of a block is caught.
 struct MemoryChunk {
-  char* storage = nullptr;  // start of the chunk's bytes
-  int chunkBytes = 0;       // number of bytes in the chunk
-  int used = 0;             // bytes handed out so far, from the start
-  int live = 0;             // blocks handed out and not yet freed
-  std::vector<int> blockStart;        // start offset of every block, ascending
-  std::vector<unsigned char> blockFreed;  // 1 when that block was freed
+  char* storage = nullptr;               // start of the chunk's bytes
+  int chunkBytes = 0;                    // number of bytes in the chunk
+  int used = 0;                          // bytes handed out so far, from the start
+  int live = 0;                          // blocks handed out and not yet freed
+  std::vector<int> blockStart;           // start offset of every block, ascending
+  std::vector<unsigned char> blockFreed; // 1 when that block was freed
 
   long key() const { return static_cast<long>(reinterpret_cast<std::uintptr_t>(storage)); }
 };
 
 // Sorted array of pointers to items with a long key (item->key()), entries 1..count in
 // ascending key order, entry 0 unused. Does not own its items.
-template <class T>
-class QvListBin {
+template <class T> class QvListBin {
 public:
-  QvListBin() : items_(new T*[1]{nullptr}) {}
+  QvListBin() : items_(new T* [1] { nullptr }) {}
   QvListBin(const QvListBin&) : QvListBin() {
     warningFP("QvListBin(Type)::QvListBin(Type)(const QvListBin(Type)&)", "Not implemented.");
   }
@@ -66,7 +65,8 @@ public:
 
   // A block of n bytes.
   void* alloc(int n) {
-    if (current_ && current_->chunkBytes - current_->used >= n) return cut(current_, n);
+    if (current_ && current_->chunkBytes - current_->used >= n)
+      return cut(current_, n);
     return allocNewChunk(n);
   }
   // Gives back the block that p points into. A pointer outside every block handed out, and
@@ -102,13 +102,14 @@ private:
 
 // ---- QvListBin members ----
 
-template <class T>
-void QvListBin<T>::add(const T* c) {
+template <class T> void QvListBin<T>::add(const T* c) {
   const long k = c->key();
-  if (getIndex(k) != 0) return;
+  if (getIndex(k) != 0)
+    return;
   if (count_ + 1 == capacity_) {
-    T** bigger = new T*[2 * capacity_]{};
-    for (int i = 0; i <= count_; ++i) bigger[i] = items_[i];
+    T** bigger = new T* [2 * capacity_] {};
+    for (int i = 0; i <= count_; ++i)
+      bigger[i] = items_[i];
     delete[] items_;
     items_ = bigger;
     capacity_ *= 2;
@@ -122,52 +123,63 @@ void QvListBin<T>::add(const T* c) {
   ++count_;
 }
 
-template <class T>
-T* QvListBin<T>::remove(long key) {
+template <class T> T* QvListBin<T>::remove(long key) {
   const int i = getIndex(key);
   cacheIdx_ = 0;
   cacheKey_ = -1;
   cacheBefore_ = 0;
-  if (i == 0) return nullptr;
+  if (i == 0)
+    return nullptr;
   T* found = items_[i];
-  for (int j = i; j < count_; ++j) items_[j] = items_[j + 1];
+  for (int j = i; j < count_; ++j)
+    items_[j] = items_[j + 1];
   items_[count_] = nullptr;
   --count_;
   return found;
 }
 
-template <class T>
-int QvListBin<T>::getIndex(long key) const {
-  if (key == cacheKey_) return cacheIdx_;
-  if (count_ == 0) return 0;
+template <class T> int QvListBin<T>::getIndex(long key) const {
+  if (key == cacheKey_)
+    return cacheIdx_;
+  if (count_ == 0)
+    return 0;
   int lo = 1, hi = count_;
   while (lo < hi - 1) {
     const int mid = (lo + hi) / 2;
-    if (keyAt(mid) < key) lo = mid;
-    else hi = mid;
+    if (keyAt(mid) < key)
+      lo = mid;
+    else
+      hi = mid;
   }
   int r = 0;
-  if (keyAt(lo) == key) r = lo;
-  else if (keyAt(hi) == key) r = hi;
+  if (keyAt(lo) == key)
+    r = lo;
+  else if (keyAt(hi) == key)
+    r = hi;
   cacheKey_ = r ? key : -1;
   cacheIdx_ = r;
   return r;
 }
 
-template <class T>
-int QvListBin<T>::getIndexBefore(long key) const {
-  if (count_ == 0) return 0;
+template <class T> int QvListBin<T>::getIndexBefore(long key) const {
+  if (count_ == 0)
+    return 0;
   const int c = cacheBefore_;
-  if (c != 0 && c <= count_ && keyAt(c) <= key && (c == count_ || keyAt(c + 1) > key)) return c;
+  if (c != 0 && c <= count_ && keyAt(c) <= key && (c == count_ || keyAt(c + 1) > key))
+    return c;
   int low = 1, high = count_;
   while (low < high - 1) {
     const int mid = (low + high) / 2;
-    if (keyAt(mid) > key) high = mid;
-    else low = mid;
+    if (keyAt(mid) > key)
+      high = mid;
+    else
+      low = mid;
   }
   int r = 0;
-  if (keyAt(low) <= key && keyAt(high) > key) r = low;
-  else if (keyAt(high) <= key) r = high;
+  if (keyAt(low) <= key && keyAt(high) > key)
+    r = low;
+  else if (keyAt(high) <= key)
+    r = high;
   cacheBefore_ = r;
   return r;
 }

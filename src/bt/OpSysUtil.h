@@ -8,8 +8,7 @@
 #include "bt/Os.h"
 #include "bt/String.h"
 
-class OpSysUtil
-{
+class OpSysUtil {
 public:
   // Runs a shell command, or appends it to "<case>.unix" when the run defers commands
   // ("--nounix") and force is off. Returns the status of system(), 0 when deferred.
@@ -32,7 +31,7 @@ public:
   // Puts the text of file a in front of the text of dir+name; a is removed.
   static bool concatHTMLFiles(const String& a, const String& dir, const String& name);
 
-  static bool fileExists(const String& name);  // a regular file (links followed)
+  static bool fileExists(const String& name); // a regular file (links followed)
   static bool dirExists(const String& name);
   // Creates dir when needed and makes it the working directory; true when the change FAILED.
   static bool changeDir(const String& dir);

@@ -20,15 +20,15 @@ static Os_ostream stderrBackEnd __attribute__((init_priority(200))) (std::cerr);
 Os s_o __attribute__((init_priority(201))) (&stdoutBackEnd);
 Os s_e __attribute__((init_priority(201))) (&stderrBackEnd);
 
-void Os::bindSpec(const String& spec)
-{
+void Os::bindSpec(const String& spec) {
   const String name = string2file(spec);
-  if (name == "'''") backEnd.rebind(new Os_String(spec));
-  else backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), false)));
+  if (name == "'''")
+    backEnd.rebind(new Os_String(spec));
+  else
+    backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), false)));
 }
 
-Os::Os(const char* s)
-{
+Os::Os(const char* s) {
   if (!s) {
     errorFP("Os::Os(const char* s)", "s=NULL! Probably a bug");
     return;
@@ -36,18 +36,19 @@ Os::Os(const char* s)
   bindSpec(String(s));
 }
 
-Os::Os(const String& spec) { bindSpec(spec); }
-Os::Os(const String& name, FileMode mode) { rebind(name, mode); }
+Os::Os(const String& spec) {
+  bindSpec(spec);
+}
+Os::Os(const String& name, FileMode mode) {
+  rebind(name, mode);
+}
 Os::Os(std::ostream& os) : backEnd(new Os_ostream(os)) {}
 Os::Os(std::ofstream& f) : backEnd(new Os_ofstream(f)) {}
 Os::Os(const String& name, Format_type f, FileMode mode, bool useXdr)
-    : backEnd(new Os_xdr(name, f, mode, useXdr))
-{
-}
+    : backEnd(new Os_xdr(name, f, mode, useXdr)) {}
 Os::Os(Os_base* b) : backEnd(b) {}
 
-void Os::rebind(const char* s)
-{
+void Os::rebind(const char* s) {
   if (!s) {
     errorFP("Os::rebind", "NULL ptr string");
     return;
@@ -55,27 +56,33 @@ void Os::rebind(const char* s)
   bindSpec(String(s));
 }
 
-void Os::rebind(const String& spec) { bindSpec(spec); }
+void Os::rebind(const String& spec) {
+  bindSpec(spec);
+}
 
-void Os::rebind(const String& name, FileMode mode)
-{
+void Os::rebind(const String& name, FileMode mode) {
   if (mode != APPEND && mode != NEWFILE)
     fatalerrorFP("Os:: rebind (const String& filename, enum FileMode mode)",
                  "Only modes NEWFILE and APPEND are supported.");
   backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), mode == APPEND)));
 }
 
-void Os::rebind(std::ostream& os) { backEnd.rebind(new Os_ostream(os)); }
-void Os::rebind(std::ofstream& f) { backEnd.rebind(new Os_ofstream(f)); }
-void Os::rebind(const String& name, Format_type f, FileMode mode, bool useXdr)
-{
+void Os::rebind(std::ostream& os) {
+  backEnd.rebind(new Os_ostream(os));
+}
+void Os::rebind(std::ofstream& f) {
+  backEnd.rebind(new Os_ofstream(f));
+}
+void Os::rebind(const String& name, Format_type f, FileMode mode, bool useXdr) {
   backEnd.rebind(new Os_xdr(name, f, mode, useXdr));
 }
-void Os::rebind(Os_base* b) { backEnd.rebind(b); }
+void Os::rebind(Os_base* b) {
+  backEnd.rebind(b);
+}
 
-Os_base* Os::operator->() const
-{
-  if (backEnd.ok()) return backEnd.getPtr();
+Os_base* Os::operator->() const {
+  if (backEnd.ok())
+    return backEnd.getPtr();
   errorFP("Os::operator->",
           "This Os is not initialized!\n\nOne particular occurence of this error message is "
           "related\nto the use of s_o << .... somewhere in a constructor that is\ncalled for a "
@@ -84,65 +91,70 @@ Os_base* Os::operator->() const
   return &standIn;
 }
 
-bool Os::isString() const
-{
+bool Os::isString() const {
   return backEnd.ok() && std::strcmp(backEnd->getInfo(), "Os_String") == 0;
 }
 
-String Os::getString() const
-{
+String Os::getString() const {
   Os_base* b = operator->();
-  if (Os_String* s = b->cast2Os_String()) return s->getText();
+  if (Os_String* s = b->cast2Os_String())
+    return s->getText();
   errorFP("Os::getString", "Source is not a String (it is %s)", b->getInfo());
   return String("Error in \"Os::getString\": Os is not a String");
 }
 
-void Os::describeFile(const String& file, const String& description)
-{
-  if (proc_manager.ok() && !proc_manager->master()) return;
+void Os::describeFile(const String& file, const String& description) {
+  if (proc_manager.ok() && !proc_manager->master())
+    return;
   Os list(aform("%s.files", casename_orig.c_str()), APPEND);
   list << file << " - " << description << "\n\n";
 }
 
-Os& operator<<(Os& os, double a)
-{
+Os& operator<<(Os& os, double a) {
   os->put(a);
   return os;
 }
 
-Os& operator<<(Os& os, float a)
-{
+Os& operator<<(Os& os, float a) {
   Os_base* b = os.operator->();
-  if (!b->put(a)) errorFP("Os::operator<<", "Could not write a float %g on [%s]", a, b->getInfo());
+  if (!b->put(a))
+    errorFP("Os::operator<<", "Could not write a float %g on [%s]", a, b->getInfo());
   return os;
 }
 
-Os& operator<<(Os& os, int i)
-{
+Os& operator<<(Os& os, int i) {
   Os_base* b = os.operator->();
-  if (!b->put(i)) errorFP("Os::operator<<", "Could not write an int %d on [%s]", i, b->getInfo());
+  if (!b->put(i))
+    errorFP("Os::operator<<", "Could not write an int %d on [%s]", i, b->getInfo());
   return os;
 }
 
-Os& operator<<(Os& os, long i)
-{
-  if (!os->put(i)) errorFP("Os::operator<<", "Could not write a long %ld", i);
+Os& operator<<(Os& os, long i) {
+  if (!os->put(i))
+    errorFP("Os::operator<<", "Could not write a long %ld", i);
   return os;
 }
 
-Os& operator<<(Os& os, unsigned int i) { return os << static_cast<long>(i); }
-Os& operator<<(Os& os, unsigned long i) { return os << static_cast<long>(i); }
-Os& operator<<(Os& os, long long i) { return os << static_cast<long>(i); }
-Os& operator<<(Os& os, unsigned long long i) { return os << static_cast<long>(i); }
+Os& operator<<(Os& os, unsigned int i) {
+  return os << static_cast<long>(i);
+}
+Os& operator<<(Os& os, unsigned long i) {
+  return os << static_cast<long>(i);
+}
+Os& operator<<(Os& os, long long i) {
+  return os << static_cast<long>(i);
+}
+Os& operator<<(Os& os, unsigned long long i) {
+  return os << static_cast<long>(i);
+}
 
-Os& operator<<(Os& os, char c)
-{
-  if (!os->put(c)) errorFP("Os::operator<<", "Could not write a char %c", c);
+Os& operator<<(Os& os, char c) {
+  if (!os->put(c))
+    errorFP("Os::operator<<", "Could not write a char %c", c);
   return os;
 }
 
-Os& operator<<(Os& os, const char* s)
-{
+Os& operator<<(Os& os, const char* s) {
   Os_base* b = os.operator->();
   if (!b->put(s))
     errorFP("Os::operator<<", "Could not write a const char* \"%s\" on [%s]", s ? s : "(null)",
@@ -150,16 +162,14 @@ Os& operator<<(Os& os, const char* s)
   return os;
 }
 
-Os& operator<<(Os& os, const String& s)
-{
+Os& operator<<(Os& os, const String& s) {
   Os_base* b = os.operator->();
   if (!b->put(s))
     errorFP("Os::operator<<", "Could not write a String \"%s\" on [%s]", s.c_str(), b->getInfo());
   return os;
 }
 
-Os& operator<<(Os& os, void* p)
-{
+Os& operator<<(Os& os, void* p) {
   const int value = static_cast<int>(reinterpret_cast<std::uintptr_t>(p));
   Os_base* b = os.operator->();
   if (!b->put(value))
@@ -167,8 +177,7 @@ Os& operator<<(Os& os, void* p)
   return os;
 }
 
-Os& operator<<(Os& os, std::ostream& (*manipulator)(std::ostream&))
-{
+Os& operator<<(Os& os, std::ostream& (*manipulator)(std::ostream&)) {
   Os_base* b = os.operator->();
   if (Os_ostream* s = b->cast2Os_ostream()) {
     manipulator(s->getStream());

@@ -10,9 +10,8 @@
 #include "bt/String.h"
 #include "bt/bt1/Os_base.h"
 
-class Os
-{
-  mutable Handle<Os_base> backEnd;  // shared; a handle is pointer-like
+class Os {
+  mutable Handle<Os_base> backEnd; // shared; a handle is pointer-like
 
   void bindSpec(const String& spec);
 

@@ -87,10 +87,10 @@ public:
   virtual void synchronize();
   virtual double getTime(); // -99999.0
   virtual void probe(int source, int tag);
-  virtual int getStatusSource(); // -99999
-  virtual int getStatusTag(); // -99999
-  virtual int getStatusError(); // -99999
-  virtual int getStatusSize(); // -99999
+  virtual int getStatusSource();               // -99999
+  virtual int getStatusTag();                  // -99999
+  virtual int getStatusError();                // -99999
+  virtual int getStatusSize();                 // -99999
   virtual int getCommConstant(CommConstant c); // -99999
   virtual const char* getInfo() const { return type_info; }
   virtual const DistrProcManager* cast2DistrProcManagerMPI() const { return nullptr; }

@@ -18,38 +18,32 @@
 #include <utility>
 
 // Element types whose value nodes come from a per-type memory pool (10000-byte chunks).
-template <class T>
-struct QvListPooled : std::false_type {};
-template <>
-struct QvListPooled<int> : std::true_type {};
-template <>
-struct QvListPooled<double> : std::true_type {};
-template <>
-struct QvListPooled<Ptv0dint> : std::true_type {};
+template <class T> struct QvListPooled : std::false_type {};
+template <> struct QvListPooled<int> : std::true_type {};
+template <> struct QvListPooled<double> : std::true_type {};
+template <> struct QvListPooled<Ptv0dint> : std::true_type {};
 
 // Order and equality the comparing list operations use; overloaded for types whose list
 // order is not their operator<.
-template <class T>
-inline bool qvListLess(const T& a, const T& b) {
+template <class T> inline bool qvListLess(const T& a, const T& b) {
   return a < b;
 }
-template <class T>
-inline bool qvListEqual(const T& a, const T& b) {
+template <class T> inline bool qvListEqual(const T& a, const T& b) {
   return a == b;
 }
 // Integer points are ordered by their own lt, without tolerance.
-inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) { return a.lt(b, 0); }
+inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) {
+  return a.lt(b, 0);
+}
 
 // Counters of nodes created and freed, one pair per node class.
-template <class Node>
-struct QvListNodeCount {
+template <class Node> struct QvListNodeCount {
   static inline int nitems_alloc = 0;
   static inline int nitems_dealloc = 0;
 };
 
 // Value node: holds a copy of the item. The item comes first, so its address identifies the node.
-template <class T>
-struct QvListInst : QvListNodeCount<QvListInst<T>> {
+template <class T> struct QvListInst : QvListNodeCount<QvListInst<T>> {
   using Item = T;
   static constexpr const char* kindName = "QvListItemInst";
 
@@ -76,18 +70,21 @@ struct QvListInst : QvListNodeCount<QvListInst<T>> {
     return *p;
   }
   static void* operator new(std::size_t n) {
-    if constexpr (QvListPooled<T>::value) return pool().alloc(static_cast<int>(n));
-    else return ::operator new(n);
+    if constexpr (QvListPooled<T>::value)
+      return pool().alloc(static_cast<int>(n));
+    else
+      return ::operator new(n);
   }
   static void operator delete(void* p) {
-    if constexpr (QvListPooled<T>::value) pool().free(p);
-    else ::operator delete(p);
+    if constexpr (QvListPooled<T>::value)
+      pool().free(p);
+    else
+      ::operator delete(p);
   }
 };
 
 // Handle node: holds one reference on an item derived from HandleId.
-template <class X>
-struct QvListHandle : QvListNodeCount<QvListHandle<X>> {
+template <class X> struct QvListHandle : QvListNodeCount<QvListHandle<X>> {
   using Item = X;
   static constexpr const char* kindName = "QvListItemHandle";
 
@@ -105,8 +102,7 @@ struct QvListHandle : QvListNodeCount<QvListHandle<X>> {
   bool holds(const X& x) const { return handle.getPtr() == &x; }
 };
 
-template <class T, class Node = QvListInst<T>>
-class QvList {
+template <class T, class Node = QvListInst<T>> class QvList {
 public:
   using node_type = Node;
 
@@ -114,8 +110,7 @@ public:
   QvList(const QvList& other);
   // Takes over the nodes of other, which is left empty.
   QvList(QvList&& other) noexcept
-      : head_(std::exchange(other.head_, nullptr)),
-        tail_(std::exchange(other.tail_, nullptr)),
+      : head_(std::exchange(other.head_, nullptr)), tail_(std::exchange(other.tail_, nullptr)),
         curr_(std::exchange(other.curr_, nullptr)) {}
   QvList& operator=(const QvList& other);
   virtual ~QvList() { remove(); }
@@ -123,16 +118,20 @@ public:
   QvList& insert(const T& x) {
     Node* n = new Node(x);
     n->next = head_;
-    if (head_) head_->prev = n;
-    else tail_ = n;
+    if (head_)
+      head_->prev = n;
+    else
+      tail_ = n;
     head_ = n;
     return *this;
   }
   QvList& append(const T& x) {
     Node* n = new Node(x);
     n->prev = tail_;
-    if (tail_) tail_->next = n;
-    else head_ = n;
+    if (tail_)
+      tail_->next = n;
+    else
+      head_ = n;
     tail_ = n;
     return *this;
   }
@@ -149,7 +148,8 @@ public:
   void remove(const T& x);
   void remove();
   void removeCurr() {
-    if (curr_) remove(curr_);
+    if (curr_)
+      remove(curr_);
   }
   void removeAdr(const T& x);
 
@@ -162,18 +162,21 @@ public:
     return curr();
   }
   T* next() {
-    if (curr_) curr_ = curr_->next;
+    if (curr_)
+      curr_ = curr_->next;
     return curr();
   }
   T* prev() {
-    if (curr_) curr_ = curr_->prev;
+    if (curr_)
+      curr_ = curr_->prev;
     return curr();
   }
   T* curr() const { return curr_ ? &curr_->ref() : nullptr; }
 
   int size() const {
     int n = 0;
-    for (const Node* p = head_; p; p = p->next) ++n;
+    for (const Node* p = head_; p; p = p->next)
+      ++n;
     return n;
   }
   int getNoEntries() const { return size(); }
@@ -185,7 +188,8 @@ public:
 
   bool member(const T& x) const {
     for (const Node* p = head_; p; p = p->next)
-      if (qvListEqual(p->ref(), x)) return true;
+      if (qvListEqual(p->ref(), x))
+        return true;
     return false;
   }
   bool memberAdr(const T& x) const { return findAdr(x) != nullptr; }
@@ -193,8 +197,7 @@ public:
   void print(Os os) const;
   // Copies the items in list order into the 1-based vector v (a VecSimplest<T> or kin), which
   // is given n entries when its length differs; false, and v unchanged, for an empty list.
-  template <class Vec>
-  bool convert2vector(Vec& v) const;
+  template <class Vec> bool convert2vector(Vec& v) const;
 
   // Nodes, for insertInFront, moveInFront and remove(node).
   Node* getHead() const { return head_; }
@@ -204,21 +207,28 @@ public:
 private:
   Node* findAdr(const T& x) const {
     for (Node* p = head_; p; p = p->next)
-      if (p->holds(x)) return p;
+      if (p->holds(x))
+        return p;
     return nullptr;
   }
   void unlink(Node* n) {
-    if (n->prev) n->prev->next = n->next;
-    else head_ = n->next;
-    if (n->next) n->next->prev = n->prev;
-    else tail_ = n->prev;
+    if (n->prev)
+      n->prev->next = n->next;
+    else
+      head_ = n->next;
+    if (n->next)
+      n->next->prev = n->prev;
+    else
+      tail_ = n->prev;
     n->next = n->prev = nullptr;
   }
   void linkBefore(Node* n, Node* target) {
     n->next = target;
     n->prev = target->prev;
-    if (target->prev) target->prev->next = n;
-    else head_ = n;
+    if (target->prev)
+      target->prev->next = n;
+    else
+      head_ = n;
     target->prev = n;
   }
 
@@ -227,13 +237,11 @@ private:
   mutable Node* curr_ = nullptr;
 };
 
-template <class X>
-using QvHandleList = QvList<X, QvListHandle<X>>;
+template <class X> using QvHandleList = QvList<X, QvListHandle<X>>;
 
 // ---- members ----
 
-template <class T, class Node>
-QvList<T, Node>::QvList(const QvList& other) {
+template <class T, class Node> QvList<T, Node>::QvList(const QvList& other) {
   *this = other;
   warningFP("QvList: copy constructor",
             "We recommend not to copy lists via the copy constructor;\n"
@@ -241,29 +249,29 @@ QvList<T, Node>::QvList(const QvList& other) {
             "constructions (you can re-run the program with --verbose 1\n"
             "and get a core dump from this warning - use the core file to\n"
             "locate the statements that triggered the copy constructor.");
-  if (verbose > 0) trigCoreDump();
+  if (verbose > 0)
+    trigCoreDump();
 }
 
-template <class T, class Node>
-QvList<T, Node>& QvList<T, Node>::operator=(const QvList& other) {
-  if (this == &other) return *this;
+template <class T, class Node> QvList<T, Node>& QvList<T, Node>::operator=(const QvList& other) {
+  if (this == &other)
+    return *this;
   if (head_ && head_ == other.head_)
     errorFP("QvList::operator=", "different list objects, but same head???");
   remove();
-  for (Node* p = other.head_; p; p = p->next) append(p->ref());
-  other.curr_ = nullptr;  // the source was walked to its end
+  for (Node* p = other.head_; p; p = p->next)
+    append(p->ref());
+  other.curr_ = nullptr; // the source was walked to its end
   return *this;
 }
 
-template <class T, class Node>
-void QvList<T, Node>::insertInFront(const T& x, Node* n) {
+template <class T, class Node> void QvList<T, Node>::insertInFront(const T& x, Node* n) {
   Node* m = new Node(x);
   linkBefore(m, n);
 }
 
-template <class T, class Node>
-void QvList<T, Node>::insertSorted(const QvList& other) {
-  if (&other == this) {  // merging a list into itself: merge a copy (the walk would not end)
+template <class T, class Node> void QvList<T, Node>::insertSorted(const QvList& other) {
+  if (&other == this) { // merging a list into itself: merge a copy (the walk would not end)
     QvList copy;
     copy = other;
     insertSorted(copy);
@@ -272,14 +280,16 @@ void QvList<T, Node>::insertSorted(const QvList& other) {
   for (Node* o = other.head_; o; o = o->next) {
     const T& x = o->ref();
     Node* p = head_;
-    while (p && !qvListLess(x, p->ref())) p = p->next;
-    if (p) insertInFront(x, p);
-    else append(x);
+    while (p && !qvListLess(x, p->ref()))
+      p = p->next;
+    if (p)
+      insertInFront(x, p);
+    else
+      append(x);
   }
 }
 
-template <class T, class Node>
-void QvList<T, Node>::sort() {
+template <class T, class Node> void QvList<T, Node>::sort() {
   int i = 1;
   for (Node* p = head_; p; ++i) {
     Node* following = p->next;
@@ -295,23 +305,23 @@ void QvList<T, Node>::sort() {
   }
 }
 
-template <class T, class Node>
-void QvList<T, Node>::moveInFront(Node* n, Node* target) {
-  if (!n || !target || n == target) return;
+template <class T, class Node> void QvList<T, Node>::moveInFront(Node* n, Node* target) {
+  if (!n || !target || n == target)
+    return;
   unlink(n);
   linkBefore(n, target);
 }
 
-template <class T, class Node>
-void QvList<T, Node>::remove(Node* n) {
-  if (!n) return;
-  if (curr_ == n) curr_ = n->next;
+template <class T, class Node> void QvList<T, Node>::remove(Node* n) {
+  if (!n)
+    return;
+  if (curr_ == n)
+    curr_ = n->next;
   unlink(n);
   delete n;
 }
 
-template <class T, class Node>
-void QvList<T, Node>::remove(const T& x) {
+template <class T, class Node> void QvList<T, Node>::remove(const T& x) {
   for (Node* p = head_; p; p = p->next)
     if (qvListEqual(p->ref(), x)) {
       remove(p);
@@ -319,8 +329,7 @@ void QvList<T, Node>::remove(const T& x) {
     }
 }
 
-template <class T, class Node>
-void QvList<T, Node>::remove() {
+template <class T, class Node> void QvList<T, Node>::remove() {
   Node* p = head_;
   head_ = tail_ = curr_ = nullptr;
   while (p) {
@@ -330,20 +339,20 @@ void QvList<T, Node>::remove() {
   }
 }
 
-template <class T, class Node>
-void QvList<T, Node>::removeAdr(const T& x) {
+template <class T, class Node> void QvList<T, Node>::removeAdr(const T& x) {
   remove(findAdr(x));
 }
 
-template <class T, class Node>
-T& QvList<T, Node>::operator()(int i) {
+template <class T, class Node> T& QvList<T, Node>::operator()(int i) {
   const int n = size();
   if (i > n || i < 1) {
-    std::unique_ptr<char[]> where(eform("QvList(%s,%s)::operator()", typeName<T>(), Node::kindName));
+    std::unique_ptr<char[]> where(
+        eform("QvList(%s,%s)::operator()", typeName<T>(), Node::kindName));
     errorFP(where.get(), "Index (i=%d) is out of range in list [1,%d]", i, n);
   }
   curr_ = head_;
-  for (int k = 1; k < i && curr_; ++k) curr_ = curr_->next;
+  for (int k = 1; k < i && curr_; ++k)
+    curr_ = curr_->next;
   Node* at = curr_ ? curr_ : (i < 1 ? head_ : tail_);
   if (!at) {
     // An empty list has no item to give back after the report.
@@ -357,11 +366,12 @@ T& QvList<T, Node>::operator()(int i) {
   return at->ref();
 }
 
-template <class T, class Node>
-void QvList<T, Node>::print(Os os) const {
+template <class T, class Node> void QvList<T, Node>::print(Os os) const {
   os << "QvList: ";
-  if (!head_) os << "empty (no list items!)\n";
-  for (const Node* p = head_; p; p = p->next) os << p->ref() << " ";
+  if (!head_)
+    os << "empty (no list items!)\n";
+  for (const Node* p = head_; p; p = p->next)
+    os << p->ref() << " ";
   os->flush();
 }
 
@@ -369,10 +379,13 @@ template <class T, class Node>
 template <class Vec>
 bool QvList<T, Node>::convert2vector(Vec& v) const {
   const int n = size();
-  if (n == 0) return false;
-  if (v.size() != n) v.makeNew(n);
+  if (n == 0)
+    return false;
+  if (v.size() != n)
+    v.makeNew(n);
   int k = 1;
-  for (const Node* p = head_; p; p = p->next) v(k++) = p->ref();
+  for (const Node* p = head_; p; p = p->next)
+    v(k++) = p->ref();
   return true;
 }
 

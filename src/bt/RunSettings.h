@@ -3,15 +3,15 @@
 #pragma once
 #include "bt/String.h"
 
-extern int cl_argc; // 0 until start-up
-extern char** cl_argv; // the caller's own array of words (not copied); null until start-up
-extern String casename; // "DIDIVUTION"
+extern int cl_argc;          // 0 until start-up
+extern char** cl_argv;       // the caller's own array of words (not copied); null until start-up
+extern String casename;      // "DIDIVUTION"
 extern String casename_orig; // "DIDIVUTION"
-extern String casedir; // "."
-extern String logfile_name; // "DIDIVUTION.qv"
-extern int advice; // 0; "--advice"
-extern int nographics; // 0; "--nographics", "--nodump"
-extern int nounix; // 0; "--nounix"
-extern int nomenudump; // 0; "--nomenudump"
-extern int noreport; // 0; "--noreport"
-extern int nodump; // 0; "--nodump"
+extern String casedir;       // "."
+extern String logfile_name;  // "DIDIVUTION.qv"
+extern int advice;           // 0; "--advice"
+extern int nographics;       // 0; "--nographics", "--nodump"
+extern int nounix;           // 0; "--nounix"
+extern int nomenudump;       // 0; "--nomenudump"
+extern int noreport;         // 0; "--noreport"
+extern int nodump;           // 0; "--nodump"

@@ -6,15 +6,19 @@
 #include <climits>
 #include <cstdlib>
 
-Is pieceStream(const String& piece) { return Is(new Is_String(piece)); }
+Is pieceStream(const String& piece) {
+  return Is(new Is_String(piece));
+}
 
 void scanDelimitedLine(Is is, char start, char separator, char end,
                        const std::function<void(const String& piece)>& take) {
-  if (start != '\0') is->ignore(start);
+  if (start != '\0')
+    is->ignore(start);
   is->eat(" ");
   String rest;
   is->getline(rest, end);
-  if (rest.size() == 0) return;
+  if (rest.size() == 0)
+    return;
   for (;;) {
     const int at = rest.search(0, separator);
     if (at < 0) {
@@ -24,7 +28,8 @@ void scanDelimitedLine(Is is, char start, char separator, char end,
     const String piece = rest.before(at);
     rest.del(0, at + 1);
     take(piece);
-    if (rest.size() == 0) return;  // a separator at the end: no empty last piece
+    if (rest.size() == 0)
+      return; // a separator at the end: no empty last piece
   }
 }
 
@@ -35,11 +40,12 @@ String pieceText(const String& piece) {
   text.strip();
   return text == " " ? String("") : text;
 }
-}  // namespace
+} // namespace
 
 bool readSetPiece(const String& piece, int& x) {
   const String text = pieceText(piece);
-  if (text.size() == 0) return false;  // an empty piece holds no value
+  if (text.size() == 0)
+    return false; // an empty piece holds no value
   char* stop = nullptr;
   errno = 0;
   const long v = std::strtol(text.c_str(), &stop, 10);
@@ -53,7 +59,8 @@ bool readSetPiece(const String& piece, int& x) {
 
 bool readSetPiece(const String& piece, String& x) {
   const String text = pieceText(piece);
-  if (text.size() == 0) return false;
+  if (text.size() == 0)
+    return false;
   Is in = pieceStream(text);
   return in->get(x);
 }

@@ -27,27 +27,29 @@ Is pieceStream(const String& piece);
 bool readSetPiece(const String& piece, int& x);
 bool readSetPiece(const String& piece, String& x);
 
-template <class T>
-class SetDistinct : public HandleId {
+template <class T> class SetDistinct : public HandleId {
 public:
   SetDistinct() = default;
   SetDistinct(const SetDistinct& other) : HandleId() { copy(other); }
   SetDistinct& operator=(const SetDistinct& other) {
-    if (this != &other) copy(other);
+    if (this != &other)
+      copy(other);
     return *this;
   }
   ~SetDistinct() override { members.remove(); }
 
   // Appends x when it is not a member; true when added.
   bool add(const T& x) {
-    if (member(x)) return false;
+    if (member(x))
+      return false;
     members.append(x);
     ++nmembers;
     return true;
   }
   // Removes x when it is a member; true when removed.
   bool remove(const T& x) {
-    if (!member(x)) return false;
+    if (!member(x))
+      return false;
     members.remove(x);
     --nmembers;
     return true;
@@ -60,7 +62,8 @@ public:
   bool member(const T& x) const {
     auto& l = const_cast<QvList<T>&>(members);
     for (const T* p = l.start(); p; p = l.next())
-      if (*p == x) return true;
+      if (*p == x)
+        return true;
     return false;
   }
   void copy(const SetDistinct& other);
@@ -78,19 +81,16 @@ public:
   int nmembers = 0;
 };
 
-template <class T>
-Os& operator<<(Os& os, const SetDistinct<T>& s) {
+template <class T> Os& operator<<(Os& os, const SetDistinct<T>& s) {
   s.print(os);
   return os;
 }
-template <class T>
-Is& operator>>(Is& is, SetDistinct<T>&) {
+template <class T> Is& operator>>(Is& is, SetDistinct<T>&) {
   fatalerrorFP("SetDistinct::operator>>", "No reading of SetDistinct objects is supported - yet.");
   return is;
 }
 
-template <class T>
-class SetSimplest : public HandleId {
+template <class T> class SetSimplest : public HandleId {
 public:
   explicit SetSimplest(int n);
   SetSimplest(const SetSimplest&) = delete;
@@ -104,7 +104,8 @@ public:
   void add(T& x);
   // One member less; the object stays in its slot for a later scan.
   void removeLast() {
-    if (nmembers > 0) --nmembers;
+    if (nmembers > 0)
+      --nmembers;
   }
   int getNoMembers() const { return nmembers; }
   T& getMember(int k) { return *items[k - 1]; }
@@ -136,45 +137,48 @@ private:
 };
 
 // Prints the members of a set: the first word, "empty\n" or the members one per line.
-template <class F>
-void printSetMembers(Os os, const char* word, int n, F&& member) {
+template <class F> void printSetMembers(Os os, const char* word, int n, F&& member) {
   os << word;
-  if (n == 0) os << "empty\n";
-  if (n > 8) os << "\n";
-  for (int k = 1; k <= n; ++k) os << member(k) << "\n";
+  if (n == 0)
+    os << "empty\n";
+  if (n > 8)
+    os << "\n";
+  for (int k = 1; k <= n; ++k)
+    os << member(k) << "\n";
   os << " ;\n";
   os->flush();
 }
 
 // ---- SetDistinct ----
 
-template <class T>
-void SetDistinct<T>::copy(const SetDistinct& other) {
-  if (&other == this) return;
+template <class T> void SetDistinct<T>::copy(const SetDistinct& other) {
+  if (&other == this)
+    return;
   members.remove();
   nmembers = other.nmembers;
-  for (auto* p = other.members.getHead(); p; p = p->next) members.append(p->item);
+  for (auto* p = other.members.getHead(); p; p = p->next)
+    members.append(p->item);
   // As a walk by index would, the copy leaves other's current position on its last member.
-  if (nmembers > 0) const_cast<QvList<T>&>(other.members).end();
+  if (nmembers > 0)
+    const_cast<QvList<T>&>(other.members).end();
 }
 
-template <class T>
-void SetDistinct<T>::heapsort() {
-  if (nmembers == 0) return;
+template <class T> void SetDistinct<T>::heapsort() {
+  if (nmembers == 0)
+    return;
   VecSort<T> v(nmembers);
   members.convert2vector(v);
   v.heapsort();
   remove();
-  for (int k = 1; k <= v.size(); ++k) add(v(k));
+  for (int k = 1; k <= v.size(); ++k)
+    add(v(k));
 }
 
-template <class T>
-void SetDistinct<T>::convert2vector(VecSimplest<T>& v) const {
+template <class T> void SetDistinct<T>::convert2vector(VecSimplest<T>& v) const {
   members.convert2vector(v);
 }
 
-template <class T>
-void SetDistinct<T>::print(Os os) const {
+template <class T> void SetDistinct<T>::print(Os os) const {
   const auto* p = members.getHead();
   printSetMembers(os, "SetDistinct: ", nmembers, [&p](int) -> const T& {
     const T& x = p->item;
@@ -183,31 +187,32 @@ void SetDistinct<T>::print(Os os) const {
   });
 }
 
-template <class T>
-void SetDistinct<T>::scan(Is is, char start, char separator, char end) {
+template <class T> void SetDistinct<T>::scan(Is is, char start, char separator, char end) {
   scanDelimitedLine(is, start, separator, end, [this](const String& piece) {
     T x{};
-    if (!readSetPiece(piece, x)) return;
+    if (!readSetPiece(piece, x))
+      return;
     if (!add(x))
-      warningFP("SetDistinct::scan", "Can not read entries with duplicate values,last read ignored");
+      warningFP("SetDistinct::scan",
+                "Can not read entries with duplicate values,last read ignored");
   });
 }
 
 // ---- SetSimplest ----
 
 template <class T>
-SetSimplest<T>::SetSimplest(int n) : items(new T*[n > 0 ? n : 1]{}), marks(n > 0 ? n : 1), maxsize(n) {
+SetSimplest<T>::SetSimplest(int n)
+    : items(new T* [n > 0 ? n : 1] {}), marks(n > 0 ? n : 1), maxsize(n) {
   marks.fill(0);
 }
 
-template <class T>
-SetSimplest<T>::~SetSimplest() {
-  for (int k = 0; k < maxsize; ++k) delete items[k];
+template <class T> SetSimplest<T>::~SetSimplest() {
+  for (int k = 0; k < maxsize; ++k)
+    delete items[k];
   delete[] items;
 }
 
-template <class T>
-void SetSimplest<T>::newMember() {
+template <class T> void SetSimplest<T>::newMember() {
   ++nmembers;
   if (nmembers > maxsize)
     fatalerrorFP(eform("SetSimplest(%s)::newMember", TypeName<T>::get()),
@@ -216,39 +221,34 @@ void SetSimplest<T>::newMember() {
                  maxsize);
 }
 
-template <class T>
-void SetSimplest<T>::add(T& x) {
+template <class T> void SetSimplest<T>::add(T& x) {
   newMember();
   T*& slot = items[nmembers - 1];
-  if (slot && slot != &x) delete slot;  // an object left there by removeLast
+  if (slot && slot != &x)
+    delete slot; // an object left there by removeLast
   slot = &x;
 }
 
-template <class T>
-void SetSimplest<T>::print(Os os) const {
+template <class T> void SetSimplest<T>::print(Os os) const {
   printSetMembers(os, "Set: ", nmembers, [this](int k) -> const T& { return *items[k - 1]; });
 }
 
-template <class T>
-void SetSimplest<T>::scan(Is is, char start, char separator, char end) {
+template <class T> void SetSimplest<T>::scan(Is is, char start, char separator, char end) {
   scanDelimitedLine(is, start, separator, end, [this](const String& piece) {
     newMember();
     T*& slot = items[nmembers - 1];
-    if (!slot) slot = new T();
+    if (!slot)
+      slot = new T();
     Is pis = pieceStream(piece);
     pis >> *slot;
   });
 }
 
 // Nested in containers: "SetDistinct_int", 32 bytes in the BINARY vector format.
-template <class T>
-struct TypeName<SetDistinct<T>> {
+template <class T> struct TypeName<SetDistinct<T>> {
   static const char* get() { return ComposedTypeName<SetDistinct<T>, T>::make("SetDistinct_", ""); }
 };
-template <class T>
-struct VecFormatSize<SetDistinct<T>> {
-  static constexpr int value = 32;
-};
+template <class T> struct VecFormatSize<SetDistinct<T>> { static constexpr int value = 32; };
 
 using SetDistinct_int = SetDistinct<int>;
 using SetDistinct_String = SetDistinct<String>;

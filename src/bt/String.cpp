@@ -14,14 +14,18 @@ char bt_nil_str[1] = {'\0'};
 namespace {
 char* newText(const char* text, int len) {
   char* s = new char[len + 1];
-  if (len > 0) std::memcpy(s, text, len);
+  if (len > 0)
+    std::memcpy(s, text, len);
   s[len] = '\0';
   return s;
 }
 void freeText(char* s) {
-  if (s && s != bt_nil_str) delete[] s;
+  if (s && s != bt_nil_str)
+    delete[] s;
 }
-bool isDelim(char c, const char* delims) { return c != '\0' && std::strchr(delims, c) != nullptr; }
+bool isDelim(char c, const char* delims) {
+  return c != '\0' && std::strchr(delims, c) != nullptr;
+}
 } // namespace
 
 StringRep* String::newRep(const char* text, int len) {
@@ -39,7 +43,8 @@ String::String(const char* s) {
 }
 
 String::String(int n) : rep(nullptr) {
-  if (n < 0) n = 0;
+  if (n < 0)
+    n = 0;
   rep = new StringRep{n > 0 ? new char[n + 1] : bt_nil_str, 1};
   if (n > 0) {
     std::memset(rep->s, ' ', n);
@@ -49,7 +54,9 @@ String::String(int n) : rep(nullptr) {
 
 String::String(char c) : rep(newRep(&c, c == '\0' ? 0 : 1)) {}
 
-String::String(const String& s) : rep(s.rep) { ++rep->count; }
+String::String(const String& s) : rep(s.rep) {
+  ++rep->count;
+}
 
 String::String(char*, int) : rep(nullptr) {
   errorFP("String::constructor(buffer,length)",
@@ -57,10 +64,13 @@ String::String(char*, int) : rep(nullptr) {
   rep = new StringRep{bt_nil_str, 1};
 }
 
-String::~String() { release(); }
+String::~String() {
+  release();
+}
 
 void String::release() {
-  if (!rep) return;
+  if (!rep)
+    return;
   if (--rep->count <= 0) {
     freeText(rep->s);
     delete rep;
@@ -101,7 +111,8 @@ String& String::operator=(const char* s) {
 
 String& String::operator=(char c) {
   const int n = size();
-  if (n == 0) return *this;
+  if (n == 0)
+    return *this;
   char* text = new char[n + 1];
   std::memset(text, c, n);
   text[n] = '\0';
@@ -121,21 +132,32 @@ String operator+(const String& a, const String& b) {
   }
   return String(new StringRep{text, 1});
 }
-String operator+(const String& a, const char* b) { return a + String(b); }
-String operator+(const char* a, const String& b) { return String(a) + b; }
-String operator+(const String& a, char c) { return a + String(c); }
+String operator+(const String& a, const char* b) {
+  return a + String(b);
+}
+String operator+(const char* a, const String& b) {
+  return String(a) + b;
+}
+String operator+(const String& a, char c) {
+  return a + String(c);
+}
 
 String& String::operator+=(const String& s) {
   String sum = *this + s; // complete before the old record is released
   return *this = sum;
 }
 
-String& String::operator+=(char c) { return *this += String(c); }
+String& String::operator+=(char c) {
+  return *this += String(c);
+}
 
-String String::pureCopy() const { return String(newRep(rep->s, size())); }
+String String::pureCopy() const {
+  return String(newRep(rep->s, size()));
+}
 
 void String::redim(int n) {
-  if (n < 0) n = 0;
+  if (n < 0)
+    n = 0;
   char* text = n > 0 ? new char[n + 1] : bt_nil_str;
   if (n > 0) {
     std::memset(text, ' ', n);
@@ -145,7 +167,9 @@ void String::redim(int n) {
   rep->s = text;
 }
 
-int String::size() const { return int(std::strlen(rep->s)); }
+int String::size() const {
+  return int(std::strlen(rep->s));
+}
 
 char String::lastchar() const {
   const int n = size();
@@ -156,33 +180,41 @@ char String::lastchar() const {
 
 int String::search(int start, char c) const {
   const int n = size();
-  if (n == 0) return -1;
+  if (n == 0)
+    return -1;
   if (start >= 0) {
     for (int i = start; i < n; ++i)
-      if (rep->s[i] == c) return i;
+      if (rep->s[i] == c)
+        return i;
   } else {
     for (int i = n + start; i >= 0; --i)
-      if (rep->s[i] == c) return i;
+      if (rep->s[i] == c)
+        return i;
   }
   return -1;
 }
 
 int String::search(int start, const String& t) const {
   const int n = size(), m = t.size();
-  if (n == 0 || m == 0) return -1;
+  if (n == 0 || m == 0)
+    return -1;
   const char* s = rep->s;
   const char* ts = t.c_str();
   if (start >= 0) {
     for (int i = start; i <= n - m; ++i) {
       int k = 0;
-      while (k < m && s[i + k] == ts[k]) ++k;
-      if (k == m) return i;
+      while (k < m && s[i + k] == ts[k])
+        ++k;
+      if (k == m)
+        return i;
     }
   } else {
     for (int end = n + start; end >= m - 1; --end) {
       int k = 0;
-      while (k < m && s[end - k] == ts[m - 1 - k]) ++k;
-      if (k == m) return end - m + 1;
+      while (k < m && s[end - k] == ts[m - 1 - k])
+        ++k;
+      if (k == m)
+        return end - m + 1;
     }
   }
   return -1;
@@ -190,17 +222,22 @@ int String::search(int start, const String& t) const {
 
 int String::match(int pos, int exact, const String& t) const {
   const int n = size(), m = t.size();
-  if (n == 0 || m == 0) return -1;
+  if (n == 0 || m == 0)
+    return -1;
   int begin;
   if (pos >= 0) {
     begin = pos;
-    if (exact && n - pos != m) return -1;
+    if (exact && n - pos != m)
+      return -1;
   } else {
     begin = n + pos - m + 1;
-    if (begin < 0) return -1;
-    if (exact && begin != 0) return -1;
+    if (begin < 0)
+      return -1;
+    if (exact && begin != 0)
+      return -1;
   }
-  if (begin >= n || n - begin < m) return -1;
+  if (begin >= n || n - begin < m)
+    return -1;
   return std::strncmp(rep->s + begin, t.c_str(), m) == 0 ? m : -1;
 }
 
@@ -212,9 +249,12 @@ String String::subString(int pos, int n) const {
     n += pos;
     pos = 0;
   }
-  if (pos > len) pos = len;
-  if (n > len - pos) n = len - pos;
-  if (n < 0) n = 0;
+  if (pos > len)
+    pos = len;
+  if (n > len - pos)
+    n = len - pos;
+  if (n < 0)
+    n = 0;
   return String(newRep(rep->s + pos, n));
 }
 
@@ -263,38 +303,47 @@ String String::from(const String& t, int start) const {
 
 void String::strip() {
   const int n = size();
-  if (n < 2) return;
+  if (n < 2)
+    return;
   char* s = rep->s;
   int i = 0;
-  while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  while (i < n && std::isspace(static_cast<unsigned char>(s[i])))
+    ++i;
   int last = n - 1;
-  while (last >= i && std::isspace(static_cast<unsigned char>(s[last]))) --last;
+  while (last >= i && std::isspace(static_cast<unsigned char>(s[last])))
+    --last;
   const int kept = last - i + 1;
-  if (kept == n) return;
+  if (kept == n)
+    return;
   std::memmove(s, s + i, kept);
   s[kept] = '\0';
 }
 
 void String::del(int pos, int n) {
   const int len = size();
-  if (pos < 0 || n <= 0 || pos + n > len) return;
+  if (pos < 0 || n <= 0 || pos + n > len)
+    return;
   std::memmove(rep->s + pos, rep->s + pos + n, len - pos - n + 1);
 }
 
 void String::del(const String& t, int start) {
-  if (t.empty()) return;
+  if (t.empty())
+    return;
   const int i = search(start, t);
-  if (i >= 0) del(i, t.size());
+  if (i >= 0)
+    del(i, t.size());
 }
 
 void String::del(char c, int start) {
   const int i = search(start, c);
-  if (i >= 0) del(i, 1);
+  if (i >= 0)
+    del(i, 1);
 }
 
 void String::replace(char from, char to) {
   for (char* p = rep->s; *p; ++p)
-    if (*p == from) *p = to;
+    if (*p == from)
+      *p = to;
 }
 
 // ---------------------------------------------------------------- tokens
@@ -303,10 +352,13 @@ namespace {
 // Finds the next token of text at or after pos; gives its start and length, or false.
 bool nextToken(const std::string& text, std::size_t& pos, const char* delims, std::size_t& begin,
                std::size_t& len) {
-  while (pos < text.size() && isDelim(text[pos], delims)) ++pos;
-  if (pos >= text.size()) return false;
+  while (pos < text.size() && isDelim(text[pos], delims))
+    ++pos;
+  if (pos >= text.size())
+    return false;
   begin = pos;
-  while (pos < text.size() && !isDelim(text[pos], delims)) ++pos;
+  while (pos < text.size() && !isDelim(text[pos], delims))
+    ++pos;
   len = pos - begin;
   return true;
 }
@@ -327,7 +379,8 @@ int String::getNoTokens(const char* delims) const {
   const std::string text(rep->s);
   std::size_t pos = 0, b, l;
   int count = 0;
-  while (nextToken(text, pos, delims, b, l)) ++count;
+  while (nextToken(text, pos, delims, b, l))
+    ++count;
   return count;
 }
 
@@ -372,19 +425,32 @@ bool String::getToken(String& token, const char* delims) const {
 
 namespace {
 const char* rhsText(const String& a, const char* b, const char* op) {
-  if (b) return b;
+  if (b)
+    return b;
   errorFP(eform("String::op %s, string=\"%s\"", op, a.c_str()), "%s",
           "rhs argument is a NULL string");
   return "";
 }
 } // namespace
 
-bool operator==(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) == 0; }
-bool operator!=(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) != 0; }
-bool operator<(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; }
-bool operator<=(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) <= 0; }
-bool operator>(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) > 0; }
-bool operator>=(const String& a, const String& b) { return std::strcmp(a.c_str(), b.c_str()) >= 0; }
+bool operator==(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) == 0;
+}
+bool operator!=(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) != 0;
+}
+bool operator<(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) < 0;
+}
+bool operator<=(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) <= 0;
+}
+bool operator>(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) > 0;
+}
+bool operator>=(const String& a, const String& b) {
+  return std::strcmp(a.c_str(), b.c_str()) >= 0;
+}
 bool operator==(const String& a, const char* b) {
   return std::strcmp(a.c_str(), rhsText(a, b, "==")) == 0;
 }
@@ -410,7 +476,8 @@ std::ostream& operator<<(std::ostream& os, const String& s) {
 
 std::istream& operator>>(std::istream& is, String& s) {
   std::string word;
-  if (is >> word) s = word.c_str();
+  if (is >> word)
+    s = word.c_str();
   return is;
 }
 
@@ -421,13 +488,17 @@ void String::print(const String& label) const {
     std::printf("%s%s [refcount=%d]\n", label.c_str(), rep->s, int(rep->count));
 }
 
-bool String::getBool() const { return text2bool(String(rep->s)); }
+bool String::getBool() const {
+  return text2bool(String(rep->s));
+}
 
 // ---------------------------------------------------------------- boolean words
 
 String bool2text(bool b, int form) {
-  if (form == 2) return b ? "ON" : "OFF";
-  if (form == 3) return b ? "qvSUCCESS" : "qvFAILURE";
+  if (form == 2)
+    return b ? "ON" : "OFF";
+  if (form == 3)
+    return b ? "qvSUCCESS" : "qvFAILURE";
   return b ? "true" : "false";
 }
 
@@ -435,13 +506,14 @@ bool text2bool(const String& text) {
   static const struct {
     const char* word;
     bool value;
-  } words[] = {{"false", false}, {"true", true},      {"qvFALSE", false}, {"qvTRUE", true},
-               {"OFF", false},   {"ON", true},        {"qvFAILURE", false},
-               {"qvSUCCESS", true}, {"1", true},      {"0", false}};
+  } words[] = {{"false", false}, {"true", true}, {"qvFALSE", false},   {"qvTRUE", true},
+               {"OFF", false},   {"ON", true},   {"qvFAILURE", false}, {"qvSUCCESS", true},
+               {"1", true},      {"0", false}};
   String w = text.pureCopy();
   w.strip();
   for (const auto& e : words)
-    if (w == e.word) return e.value;
+    if (w == e.word)
+      return e.value;
   errorFP("text2bool", "Illegal boolean name = [%s]", w.c_str());
   return false;
 }

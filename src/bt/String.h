@@ -16,10 +16,10 @@ struct StringRep {
 class String {
 public:
   String();
-  String(const char* s); // its own copy of s (a null pointer is reported and gives "")
-  explicit String(int n); // n blanks (not the decimal form of n)
-  explicit String(char c); // the one-character text
-  String(const String& s); // shares the record
+  String(const char* s);            // its own copy of s (a null pointer is reported and gives "")
+  explicit String(int n);           // n blanks (not the decimal form of n)
+  explicit String(char c);          // the one-character text
+  String(const String& s);          // shares the record
   String(char* buffer, int length); // not supported: reports an error, gives ""
   ~String();
 
@@ -117,11 +117,15 @@ bool operator<(const String& a, const char* b);
 bool operator<=(const String& a, const char* b);
 bool operator>(const String& a, const char* b);
 bool operator>=(const String& a, const char* b);
-inline bool operator==(const char* a, const String& b) { return b == a; }
-inline bool operator!=(const char* a, const String& b) { return b != a; }
+inline bool operator==(const char* a, const String& b) {
+  return b == a;
+}
+inline bool operator!=(const char* a, const String& b) {
+  return b != a;
+}
 
 std::ostream& operator<<(std::ostream& os, const String& s); // an empty String is one blank
-std::istream& operator>>(std::istream& is, String& s); // one white-space-delimited word
+std::istream& operator>>(std::istream& is, String& s);       // one white-space-delimited word
 
 // Boolean words: form 2 "ON"/"OFF", form 3 "qvSUCCESS"/"qvFAILURE", otherwise "true"/"false".
 String bool2text(bool b, int form = 1);

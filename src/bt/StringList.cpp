@@ -20,40 +20,50 @@ StringList& StringList::append(const String& s) {
 
 void StringList::print(Os os) const {
   os << "StringList: ";
-  if (size() == 0) os << "empty (no strings!)\n";
-  for (const auto* p = getHead(); p; p = p->next) os << "\"" << p->item << "\"" << "\n";
+  if (size() == 0)
+    os << "empty (no strings!)\n";
+  for (const auto* p = getHead(); p; p = p->next)
+    os << "\"" << p->item << "\""
+       << "\n";
   os->flush();
 }
 
 // ---- QvLists_StringList ----
 
 StringList* QvLists_StringList::next() {
-  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getTail()) return nullptr;
+  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getTail())
+    return nullptr;
   return *lists_.next();
 }
 
 StringList* QvLists_StringList::prev() {
-  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getHead()) return nullptr;
+  if (!lists_.getCurrNode() || lists_.getCurrNode() == lists_.getHead())
+    return nullptr;
   return *lists_.prev();
 }
 
 void QvLists_StringList::remove() {
   for (const auto* p = lists_.getHead(); p; p = p->next)
-    if (p->item) p->item->ItemType_String::remove();
+    if (p->item)
+      p->item->ItemType_String::remove();
   lists_.remove();
 }
 
 void QvLists_StringList::remove(StringList* l) {
   auto* p = lists_.getHead();
-  while (p && p->item != l) p = p->next;
-  if (!p) return;
+  while (p && p->item != l)
+    p = p->next;
+  if (!p)
+    return;
   lists_.remove(p);
-  if (l) l->ItemType_String::remove();
+  if (l)
+    l->ItemType_String::remove();
 }
 
 void QvLists_StringList::print(Os os) const {
   for (const auto* p = lists_.getHead(); p; p = p->next) {
-    if (p->item) p->item->print(os);
+    if (p->item)
+      p->item->print(os);
     os << "\n";
   }
 }
@@ -61,10 +71,14 @@ void QvLists_StringList::print(Os os) const {
 void splitIntoTokens(VecSimple_String& tokens, String s, const char* delimiters) {
   ItemType_String found;
   String token;
-  while (s.getToken(token, delimiters)) found.append(token);
+  while (s.getToken(token, delimiters))
+    found.append(token);
   const int n = found.size();
-  if (n == 0) return;
-  if (tokens.size() != n) tokens.makeNew(n);
+  if (n == 0)
+    return;
+  if (tokens.size() != n)
+    tokens.makeNew(n);
   int k = 1;
-  for (const auto* p = found.getHead(); p; p = p->next) tokens(k++) = p->item;
+  for (const auto* p = found.getHead(); p; p = p->next)
+    tokens(k++) = p->item;
 }

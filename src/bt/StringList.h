@@ -57,7 +57,7 @@ public:
   void print(Os os) const;
 
 private:
-  QvList<StringList*> lists_;  // the nodes; freed (the StringLists untouched) with the list
+  QvList<StringList*> lists_; // the nodes; freed (the StringLists untouched) with the list
 };
 
 // Fills tokens with the maximal runs of s that hold none of the delimiter characters. No

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -64,22 +64,27 @@ const char* const help_text[] = {
 
 // The option word itself, or its form with "+" in place of "--" (not for every option).
 bool isOption(const char* word, const char* option, bool plusForm = true) {
-  if (std::strcmp(word, option) == 0) return true;
+  if (std::strcmp(word, option) == 0)
+    return true;
   return plusForm && word[0] == '+' && std::strcmp(word + 1, option + 2) == 0;
 }
 
 // Empties and enters the case directory, unless it is one that must not be emptied.
 void enterCaseDir(const char* dir) {
   if (const char* why = caseDirRefusal(dir)) {
-    errorFP(where, "the case directory \"%s\" is refused: %s, and start-up empties the case "
-            "directory. The run goes on in the present directory.", dir, why);
+    errorFP(where,
+            "the case directory \"%s\" is refused: %s, and start-up empties the case "
+            "directory. The run goes on in the present directory.",
+            dir, why);
     return;
   }
   casedir = dir;
   OpSysUtil::removeDir(casedir);
   if (OpSysUtil::changeDir(casedir)) {
-    errorFP(where, "could not create or enter the case directory \"%s\"; the run goes on in "
-            "the present directory", dir);
+    errorFP(where,
+            "could not create or enter the case directory \"%s\"; the run goes on in "
+            "the present directory",
+            dir);
     casedir = ".";
   }
 }
@@ -127,18 +132,25 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
       else
         warningFP(where, "--setRealFormat is not available");
     }
-    if (isOption(w, "--advice", false)) advice = 1;
+    if (isOption(w, "--advice", false))
+      advice = 1;
     if (isOption(w, "--exceptions", false)) {
       if (!value)
-        errorFP(where, "command line option %s is given, but no value (0=internal exception "
-                "handling, 1=user's responsibility)", w);
+        errorFP(where,
+                "command line option %s is given, but no value (0=internal exception "
+                "handling, 1=user's responsibility)",
+                w);
       else
         exceptions = std::strcmp(value, "USER") == 0 ? 1 : 0;
     }
-    if (isOption(w, "--nographics")) nographics = 1;
-    if (isOption(w, "--nounix")) nounix = 1;
-    if (isOption(w, "--nomenudump")) nomenudump = 1;
-    if (isOption(w, "--noreport")) noreport = 1;
+    if (isOption(w, "--nographics"))
+      nographics = 1;
+    if (isOption(w, "--nounix"))
+      nounix = 1;
+    if (isOption(w, "--nomenudump"))
+      nomenudump = 1;
+    if (isOption(w, "--noreport"))
+      noreport = 1;
     if (isOption(w, "--nodump")) {
       nodump = 1;
       if (nographics == 0) {
@@ -146,9 +158,11 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
         nographics = 1;
       }
     }
-    if (isOption(w, "--nowarnings")) turnWarnings(false);
+    if (isOption(w, "--nowarnings"))
+      turnWarnings(false);
     if (isOption(w, "--help")) {
-      for (const char* piece : help_text) s_o << piece;
+      for (const char* piece : help_text)
+        s_o << piece;
       s_o->flush();
     }
   }
@@ -191,10 +205,11 @@ void writeLog() {
     Os log(logfile_name, NEWFILE);
     const int major = later_revision ? 4 : 3, minor = later_revision ? 0 : 7;
     log << OpSysUtil::getCurrDate(true) << "\nCase " << casename_orig << " at "
-        << OpSysUtil::getCurrHostname() << " (MACHINE_TYPE="
-        << OpSysUtil::getCurrEnvValue("MACHINE_TYPE") << "), Quvera "
-        << aform("%d.%d.%d", major, minor, 0) << " " << "opt" << " version (QVR="
-        << OpSysUtil::getCurrEnvValue("QVR") << ")\n";
+        << OpSysUtil::getCurrHostname()
+        << " (MACHINE_TYPE=" << OpSysUtil::getCurrEnvValue("MACHINE_TYPE") << "), Quvera "
+        << aform("%d.%d.%d", major, minor, 0) << " "
+        << "opt"
+        << " version (QVR=" << OpSysUtil::getCurrEnvValue("QVR") << ")\n";
     printCommandLineArguments(log);
     Os::describeFile(logfile_name,
                      "log file containing program name, host name, intermediate messages etc");
@@ -208,15 +223,20 @@ void setLaterRevision(bool on) {
   later_revision = on;
   error_reports_later_revision = on;
 }
-bool laterRevision() { return later_revision; }
+bool laterRevision() {
+  return later_revision;
+}
 
 String getVersion() {
   return later_revision ? aform("%d.%d.%02d", 4, 0, 0) : aform("%d.%d.%02d", 3, 7, 0);
 }
-String getVersionInfo() { return String("Version ") + getVersion(); }
+String getVersionInfo() {
+  return String("Version ") + getVersion();
+}
 
 void initStdIO() {
-  if (std_io_bound) return;
+  if (std_io_bound)
+    return;
   std_io_bound = true;
   s_i.rebind(std::cin);
   s_e.rebind(std::cerr);
@@ -230,7 +250,8 @@ void printIntroLine(char c) {
 
 void printIntroLine(const String& frame, const String& text) {
   int p = 80 - 2 * frame.size() - text.size();
-  if (p < 2) p = 2;
+  if (p < 2)
+    p = 2;
   s_o << frame << std::string(p / 2, ' ').c_str() << text << std::string(p - p / 2, ' ').c_str()
       << frame << "\n";
   s_o->flush();
@@ -246,7 +267,8 @@ void printCommandLineArguments(Os os) {
     const char* w = cl_argv[i];
     if (w[0] == '+' || w[0] == '-') {
       os << w << " ";
-      if (i + 1 < cl_argc) os << cl_argv[++i] << " ";
+      if (i + 1 < cl_argc)
+        os << cl_argv[++i] << " ";
     } else {
       os << "\"" << w << "\" ";
     }
@@ -258,25 +280,31 @@ const char* caseDirRefusal(const String& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path cwd = fs::canonical(fs::current_path(ec), ec);
-  if (ec) return "the present directory cannot be determined";
+  if (ec)
+    return "the present directory cannot be determined";
   const fs::path target = fs::weakly_canonical(cwd / dir.c_str(), ec);
-  if (ec || target.empty()) return "its path cannot be resolved";
-  if (target == target.root_path()) return "it is the root directory";
+  if (ec || target.empty())
+    return "its path cannot be resolved";
+  if (target == target.root_path())
+    return "it is the root directory";
   // True when target is p or one of its ancestors (p given as a canonical path).
   const auto holds = [&](const fs::path& p) {
     auto t = target.begin();
     auto c = p.begin();
     for (; t != target.end() && c != p.end(); ++t, ++c)
-      if (*t != *c) return t->empty() && std::next(t) == target.end(); // a trailing "/"
+      if (*t != *c)
+        return t->empty() && std::next(t) == target.end(); // a trailing "/"
     return t == target.end() || (t->empty() && std::next(t) == target.end());
   };
   const auto holdsHome = [&](const char* home) {
-    if (home == nullptr || *home == '\0') return false;
+    if (home == nullptr || *home == '\0')
+      return false;
     std::error_code e;
     const fs::path p = fs::weakly_canonical(home, e);
     return !e && holds(p);
   };
-  if (holds(cwd)) return "it is the present directory or one of its ancestors";
+  if (holds(cwd))
+    return "it is the present directory or one of its ancestors";
   const passwd* pw = getpwuid(getuid());
   if (holdsHome(std::getenv("HOME")) || (pw && holdsHome(pw->pw_dir)))
     return "it is the home directory or one of its ancestors";
@@ -286,10 +314,12 @@ const char* caseDirRefusal(const String& dir) {
 void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffix,
                const char* product) {
   initStdIO();
-  if (!later_revision) std::set_terminate(btquit);
+  if (!later_revision)
+    std::set_terminate(btquit);
   cl_argc = argc;
   cl_argv = const_cast<char**>(argv);
-  if (!proc_manager.ok()) proc_manager.rebind(new DistrProcManager);
+  if (!proc_manager.ok())
+    proc_manager.rebind(new DistrProcManager);
   if (temporary) {
     casename = ".tmp";
     casename_orig = ".tmp";
@@ -318,8 +348,18 @@ void initQuvera(int argc, const char** argv, bool temporary) {
 
 // The hooks of the modules; each module adds its own start-up work here when it has any.
 void init_do2() {}
-void init_arr2() { init_do2(); }
-void init_arr3() { init_arr2(); }
-void init_lineq() { init_arr3(); }
-void init_qvK() { init_lineq(); }
-void init_qvU() { init_qvK(); }
+void init_arr2() {
+  init_do2();
+}
+void init_arr3() {
+  init_arr2();
+}
+void init_lineq() {
+  init_arr3();
+}
+void init_qvK() {
+  init_lineq();
+}
+void init_qvU() {
+  init_qvK();
+}

@@ -4,8 +4,7 @@
 //   int rows() const; int cols() const;
 //   double* at(int i, int j);               // null when (i,j) is not stored
 //   template <class F> void forRow(int i, F f);  // f(j, double& value) for every stored (i,j)
-#ifndef QV_LA_CONSTRAINTELIM_H
-#define QV_LA_CONSTRAINTELIM_H
+#pragma once
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -15,8 +14,7 @@
 namespace qv::la {
 
 // s = -1/c(k) for the last term whose unknown is the dependent one; false when there is none.
-inline bool constraintScale(const LinEqConstraint& c, double& s)
-{
+inline bool constraintScale(const LinEqConstraint& c, double& s) {
   bool found = false;
   for (int k = 1; k <= c.unknowns.size(); ++k)
     if (c.unknowns(k) == c.dep_unknown) {
@@ -27,8 +25,7 @@ inline bool constraintScale(const LinEqConstraint& c, double& s)
 }
 
 // Every unknown of the constraint must be a row/column of the matrix and the arrays must fit.
-inline bool constraintFits(const LinEqConstraint& c, int n, int blen, const char* location)
-{
+inline bool constraintFits(const LinEqConstraint& c, int n, int blen, const char* location) {
   if (c.unknowns.size() != c.coeff.size()) {
     errorFP(location, "constraint has %d unknowns but %d coefficients", c.unknowns.size(),
             c.coeff.size());
@@ -40,7 +37,8 @@ inline bool constraintFits(const LinEqConstraint& c, int n, int blen, const char
   }
   for (int k = 1; k <= c.unknowns.size(); ++k)
     if (c.unknowns(k) < 1 || c.unknowns(k) > n) {
-      errorFP(location, "unknown %d of the constraint outside the matrix (1..%d)", c.unknowns(k), n);
+      errorFP(location, "unknown %d of the constraint outside the matrix (1..%d)", c.unknowns(k),
+              n);
       return false;
     }
   if (blen < n) {
@@ -51,27 +49,31 @@ inline bool constraintFits(const LinEqConstraint& c, int n, int blen, const char
 }
 
 template <class Store>
-void colManip(Store& A, const LinEqConstraint& c, Vec_double& b, const char* location)
-{
+void colManip(Store& A, const LinEqConstraint& c, Vec_double& b, const char* location) {
   const int a = c.dep_unknown;
   double s = 0.0;
   if (!constraintScale(c, s)) {
     fatalerrorFP(location, "Not correct form in constraint equation");
     return;
   }
-  if (!constraintFits(c, A.rows() < A.cols() ? A.cols() : A.rows(), b.size(), location)) return;
-  if (A.cols() < a || b.size() < A.rows()) return;
+  if (!constraintFits(c, A.rows() < A.cols() ? A.cols() : A.rows(), b.size(), location))
+    return;
+  if (A.cols() < a || b.size() < A.rows())
+    return;
   const double r = c.rhs_value;
   if (!eq(r, 0.0, comparison_tolerance))
     errorFP(location, "rhs_value in constraint not eq. zero. Not properly tested!");
   for (int j = 1; j <= A.rows(); ++j) {
     double* pa = A.at(j, a);
-    if (!pa) continue;
+    if (!pa)
+      continue;
     const double aja = *pa;
     for (int k = 1; k <= c.unknowns.size(); ++k) {
       const int u = c.unknowns(k);
-      if (u == a || u > A.cols()) continue;
-      if (double* p = A.at(j, u)) *p += s * c.coeff(k) * aja;
+      if (u == a || u > A.cols())
+        continue;
+      if (double* p = A.at(j, u))
+        *p += s * c.coeff(k) * aja;
     }
     b(j) += s * r * aja;
     *pa = 0.0;
@@ -80,8 +82,7 @@ void colManip(Store& A, const LinEqConstraint& c, Vec_double& b, const char* loc
 
 template <class Store>
 void rowManip(Store& A, const LinEqConstraint& c, Vec_double& b, VecSimple_int& done,
-              const char* location)
-{
+              const char* location) {
   const int a = c.dep_unknown;
   double s = 0.0;
   if (!constraintScale(c, s)) {
@@ -89,7 +90,8 @@ void rowManip(Store& A, const LinEqConstraint& c, Vec_double& b, VecSimple_int& 
     return;
   }
   const int n = A.rows() < A.cols() ? A.cols() : A.rows();
-  if (!constraintFits(c, n, b.size(), location)) return;
+  if (!constraintFits(c, n, b.size(), location))
+    return;
   if (A.rows() < n || done.size() < n) {
     errorFP(location, "matrix (%d x %d) or done array (%d) too small for the constraint", A.rows(),
             A.cols(), done.size());
@@ -97,19 +99,20 @@ void rowManip(Store& A, const LinEqConstraint& c, Vec_double& b, VecSimple_int& 
   }
   for (int k = 1; k <= c.unknowns.size(); ++k) {
     const int u = c.unknowns(k);
-    if (u == a || done(u) != 0) continue;
+    if (u == a || done(u) != 0)
+      continue;
     const double f = s * c.coeff(k);
     A.forRow(a, [&](int j, double& v) {
-      if (double* p = A.at(u, j)) *p += f * v;
+      if (double* p = A.at(u, j))
+        *p += f * v;
     });
     b(u) += f * b(a);
   }
   b(a) = c.rhs_value;
   A.forRow(a, [](int, double& v) { v = 0.0; });
   for (int k = 1; k <= c.unknowns.size(); ++k)
-    if (double* p = A.at(a, c.unknowns(k))) *p = c.coeff(k);
+    if (double* p = A.at(a, c.unknowns(k)))
+      *p = c.coeff(k);
 }
 
 } // namespace qv::la
-
-#endif

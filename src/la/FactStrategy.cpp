@@ -6,8 +6,7 @@
 
 FactStrategy::~FactStrategy() = default;
 
-void FactStrategy::defineStatic(MenuSystem& menu, int level)
-{
+void FactStrategy::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Parameters for matrix factorizations", "FactStrategy", level,
                                 'L');
   struct Item {
@@ -34,8 +33,7 @@ void FactStrategy::defineStatic(MenuSystem& menu, int level)
     menu.addItem(level, it.name, it.command, it.help, it.answer, it.valid, it.key, it.key, nullptr);
 }
 
-void FactStrategy::scan(MenuSystem& menu)
-{
+void FactStrategy::scan(MenuSystem& menu) {
   String s = menu.get("Factorization type");
   assignEnum(fact_tp, s);
   s = menu.get("Reordering scheme");

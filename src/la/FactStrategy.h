@@ -1,7 +1,6 @@
 // FactStrategy: the parameter record handed to every factorize (factorization type, reordering,
 // pivoting, fill-in level, relaxation), with its own menu.
-#ifndef QV_LA_FACTSTRATEGY_H
-#define QV_LA_FACTSTRATEGY_H
+#pragma once
 
 #include "bt/EnumTables.h"
 #include "bt/HandleId.h"
@@ -24,5 +23,3 @@ public:
   static void defineStatic(MenuSystem& menu, int level);
   void scan(MenuSystem& menu);
 };
-
-#endif

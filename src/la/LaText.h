@@ -1,7 +1,6 @@
 // Text-form helpers shared by the dense vector and the matrices: the default real format of their
 // prints and the opening and closing of Matlab scripts.
-#ifndef QV_LA_LATEXT_H
-#define QV_LA_LATEXT_H
+#pragma once
 
 #include "bt/Format.h"
 #include "bt/Is.h"
@@ -11,18 +10,17 @@
 namespace qv::la {
 
 // Runs print() with the real format "%13e" when the stream's real format has no field width.
-template <class F>
-void printWithDefaultRealFormat(Os& os, F&& print)
-{
+template <class F> void printWithDefaultRealFormat(Os& os, F&& print) {
   const bool set = os->getFormatWidth(0.0) == 0;
-  if (set) os->setRealFormat("%13e");
+  if (set)
+    os->setRealFormat("%13e");
   print();
-  if (set) os->resetRealFormat();
+  if (set)
+    os->resetRealFormat();
 }
 
 // A new Matlab script in ASCII with reals as "%12.10g", its datatype line written.
-inline Os openMatlabScript(const char* file)
-{
+inline Os openMatlabScript(const char* file) {
   Os os(aform("FILE=%s", file));
   os->setFormat(ASCII);
   os->setRealFormat("%12.10g");
@@ -30,16 +28,14 @@ inline Os openMatlabScript(const char* file)
   return os;
 }
 
-inline void closeMatlabScript(Os& os)
-{
+inline void closeMatlabScript(Os& os) {
   os->resetFormat();
   os->resetRealFormat();
   os->flush();
 }
 
 // A Matlab script opened for reading, past its datatype word.
-inline Is openMatlabInput(const char* file)
-{
+inline Is openMatlabInput(const char* file) {
   Is is(aform("FILE=%s", file));
   String word;
   is->ignore('=');
@@ -48,5 +44,3 @@ inline Is openMatlabInput(const char* file)
 }
 
 } // namespace qv::la
-
-#endif

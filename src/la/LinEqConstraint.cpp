@@ -5,9 +5,9 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 
-LinEqConstraint& LinEqConstraint::operator=(const LinEqConstraint& c)
-{
-  if (this == &c) return *this;
+LinEqConstraint& LinEqConstraint::operator=(const LinEqConstraint& c) {
+  if (this == &c)
+    return *this;
   dep_unknown = c.dep_unknown;
   rhs_value = c.rhs_value;
   unknowns = c.unknowns;
@@ -15,29 +15,29 @@ LinEqConstraint& LinEqConstraint::operator=(const LinEqConstraint& c)
   return *this;
 }
 
-void LinEqConstraint::print(Os os) const
-{
+void LinEqConstraint::print(Os os) const {
   const int t = unknowns.size();
-  if (t == 0) return;
+  if (t == 0)
+    return;
   os << oform("Constr.eq.%d:", dep_unknown);
   for (int k = 1; k <= t; ++k) {
     const double ck = coeff(k);
-    if (ck < 0.0) os << "-";
-    else if (k > 1) os << "+";
+    if (ck < 0.0)
+      os << "-";
+    else if (k > 1)
+      os << "+";
     os << oform("%5.2f*x(%d)", std::fabs(ck), unknowns(k));
   }
   os << oform("=%5.2f", rhs_value) << "\n";
   os->flush();
 }
 
-Os& operator<<(Os& os, const LinEqConstraint& c)
-{
+Os& operator<<(Os& os, const LinEqConstraint& c) {
   c.print(os);
   return os;
 }
 
-Is& operator>>(Is& is, LinEqConstraint& c)
-{
+Is& operator>>(Is& is, LinEqConstraint& c) {
   errorFP("LinEqConstraint:: operator >>", "This dummy routine is not implemented.");
   is >> c.dep_unknown;
   return is;

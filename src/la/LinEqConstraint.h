@@ -1,7 +1,6 @@
 // LinEqConstraint: one linear constraint sum_k c(k)*x(u(k)) = r that defines its dependent unknown
 // by the others; eliminated from matrices by colManip/rowManip.
-#ifndef QV_LA_LINEQCONSTRAINT_H
-#define QV_LA_LINEQCONSTRAINT_H
+#pragma once
 
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -9,10 +8,10 @@
 
 class LinEqConstraint {
 public:
-  int dep_unknown = 0;        // the unknown this constraint defines
-  VecSimple_int unknowns;     // u(1..t), the dependent unknown among them
-  VecSimple_double coeff;     // c(1..t)
-  double rhs_value = 0.0;     // r
+  int dep_unknown = 0;    // the unknown this constraint defines
+  VecSimple_int unknowns; // u(1..t), the dependent unknown among them
+  VecSimple_double coeff; // c(1..t)
+  double rhs_value = 0.0; // r
 
   LinEqConstraint() = default;
   LinEqConstraint(const LinEqConstraint& c) { *this = c; }
@@ -31,5 +30,3 @@ extern template class VecSimplest<LinEqConstraint>;
 extern template class VecSimple<LinEqConstraint>;
 using VecSimplest_LinEqConstraint = VecSimplest<LinEqConstraint>;
 using VecSimple_LinEqConstraint = VecSimple<LinEqConstraint>;
-
-#endif

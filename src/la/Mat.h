@@ -1,7 +1,6 @@
 // Mat_double: the dense real m x n matrix, one contiguous row-ordered block (MatSimple_double)
 // joined with the matrix interface Matrix_double.
-#ifndef QV_LA_MAT_H
-#define QV_LA_MAT_H
+#pragma once
 
 #include <memory>
 
@@ -31,8 +30,7 @@ public:
   int getNoRows() const override { return rows(); }
   int getNoColumns() const override { return columns(); }
   int getNoNonzeroes() const override { return rows() * columns(); }
-  void size(int& m, int& n) const override
-  {
+  void size(int& m, int& n) const override {
     m = rows();
     n = columns();
   }
@@ -63,12 +61,12 @@ public:
   void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) override;
   bool factorize(const FactStrategy& s) override;
   void forwBack(Vector_double& b, Vector_double& x) override;
-  void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-               double omega, TransposeMode t) const override;
+  void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
+               TransposeMode t) const override;
   void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
                  TransposeMode t) const override;
-  void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-              double omega, TransposeMode t) const override;
+  void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
+              TransposeMode t) const override;
   void SORsolve(Vector_double& x, const Vector_double& b, double omega,
                 TransposeMode t) const override;
   void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -82,8 +80,8 @@ public:
 
   // Own slots.
   virtual void copy_matrix_attributes(const Mat_double& a);
-  virtual void prod(const Matrix_double& a, const Matrix_double& b, TransposeMode ta = NOT_TRANSPOSED,
-                    TransposeMode tb = NOT_TRANSPOSED);
+  virtual void prod(const Matrix_double& a, const Matrix_double& b,
+                    TransposeMode ta = NOT_TRANSPOSED, TransposeMode tb = NOT_TRANSPOSED);
   virtual void transpose();
   virtual void conjTranspose();
   virtual bool factSVD(Vec_double& sigma, Mat_double& v, double eps);
@@ -101,20 +99,17 @@ public:
   virtual double det();
 
   Mat_double& operator=(const Mat_double& a);
-  Mat_double& operator=(double v)
-  {
+  Mat_double& operator=(double v) {
     fill(v);
     return *this;
   }
 
   const VecSimple_int* getPivots() const { return pivots.get(); }
   int getPermutationSign() const { return perm_sign; }
-  double* startOfAlloc() const
-  {
+  double* startOfAlloc() const {
     return rows() * columns() > 0 ? const_cast<double*>(getData()) : nullptr;
   }
-  double* endOfAlloc() const
-  {
+  double* endOfAlloc() const {
     return rows() * columns() > 0 ? const_cast<double*>(getData()) + rows() * columns() - 1
                                   : nullptr;
   }
@@ -123,5 +118,3 @@ public:
 
 Os& operator<<(Os& os, const Mat_double& a);
 Is& operator>>(Is& is, Mat_double& a);
-
-#endif

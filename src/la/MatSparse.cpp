@@ -17,24 +17,29 @@ const char* MatSparse_double::type_info = "MatSparse_double";
 
 // ---------------------------------------------------------------- construction
 
-MatSparse_double::MatSparse_double() { reset(); }
+MatSparse_double::MatSparse_double() {
+  reset();
+}
 
-MatSparse_double::MatSparse_double(int n, int nnz, bool symm) { redim(n, n, nnz, symm); }
+MatSparse_double::MatSparse_double(int n, int nnz, bool symm) {
+  redim(n, n, nnz, symm);
+}
 
-MatSparse_double::MatSparse_double(int n, int m, int nnz, bool symm) { redim(n, m, nnz, symm); }
+MatSparse_double::MatSparse_double(int n, int m, int nnz, bool symm) {
+  redim(n, m, nnz, symm);
+}
 
-MatSparse_double::MatSparse_double(const SparseDS& p, bool symm)
-{
+MatSparse_double::MatSparse_double(const SparseDS& p, bool symm) {
   reset();
   refuseSymmetric(symm, "MatSparse(Type)::MatSparse(Type)");
   pat.rebind(const_cast<SparseDS*>(&p));
   values.redim(p.getNoNonzeroes());
 }
 
-MatSparse_double::MatSparse_double(int n, const VecSimple_int& offsets, bool symm)
-{
+MatSparse_double::MatSparse_double(int n, const VecSimple_int& offsets, bool symm) {
   int cap = 0;
-  for (int q = 1; q <= offsets.size(); ++q) cap += std::max(0, n - std::abs(offsets(q)));
+  for (int q = 1; q <= offsets.size(); ++q)
+    cap += std::max(0, n - std::abs(offsets(q)));
   redim(n, n, cap, symm);
   SparseDS& p = pattern();
   int next = 1;
@@ -42,25 +47,28 @@ MatSparse_double::MatSparse_double(int n, const VecSimple_int& offsets, bool sym
     p.irow(i) = next;
     for (int q = 1; q <= offsets.size(); ++q) {
       const int j = i + offsets(q);
-      if (j >= 1 && j <= n) p.jcol(next++) = j;
+      if (j >= 1 && j <= n)
+        p.jcol(next++) = j;
     }
   }
   p.irow(n + 1) = next;
   p.endInit();
 }
 
-MatSparse_double::MatSparse_double(const Mat_double& a, double t)
-{
+MatSparse_double::MatSparse_double(const Mat_double& a, double t) {
   const int m = a.getNoRows(), n = a.getNoColumns();
   auto kept = [&](int i, int j) {
-    if (t < 0) return true;
-    if (m == n) return std::fabs(a(i, j)) > t || std::fabs(a(j, i)) > t;
+    if (t < 0)
+      return true;
+    if (m == n)
+      return std::fabs(a(i, j)) > t || std::fabs(a(j, i)) > t;
     return std::fabs(a(i, j)) > t;
   };
   int count = 0;
   for (int i = 1; i <= m; ++i)
     for (int j = 1; j <= n; ++j)
-      if (kept(i, j)) ++count;
+      if (kept(i, j))
+        ++count;
   redim(m, n, count, false);
   threshold = t;
   SparseDS& p = pattern();
@@ -78,36 +86,32 @@ MatSparse_double::MatSparse_double(const Mat_double& a, double t)
   p.endInit();
 }
 
-MatSparse_double::MatSparse_double(const MatSparse_double& b) : Matrix_double(b)
-{
+MatSparse_double::MatSparse_double(const MatSparse_double& b) : Matrix_double(b) {
   redim(b.getNoRows(), b.getNoColumns(), b.getNoNonzeroes(), b.symmetricStorage());
   *this = b;
   reset();
 }
 
-MatSparse_double::MatSparse_double(const Matrix_prm_double& prm)
-{
+MatSparse_double::MatSparse_double(const Matrix_prm_double& prm) {
   reset();
   redim(prm);
 }
 
 MatSparse_double::~MatSparse_double() = default;
 
-void MatSparse_double::refuseSymmetric(bool symm, const char* location)
-{
-  if (symm) warningFP(location, "Symmetric storage format not implemented yet, request ignored");
+void MatSparse_double::refuseSymmetric(bool symm, const char* location) {
+  if (symm)
+    warningFP(location, "Symmetric storage format not implemented yet, request ignored");
   symm_storage = false;
 }
 
-void MatSparse_double::copy_matrix_attributes(const Matrix_double& A)
-{
+void MatSparse_double::copy_matrix_attributes(const Matrix_double& A) {
   Matrix_double::copy_matrix_attributes(A);
   symm_storage = false;
   pivot_allowed = false;
 }
 
-void MatSparse_double::reset()
-{
+void MatSparse_double::reset() {
   Matrix_double::reset();
   symm_storage = false;
   pivot_allowed = false;
@@ -115,8 +119,7 @@ void MatSparse_double::reset()
 
 // ---------------------------------------------------------------- structure
 
-bool MatSparse_double::redim(int n, int m, int nnz, bool symm)
-{
+bool MatSparse_double::redim(int n, int m, int nnz, bool symm) {
   reset();
   refuseSymmetric(symm, "MatSparse(Type)::redim");
   freeLU();
@@ -127,19 +130,18 @@ bool MatSparse_double::redim(int n, int m, int nnz, bool symm)
   return true;
 }
 
-bool MatSparse_double::redim(const SparseDS& p, bool symm)
-{
+bool MatSparse_double::redim(const SparseDS& p, bool symm) {
   reset();
   refuseSymmetric(symm, "MatSparse(Type)::redim");
-  if (pat.ok() && *pat == p && values.size() == p.getNoNonzeroes()) return false;
+  if (pat.ok() && *pat == p && values.size() == p.getNoNonzeroes())
+    return false;
   freeLU();
   pat.rebind(const_cast<SparseDS*>(&p));
   values.redim(p.getNoNonzeroes());
   return true;
 }
 
-bool MatSparse_double::redim(const Matrix_prm_double& prm)
-{
+bool MatSparse_double::redim(const Matrix_prm_double& prm) {
   if (!prm.sparse_adrs.ok()) {
     errorFP("MatSparse(Type)::redim(const Matrix_prm(Type)&)",
             "No sparsity pattern in Matrix_prm object, cannot redim");
@@ -151,8 +153,7 @@ bool MatSparse_double::redim(const Matrix_prm_double& prm)
   return redim(prm.sparse_adrs.getRef(), prm.symm_storage);
 }
 
-bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n)
-{
+bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n) {
   if (ivec.size() != jvec.size()) {
     errorFP("MatSparse(Type)::redim", "Inconsistent index set, ivec(1..%d)/jvec(1..%d)",
             ivec.size(), jvec.size());
@@ -170,7 +171,8 @@ bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jve
     m = std::max(m, ivec(k));
     n = std::max(n, jvec(k));
   }
-  if (!legal) return false; // an index <= 0 cannot be stored
+  if (!legal)
+    return false; // an index <= 0 cannot be stored
   SparseDS* p = new SparseDS();
   p->redim(m, n, np);
   int maxrow = 0;
@@ -187,8 +189,7 @@ bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jve
   return redim(*p, false);
 }
 
-void MatSparse_double::compressPattern(double eps)
-{
+void MatSparse_double::compressPattern(double eps) {
   threshold = eps;
   if (!pat.ok()) {
     pat.ok("getRef()");
@@ -199,10 +200,12 @@ void MatSparse_double::compressPattern(double eps)
   const int dmax = std::min(n, m);
   int r = 0;
   for (int k = 1; k <= values.size(); ++k)
-    if (std::fabs(values(k)) > eps) ++r;
+    if (std::fabs(values(k)) > eps)
+      ++r;
   for (int i = 1; i <= dmax; ++i) {
     const int k = old.idx(i, i);
-    if (k > 0 && std::fabs(values(k)) <= eps) ++r;
+    if (k > 0 && std::fabs(values(k)) <= eps)
+      ++r;
   }
   SparseDS* p = new SparseDS();
   Handle_SparseDS keep(p);
@@ -236,8 +239,7 @@ void MatSparse_double::compressPattern(double eps)
   values = nv;
 }
 
-bool MatSparse_double::makeItSimilar(Handle_Matrix_double& h) const
-{
+bool MatSparse_double::makeItSimilar(Handle_Matrix_double& h) const {
   if (!pat.ok()) {
     errorFP("MatSparse(Type)::makeItSimilar",
             "No sparsity pattern attached, can not make similar matrix");
@@ -248,30 +250,33 @@ bool MatSparse_double::makeItSimilar(Handle_Matrix_double& h) const
     return true;
   }
   MatSparse_double* s = QV_CAST_PTR(*h, MatSparse_double);
-  if (!s) return false;
+  if (!s)
+    return false;
   return s->redim(*pat, symm_storage);
 }
 
 // ---------------------------------------------------------------- access
 
-double MatSparse_double::getStorage() const
-{
-  if (!pat.ok()) return 8.0 * values.size() / 1048576.0;
+double MatSparse_double::getStorage() const {
+  if (!pat.ok())
+    return 8.0 * values.size() / 1048576.0;
   const int r = pat->diagonalComputed() ? 2 : 1;
-  return (4.0 * (double(r) * pat->getNoRows() + pat->maxNonZeroes()) + 4.0 +
-          8.0 * values.size()) / 1048576.0;
+  return (4.0 * (double(r) * pat->getNoRows() + pat->maxNonZeroes()) + 4.0 + 8.0 * values.size()) /
+         1048576.0;
 }
 
-void MatSparse_double::getIndexSet(VecSimple_int& ivec, VecSimple_int& jvec) const
-{
+void MatSparse_double::getIndexSet(VecSimple_int& ivec, VecSimple_int& jvec) const {
   if (!pat.ok()) {
-    errorFP("MatSparse(Type)::getIndexSet", "No sparsity pattern attached, cannot extract index set");
+    errorFP("MatSparse(Type)::getIndexSet",
+            "No sparsity pattern attached, cannot extract index set");
     return;
   }
   const SparseDS& p = *pat;
   const int nnz = p.getNoNonzeroes();
-  if (ivec.size() != nnz) ivec.redim(nnz);
-  if (jvec.size() != nnz) jvec.redim(nnz);
+  if (ivec.size() != nnz)
+    ivec.redim(nnz);
+  if (jvec.size() != nnz)
+    jvec.redim(nnz);
   for (int i = 1; i <= p.getNoRows(); ++i)
     for (int k = p.irow(i); k < p.irow(i + 1); ++k) {
       ivec(k) = i;
@@ -280,24 +285,26 @@ void MatSparse_double::getIndexSet(VecSimple_int& ivec, VecSimple_int& jvec) con
 }
 
 bool MatSparse_double::validIndexSet(const VecSimple_int& ivec, const VecSimple_int& jvec, int m,
-                                     int n)
-{
+                                     int n) {
   if (ivec.size() != jvec.size()) {
     errorFP("MatSparse(Type)::validIndexSet", "Inconsistent index set, ivec(1..%d)/jvec(1..%d)",
             ivec.size(), jvec.size());
     return false;
   }
-  if (!pat.ok()) return false;
-  if (m != getNoRows() || n != getNoColumns()) return false;
+  if (!pat.ok())
+    return false;
+  if (m != getNoRows() || n != getNoColumns())
+    return false;
   for (int k = 1; k <= ivec.size(); ++k) {
-    if (ivec(k) < 1 || ivec(k) > m || jvec(k) < 1 || jvec(k) > n) return false;
-    if (pat->idx(ivec(k), jvec(k)) == 0) return false;
+    if (ivec(k) < 1 || ivec(k) > m || jvec(k) < 1 || jvec(k) > n)
+      return false;
+    if (pat->idx(ivec(k), jvec(k)) == 0)
+      return false;
   }
   return true;
 }
 
-double& MatSparse_double::elm(int i, int j)
-{
+double& MatSparse_double::elm(int i, int j) {
   const int k = idx(i, j);
   if (k == 0) {
     warningFP("MatSparse(Type)::elm", "index (%d,%d) outside sparsity pattern", i, j);
@@ -307,8 +314,7 @@ double& MatSparse_double::elm(int i, int j)
   return values(k);
 }
 
-double& MatSparse_double::operator()(int i, int j)
-{
+double& MatSparse_double::operator()(int i, int j) {
   const int k = idx(i, j);
   if (k == 0) {
     errorFP("MatSparse::operator ()", "index (%d,%d), not in sparsity pattern", i, j);
@@ -318,8 +324,7 @@ double& MatSparse_double::operator()(int i, int j)
   return values(k);
 }
 
-double MatSparse_double::operator()(int i, int j) const
-{
+double MatSparse_double::operator()(int i, int j) const {
   const int k = idx(i, j);
   if (k == 0) {
     errorFP("MatSparse::operator ()", "index (%d,%d), not in sparsity pattern", i, j);
@@ -330,50 +335,53 @@ double MatSparse_double::operator()(int i, int j) const
 
 // ---------------------------------------------------------------- arithmetic
 
-void MatSparse_double::fill(double x)
-{
+void MatSparse_double::fill(double x) {
   double* v = startOfAlloc();
-  for (int k = 0, n = values.size(); k < n; ++k) v[k] = x;
+  for (int k = 0, n = values.size(); k < n; ++k)
+    v[k] = x;
 }
 
-void MatSparse_double::add(double x)
-{
+void MatSparse_double::add(double x) {
   double* v = startOfAlloc();
-  for (int k = 0, n = values.size(); k < n; ++k) v[k] += x;
+  for (int k = 0, n = values.size(); k < n; ++k)
+    v[k] += x;
 }
 
-void MatSparse_double::mult(double x)
-{
+void MatSparse_double::mult(double x) {
   double* v = startOfAlloc();
-  for (int k = 0, n = values.size(); k < n; ++k) v[k] *= x;
+  for (int k = 0, n = values.size(); k < n; ++k)
+    v[k] *= x;
 }
 
-MatSparse_double& MatSparse_double::operator=(const MatSparse_double& b)
-{
-  if (this == &b) return *this;
+MatSparse_double& MatSparse_double::operator=(const MatSparse_double& b) {
+  if (this == &b)
+    return *this;
   values = b.values;
   copy_matrix_attributes(b);
-  if (b.pat.ok()) pat.rebind(const_cast<SparseDS*>(b.pat.getPtr()));
-  else pat.detach();
+  if (b.pat.ok())
+    pat.rebind(const_cast<SparseDS*>(b.pat.getPtr()));
+  else
+    pat.detach();
   nsd = b.nsd;
   threshold = b.threshold;
   amd_algorithm = b.amd_algorithm;
   return *this;
 }
 
-void MatSparse_double::fill(const Matrix_double& b)
-{
+void MatSparse_double::fill(const Matrix_double& b) {
   const MatSparse_double* s = QV_CAST_REF(b, MatSparse_double);
-  if (s) *this = *s;
+  if (s)
+    *this = *s;
 }
 
 bool MatSparse_double::addOperands(Matrix_double& a, Matrix_double& b, MatSparse_double*& pa,
-                                   MatSparse_double*& pb)
-{
+                                   MatSparse_double*& pb) {
   pa = QV_CAST_REF(a, MatSparse_double);
-  if (!pa) return false;
+  if (!pa)
+    return false;
   pb = QV_CAST_REF(b, MatSparse_double);
-  if (!pb) return false;
+  if (!pb)
+    return false;
   bool good = true;
   if (!pat.ok() || !pa->pat.ok() || !(*pa->pat == *pat)) {
     errorFP("MatSparse(Type)::add", "incompatible sparsity pattern for first MatSparse argument");
@@ -390,27 +398,30 @@ bool MatSparse_double::addOperands(Matrix_double& a, Matrix_double& b, MatSparse
   return good; // never combine arrays of other lengths
 }
 
-void MatSparse_double::add(Matrix_double& a, Matrix_double& b) { add(1.0, a, 1.0, b); }
+void MatSparse_double::add(Matrix_double& a, Matrix_double& b) {
+  add(1.0, a, 1.0, b);
+}
 
-void MatSparse_double::add(Matrix_double& a, char op, Matrix_double& b)
-{
+void MatSparse_double::add(Matrix_double& a, char op, Matrix_double& b) {
   add(1.0, a, op == '+' ? 1.0 : -1.0, b);
 }
 
-void MatSparse_double::add(Matrix_double& a, double s, Matrix_double& b) { add(1.0, a, s, b); }
+void MatSparse_double::add(Matrix_double& a, double s, Matrix_double& b) {
+  add(1.0, a, s, b);
+}
 
-void MatSparse_double::add(double s, Matrix_double& a, double t, Matrix_double& b)
-{
+void MatSparse_double::add(double s, Matrix_double& a, double t, Matrix_double& b) {
   MatSparse_double *pa = nullptr, *pb = nullptr;
-  if (!addOperands(a, b, pa, pb)) return;
+  if (!addOperands(a, b, pa, pb))
+    return;
   double* v = startOfAlloc();
   const double* va = pa->startOfAlloc();
   const double* vb = pb->startOfAlloc();
-  for (int k = 0, n = values.size(); k < n; ++k) v[k] = s * va[k] + t * vb[k];
+  for (int k = 0, n = values.size(); k < n; ++k)
+    v[k] = s * va[k] + t * vb[k];
 }
 
-void MatSparse_double::add(MatSparse_double& b, int power)
-{
+void MatSparse_double::add(MatSparse_double& b, int power) {
   bool good = true;
   if (!pat.ok() || !b.pat.ok() || !(*b.pat == *pat)) {
     errorFP("MatSparse(Type)::add", "incompatible sparsity pattern for MatSparse argument");
@@ -420,36 +431,46 @@ void MatSparse_double::add(MatSparse_double& b, int power)
     errorFP("MatSparse(Type)::add", "incompatible matrices sizes !");
     good = false;
   }
-  if (!good) return;
+  if (!good)
+    return;
   double* v = startOfAlloc();
   const double* w = b.startOfAlloc();
   const int n = values.size();
   switch (power) {
-  case 1: for (int k = 0; k < n; ++k) v[k] += w[k]; break;
-  case 2: for (int k = 0; k < n; ++k) v[k] += w[k] * w[k]; break;
-  case 3: for (int k = 0; k < n; ++k) v[k] += w[k] * (w[k] * w[k]); break;
+  case 1:
+    for (int k = 0; k < n; ++k)
+      v[k] += w[k];
+    break;
+  case 2:
+    for (int k = 0; k < n; ++k)
+      v[k] += w[k] * w[k];
+    break;
+  case 3:
+    for (int k = 0; k < n; ++k)
+      v[k] += w[k] * (w[k] * w[k]);
+    break;
   case 4:
     for (int k = 0; k < n; ++k) {
       const double q = w[k] * w[k];
       v[k] += q * q;
     }
     break;
-  default: for (int k = 0; k < n; ++k) v[k] += std::pow(w[k], double(power));
+  default:
+    for (int k = 0; k < n; ++k)
+      v[k] += std::pow(w[k], double(power));
   }
 }
 
 void MatSparse_double::assemble(const Mat_double& e, const VecSimple_int& rows,
-                                const VecSimple_int& cols, int)
-{
+                                const VecSimple_int& cols, int) {
   if (!pat.ok()) {
     pat.ok("getRef()");
     return;
   }
   const int er = e.getNoRows(), ec = e.getNoColumns();
   if (rows.size() < er || cols.size() < ec) {
-    errorFP("MatSparse(Type)::assemble",
-            "element matrix %d x %d, but %d row and %d column indices", er, ec, rows.size(),
-            cols.size());
+    errorFP("MatSparse(Type)::assemble", "element matrix %d x %d, but %d row and %d column indices",
+            er, ec, rows.size(), cols.size());
     return;
   }
   const SparseDS& p = *pat;
@@ -468,12 +489,13 @@ void MatSparse_double::assemble(const Mat_double& e, const VecSimple_int& rows,
 // ---------------------------------------------------------------- product
 
 void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMode tp,
-                            bool add) const
-{
+                            bool add) const {
   const Vec_double* x = QV_CAST_REF(xv, Vec_double);
-  if (!x) return;
+  if (!x)
+    return;
   Vec_double* y = QV_CAST_REF(yv, Vec_double);
-  if (!y) return;
+  if (!y)
+    return;
   if (!pat.ok()) {
     pat.ok("getRef()");
     return;
@@ -508,7 +530,8 @@ void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, Transpos
     else
       qv::csr::prodTransposed(n, m, p.getIrowPtr0(), p.getJcolPtr0(), startOfAlloc(), xp, yp, add);
   } else if (!add) {
-    for (int i = 0; i < ylen; ++i) yp[i] = 0.0;
+    for (int i = 0; i < ylen; ++i)
+      yp[i] = 0.0;
   }
   const_cast<MatSparse_double*>(this)->setWork(MATVEC_WORK, p.getNoNonzeroes());
 }
@@ -523,22 +546,19 @@ struct SparseStore {
   double* v; // value(k) is v[k-1]
   int rows() const { return p.getNoRows(); }
   int cols() const { return p.getNoColumns(); }
-  double* at(int i, int j)
-  {
+  double* at(int i, int j) {
     const int k = p.idx(i, j);
     return k ? v + (k - 1) : nullptr;
   }
-  template <class F>
-  void forRow(int i, F f)
-  {
-    for (int k = p.irow(i); k < p.irow(i + 1); ++k) f(p.jcol(k), v[k - 1]);
+  template <class F> void forRow(int i, F f) {
+    for (int k = p.irow(i); k < p.irow(i + 1); ++k)
+      f(p.jcol(k), v[k - 1]);
   }
 };
 
 } // namespace
 
-void MatSparse_double::colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int&)
-{
+void MatSparse_double::colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int&) {
   if (!pat.ok()) {
     pat.ok("getRef()");
     return;
@@ -547,8 +567,7 @@ void MatSparse_double::colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int
   qv::la::colManip(s, c, b, "MatSparse::colManip");
 }
 
-void MatSparse_double::rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done)
-{
+void MatSparse_double::rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) {
   if (!pat.ok()) {
     pat.ok("getRef()");
     return;

@@ -1,7 +1,6 @@
 // MatSparse_double: general sparse matrix, one value per position of a shared compressed-row
 // pattern (SparseDS). Products and arithmetic run over the contiguous value array.
-#ifndef QV_LA_MATSPARSE_H
-#define QV_LA_MATSPARSE_H
+#pragma once
 
 #include <vector>
 
@@ -44,8 +43,7 @@ public:
   int getNoRows() const override { return pat.ok() ? pat->getNoRows() : 0; }
   int getNoColumns() const override { return pat.ok() ? pat->getNoColumns() : 0; }
   int getNoNonzeroes() const override { return pat.ok() ? pat->getNoNonzeroes() : 0; }
-  void size(int& rows, int& columns) const override
-  {
+  void size(int& rows, int& columns) const override {
     rows = getNoRows();
     columns = getNoColumns();
   }
@@ -72,12 +70,12 @@ public:
   void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) override;
   bool factorize(const FactStrategy& s) override;
   void forwBack(Vector_double& b, Vector_double& x) override;
-  void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-               double omega, TransposeMode t) const override;
+  void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
+               TransposeMode t) const override;
   void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
                  TransposeMode t) const override;
-  void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-              double omega, TransposeMode t) const override;
+  void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
+              TransposeMode t) const override;
   void SORsolve(Vector_double& x, const Vector_double& b, double omega,
                 TransposeMode t) const override;
   void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -88,8 +86,7 @@ public:
   void scan(Is is) override;
   void save(const char* file, const char* name) const override;
   const char* getInfo() const override { return type_info; }
-  MatSparse_double* cast2MatSparse_double() const override
-  {
+  MatSparse_double* cast2MatSparse_double() const override {
     return const_cast<MatSparse_double*>(this);
   }
   virtual void printIndexed(Os os, const char* name) const;
@@ -109,12 +106,10 @@ public:
   double operator()(int k) const { return values(k); }
   double& operator()(int i, int j);
   double operator()(int i, int j) const;
-  double* startOfAlloc() const
-  {
+  double* startOfAlloc() const {
     return values.size() > 0 ? const_cast<double*>(values.getPtr0()) : nullptr;
   }
-  double* endOfAlloc() const
-  {
+  double* endOfAlloc() const {
     return values.size() > 0 ? const_cast<double*>(values.getPtr0()) + values.size() - 1 : nullptr;
   }
   double& entry(double* p) const { return *p; }
@@ -122,8 +117,7 @@ public:
 
   // Arithmetic on the values.
   MatSparse_double& operator=(const MatSparse_double& b);
-  MatSparse_double& operator=(double x)
-  {
+  MatSparse_double& operator=(double x) {
     fill(x);
     return *this;
   }
@@ -139,5 +133,3 @@ public:
 
 Os& operator<<(Os& os, const MatSparse_double& a);
 Is& operator>>(Is& is, MatSparse_double& a);
-
-#endif

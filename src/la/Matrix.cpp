@@ -6,27 +6,34 @@
 #include "bt/Format.h"
 #include "la/LaText.h"
 
-
 Matrix_double::~Matrix_double() = default;
 
-int Matrix_double::workSlot(MatrixWork kind)
-{
+int Matrix_double::workSlot(MatrixWork kind) {
   switch (kind) {
-  case PROD_WORK: return 0;
-  case MATVEC_WORK: return 1;
-  case FACTORIZE_WORK: return 2;
-  case FORWBACK_WORK: return 3;
-  case INVERSE_WORK: return 4;
-  case DET_WORK: return 5;
-  case JACOBI_WORK: return 6;
-  case SOR_WORK: return 7;
-  case SSOR_WORK: return 8;
-  default: return -1;
+  case PROD_WORK:
+    return 0;
+  case MATVEC_WORK:
+    return 1;
+  case FACTORIZE_WORK:
+    return 2;
+  case FORWBACK_WORK:
+    return 3;
+  case INVERSE_WORK:
+    return 4;
+  case DET_WORK:
+    return 5;
+  case JACOBI_WORK:
+    return 6;
+  case SOR_WORK:
+    return 7;
+  case SSOR_WORK:
+    return 8;
+  default:
+    return -1;
   }
 }
 
-void Matrix_double::copy_matrix_attributes(const Matrix_double& A)
-{
+void Matrix_double::copy_matrix_attributes(const Matrix_double& A) {
   symm_storage = A.symm_storage;
   pivot_allowed = A.pivot_allowed;
   is_factorized = A.is_factorized;
@@ -34,18 +41,17 @@ void Matrix_double::copy_matrix_attributes(const Matrix_double& A)
   pivot_tp = A.pivot_tp;
 }
 
-void Matrix_double::reset()
-{
+void Matrix_double::reset() {
   symm_storage = false;
   pivot_allowed = false;
   is_factorized = false;
   fact_tp = LU_FACT;
   pivot_tp = NO_PIVOT;
-  for (int& w : work) w = 0;
+  for (int& w : work)
+    w = 0;
 }
 
-int Matrix_double::getWork(MatrixWork kind) const
-{
+int Matrix_double::getWork(MatrixWork kind) const {
   const int s = workSlot(kind);
   if (s < 0) {
     warningFP("Matrix(Type)::getWork", "wrong work type = %d", int(kind));
@@ -54,36 +60,34 @@ int Matrix_double::getWork(MatrixWork kind) const
   return work[s];
 }
 
-void Matrix_double::convertFrom(Matrix_double& A)
-{
+void Matrix_double::convertFrom(Matrix_double& A) {
   VecSimple_int rows, cols;
   A.getIndexSet(rows, cols);
   if (!validIndexSet(rows, cols, A.getNoRows(), A.getNoColumns()))
     redim(rows, cols, A.getNoRows(), A.getNoColumns());
   fill(0.0);
   copy_matrix_attributes(A);
-  for (int k = 1; k <= rows.size(); ++k) elm(rows(k), cols(k)) = A.elm(rows(k), cols(k));
+  for (int k = 1; k <= rows.size(); ++k)
+    elm(rows(k), cols(k)) = A.elm(rows(k), cols(k));
 }
 
-void Matrix_double::assemble(const Mat_double&, const VecSimple_int&, const VecSimple_int&, int)
-{
+void Matrix_double::assemble(const Mat_double&, const VecSimple_int&, const VecSimple_int&, int) {
   errorFP("Matrix::assemble", "Not implemented for class %s", getInfo());
 }
 
-void Matrix_double::colManip(LinEqConstraint&, Vec_double&, VecSimple_int&)
-{
+void Matrix_double::colManip(LinEqConstraint&, Vec_double&, VecSimple_int&) {
   fatalerrorFP("Matrix::colManip", "not yet impl. for subclass %s", getInfo());
 }
 
-void Matrix_double::rowManip(LinEqConstraint&, Vec_double&, VecSimple_int&)
-{
+void Matrix_double::rowManip(LinEqConstraint&, Vec_double&, VecSimple_int&) {
   fatalerrorFP("Matrix::rowManip", "not yet impl. for subclass %s", getInfo());
 }
 
-const char* Matrix_double::getInfo() const { return "Matrix_double"; }
+const char* Matrix_double::getInfo() const {
+  return "Matrix_double";
+}
 
-void Matrix_double::save(const char* file, const char* name) const
-{
+void Matrix_double::save(const char* file, const char* name) const {
   VecSimple_int rows, cols;
   getIndexSet(rows, cols);
   const int nent = rows.size();
@@ -98,8 +102,7 @@ void Matrix_double::save(const char* file, const char* name) const
   qv::la::closeMatlabScript(os);
 }
 
-void Matrix_double::load(const char* file, const char* /*name*/)
-{
+void Matrix_double::load(const char* file, const char* /*name*/) {
   Is is = qv::la::openMatlabInput(file);
   int nrows = 0, ncols = 0, nent = 0;
   is->ignore('=');
@@ -111,7 +114,8 @@ void Matrix_double::load(const char* file, const char* /*name*/)
   if (nent <= 0 || double(nrows) * double(ncols) < double(nent))
     errorFP("Matrix(Type):: load", "Inconsistent file: nrows = %d, ncolumns = %d, nentries = %d",
             nrows, ncols, nent);
-  if (nent < 0) nent = 0;
+  if (nent < 0)
+    nent = 0;
   is->ignore(':');
   // Entries are collected as they come (a wrong count line allocates nothing); only positive
   // indices can be stored.
@@ -122,14 +126,16 @@ void Matrix_double::load(const char* file, const char* /*name*/)
   std::vector<Entry> entries;
   for (int k = 1; k <= nent; ++k) {
     is->ignore('(');
-    if (is->eof()) break;
+    if (is->eof())
+      break;
     Entry e{0, 0, 0.0};
     is >> e.row;
     is->ignore(',');
     is >> e.col;
     is->ignore('=');
     is >> e.value;
-    if (e.row > 0 && e.col > 0) entries.push_back(e);
+    if (e.row > 0 && e.col > 0)
+      entries.push_back(e);
   }
   const int keep = int(entries.size());
   VecSimple_int rows(keep), cols(keep);
@@ -137,19 +143,23 @@ void Matrix_double::load(const char* file, const char* /*name*/)
     rows(k) = entries[std::size_t(k - 1)].row;
     cols(k) = entries[std::size_t(k - 1)].col;
   }
-  if (!validIndexSet(rows, cols, nrows, ncols)) redim(rows, cols, nrows, ncols);
+  if (!validIndexSet(rows, cols, nrows, ncols))
+    redim(rows, cols, nrows, ncols);
   fill(0.0);
-  for (int k = 1; k <= keep; ++k) elm(rows(k), cols(k)) = entries[std::size_t(k - 1)].value;
+  for (int k = 1; k <= keep; ++k)
+    elm(rows(k), cols(k)) = entries[std::size_t(k - 1)].value;
 }
 
-double identity(const double& v) { return v; }
-double conjugate(const double& v) { return v; }
+double identity(const double& v) {
+  return v;
+}
+double conjugate(const double& v) {
+  return v;
+}
 
-bool select_tpmode(TransposeMode t, double (*&f)(const double&))
-{
+bool select_tpmode(TransposeMode t, double (*&f)(const double&)) {
   f = t == CONJ_TRANSPOSED ? conjugate : identity;
   return t == TRANSPOSED || t == CONJ_TRANSPOSED;
 }
-
 
 template class MatSimplest<HandleT_Matrixdouble>;

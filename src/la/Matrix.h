@@ -1,8 +1,7 @@
-// Matrix_double: the abstract real matrix. Every storage format derives from it; it holds the matrix
-// state (flags, factorization type, work counters), the factorization protocol, constraint
+// Matrix_double: the abstract real matrix. Every storage format derives from it; it holds the
+// matrix state (flags, factorization type, work counters), the factorization protocol, constraint
 // elimination entry points and the Matlab-script form.
-#ifndef QV_LA_MATRIX_H
-#define QV_LA_MATRIX_H
+#pragma once
 
 #include "bt/EnumTables.h"
 #include "bt/Handle.h"
@@ -41,10 +40,10 @@ protected:
 
   // Counter slot of a kept kind, -1 for a kind without counter.
   static int workSlot(MatrixWork kind);
-  void setWork(MatrixWork kind, int count)
-  {
+  void setWork(MatrixWork kind, int count) {
     const int s = workSlot(kind);
-    if (s >= 0) work[s] = count;
+    if (s >= 0)
+      work[s] = count;
   }
 
 public:
@@ -63,7 +62,8 @@ public:
   virtual bool makeItSimilar(Handle_Matrix_double& h) const = 0;
   virtual bool redim(const Matrix_prm_double& p) = 0;
   virtual void optimizeDataStructure() {}
-  virtual bool redim(const VecSimple_int& rows, const VecSimple_int& cols, int nrows, int ncols) = 0;
+  virtual bool redim(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                     int ncols) = 0;
   virtual void getIndexSet(VecSimple_int& rows, VecSimple_int& cols) const = 0;
   virtual bool validIndexSet(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                              int ncols) = 0;
@@ -111,15 +111,13 @@ public:
   virtual void* cast2doubleMatBandLapack() const { return nullptr; }
   virtual MatEBEdouble* cast2MatEBEdouble() const { return nullptr; }
 
-  void resetFact(bool factorized = false, FactType type = LU_FACT, PivotType pivot = NO_PIVOT)
-  {
+  void resetFact(bool factorized = false, FactType type = LU_FACT, PivotType pivot = NO_PIVOT) {
     is_factorized = factorized;
     fact_tp = type;
     pivot_tp = pivot;
   }
   bool factorized() const { return is_factorized; }
-  bool factorized(FactType& type, PivotType& pivot) const
-  {
+  bool factorized(FactType& type, PivotType& pivot) const {
     type = fact_tp;
     pivot = pivot_tp;
     return is_factorized;
@@ -127,8 +125,14 @@ public:
   bool symmetricStorage() const { return symm_storage; }
   bool pivotingAllowed() const { return pivot_allowed; }
 
-  Matrix_double& operator=(const Matrix_double& A) { fill(A); return *this; }
-  Matrix_double& operator=(double v) { fill(v); return *this; }
+  Matrix_double& operator=(const Matrix_double& A) {
+    fill(A);
+    return *this;
+  }
+  Matrix_double& operator=(double v) {
+    fill(v);
+    return *this;
+  }
 };
 
 // A matrix handle that carries an integer mark (1 in a new one); the block matrices of linear
@@ -147,5 +151,3 @@ bool select_tpmode(TransposeMode t, double (*&f)(const double&));
 
 extern template class MatSimplest<HandleT_Matrixdouble>;
 using MatSimplest_HandleT_Matrixdouble = MatSimplest<HandleT_Matrixdouble>;
-
-#endif

@@ -11,24 +11,23 @@
 
 Handle_Matrix_prm_double Matrix_prm_double::master(new Matrix_prm_double());
 
-Matrix_prm_double::Matrix_prm_double()
-{
-  for (const char* n :
-       {"Mat", "MatDense", "MatBand", "MatStructSparse", "MatSparse", "MatDiag", "MatTri", "MatEBE"})
+Matrix_prm_double::Matrix_prm_double() {
+  for (const char* n : {"Mat", "MatDense", "MatBand", "MatStructSparse", "MatSparse", "MatDiag",
+                        "MatTri", "MatEBE"})
     names.append(String(n));
 }
 
-Matrix_prm_double::Matrix_prm_double(const Matrix_prm_double& p) : Matrix_prm_double()
-{
+Matrix_prm_double::Matrix_prm_double(const Matrix_prm_double& p) : Matrix_prm_double() {
   *this = p;
 }
 
 Matrix_prm_double::~Matrix_prm_double() = default;
 
-Matrix_prm_double* Matrix_prm_double::clone() const { return new Matrix_prm_double(); }
+Matrix_prm_double* Matrix_prm_double::clone() const {
+  return new Matrix_prm_double();
+}
 
-Matrix_prm_double* Matrix_prm_double::construct()
-{
+Matrix_prm_double* Matrix_prm_double::construct() {
   if (!master.ok()) {
     fatalerrorFP("Matrix_prm(Type)::construct",
                  "cannot construct Matrix_prm(Type) object - master not created.");
@@ -37,32 +36,39 @@ Matrix_prm_double* Matrix_prm_double::construct()
   return master->clone();
 }
 
-void Matrix_prm_double::registerPrmSubclass(Matrix_prm_double& p) { master.rebind(&p); }
+void Matrix_prm_double::registerPrmSubclass(Matrix_prm_double& p) {
+  master.rebind(&p);
+}
 
-void Matrix_prm_double::unregisterPrmSubclass() { master.rebind(new Matrix_prm_double()); }
+void Matrix_prm_double::unregisterPrmSubclass() {
+  master.rebind(new Matrix_prm_double());
+}
 
-const StringList& Matrix_prm_double::hierStatic() { return master->hier(); }
+const StringList& Matrix_prm_double::hierStatic() {
+  return master->hier();
+}
 
-Matrix_double* Matrix_prm_double::create() const
-{
-  if (storage == "Mat" || storage == "MatDense") return new Mat_double(*this);
-  if (storage == "MatSparse") return new MatSparse_double(*this);
+Matrix_double* Matrix_prm_double::create() const {
+  if (storage == "Mat" || storage == "MatDense")
+    return new Mat_double(*this);
+  if (storage == "MatSparse")
+    return new MatSparse_double(*this);
   fatalerrorFP("Matrix(Type)::create", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;
 }
 
-Matrix_double* Matrix_prm_double::createEmpty() const
-{
-  if (storage == "Mat" || storage == "MatDense") return new Mat_double();
-  if (storage == "MatSparse") return new MatSparse_double();
+Matrix_double* Matrix_prm_double::createEmpty() const {
+  if (storage == "Mat" || storage == "MatDense")
+    return new Mat_double();
+  if (storage == "MatSparse")
+    return new MatSparse_double();
   fatalerrorFP("Matrix(Type)::createEmpty", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;
 }
 
-void Matrix_prm_double::defineStatic(MenuSystem& menu, int level)
-{
+void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Matrix_prm parameters", "Matrix_prm", level, 'M');
   menu.addItem(level, "matrix type", "mattype", "Classname from Matrix(Type) hierarchy", "MatBand",
                validationString(hierStatic()), 's', 's', nullptr);
@@ -78,8 +84,7 @@ void Matrix_prm_double::defineStatic(MenuSystem& menu, int level)
                "minimum degree reordering (for MatSparse only)", "0", "I[0:6]", nullptr);
 }
 
-void Matrix_prm_double::scan(MenuSystem& menu)
-{
+void Matrix_prm_double::scan(MenuSystem& menu) {
   storage = menu.get("matrix type");
   symm_storage = menu.get("symmetric storage").getBool();
   pivot_allowed = menu.get("pivoting allowed").getBool();
@@ -88,8 +93,7 @@ void Matrix_prm_double::scan(MenuSystem& menu)
   amd_algorithm = std::atoi(menu.get("reordering algorithm").c_str());
 }
 
-bool Matrix_prm_double::ok() const
-{
+bool Matrix_prm_double::ok() const {
   if (storage == "MatSparse" && !sparse_adrs.ok()) {
     errorFP("Matrix_prm(Type)::ok", "sparse_adrs is not initialized");
     return false;
@@ -97,9 +101,9 @@ bool Matrix_prm_double::ok() const
   return true;
 }
 
-Matrix_prm_double& Matrix_prm_double::operator=(const Matrix_prm_double& p)
-{
-  if (this == &p) return *this;
+Matrix_prm_double& Matrix_prm_double::operator=(const Matrix_prm_double& p) {
+  if (this == &p)
+    return *this;
   if (!p.ok())
     errorFP("Matrix_prm(Type)::operator =", "The specified parameter object is not ok.");
   storage = p.storage;
@@ -112,9 +116,11 @@ Matrix_prm_double& Matrix_prm_double::operator=(const Matrix_prm_double& p)
   space_dim = p.space_dim;
   no_of_diagonals = p.no_of_diagonals;
   threshold = p.threshold;
-  if (storage == "MatStructSparse") offsets = p.offsets;
+  if (storage == "MatStructSparse")
+    offsets = p.offsets;
   if (storage == "MatSparse") {
-    if (p.sparse_adrs.ok()) sparse_adrs = p.sparse_adrs;
+    if (p.sparse_adrs.ok())
+      sparse_adrs = p.sparse_adrs;
     else
       errorFP("Matrix_prm(Type)::operator =",
               "The specified parameter object has empty sparse_adrs handle");
@@ -122,8 +128,7 @@ Matrix_prm_double& Matrix_prm_double::operator=(const Matrix_prm_double& p)
   return *this;
 }
 
-bool Matrix_prm_double::operator!=(const Matrix_prm_double& p) const
-{
+bool Matrix_prm_double::operator!=(const Matrix_prm_double& p) const {
   if (!p.ok())
     errorFP("Matrix_prm(Type)::operator !=", "The specified parameter object is not ok.");
   bool offsetsDiffer = offsets.size() != p.offsets.size();
@@ -136,8 +141,7 @@ bool Matrix_prm_double::operator!=(const Matrix_prm_double& p) const
          sparse_adrs.getPtr() != p.sparse_adrs.getPtr() || threshold != p.threshold;
 }
 
-void Matrix_prm_double::print(Os os) const
-{
+void Matrix_prm_double::print(Os os) const {
   auto tf = [](bool b) { return b ? "true" : "false"; };
   os << "\n  Coefficient matrix parameters (class Matrix_prm(Type)):\n";
   os << "    storage         = " << storage << "\n";
@@ -145,8 +149,10 @@ void Matrix_prm_double::print(Os os) const
   os << "    no of rows      = " << nrows << "\n";
   os << "    no of columns   = " << ncolumns << "\n";
   os << "    pivot_allowed   = " << tf(pivot_allowed) << "\n";
-  if (storage == "MatBand") os << "    bandwidth       = " << bandwidth << "\n";
-  if (storage == "MatStructSparse") os << "    no of diagonals = " << no_of_diagonals << "\n";
+  if (storage == "MatBand")
+    os << "    bandwidth       = " << bandwidth << "\n";
+  if (storage == "MatStructSparse")
+    os << "    no of diagonals = " << no_of_diagonals << "\n";
   if (storage == "MatSparse") {
     if (sparse_adrs.ok())
       os << "    no of nonzeroes = " << sparse_adrs->getNoNonzeroes() << "\n";
@@ -162,8 +168,7 @@ void Matrix_prm_double::print(Os os) const
   os->flush();
 }
 
-Os& operator<<(Os& os, const Matrix_prm_double& p)
-{
+Os& operator<<(Os& os, const Matrix_prm_double& p) {
   p.print(os);
   return os;
 }

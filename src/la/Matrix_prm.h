@@ -1,7 +1,6 @@
 // Matrix_prm_double: the matrix parameter object (storage name, sizes, pattern, settings) from
 // which matrices are created by storage name; new objects come from a replaceable master.
-#ifndef QV_LA_MATRIX_PRM_H
-#define QV_LA_MATRIX_PRM_H
+#pragma once
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
@@ -68,5 +67,3 @@ public:
 };
 
 Os& operator<<(Os& os, const Matrix_prm_double& p);
-
-#endif

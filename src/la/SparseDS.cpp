@@ -8,34 +8,31 @@
 #include "bt/Format.h"
 #include "bt/initQuvera.h"
 
-SparseDS::SparseDS(const SparseDS&) : HandleId()
-{
-  fatalerrorFP(eform("%s::copy-constructor", "SparseDS"),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some function?");
+SparseDS::SparseDS(const SparseDS&) : HandleId() {
+  fatalerrorFP(
+      eform("%s::copy-constructor", "SparseDS"),
+      "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some function?");
 }
 
-SparseDS& SparseDS::operator=(const SparseDS&)
-{
+SparseDS& SparseDS::operator=(const SparseDS&) {
   fatalerrorFP(eform("%s::operator=", "SparseDS"), "Not impl.");
   return *this;
 }
 
 SparseDS::~SparseDS() = default;
 
-void SparseDS::zeroIrow(int n)
-{
+void SparseDS::zeroIrow(int n) {
   irow_.redim(n + 1);
-  for (int i = 1; i <= n + 1; ++i) irow_(i) = 0;
+  for (int i = 1; i <= n + 1; ++i)
+    irow_(i) = 0;
 }
 
-void SparseDS::removeDiagonalInfo()
-{
+void SparseDS::removeDiagonalInfo() {
   diag_.redim(0);
   diag_ok_ = false;
 }
 
-bool SparseDS::redim(int n, int m, int nnz)
-{
+bool SparseDS::redim(int n, int m, int nnz) {
   const bool changed = !(n == nrows_ && nnz == maxnnz_);
   nrows_ = n;
   ncols_ = m;
@@ -47,8 +44,7 @@ bool SparseDS::redim(int n, int m, int nnz)
   return changed;
 }
 
-bool SparseDS::redimIrow(int n, int m)
-{
+bool SparseDS::redimIrow(int n, int m) {
   const bool changed = n != nrows_;
   nrows_ = n;
   ncols_ = m;
@@ -57,8 +53,7 @@ bool SparseDS::redimIrow(int n, int m)
   return changed;
 }
 
-bool SparseDS::fillJcol(VecSimple_int& columns, int nnz)
-{
+bool SparseDS::fillJcol(VecSimple_int& columns, int nnz) {
   const int fromIrow = irow_.size() > 0 ? irow_(nrows_ + 1) - 1 : 0;
   if (nnz != fromIrow || columns.size() < nnz) {
     errorFP("SparseDS::fillJcol",
@@ -67,21 +62,23 @@ bool SparseDS::fillJcol(VecSimple_int& columns, int nnz)
             "size(jcol_vector)=%d nonzeroes=%d",
             nrows_, fromIrow, columns.size(), nnz);
   }
-  if (nnz < 0) nnz = 0;
+  if (nnz < 0)
+    nnz = 0;
   const bool changed = jcol_.size() != nnz;
   jcol_.redim(nnz);
   // Never read past the given array: missing columns become 0 (an inconsistent pattern).
   const int have = std::min(nnz, columns.size());
-  for (int k = 1; k <= have; ++k) jcol_(k) = columns(k);
-  for (int k = have + 1; k <= nnz; ++k) jcol_(k) = 0;
+  for (int k = 1; k <= have; ++k)
+    jcol_(k) = columns(k);
+  for (int k = have + 1; k <= nnz; ++k)
+    jcol_(k) = 0;
   maxnnz_ = nnz;
   nnz_ = nnz;
   removeDiagonalInfo();
   return changed;
 }
 
-bool SparseDS::fillJcol(ItemType_int& list)
-{
+bool SparseDS::fillJcol(ItemType_int& list) {
   const int oldLength = jcol_.size();
   list.convert2vector(jcol_);
   const int n = jcol_.size();
@@ -97,42 +94,46 @@ bool SparseDS::fillJcol(ItemType_int& list)
   return n != oldLength;
 }
 
-void SparseDS::endInit()
-{
-  if (irow_.size() < nrows_ + 1) return;
+void SparseDS::endInit() {
+  if (irow_.size() < nrows_ + 1)
+    return;
   int k = nrows_ + 1;
-  while (k >= 1 && irow_(k) == 0) --k;
+  while (k >= 1 && irow_(k) == 0)
+    --k;
   if (k < 1) {
     // No row start set at all: an empty pattern.
-    for (int i = 1; i <= nrows_ + 1; ++i) irow_(i) = 1;
+    for (int i = 1; i <= nrows_ + 1; ++i)
+      irow_(i) = 1;
   } else {
-    for (int i = k + 1; i <= nrows_ + 1; ++i) irow_(i) = irow_(k);
+    for (int i = k + 1; i <= nrows_ + 1; ++i)
+      irow_(i) = irow_(k);
     for (int i = k - 1; i >= 1; --i)
-      if (irow_(i) == 0) irow_(i) = irow_(i + 1);
+      if (irow_(i) == 0)
+        irow_(i) = irow_(i + 1);
   }
   nnz_ = irow_(nrows_ + 1) - 1;
   removeDiagonalInfo();
 }
 
-bool SparseDS::computeDiagonal()
-{
+bool SparseDS::computeDiagonal() {
   diag_.redim(nrows_);
   diag_ok_ = false;
   bool all = true;
   for (int i = 1; i <= nrows_; ++i) {
     const int p = idx(i, i);
     diag_(i) = p;
-    if (p == 0) all = false;
+    if (p == 0)
+      all = false;
   }
   diag_ok_ = true;
   return all;
 }
 
-void SparseDS::fill(const VecSimple<VecSimple_int>& columns)
-{
+void SparseDS::fill(const VecSimple<VecSimple_int>& columns) {
   const int n = columns.size();
   int total = 0;
-  for (int i = 1; i <= n; ++i) total += columns(i).size();
+  for (int i = 1; i <= n; ++i)
+    total += columns(i).size();
   nrows_ = n;
   ncols_ = n;
   zeroIrow(n);
@@ -149,14 +150,14 @@ void SparseDS::fill(const VecSimple<VecSimple_int>& columns)
                li.size() > 0 ? li.getPtr0() + li.size() : nullptr);
     std::sort(row.begin(), row.end());
     for (std::size_t q = 0; q < row.size(); ++q)
-      if (q == 0 || row[q] != jcol_(next - 1)) jcol_(next++) = row[q];
+      if (q == 0 || row[q] != jcol_(next - 1))
+        jcol_(next++) = row[q];
   }
   irow_(n + 1) = next;
   endInit();
 }
 
-void SparseDS::createUnion(const SparseDS& a, const SparseDS& b)
-{
+void SparseDS::createUnion(const SparseDS& a, const SparseDS& b) {
   if (a.nrows_ != b.nrows_ || a.ncols_ != b.ncols_)
     errorFP("SparseDS:: createUnion", "The two matrices must have the same dimensions!");
   const int n = a.nrows_;
@@ -170,83 +171,98 @@ void SparseDS::createUnion(const SparseDS& a, const SparseDS& b)
     const int kbend = i <= nb ? b.irow_(i + 1) : 0;
     for (int ka = a.irow_(i); ka < a.irow_(i + 1); ++ka) {
       const int ca = a.jcol_(ka);
-      while (kb < kbend && b.jcol_(kb) < ca) cols.push_back(b.jcol_(kb++));
-      if (kb < kbend && b.jcol_(kb) == ca) ++kb;
+      while (kb < kbend && b.jcol_(kb) < ca)
+        cols.push_back(b.jcol_(kb++));
+      if (kb < kbend && b.jcol_(kb) == ca)
+        ++kb;
       cols.push_back(ca);
     }
-    while (kb < kbend) cols.push_back(b.jcol_(kb++));
+    while (kb < kbend)
+      cols.push_back(b.jcol_(kb++));
     starts[std::size_t(i)] = int(cols.size()) + 1;
   }
   nrows_ = n;
   ncols_ = a.ncols_;
   zeroIrow(n);
-  for (int i = 1; i <= n + 1; ++i) irow_(i) = starts[std::size_t(i - 1)];
+  for (int i = 1; i <= n + 1; ++i)
+    irow_(i) = starts[std::size_t(i - 1)];
   removeDiagonalInfo();
   endInit();
   const int count = int(cols.size());
   jcol_.redim(count);
-  for (int k = 1; k <= count; ++k) jcol_(k) = cols[std::size_t(k - 1)];
+  for (int k = 1; k <= count; ++k)
+    jcol_(k) = cols[std::size_t(k - 1)];
   maxnnz_ = count;
   nnz_ = count;
 }
 
-bool SparseDS::containedIn(const SparseDS& other) const
-{
-  if (nrows_ != other.nrows_ || ncols_ != other.ncols_ || other.nnz_ < nnz_) return false;
+bool SparseDS::containedIn(const SparseDS& other) const {
+  if (nrows_ != other.nrows_ || ncols_ != other.ncols_ || other.nnz_ < nnz_)
+    return false;
   for (int i = 1; i <= nrows_; ++i)
     for (int k = irow_(i); k < irow_(i + 1); ++k)
-      if (other.idx(i, jcol_(k)) == 0) return false;
+      if (other.idx(i, jcol_(k)) == 0)
+        return false;
   return true;
 }
 
-bool SparseDS::operator==(const SparseDS& other) const
-{
-  if (this == &other) return true;
-  if (nrows_ != other.nrows_ || ncols_ != other.ncols_ || nnz_ != other.nnz_) return false;
-  if (irow_.size() < nrows_ + 1 || other.irow_.size() < nrows_ + 1) return irow_.size() == other.irow_.size();
+bool SparseDS::operator==(const SparseDS& other) const {
+  if (this == &other)
+    return true;
+  if (nrows_ != other.nrows_ || ncols_ != other.ncols_ || nnz_ != other.nnz_)
+    return false;
+  if (irow_.size() < nrows_ + 1 || other.irow_.size() < nrows_ + 1)
+    return irow_.size() == other.irow_.size();
   for (int i = 1; i <= nrows_ + 1; ++i)
-    if (irow_(i) != other.irow_(i)) return false;
+    if (irow_(i) != other.irow_(i))
+      return false;
   for (int k = 1; k <= nnz_; ++k)
-    if (jcol_(k) != other.jcol_(k)) return false;
+    if (jcol_(k) != other.jcol_(k))
+      return false;
   return true;
 }
 
-bool SparseDS::consistent() const
-{
-  if (nnz_ < 0 || nnz_ > maxnnz_ || nrows_ < 0 || ncols_ < 0) return false;
-  if (irow_.size() < nrows_ + 1 || jcol_.size() < nnz_) return false;
-  if (irow_(nrows_ + 1) != nnz_ + 1) return false;
+bool SparseDS::consistent() const {
+  if (nnz_ < 0 || nnz_ > maxnnz_ || nrows_ < 0 || ncols_ < 0)
+    return false;
+  if (irow_.size() < nrows_ + 1 || jcol_.size() < nnz_)
+    return false;
+  if (irow_(nrows_ + 1) != nnz_ + 1)
+    return false;
   for (int i = 1; i <= nrows_; ++i) {
-    if (irow_(i) < 1 || irow_(i) > nnz_) return false;
-    if (i > 1 && irow_(i) <= irow_(i - 1)) return false;
+    if (irow_(i) < 1 || irow_(i) > nnz_)
+      return false;
+    if (i > 1 && irow_(i) <= irow_(i - 1))
+      return false;
   }
   for (int i = 1; i <= nrows_; ++i)
     for (int k = irow_(i); k < irow_(i + 1); ++k) {
-      if (jcol_(k) < 1 || jcol_(k) > ncols_) return false;
-      if (k > irow_(i) && jcol_(k) <= jcol_(k - 1)) return false;
+      if (jcol_(k) < 1 || jcol_(k) > ncols_)
+        return false;
+      if (k > irow_(i) && jcol_(k) <= jcol_(k - 1))
+        return false;
     }
   return true;
 }
 
-bool SparseDS::ok() const
-{
+bool SparseDS::ok() const {
   return jcol_.size() == nnz_ && irow_.size() > 0;
 }
 
-void SparseDS::print(Os os, const char* name, int perLine) const
-{
+void SparseDS::print(Os os, const char* name, int perLine) const {
   // The later revision writes the size line in ASCII whatever the stream's format.
   const bool ascii = laterRevision();
-  if (ascii) os->setFormat(ASCII);
+  if (ascii)
+    os->setFormat(ASCII);
   os << nrows_ << " " << ncols_ << " " << maxnnz_ << "\n";
-  if (ascii) os->resetFormat();
+  if (ascii)
+    os->resetFormat();
   const char* nm = name ? name : "";
   irow_.print(os, aform("%s_irow", nm).c_str(), perLine);
   jcol_.print(os, aform("%s_jcol", nm).c_str(), perLine);
 }
 
-void SparseDS::scan(Is is)
-{
+void SparseDS::scan(Is is) {
   int n = 0, m = 0, count = 0;
   is >> n >> m >> count;
   if (n < 0 || m < 0 || count < 0) {
@@ -267,15 +283,17 @@ void SparseDS::scan(Is is)
   validateScanned();
 }
 
-void SparseDS::validateScanned()
-{
+void SparseDS::validateScanned() {
   bool good = irow_.size() == nrows_ + 1 && jcol_.size() >= nnz_;
   if (good && nrows_ > 0) {
     good = irow_(1) >= 1 && irow_(nrows_ + 1) - 1 <= jcol_.size();
-    for (int i = 1; good && i <= nrows_; ++i) good = irow_(i) <= irow_(i + 1);
-    for (int k = 1; good && k < irow_(nrows_ + 1); ++k) good = jcol_(k) >= 1 && jcol_(k) <= ncols_;
+    for (int i = 1; good && i <= nrows_; ++i)
+      good = irow_(i) <= irow_(i + 1);
+    for (int k = 1; good && k < irow_(nrows_ + 1); ++k)
+      good = jcol_(k) >= 1 && jcol_(k) <= ncols_;
   }
-  if (good) return;
+  if (good)
+    return;
   errorFP("SparseDS::scan",
           "the pattern read is not usable (row starts or columns out of range); it is emptied");
   nrows_ = ncols_ = maxnnz_ = nnz_ = 0;
@@ -284,8 +302,7 @@ void SparseDS::validateScanned()
   jcol_.redim(0);
 }
 
-void SparseDS::printPattern(Os os) const
-{
+void SparseDS::printPattern(Os os) const {
   if (nrows_ <= 0) {
     if (laterRevision())
       errorFP("SparseDS::printPattern", "The object it is empty, printing is skipped...");
@@ -293,14 +310,17 @@ void SparseDS::printPattern(Os os) const
       errorFP("SparseDS::print", "The object it is empty, print is skipped...");
     return;
   }
-  if (ncols_ > 75) return;
+  if (ncols_ > 75)
+    return;
   const bool wide = ncols_ <= 36;
   const char* fmt = wide ? "%2d" : "%1d";
   const char* blank = wide ? "  " : " ";
   std::string out = "\n\n   ";
-  for (int c = 1; c <= ncols_; ++c) out += (c / 10 != 0) ? oform(fmt, c / 10) : blank;
+  for (int c = 1; c <= ncols_; ++c)
+    out += (c / 10 != 0) ? oform(fmt, c / 10) : blank;
   out += "\n   ";
-  for (int c = 1; c <= ncols_; ++c) out += oform(fmt, c % 10);
+  for (int c = 1; c <= ncols_; ++c)
+    out += oform(fmt, c % 10);
   out += "\n";
   std::string rule = "  -" + std::string(std::size_t((wide ? 2 * ncols_ : ncols_) + 1), '-');
   out += rule + "\n";
@@ -310,7 +330,8 @@ void SparseDS::printPattern(Os os) const
     std::string line(field, ' ');
     for (int k = irow_(i); k < irow_(i + 1); ++k) {
       const int c = jcol_(k);
-      if (c < 1 || c > ncols_) continue;
+      if (c < 1 || c > ncols_)
+        continue;
       line[std::size_t(wide ? 2 * c - 1 : c - 1)] = 'X';
     }
     line[std::size_t(bar)] = '|';

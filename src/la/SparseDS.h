@@ -1,24 +1,23 @@
 // SparseDS: compressed-row sparsity pattern (one-based), shared by handle among all sparse matrices
 // of one structure. Holds positions only; the matrices keep one value per position.
-#ifndef QV_LA_SPARSEDS_H
-#define QV_LA_SPARSEDS_H
+#pragma once
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
-#include "bt/QvList.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/QvList.h"
 #include "la/SparseKernels.h"
 #include "templates/VecSimple.h"
 
 class SparseDS : public HandleId {
   int nrows_ = 0;
   int ncols_ = 0;
-  VecSimple_int irow_;   // nrows+1 row starts
-  VecSimple_int jcol_;   // column of each position
-  int maxnnz_ = 0;       // capacity
-  int nnz_ = 0;          // number of nonzeroes
-  VecSimple_int diag_;   // cached position of (i,i), 0 when absent
+  VecSimple_int irow_; // nrows+1 row starts
+  VecSimple_int jcol_; // column of each position
+  int maxnnz_ = 0;     // capacity
+  int nnz_ = 0;        // number of nonzeroes
+  VecSimple_int diag_; // cached position of (i,i), 0 when absent
   bool diag_ok_ = false;
 
   void zeroIrow(int n);
@@ -46,12 +45,14 @@ public:
   void removeDiagonalInfo();
 
   // Position of (i,j), 0 when it is not in the pattern (also for a row outside the pattern).
-  int idx(int i, int j) const
-  {
-    if (i < 1 || i > nrows_) return 0;
-    if (i == j && diag_ok_) return diag_(i);
+  int idx(int i, int j) const {
+    if (i < 1 || i > nrows_)
+      return 0;
+    if (i == j && diag_ok_)
+      return diag_(i);
     const int lo = irow_(i), hi = irow_(i + 1);
-    if (hi <= lo) return 0;
+    if (hi <= lo)
+      return 0;
     return qv::csr::find(jcol_.getPtr0(), lo, hi, j);
   }
 
@@ -87,5 +88,3 @@ public:
 };
 
 using Handle_SparseDS = Handle<SparseDS>;
-
-#endif

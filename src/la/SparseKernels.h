@@ -1,13 +1,12 @@
 // Compressed-row kernels shared by the sparse matrix, its pattern and the benchmarks.
 // Plain inline loops over contiguous arrays: no lookups, no allocation, no virtual calls.
-#ifndef QV_LA_SPARSEKERNELS_H
-#define QV_LA_SPARSEKERNELS_H
+#pragma once
 
 namespace qv::csr {
 
 // The arrays are passed by the address of their first entry; the numbers they hold are one-based:
-// irow[0..n] are the row starts (irow[0] == 1), jcol[k-1] the column of position k, a[k-1] its value,
-// x[j-1] entry j of the input and y[i-1] entry i of the output.
+// irow[0..n] are the row starts (irow[0] == 1), jcol[k-1] the column of position k, a[k-1] its
+// value, x[j-1] entry j of the input and y[i-1] entry i of the output.
 
 // Software prefetch distance (entries) for the value and column streams of the product; measured
 // to help the 3-D matrices whose gathers compete with the two streams.
@@ -16,8 +15,7 @@ constexpr int prefetch_ahead = 64;
 // y = A x (or y += A x when add).
 inline void prod(int nrows, const int* __restrict irow, const int* __restrict jcol,
                  const double* __restrict a, const double* __restrict x, double* __restrict y,
-                 bool add)
-{
+                 bool add) {
   int k = irow[0] - 1;
   for (int i = 0; i < nrows; ++i) {
     const int kend = irow[i + 1] - 1;
@@ -33,10 +31,10 @@ inline void prod(int nrows, const int* __restrict irow, const int* __restrict jc
 // y = A^T x (or y += A^T x when add); y has ncols entries.
 inline void prodTransposed(int nrows, int ncols, const int* __restrict irow,
                            const int* __restrict jcol, const double* __restrict a,
-                           const double* __restrict x, double* __restrict y, bool add)
-{
+                           const double* __restrict x, double* __restrict y, bool add) {
   if (!add)
-    for (int j = 0; j < ncols; ++j) y[j] = 0.0;
+    for (int j = 0; j < ncols; ++j)
+      y[j] = 0.0;
   int k = irow[0] - 1;
   for (int i = 0; i < nrows; ++i) {
     const int kend = irow[i + 1] - 1;
@@ -47,18 +45,18 @@ inline void prodTransposed(int nrows, int ncols, const int* __restrict irow,
 }
 
 // Position (one-based) of column j in the ascending columns jcol[lo-1 .. hi-2], 0 when absent.
-inline int find(const int* jcol, int lo, int hi, int j)
-{
+inline int find(const int* jcol, int lo, int hi, int j) {
   while (hi - lo > 0) {
     const int mid = (lo + hi) / 2;
     const int c = jcol[mid - 1];
-    if (c == j) return mid;
-    if (c < j) lo = mid + 1;
-    else hi = mid;
+    if (c == j)
+      return mid;
+    if (c < j)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return 0;
 }
 
 } // namespace qv::csr
-
-#endif

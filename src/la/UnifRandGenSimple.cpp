@@ -2,8 +2,7 @@
 
 #include "bt/Errors.h"
 
-UnifRandGenSimple::UnifRandGenSimple(int seed) : state(seed)
-{
+UnifRandGenSimple::UnifRandGenSimple(int seed) : state(seed) {
   if (seed < 0 || seed > modulus) {
     fatalerrorFP("UnifRandGenSimple constructor", "seed=%g must be an integer in [0,%d]",
                  double(seed), modulus);

@@ -1,7 +1,6 @@
 // The simple uniform random generator (linear congruential, state in 0..134456) that dense vectors
 // use to fill themselves; UnifRandGen is the shared base of uniform generators.
-#ifndef QV_LA_UNIFRANDGENSIMPLE_H
-#define QV_LA_UNIFRANDGENSIMPLE_H
+#pragma once
 
 #include "bt/HandleId.h"
 
@@ -18,12 +17,9 @@ public:
   static constexpr int modulus = 134456;
   explicit UnifRandGenSimple(int seed);
   // Next number in (0,1).
-  double draw() override
-  {
+  double draw() override {
     state = (8121 * state + 28411) % modulus;
     const double r = double(state) / double(modulus);
     return r == 0.0 ? 1e-20 : r;
   }
 };
-
-#endif

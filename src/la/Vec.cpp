@@ -12,17 +12,20 @@
 
 Vec_double::~Vec_double() = default;
 
-bool Vec_double::redim(const Vector_prm_double& p) { return redim(p.nentries); }
+bool Vec_double::redim(const Vector_prm_double& p) {
+  return redim(p.nentries);
+}
 
-bool Vec_double::makeItSimilar(Handle_Vector_double& h) const
-{
+bool Vec_double::makeItSimilar(Handle_Vector_double& h) const {
   if (!h.ok()) {
     h.rebind(new Vec_double(size()));
     return true;
   }
-  if (String(h->getInfo()) != "Vec_double") h.rebind(new Vec_double());
+  if (String(h->getInfo()) != "Vec_double")
+    h.rebind(new Vec_double());
   Vec_double* v = QV_CAST_PTR(*h, Vec_double);
-  if (!v) return false;
+  if (!v)
+    return false;
   if (v->size() != size()) {
     v->redim(size());
     return true;
@@ -30,35 +33,35 @@ bool Vec_double::makeItSimilar(Handle_Vector_double& h) const
   return false;
 }
 
-void Vec_double::fill(const Vector_double& x)
-{
+void Vec_double::fill(const Vector_double& x) {
   const Vec_double* v = QV_CAST_REF(x, Vec_double);
-  if (v && v != this) VecSort_double::operator=(*v);
+  if (v && v != this)
+    VecSort_double::operator=(*v);
 }
 
-void Vec_double::fill(const double& v)
-{
+void Vec_double::fill(const double& v) {
   double* p = startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) p[i] = v;
+  for (int i = 0, n = size(); i < n; ++i)
+    p[i] = v;
 }
 
-void Vec_double::fill(double start, double stop)
-{
+void Vec_double::fill(double start, double stop) {
   const int n = size();
   if (n < 2) {
-    errorFP(eform("Vec(%s)::fill(start,stop)", "double"), "Array has length %d<2, fill algorithm fails",
-            n);
-    if (n == 1) (*this)(1) = stop;
+    errorFP(eform("Vec(%s)::fill(start,stop)", "double"),
+            "Array has length %d<2, fill algorithm fails", n);
+    if (n == 1)
+      (*this)(1) = stop;
     return;
   }
   const double h = (stop - start) / (n - 1);
   (*this)(1) = start;
-  for (int i = 2; i < n; ++i) (*this)(i) = (*this)(i - 1) + h;
+  for (int i = 2; i < n; ++i)
+    (*this)(i) = (*this)(i - 1) + h;
   (*this)(n) = stop;
 }
 
-void Vec_double::assemble(const Vec_double& ev, const VecSimple_int& idx, int)
-{
+void Vec_double::assemble(const Vec_double& ev, const VecSimple_int& idx, int) {
   if (ev.size() != idx.size()) {
     errorFP("Vec(Type)::assemble", "ev(1:%d) and idx_trans(1:%d) are incompatible", ev.size(),
             idx.size());
@@ -79,12 +82,13 @@ namespace {
 
 // The two operands of a two-vector operation as dense vectors of the target's length, or false.
 bool operands(const Vec_double& self, const Vector_double& x, const Vector_double& y,
-              const Vec_double*& px, const Vec_double*& py)
-{
+              const Vec_double*& px, const Vec_double*& py) {
   px = QV_CAST_REF(x, Vec_double);
-  if (!px) return false;
+  if (!px)
+    return false;
   py = QV_CAST_REF(y, Vec_double);
-  if (!py) return false;
+  if (!py)
+    return false;
   bool good = true;
   if (self.size() != px->size()) {
     errorFP("Vec(Type)::add", "a.length=%d != b.length=%d", self.size(), px->size());
@@ -99,29 +103,33 @@ bool operands(const Vec_double& self, const Vector_double& x, const Vector_doubl
 
 } // namespace
 
-void Vec_double::add(const Vector_double& x, const Vector_double& y) { add(1.0, x, 1.0, y); }
+void Vec_double::add(const Vector_double& x, const Vector_double& y) {
+  add(1.0, x, 1.0, y);
+}
 
-void Vec_double::add(const Vector_double& x, char op, const Vector_double& y)
-{
+void Vec_double::add(const Vector_double& x, char op, const Vector_double& y) {
   add(1.0, x, op == '+' ? 1.0 : -1.0, y);
 }
 
-void Vec_double::add(const Vector_double& x, double s, const Vector_double& y) { add(1.0, x, s, y); }
+void Vec_double::add(const Vector_double& x, double s, const Vector_double& y) {
+  add(1.0, x, s, y);
+}
 
-void Vec_double::add(double a, const Vector_double& x, double b, const Vector_double& y)
-{
+void Vec_double::add(double a, const Vector_double& x, double b, const Vector_double& y) {
   const Vec_double *px = nullptr, *py = nullptr;
-  if (!operands(*this, x, y, px, py)) return;
+  if (!operands(*this, x, y, px, py))
+    return;
   double* v = startOfAlloc();
   const double* xv = px->startOfAlloc();
   const double* yv = py->startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) v[i] = a * xv[i] + b * yv[i];
+  for (int i = 0, n = size(); i < n; ++i)
+    v[i] = a * xv[i] + b * yv[i];
 }
 
-void Vec_double::add(const Vector_double& x, int p, double s)
-{
+void Vec_double::add(const Vector_double& x, int p, double s) {
   const Vec_double* px = QV_CAST_REF(x, Vec_double);
-  if (!px) return;
+  if (!px)
+    return;
   if (px->size() != size()) {
     errorFP("Vec(Type)::add", "a.length=%d != b.length=%d", size(), px->size());
     return;
@@ -133,68 +141,83 @@ void Vec_double::add(const Vector_double& x, int p, double s)
     const double xi = xv[i];
     double t;
     switch (p) {
-    case 1: t = xi; break;
-    case 2: t = xi * xi; break;
-    case 3: t = xi * xi * xi; break;
-    case 4: t = (xi * xi) * (xi * xi); break;
-    default: t = std::pow(xi, double(p));
+    case 1:
+      t = xi;
+      break;
+    case 2:
+      t = xi * xi;
+      break;
+    case 3:
+      t = xi * xi * xi;
+      break;
+    case 4:
+      t = (xi * xi) * (xi * xi);
+      break;
+    default:
+      t = std::pow(xi, double(p));
     }
     v[i] += s * t;
   }
 }
 
-void Vec_double::add(double c)
-{
+void Vec_double::add(double c) {
   double* v = startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) v[i] += c;
+  for (int i = 0, n = size(); i < n; ++i)
+    v[i] += c;
 }
 
-void Vec_double::apply(double (*f)(double))
-{
+void Vec_double::apply(double (*f)(double)) {
   double* v = startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) v[i] = f(v[i]);
+  for (int i = 0, n = size(); i < n; ++i)
+    v[i] = f(v[i]);
 }
 
-void Vec_double::mult(double s)
-{
+void Vec_double::mult(double s) {
   double* v = startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) v[i] *= s;
+  for (int i = 0, n = size(); i < n; ++i)
+    v[i] *= s;
 }
 
 namespace {
 
 // Norm of d(i) = a(i) - b(i) (b may be null: the norm of a).
-double normOf(const double* a, const double* b, int n, Norm_type t)
-{
-  if (n <= 0) return 0.0;
+double normOf(const double* a, const double* b, int n, Norm_type t) {
+  if (n <= 0)
+    return 0.0;
   auto d = [&](int i) { return b ? a[i] - b[i] : a[i]; };
   double s = 0.0;
   switch (t) {
   case l1:
   case L1:
-    for (int i = 0; i < n; ++i) s += std::fabs(d(i));
+    for (int i = 0; i < n; ++i)
+      s += std::fabs(d(i));
     return t == l1 ? s : s / n;
   case l2:
   case L2:
-    for (int i = 0; i < n; ++i) s += d(i) * d(i);
+    for (int i = 0; i < n; ++i)
+      s += d(i) * d(i);
     return t == l2 ? std::sqrt(s) : std::sqrt(s / n);
   case Linf:
     s = -1.0;
     for (int i = 0; i < n; ++i)
-      if (std::fabs(d(i)) > s) s = std::fabs(d(i));
+      if (std::fabs(d(i)) > s)
+        s = std::fabs(d(i));
     return s;
-  default: return 0.0;
+  default:
+    return 0.0;
   }
 }
 
 } // namespace
 
-double Vec_double::norm(Norm_type t) const { return normOf(startOfAlloc(), nullptr, size(), t); }
+double Vec_double::norm(Norm_type t) const {
+  return normOf(startOfAlloc(), nullptr, size(), t);
+}
 
-double Vec_double::normDiff(const Vector_double& y, Norm_type t) const
-{
+double Vec_double::normDiff(const Vector_double& y, Norm_type t) const {
   const Vec_double* py = QV_CAST_REF(y, Vec_double);
-  if (!py) return 0.0;
+  if (!py)
+    return 0.0;
   if (py->size() < size()) {
     errorFP("Vec(Type)::normDiff", "a.length=%d != b.length=%d", size(), py->size());
     return 0.0;
@@ -202,10 +225,10 @@ double Vec_double::normDiff(const Vector_double& y, Norm_type t) const
   return normOf(startOfAlloc(), py->startOfAlloc(), size(), t);
 }
 
-double Vec_double::inner(const Vector_double& y) const
-{
+double Vec_double::inner(const Vector_double& y) const {
   const Vec_double* py = QV_CAST_REF(y, Vec_double);
-  if (!py) return 0.0;
+  if (!py)
+    return 0.0;
   if (py->size() != size()) {
     errorFP("Vec(Type)::inner", "a.length=%d != b.length=%d", size(), py->size());
     return 0.0;
@@ -213,54 +236,52 @@ double Vec_double::inner(const Vector_double& y) const
   const double* a = startOfAlloc();
   const double* b = py->startOfAlloc();
   double s = 0.0;
-  for (int i = 0, n = size(); i < n; ++i) s += a[i] * b[i];
+  for (int i = 0, n = size(); i < n; ++i)
+    s += a[i] * b[i];
   return s;
 }
 
-void Vec_double::randomize(double low, double high, double seed)
-{
+void Vec_double::randomize(double low, double high, double seed) {
   UnifRandGenSimple gen(static_cast<int>(seed));
   double* v = startOfAlloc();
-  for (int i = 0, n = size(); i < n; ++i) v[i] = low + gen.draw() * (high - low);
+  for (int i = 0, n = size(); i < n; ++i)
+    v[i] = low + gen.draw() * (high - low);
 }
 
-void Vec_double::print(Os os, const char* name, int perLine) const
-{
+void Vec_double::print(Os os, const char* name, int perLine) const {
   qv::la::printWithDefaultRealFormat(os, [&] { VecSort_double::print(os, name, perLine); });
 }
 
-void Vec_double::printAscii(Os os, const char* name) const
-{
+void Vec_double::printAscii(Os os, const char* name) const {
   os->setFormat(ASCII);
   print(os, name, 3);
 }
 
-void Vec_double::scan(Is is) { VecSort_double::scan(is); }
+void Vec_double::scan(Is is) {
+  VecSort_double::scan(is);
+}
 
-Os& operator<<(Os& os, const Vec_double& v)
-{
+Os& operator<<(Os& os, const Vec_double& v) {
   v.print(os, nullptr, 3);
   return os;
 }
 
-Is& operator>>(Is& is, Vec_double& v)
-{
+Is& operator>>(Is& is, Vec_double& v) {
   v.scan(is);
   return is;
 }
 
-void Vec_double::save(const char* file, const char* name) const
-{
+void Vec_double::save(const char* file, const char* name) const {
   Os os = qv::la::openMatlabScript(file);
   os << "length = " << size() << ";\n\n";
   os << name << " = zeros(length,1);\n\n";
   os << "% Data: \n\n";
-  for (int i = 1; i <= size(); ++i) os << oform("%s(%d) = ", name, i) << (*this)(i) << ";\n";
+  for (int i = 1; i <= size(); ++i)
+    os << oform("%s(%d) = ", name, i) << (*this)(i) << ";\n";
   qv::la::closeMatlabScript(os);
 }
 
-void Vec_double::load(const char* file, const char* /*name*/)
-{
+void Vec_double::load(const char* file, const char* /*name*/) {
   Is is = qv::la::openMatlabInput(file);
   int n = 0;
   is->ignore('=');
@@ -276,7 +297,8 @@ void Vec_double::load(const char* file, const char* /*name*/)
     int k = 0;
     double v = 0.0;
     is->ignore('(');
-    if (is->eof()) break;
+    if (is->eof())
+      break;
     is >> k;
     if (k != i)
       errorFP("Vec(Type):: load", "Can not read matlab file, external = %d, internal = %d", k, i);
@@ -287,5 +309,6 @@ void Vec_double::load(const char* file, const char* /*name*/)
   if (int(entries.size()) < n)
     errorFP("Vec(Type):: load", "the file ends after %d of %d entries", int(entries.size()), n);
   redim(int(entries.size()));
-  for (int i = 1; i <= size(); ++i) (*this)(i) = entries[std::size_t(i - 1)];
+  for (int i = 1; i <= size(); ++i)
+    (*this)(i) = entries[std::size_t(i - 1)];
 }

@@ -1,7 +1,6 @@
-// Vec_double: the dense real vector, a one-based contiguous array of doubles (VecSort_double) joined
-// with the vector interface Vector_double.
-#ifndef QV_LA_VEC_H
-#define QV_LA_VEC_H
+// Vec_double: the dense real vector, a one-based contiguous array of doubles (VecSort_double)
+// joined with the vector interface Vector_double.
+#pragma once
 
 #include "la/Vector.h"
 #include "templates/VecSort.h"
@@ -48,20 +47,17 @@ public:
   const char* getInfo() const override { return "Vec_double"; }
   Vec_double* cast2Vec_double() const override { return const_cast<Vec_double*>(this); }
 
-  Vec_double& operator=(const Vec_double& x)
-  {
+  Vec_double& operator=(const Vec_double& x) {
     VecSort_double::operator=(x);
     return *this;
   }
-  Vec_double& operator=(const double& v)
-  {
+  Vec_double& operator=(const double& v) {
     fill(v);
     return *this;
   }
 
   double* startOfAlloc() const { return size() > 0 ? const_cast<double*>(getPtr0()) : nullptr; }
-  double* endOfAlloc() const
-  {
+  double* endOfAlloc() const {
     return size() > 0 ? const_cast<double*>(getPtr0()) + size() - 1 : nullptr;
   }
   double& entry(double* p) const { return *p; }
@@ -69,5 +65,3 @@ public:
 
 Os& operator<<(Os& os, const Vec_double& v);
 Is& operator>>(Is& is, Vec_double& v);
-
-#endif

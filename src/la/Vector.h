@@ -1,7 +1,6 @@
 // Vector_double: the abstract real vector that matrices, linear systems and solvers work with.
 // Formats (the dense Vec_double and the multi-index arrays) derive from it; held through handles.
-#ifndef QV_LA_VECTOR_H
-#define QV_LA_VECTOR_H
+#pragma once
 
 #include "bt/EnumTables.h"
 #include "bt/Handle.h"
@@ -56,8 +55,12 @@ public:
   virtual ArrayGenSel_double* cast2ArrayGenSel_double() const { return nullptr; }
   virtual void* cast2doubleVecLapack() const { return nullptr; }
 
-  Vector_double& operator=(const Vector_double& x) { fill(x); return *this; }
-  Vector_double& operator=(double v) { fill(v); return *this; }
+  Vector_double& operator=(const Vector_double& x) {
+    fill(x);
+    return *this;
+  }
+  Vector_double& operator=(double v) {
+    fill(v);
+    return *this;
+  }
 };
-
-#endif

@@ -6,21 +6,26 @@
 
 Handle_Vector_prm_double Vector_prm_double::master(new Vector_prm_double());
 
-Vector_prm_double::Vector_prm_double()
-{
-  for (const char* n : {"Vec", "ArrayGen", "ArrayGenSel"}) names.append(String(n));
+Vector_prm_double::Vector_prm_double() {
+  for (const char* n : {"Vec", "ArrayGen", "ArrayGenSel"})
+    names.append(String(n));
 }
 
-Vector_prm_double::Vector_prm_double(const Matrix_prm_double& m) : Vector_prm_double() { fill(m); }
+Vector_prm_double::Vector_prm_double(const Matrix_prm_double& m) : Vector_prm_double() {
+  fill(m);
+}
 
-Vector_prm_double::Vector_prm_double(const Vector_prm_double& p) : Vector_prm_double() { *this = p; }
+Vector_prm_double::Vector_prm_double(const Vector_prm_double& p) : Vector_prm_double() {
+  *this = p;
+}
 
 Vector_prm_double::~Vector_prm_double() = default;
 
-Vector_prm_double* Vector_prm_double::clone() const { return new Vector_prm_double(); }
+Vector_prm_double* Vector_prm_double::clone() const {
+  return new Vector_prm_double();
+}
 
-Vector_prm_double* Vector_prm_double::construct()
-{
+Vector_prm_double* Vector_prm_double::construct() {
   if (!master.ok()) {
     fatalerrorFP("Vector_prm(Type)::construct",
                  "cannot construct Vector_prm(Type) object - master not created.");
@@ -29,40 +34,47 @@ Vector_prm_double* Vector_prm_double::construct()
   return master->clone();
 }
 
-void Vector_prm_double::registerPrmSubclass(Vector_prm_double& p) { master.rebind(&p); }
+void Vector_prm_double::registerPrmSubclass(Vector_prm_double& p) {
+  master.rebind(&p);
+}
 
-void Vector_prm_double::unregisterPrmSubclass() { master.rebind(new Vector_prm_double()); }
+void Vector_prm_double::unregisterPrmSubclass() {
+  master.rebind(new Vector_prm_double());
+}
 
-const StringList& Vector_prm_double::hierStatic() { return master->hier(); }
+const StringList& Vector_prm_double::hierStatic() {
+  return master->hier();
+}
 
-Vector_double* Vector_prm_double::create() const
-{
-  if (storage == "Vec") return new Vec_double(*this);
+Vector_double* Vector_prm_double::create() const {
+  if (storage == "Vec")
+    return new Vec_double(*this);
   fatalerrorFP("Vector_prm(Type)::create", "storage type \"%s\" not impl.", storage.c_str());
   return nullptr;
 }
 
-void Vector_prm_double::fill(const Matrix_prm_double& m)
-{
+void Vector_prm_double::fill(const Matrix_prm_double& m) {
   storage = "Vec";
   nentries = m.ncolumns;
 }
 
-bool Vector_prm_double::ok() const
-{
-  if (storage.empty()) return false;
+bool Vector_prm_double::ok() const {
+  if (storage.empty())
+    return false;
   const bool strings = !index_set_string.empty() && !index_set_storage.empty();
   if (storage == "ArrayGenSel") {
-    if (divisions.ok() && base.ok()) return nsd > 0 && strings;
+    if (divisions.ok() && base.ok())
+      return nsd > 0 && strings;
     return nsd > 0 && maxoffset >= 0 && strings;
   }
-  if (storage == "ArrayGen") return nsd > 0 && divisions.ok();
+  if (storage == "ArrayGen")
+    return nsd > 0 && divisions.ok();
   return nentries > 0;
 }
 
-Vector_prm_double& Vector_prm_double::operator=(const Vector_prm_double& p)
-{
-  if (this == &p) return *this;
+Vector_prm_double& Vector_prm_double::operator=(const Vector_prm_double& p) {
+  if (this == &p)
+    return *this;
   storage = p.storage;
   nentries = p.nentries;
   null_vector = p.null_vector;
@@ -75,26 +87,28 @@ Vector_prm_double& Vector_prm_double::operator=(const Vector_prm_double& p)
   return *this;
 }
 
-bool Vector_prm_double::operator!=(const Vector_prm_double& p) const
-{
+bool Vector_prm_double::operator!=(const Vector_prm_double& p) const {
   return storage != p.storage || nentries != p.nentries || nsd != p.nsd ||
          !(divisions == p.divisions) || !(base == p.base) || maxoffset != p.maxoffset ||
          index_set_storage != p.index_set_storage || index_set_string != p.index_set_string;
 }
 
-void Vector_prm_double::print(Os os) const
-{
+void Vector_prm_double::print(Os os) const {
   os << "Vector_prm(Type),\n";
   os << ">storage     = " << storage << " \n";
   os << ">nentries    = " << nentries << " \n";
   os << ">null_vector = " << (null_vector ? "true" : "false") << " \n";
   os << ">index_set_storage = ";
-  if (index_set_storage.empty()) os << "is empty\n";
-  else os << index_set_storage << " \n";
+  if (index_set_storage.empty())
+    os << "is empty\n";
+  else
+    os << index_set_storage << " \n";
   os << ">nsd        =" << nsd << " \n";
   os << "> index_set_string = ";
-  if (index_set_string.empty()) os << "is empty \n";
-  else os << index_set_string << " \n";
+  if (index_set_string.empty())
+    os << "is empty \n";
+  else
+    os << index_set_string << " \n";
   os << ">maxoffset = " << maxoffset << " \n";
   auto index = [&](const char* label, const Ptv0dint& v) {
     os << label;
@@ -111,8 +125,7 @@ void Vector_prm_double::print(Os os) const
   os->flush();
 }
 
-Os& operator<<(Os& os, const Vector_prm_double& p)
-{
+Os& operator<<(Os& os, const Vector_prm_double& p) {
   p.print(os);
   return os;
 }

@@ -1,7 +1,6 @@
 // Vector_prm_double: the vector parameter object (storage name, length, multi-index layout) from
 // which vectors are created by storage name; new objects come from a replaceable master.
-#ifndef QV_LA_VECTOR_PRM_H
-#define QV_LA_VECTOR_PRM_H
+#pragma once
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
@@ -54,5 +53,3 @@ public:
 };
 
 Os& operator<<(Os& os, const Vector_prm_double& p);
-
-#endif

@@ -7,7 +7,8 @@
 
 template <class T>
 ArrayGenSimple<T>::ArrayGenSimple(const ArrayGenSimple& x) : Vec(x.size()), VecSimple<T>(), Gen() {
-  for (int p = 1; p <= x.size() && this->base1; ++p) this->base1[p] = x.base1[p];
+  for (int p = 1; p <= x.size() && this->base1; ++p)
+    this->base1[p] = x.base1[p];
   Ptv0dint n;
   x.getDim(n);
   Gen::init(n);
@@ -16,16 +17,15 @@ ArrayGenSimple<T>::ArrayGenSimple(const ArrayGenSimple& x) : Vec(x.size()), VecS
   Gen::setBase(b);
 }
 
-template <class T>
-ArrayGenSimple<T>& ArrayGenSimple<T>::operator=(const ArrayGenSimple& x) {
-  if (this == &x) return *this;
+template <class T> ArrayGenSimple<T>& ArrayGenSimple<T>::operator=(const ArrayGenSimple& x) {
+  if (this == &x)
+    return *this;
   this->copyLayout(x);
   VecSimple<T>::operator=(x);
   return *this;
 }
 
-template <class T>
-int ArrayGenSimple<T>::labelWidth() const {
+template <class T> int ArrayGenSimple<T>::labelWidth() const {
   bool negative = false;
   int taken = 0;
   for (int k = 1; k <= this->ndim; ++k) {
@@ -34,18 +34,20 @@ int ArrayGenSimple<T>::labelWidth() const {
     const int last = taken < 0 ? -taken : taken;
     if (k == 1 || mag > last) {
       taken = v;
-      if (v < 0) negative = true;
+      if (v < 0)
+        negative = true;
     }
   }
   int x = taken < 0 ? -taken : taken;
-  if (x == 0) x = 1;
+  if (x == 0)
+    x = 1;
   int w = 0;
-  for (; x > 0; x /= 10) ++w;
+  for (; x > 0; x /= 10)
+    ++w;
   return w + (negative ? 1 : 0);
 }
 
-template <class T>
-void ArrayGenSimple<T>::print(Os os, const char* name, int k) const {
+template <class T> void ArrayGenSimple<T>::print(Os os, const char* name, int k) const {
   const int n = this->size();
   if (this->base1 == nullptr || n <= 0) {
     errorFP("ArrayGenSimple(Type)::print", "Cannot print un-ok object!");
@@ -57,7 +59,8 @@ void ArrayGenSimple<T>::print(Os os, const char* name, int k) const {
     os << "\n[" << n << "]";
     os->put(binary ? 'b' : ' ');
     os << " " << name << " $";
-    if (!binary) os << "  \n";
+    if (!binary)
+      os << "  \n";
   }
   const String indexFormat = aform("%c%dd", '%', labelWidth());
   if (binary) {
@@ -70,13 +73,15 @@ void ArrayGenSimple<T>::print(Os os, const char* name, int k) const {
   const int nd = this->ndim;
   // The multi-index of running position p, counted up like an odometer (first index fastest).
   Ptv0dint index(nd > 0 ? nd : 0);
-  for (int d = 1; d <= nd; ++d) index(d) = this->base(d);
+  for (int d = 1; d <= nd; ++d)
+    index(d) = this->base(d);
   for (int p = 1; p <= n; ++p) {
     if (labels) {
       os->setIntFormat(indexFormat);
       os << "(";
       for (int d = 1; d <= nd; ++d) {
-        if (d > 1) os << ",";
+        if (d > 1)
+          os << ",";
         os << index(d);
       }
       os << ")";
@@ -86,14 +91,17 @@ void ArrayGenSimple<T>::print(Os os, const char* name, int k) const {
     os << this->base1[nd > 0 ? this->elmNo(index, this->offset) : p];
     if (!binary) {
       os << "  ";
-      if (k >= 1 && p % k == 0) os->put('\n');
+      if (k >= 1 && p % k == 0)
+        os->put('\n');
     }
     for (int d = 1; d <= nd; ++d) {
-      if (++index(d) <= this->maxI(d)) break;
+      if (++index(d) <= this->maxI(d))
+        break;
       index(d) = this->base(d);
     }
   }
-  if (!binary && (labels || nd != 1)) os->put('\n');
+  if (!binary && (labels || nd != 1))
+    os->put('\n');
   os->flush();
 }
 

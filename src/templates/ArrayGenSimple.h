@@ -7,8 +7,7 @@
 #include "templates/ArrayGenSimplest.h"
 #include "templates/VecSimple.h"
 
-template <class T>
-class ArrayGenSimple : public virtual VecSimple<T>, public ArrayGenSimplest<T> {
+template <class T> class ArrayGenSimple : public virtual VecSimple<T>, public ArrayGenSimplest<T> {
   using Vec = VecSimplest<T>;
   using Gen = ArrayGenSimplest<T>;
 
@@ -26,9 +25,9 @@ public:
   ~ArrayGenSimple() override = default;
 
   using Gen::operator();
-  using Gen::redim;
-  using Gen::indexOk;
   using Gen::compatible;
+  using Gen::indexOk;
+  using Gen::redim;
   using VecSimple<T>::operator=;
 
   // The vector format with multi-index labels (ASCII with a name), k entries per line.
@@ -44,8 +43,7 @@ private:
   int labelWidth() const;
 };
 
-template <class T>
-Os& operator<<(Os& os, const ArrayGenSimple<T>& a) {
+template <class T> Os& operator<<(Os& os, const ArrayGenSimple<T>& a) {
   a.print(os, nullptr, 3);
   return os;
 }

@@ -8,8 +8,7 @@
 #include "templates/TypeName.h"
 #include "templates/VecSimplest.h"
 
-template <class T>
-class ArrayGenSimplest : public virtual VecSimplest<T> {
+template <class T> class ArrayGenSimplest : public virtual VecSimplest<T> {
   using Vec = VecSimplest<T>;
 
 public:
@@ -18,7 +17,9 @@ public:
   ArrayGenSimplest() : Vec() {}
   explicit ArrayGenSimplest(int len1) : Vec(len1) { init(len1); }
   ArrayGenSimplest(int len1, int len2) : Vec(len1 * len2) { init(len1, len2); }
-  ArrayGenSimplest(int len1, int len2, int len3) : Vec(len1 * len2 * len3) { init(len1, len2, len3); }
+  ArrayGenSimplest(int len1, int len2, int len3) : Vec(len1 * len2 * len3) {
+    init(len1, len2, len3);
+  }
   explicit ArrayGenSimplest(const Ptv0dint& n) : Vec(totalLength(n)) { init(n); }
   // Copying and assignment end the run (operator= is not required of the element type).
   ArrayGenSimplest(const ArrayGenSimplest&);
@@ -31,7 +32,9 @@ public:
   T& operator()(int i, int j) { return this->base1[offset + i + stride2 * j]; }
   const T& operator()(int i, int j) const { return this->base1[offset + i + stride2 * j]; }
   T& operator()(int i, int j, int k) { return this->base1[offset + i + stride2 * j + stride3 * k]; }
-  const T& operator()(int i, int j, int k) const { return this->base1[offset + i + stride2 * j + stride3 * k]; }
+  const T& operator()(int i, int j, int k) const {
+    return this->base1[offset + i + stride2 * j + stride3 * k];
+  }
   T& operator()(const Ptv0dint& index) { return this->base1[elmNo(index, offset)]; }
   const T& operator()(const Ptv0dint& index) const { return this->base1[elmNo(index, offset)]; }
   T& singleIndex1(int p) { return this->base1[p]; }
@@ -117,9 +120,7 @@ using ArrayGenSimplest_int = ArrayGenSimplest<int>;
 using ArrayGenSimplest_char = ArrayGenSimplest<char>;
 using ArrayGenSimplest_String = ArrayGenSimplest<String>;
 // Also compiled once (in the .cpp) for these element types.
-template <class T>
-class SetDistinct;
-template <class T>
-class VecSimple;
+template <class T> class SetDistinct;
+template <class T> class VecSimple;
 using ArrayGenSimplest_SetDistinct_int = ArrayGenSimplest<SetDistinct<int>>;
 using ArrayGenSimplest_VecSimple_int = ArrayGenSimplest<VecSimple<int>>;

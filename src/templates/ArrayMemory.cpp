@@ -3,15 +3,19 @@
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 
-void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long count, double totalMb) {
+void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long count,
+                     double totalMb) {
   const bool vec = family == ArrayFamily::Vector;
   const char* format;
   if (vec)
-    format = allocated ? "  Memory report:   allocated %5.1f Mb vector - now %lld (=%6.1f Mb) vectors\n"
-                       : "  Memory report: deallocated %5.1f Mb vector - now %lld (=%6.1f Mb) vectors\n";
+    format = allocated
+                 ? "  Memory report:   allocated %5.1f Mb vector - now %lld (=%6.1f Mb) vectors\n"
+                 : "  Memory report: deallocated %5.1f Mb vector - now %lld (=%6.1f Mb) vectors\n";
   else
-    format = allocated ? "  Memory report:   allocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n"
-                       : "\n  Memory report: deallocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n";
+    format =
+        allocated
+            ? "  Memory report:   allocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n"
+            : "\n  Memory report: deallocated %5.1f Mb matrix - now %lld (=%6.1f Mb) matrices\n";
   s_o << oform(format, mb, count, totalMb);
 }
 
@@ -23,7 +27,7 @@ void setArrayReportThreshold(double mb) {
 }
 
 namespace {
-template<class Counters> void counterLines(Os& log, const char* family) {
+template <class Counters> void counterLines(Os& log, const char* family) {
   log << oform("%s: %15lld arrays allocated, %15lld deleted\n", family, Counters::narrays,
                Counters::narrays_dealloc);
   log << oform("%s: %15lld bytes  allocated, %15lld deleted\n", family, Counters::nbytes,
@@ -33,7 +37,8 @@ template<class Counters> void counterLines(Os& log, const char* family) {
 
 void arrayMemoryReport(const char* title) {
   Os log(logfile_name, APPEND);
-  if (title != nullptr) log << "\n\n" << title << "\n\n";
+  if (title != nullptr)
+    log << "\n\n" << title << "\n\n";
   log << "\n\nStatus of array allocation and deallocation\n"
       << "NOTE: Very often this report is written at the end of main\n"
       << "before the didivutor object and its arrays are deleted.\n"

@@ -9,19 +9,20 @@ enum class ArrayFamily { Vector, Matrix };
 
 // Writes to s_o the report line of one allocation (allocated = true) or deallocation of a block
 // of mb megabytes; count and totalMb are the arrays and megabytes of the class still in use.
-void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long count, double totalMb);
+void arrayMemoryLine(ArrayFamily family, bool allocated, double mb, long long count,
+                     double totalMb);
 
 // Counters of one array class. The accounted class derives from ArrayMemory<its family, T>, so
 // that VecSimplest_int::report_ifgt and MatSimplest_double::narrays name its own counters.
 // The counters only grow; what is in use is narrays - narrays_dealloc and
 // nbytes - nbytes_dealloc. They are 64-bit so that a long run cannot overflow them.
-template<ArrayFamily F, class T> class ArrayMemory {
+template <ArrayFamily F, class T> class ArrayMemory {
 public:
   static inline long long nbytes = 0;          // bytes allocated since start
   static inline long long nbytes_dealloc = 0;  // bytes freed since start
   static inline long long narrays = 0;         // allocations since start
   static inline long long narrays_dealloc = 0; // frees since start
-  static inline double report_ifgt = 10000.0;  // report blocks above this many Mb (1 Mb = 1e6 bytes)
+  static inline double report_ifgt = 10000.0; // report blocks above this many Mb (1 Mb = 1e6 bytes)
 
   // Counts one block of the given size in bytes and writes its report line when it is larger
   // than the threshold and the run is verbose.
@@ -40,7 +41,8 @@ private:
   static void reportIfLarge(bool allocated, long long bytes) {
     const double mb = double(bytes) / 1e6;
     if (mb > report_ifgt && verbose > 0)
-      arrayMemoryLine(F, allocated, mb, narrays - narrays_dealloc, double(nbytes - nbytes_dealloc) / 1e6);
+      arrayMemoryLine(F, allocated, mb, narrays - narrays_dealloc,
+                      double(nbytes - nbytes_dealloc) / 1e6);
   }
 };
 

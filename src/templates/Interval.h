@@ -8,8 +8,7 @@
 
 #include <type_traits>
 
-template <class T>
-class Interval {
+template <class T> class Interval {
 public:
   Interval() = default;
   Interval(T lower_, T upper_) : lower(lower_), upper(upper_) {}
@@ -19,7 +18,8 @@ public:
   // upper + tol >= x. The int interval ignores tol.
   bool in(T x, T tol) const {
     if constexpr (std::is_floating_point_v<T>) {
-      if (tol == 0) return lower <= x && x <= upper;
+      if (tol == 0)
+        return lower <= x && x <= upper;
       return !lt(x, lower, tol) && !lt(upper, x, tol);
     } else {
       (void)tol;
@@ -35,14 +35,12 @@ public:
   T upper{};
 };
 
-template <class T>
-void Interval<T>::print(Os os) const {
+template <class T> void Interval<T>::print(Os os) const {
   os << "[" << lower << "," << upper << "]";
   os->flush();
 }
 
-template <class T>
-void Interval<T>::scan(Is is) {
+template <class T> void Interval<T>::scan(Is is) {
   is->ignore('[');
   is >> lower;
   is->ignore(',');
@@ -50,20 +48,17 @@ void Interval<T>::scan(Is is) {
   is->ignore(']');
 }
 
-template <class T>
-Os& operator<<(Os& os, const Interval<T>& x) {
+template <class T> Os& operator<<(Os& os, const Interval<T>& x) {
   x.print(os);
   return os;
 }
-template <class T>
-Is& operator>>(Is& is, Interval<T>& x) {
+template <class T> Is& operator>>(Is& is, Interval<T>& x) {
   x.scan(is);
   return is;
 }
 
 // "Interval_double" in container names.
-template <class T>
-struct TypeName<Interval<T>> {
+template <class T> struct TypeName<Interval<T>> {
   static const char* get() { return ComposedTypeName<Interval<T>, T>::make("Interval_", ""); }
 };
 

@@ -15,28 +15,30 @@ template <class T, std::size_t... I>
 inline void fillFixed(T* p, const T& v, std::index_sequence<I...>) {
   ((p[I] = v), ...);
 }
-}  // namespace
+} // namespace
 
-template <class T>
-void MatSimple<T>::copyEntries(const MatSimple& X) {
-  if (!this->rowBase1 || !X.rowBase1) return;
+template <class T> void MatSimple<T>::copyEntries(const MatSimple& X) {
+  if (!this->rowBase1 || !X.rowBase1)
+    return;
   const int count = this->nrows * this->ncolumns;
   T* to = this->getData();
   const T* from = X.getData();
-  for (int k = 0; k < count; ++k) to[k] = from[k];
+  for (int k = 0; k < count; ++k)
+    to[k] = from[k];
 }
 
-template <class T>
-MatSimple<T>& MatSimple<T>::operator=(const MatSimple& X) {
-  if (&X == this) return *this;
-  if (this->nrows != X.nrows || this->ncolumns != X.ncolumns) this->makeNew(X.nrows, X.ncolumns);
+template <class T> MatSimple<T>& MatSimple<T>::operator=(const MatSimple& X) {
+  if (&X == this)
+    return *this;
+  if (this->nrows != X.nrows || this->ncolumns != X.ncolumns)
+    this->makeNew(X.nrows, X.ncolumns);
   copyEntries(X);
   return *this;
 }
 
-template <class T>
-void MatSimple<T>::fill(T value) {
-  if (!this->rowBase1) return;
+template <class T> void MatSimple<T>::fill(T value) {
+  if (!this->rowBase1)
+    return;
   T* p = this->getData();
   const int m = this->nrows, n = this->ncolumns;
   if (m == n && m == 2)
@@ -46,13 +48,14 @@ void MatSimple<T>::fill(T value) {
   else if (m == n && m == 4)
     fillFixed(p, value, std::make_index_sequence<16>());
   else
-    for (int k = 0; k < m * n; ++k) p[k] = value;
+    for (int k = 0; k < m * n; ++k)
+      p[k] = value;
 }
 
-template <class T>
-void MatSimple<T>::getRow(int i, VecSimple<T>& v) const {
+template <class T> void MatSimple<T>::getRow(int i, VecSimple<T>& v) const {
   const int n = this->ncolumns;
-  if (v.size() < n) v.makeNew(n);
+  if (v.size() < n)
+    v.makeNew(n);
   if (i < 1 || i > this->nrows || !this->rowBase1) {
     errorFP("MatSimple(Type)::getRow", "Can not get row no. %d, out of bounds !", i);
     return;
@@ -61,10 +64,10 @@ void MatSimple<T>::getRow(int i, VecSimple<T>& v) const {
   ptv_detail::forEach(n, [&](int k) { v(k + 1) = row[k + 1]; });
 }
 
-template <class T>
-void MatSimple<T>::getColumn(int j, VecSimple<T>& v) const {
+template <class T> void MatSimple<T>::getColumn(int j, VecSimple<T>& v) const {
   const int m = this->nrows;
-  if (v.size() < m) v.makeNew(m);
+  if (v.size() < m)
+    v.makeNew(m);
   if (j < 1 || j > this->ncolumns || !this->rowBase1) {
     errorFP("MatSimple(Type)::getColumn", "Can not get column no. %d, out of bounds !", j);
     return;
@@ -72,26 +75,26 @@ void MatSimple<T>::getColumn(int j, VecSimple<T>& v) const {
   ptv_detail::forEach(m, [&](int k) { v(k + 1) = (*this)(k + 1, j); });
 }
 
-template <class T>
-void MatSimple<T>::swapRows(int i, int k) {
+template <class T> void MatSimple<T>::swapRows(int i, int k) {
   T* a = (*this)[i];
   T* b = (*this)[k];
-  for (int j = 1; j <= this->ncolumns; ++j) std::swap(a[j], b[j]);
+  for (int j = 1; j <= this->ncolumns; ++j)
+    std::swap(a[j], b[j]);
 }
 
-template <class T>
-void MatSimple<T>::transpose() {
+template <class T> void MatSimple<T>::transpose() {
   const int m = this->nrows;
   if (m != this->ncolumns) {
-    errorFP("MatSimple::transpose", "This is not a square matrix, transpose() will yield wrong results");
-    return;  // exchanging (i, j) and (j, i) would leave the matrix
+    errorFP("MatSimple::transpose",
+            "This is not a square matrix, transpose() will yield wrong results");
+    return; // exchanging (i, j) and (j, i) would leave the matrix
   }
   for (int i = 2; i <= m; ++i)
-    for (int j = 1; j < i; ++j) std::swap((*this)(i, j), (*this)(j, i));
+    for (int j = 1; j < i; ++j)
+      std::swap((*this)(i, j), (*this)(j, i));
 }
 
-template <class T>
-void MatSimple<T>::print(Os os, const char* label, int perLine) const {
+template <class T> void MatSimple<T>::print(Os os, const char* label, int perLine) const {
   const Format_type format = os->getFormat();
   const bool labelled = label != nullptr && format == ASCII;
   if (!this->ok()) {
@@ -102,7 +105,8 @@ void MatSimple<T>::print(Os os, const char* label, int perLine) const {
   os->setFormat(ASCII);
   if (label != nullptr) {
     os << "\n[" << m << "x" << n << "]" << (format == BINARY ? 'b' : ' ') << " " << label << " $";
-    if (format == ASCII) os << "  \n";
+    if (format == ASCII)
+      os << "  \n";
   }
   // Index width: the decimal digits of max(m, n) below 1000.
   const int width = 1 + int(std::fabs(std::log(double(m > n ? m : n)) / std::log(10.0)));
@@ -111,30 +115,33 @@ void MatSimple<T>::print(Os os, const char* label, int perLine) const {
     os->setFormat(BINARY);
     os << m * n << int(sizeof(T));
   }
-  if (perLine < 1) perLine = 1;
+  if (perLine < 1)
+    perLine = 1;
   for (int i = 1; i <= m; ++i) {
     for (int j = 1; j <= n; ++j) {
-      if (labelled) os << "  (" << oform("%*d", width, i) << "," << oform("%*d", width, j) << ")=";
+      if (labelled)
+        os << "  (" << oform("%*d", width, i) << "," << oform("%*d", width, j) << ")=";
       os << (*this)(i, j);
       if (format == ASCII) {
         os << "  ";
-        if (j % perLine == 0) os << '\n';
+        if (j % perLine == 0)
+          os << '\n';
       }
     }
-    if (format == ASCII && n % perLine != 0) os << '\n';
+    if (format == ASCII && n % perLine != 0)
+      os << '\n';
   }
-  if (format == ASCII) os << '\n';
+  if (format == ASCII)
+    os << '\n';
   os->flush();
 }
 
-template <class T>
-void MatSimple<T>::printAscii(Os os, const char* label) const {
+template <class T> void MatSimple<T>::printAscii(Os os, const char* label) const {
   os->setFormat(ASCII);
   print(os, label, 3);
 }
 
-template <class T>
-void MatSimple<T>::scan(Is is) {
+template <class T> void MatSimple<T>::scan(Is is) {
   is->setFormat(ASCII);
   is->eat(" \n\r\t");
   char c = 0;
@@ -145,7 +152,8 @@ void MatSimple<T>::scan(Is is) {
     is >> m;
     is->ignore('x');
     is >> n;
-    if (m != this->nrows || n != this->ncolumns) this->makeNew(m, n);
+    if (m != this->nrows || n != this->ncolumns)
+      this->makeNew(m, n);
     is->ignore(']');
     char marker = 0;
     is >> marker;
@@ -160,11 +168,13 @@ void MatSimple<T>::scan(Is is) {
   if (binary) {
     char at = 0;
     is >> at;
-    if (at != '@') errorFP("MatSimple::scan", "expected @ on binary file, found %c", at);
+    if (at != '@')
+      errorFP("MatSimple::scan", "expected @ on binary file, found %c", at);
     is->setFormat(BINARY);
     int stored = 0, size = 0;
     is >> stored;
-    if (stored != m * n) errorFP("MatSimple::scan", "expected %d numbers, found %d, cannot redim!", m * n, stored);
+    if (stored != m * n)
+      errorFP("MatSimple::scan", "expected %d numbers, found %d, cannot redim!", m * n, stored);
     is >> size;
     if (size != int(sizeof(T))) {
       // Entries of another size cannot be read as this type: skip the record instead.
@@ -172,8 +182,10 @@ void MatSimple<T>::scan(Is is) {
       char chunk[512];
       long long left = stored > 0 && size > 0 ? static_cast<long long>(stored) * size : 0;
       while (left > 0 && !is->eof()) {
-        const int part = left < static_cast<long long>(sizeof chunk) ? int(left) : int(sizeof chunk);
-        if (!is->get(chunk, 1, part)) break;
+        const int part =
+            left < static_cast<long long>(sizeof chunk) ? int(left) : int(sizeof chunk);
+        if (!is->get(chunk, 1, part))
+          break;
         left -= part;
       }
       return;
@@ -181,7 +193,8 @@ void MatSimple<T>::scan(Is is) {
     // Read what the record holds and the matrix can take; skip the rest of the record.
     const int fits = stored < 0 ? 0 : (stored < m * n ? stored : m * n);
     T* block = this->getData();
-    for (int k = 0; k < fits; ++k) is >> block[k];
+    for (int k = 0; k < fits; ++k)
+      is >> block[k];
     for (int k = fits; k < stored && !is->eof(); ++k) {
       T skipped{};
       is >> skipped;
@@ -192,8 +205,10 @@ void MatSimple<T>::scan(Is is) {
   is >> next;
   if (labelled && next != ' ')
     errorFP("MatSimple::scan",
-            "something is wrong with the ascii file format, read the\ncharacter \"%c\" after $, expected white "
-            "space (a common\nerror is to write text in between arrays - scan expects\na new vector at its "
+            "something is wrong with the ascii file format, read the\ncharacter \"%c\" after $, "
+            "expected white "
+            "space (a common\nerror is to write text in between arrays - scan expects\na new "
+            "vector at its "
             "present position!)",
             next);
   is->putback(next);
@@ -202,19 +217,17 @@ void MatSimple<T>::scan(Is is) {
       if (labelled)
         is->ignore('=');
       else if constexpr (std::is_same_v<T, char>)
-        is->eat(" \n\r\t");  // a character entry is read as it is: skip the separators first
+        is->eat(" \n\r\t"); // a character entry is read as it is: skip the separators first
       is >> (*this)(i, j);
     }
 }
 
-template <class T>
-Os& operator<<(Os& os, const MatSimple<T>& M) {
+template <class T> Os& operator<<(Os& os, const MatSimple<T>& M) {
   M.print(os, nullptr, 3);
   return os;
 }
 
-template <class T>
-Is& operator>>(Is& is, MatSimple<T>& M) {
+template <class T> Is& operator>>(Is& is, MatSimple<T>& M) {
   M.scan(is);
   return is;
 }
@@ -223,7 +236,8 @@ Is& operator>>(Is& is, MatSimple<T>& M) {
 
 void getRow(int i, Ptv0ddouble& v, const MatSimple_double& M) {
   const int n = M.columns();
-  if (v.n < n) v.pureRedim(n);
+  if (v.n < n)
+    v.pureRedim(n);
   const int k = v.n < n ? v.n : n;
   const double* row = M[i];
   ptv_detail::forEach(k, [&](int j) { v(j + 1) = row[j + 1]; });
@@ -231,14 +245,16 @@ void getRow(int i, Ptv0ddouble& v, const MatSimple_double& M) {
 
 void getColumn(int j, Ptv0ddouble& v, const MatSimple_double& M) {
   const int m = M.rows();
-  if (v.n < m) v.pureRedim(m);
+  if (v.n < m)
+    v.pureRedim(m);
   const int k = v.n < m ? v.n : m;
   ptv_detail::forEach(k, [&](int i) { v(i + 1) = M(i + 1, j); });
 }
 
 void putRow(int i, const Ptv0ddouble& v, MatSimple_double& M) {
   const int n = M.columns();
-  if (v.n > n) errorFP("putRow", "Too small matrix (has %d columns, should have %d)", n, v.n);
+  if (v.n > n)
+    errorFP("putRow", "Too small matrix (has %d columns, should have %d)", n, v.n);
   const int k = v.n < n ? v.n : n;
   double* row = M[i];
   ptv_detail::forEach(k, [&](int j) { row[j + 1] = v(j + 1); });
@@ -246,7 +262,8 @@ void putRow(int i, const Ptv0ddouble& v, MatSimple_double& M) {
 
 void putColumn(int j, const Ptv0ddouble& v, MatSimple_double& M) {
   const int m = M.rows();
-  if (v.n > m) errorFP("putColumn", "Too small matrix (has %d rows, should have %d)", m, v.n);
+  if (v.n > m)
+    errorFP("putColumn", "Too small matrix (has %d rows, should have %d)", m, v.n);
   const int k = v.n < m ? v.n : m;
   ptv_detail::forEach(k, [&](int i) { M(i + 1, j) = v(i + 1); });
 }

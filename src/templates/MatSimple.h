@@ -11,8 +11,7 @@ class Is;
 class Os;
 template <class T> class VecSimple;
 
-template <class T>
-class MatSimple : public MatSimplest<T> {
+template <class T> class MatSimple : public MatSimplest<T> {
   using Base = MatSimplest<T>;
 
 public:

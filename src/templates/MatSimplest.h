@@ -8,8 +8,7 @@
 #include "templates/ArrayMemory.h"
 #include "templates/TypeName.h"
 
-template <class T>
-class MatSimplest : public ArrayMemory<ArrayFamily::Matrix, T> {
+template <class T> class MatSimplest : public ArrayMemory<ArrayFamily::Matrix, T> {
 public:
   using value_type = T;
 
@@ -47,7 +46,7 @@ public:
 
   T& operator()(int i, int j) { return rowBase1[i][j]; }
   const T& operator()(int i, int j) const { return rowBase1[i][j]; }
-  T* operator[](int i) { return rowBase1[i]; }  // row i, one-based
+  T* operator[](int i) { return rowBase1[i]; } // row i, one-based
   const T* operator[](int i) const { return rowBase1[i]; }
   T** getPtr1() { return rowBase1; }
   T* getData() { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
@@ -58,7 +57,7 @@ public:
   bool ownsEntries() const { return ownsStorage; }
 
 protected:
-  T** rowBase1 = nullptr;  // one-based table of one-based rows; null without storage
+  T** rowBase1 = nullptr; // one-based table of one-based rows; null without storage
   int nrows = 0;
   int ncolumns = 0;
   bool ownsStorage = false;
@@ -81,8 +80,7 @@ using MatSimplest_bool = MatSimplest<bool>;
 #include <memory>
 #include <new>
 
-template <class T>
-T** MatSimplest<T>::allocate(int m, int n) {
+template <class T> T** MatSimplest<T>::allocate(int m, int n) {
   if (m < 0 || n < 0) {
     std::unique_ptr<char[]> location(eform("MatSimplest(%s)::allocate", typeName<T>()));
     errorFP(location.get(), "m=%d, n=%d", m, n);
@@ -91,7 +89,8 @@ T** MatSimplest<T>::allocate(int m, int n) {
   }
   nrows = m;
   ncolumns = n;
-  if (m == 0 || n == 0) return nullptr;
+  if (m == 0 || n == 0)
+    return nullptr;
   ownsStorage = true;
   T** table = static_cast<T**>(std::calloc(std::size_t(m), sizeof(T*)));
   if (table == nullptr) {
@@ -106,41 +105,45 @@ T** MatSimplest<T>::allocate(int m, int n) {
     std::free(table);
     std::unique_ptr<char[]> location(eform("MatSimplest(%s)::allocate", typeName<T>()));
     errorFP(location.get(),
-            "new [%lld], (m=%d, n=%d) had problems...\nYou can call arrayMemoryReport to see the use of "
+            "new [%lld], (m=%d, n=%d) had problems...\nYou can call arrayMemoryReport to see the "
+            "use of "
             "matrices\nand vectors for reals and ints.",
             count, m, n);
     nrows = ncolumns = 0;
     return nullptr;
   }
   this->countAllocation(count * static_cast<long long>(sizeof(T)));
-  for (int i = 0; i < m; ++i) table[i] = block + static_cast<long long>(i) * n - 1;
+  for (int i = 0; i < m; ++i)
+    table[i] = block + static_cast<long long>(i) * n - 1;
   return table - 1;
 }
 
-template <class T>
-void MatSimplest<T>::deallocate() {
-  if (rowBase1 == nullptr) return;
+template <class T> void MatSimplest<T>::deallocate() {
+  if (rowBase1 == nullptr)
+    return;
   if (ownsStorage) {
 #pragma GCC diagnostic push
     // The compiler sees the block and the table as one element past pointers made one before
     // their start and mistakes them for offsets into the allocations.
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-    delete[] (rowBase1[1] + 1);
+    delete[](rowBase1[1] + 1);
     std::free(rowBase1 + 1);
 #pragma GCC diagnostic pop
-    this->countDeallocation(static_cast<long long>(nrows) * ncolumns * static_cast<long long>(sizeof(T)));
+    this->countDeallocation(static_cast<long long>(nrows) * ncolumns *
+                            static_cast<long long>(sizeof(T)));
   } else {
-    warningFP("MatSimplest(Type)::deallocate", "Borrowed array, this functionality is not well tested");
+    warningFP("MatSimplest(Type)::deallocate",
+              "Borrowed array, this functionality is not well tested");
   }
   rowBase1 = nullptr;
   nrows = ncolumns = 0;
 }
 
-template <class T>
-void MatSimplest<T>::borrow(T** a, int m, int n, int base) {
+template <class T> void MatSimplest<T>::borrow(T** a, int m, int n, int base) {
   nrows = m;
   ncolumns = n;
-  if (m <= 0 || n <= 0) errorFP("MatSimplest(Type)::borrow", "illegal m=%d, n=%d", m, n);
+  if (m <= 0 || n <= 0)
+    errorFP("MatSimplest(Type)::borrow", "illegal m=%d, n=%d", m, n);
   if (base == 1) {
     rowBase1 = a;
     ownsStorage = false;
@@ -149,19 +152,21 @@ void MatSimplest<T>::borrow(T** a, int m, int n, int base) {
   }
 }
 
-template <class T>
-bool MatSimplest<T>::compatible(const MatSimplest& X) const {
-  if (nrows == X.nrows && ncolumns == X.ncolumns) return true;
-  errorFP("MatSimplest(Type)::compatible", "incompatible sizes, this is %dx%d, X is %dx%d", nrows, ncolumns,
-          X.nrows, X.ncolumns);
+template <class T> bool MatSimplest<T>::compatible(const MatSimplest& X) const {
+  if (nrows == X.nrows && ncolumns == X.ncolumns)
+    return true;
+  errorFP("MatSimplest(Type)::compatible", "incompatible sizes, this is %dx%d, X is %dx%d", nrows,
+          ncolumns, X.nrows, X.ncolumns);
   return false;
 }
 
-template <class T>
-bool MatSimplest<T>::indexOk(int i, int j, const char* message) const {
-  if (i >= 1 && i <= nrows && j >= 1 && j <= ncolumns) return true;
-  std::unique_ptr<char[]> location(message ? eform("matrix (type %s) index check: %s,", typeName<T>(), message)
-                                           : eform("matrix (type %s) index check ", typeName<T>()));
-  errorFP(location.get(), "Index (%d,%d) out of bounds in matrix (1:%d,1:%d)\n", i, j, nrows, ncolumns);
+template <class T> bool MatSimplest<T>::indexOk(int i, int j, const char* message) const {
+  if (i >= 1 && i <= nrows && j >= 1 && j <= ncolumns)
+    return true;
+  std::unique_ptr<char[]> location(
+      message ? eform("matrix (type %s) index check: %s,", typeName<T>(), message)
+              : eform("matrix (type %s) index check ", typeName<T>()));
+  errorFP(location.get(), "Index (%d,%d) out of bounds in matrix (1:%d,1:%d)\n", i, j, nrows,
+          ncolumns);
   return false;
 }

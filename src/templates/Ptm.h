@@ -6,15 +6,14 @@
 
 class Os;
 
-template <class T>
-class Ptm {
-  T entries[9];        // row by row: (i, j) is entries[(i - 1) * num_cols + j - 1]
-  Ptv0d<T> rowView;    // views the current row
+template <class T> class Ptm {
+  T entries[9];     // row by row: (i, j) is entries[(i - 1) * num_cols + j - 1]
+  Ptv0d<T> rowView; // views the current row
 
 public:
-  int num_rows;        // read directly by users
-  int& num_cols;       // the row view's length: the column count and that length are one number
-  int current_row;     // the row rowView views; 0 for none
+  int num_rows;    // read directly by users
+  int& num_cols;   // the row view's length: the column count and that length are one number
+  int current_row; // the row rowView views; 0 for none
 
   Ptm() : entries{}, num_rows(0), num_cols(rowView.n), current_row(0) {}
   Ptm(const Ptm& X) : Ptm() { redim(X); }
@@ -41,7 +40,7 @@ public:
 
   void fill(const T* a);
   void fill(T a);
-  Ptm& operator=(const T& a);  // a times the identity for a square matrix and a != 0
+  Ptm& operator=(const T& a); // a times the identity for a square matrix and a != 0
   void mult(T a);
   void add(const Ptm& X);
   void sub(const Ptm& X);
@@ -49,12 +48,12 @@ public:
   void transpose();
   void symmetric();
 
-  void prod(Ptv0d<T>& y, const Ptv0d<T>& x, bool add = false) const;  // y (+)= A x
+  void prod(Ptv0d<T>& y, const Ptv0d<T>& x, bool add = false) const; // y (+)= A x
   Ptv0d<T> operator*(const Ptv0d<T>& x) const;
-  void prod(Ptv0d<T>& x) const;  // x = A x
-  void prod(Ptm& R, const Ptm& X, bool add = false) const;  // R (+)= A X
+  void prod(Ptv0d<T>& x) const;                            // x = A x
+  void prod(Ptm& R, const Ptm& X, bool add = false) const; // R (+)= A X
   Ptm operator*(const Ptm& X) const;
-  T prod(const Ptv0d<T>& x, const Ptv0d<T>& y) const;  // x' A y
+  T prod(const Ptv0d<T>& x, const Ptv0d<T>& y) const; // x' A y
   T inner(const Ptm& X) const;
   T inner() const;
   T trace() const;

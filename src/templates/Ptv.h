@@ -20,29 +20,48 @@ class Os;
 namespace ptv_detail {
 // The component tests: tolerant for reals, exact for integers (the tolerance is not used).
 template <class T> inline bool compEq(T a, T b, double tol) {
-  if constexpr (std::is_integral_v<T>) return a == b; else return eq(double(a), double(b), tol);
+  if constexpr (std::is_integral_v<T>)
+    return a == b;
+  else
+    return eq(double(a), double(b), tol);
 }
 template <class T> inline bool compLt(T a, T b, double tol) {
-  if constexpr (std::is_integral_v<T>) return a < b; else return lt(double(a), double(b), tol);
+  if constexpr (std::is_integral_v<T>)
+    return a < b;
+  else
+    return lt(double(a), double(b), tol);
 }
 template <class T> inline bool compLe(T a, T b, double tol) {
-  if constexpr (std::is_integral_v<T>) return a <= b; else return le(double(a), double(b), tol);
+  if constexpr (std::is_integral_v<T>)
+    return a <= b;
+  else
+    return le(double(a), double(b), tol);
 }
 // f(k) for k = 0..n-1, in straight-line form for the common lengths 1, 2 and 3.
 template <class F> inline void forEach(int n, F&& f) {
   switch (n) {
-    case 3: f(0); f(1); f(2); return;
-    case 2: f(0); f(1); return;
-    case 1: f(0); return;
-    default: for (int k = 0; k < n; ++k) f(k);
+  case 3:
+    f(0);
+    f(1);
+    f(2);
+    return;
+  case 2:
+    f(0);
+    f(1);
+    return;
+  case 1:
+    f(0);
+    return;
+  default:
+    for (int k = 0; k < n; ++k)
+      f(k);
   }
 }
-}  // namespace ptv_detail
+} // namespace ptv_detail
 
-template <class T>
-class Ptv0d {
+template <class T> class Ptv0d {
 public:
-  int n;  // the length: read directly by users
+  int n; // the length: read directly by users
 
   // Length 0, all three inline components 0.
   Ptv0d() : n(0), inlineComponents{T(0), T(0), T(0)}, v(inlineComponents), ownsStorage(true) {}
@@ -58,12 +77,14 @@ public:
   // An owned copy of a[0..len-1] (copy true) or a view of the caller's array (copy false).
   Ptv0d(T* a, int len, bool copy);
   ~Ptv0d() {
-    if (ownsStorage) deallocate();
+    if (ownsStorage)
+      deallocate();
   }
 
   // n owned components, all 0; does not free a previous heap array.
   void allocate(int len) {
-    if (len < 0) len = negativeLength(len);
+    if (len < 0)
+      len = negativeLength(len);
     n = len;
     ownsStorage = true;
     v = len <= 3 ? inlineComponents : new T[len];
@@ -94,7 +115,9 @@ public:
   bool usesInlineStorage() const { return v == inlineComponents; }
   const T* data() const { return v; }
 
-  void fill(T a) { ptv_detail::forEach(n, [&](int k) { v[k] = a; }); }
+  void fill(T a) {
+    ptv_detail::forEach(n, [&](int k) { v[k] = a; });
+  }
   void fill(const T* a, int len);
   void fill(const VecSimple<T>& w);
   void fill(const Ptv0d& X);
@@ -120,7 +143,9 @@ public:
   void add(T a, const Ptv0d& X, T b, const Ptv0d& Y);
   void add(const Ptv0d& X);
   void add(T a, const Ptv0d& X);
-  void mult(T a) { ptv_detail::forEach(n, [&](int k) { v[k] *= a; }); }
+  void mult(T a) {
+    ptv_detail::forEach(n, [&](int k) { v[k] *= a; });
+  }
   void fillMin(const Ptv0d& X);
   void fillMax(const Ptv0d& X);
   T inner(const Ptv0d& X) const;
@@ -128,7 +153,7 @@ public:
   double distance2(const Ptv0d& X) const;
   double sqr() const;
   double norm() const;
-  double norm(Norm_type type) const;  // l1, L1 (l1 / n), l2, L2 (sqrt(sqr / n)), Linf
+  double norm(Norm_type type) const; // l1, L1 (l1 / n), l2, L2 (sqrt(sqr / n)), Linf
   T sum() const;
 
   void print(Os os) const;
@@ -137,44 +162,45 @@ public:
   void scan(Is is);
 
 private:
-  static int negativeLength(int len);  // the fatal report; 0 when the reporter returns
-  void copyFrom(const T* a, int len) { ptv_detail::forEach(len, [&](int k) { v[k] = a[k]; }); }
+  static int negativeLength(int len); // the fatal report; 0 when the reporter returns
+  void copyFrom(const T* a, int len) {
+    ptv_detail::forEach(len, [&](int k) { v[k] = a[k]; });
+  }
   bool lengthsAgree(const Ptv0d& X, const char* location) const;
   // Reports "this(n=%d) and X(n=%d) are not compatible" at the location.
   void lengthMismatch(const Ptv0d& X, const char* location) const;
   int common(const Ptv0d& X) const { return n < X.n ? n : X.n; }
 
   T inlineComponents[3];
-  T* v;              // component i is v[i - 1]
-  bool ownsStorage;  // false: v views a caller's array
-  int viewCapacity = INT_MAX;  // a view of length 0 may take at most this length
+  T* v;                       // component i is v[i - 1]
+  bool ownsStorage;           // false: v views a caller's array
+  int viewCapacity = INT_MAX; // a view of length 0 may take at most this length
 };
 
+// ---------------------------------------------------------------- inline arithmetic of the hot
+// loops
 
-// ---------------------------------------------------------------- inline arithmetic of the hot loops
-
-template <class T>
-inline void Ptv0d<T>::add(const Ptv0d& X) {
-  if (X.n != n) lengthMismatch(X, "Ptv::add(X)");
+template <class T> inline void Ptv0d<T>::add(const Ptv0d& X) {
+  if (X.n != n)
+    lengthMismatch(X, "Ptv::add(X)");
   ptv_detail::forEach(common(X), [&](int k) { v[k] += X.v[k]; });
 }
 
-template <class T>
-inline void Ptv0d<T>::add(T a, const Ptv0d& X) {
-  if (X.n != n) lengthMismatch(X, "Ptv::add(a,X)");
+template <class T> inline void Ptv0d<T>::add(T a, const Ptv0d& X) {
+  if (X.n != n)
+    lengthMismatch(X, "Ptv::add(a,X)");
   ptv_detail::forEach(common(X), [&](int k) { v[k] += a * X.v[k]; });
 }
 
-template <class T>
-inline T Ptv0d<T>::inner(const Ptv0d& X) const {
-  if (X.n != n) lengthMismatch(X, "Ptv::inner(X)");
+template <class T> inline T Ptv0d<T>::inner(const Ptv0d& X) const {
+  if (X.n != n)
+    lengthMismatch(X, "Ptv::inner(X)");
   T s = T(0);
   ptv_detail::forEach(common(X), [&](int k) { s += v[k] * X.v[k]; });
   return s;
 }
 
-template <class T>
-inline double Ptv0d<T>::distance2(const Ptv0d& X) const {
+template <class T> inline double Ptv0d<T>::distance2(const Ptv0d& X) const {
   double s = 0;
   ptv_detail::forEach(common(X), [&](int k) {
     const double d = double(v[k]) - double(X.v[k]);
@@ -183,20 +209,17 @@ inline double Ptv0d<T>::distance2(const Ptv0d& X) const {
   return s;
 }
 
-template <class T>
-inline double Ptv0d<T>::sqr() const {
+template <class T> inline double Ptv0d<T>::sqr() const {
   double s = 0;
   ptv_detail::forEach(n, [&](int k) { s += double(v[k]) * double(v[k]); });
   return s;
 }
 
-template <class T>
-inline double Ptv0d<T>::norm() const {
+template <class T> inline double Ptv0d<T>::norm() const {
   return std::sqrt(sqr());
 }
 
-template <class T>
-inline T Ptv0d<T>::sum() const {
+template <class T> inline T Ptv0d<T>::sum() const {
   T s = T(0);
   ptv_detail::forEach(n, [&](int k) { s += v[k]; });
   return s;
@@ -210,18 +233,18 @@ template <class T> Os& operator<<(Os& os, const Ptv0d<T>& X);
 template <class T> Is& operator>>(Is& is, Ptv0d<T>& X);
 
 // Fixed-length point vectors of N components.
-template <class T, int N>
-class PtvNd {
+template <class T, int N> class PtvNd {
 public:
   static constexpr int n = N;
 
   PtvNd() {
-    for (int k = 0; k < N; ++k) c[k] = T(0);
+    for (int k = 0; k < N; ++k)
+      c[k] = T(0);
   }
   PtvNd(T x, T y);
   PtvNd(T x, T y, T z);
   PtvNd(const T* a, int len);
-  PtvNd(const Ptv0d<T>& X);  // the conversion from a general point vector of length N
+  PtvNd(const Ptv0d<T>& X); // the conversion from a general point vector of length N
 
   T& operator()(int i) { return c[i - 1]; }
   const T& operator()(int i) const { return c[i - 1]; }
@@ -274,7 +297,11 @@ using Ptv_int = Ptv0dint;
 
 // In container names and messages the point vectors are "Ptv_double" and "Ptv_int"; in the
 // BINARY vector format their entries count 36 and 24 bytes.
-template <> struct TypeName<Ptv0d<double>> { static const char* get() { return "Ptv_double"; } };
-template <> struct TypeName<Ptv0d<int>> { static const char* get() { return "Ptv_int"; } };
+template <> struct TypeName<Ptv0d<double>> {
+  static const char* get() { return "Ptv_double"; }
+};
+template <> struct TypeName<Ptv0d<int>> {
+  static const char* get() { return "Ptv_int"; }
+};
 template <> struct VecFormatSize<Ptv0d<double>> { static constexpr int value = 36; };
 template <> struct VecFormatSize<Ptv0d<int>> { static constexpr int value = 24; };

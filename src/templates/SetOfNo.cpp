@@ -17,40 +17,44 @@ namespace {
 // A location made by eform, released after the report (also when the report throws).
 using Location = std::unique_ptr<char[]>;
 
-template <class T>
-T absval(T x) {
+template <class T> T absval(T x) {
   return x < 0 ? -x : x;
 }
 
 bool numberChar(char c, bool real) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || (real && c == '.');
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+         (real && c == '.');
 }
 
 // Reads a number written in text: white space is skipped, then the characters that can make a
 // number are taken and the first other character is given back. False when they do not make
 // exactly one number (nothing is then left unread that could stop a reading loop).
-template <class T>
-bool readNumber(Is& is, T& x) {
+template <class T> bool readNumber(Is& is, T& x) {
   constexpr bool real = std::is_floating_point_v<T>;
   char c = '\0';
   bool more = is->get(c);
-  while (more && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) more = is->get(c);
+  while (more && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+    more = is->get(c);
   std::string text;
   while (more && numberChar(c, real)) {
     text += c;
     more = is->get(c);
   }
-  if (more) is->putback(c);
-  if (text.empty()) return false;
+  if (more)
+    is->putback(c);
+  if (text.empty())
+    return false;
   char* stop = nullptr;
   errno = 0;
   if constexpr (real) {
     const double v = std::strtod(text.c_str(), &stop);
-    if (*stop != '\0' || errno == ERANGE) return false;
+    if (*stop != '\0' || errno == ERANGE)
+      return false;
     x = static_cast<T>(v);
   } else {
     const long v = std::strtol(text.c_str(), &stop, 10);
-    if (*stop != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    if (*stop != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+      return false;
     x = static_cast<T>(v);
   }
   return true;
@@ -60,19 +64,19 @@ bool readNumber(Is& is, T& x) {
 bool skipThrough(Is& is, char c) {
   char x;
   while (is->get(x))
-    if (x == c) return true;
+    if (x == c)
+      return true;
   return false;
 }
 
-}  // namespace
+} // namespace
 
 template <class T>
 SetOfNo<T>::SetOfNo(int n) : internalSize(n > 0 ? n : 1), initialSize(n > 0 ? n : 1) {
   allocate();
 }
 
-template <class T>
-void SetOfNo<T>::allocate() {
+template <class T> void SetOfNo<T>::allocate() {
   values.redim(internalSize);
   marks.redim(internalSize);
   values.fill(T(0));
@@ -80,16 +84,15 @@ void SetOfNo<T>::allocate() {
   nmembers = 0;
 }
 
-template <class T>
-bool SetOfNo<T>::newMember() {
+template <class T> bool SetOfNo<T>::newMember() {
   ++nmembers;
-  if (nmembers <= internalSize) return true;
+  if (nmembers <= internalSize)
+    return true;
   allocateNewChunk();
   return false;
 }
 
-template <class T>
-void SetOfNo<T>::allocateNewChunk() {
+template <class T> void SetOfNo<T>::allocateNewChunk() {
   const int oldSize = internalSize;
   VecSimple<T> keepValues(values);
   VecSimple_int keepMarks(marks);
@@ -117,8 +120,7 @@ void SetOfNo<T>::allocateNewChunk() {
   }
 }
 
-template <class T>
-void SetOfNo<T>::mark(int i) {
+template <class T> void SetOfNo<T>::mark(int i) {
   if (i < 1 || i > nmembers) {
     errorFP("SetOfNo(Type)::mark", "index %d is outside set limit (=%d)", i, nmembers);
     return;
@@ -126,31 +128,30 @@ void SetOfNo<T>::mark(int i) {
   marks(i) = 1;
 }
 
-template <class T>
-bool SetOfNo<T>::indexOk(int i) const {
-  if (i >= 1 && i <= nmembers) return true;
+template <class T> bool SetOfNo<T>::indexOk(int i) const {
+  if (i >= 1 && i <= nmembers)
+    return true;
   Location where(eform("SetOfNo(%s)::indexOk", typeName<T>()));
   errorFP(where.get(), "index %d is out of bounds [1:%d]", i, nmembers);
   return false;
 }
 
-template <class T>
-bool SetOfNo<T>::operator==(T x) const {
+template <class T> bool SetOfNo<T>::operator==(T x) const {
   for (int i = 1; i <= nmembers; ++i)
-    if (values(i) == x) return true;
+    if (values(i) == x)
+      return true;
   return false;
 }
 
-template <class T>
-bool SetOfNo<T>::within(T x, T tol, int& i) const {
+template <class T> bool SetOfNo<T>::within(T x, T tol, int& i) const {
   for (i = 1; i <= nmembers; ++i)
-    if (absval(x - values(i)) <= tol) return true;
+    if (absval(x - values(i)) <= tol)
+      return true;
   i = 0;
   return false;
 }
 
-template <class T>
-bool SetOfNo<T>::withinUnmarked(T x, T tol, int& i) {
+template <class T> bool SetOfNo<T>::withinUnmarked(T x, T tol, int& i) {
   for (i = 1; i <= nmembers; ++i)
     if (!marks(i) && absval(x - values(i)) < tol) {
       marks(i) = 1;
@@ -160,58 +161,67 @@ bool SetOfNo<T>::withinUnmarked(T x, T tol, int& i) {
   return false;
 }
 
-template <class T>
-bool SetOfNo<T>::convert2vector(VecSimple<T>& v) const {
-  if (nmembers == 0) return false;
+template <class T> bool SetOfNo<T>::convert2vector(VecSimple<T>& v) const {
+  if (nmembers == 0)
+    return false;
   v.redim(nmembers);
-  for (int i = 1; i <= nmembers; ++i) v(i) = values(i);
+  for (int i = 1; i <= nmembers; ++i)
+    v(i) = values(i);
   return true;
 }
 
-template <class T>
-bool SetOfNo<T>::convert2vector(Ptv0d<T>& v) const {
-  if (nmembers == 0) return false;
+template <class T> bool SetOfNo<T>::convert2vector(Ptv0d<T>& v) const {
+  if (nmembers == 0)
+    return false;
   v.redim(nmembers);
-  for (int i = 1; i <= nmembers; ++i) v(i) = values(i);
+  for (int i = 1; i <= nmembers; ++i)
+    v(i) = values(i);
   return true;
 }
 
-template <class T>
-void SetOfNo<T>::print(Os os, int k, bool unmarkedOnly) const {
-  if (nmembers == 0) os << "Set is empty\n";
-  if (nmembers > 8) os << "\n";
+template <class T> void SetOfNo<T>::print(Os os, int k, bool unmarkedOnly) const {
+  if (nmembers == 0)
+    os << "Set is empty\n";
+  if (nmembers > 8)
+    os << "\n";
   for (int i = 1; i <= nmembers; ++i) {
-    if (!(unmarkedOnly && marks(i))) os << values(i) << " ";
-    if (k >= 1 && i % k == 0) os << "\n";  // k below 1: no line breaks
+    if (!(unmarkedOnly && marks(i)))
+      os << values(i) << " ";
+    if (k >= 1 && i % k == 0)
+      os << "\n"; // k below 1: no line breaks
   }
   os->flush();
 }
 
 // Reads one member at the input position; a number that cannot be read leaves no member.
-template <class T>
-bool SetOfNo<T>::readMember(Is& is) {
+template <class T> bool SetOfNo<T>::readMember(Is& is) {
   newMember();
-  if (readNumber(is, values(nmembers))) return true;
+  if (readNumber(is, values(nmembers)))
+    return true;
   removeLast();
   Location where(eform("SetOfNo(%s)::scan", typeName<T>()));
-  errorFP(where.get(), "Next item is not a number (a %s); reading of the set stopped", typeName<T>());
+  errorFP(where.get(), "Next item is not a number (a %s); reading of the set stopped",
+          typeName<T>());
   return false;
 }
 
 // The members of the range [a:b,s]; false (reported) when the range has no end.
-template <class T>
-bool SetOfNo<T>::addRange(T a, T b, T s) {
+template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
   Location where(eform("SetOfNo(%s)::scan", typeName<T>()));
   const T tol = std::is_floating_point_v<T> ? absval(s) / 10 : T(0);
   const bool entered = std::is_floating_point_v<T> ? le(double(a), double(b), double(tol)) : a <= b;
   if (s == 0 || (s < 0 && entered)) {
-    errorFP(where.get(), "the range [%g:%g,%g] never reaches its upper bound (step %s); reading of the set stopped",
-            double(a), double(b), double(s), s == 0 ? "0" : "of the wrong sign");
+    errorFP(
+        where.get(),
+        "the range [%g:%g,%g] never reaches its upper bound (step %s); reading of the set stopped",
+        double(a), double(b), double(s), s == 0 ? "0" : "of the wrong sign");
     return false;
   }
   long long m = 0;
-  if constexpr (std::is_floating_point_v<T>) m = static_cast<long long>(absval(b - a) / absval(s));
-  else m = absval(static_cast<long long>(b) - a) / absval(static_cast<long long>(s));
+  if constexpr (std::is_floating_point_v<T>)
+    m = static_cast<long long>(absval(b - a) / absval(s));
+  else
+    m = absval(static_cast<long long>(b) - a) / absval(static_cast<long long>(s));
   if (nmembers + m > 2LL * internalSize)
     warningFP(where.get(),
               "This set has internal size %d. However, the\n"
@@ -223,26 +233,30 @@ bool SetOfNo<T>::addRange(T a, T b, T s) {
               "initialization in the class' constructor).",
               internalSize, static_cast<int>(nmembers + m));
   if constexpr (std::is_floating_point_v<T>) {
-    for (T x = a; le(x, b, tol); x = x + s) add(x);
+    for (T x = a; le(x, b, tol); x = x + s)
+      add(x);
   } else {
     if (a <= b)
-      for (long long x = a; x <= b; x += s) add(static_cast<T>(x));
+      for (long long x = a; x <= b; x += s)
+        add(static_cast<T>(x));
   }
   return true;
 }
 
-template <class T>
-void SetOfNo<T>::scan(Is is, char start, char separator, char end) {
+template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char end) {
   marks.fill(0);
   nmembers = 0;
-  if (start != '\0') is->ignore(start);
+  if (start != '\0')
+    is->ignore(start);
   const char* skip = end == '\n' ? oform("%c", separator) : oform("\r\n%c", separator);
-  const std::string skipSet(skip);  // oform's buffers rotate; keep a copy
+  const std::string skipSet(skip); // oform's buffers rotate; keep a copy
   for (;;) {
     is->eat(skipSet.c_str());
     char c;
-    if (!is->get(c)) return;  // the input ended: the members read so far stay
-    if (c == end) return;
+    if (!is->get(c))
+      return; // the input ended: the members read so far stay
+    if (c == end)
+      return;
     const bool numberStart = numberChar(c, true);
     if (c == '[') {
       T a{}, b{}, s{};
@@ -253,15 +267,19 @@ void SetOfNo<T>::scan(Is is, char start, char separator, char end) {
         errorFP(where.get(), "incomplete range [a:b,step]; reading of the set stopped");
         return;
       }
-      if (!addRange(a, b, s)) return;
+      if (!addRange(a, b, s))
+        return;
       continue;
     }
     if (!numberStart) {
-      if (c == '\n') errorFP("SetOfNo(Type)::scan", "Illegal character: newline");
-      else errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'", c);
+      if (c == '\n')
+        errorFP("SetOfNo(Type)::scan", "Illegal character: newline");
+      else
+        errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'", c);
     }
     is->putback(c);
-    if (!readMember(is)) return;
+    if (!readMember(is))
+      return;
   }
 }
 

@@ -8,8 +8,7 @@
 #include "templates/VecSimple.h"
 #include "templates/VecSort.h"
 
-template <class T>
-class SetOfNo : public virtual HandleId {
+template <class T> class SetOfNo : public virtual HandleId {
 public:
   // An empty set with room for n members; it grows by n members at a time.
   explicit SetOfNo(int n = 100);
@@ -25,7 +24,8 @@ public:
     values(nmembers) = x;
   }
   void removeLast() {
-    if (nmembers > 0) --nmembers;
+    if (nmembers > 0)
+      --nmembers;
   }
   // No members, no marks; the storage stays.
   void reset() {
@@ -78,13 +78,11 @@ private:
   int nreallocs = 0;
 };
 
-template <class T>
-Os& operator<<(Os& os, const SetOfNo<T>& s) {
+template <class T> Os& operator<<(Os& os, const SetOfNo<T>& s) {
   s.print(os, 6, false);
   return os;
 }
-template <class T>
-Is& operator>>(Is& is, SetOfNo<T>& s) {
+template <class T> Is& operator>>(Is& is, SetOfNo<T>& s) {
   s.scan(is, '\0', ' ', ';');
   return is;
 }

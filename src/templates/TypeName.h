@@ -11,25 +11,39 @@ namespace qv_detail {
 std::string demangledName(const std::type_info& t);
 } // namespace qv_detail
 
-template<class T> struct TypeName {
+template <class T> struct TypeName {
   static const char* get() {
     static const std::string name = qv_detail::demangledName(typeid(T));
     return name.c_str();
   }
 };
 
-template<> struct TypeName<double> { static const char* get() { return "double"; } };
-template<> struct TypeName<float> { static const char* get() { return "float"; } };
-template<> struct TypeName<int> { static const char* get() { return "int"; } };
-template<> struct TypeName<long> { static const char* get() { return "long"; } };
-template<> struct TypeName<char> { static const char* get() { return "char"; } };
-template<> struct TypeName<bool> { static const char* get() { return "bool"; } };
+template <> struct TypeName<double> {
+  static const char* get() { return "double"; }
+};
+template <> struct TypeName<float> {
+  static const char* get() { return "float"; }
+};
+template <> struct TypeName<int> {
+  static const char* get() { return "int"; }
+};
+template <> struct TypeName<long> {
+  static const char* get() { return "long"; }
+};
+template <> struct TypeName<char> {
+  static const char* get() { return "char"; }
+};
+template <> struct TypeName<bool> {
+  static const char* get() { return "bool"; }
+};
 class String;
-template<> struct TypeName<String> { static const char* get() { return "String"; } };
+template <> struct TypeName<String> {
+  static const char* get() { return "String"; }
+};
 
 // The name of the type Outer, built once as "<prefix><name of Inner><suffix>"; used by the
 // specializations below and by the container families ("VecSimple_" + "int").
-template<class Outer, class Inner> struct ComposedTypeName {
+template <class Outer, class Inner> struct ComposedTypeName {
   static const char* make(const char* prefix, const char* suffix) {
     static const std::string name = std::string(prefix) + TypeName<Inner>::get() + suffix;
     return name.c_str();
@@ -37,14 +51,16 @@ template<class Outer, class Inner> struct ComposedTypeName {
 };
 
 // A pointer to a class: "MenuAnswerPtr" for MenuAnswer*.
-template<class T> struct TypeName<T*> {
+template <class T> struct TypeName<T*> {
   static const char* get() { return ComposedTypeName<T*, T>::make("", "Ptr"); }
 };
 
 // Handles: "Handle_GridFE".
-template<class T> class Handle;
-template<class T> struct TypeName<Handle<T>> {
+template <class T> class Handle;
+template <class T> struct TypeName<Handle<T>> {
   static const char* get() { return ComposedTypeName<Handle<T>, T>::make("Handle_", ""); }
 };
 
-template<class T> inline const char* typeName() { return TypeName<T>::get(); }
+template <class T> inline const char* typeName() {
+  return TypeName<T>::get();
+}

@@ -18,12 +18,11 @@
 // The element size that the BINARY vector format writes into its header and expects back: the
 // entry's size in the library's file format, which is not always its size in memory. Element
 // types whose file size differs from sizeof specialize this next to their definition.
-template<class T> struct VecFormatSize { static constexpr int value = int(sizeof(T)); };
-template<> struct VecFormatSize<long> { static constexpr int value = 4; };
-template<> struct VecFormatSize<String> { static constexpr int value = 4; };
+template <class T> struct VecFormatSize { static constexpr int value = int(sizeof(T)); };
+template <> struct VecFormatSize<long> { static constexpr int value = 4; };
+template <> struct VecFormatSize<String> { static constexpr int value = 4; };
 
-template<class T>
-class VecSimple : public virtual VecSimplest<T> {
+template <class T> class VecSimple : public virtual VecSimplest<T> {
   using Base = VecSimplest<T>;
 
 public:
@@ -74,20 +73,20 @@ private:
 };
 
 // Writes the entries alone: v.print(os, no name, 3).
-template<class T> Os& operator<<(Os& os, const VecSimple<T>& v) {
+template <class T> Os& operator<<(Os& os, const VecSimple<T>& v) {
   v.print(os, nullptr, 3);
   return os;
 }
-template<class T> Is& operator>>(Is& is, VecSimple<T>& v) {
+template <class T> Is& operator>>(Is& is, VecSimple<T>& v) {
   v.scan(is);
   return is;
 }
 
 // Nested vectors are named "VecSimple_int" and carry the 32-bit size of a vector object.
-template<class T> struct TypeName<VecSimple<T>> {
+template <class T> struct TypeName<VecSimple<T>> {
   static const char* get() { return ComposedTypeName<VecSimple<T>, T>::make("VecSimple_", ""); }
 };
-template<class T> struct VecFormatSize<VecSimple<T>> { static constexpr int value = 20; };
+template <class T> struct VecFormatSize<VecSimple<T>> { static constexpr int value = 20; };
 
 namespace qv_detail {
 // Number of decimal digits of n > 0.
@@ -104,49 +103,62 @@ inline int decimalDigits(int n) {
 constexpr int vecTrustedLength = 1 << 16;
 } // namespace qv_detail
 
-template<class T>
-VecSimple<T>& VecSimple<T>::operator=(const VecSimple& x) {
-  if (this == &x) return *this;
-  if (this->length != x.length) this->makeNew(x.length);
+template <class T> VecSimple<T>& VecSimple<T>::operator=(const VecSimple& x) {
+  if (this == &x)
+    return *this;
+  if (this->length != x.length)
+    this->makeNew(x.length);
   if (this->base1 != nullptr && x.base1 != nullptr) {
     T* to = this->base1;
     const T* from = x.base1;
-    for (int i = 1; i <= this->length; ++i) to[i] = from[i];
+    for (int i = 1; i <= this->length; ++i)
+      to[i] = from[i];
   }
   return *this;
 }
 
-template<class T>
-void VecSimple<T>::fill(const T& v) {
+template <class T> void VecSimple<T>::fill(const T& v) {
   T* e = this->base1;
-  if (e == nullptr) return;
+  if (e == nullptr)
+    return;
   switch (this->length) {
-  case 4: e[4] = v; [[fallthrough]];
-  case 3: e[3] = v; [[fallthrough]];
-  case 2: e[2] = v; [[fallthrough]];
-  case 1: e[1] = v; break;
+  case 4:
+    e[4] = v;
+    [[fallthrough]];
+  case 3:
+    e[3] = v;
+    [[fallthrough]];
+  case 2:
+    e[2] = v;
+    [[fallthrough]];
+  case 1:
+    e[1] = v;
+    break;
   default:
-    for (int i = 1; i <= this->length; ++i) e[i] = v;
+    for (int i = 1; i <= this->length; ++i)
+      e[i] = v;
   }
 }
 
-template<class T>
-VecSimple<T>& VecSimple<T>::append(const VecSimple& x) {
+template <class T> VecSimple<T>& VecSimple<T>::append(const VecSimple& x) {
   const int m = this->length > 0 ? this->length : 0;
   const int k = x.length;
-  if (k <= 0) return *this; // nothing to add: the vector and its storage stay as they are
+  if (k <= 0)
+    return *this; // nothing to add: the vector and its storage stay as they are
   VecSimple old(*this);
   this->makeNew(m + k);
-  if (this->base1 == nullptr) return *this; // the allocation failed and was reported
+  if (this->base1 == nullptr)
+    return *this; // the allocation failed and was reported
   T* e = this->base1;
-  for (int i = 1; i <= m; ++i) e[i] = old.base1[i];
+  for (int i = 1; i <= m; ++i)
+    e[i] = old.base1[i];
   const T* from = (&x == this) ? old.base1 : x.base1;
-  for (int i = 1; i <= k; ++i) e[m + i] = from[i];
+  for (int i = 1; i <= k; ++i)
+    e[m + i] = from[i];
   return *this;
 }
 
-template<class T>
-bool VecSimple<T>::grow(int n) {
+template <class T> bool VecSimple<T>::grow(int n) {
   const int m = this->length;
   if (n > 0 && m > 0 && n != m && this->base1 != nullptr) {
     T* old = this->base1;
@@ -160,7 +172,8 @@ bool VecSimple<T>::grow(int n) {
       return false;
     }
     const int keep = m < n ? m : n;
-    for (int i = 1; i <= keep; ++i) fresh[i] = old[i];
+    for (int i = 1; i <= keep; ++i)
+      fresh[i] = old[i];
     if (oldOwned) {
       this->freeEntries(old + 1);
       this->countDeallocation(static_cast<long long>(m) * static_cast<long long>(sizeof(T)));
@@ -168,13 +181,13 @@ bool VecSimple<T>::grow(int n) {
     this->base1 = fresh;
     return true;
   }
-  if (n == this->length) return false;
+  if (n == this->length)
+    return false;
   this->makeNew(n);
   return true;
 }
 
-template<class T>
-void VecSimple<T>::print(Os os, const char* name, int nperline) const {
+template <class T> void VecSimple<T>::print(Os os, const char* name, int nperline) const {
   const int n = this->length;
   if (this->base1 == nullptr || n <= 0) {
     errorFP(aform("VecSimple(%s)::print", typeName<T>()).c_str(), "Cannot print un-ok object!");
@@ -184,55 +197,57 @@ void VecSimple<T>::print(Os os, const char* name, int nperline) const {
   os->setFormat(ASCII);
   if (name != nullptr) {
     os << "\n[" << n << "]" << (f == BINARY ? 'b' : ' ') << " " << name << " $";
-    if (f == ASCII) os << "  \n";
+    if (f == ASCII)
+      os << "  \n";
   }
   if (f == BINARY) {
     os << '@';
     os->setFormat(BINARY);
     os << n << VecFormatSize<T>::value;
-    for (int i = 1; i <= n; ++i) os << this->base1[i];
+    for (int i = 1; i <= n; ++i)
+      os << this->base1[i];
   } else if (name != nullptr) {
     writeLabelled(os, nperline);
   } else {
-    for (int i = 1; i <= n; ++i) os << this->base1[i] << "  ";
+    for (int i = 1; i <= n; ++i)
+      os << this->base1[i] << "  ";
   }
   os->flush();
   os->setFormat(f);
 }
 
-template<class T>
-void VecSimple<T>::writeLabelled(Os& os, int nperline) const {
+template <class T> void VecSimple<T>::writeLabelled(Os& os, int nperline) const {
   const int n = this->length;
   const String label = aform("%c%dd", '%', qv_detail::decimalDigits(n));
   for (int i = 1; i <= n; ++i) {
     os << "  (" << oform(label.c_str(), i) << ")=" << this->base1[i] << "  ";
-    if (nperline > 0 && i % nperline == 0) os << "\n";
+    if (nperline > 0 && i % nperline == 0)
+      os << "\n";
   }
   os << "\n";
 }
 
-template<class T>
-void VecSimple<T>::printAscii(Os os, const char* name, int nperline) const {
+template <class T> void VecSimple<T>::printAscii(Os os, const char* name, int nperline) const {
   os->setFormat(ASCII);
   print(os, name, nperline);
 }
 
-template<class T>
-void VecSimple<T>::printAsIndex(Os os) const {
+template <class T> void VecSimple<T>::printAsIndex(Os os) const {
   const Format_type f = os->getFormat();
-  if (f == BINARY) warningFP("VecSimple(Type)::printAsIndex", "Os is in BINARY mode");
+  if (f == BINARY)
+    warningFP("VecSimple(Type)::printAsIndex", "Os is in BINARY mode");
   os->setFormat(ASCII);
   os << "(";
   for (int i = 1; i <= this->length && this->base1 != nullptr; ++i) {
-    if (i > 1) os << ",";
+    if (i > 1)
+      os << ",";
     os << this->base1[i];
   }
   os << ")";
   os->setFormat(f);
 }
 
-template<class T>
-void VecSimple<T>::scan(Is is) {
+template <class T> void VecSimple<T>::scan(Is is) {
   static const char asciiFormatMessage[] =
       "something is wrong with the ascii file format, read the              \ncharacter \"%c\" "
       "after $, expected white space (a common              \nerror is to write text in between "
@@ -245,7 +260,8 @@ void VecSimple<T>::scan(Is is) {
   int n = this->length; // the number of entries to read
   if (gotChar && c == '[') {
     is >> n;
-    if (!prepareLength(n)) return;
+    if (!prepareLength(n))
+      return;
     is->ignore(']');
     char m = 0;
     is->get(m);
@@ -255,20 +271,23 @@ void VecSimple<T>::scan(Is is) {
       binary = true;
     is->getline('$');
   } else {
-    if (gotChar) is->putback(c);
+    if (gotChar)
+      is->putback(c);
     binary = gotChar && c == '@';
   }
   if (binary) {
     char at = 0;
     is->get(at);
-    if (at != '@') errorFP("VecSimple::scan", "expected @ on binary file, found %c", at);
+    if (at != '@')
+      errorFP("VecSimple::scan", "expected @ on binary file, found %c", at);
     is->setFormat(BINARY);
     int found = 0, s = 0;
     is >> found;
     if (found != n) {
-      warningFP("VecSimple::scan", "expected %d numbers, found %d, will redim automatically...",
-                n, found);
-      if (!prepareLength(found)) return;
+      warningFP("VecSimple::scan", "expected %d numbers, found %d, will redim automatically...", n,
+                found);
+      if (!prepareLength(found))
+        return;
       n = found;
     }
     is >> s;
@@ -277,7 +296,8 @@ void VecSimple<T>::scan(Is is) {
   } else {
     char next = 0;
     if (is->get(next)) {
-      if (labelled && next != ' ') errorFP("VecSimple::scan", asciiFormatMessage, next);
+      if (labelled && next != ' ')
+        errorFP("VecSimple::scan", asciiFormatMessage, next);
       is->putback(next);
     }
   }
@@ -287,13 +307,13 @@ void VecSimple<T>::scan(Is is) {
 // Gives the vector fresh storage for n announced entries when its length differs; a large n
 // gets only the first part, the rest comes as the data arrives (readEntries). A negative n is
 // reported and nothing is allocated.
-template<class T>
-bool VecSimple<T>::prepareLength(int n) {
+template <class T> bool VecSimple<T>::prepareLength(int n) {
   if (n < 0) {
     errorFP("VecSimple::scan", "illegal vector length %d in the data", n);
     return false;
   }
-  if (n == this->length) return true;
+  if (n == this->length)
+    return true;
   this->makeNew(n > qv_detail::vecTrustedLength ? qv_detail::vecTrustedLength : n);
   return n == 0 || this->base1 != nullptr;
 }
@@ -301,36 +321,40 @@ bool VecSimple<T>::prepareLength(int n) {
 // Reads entries 1 to n, growing the storage when the vector is shorter than n (only after
 // prepareLength for a large n). Stops with a report when the data ends early, leaving the
 // entries read so far; returns their number.
-template<class T>
-int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
+template <class T> int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
   // Text input shows its end before the entry (after the white space); binary input only
   // when a read has failed.
   const bool binary = is->getFormat() == BINARY;
   const bool skipWhite = !binary && !std::is_same_v<T, char>;
   auto endsAfter = [&](int read) {
-    if (skipWhite) is->eat(" \n\r\t");
-    if (!is->eof()) return false;
+    if (skipWhite)
+      is->eat(" \n\r\t");
+    if (!is->eof())
+      return false;
     errorFP("VecSimple::scan", "the data ends after %d of %d entries", read, n);
     return true;
   };
   for (int i = 1; i <= n; ++i) {
-    if (!binary && endsAfter(i - 1)) return i - 1;
+    if (!binary && endsAfter(i - 1))
+      return i - 1;
     if (labelled) {
       is->ignore('=');
-      if (endsAfter(i - 1)) return i - 1;
+      if (endsAfter(i - 1))
+        return i - 1;
     }
     if (i > this->length) {
       const int m = this->length;
-      if (!this->grow(m > 0 && m <= n / 2 ? 2 * m : n)) return i - 1; // allocation failed, reported
+      if (!this->grow(m > 0 && m <= n / 2 ? 2 * m : n))
+        return i - 1; // allocation failed, reported
     }
     is >> this->base1[i];
-    if (binary && endsAfter(i - 1)) return i - 1;
+    if (binary && endsAfter(i - 1))
+      return i - 1;
   }
   return n;
 }
 
-template<class T>
-void VecSimple<T>::scanFromFile(const String& filename) {
+template <class T> void VecSimple<T>::scanFromFile(const String& filename) {
   int count = 0;
   {
     Is in(filename, INFILE);
@@ -348,7 +372,8 @@ void VecSimple<T>::scanFromFile(const String& filename) {
       }
     }
   }
-  if (count != this->length) this->makeNew(count);
+  if (count != this->length)
+    this->makeNew(count);
   Is data(filename, ASCII, NEWFILE, true);
   scan(data);
 }

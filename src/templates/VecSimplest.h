@@ -11,8 +11,7 @@
 #include <new>
 #include <utility>
 
-template<class T>
-class VecSimplest : public ArrayMemory<ArrayFamily::Vector, T> {
+template <class T> class VecSimplest : public ArrayMemory<ArrayFamily::Vector, T> {
 public:
   using value_type = T;
 
@@ -71,21 +70,19 @@ protected:
   // families above); what this vector held is released first.
   void takeStorage(VecSimplest& x) noexcept;
 
-  T* base1 = nullptr;       // one element before entry 1; null without storage
-  int length = 0;           // number of entries
-  bool ownsStorage = true;  // the entries were allocated by this vector
+  T* base1 = nullptr;      // one element before entry 1; null without storage
+  int length = 0;          // number of entries
+  bool ownsStorage = true; // the entries were allocated by this vector
 };
 
-template<class T>
-VecSimplest<T>::VecSimplest(const VecSimplest&) {
+template <class T> VecSimplest<T>::VecSimplest(const VecSimplest&) {
   errorFP(eform("VecSimplest(%s): copy-constructor", typeName<T>()),
           "No copy constructor can be available for this class\nsince operator= is not required "
           "for class %s. Use\nclass VecSimple instead.",
           typeName<T>());
 }
 
-template<class T>
-void VecSimplest<T>::operator=(const VecSimplest&) {
+template <class T> void VecSimplest<T>::operator=(const VecSimplest&) {
   errorFP(eform("VecSimplest(%s)::operator=", typeName<T>()),
           "No assignment operator can be available for this class\nsince operator= is not "
           "required for class %s. Use\nclass VecSimple instead. When you get this message,\nyou "
@@ -95,14 +92,14 @@ void VecSimplest<T>::operator=(const VecSimplest&) {
           typeName<T>());
 }
 
-template<class T>
-T* VecSimplest<T>::allocate(int n) {
+template <class T> T* VecSimplest<T>::allocate(int n) {
   length = n;
   if (n < 0) {
     errorFP("Vec(Type)::allocate", "illegal length=%d", n);
     return nullptr;
   }
-  if (n == 0) return nullptr;
+  if (n == 0)
+    return nullptr;
   T* p = new (std::nothrow) T[n];
   ownsStorage = true;
   if (p == nullptr) {
@@ -115,9 +112,9 @@ T* VecSimplest<T>::allocate(int n) {
   return p - 1;
 }
 
-template<class T>
-void VecSimplest<T>::deallocate() {
-  if (base1 == nullptr) return;
+template <class T> void VecSimplest<T>::deallocate() {
+  if (base1 == nullptr)
+    return;
   if (ownsStorage) {
     freeEntries(base1 + 1);
     this->countDeallocation(static_cast<long long>(length) * static_cast<long long>(sizeof(T)));
@@ -126,8 +123,7 @@ void VecSimplest<T>::deallocate() {
   length = 0;
 }
 
-template<class T>
-T* VecSimplest<T>::borrow(T* a, int n, int base) {
+template <class T> T* VecSimplest<T>::borrow(T* a, int n, int base) {
   length = n;
   if (n <= 0) {
     errorFP("VecSimplest(Type)::borrow", "illegal length=%d of a", n);
@@ -137,30 +133,29 @@ T* VecSimplest<T>::borrow(T* a, int n, int base) {
   return a + (base - 1);
 }
 
-template<class T>
-bool VecSimplest<T>::makeNew(int n) {
+template <class T> bool VecSimplest<T>::makeNew(int n) {
   deallocate();
   base1 = allocate(n);
   return true;
 }
 
-template<class T>
-bool VecSimplest<T>::redim(int n) {
-  if (n == length) return false;
+template <class T> bool VecSimplest<T>::redim(int n) {
+  if (n == length)
+    return false;
   return makeNew(n);
 }
 
-template<class T>
-bool VecSimplest<T>::redim(T* a, int n, int base) {
-  if (a + (base - 1) == base1) return false;
+template <class T> bool VecSimplest<T>::redim(T* a, int n, int base) {
+  if (a + (base - 1) == base1)
+    return false;
   deallocate();
   base1 = borrow(a, n, base);
   return true;
 }
 
-template<class T>
-bool VecSimplest<T>::indexOk(int i, const char* check) const {
-  if (base1 != nullptr && i >= 1 && i <= length) return true;
+template <class T> bool VecSimplest<T>::indexOk(int i, const char* check) const {
+  if (base1 != nullptr && i >= 1 && i <= length)
+    return true;
   char* where = check ? eform("vector (type %s) index check: %s,", typeName<T>(), check)
                       : eform("vector (type %s) index check ", typeName<T>());
   if (base1 == nullptr)
@@ -170,17 +165,17 @@ bool VecSimplest<T>::indexOk(int i, const char* check) const {
   return false;
 }
 
-template<class T>
-bool VecSimplest<T>::compatible(const VecSimplest& X) const {
-  if (length == X.length) return true;
+template <class T> bool VecSimplest<T>::compatible(const VecSimplest& X) const {
+  if (length == X.length)
+    return true;
   errorFP("VecSimplest(Type)::compatible",
           "incompatible sizes, this has length %d, X has length %d", length, X.length);
   return false;
 }
 
-template<class T>
-void VecSimplest<T>::takeStorage(VecSimplest& x) noexcept {
-  if (&x == this) return;
+template <class T> void VecSimplest<T>::takeStorage(VecSimplest& x) noexcept {
+  if (&x == this)
+    return;
   deallocate();
   base1 = std::exchange(x.base1, nullptr);
   length = std::exchange(x.length, 0);

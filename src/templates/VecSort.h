@@ -7,8 +7,7 @@
 #include "templates/VecSimple.h"
 #include "templates/VecSortAlgorithms.h"
 
-template <class T>
-class VecSort : public VecSimple<T> {
+template <class T> class VecSort : public VecSimple<T> {
   using Simplest = VecSimplest<T>;
 
 public:
@@ -39,8 +38,12 @@ public:
   T select(int k);
   T maxValue() const { return this->base1[vecsort::maxPosition(this->base1, this->length)]; }
   T minValue() const { return this->base1[vecsort::minPosition(this->base1, this->length)]; }
-  T maxValue(int& i) const { return this->base1[i = vecsort::maxPosition(this->base1, this->length)]; }
-  T minValue(int& i) const { return this->base1[i = vecsort::minPosition(this->base1, this->length)]; }
+  T maxValue(int& i) const {
+    return this->base1[i = vecsort::maxPosition(this->base1, this->length)];
+  }
+  T minValue(int& i) const {
+    return this->base1[i = vecsort::minPosition(this->base1, this->length)];
+  }
 
   // index such that entry(index(1)) <= entry(index(2)) <= ...; the entries stay.
   void makeIndex(VecSimple<int>& index) const;
@@ -65,58 +68,63 @@ public:
 
 private:
   template <class R> bool allPairs(const VecSort& X, R relation) const {
-    if (!this->compatible(X)) return false;
+    if (!this->compatible(X))
+      return false;
     for (int i = 1; i <= this->length; ++i)
-      if (!relation(this->base1[i], X.base1[i])) return false;
+      if (!relation(this->base1[i], X.base1[i]))
+        return false;
     return true;
   }
 };
 
-template <class T>
-void VecSort<T>::mixedheapsort(int n) {
+template <class T> void VecSort<T>::mixedheapsort(int n) {
   if (n > this->length) {
-    fatalerrorFP("VecSort(Type)::  mixedheapsort", "\nattempt to sort vector of length %d with arg. %d",
-                 this->length, n);
+    fatalerrorFP("VecSort(Type)::  mixedheapsort",
+                 "\nattempt to sort vector of length %d with arg. %d", this->length, n);
     return;
   }
   vecsort::mixedheapsort(this->base1, n);
 }
 
-template <class T>
-void VecSort<T>::quicksort(int n) {
-  if (n < 2) return;
+template <class T> void VecSort<T>::quicksort(int n) {
+  if (n < 2)
+    return;
   if (n > this->length) {
-    fatalerrorFP("VecSort(Type):: quicksort", "attempt to sort vector of length %d with arg. %d", this->length, n);
+    fatalerrorFP("VecSort(Type):: quicksort", "attempt to sort vector of length %d with arg. %d",
+                 this->length, n);
     return;
   }
-  vecsort::quicksort(this->base1, n, [] { errorFP("VecSort:: quicksort", "error NSTACK to small"); });
+  vecsort::quicksort(this->base1, n,
+                     [] { errorFP("VecSort:: quicksort", "error NSTACK to small"); });
 }
 
-template <class T>
-T VecSort<T>::select(int k) {
-  if (k == 1) return minValue();
-  if (k == this->length) return maxValue();
+template <class T> T VecSort<T>::select(int k) {
+  if (k == 1)
+    return minValue();
+  if (k == this->length)
+    return maxValue();
   return select(k, this->length);
 }
 
-template <class T>
-void VecSort<T>::makeIndex(VecSimple<int>& index) const {
+template <class T> void VecSort<T>::makeIndex(VecSimple<int>& index) const {
   const int n = this->length > 0 ? this->length : 0;
-  if (index.size() != n) index.makeNew(n);
+  if (index.size() != n)
+    index.makeNew(n);
   vecsort::makeIndex(this->base1, index.getPtr1(), n);
 }
 
-template <class T>
-void VecSort<T>::sortAccording2index(const VecSimple<int>& index) {
+template <class T> void VecSort<T>::sortAccording2index(const VecSimple<int>& index) {
   const VecSort copy(*this);
-  for (int i = 1; i <= this->length; ++i) this->base1[i] = copy.base1[index(i)];
+  for (int i = 1; i <= this->length; ++i)
+    this->base1[i] = copy.base1[index(i)];
 }
 
-template <class T>
-bool VecSort<T>::operator==(const VecSort& X) const {
-  if (this->length != X.length) return false;
+template <class T> bool VecSort<T>::operator==(const VecSort& X) const {
+  if (this->length != X.length)
+    return false;
   for (int i = 1; i <= this->length; ++i)
-    if (!(this->base1[i] == X.base1[i])) return false;
+    if (!(this->base1[i] == X.base1[i]))
+      return false;
   return true;
 }
 

@@ -7,7 +7,8 @@ void burn(CPUclock& probe, double seconds) {
   volatile double x = 0;
   const double t0 = probe.getTime();
   while (probe.getTime() - t0 < seconds)
-    for (int i = 0; i < 100000; ++i) x = x + 1e-9 * i;
+    for (int i = 0; i < 100000; ++i)
+      x = x + 1e-9 * i;
 }
 } // namespace
 

@@ -24,10 +24,10 @@ TEST(CharPack, IntAndDoubleFillTwelveBytes) {
   EXPECT_EQ(i, 7);
   EXPECT_EQ(x, 2.5);
   i = 99;
-  EXPECT_FALSE(p.unpack(i));  // fewer than 4 bytes left
+  EXPECT_FALSE(p.unpack(i)); // fewer than 4 bytes left
   EXPECT_EQ(i, 99);
   EXPECT_EQ(p.position, 13);
-  EXPECT_EQ(p.itemCount, 2);  // unpack does not count
+  EXPECT_EQ(p.itemCount, 2); // unpack does not count
 }
 
 TEST(CharPack, StringsTakeLengthAndCharacters) {
@@ -35,7 +35,7 @@ TEST(CharPack, StringsTakeLengthAndCharacters) {
   EXPECT_TRUE(p.pack(String("abc")));
   EXPECT_EQ(p.position, 8);
   EXPECT_EQ(p.itemCount, 2);
-  EXPECT_FALSE(p.pack(String("abc")));  // would end at byte 14
+  EXPECT_FALSE(p.pack(String("abc"))); // would end at byte 14
   EXPECT_EQ(p.position, 8);
   p.position = 1;
   String s;
@@ -77,17 +77,17 @@ TEST(CharPack, ComplexNumbers) {
 }
 
 TEST(CharPack, DebugPrintShowsEveryPackedByte) {
-  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP();
+  if constexpr (std::endian::native != std::endian::little)
+    GTEST_SKIP();
   CharPack p(8);
-  p.pack(0x44434241);  // the bytes A, B, C, D on a little-endian host
+  p.pack(0x44434241); // the bytes A, B, C, D on a little-endian host
   Os out(String(""));
   p.debugPrint(out);
-  EXPECT_STREQ(out.getString().c_str(),
-               "\nPrinting a CharPack object:\n"
-               "array[1]=\"A\"\n"
-               "array[2]=\"B\"\n"
-               "array[3]=\"C\"\n"
-               "array[4]=\"D\"\n");
+  EXPECT_STREQ(out.getString().c_str(), "\nPrinting a CharPack object:\n"
+                                        "array[1]=\"A\"\n"
+                                        "array[2]=\"B\"\n"
+                                        "array[3]=\"C\"\n"
+                                        "array[4]=\"D\"\n");
 }
 
-}  // namespace
+} // namespace

@@ -8,23 +8,20 @@
 
 namespace {
 
-using AllEnums =
-    std::tuple<Format_type, FileMode, Norm_type, NumItgDomain, NumItgPoints, ExecutionModePDE,
-               NonLinEqMethod, LinEqStorageMode, LinEqPrecMode, LinEqSysWork, LinEqSysStorage,
-               PrecondWork, MatrixWork, VectorWork, StartVectorMode, Residual_type, TransposeMode,
-               FactType, ReordType, PivotType, VerbosityLevel, ConvMon_Relop,
-               ProbabilityTrans_type>;
+using AllEnums = std::tuple<Format_type, FileMode, Norm_type, NumItgDomain, NumItgPoints,
+                            ExecutionModePDE, NonLinEqMethod, LinEqStorageMode, LinEqPrecMode,
+                            LinEqSysWork, LinEqSysStorage, PrecondWork, MatrixWork, VectorWork,
+                            StartVectorMode, Residual_type, TransposeMode, FactType, ReordType,
+                            PivotType, VerbosityLevel, ConvMon_Relop, ProbabilityTrans_type>;
 
-template <class E>
-void roundTrip(int& values)
-{
+template <class E> void roundTrip(int& values) {
   const EnumTable& table = enumTable<E>;
   ASSERT_FALSE(table.rows.empty());
   const int first = table.rows.front().value;
   EXPECT_TRUE(first == 0 || first == 1) << table.typeName;
   int expected = first;
   for (const EnumRow& row : table.rows) {
-    EXPECT_EQ(row.value, expected++) << table.typeName;  // consecutive
+    EXPECT_EQ(row.value, expected++) << table.typeName; // consecutive
     const E v = static_cast<E>(row.value);
     EXPECT_EQ(getEnumValue(v), row.name);
     EXPECT_EQ(getEnumDescription(v), row.description);
@@ -38,20 +35,18 @@ void roundTrip(int& values)
   }
 }
 
-}  // namespace
+} // namespace
 
-TEST(EnumTables, EveryValueRoundTrips)
-{
+TEST(EnumTables, EveryValueRoundTrips) {
   ReportCapture capture;
   int values = 0;
   std::apply([&](auto... e) { (roundTrip<decltype(e)>(values), ...); }, AllEnums{});
-  EXPECT_EQ(values, 2 + 4 + 5 + 3 + 2 + 3 + 5 + 3 + 6 + 4 + 4 + 3 + 11 + 2 + 5 + 3 + 3 + 6 + 4 +
-                        3 + 3 + 2 + 2);
+  EXPECT_EQ(values, 2 + 4 + 5 + 3 + 2 + 3 + 5 + 3 + 6 + 4 + 4 + 3 + 11 + 2 + 5 + 3 + 3 + 6 + 4 + 3 +
+                        3 + 2 + 2);
   EXPECT_TRUE(capture.empty());
 }
 
-TEST(EnumTables, StartValuesAndSampleTexts)
-{
+TEST(EnumTables, StartValuesAndSampleTexts) {
   EXPECT_EQ(SINGLE_RUN, 1);
   EXPECT_EQ(LU_FACT, 1);
   EXPECT_EQ(CUMULATIVE_INVERSE, 1);
@@ -63,8 +58,7 @@ TEST(EnumTables, StartValuesAndSampleTexts)
   EXPECT_EQ(getEnumDescription(MODIFY), "Os_ofstream/Os_xdr: Modify existing file");
 }
 
-TEST(EnumTables, NamesAreStrippedInPlaceAndCaseMatters)
-{
+TEST(EnumTables, NamesAreStrippedInPlaceAndCaseMatters) {
   ReportCapture capture;
   Format_type f = ASCII;
   String text("  BINARY  ");
@@ -84,8 +78,7 @@ TEST(EnumTables, NamesAreStrippedInPlaceAndCaseMatters)
   EXPECT_EQ(n, l1);
 }
 
-TEST(EnumTables, NumbersOutsideTheTableAreReported)
-{
+TEST(EnumTables, NumbersOutsideTheTableAreReported) {
   ReportCapture capture;
   EXPECT_EQ(getEnumValue(static_cast<FactType>(0)), "");
   EXPECT_EQ(capture.last().location, "getEnumValue for FactType");

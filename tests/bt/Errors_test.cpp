@@ -30,8 +30,9 @@ const char* const advice = "\nTo find the source of this error, you can re-run y
 TEST(Errors, ErrorReportText) {
   ReportText io("y");
   errorFP("A::f", "bad value %d", 3);
-  EXPECT_EQ(io.text(), std::string("\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n") +
-                           advice + "\nHit <CR> to continue execution: y\n");
+  EXPECT_EQ(io.text(),
+            std::string("\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n") +
+                advice + "\nHit <CR> to continue execution: y\n");
 }
 
 TEST(Errors, ExceptionModeThrowsWithoutOutput) {
@@ -42,14 +43,16 @@ TEST(Errors, ExceptionModeThrowsWithoutOutput) {
     ADD_FAILURE() << "no exception";
   } catch (const QvException& e) {
     EXPECT_STREQ(e.location.c_str(), "A::f");
-    EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n");
+    EXPECT_STREQ(e.message.c_str(),
+                 "\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n");
     EXPECT_FALSE(e.flag);
   }
   try {
     fatalerrorFP("B::g", "%s", "gone");
     ADD_FAILURE() << "no exception";
   } catch (const QvException& e) {
-    EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
+    EXPECT_STREQ(e.message.c_str(),
+                 "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
   }
   exceptions = 0;
   EXPECT_EQ(io.text(), "");
@@ -138,7 +141,8 @@ TEST(ErrorsEndingTheRun, WarningLimit) {
   const ProgramRun r = runProgram({reportsProgram(), "warnings"});
   EXPECT_EQ(r.exit_code, 1);
   std::size_t count = 0;
-  for (std::size_t p = 0; (p = r.out.find("(warning no. ", p)) != std::string::npos; ++p) ++count;
+  for (std::size_t p = 0; (p = r.out.find("(warning no. ", p)) != std::string::npos; ++p)
+    ++count;
   EXPECT_EQ(count, 1001u);
   const std::string tail =
       "\n\n>>>>> WARNING:  Loop::run reports: (warning no. 1001)\nwarning 1001\n\n"

@@ -15,8 +15,10 @@ TEST(Format, AformAndEformGiveWholeTexts) {
 
 TEST(Format, OformRotatesEightBuffers) {
   char* p[9];
-  for (int i = 0; i < 8; ++i) p[i] = oform("text %d", i);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(std::string(p[i]), "text " + std::to_string(i));
+  for (int i = 0; i < 8; ++i)
+    p[i] = oform("text %d", i);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(std::string(p[i]), "text " + std::to_string(i));
   p[8] = oform("ninth");
   EXPECT_EQ(p[8], p[0]);
   EXPECT_STREQ(p[0], "ninth");
@@ -28,12 +30,9 @@ TEST(Format, ToleranceComparisons) {
     double a, b, tol;
     bool eq, lt, le;
   } cases[] = {
-      {1.0, 1.0 + 1e-7, 1e-6, true, false, true},
-      {1.0 + 1e-7, 1.0, 1e-6, true, false, true},
-      {1.0 + 2e-6, 1.0, 1e-6, false, false, false},
-      {1.0, 1.0 + 2e-6, 1e-6, false, true, true},
-      {2.0, 2.0, 0.0, true, false, false},
-      {2.0, 2.0 + 1e-15, 0.0, false, true, true},
+      {1.0, 1.0 + 1e-7, 1e-6, true, false, true},   {1.0 + 1e-7, 1.0, 1e-6, true, false, true},
+      {1.0 + 2e-6, 1.0, 1e-6, false, false, false}, {1.0, 1.0 + 2e-6, 1e-6, false, true, true},
+      {2.0, 2.0, 0.0, true, false, false},          {2.0, 2.0 + 1e-15, 0.0, false, true, true},
       {-3.0, -3.0, 0.5, true, false, true},
   };
   for (const auto& c : cases) {
@@ -41,7 +40,8 @@ TEST(Format, ToleranceComparisons) {
     EXPECT_EQ(lt(c.a, c.b, c.tol), c.lt) << c.a << " " << c.b << " " << c.tol;
     EXPECT_EQ(le(c.a, c.b, c.tol), c.le) << c.a << " " << c.b << " " << c.tol;
   }
-  for (double tol : {0.0, 1e-9, 1.0}) EXPECT_FALSE(lt(7.0, 7.0, tol));
+  for (double tol : {0.0, 1e-9, 1.0})
+    EXPECT_FALSE(lt(7.0, 7.0, tol));
   EXPECT_TRUE(eq(1.0f, 1.0000001f));
   EXPECT_TRUE(eq(1, 1)); // integers go to the double form
   EXPECT_FALSE(eq(1.0, 1.1));
@@ -106,7 +106,8 @@ TEST(Format, Texts) {
   const struct {
     const char* name;
     bool ok;
-  } names[] = {{"", false},        {"run.dat", true}, {"a b", false}, {"f(1)", false},
-               {"x[2]", false},    {"a{b}", false},   {"t\tx", false}, {"dir/run.dat", true}};
-  for (const auto& n : names) EXPECT_EQ(okFilename(n.name), n.ok) << n.name;
+  } names[] = {{"", false},     {"run.dat", true}, {"a b", false},  {"f(1)", false},
+               {"x[2]", false}, {"a{b}", false},   {"t\tx", false}, {"dir/run.dat", true}};
+  for (const auto& n : names)
+    EXPECT_EQ(okFilename(n.name), n.ok) << n.name;
 }

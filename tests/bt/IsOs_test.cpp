@@ -4,18 +4,17 @@
 
 #include <sstream>
 
+#include "StreamTestFiles.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
-#include "StreamTestFiles.h"
 
 using qvtest::readFile;
 using qvtest::writeFile;
 
-TEST(Is, TextIsReadFromMemory)
-{
+TEST(Is, TextIsReadFromMemory) {
   Is is("1 2.5 word");
   int i = 0;
   double d = 0;
@@ -28,8 +27,7 @@ TEST(Is, TextIsReadFromMemory)
   EXPECT_EQ(is.getString(), "1 2.5 word");
 }
 
-TEST(Is, FileTextsReadTheNamedFile)
-{
+TEST(Is, FileTextsReadTheNamedFile) {
   qvtest::ScratchDir dir;
   writeFile("in.txt", "7 8\n");
   for (const char* spec : {"FILE=in.txt", "  FILE=in.txt  "}) {
@@ -47,8 +45,7 @@ TEST(Is, FileTextsReadTheNamedFile)
   EXPECT_EQ(a, 7);
 }
 
-TEST(Is, CopiesShareThePositionAndKeepTheFileAlive)
-{
+TEST(Is, CopiesShareThePositionAndKeepTheFileAlive) {
   qvtest::ScratchDir dir;
   writeFile("in.txt", "1 2 3");
   Is copy;
@@ -65,8 +62,7 @@ TEST(Is, CopiesShareThePositionAndKeepTheFileAlive)
   EXPECT_EQ(c, 3);
 }
 
-TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory)
-{
+TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory) {
   qvtest::ScratchDir dir;
   writeFile("up.txt", "5");
   std::filesystem::create_directory("case");
@@ -87,8 +83,7 @@ TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory)
             "the parent directory '../up.txt'\n");
 }
 
-TEST(Is, MissingFileIsFatal)
-{
+TEST(Is, MissingFileIsFatal) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   EXPECT_THROW(Is("FILE=none.txt"), QvException);
@@ -106,8 +101,7 @@ TEST(Is, MissingFileIsFatal)
             "\"case\"?\n");
 }
 
-TEST(Is, ValueReportsAndUnboundHandles)
-{
+TEST(Is, ValueReportsAndUnboundHandles) {
   ReportCapture capture;
   std::istringstream text("xyz");
   Is is(text);
@@ -130,8 +124,7 @@ TEST(Is, ValueReportsAndUnboundHandles)
   EXPECT_EQ(capture.last().location, "Is::Is(const char* s)");
 }
 
-TEST(Is, WordsIntoArrays)
-{
+TEST(Is, WordsIntoArrays) {
   ReportCapture capture;
   Is is("short waytoolongforthisarray");
   char small[8];
@@ -142,8 +135,7 @@ TEST(Is, WordsIntoArrays)
   EXPECT_EQ(capture.count(ReportCapture::ERROR), 1u);
 }
 
-TEST(Os, TextOutputCollectsInMemory)
-{
+TEST(Os, TextOutputCollectsInMemory) {
   Os os("x = ");
   os << 3;
   EXPECT_EQ(os.getString(), "x = 3");
@@ -152,8 +144,7 @@ TEST(Os, TextOutputCollectsInMemory)
   EXPECT_TRUE(empty.isString());
 }
 
-TEST(Os, FileTextsAndModes)
-{
+TEST(Os, FileTextsAndModes) {
   qvtest::ScratchDir dir;
   writeFile("out.txt", "old");
   {
@@ -180,8 +171,7 @@ TEST(Os, FileTextsAndModes)
   EXPECT_THROW(Os(String("out.txt"), INFILE), QvException);
 }
 
-TEST(Os, CopiesKeepTheFileAlive)
-{
+TEST(Os, CopiesKeepTheFileAlive) {
   qvtest::ScratchDir dir;
   Os copy;
   {
@@ -194,8 +184,7 @@ TEST(Os, CopiesKeepTheFileAlive)
   EXPECT_EQ(readFile("o.txt"), "one two");
 }
 
-TEST(Os, ManipulatorsOnStreamsAndOnMemory)
-{
+TEST(Os, ManipulatorsOnStreamsAndOnMemory) {
   std::ostringstream out;
   Os os(out);
   os << "line" << std::endl;
@@ -210,15 +199,14 @@ TEST(Os, ManipulatorsOnStreamsAndOnMemory)
             "function cannot be used.");
 }
 
-TEST(Os, WriteReports)
-{
+TEST(Os, WriteReports) {
   ReportCapture capture;
   Os os("");
   os << "";
   EXPECT_EQ(capture.last().text, "Could not write a const char* \"\" on [Os_String]");
   os.rebind("");
   os->setFormat(static_cast<Format_type>(2));
-  os << 1.5;  // a refused double is not reported
+  os << 1.5; // a refused double is not reported
   EXPECT_EQ(capture.reports().size(), 1u);
   os << 1.5f;
   EXPECT_EQ(capture.last().text, "Could not write a float 1.5 on [Os_String]");
@@ -233,8 +221,7 @@ TEST(Os, WriteReports)
   std::filesystem::remove("x");
 }
 
-TEST(Os, DescribeFileAppendsEntries)
-{
+TEST(Os, DescribeFileAppendsEntries) {
   qvtest::ScratchDir dir;
   const String saved = casename_orig;
   casename_orig = "heat";
@@ -245,8 +232,7 @@ TEST(Os, DescribeFileAppendsEntries)
   EXPECT_EQ(readFile("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
 }
 
-TEST(Os, DescribeFileWritesNothingOnOtherProcesses)
-{
+TEST(Os, DescribeFileWritesNothingOnOtherProcesses) {
   qvtest::ScratchDir dir;
   DistrProcManager other;
   other.setMyId(1);
@@ -257,8 +243,7 @@ TEST(Os, DescribeFileWritesNothingOnOtherProcesses)
   EXPECT_FALSE(std::filesystem::exists(std::string(casename_orig.c_str()) + ".files"));
 }
 
-TEST(StreamFiles, FileNamesOfTextsAndSizes)
-{
+TEST(StreamFiles, FileNamesOfTextsAndSizes) {
   EXPECT_EQ(string2file(" FILE=grid.dat "), "grid.dat");
   EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
   EXPECT_EQ(string2file("grid.dat"), "'''");
@@ -272,8 +257,7 @@ TEST(StreamFiles, FileNamesOfTextsAndSizes)
   EXPECT_FALSE(fileExists("none"));
 }
 
-TEST(StreamGlobals, ConsoleHandlesAreBound)
-{
+TEST(StreamGlobals, ConsoleHandlesAreBound) {
   EXPECT_TRUE(s_i.ok());
   EXPECT_TRUE(s_o.ok());
   EXPECT_TRUE(s_e.ok());

@@ -12,13 +12,15 @@ namespace {
 TEST(MemoryPool, BlocksAreCutFromOneChunkUntilItIsFull) {
   MemoryPool pool(10000);
   std::vector<char*> blocks;
-  for (int i = 0; i < 833; ++i) blocks.push_back(static_cast<char*>(pool.alloc(12)));
+  for (int i = 0; i < 833; ++i)
+    blocks.push_back(static_cast<char*>(pool.alloc(12)));
   ASSERT_EQ(pool.getNoChunks(), 1);
   const MemoryChunk* first = pool.getCurrent();
   EXPECT_EQ(first->used, 9996);
   EXPECT_EQ(first->live, 833);
-  for (int i = 1; i < 833; ++i) EXPECT_EQ(blocks[i] - blocks[i - 1], 12);
-  pool.alloc(12);  // the 834th does not fit: a second chunk
+  for (int i = 1; i < 833; ++i)
+    EXPECT_EQ(blocks[i] - blocks[i - 1], 12);
+  pool.alloc(12); // the 834th does not fit: a second chunk
   EXPECT_EQ(pool.getNoChunks(), 2);
   EXPECT_NE(pool.getCurrent(), first);
   EXPECT_EQ(pool.getCurrent()->used, 12);
@@ -44,7 +46,7 @@ TEST(MemoryPool, FreeingEveryBlockDeletesTheChunk) {
   void* b = pool.alloc(10);
   pool.free(a);
   EXPECT_EQ(pool.getNoChunks(), 1);
-  pool.free(static_cast<char*>(b) + 5);  // any address inside the block counts
+  pool.free(static_cast<char*>(b) + 5); // any address inside the block counts
   EXPECT_EQ(pool.getNoChunks(), 0);
   EXPECT_EQ(pool.getCurrent(), nullptr);
   pool.alloc(10);
@@ -75,8 +77,8 @@ TEST(MemoryPool, SecondFreeOfABlockIsReportedAndKeepsTheChunk) {
   EXPECT_EQ(cap.last().location, "MemoryPool::free");
   EXPECT_EQ(cap.last().text, "attempt to free a block that was freed before");
   ASSERT_EQ(pool.getNoChunks(), 1);
-  EXPECT_EQ(pool.getCurrent()->live, 1);  // b is still alive
-  static_cast<char*>(b)[9] = 'x';         // and still usable
+  EXPECT_EQ(pool.getCurrent()->live, 1); // b is still alive
+  static_cast<char*>(b)[9] = 'x';        // and still usable
   pool.free(b);
   EXPECT_EQ(pool.getNoChunks(), 0);
 }
@@ -85,11 +87,12 @@ TEST(MemoryPool, ForeignPointersAreReported) {
   MemoryPool pool(100);
   char outside[4];
   ReportCapture cap;
-  pool.free(outside);  // empty pool
+  pool.free(outside); // empty pool
   char* a = static_cast<char*>(pool.alloc(10));
   const MemoryChunk* c = pool.getCurrent();
   // Past the chunk, inside the chunk but beyond what was handed out, below the chunk.
-  for (char* p : {c->storage + c->chunkBytes, c->storage + 10, a - 1}) pool.free(p);
+  for (char* p : {c->storage + c->chunkBytes, c->storage + 10, a - 1})
+    pool.free(p);
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 4u);
   for (const auto& r : cap.reports()) {
     EXPECT_EQ(r.location, "MemoryPool::free");
@@ -100,7 +103,8 @@ TEST(MemoryPool, ForeignPointersAreReported) {
 
 TEST(MemoryPool, PurgeEmptiesThePool) {
   MemoryPool pool(16);
-  for (int i = 0; i < 10; ++i) pool.alloc(16);
+  for (int i = 0; i < 10; ++i)
+    pool.alloc(16);
   EXPECT_EQ(pool.getNoChunks(), 10);
   pool.purge();
   EXPECT_EQ(pool.getNoChunks(), 0);
@@ -116,12 +120,15 @@ TEST(QvListBin, SortedInsertionAndSearch) {
   // Keys added in increasing and decreasing order, and mixed.
   std::vector<Keyed> rec = {{50}, {10}, {90}, {30}, {70}, {20}, {80}, {40}, {60}};
   QvListBin<Keyed> idx;
-  for (auto& r : rec) idx.add(&r);
-  idx.add(&rec[0]);  // same key again: ignored
+  for (auto& r : rec)
+    idx.add(&r);
+  idx.add(&rec[0]); // same key again: ignored
   ASSERT_EQ(idx.getNoEntries(), 9);
   EXPECT_EQ(idx.getCapacity(), 16);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(idx(i)->k, 10 * i);
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(idx.getIndex(10 * i), i);
+  for (int i = 1; i <= 9; ++i)
+    EXPECT_EQ(idx(i)->k, 10 * i);
+  for (int i = 1; i <= 9; ++i)
+    EXPECT_EQ(idx.getIndex(10 * i), i);
   EXPECT_EQ(idx.getIndex(15), 0);
   EXPECT_EQ(idx.getIndex(15), 0);
   EXPECT_EQ(idx.getIndexBefore(5), 0);
@@ -156,14 +163,18 @@ TEST(QvListBin, CopyWarnsAndStartsEmpty) {
 TEST(MemoryPool, ChunksAtScatteredAddressesAreFound) {
   MemoryPool pool(32);
   std::vector<char*> blocks;
-  for (int i = 0; i < 40; ++i) blocks.push_back(static_cast<char*>(pool.alloc(32)));
+  for (int i = 0; i < 40; ++i)
+    blocks.push_back(static_cast<char*>(pool.alloc(32)));
   ASSERT_EQ(pool.getNoChunks(), 40);
-  for (int k = 2; k <= 40; ++k) EXPECT_LT(pool.getChunk(k - 1)->key(), pool.getChunk(k)->key());
+  for (int k = 2; k <= 40; ++k)
+    EXPECT_LT(pool.getChunk(k - 1)->key(), pool.getChunk(k)->key());
   // Free in a scattered order; every free finds its own chunk.
-  for (int i = 0; i < 40; i += 2) pool.free(blocks[i] + 31);
+  for (int i = 0; i < 40; i += 2)
+    pool.free(blocks[i] + 31);
   EXPECT_EQ(pool.getNoChunks(), 20);
-  for (int i = 39; i > 0; i -= 2) pool.free(blocks[i]);
+  for (int i = 39; i > 0; i -= 2)
+    pool.free(blocks[i]);
   EXPECT_EQ(pool.getNoChunks(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -2,15 +2,15 @@
 // shell, names that must never run a command, environment, dates and paths.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
+#include "StreamTestFiles.h"
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
-#include "StreamTestFiles.h"
 
 namespace fs = std::filesystem;
 using qvtest::readFile;
@@ -18,15 +18,12 @@ using qvtest::writeFile;
 
 namespace {
 // Sets the deferral switch and the case name for one test.
-struct DeferredRun
-{
-  explicit DeferredRun(int on) : savedNounix(nounix), savedCase(casename_orig)
-  {
+struct DeferredRun {
+  explicit DeferredRun(int on) : savedNounix(nounix), savedCase(casename_orig) {
     nounix = on;
     casename_orig = "case";
   }
-  ~DeferredRun()
-  {
+  ~DeferredRun() {
     nounix = savedNounix;
     casename_orig = savedCase;
   }
@@ -35,23 +32,25 @@ struct DeferredRun
 };
 // Pattern letters: A upper-case, a lower-case, 9 digit, _ blank or digit; others stand for
 // themselves.
-bool shaped(const std::string& text, const std::string& pattern)
-{
-  if (text.size() != pattern.size()) return false;
+bool shaped(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size())
+    return false;
   for (size_t k = 0; k < text.size(); ++k) {
     const unsigned char c = text[k];
     const char p = pattern[k];
-    const bool fits = p == 'A' ? std::isupper(c) : p == 'a' ? std::islower(c)
-                    : p == '9' ? std::isdigit(c) : p == '_' ? (c == ' ' || std::isdigit(c))
-                    : c == static_cast<unsigned char>(p);
-    if (!fits) return false;
+    const bool fits = p == 'A'   ? std::isupper(c)
+                      : p == 'a' ? std::islower(c)
+                      : p == '9' ? std::isdigit(c)
+                      : p == '_' ? (c == ' ' || std::isdigit(c))
+                                 : c == static_cast<unsigned char>(p);
+    if (!fits)
+      return false;
   }
   return true;
 }
-}  // namespace
+} // namespace
 
-TEST(OpSysUtil, ShellQuoteEnclosesEveryCharacter)
-{
+TEST(OpSysUtil, ShellQuoteEnclosesEveryCharacter) {
   EXPECT_EQ(shellQuote("plain"), "'plain'");
   EXPECT_EQ(shellQuote("a b"), "'a b'");
   EXPECT_EQ(shellQuote("it's"), "'it'\\''s'");
@@ -59,8 +58,7 @@ TEST(OpSysUtil, ShellQuoteEnclosesEveryCharacter)
   EXPECT_EQ(shellQuote("$(x);`y`"), "'$(x);`y`'");
 }
 
-TEST(OpSysUtil, DeferredCommandsGoToTheScript)
-{
+TEST(OpSysUtil, DeferredCommandsGoToTheScript) {
   qvtest::ScratchDir dir;
   DeferredRun run(1);
   EXPECT_EQ(OpSysUtil::execute("latex report.tex"), 0);
@@ -80,16 +78,21 @@ TEST(OpSysUtil, DeferredCommandsGoToTheScript)
             "latex report.tex\n\necho hi > /dev/null & \n\nmv -f 'a b' 'c'\n\n");
 }
 
-TEST(OpSysUtil, PortabilityAdviceThenTheCommandRuns)
-{
+TEST(OpSysUtil, PortabilityAdviceThenTheCommandRuns) {
   qvtest::ScratchDir dir;
   writeFile("x", "1");
   writeFile("a", "a\n");
-  struct Case { const char* command; int reports; ReportCapture::Kind kind; const char* text; };
+  struct Case {
+    const char* command;
+    int reports;
+    ReportCapture::Kind kind;
+    const char* text;
+  };
   const Case cases[] = {
       {"rm -f x", 1, ReportCapture::ERROR,
        "Make more portable code: use OpSysUtil::removeFile instead!"},
-      {"mkdir d", 1, ReportCapture::ERROR, "Make more portable code: use OpSysUtil::makeDir instead!"},
+      {"mkdir d", 1, ReportCapture::ERROR,
+       "Make more portable code: use OpSysUtil::makeDir instead!"},
       {"if true; then :; fi", 1, ReportCapture::WARNING,
        "Make more portable code: use OpSysUtil::file/dirExists, if\npossible, or a perl script "
        "instead!"},
@@ -114,8 +117,7 @@ TEST(OpSysUtil, PortabilityAdviceThenTheCommandRuns)
   EXPECT_TRUE(fs::is_directory("d"));
 }
 
-TEST(OpSysUtil, FailedCommandsAreWarnedAbout)
-{
+TEST(OpSysUtil, FailedCommandsAreWarnedAbout) {
   ReportCapture capture;
   EXPECT_NE(OpSysUtil::execute("false", true), 0);
   ASSERT_EQ(capture.reports().size(), 1u);
@@ -123,8 +125,7 @@ TEST(OpSysUtil, FailedCommandsAreWarnedAbout)
   EXPECT_EQ(capture.last().text, "Last Unix command execution:\n   false\nfailed (?)");
 }
 
-TEST(OpSysUtil, FileOperationsWithoutAShell)
-{
+TEST(OpSysUtil, FileOperationsWithoutAShell) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   writeFile("a", "first\n");
@@ -133,7 +134,7 @@ TEST(OpSysUtil, FileOperationsWithoutAShell)
   EXPECT_EQ(readFile("b"), "second\nfirst\n");
   EXPECT_TRUE(OpSysUtil::makeDir("d"));
   EXPECT_TRUE(OpSysUtil::makeDir("d"));
-  EXPECT_TRUE(OpSysUtil::renameFile("a", "d"));  // into the directory, as mv does
+  EXPECT_TRUE(OpSysUtil::renameFile("a", "d")); // into the directory, as mv does
   EXPECT_TRUE(fs::exists("d/a"));
   EXPECT_TRUE(OpSysUtil::chmod2rx("d/a"));
   EXPECT_TRUE((fs::status("d/a").permissions() & fs::perms::others_exec) != fs::perms::none);
@@ -152,14 +153,15 @@ TEST(OpSysUtil, FileOperationsWithoutAShell)
   EXPECT_FALSE(fs::exists("head.html"));
 }
 
-TEST(OpSysUtil, FailuresReturnFalseWithTheCommandsReport)
-{
+TEST(OpSysUtil, FailuresReturnFalseWithTheCommandsReport) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   EXPECT_FALSE(OpSysUtil::renameFile("missing", "x"));
-  EXPECT_EQ(capture.last().text, "Last Unix command execution:\n   mv -f 'missing' 'x'\nfailed (?)");
+  EXPECT_EQ(capture.last().text,
+            "Last Unix command execution:\n   mv -f 'missing' 'x'\nfailed (?)");
   EXPECT_FALSE(OpSysUtil::chmod2rx("missing"));
-  EXPECT_EQ(capture.last().text, "Last Unix command execution:\n   chmod a+rx 'missing'\nfailed (?)");
+  EXPECT_EQ(capture.last().text,
+            "Last Unix command execution:\n   chmod a+rx 'missing'\nfailed (?)");
   EXPECT_FALSE(OpSysUtil::appendFile("missing", "to"));
   EXPECT_EQ(capture.last().text,
             "Last Unix command execution:\n   cat 'missing' >> 'to'\nfailed (?)");
@@ -169,13 +171,12 @@ TEST(OpSysUtil, FailuresReturnFalseWithTheCommandsReport)
   EXPECT_EQ(capture.reports().size(), 5u);
 }
 
-TEST(OpSysUtil, HostileNamesRunNoCommand)
-{
+TEST(OpSysUtil, HostileNamesRunNoCommand) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   const char* names[] = {
-      "a b", "it's", "x; touch pwned1", "$(touch pwned2)", "`touch pwned3`", "q\"uote", "-n",
-      "l\nine",
+      "a b",     "it's", "x; touch pwned1", "$(touch pwned2)", "`touch pwned3`",
+      "q\"uote", "-n",   "l\nine",
   };
   for (const char* n : names) {
     const String name(n);
@@ -191,12 +192,12 @@ TEST(OpSysUtil, HostileNamesRunNoCommand)
     EXPECT_TRUE(OpSysUtil::dirExists(name)) << n;
     EXPECT_TRUE(OpSysUtil::removeDir(name)) << n;
   }
-  for (const char* marker : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(marker));
+  for (const char* marker : {"pwned1", "pwned2", "pwned3"})
+    EXPECT_FALSE(fs::exists(marker));
   EXPECT_TRUE(capture.empty());
 }
 
-TEST(OpSysUtil, ChangeDirCreatesAndReportsFailure)
-{
+TEST(OpSysUtil, ChangeDirCreatesAndReportsFailure) {
   qvtest::ScratchDir dir;
   EXPECT_FALSE(OpSysUtil::changeDir("sub"));
   EXPECT_EQ(fs::current_path().filename(), "sub");
@@ -205,8 +206,7 @@ TEST(OpSysUtil, ChangeDirCreatesAndReportsFailure)
   EXPECT_TRUE(OpSysUtil::changeDir("file"));
 }
 
-TEST(OpSysUtil, EnvironmentValues)
-{
+TEST(OpSysUtil, EnvironmentValues) {
   ReportCapture capture;
   ::unsetenv("QV4_UNSET_VARIABLE");
   EXPECT_EQ(OpSysUtil::getCurrEnvValue("QV4_UNSET_VARIABLE"), "Undefined");
@@ -222,8 +222,7 @@ TEST(OpSysUtil, EnvironmentValues)
   EXPECT_EQ(OpSysUtil::getCurrEnvValue("QV4_SET_VARIABLE"), "value");
 }
 
-TEST(OpSysUtil, HostDateTimeAndDirectory)
-{
+TEST(OpSysUtil, HostDateTimeAndDirectory) {
   EXPECT_FALSE(OpSysUtil::getCurrHostname().empty());
   const std::string full = OpSysUtil::getCurrDate(true).c_str();
   EXPECT_TRUE(shaped(full, "Aaa Aaa _9 99:99:99 9999")) << full;
@@ -235,8 +234,7 @@ TEST(OpSysUtil, HostDateTimeAndDirectory)
   EXPECT_FALSE(OpSysUtil::getCurrLogin().empty());
 }
 
-TEST(OpSysUtil, ScriptHeaders)
-{
+TEST(OpSysUtil, ScriptHeaders) {
   Os os("");
   OpSysUtil::scriptHeader(os, "std");
   OpSysUtil::scriptHeader(os, "perl");
@@ -244,12 +242,13 @@ TEST(OpSysUtil, ScriptHeaders)
   EXPECT_EQ(os.getString(), "#!/bin/sh\n#!/usr/bin/perl\n");
 }
 
-TEST(OpSysUtil, ExpandPathTable)
-{
-  struct Case { const char* in; const char* out; };
+TEST(OpSysUtil, ExpandPathTable) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
-      {"/a//b/./c/../d/", "/a/b/d"}, {"/../..", "/"}, {"/", "/"}, {"/a/b/..", "/a"},
-      {"//x", "/x"},
+      {"/a//b/./c/../d/", "/a/b/d"}, {"/../..", "/"}, {"/", "/"}, {"/a/b/..", "/a"}, {"//x", "/x"},
   };
   for (const Case& c : cases) {
     char path[1024];
@@ -264,8 +263,7 @@ TEST(OpSysUtil, ExpandPathTable)
   EXPECT_EQ(expand_path(tiny, sizeof tiny), -1);
 }
 
-TEST(OpSysUtil, ProgramDirectories)
-{
+TEST(OpSysUtil, ProgramDirectories) {
   char dir[1024];
   EXPECT_EQ(get_from_path(dir, "sh"), 0);
   EXPECT_TRUE(fs::exists(fs::path(dir) / "sh")) << dir;
@@ -277,8 +275,7 @@ TEST(OpSysUtil, ProgramDirectories)
   EXPECT_STREQ(dir, "./");
 }
 
-TEST(OpSysUtil, ProgramDataNeedsTheStartUp)
-{
+TEST(OpSysUtil, ProgramDataNeedsTheStartUp) {
   ReportCapture capture;
   String path, size, date;
   const int savedArgc = cl_argc;
@@ -300,7 +297,6 @@ TEST(OpSysUtil, ProgramDataNeedsTheStartUp)
   cl_argv = savedArgv;
 }
 
-TEST(OpSysUtilDeathTest, ExitProcessEndsWithTheStatus)
-{
+TEST(OpSysUtilDeathTest, ExitProcessEndsWithTheStatus) {
   EXPECT_EXIT(OpSysUtil::exitProcess(3), ::testing::ExitedWithCode(3), "");
 }

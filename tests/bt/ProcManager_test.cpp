@@ -55,9 +55,9 @@ TEST(ProcManager, CommunicationStubsWarn) {
   m.reduce(d, d, QV_SUM, 0);
   m.allReduce(i, i, QV_MAX);
   m.synchronize();
-  const char* expect[] = {"getTime",   "getStatusTag", "getStatusSource", "getCommConstant",
-                          "broadcast", "send",         "recv",            "reduce",
-                          "allReduce", "synchronize"};
+  const char* expect[] = {
+      "getTime", "getStatusTag", "getStatusSource", "getCommConstant", "broadcast",
+      "send",    "recv",         "reduce",          "allReduce",       "synchronize"};
   ASSERT_EQ(cap.reports().size(), std::size(expect));
   for (std::size_t k = 0; k < std::size(expect); ++k) {
     EXPECT_EQ(cap.reports()[k].kind, ReportCapture::WARNING);
@@ -89,7 +89,8 @@ TEST(ProcManager, SlaveIteration) {
   last = 4;
   m.startIteratorOverSlaves(first, last);
   std::string seen;
-  while (m.nextSlave(p)) seen += std::to_string(p);
+  while (m.nextSlave(p))
+    seen += std::to_string(p);
   EXPECT_EQ(seen, "234");
 }
 

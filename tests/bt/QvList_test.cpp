@@ -23,10 +23,9 @@ struct Item : public HandleId {
   bool operator==(const Item& o) const { return key == o.key; }
 };
 using ItemType_Item = QvHandleList<Item>;
-}  // namespace
+} // namespace
 
-template <>
-struct TypeName<Item> {
+template <> struct TypeName<Item> {
   static const char* get() { return "Item"; }
 };
 
@@ -34,13 +33,15 @@ namespace {
 
 std::vector<int> items(ItemType_int& l) {
   std::vector<int> v;
-  for (auto* p = l.getHead(); p; p = p->next) v.push_back(p->item);
+  for (auto* p = l.getHead(); p; p = p->next)
+    v.push_back(p->item);
   return v;
 }
 
 ItemType_int listOf(std::initializer_list<int> xs) {
   ItemType_int l;
-  for (int x : xs) l.append(x);
+  for (int x : xs)
+    l.append(x);
   return l;
 }
 
@@ -68,13 +69,13 @@ TEST(QvList, InsertAppendAndWalk) {
   EXPECT_EQ(*l.next(), 2);
   EXPECT_EQ(*l.next(), 3);
   EXPECT_EQ(l.next(), nullptr);
-  EXPECT_EQ(l.next(), nullptr);  // no current node: stays without one
+  EXPECT_EQ(l.next(), nullptr); // no current node: stays without one
   EXPECT_EQ(*l.end(), 3);
   EXPECT_EQ(*l.prev(), 2);
   l.insertInFront(0, l.getHead());
   l.insertInFront(5, l.getTail());
   EXPECT_EQ(items(l), (std::vector<int>{0, 1, 2, 5, 3}));
-  EXPECT_EQ(*l.curr(), 2);  // insertion does not move the current position
+  EXPECT_EQ(*l.curr(), 2); // insertion does not move the current position
   EXPECT_EQ(l.getNoEntries(), 5);
 }
 
@@ -93,10 +94,11 @@ TEST(QvList, InsertSortedMergesAfterEqualItems) {
   e.append(2.0).append(0.5).append(9.0);
   d.insertSorted(e);
   std::vector<double> got;
-  for (double* p = d.start(); p; p = d.next()) got.push_back(*p);
+  for (double* p = d.start(); p; p = d.next())
+    got.push_back(*p);
   EXPECT_EQ(got, (std::vector<double>{0.5, 1.0, 2.0, 2.0, 9.0}));
   ItemType_int self = listOf({1, 2});
-  self.insertSorted(self);  // into itself: the items once more, in order
+  self.insertSorted(self); // into itself: the items once more, in order
   EXPECT_EQ(items(self), (std::vector<int>{1, 1, 2, 2}));
   // The equal item from e went after the one present: it is the fourth node.
   EXPECT_EQ(d.getHead()->next->next->next->item, 2.0);
@@ -111,13 +113,18 @@ TEST(QvList, SortIsStableAndKeepsAddresses) {
     l.append(*made.back());
   }
   std::vector<const Item*> before;
-  for (Item* p = l.start(); p; p = l.next()) before.push_back(p);
+  for (Item* p = l.start(); p; p = l.next())
+    before.push_back(p);
   l.sort();
   std::vector<std::pair<int, int>> got;
-  for (auto* n = l.getHead(); n; n = n->next) got.push_back({n->ref().key, n->ref().id});
-  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {1, 4}, {2, 3}, {3, 0}, {3, 2}, {3, 5}}));
-  for (const Item* p : before) EXPECT_TRUE(l.memberAdr(*p));
-  for (Item* p : made) EXPECT_EQ(p->getNoRefs(), 1);
+  for (auto* n = l.getHead(); n; n = n->next)
+    got.push_back({n->ref().key, n->ref().id});
+  EXPECT_EQ(got,
+            (std::vector<std::pair<int, int>>{{1, 1}, {1, 4}, {2, 3}, {3, 0}, {3, 2}, {3, 5}}));
+  for (const Item* p : before)
+    EXPECT_TRUE(l.memberAdr(*p));
+  for (Item* p : made)
+    EXPECT_EQ(p->getNoRefs(), 1);
 }
 
 TEST(QvList, SortMatchesStableSortOnRandomData) {
@@ -134,11 +141,13 @@ TEST(QvList, SortMatchesStableSortOnRandomData) {
     l.sort();
     std::stable_sort(ref.begin(), ref.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<std::pair<int, int>> got;
-    for (auto* p = l.getHead(); p; p = p->next) got.push_back({p->ref().key, p->ref().id});
+    for (auto* p = l.getHead(); p; p = p->next)
+      got.push_back({p->ref().key, p->ref().id});
     EXPECT_EQ(got, ref) << "n=" << n;
     // Walking back from the tail gives the same order reversed.
     int count = 0;
-    for (auto* p = l.getTail(); p; p = p->prev) ++count;
+    for (auto* p = l.getTail(); p; p = p->prev)
+      ++count;
     EXPECT_EQ(count, n);
   }
 }
@@ -153,12 +162,12 @@ TEST(QvList, RemovalMovesTheCurrentPosition) {
   l(2);
   l.removeCurr();
   EXPECT_EQ(*l.curr(), 3);
-  l.remove(7);  // absent: nothing
+  l.remove(7); // absent: nothing
   l.remove(1);
   EXPECT_EQ(items(l), (std::vector<int>{3}));
   l.removeCurr();
   EXPECT_EQ(l.size(), 0);
-  l.removeCurr();  // no current node: nothing
+  l.removeCurr(); // no current node: nothing
   l.remove(static_cast<ItemType_int::node_type*>(nullptr));
 }
 
@@ -194,13 +203,13 @@ TEST(QvList, IndexedAccessAndItsRangeError) {
   EXPECT_EQ(*l.curr(), 30);
   const ItemType_int& c = l;
   EXPECT_EQ(c(1), 10);
-  EXPECT_EQ(*l.curr(), 10);  // the const form moves the current position too
+  EXPECT_EQ(*l.curr(), 10); // the const form moves the current position too
   ReportCapture cap;
   l(3);
   EXPECT_EQ(l(0), 10);
-  EXPECT_EQ(*l.curr(), 10);  // the head
+  EXPECT_EQ(*l.curr(), 10); // the head
   EXPECT_EQ(l(4), 30);
-  EXPECT_EQ(l.curr(), nullptr);  // past the end
+  EXPECT_EQ(l.curr(), nullptr); // past the end
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u);
   EXPECT_EQ(cap.reports()[0].location, "QvList(int,QvListItemInst)::operator()");
   EXPECT_EQ(cap.reports()[0].text, "Index (i=0) is out of range in list [1,3]");
@@ -244,7 +253,7 @@ TEST(QvList, AssignmentCopiesValuesAndSharesHandles) {
   b = a;
   EXPECT_EQ(items(b), (std::vector<int>{1, 2}));
   EXPECT_NE(&b.getHead()->item, &a.getHead()->item);
-  EXPECT_EQ(a.curr(), nullptr);  // the source was walked to its end
+  EXPECT_EQ(a.curr(), nullptr); // the source was walked to its end
 
   Item* x = new Item(1, 1);
   ItemType_Item h;
@@ -256,10 +265,10 @@ TEST(QvList, AssignmentCopiesValuesAndSharesHandles) {
     EXPECT_TRUE(g.memberAdr(*x));
   }
   EXPECT_EQ(x->getNoRefs(), 1);
-  Item y(1, 2);  // equal, but a different object
+  Item y(1, 2); // equal, but a different object
   EXPECT_TRUE(h.member(y));
   EXPECT_FALSE(h.memberAdr(y));
-  h.removeAdr(*x);  // the last reference goes: x is deleted
+  h.removeAdr(*x); // the last reference goes: x is deleted
   EXPECT_EQ(h.size(), 0);
 }
 
@@ -270,12 +279,11 @@ TEST(QvList, CopyConstructorWarns) {
   EXPECT_EQ(items(b), (std::vector<int>{1, 2}));
   ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_EQ(cap.last().location, "QvList: copy constructor");
-  EXPECT_EQ(cap.last().text,
-            "We recommend not to copy lists via the copy constructor;\n"
-            "often this warning is triggered by undesired program\n"
-            "constructions (you can re-run the program with --verbose 1\n"
-            "and get a core dump from this warning - use the core file to\n"
-            "locate the statements that triggered the copy constructor.");
+  EXPECT_EQ(cap.last().text, "We recommend not to copy lists via the copy constructor;\n"
+                             "often this warning is triggered by undesired program\n"
+                             "constructions (you can re-run the program with --verbose 1\n"
+                             "and get a core dump from this warning - use the core file to\n"
+                             "locate the statements that triggered the copy constructor.");
 }
 
 TEST(QvList, IntegerPointsAreSortedByTheirOrderAndPooled) {
@@ -285,7 +293,8 @@ TEST(QvList, IntegerPointsAreSortedByTheirOrderAndPooled) {
   EXPECT_GE(before, 1);
   l.sort();
   std::vector<std::pair<int, int>> got;
-  for (Ptv0dint* p = l.start(); p; p = l.next()) got.push_back({(*p)(1), (*p)(2)});
+  for (Ptv0dint* p = l.start(); p; p = l.next())
+    got.push_back({(*p)(1), (*p)(2)});
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {2, 2}, {3, 3}}));
   EXPECT_TRUE(l.member(Ptv0dint(2, 2)));
   l.remove(Ptv0dint(1, 1));
@@ -304,8 +313,9 @@ TEST(QvList, SmallValueNodesComeFromThePool) {
   const int deallocBefore = QvListInst_int::nitems_dealloc;
   {
     ItemType_int l;
-    for (int i = 0; i < 1000; ++i) l.append(i);
-    EXPECT_GE(pool.getNoChunks(), 2);  // 1000 nodes do not fit into one chunk
+    for (int i = 0; i < 1000; ++i)
+      l.append(i);
+    EXPECT_GE(pool.getNoChunks(), 2); // 1000 nodes do not fit into one chunk
     const MemoryChunk* c = pool.getChunk(1);
     const char* node = reinterpret_cast<const char*>(l.getHead());
     bool inPool = false;
@@ -315,9 +325,9 @@ TEST(QvList, SmallValueNodesComeFromThePool) {
     }
     EXPECT_TRUE(inPool);
   }
-  EXPECT_EQ(pool.getNoChunks(), 0);  // every chunk went back with its last node
+  EXPECT_EQ(pool.getNoChunks(), 0); // every chunk went back with its last node
   EXPECT_EQ(QvListInst_int::nitems_alloc - allocBefore, 1000);
   EXPECT_EQ(QvListInst_int::nitems_dealloc - deallocBefore, 1000);
 }
 
-}  // namespace
+} // namespace

@@ -8,5 +8,6 @@ TEST(RunSettings, DefaultsBeforeStartUp) {
   EXPECT_STREQ(casename_orig.c_str(), "DIDIVUTION");
   EXPECT_STREQ(casedir.c_str(), ".");
   EXPECT_STREQ(logfile_name.c_str(), "DIDIVUTION.qv");
-  for (int flag : {advice, nographics, nounix, nomenudump, noreport, nodump}) EXPECT_EQ(flag, 0);
+  for (int flag : {advice, nographics, nounix, nomenudump, noreport, nodump})
+    EXPECT_EQ(flag, 0);
 }

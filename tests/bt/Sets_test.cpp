@@ -14,12 +14,12 @@ namespace {
 
 std::vector<int> members(const SetDistinct_int& s) {
   std::vector<int> v;
-  for (int k = 1; k <= s.nmembers; ++k) v.push_back(s.members(k));
+  for (int k = 1; k <= s.nmembers; ++k)
+    v.push_back(s.members(k));
   return v;
 }
 
-template <class S>
-std::string printed(const S& s) {
+template <class S> std::string printed(const S& s) {
   Os out(String(""));
   s.print(out);
   return out.getString().c_str();
@@ -49,8 +49,8 @@ TEST(SetDistinct, ScanDelimitedLines) {
   } cases[] = {
       {"[1,2,3]", {1, 2, 3}, 0},
       {"[1,2,2]", {1, 2}, 1},
-      {"junk [ 7 , 8,]", {7, 8}, 0},  // separator at the end: no empty last piece
-      {"[4,,5]", {4, 5}, 0},          // an empty piece holds no value
+      {"junk [ 7 , 8,]", {7, 8}, 0}, // separator at the end: no empty last piece
+      {"[4,,5]", {4, 5}, 0},         // an empty piece holds no value
       {"[]", {}, 0},
   };
   for (const auto& c : cases) {
@@ -69,7 +69,8 @@ TEST(SetDistinct, ScanDelimitedLines) {
   SetDistinct_int s;
   s.add(2);
   ReportCapture cap;
-  s.scan(Is(new Is_String(String("3 x 2 FILE=/etc/passwd 4;"))), '\0', ' ', ';');  // pieces are text, never files
+  s.scan(Is(new Is_String(String("3 x 2 FILE=/etc/passwd 4;"))), '\0', ' ',
+         ';'); // pieces are text, never files
   EXPECT_EQ(members(s), (std::vector<int>{2, 3, 4}));
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
   EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u);
@@ -81,7 +82,8 @@ TEST(SetDistinct, ScanDelimitedLines) {
 
 TEST(SetDistinct, HeapsortCopyAndVectors) {
   SetDistinct_int s;
-  for (int x : {3, 1, 2}) s.add(x);
+  for (int x : {3, 1, 2})
+    s.add(x);
   s.heapsort();
   EXPECT_EQ(members(s), (std::vector<int>{1, 2, 3}));
   SetDistinct_int c;
@@ -105,7 +107,8 @@ TEST(SetDistinct, HeapsortCopyAndVectors) {
   VecSimple<SetDistinct_int> copies(sets);
   EXPECT_EQ(members(copies(1)), (std::vector<int>{1, 2, 3}));
   SetDistinct_String t;
-  for (const char* w : {"pear", "apple", "fig"}) t.add(String(w));
+  for (const char* w : {"pear", "apple", "fig"})
+    t.add(String(w));
   t.heapsort();
   EXPECT_STREQ(t.members(1).c_str(), "apple");
   EXPECT_STREQ(t.members(3).c_str(), "pear");
@@ -117,7 +120,8 @@ TEST(SetDistinct, Print) {
   s.add(4);
   s.add(7);
   EXPECT_EQ(printed(s), "SetDistinct: 4\n7\n ;\n");
-  for (int x = 10; x < 17; ++x) s.add(x);
+  for (int x = 10; x < 17; ++x)
+    s.add(x);
   EXPECT_EQ(printed(s), "SetDistinct: \n4\n7\n10\n11\n12\n13\n14\n15\n16\n ;\n");
   Os out(String(""));
   out << s;
@@ -148,7 +152,8 @@ TEST(SetSimplest, CapacityMarksAndIterator) {
   s.initIterator();
   String* p = nullptr;
   std::vector<std::string> seen;
-  while (s.next(p)) seen.push_back(p->c_str());
+  while (s.next(p))
+    seen.push_back(p->c_str());
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(s.next(p));
   ReportCapture cap;
@@ -178,4 +183,4 @@ TEST(SetSimplest, ScanReusesObjectsLeftByRemoveLast) {
   // The destructor releases the objects beyond the members too (checked by the leak sanitizer).
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,7 @@
 namespace qvtest {
 
 // Upper-case hex, two digits a byte, no separators.
-inline std::string hex(const std::string& bytes)
-{
+inline std::string hex(const std::string& bytes) {
   std::string out;
   char b[3];
   for (unsigned char c : bytes) {
@@ -23,12 +22,12 @@ inline std::string hex(const std::string& bytes)
 }
 
 // A hex fixture: the hex digits of the file, white space ignored.
-inline std::string hexFixture(const std::string& path)
-{
+inline std::string hexFixture(const std::string& path) {
   std::string out;
   for (char c : readFile(path))
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      out += c;
   return out;
 }
 
-}  // namespace qvtest
+} // namespace qvtest

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> strings(const ItemType_String& l) {
   std::vector<std::string> v;
-  for (auto* p = l.getHead(); p; p = p->next) v.push_back(p->item.c_str());
+  for (auto* p = l.getHead(); p; p = p->next)
+    v.push_back(p->item.c_str());
   return v;
 }
 
@@ -28,7 +29,7 @@ TEST(StringList, PrefixGoesInFrontOfAddedStrings) {
   l.append("a=1");
   l.insert("b=2");
   EXPECT_STREQ(l.getPrefix().c_str(), "set");
-  l.ItemType_String::append("raw");  // the list's own operations take the text as it is
+  l.ItemType_String::append("raw"); // the list's own operations take the text as it is
   l.unsetPrefix();
   l.append("c");
   EXPECT_EQ(strings(l), (std::vector<std::string>{"set b=2", "plain", "set a=1", "raw", "c"}));
@@ -57,7 +58,7 @@ TEST(QvListsStringList, IterationStopsAtTheEnds) {
   ls.insert(&a);
   EXPECT_EQ(ls.getNoEntries(), 2);
   EXPECT_EQ(ls.curr(), nullptr);
-  EXPECT_EQ(ls.next(), nullptr);  // no current node
+  EXPECT_EQ(ls.next(), nullptr); // no current node
   ls.start();
   EXPECT_EQ(ls.curr(), &a);
   EXPECT_EQ(ls.next(), &b);
@@ -84,10 +85,10 @@ TEST(QvListsStringList, RemovingAnEntryEmptiesItsList) {
   ls.remove(&b);
   EXPECT_EQ(ls.curr(), &c);
   EXPECT_EQ(b.size(), 0);
-  b.append("again");  // still usable by its owner
+  b.append("again"); // still usable by its owner
   EXPECT_EQ(b.size(), 1);
   StringList other;
-  ls.remove(&other);  // not in the list: nothing
+  ls.remove(&other); // not in the list: nothing
   EXPECT_EQ(ls.getNoEntries(), 2);
   Os out(String(""));
   ls.print(out);
@@ -107,7 +108,7 @@ TEST(SplitIntoTokens, RunsOfDelimitersGiveNoEmptyTokens) {
   EXPECT_STREQ(tokens(2).c_str(), "2");
   EXPECT_STREQ(tokens(3).c_str(), "3");
   splitIntoTokens(tokens, String(""), " ,");
-  EXPECT_EQ(tokens.size(), 3);  // no tokens: unchanged
+  EXPECT_EQ(tokens.size(), 3); // no tokens: unchanged
   splitIntoTokens(tokens, String(", ,"), " ,");
   EXPECT_EQ(tokens.size(), 3);
   EXPECT_STREQ(tokens(1).c_str(), "1");
@@ -117,4 +118,4 @@ TEST(SplitIntoTokens, RunsOfDelimitersGiveNoEmptyTokens) {
   EXPECT_STREQ(s.c_str(), "a b");
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,12 @@ struct SharingCase {
 
 const SharingCase sharing_cases[] = {
     {"strip on a copy", [](String& c) { c.strip(); }, "ab", "ab"},
-    {"strip on a pure copy", [](String& c) { c = c.pureCopy(); c.strip(); }, "  ab  ", "ab"},
+    {"strip on a pure copy",
+     [](String& c) {
+       c = c.pureCopy();
+       c.strip();
+     },
+     "  ab  ", "ab"},
     {"assign text", [](String& c) { c = "xyz"; }, "  ab  ", "xyz"},
     {"assign String", [](String& c) { c = String("q"); }, "  ab  ", "q"},
     {"+= text", [](String& c) { c += "!"; }, "  ab  ", "  ab  !"},
@@ -108,7 +113,8 @@ TEST(String, Search) {
     char c;
     int expect;
   } chars[] = {{-1, 'c', 5}, {0, 'c', 2}, {3, 'a', 3}, {-4, 'c', 2}, {-7, 'a', -1}, {0, 'z', -1}};
-  for (const auto& c : chars) EXPECT_EQ(s.search(c.start, c.c), c.expect) << c.c << c.start;
+  for (const auto& c : chars)
+    EXPECT_EQ(s.search(c.start, c.c), c.expect) << c.c << c.start;
   EXPECT_EQ(String().search(0, 'a'), -1);
   EXPECT_TRUE(s.contains('b'));
   EXPECT_TRUE(s.contains(String("ca")));
@@ -123,11 +129,11 @@ TEST(String, Match) {
     const char* t;
     int expect;
   } cases[] = {
-      {"abxy", -1, 0, "xy", 2},  {"abxy", -1, 1, "xy", -1}, {"abxy", 0, 1, "abxy", 4},
-      {"abxyz", 0, 1, "abxy", -1}, {"abxy", 0, 0, "ab", 2},  {"abxy", 0, 1, "ab", -1},
-      {"abxy", 2, 1, "xy", 2},   {"abxy", 3, 0, "xy", -1},  {"abxy", 4, 0, "y", -1},
-      {"abxy", -2, 0, "bx", 2},  {"abxy", -4, 0, "ab", -1}, {"", 0, 0, "a", -1},
-      {"abxy", 0, 0, "", -1},    {"abxy", -3, 1, "ab", 2},
+      {"abxy", -1, 0, "xy", 2},    {"abxy", -1, 1, "xy", -1}, {"abxy", 0, 1, "abxy", 4},
+      {"abxyz", 0, 1, "abxy", -1}, {"abxy", 0, 0, "ab", 2},   {"abxy", 0, 1, "ab", -1},
+      {"abxy", 2, 1, "xy", 2},     {"abxy", 3, 0, "xy", -1},  {"abxy", 4, 0, "y", -1},
+      {"abxy", -2, 0, "bx", 2},    {"abxy", -4, 0, "ab", -1}, {"", 0, 0, "a", -1},
+      {"abxy", 0, 0, "", -1},      {"abxy", -3, 1, "ab", 2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(String(c.text).match(c.pos, c.exact, String(c.t)), c.expect)
@@ -143,18 +149,29 @@ TEST(String, Substrings) {
     String got;
     const char* expect;
   } cases[] = {
-      {s.through('.', 0), "a."},          {s.after('.', -1), "c"},
-      {s.before(String("b.")), "a."},     {s.before('.'), "a"},
-      {s.from('.', 2), ".c"},             {s.at('b'), "b"},
-      {s.at(String(".c")), ".c"},         {s.through(String("b.")), "a.b."},
-      {s.after(String("a.")), "b.c"},     {s.from(String("b")), "b.c"},
-      {s.subString(1, 3), ".b."},         {s(2, 1), "b"},
-      {s.before(2), "a."},                {s.through(2), "a.b"},
-      {s.after(2), ".c"},                 {s.from(2), "b.c"},
-      {s.before('x'), ""},                {s.after(String("zz")), ""},
-      {s.subString(3, 10), ".c"},         {s.subString(-1, 2), "a"},
+      {s.through('.', 0), "a."},
+      {s.after('.', -1), "c"},
+      {s.before(String("b.")), "a."},
+      {s.before('.'), "a"},
+      {s.from('.', 2), ".c"},
+      {s.at('b'), "b"},
+      {s.at(String(".c")), ".c"},
+      {s.through(String("b.")), "a.b."},
+      {s.after(String("a.")), "b.c"},
+      {s.from(String("b")), "b.c"},
+      {s.subString(1, 3), ".b."},
+      {s(2, 1), "b"},
+      {s.before(2), "a."},
+      {s.through(2), "a.b"},
+      {s.after(2), ".c"},
+      {s.from(2), "b.c"},
+      {s.before('x'), ""},
+      {s.after(String("zz")), ""},
+      {s.subString(3, 10), ".c"},
+      {s.subString(-1, 2), "a"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(c.got.c_str(), c.expect);
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.got.c_str(), c.expect);
 }
 
 TEST(String, Delete) {
@@ -230,11 +247,12 @@ TEST(String, BooleanWords) {
   const struct {
     const char* word;
     bool value;
-  } words[] = {{"false", false},    {"true", true},  {"qvFALSE", false},   {"qvTRUE", true},
-               {"OFF", false},      {"ON", true},    {"qvFAILURE", false}, {"qvSUCCESS", true},
-               {"1", true},         {"0", false}};
+  } words[] = {{"false", false}, {"true", true}, {"qvFALSE", false},   {"qvTRUE", true},
+               {"OFF", false},   {"ON", true},   {"qvFAILURE", false}, {"qvSUCCESS", true},
+               {"1", true},      {"0", false}};
   ReportCapture cap;
-  for (const auto& w : words) EXPECT_EQ(text2bool(w.word), w.value) << w.word;
+  for (const auto& w : words)
+    EXPECT_EQ(text2bool(w.word), w.value) << w.word;
   EXPECT_TRUE(cap.empty());
   const String on(" ON ");
   EXPECT_TRUE(text2bool(on));

@@ -6,7 +6,8 @@
 
 namespace {
 std::string tempLog(const char* tag) {
-  const std::string name = std::string("qv3_totalcpu_") + tag + "_" + std::to_string(getpid()) + ".qv";
+  const std::string name =
+      std::string("qv3_totalcpu_") + tag + "_" + std::to_string(getpid()) + ".qv";
   std::remove(name.c_str());
   return name;
 }

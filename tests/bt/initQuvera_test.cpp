@@ -1,7 +1,7 @@
-#include "bt/initQuvera.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,7 +29,9 @@ const std::string program = QV_TEST_PROGS_DIR "/qvstartup";
 using qvtest::lines;
 using qvtest::readFile;
 using qvtest::writeFile;
-std::string fixture(const char* name) { return readFile(fixtures + name); }
+std::string fixture(const char* name) {
+  return readFile(fixtures + name);
+}
 std::string hostName() {
   char buf[256] = {};
   gethostname(buf, sizeof buf - 1);
@@ -49,20 +51,23 @@ struct Sandbox {
 
 struct Result {
   int status = -1;
-  std::string out; // standard output of the run
+  std::string out;                             // standard output of the run
   std::map<std::string, std::string> settings; // the "  key = value" lines it prints
 };
 
 // Runs qvstartup with the words in dir, with standard input empty (a reported error prompts
 // and goes on) and HOME pointing into the sandbox.
-Result runStartup(const Sandbox& box, const std::vector<std::string>& words, bool temporary = false) {
+Result runStartup(const Sandbox& box, const std::vector<std::string>& words,
+                  bool temporary = false) {
   const fs::path outFile = box.root / "stdout.txt";
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(box.run.c_str()) != 0) _exit(120);
+    if (chdir(box.run.c_str()) != 0)
+      _exit(120);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) _exit(121);
+    if (in < 0 || out < 0)
+      _exit(121);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
@@ -74,7 +79,8 @@ Result runStartup(const Sandbox& box, const std::vector<std::string>& words, boo
     else
       unsetenv("QVSTARTUP_TEMPORARY");
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    for (const std::string& w : words)
+      argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(122);
@@ -93,7 +99,7 @@ Result runStartup(const Sandbox& box, const std::vector<std::string>& words, boo
 }
 
 bool executableByAll(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
 }
 
@@ -103,25 +109,41 @@ bool executableByAll(const fs::path& p) {
 TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
   struct Case {
     std::vector<std::string> words;
-    std::string dir;                       // where the case files appear (relative to run)
-    std::string casename;                  // stem of the case files
-    std::string filesFixture;              // expected file list
-    std::string makegraphicsFixture;       // expected ".makegraphics" ("" = no scripts)
+    std::string dir;                 // where the case files appear (relative to run)
+    std::string casename;            // stem of the case files
+    std::string filesFixture;        // expected file list
+    std::string makegraphicsFixture; // expected ".makegraphics" ("" = no scripts)
     std::map<std::string, std::string> settings;
-    std::string printed;                   // a text that standard output must hold
+    std::string printed; // a text that standard output must hold
   } cases[] = {
       {{}, ".", "DIDIVUTION", "default.files", "", {{"casedir", "."}, {"nounix", "0"}}, ""},
       {{"--casename", "heat"}, ".", "heat", "heat.files", "", {{"logfile_name", "heat.qv"}}, ""},
-      {{"--nounix", "--nodump"}, ".", "DIDIVUTION", "nounix_nodump.files",
-       "nounix_nodump.makegraphics", {{"nounix", "1"}, {"nodump", "1"}, {"nographics", "1"}},
+      {{"--nounix", "--nodump"},
+       ".",
+       "DIDIVUTION",
+       "nounix_nodump.files",
+       "nounix_nodump.makegraphics",
+       {{"nounix", "1"}, {"nodump", "1"}, {"nographics", "1"}},
        "--nodump implies --nographics as well. --nounix is also recommended."},
-      {{"+nographics", "+verbose", "2", "--exceptions", "user", "--tolerance", "0.25"}, ".",
-       "DIDIVUTION", "nographics.files", "nographics.makegraphics",
-       {{"verbose", "2"}, {"exceptions", "0"}, {"comparison_tolerance", "0.25"}}, ""},
+      {{"+nographics", "+verbose", "2", "--exceptions", "user", "--tolerance", "0.25"},
+       ".",
+       "DIDIVUTION",
+       "nographics.files",
+       "nographics.makegraphics",
+       {{"verbose", "2"}, {"exceptions", "0"}, {"comparison_tolerance", "0.25"}},
+       ""},
       {{"--exceptions", "USER", "--allocreport", "12.5", "--advice", "+nowarnings", "--nodump"},
-       ".", "DIDIVUTION", "nographics.files", "nographics.makegraphics",
-       {{"exceptions", "1"}, {"allocreport", "12.5"}, {"advice", "1"}, {"warnings", "0"}}, ""},
-      {{"--nomenudump", "+noreport", "--casename"}, ".", "DIDIVUTION", "default.files", "",
+       ".",
+       "DIDIVUTION",
+       "nographics.files",
+       "nographics.makegraphics",
+       {{"exceptions", "1"}, {"allocreport", "12.5"}, {"advice", "1"}, {"warnings", "0"}},
+       ""},
+      {{"--nomenudump", "+noreport", "--casename"},
+       ".",
+       "DIDIVUTION",
+       "default.files",
+       "",
        {{"nomenudump", "1"}, {"noreport", "1"}},
        "--casename is given, but no string for the casename"},
   };
@@ -130,7 +152,8 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
     Sandbox box;
     const Result r = runStartup(box, c.words);
     std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
+    for (const std::string& w : c.words)
+      shown += w + " ";
     SCOPED_TRACE(shown);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind(fixture("banner.txt"), 0), 0u) << r.out;
@@ -156,7 +179,8 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
                           " (MACHINE_TYPE=Undefined), Quvera 3.7.0 opt version (QVR=Undefined)");
     EXPECT_EQ(log[2].rfind("Execution command: " + program + " ", 0), 0u);
     EXPECT_EQ(log.back().rfind("Total CPU time (user time + system time) = ", 0), 0u);
-    for (const auto& [key, value] : c.settings) EXPECT_EQ(r.settings.at(key), value) << key;
+    for (const auto& [key, value] : c.settings)
+      EXPECT_EQ(r.settings.at(key), value) << key;
     if (!c.printed.empty()) {
       EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
     }
@@ -186,13 +210,20 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
     std::function<std::string(const Sandbox&)> dir;
     const char* reason;
   } cases[] = {
-      {[](const Sandbox&) { return std::string("."); }, "it is the present directory or one of its ancestors"},
-      {[](const Sandbox&) { return std::string("./"); }, "it is the present directory or one of its ancestors"},
-      {[](const Sandbox&) { return std::string(".."); }, "it is the present directory or one of its ancestors"},
-      {[](const Sandbox& b) { return b.root.string() + "/./run/.."; }, "it is the present directory or one of its ancestors"},
-      {[](const Sandbox& b) { return b.home.string(); }, "it is the home directory or one of its ancestors"},
-      {[](const Sandbox& b) { return b.home.string() + "/"; }, "it is the home directory or one of its ancestors"},
-      {[](const Sandbox& b) { return (b.root / "users").string(); }, "it is the home directory or one of its ancestors"},
+      {[](const Sandbox&) { return std::string("."); },
+       "it is the present directory or one of its ancestors"},
+      {[](const Sandbox&) { return std::string("./"); },
+       "it is the present directory or one of its ancestors"},
+      {[](const Sandbox&) { return std::string(".."); },
+       "it is the present directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.root.string() + "/./run/.."; },
+       "it is the present directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.home.string(); },
+       "it is the home directory or one of its ancestors"},
+      {[](const Sandbox& b) { return b.home.string() + "/"; },
+       "it is the home directory or one of its ancestors"},
+      {[](const Sandbox& b) { return (b.root / "users").string(); },
+       "it is the home directory or one of its ancestors"},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -207,7 +238,8 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
     EXPECT_TRUE(fs::exists(box.run / "keep"));
     EXPECT_TRUE(fs::exists(box.home / "keep"));
     EXPECT_NE(r.out.find("the case directory \"" + dir + "\" is refused: " + c.reason),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.settings.at("casedir"), ".");
     EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
   }
@@ -216,7 +248,8 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
   writeFile(box.run / "plainfile", "x");
   const Result r = runStartup(box, {"--casedir", "plainfile"});
   EXPECT_NE(r.out.find("could not create or enter the case directory \"plainfile\""),
-            std::string::npos) << r.out;
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(r.settings.at("casedir"), ".");
   EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
 }
@@ -227,10 +260,18 @@ TEST(InitQuvera, RefusalOfCaseDirectories) {
     std::string dir;
     bool refused;
   } cases[] = {
-      {"/", true}, {"/.", true}, {"//", true}, {".", true}, {"..", true}, {"", true},
-      {fs::current_path().string(), true}, {"/tmp/../", true},
-      {home ? home : "/", true}, {"a-new-directory-that-is-not-there", false},
-      {"../a-sibling-that-is-not-there", false}, {"new/", false},
+      {"/", true},
+      {"/.", true},
+      {"//", true},
+      {".", true},
+      {"..", true},
+      {"", true},
+      {fs::current_path().string(), true},
+      {"/tmp/../", true},
+      {home ? home : "/", true},
+      {"a-new-directory-that-is-not-there", false},
+      {"../a-sibling-that-is-not-there", false},
+      {"new/", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(caseDirRefusal(c.dir.c_str()) != nullptr, c.refused) << c.dir;
@@ -280,8 +321,7 @@ TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
     std::vector<const char*> words;
     const char* expected;
   } cases[] = {
-      {{"prog", "--casename", "a", "run.in"},
-       "Execution command: prog --casename a \"run.in\" \n"},
+      {{"prog", "--casename", "a", "run.in"}, "Execution command: prog --casename a \"run.in\" \n"},
       {{"prog"}, "Execution command: prog \n"},
       {{"prog", "x y", "+verbose", "2", "--nounix"},
        "Execution command: prog \"x y\" +verbose 2 --nounix \n"},

@@ -18,24 +18,27 @@ using latest::constraint;
 // A 4 x 4 matrix with every entry stored, once dense and once sparse.
 const double A0[4][4] = {{4, -1, 0.5, 0}, {-1, 4, -1, 0.25}, {0.5, -1, 4, -1}, {0, 0.25, -1, 4}};
 
-Mat_double denseA()
-{
+Mat_double denseA() {
   Mat_double a(4, 4);
   for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 4; ++j) a(i, j) = A0[i - 1][j - 1];
+    for (int j = 1; j <= 4; ++j)
+      a(i, j) = A0[i - 1][j - 1];
   return a;
 }
 
-TEST(ConstraintElimination, DenseAndSparseAgree)
-{
+TEST(ConstraintElimination, DenseAndSparseAgree) {
   // x3 = 0.5 x2 + 0.5 x4, written as x3 - 0.5 x2 - 0.5 x4 = r
-  struct Case { double r; bool row; } cases[] = {{0.0, false}, {0.0, true}, {2.0, true}};
+  struct Case {
+    double r;
+    bool row;
+  } cases[] = {{0.0, false}, {0.0, true}, {2.0, true}};
   for (const auto& cs : cases) {
     LinEqConstraint c = constraint(3, {3, 2, 4}, {1.0, -0.5, -0.5}, cs.r);
     Mat_double d = denseA();
     MatSparse_double s(d, -1.0);
     Vec_double bd(4), bs(4);
-    for (int i = 1; i <= 4; ++i) bd(i) = bs(i) = i;
+    for (int i = 1; i <= 4; ++i)
+      bd(i) = bs(i) = i;
     VecSimple_int done(4);
     done.fill(0);
     if (cs.row) {
@@ -47,7 +50,8 @@ TEST(ConstraintElimination, DenseAndSparseAgree)
     }
     for (int i = 1; i <= 4; ++i) {
       EXPECT_DOUBLE_EQ(bd(i), bs(i)) << i;
-      for (int j = 1; j <= 4; ++j) EXPECT_DOUBLE_EQ(d(i, j), s(i, j)) << i << "," << j;
+      for (int j = 1; j <= 4; ++j)
+        EXPECT_DOUBLE_EQ(d(i, j), s(i, j)) << i << "," << j;
     }
     if (cs.row) {
       EXPECT_EQ(bd(3), cs.r);
@@ -65,8 +69,7 @@ TEST(ConstraintElimination, DenseAndSparseAgree)
   }
 }
 
-TEST(ConstraintElimination, SparseVisitsStoredPositionsOnly)
-{
+TEST(ConstraintElimination, SparseVisitsStoredPositionsOnly) {
   // Tridiagonal sparse matrix: (1,3) is not stored and is never created.
   Mat_double d = denseA();
   d(1, 4) = d(4, 1) = 0.0;
@@ -84,8 +87,7 @@ TEST(ConstraintElimination, SparseVisitsStoredPositionsOnly)
   EXPECT_EQ(s(1, 2), 0.0);
 }
 
-TEST(ConstraintElimination, RowManipWithoutTheUnknownChangesNothing)
-{
+TEST(ConstraintElimination, RowManipWithoutTheUnknownChangesNothing) {
   LinEqConstraint c = constraint(3, {2, 4}, {1.0, 1.0}, 0.0);
   Mat_double d = denseA();
   MatSparse_double s(d, -1.0);
@@ -110,8 +112,7 @@ TEST(ConstraintElimination, RowManipWithoutTheUnknownChangesNothing)
   EXPECT_EQ(cap.last().location, "MatSparse::colManip");
 }
 
-TEST(ConstraintElimination, NonzeroRightHandSideIsReported)
-{
+TEST(ConstraintElimination, NonzeroRightHandSideIsReported) {
   LinEqConstraint c = constraint(3, {3, 2}, {1.0, -1.0}, 1.0);
   Mat_double d = denseA();
   Vec_double b(4);
@@ -130,9 +131,11 @@ TEST(ConstraintElimination, NonzeroRightHandSideIsReported)
 
 namespace {
 
-TEST(ConstraintElimination, UnknownsOutsideTheMatrixChangeNothing)
-{
-  struct Case { LinEqConstraint c; int blen; } cases[] = {
+TEST(ConstraintElimination, UnknownsOutsideTheMatrixChangeNothing) {
+  struct Case {
+    LinEqConstraint c;
+    int blen;
+  } cases[] = {
       {latest::constraint(3, {3, 9}, {1.0, -1.0}, 0.0), 4},
       {latest::constraint(7, {7, 1}, {1.0, -1.0}, 0.0), 4},
       {latest::constraint(3, {3, 2}, {1.0, -1.0}, 0.0), 2},
@@ -148,7 +151,8 @@ TEST(ConstraintElimination, UnknownsOutsideTheMatrixChangeNothing)
     d.rowManip(cs.c, b, done);
     s.colManip(cs.c, b, done);
     EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
-    for (int i = 1; i <= b.size(); ++i) EXPECT_EQ(b(i), 1.0);
+    for (int i = 1; i <= b.size(); ++i)
+      EXPECT_EQ(b(i), 1.0);
     for (int i = 1; i <= 4; ++i)
       for (int j = 1; j <= 4; ++j) {
         EXPECT_EQ(d(i, j), A0[i - 1][j - 1]);

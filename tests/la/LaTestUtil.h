@@ -11,8 +11,7 @@
 namespace latest {
 
 inline LinEqConstraint constraint(int a, const std::vector<int>& u, const std::vector<double>& c,
-                                  double r)
-{
+                                  double r) {
   LinEqConstraint k;
   k.dep_unknown = a;
   k.unknowns.redim(int(u.size()));
@@ -25,8 +24,7 @@ inline LinEqConstraint constraint(int a, const std::vector<int>& u, const std::v
   return k;
 }
 
-inline std::string readFile(const std::string& name)
-{
+inline std::string readFile(const std::string& name) {
   std::ifstream f(name);
   std::stringstream s;
   s << f.rdbuf();
@@ -34,29 +32,26 @@ inline std::string readFile(const std::string& name)
 }
 
 // A vector type with one-based operator() and a length constructor from a list of values.
-template <class V>
-V vec(const std::vector<double>& v)
-{
+template <class V> V vec(const std::vector<double>& v) {
   V x(int(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) x(int(i) + 1) = v[i];
+  for (std::size_t i = 0; i < v.size(); ++i)
+    x(int(i) + 1) = v[i];
   return x;
 }
 
-template <class V>
-std::vector<double> values(const V& x)
-{
+template <class V> std::vector<double> values(const V& x) {
   std::vector<double> v;
-  for (int i = 1; i <= x.size(); ++i) v.push_back(x(i));
+  for (int i = 1; i <= x.size(); ++i)
+    v.push_back(x(i));
   return v;
 }
 
 // A dense matrix type from its rows.
-template <class M>
-M dense(const std::vector<std::vector<double>>& rows)
-{
+template <class M> M dense(const std::vector<std::vector<double>>& rows) {
   M a(int(rows.size()), int(rows[0].size()));
   for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = 0; j < rows[i].size(); ++j) a(int(i) + 1, int(j) + 1) = rows[i][j];
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      a(int(i) + 1, int(j) + 1) = rows[i][j];
   return a;
 }
 
@@ -64,14 +59,12 @@ M dense(const std::vector<std::vector<double>>& rows)
 // dump at the end.
 class FakeCommandLine {
 public:
-  FakeCommandLine() : savedArgc_(cl_argc), savedArgv_(cl_argv)
-  {
+  FakeCommandLine() : savedArgc_(cl_argc), savedArgv_(cl_argv) {
     nomenudump = 1;
     cl_argc = 1;
     cl_argv = argv_;
   }
-  ~FakeCommandLine()
-  {
+  ~FakeCommandLine() {
     cl_argc = savedArgc_;
     cl_argv = savedArgv_;
   }

@@ -11,23 +11,21 @@
 namespace {
 
 using latest::constraint;
-std::string printed(const LinEqConstraint& c)
-{
+std::string printed(const LinEqConstraint& c) {
   Os os(String(""));
   c.print(os);
   return os.getString().c_str();
 }
 
-TEST(LinEqConstraint, PrintForms)
-{
+TEST(LinEqConstraint, PrintForms) {
   EXPECT_EQ(printed(constraint(5, {5, 7, 9}, {1.0, -0.5, 0.25}, 0.0)),
             "Constr.eq.5: 1.00*x(5)- 0.50*x(7)+ 0.25*x(9)= 0.00\n");
-  EXPECT_EQ(printed(constraint(2, {2, 3}, {-1.0, 2.0}, 1.5)), "Constr.eq.2:- 1.00*x(2)+ 2.00*x(3)= 1.50\n");
+  EXPECT_EQ(printed(constraint(2, {2, 3}, {-1.0, 2.0}, 1.5)),
+            "Constr.eq.2:- 1.00*x(2)+ 2.00*x(3)= 1.50\n");
   EXPECT_EQ(printed(LinEqConstraint()), "");
 }
 
-TEST(LinEqConstraint, AssignmentTakesTheSourceLength)
-{
+TEST(LinEqConstraint, AssignmentTakesTheSourceLength) {
   LinEqConstraint five = constraint(1, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, 0.0);
   five = constraint(3, {3, 1, 2}, {1, -0.5, -0.5}, 2.0);
   EXPECT_EQ(five.getNoTerms(), 3);
@@ -42,8 +40,7 @@ TEST(LinEqConstraint, AssignmentTakesTheSourceLength)
 
 namespace {
 
-TEST(LinEqConstraint, ListOfConstraintsAndMatrixHandleArray)
-{
+TEST(LinEqConstraint, ListOfConstraintsAndMatrixHandleArray) {
   VecSimple_LinEqConstraint list(2);
   list(1) = latest::constraint(1, {1, 2}, {1.0, -1.0}, 0.0);
   list(2) = latest::constraint(4, {4}, {2.0}, 1.0);
@@ -54,7 +51,8 @@ TEST(LinEqConstraint, ListOfConstraintsAndMatrixHandleArray)
   EXPECT_EQ(copy(2).dep_unknown, 4);
   EXPECT_EQ(copy(3).getNoTerms(), 0);
   Os os(String(""));
-  for (int i = 1; i <= copy.size(); ++i) copy(i).print(os);
+  for (int i = 1; i <= copy.size(); ++i)
+    copy(i).print(os);
   EXPECT_EQ(std::string(os.getString().c_str()),
             "Constr.eq.1: 1.00*x(1)- 1.00*x(2)= 0.00\nConstr.eq.4: 2.00*x(4)= 1.00\n");
 

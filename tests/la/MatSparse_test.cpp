@@ -16,15 +16,22 @@
 
 namespace {
 
-Vec_double vec(const std::vector<double>& v) { return latest::vec<Vec_double>(v); }
-std::vector<double> values(const Vec_double& x) { return latest::values(x); }
-Mat_double dense(const std::vector<std::vector<double>>& r) { return latest::dense<Mat_double>(r); }
+Vec_double vec(const std::vector<double>& v) {
+  return latest::vec<Vec_double>(v);
+}
+std::vector<double> values(const Vec_double& x) {
+  return latest::values(x);
+}
+Mat_double dense(const std::vector<std::vector<double>>& r) {
+  return latest::dense<Mat_double>(r);
+}
 
 // 3 x 4:  [1 0 2 0; 0 0 0 0; 3 4 0 5], threshold 0 keeps the nonzeroes only (rectangular)
-MatSparse_double sample() { return MatSparse_double(dense({{1, 0, 2, 0}, {0, 0, 0, 0}, {3, 4, 0, 5}}), 0.0); }
+MatSparse_double sample() {
+  return MatSparse_double(dense({{1, 0, 2, 0}, {0, 0, 0, 0}, {3, 4, 0, 5}}), 0.0);
+}
 
-TEST(MatSparse, ProductsMatchTheDenseMatrix)
-{
+TEST(MatSparse, ProductsMatchTheDenseMatrix) {
   const MatSparse_double a = sample();
   EXPECT_EQ(a.getNoNonzeroes(), 5);
   Vec_double x = vec({1, 10, 100, 1000}), y(3);
@@ -40,8 +47,7 @@ TEST(MatSparse, ProductsMatchTheDenseMatrix)
   EXPECT_EQ(a.getWork(MATVEC_WORK), 5);
 }
 
-TEST(MatSparse, ProductWithItselfUsesAScratchCopy)
-{
+TEST(MatSparse, ProductWithItselfUsesAScratchCopy) {
   MatSparse_double a(dense({{2, 1}, {1, 3}}), -1.0);
   Vec_double x = vec({1, 2});
   ReportCapture cap;
@@ -51,10 +57,13 @@ TEST(MatSparse, ProductWithItselfUsesAScratchCopy)
   EXPECT_EQ(values(x), (std::vector<double>{4, 7}));
 }
 
-TEST(MatSparse, SizeMismatchLeavesTheOutputAlone)
-{
+TEST(MatSparse, SizeMismatchLeavesTheOutputAlone) {
   const MatSparse_double a = sample();
-  struct Case { int xlen, ylen; TransposeMode t; const char* text; } cases[] = {
+  struct Case {
+    int xlen, ylen;
+    TransposeMode t;
+    const char* text;
+  } cases[] = {
       {3, 3, NOT_TRANSPOSED, "Incompatible sizes: y (3) = A (3 x 4) * x (3)"},
       {4, 2, NOT_TRANSPOSED, "Incompatible sizes: y (2) = A (3 x 4) * x (4)"},
       {4, 4, TRANSPOSED, "Incompatible sizes: y (4) = A^T (4 x 3) * x (4)"},
@@ -67,12 +76,12 @@ TEST(MatSparse, SizeMismatchLeavesTheOutputAlone)
     a.prod(x, y, c.t, false);
     ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
     EXPECT_EQ(cap.last().text, c.text);
-    for (int i = 1; i <= y.size(); ++i) EXPECT_EQ(y(i), -7.0);
+    for (int i = 1; i <= y.size(); ++i)
+      EXPECT_EQ(y(i), -7.0);
   }
 }
 
-TEST(MatSparse, EntriesOutsideThePatternAreNeverWritten)
-{
+TEST(MatSparse, EntriesOutsideThePatternAreNeverWritten) {
   MatSparse_double a = sample();
   ReportCapture cap;
   a.elm(2, 2) = 99.0;
@@ -83,24 +92,30 @@ TEST(MatSparse, EntriesOutsideThePatternAreNeverWritten)
   EXPECT_EQ(cap.last().text, "index (1,2), not in sparsity pattern");
   Mat_double e = dense({{10, 20}, {30, 40}});
   VecSimple_int r(2), c(2);
-  r(1) = 1; r(2) = 3; c(1) = 1; c(2) = 2; // (1,2) is not stored
+  r(1) = 1;
+  r(2) = 3;
+  c(1) = 1;
+  c(2) = 2; // (1,2) is not stored
   a.assemble(e, r, c, 0);
   std::vector<double> v;
-  for (int k = 1; k <= a.size(); ++k) v.push_back(a(k));
+  for (int k = 1; k <= a.size(); ++k)
+    v.push_back(a(k));
   EXPECT_EQ(v, (std::vector<double>{11, 2, 33, 44, 5}));
 }
 
-TEST(MatSparse, OffsetConstructor)
-{
+TEST(MatSparse, OffsetConstructor) {
   VecSimple_int off(3);
-  off(1) = -1; off(2) = 0; off(3) = 1;
+  off(1) = -1;
+  off(2) = 0;
+  off(3) = 1;
   MatSparse_double a(3, off, false);
   const SparseDS& p = a.pattern();
   EXPECT_EQ(p.maxNonZeroes(), 7);
   std::vector<std::vector<int>> rows;
   for (int i = 1; i <= 3; ++i) {
     rows.emplace_back();
-    for (int k = p.irow(i); k < p.irow(i + 1); ++k) rows.back().push_back(p.jcol(k));
+    for (int k = p.irow(i); k < p.irow(i + 1); ++k)
+      rows.back().push_back(p.jcol(k));
   }
   EXPECT_EQ(rows, (std::vector<std::vector<int>>{{1, 2}, {1, 2, 3}, {2, 3}}));
 
@@ -115,8 +130,7 @@ TEST(MatSparse, OffsetConstructor)
   EXPECT_EQ(values(y), (std::vector<double>{0, 0, 0}));
 }
 
-TEST(MatSparse, SparsifyKeepsTheStructureSymmetric)
-{
+TEST(MatSparse, SparsifyKeepsTheStructureSymmetric) {
   MatSparse_double a(dense({{1, 0}, {5, 2}}), 0.0);
   EXPECT_EQ(a.getNoNonzeroes(), 4);
   EXPECT_NE(a.idx(1, 2), 0);
@@ -124,8 +138,7 @@ TEST(MatSparse, SparsifyKeepsTheStructureSymmetric)
   EXPECT_EQ(a(2, 1), 5.0);
 }
 
-TEST(MatSparse, CompressPatternKeepsTheDiagonal)
-{
+TEST(MatSparse, CompressPatternKeepsTheDiagonal) {
   MatSparse_double a(dense({{0.1, 0.2}, {0.7, 3}}), -1.0);
   MatSparse_double b;
   b = a; // shares the pattern
@@ -138,11 +151,14 @@ TEST(MatSparse, CompressPatternKeepsTheDiagonal)
   EXPECT_EQ(b.getNoNonzeroes(), 4); // the other matrix keeps the old pattern
 }
 
-TEST(MatSparse, PatternSharing)
-{
+TEST(MatSparse, PatternSharing) {
   SparseDS* p = new SparseDS(2, 3);
-  p->irow(1) = 1; p->irow(2) = 3; p->irow(3) = 4;
-  p->jcol(1) = 1; p->jcol(2) = 2; p->jcol(3) = 2;
+  p->irow(1) = 1;
+  p->irow(2) = 3;
+  p->irow(3) = 4;
+  p->jcol(1) = 1;
+  p->jcol(2) = 2;
+  p->jcol(3) = 2;
   Matrix_prm_double prm;
   prm.storage = "MatSparse";
   prm.sparse_adrs.rebind(p);
@@ -167,8 +183,7 @@ TEST(MatSparse, PatternSharing)
   EXPECT_EQ(cap.last().text, "No sparsity pattern in Matrix_prm object, cannot redim");
 }
 
-TEST(MatSparse, Arithmetic)
-{
+TEST(MatSparse, Arithmetic) {
   MatSparse_double a(dense({{1, 2}, {0, 3}}), 0.0), b(a), c(a);
   b.mult(2.0);
   c.add(a, '*', b); // any operator but '+' subtracts
@@ -190,8 +205,7 @@ TEST(MatSparse, Arithmetic)
   EXPECT_EQ(c(1, 1), 7.0);
 }
 
-TEST(MatSparse, WorkCountersHoldTheLastOperation)
-{
+TEST(MatSparse, WorkCountersHoldTheLastOperation) {
   MatSparse_double a(dense({{1, 2}, {0, 3}}), 0.0);
   Vec_double x = vec({1, 1}), y(2);
   a.prod(x, y);
@@ -204,8 +218,7 @@ TEST(MatSparse, WorkCountersHoldTheLastOperation)
   EXPECT_EQ(a.getWork(MATVEC_WORK), 0);
 }
 
-std::string printed(int n)
-{
+std::string printed(int n) {
   // Diagonal n x n matrix with entries 1..n.
   MatSparse_double a(n, n, false);
   SparseDS& p = a.pattern();
@@ -220,8 +233,7 @@ std::string printed(int n)
   return os.getString().c_str();
 }
 
-TEST(MatSparse, PrintFormAtTheSizeLimit)
-{
+TEST(MatSparse, PrintFormAtTheSizeLimit) {
   ReportCapture cap;
   const std::string small = printed(800), large = printed(801);
   EXPECT_NE(small.find(" (800,800)= 8.00000e+02"), std::string::npos);
@@ -230,8 +242,7 @@ TEST(MatSparse, PrintFormAtTheSizeLimit)
   EXPECT_TRUE(cap.empty());
 }
 
-TEST(MatSparse, PrintScanRoundTripAndText)
-{
+TEST(MatSparse, PrintScanRoundTripAndText) {
   MatSparse_double a(dense({{1, 0, 2}, {0, 0.5, 0}}), 0.0);
   Os os(String(""));
   a.print(os, "B", 3);
@@ -250,8 +261,7 @@ namespace {
 
 using latest::readFile;
 
-TEST(MatSparse, IndexedPrintGolden)
-{
+TEST(MatSparse, IndexedPrintGolden) {
   // 2 x 6 with 6 stored positions: a line break after position 5 and at each row end.
   MatSparse_double a(dense({{1, 0, 2, 3, 4, 5}, {0, -1, 0, 0, 0, 0}}), 0.0);
   Os os(String(""));
@@ -260,8 +270,7 @@ TEST(MatSparse, IndexedPrintGolden)
             readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/matsparse_print.txt"));
 }
 
-TEST(MatSparse, MatlabSaveListsThePattern)
-{
+TEST(MatSparse, MatlabSaveListsThePattern) {
   const std::string file = ::testing::TempDir() + "matsparse_save.m";
   MatSparse_double a(dense({{1, 0}, {0, 2.5}}), 0.0);
   a.save(file.c_str(), "S");
@@ -285,8 +294,7 @@ TEST(MatSparse, MatlabSaveListsThePattern)
 
 namespace {
 
-TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii)
-{
+TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii) {
   MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
   Os os(String(""));
   a.print(os, "A", 3);
@@ -309,8 +317,7 @@ TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii)
 
 namespace {
 
-TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine)
-{
+TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine) {
   MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
   Os os(String(""));
   a.print(os, "A", 3);

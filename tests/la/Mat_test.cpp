@@ -18,16 +18,15 @@ namespace {
 
 using latest::readFile;
 
-Mat_double m23()
-{
+Mat_double m23() {
   Mat_double a(2, 3);
   for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 3; ++j) a(i, j) = 10 * i + j + 0.5;
+    for (int j = 1; j <= 3; ++j)
+      a(i, j) = 10 * i + j + 0.5;
   return a;
 }
 
-TEST(Mat, MatlabSaveTextAndRoundTrip)
-{
+TEST(Mat, MatlabSaveTextAndRoundTrip) {
   const std::string file = ::testing::TempDir() + "mat_save.m";
   m23().save(file.c_str(), "A");
   EXPECT_EQ(readFile(file), readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/mat23.m"));
@@ -45,8 +44,7 @@ TEST(Mat, MatlabSaveTextAndRoundTrip)
   std::remove(file.c_str());
 }
 
-TEST(Mat, InconsistentMatlabScriptIsReportedAndRead)
-{
+TEST(Mat, InconsistentMatlabScriptIsReportedAndRead) {
   const std::string file = ::testing::TempDir() + "mat_bad.m";
   std::ofstream(file) << "datatype = 'real';\n\nnrows = 1; ncolumns = 1; \nnentries = 2; \n\n"
                          "A = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n"
@@ -61,8 +59,7 @@ TEST(Mat, InconsistentMatlabScriptIsReportedAndRead)
   std::remove(file.c_str());
 }
 
-TEST(Mat, ProductsAndCounters)
-{
+TEST(Mat, ProductsAndCounters) {
   Mat_double a = m23();
   Vec_double x(2), y(3);
   x(1) = 1;
@@ -81,8 +78,7 @@ TEST(Mat, ProductsAndCounters)
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u); // sizes do not fit: nothing computed
 }
 
-TEST(Mat, IndexSetAndConversion)
-{
+TEST(Mat, IndexSetAndConversion) {
   Mat_double a(2, 2);
   VecSimple_int r, c;
   a.getIndexSet(r, c);
@@ -99,7 +95,10 @@ TEST(Mat, IndexSetAndConversion)
   Mat_double d = m23();
   FactStrategy s;
   Mat_double sq(2, 2);
-  sq(1, 1) = 4; sq(1, 2) = 1; sq(2, 1) = 2; sq(2, 2) = 3;
+  sq(1, 1) = 4;
+  sq(1, 2) = 1;
+  sq(2, 1) = 2;
+  sq(2, 2) = 3;
   EXPECT_TRUE(sq.factorize(s)); // LU without pivoting by default
   EXPECT_TRUE(sq.factorized());
   Mat_double conv;
@@ -119,8 +118,7 @@ TEST(Mat, IndexSetAndConversion)
   EXPECT_EQ(sq(2, 1), 0.5); // the factors stay
 }
 
-TEST(Mat, SymmetricStorageRequestIsRefused)
-{
+TEST(Mat, SymmetricStorageRequestIsRefused) {
   Matrix_prm_double p;
   p.storage = "Mat";
   p.nrows = 2;
@@ -144,8 +142,7 @@ TEST(Mat, SymmetricStorageRequestIsRefused)
 
 namespace {
 
-TEST(Mat, PrintScanRoundTrip)
-{
+TEST(Mat, PrintScanRoundTrip) {
   Mat_double a = m23();
   Os os(String(""));
   a.print(os, "A", 3);
@@ -155,7 +152,8 @@ TEST(Mat, PrintScanRoundTrip)
   ASSERT_EQ(b.rows(), 2);
   ASSERT_EQ(b.columns(), 3);
   for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(b(i, j), a(i, j));
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_EQ(b(i, j), a(i, j));
   ReportCapture cap;
   Mat_double sq(2, 3);
   sq.transpose();
@@ -166,8 +164,7 @@ TEST(Mat, PrintScanRoundTrip)
 
 namespace {
 
-TEST(Mat, PowersStateAndTransposeMode)
-{
+TEST(Mat, PowersStateAndTransposeMode) {
   Mat_double a(1, 2), b(1, 2);
   a.fill(1.0);
   b(1, 1) = 2.0;

@@ -12,16 +12,17 @@
 
 namespace {
 
-SparseDS* pattern2()
-{
+SparseDS* pattern2() {
   SparseDS* p = new SparseDS(2, 2);
-  p->irow(1) = 1; p->irow(2) = 2; p->irow(3) = 3;
-  p->jcol(1) = 1; p->jcol(2) = 2;
+  p->irow(1) = 1;
+  p->irow(2) = 2;
+  p->irow(3) = 3;
+  p->jcol(1) = 1;
+  p->jcol(2) = 2;
   return p;
 }
 
-TEST(Matrix_prm, AssignmentFromSparseWithoutPattern)
-{
+TEST(Matrix_prm, AssignmentFromSparseWithoutPattern) {
   Matrix_prm_double from, to;
   from.storage = "MatSparse";
   ReportCapture cap;
@@ -33,8 +34,7 @@ TEST(Matrix_prm, AssignmentFromSparseWithoutPattern)
   EXPECT_EQ(to.storage, String("MatSparse"));
 }
 
-TEST(Matrix_prm, InequalityComparesPatternsByObject)
-{
+TEST(Matrix_prm, InequalityComparesPatternsByObject) {
   Matrix_prm_double a, b, c;
   a.storage = b.storage = c.storage = "MatSparse";
   Handle_SparseDS shared(pattern2());
@@ -52,8 +52,7 @@ public:
   Matrix_prm_double* clone() const override { return new MyPrm(); }
 };
 
-TEST(Matrix_prm, ReplaceableMaster)
-{
+TEST(Matrix_prm, ReplaceableMaster) {
   MyPrm* mine = new MyPrm();
   Matrix_prm_double::registerPrmSubclass(*mine);
   Handle_Matrix_prm_double p(Matrix_prm_double::construct());
@@ -64,8 +63,7 @@ TEST(Matrix_prm, ReplaceableMaster)
   EXPECT_EQ(q->storage, String("MatBand"));
 }
 
-TEST(Matrix_prm, PrintText)
-{
+TEST(Matrix_prm, PrintText) {
   Matrix_prm_double p;
   p.storage = "MatSparse";
   p.nrows = p.ncolumns = 2;
@@ -85,8 +83,7 @@ TEST(Matrix_prm, PrintText)
             "    threshold value = 0.5\n");
 }
 
-TEST(Vector_prm, FillOkAndPrint)
-{
+TEST(Vector_prm, FillOkAndPrint) {
   Matrix_prm_double m;
   m.ncolumns = 7;
   Vector_prm_double v(m);
@@ -114,8 +111,7 @@ TEST(Vector_prm, FillOkAndPrint)
 
 namespace {
 
-TEST(Matrix_prm, MenuAndScan)
-{
+TEST(Matrix_prm, MenuAndScan) {
   latest::FakeCommandLine commandLine;
   ReportCapture cap;
   {
@@ -140,14 +136,14 @@ TEST(Matrix_prm, MenuAndScan)
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
 }
 
-TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms)
-{
+TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms) {
   Matrix_prm_double p;
   p.nrows = p.ncolumns = 4;
   p.bandwidth = 2;
   Os os(String(""));
   p.print(os);
-  EXPECT_NE(std::string(os.getString().c_str()).find("    pivot_allowed   = false\n    bandwidth       = 2\n"),
+  EXPECT_NE(std::string(os.getString().c_str())
+                .find("    pivot_allowed   = false\n    bandwidth       = 2\n"),
             std::string::npos);
   p.storage = "MatStructSparse";
   p.no_of_diagonals = 3;

@@ -16,42 +16,41 @@ namespace {
 
 using latest::readFile;
 
-std::vector<int> irowOf(const SparseDS& p)
-{
+std::vector<int> irowOf(const SparseDS& p) {
   std::vector<int> v;
-  for (int i = 1; i <= p.getNoRows() + 1; ++i) v.push_back(p.irow(i));
+  for (int i = 1; i <= p.getNoRows() + 1; ++i)
+    v.push_back(p.irow(i));
   return v;
 }
 
-std::vector<int> jcolOf(const SparseDS& p, int n)
-{
+std::vector<int> jcolOf(const SparseDS& p, int n) {
   std::vector<int> v;
-  for (int k = 1; k <= n; ++k) v.push_back(p.jcol(k));
+  for (int k = 1; k <= n; ++k)
+    v.push_back(p.jcol(k));
   return v;
 }
 
-VecSimple<VecSimple_int> lists(const std::vector<std::vector<int>>& rows)
-{
+VecSimple<VecSimple_int> lists(const std::vector<std::vector<int>>& rows) {
   VecSimple<VecSimple_int> l(int(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     l(int(i) + 1).redim(int(rows[i].size()));
-    for (std::size_t k = 0; k < rows[i].size(); ++k) l(int(i) + 1)(int(k) + 1) = rows[i][k];
+    for (std::size_t k = 0; k < rows[i].size(); ++k)
+      l(int(i) + 1)(int(k) + 1) = rows[i][k];
   }
   return l;
 }
 
-TEST(SparseDS, EndInitCompletesUnsetRowStarts)
-{
+TEST(SparseDS, EndInitCompletesUnsetRowStarts) {
   SparseDS p(4, 2);
   const int given[] = {1, 0, 3, 0, 0};
-  for (int i = 1; i <= 5; ++i) p.irow(i) = given[i - 1];
+  for (int i = 1; i <= 5; ++i)
+    p.irow(i) = given[i - 1];
   p.endInit();
   EXPECT_EQ(irowOf(p), (std::vector<int>{1, 3, 3, 3, 3}));
   EXPECT_EQ(p.getNoNonzeroes(), 2);
 }
 
-TEST(SparseDS, FillSortsAndDropsRepeatedColumns)
-{
+TEST(SparseDS, FillSortsAndDropsRepeatedColumns) {
   SparseDS p(lists({{3, 1, 3}, {2}}));
   EXPECT_EQ(irowOf(p), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(jcolOf(p, 3), (std::vector<int>{1, 3, 2}));
@@ -60,19 +59,20 @@ TEST(SparseDS, FillSortsAndDropsRepeatedColumns)
   EXPECT_FALSE(p.consistent()); // two lists make two columns; column 3 lies outside
 }
 
-TEST(SparseDS, LookupsAndDiagonalCache)
-{
+TEST(SparseDS, LookupsAndDiagonalCache) {
   // rows {1,3}, {}, {1,2,3}
   SparseDS p(3, 5);
   const int ir[] = {1, 3, 3, 6};
   const int jc[] = {1, 3, 1, 2, 3};
-  for (int i = 1; i <= 4; ++i) p.irow(i) = ir[i - 1];
-  for (int k = 1; k <= 5; ++k) p.jcol(k) = jc[k - 1];
+  for (int i = 1; i <= 4; ++i)
+    p.irow(i) = ir[i - 1];
+  for (int k = 1; k <= 5; ++k)
+    p.jcol(k) = jc[k - 1];
   EXPECT_EQ(p.idx(2, 1), 0);
   EXPECT_EQ(p.idx(2, 2), 0);
   EXPECT_EQ(p.idx(3, 2), 4);
   EXPECT_EQ(p.idx(1, 2), 0);
-  EXPECT_EQ(p.idx(4, 1), 0); // row outside the pattern
+  EXPECT_EQ(p.idx(4, 1), 0);         // row outside the pattern
   EXPECT_FALSE(p.computeDiagonal()); // row 2 lacks its diagonal
   EXPECT_TRUE(p.diagonalComputed());
   EXPECT_EQ(p.idx(3, 3), 5);
@@ -83,8 +83,7 @@ TEST(SparseDS, LookupsAndDiagonalCache)
   EXPECT_FALSE(p.consistent()); // empty row 2
 }
 
-TEST(SparseDS, RedimReportsChangeButAlwaysZeroesRowStarts)
-{
+TEST(SparseDS, RedimReportsChangeButAlwaysZeroesRowStarts) {
   SparseDS p(lists({{1, 2}, {2}}));
   EXPECT_TRUE(p.redim(2, 2, 5));
   p.irow(1) = 7;
@@ -94,8 +93,7 @@ TEST(SparseDS, RedimReportsChangeButAlwaysZeroesRowStarts)
   EXPECT_FALSE(p.redimIrow(3));
 }
 
-TEST(SparseDS, UnionEqualityAndContainment)
-{
+TEST(SparseDS, UnionEqualityAndContainment) {
   SparseDS a(lists({{1, 3}, {2}, {3}}));
   SparseDS b(lists({{2, 3}, {1, 2}, {}}));
   SparseDS u;
@@ -117,8 +115,7 @@ TEST(SparseDS, UnionEqualityAndContainment)
   EXPECT_EQ(cap.last().text, "The two matrices must have the same dimensions!");
 }
 
-TEST(SparseDS, FillJcolChecksTheCount)
-{
+TEST(SparseDS, FillJcolChecksTheCount) {
   SparseDS p;
   p.redimIrow(2, 3);
   p.irow(1) = 1;
@@ -133,7 +130,8 @@ TEST(SparseDS, FillJcolChecksTheCount)
   EXPECT_EQ(p.idx(2, 3), 3);
 
   ItemType_int list;
-  for (int c : {3, 1, 2}) list.append(c);
+  for (int c : {3, 1, 2})
+    list.append(c);
   p.endInit();
   EXPECT_FALSE(p.fillJcol(list));
   EXPECT_EQ(p.idx(1, 3), 1);
@@ -149,8 +147,7 @@ TEST(SparseDS, FillJcolChecksTheCount)
             "nonzeroes=3");
 }
 
-TEST(SparseDS, PrintScanRoundTrip)
-{
+TEST(SparseDS, PrintScanRoundTrip) {
   SparseDS p(lists({{1, 2}, {1, 2, 3}, {3}}));
   Os os(String(""));
   p.print(os, "A", 3);
@@ -161,8 +158,7 @@ TEST(SparseDS, PrintScanRoundTrip)
   EXPECT_TRUE(q.consistent());
 }
 
-TEST(SparseDS, ScanOfCorruptedPatternIsReportedAndEmptied)
-{
+TEST(SparseDS, ScanOfCorruptedPatternIsReportedAndEmptied) {
   SparseDS p(lists({{1, 2}, {2}}));
   Os os(String(""));
   p.print(os, "A", 3);
@@ -179,9 +175,11 @@ TEST(SparseDS, ScanOfCorruptedPatternIsReportedAndEmptied)
   EXPECT_EQ(q.idx(1, 1), 0);
 }
 
-TEST(SparseDS, PrintPatternCellWidth)
-{
-  struct Case { int ncols; std::size_t rowLength; } cases[] = {{36, 3 + 75}, {40, 3 + 75}, {75, 3 + 76}};
+TEST(SparseDS, PrintPatternCellWidth) {
+  struct Case {
+    int ncols;
+    std::size_t rowLength;
+  } cases[] = {{36, 3 + 75}, {40, 3 + 75}, {75, 3 + 76}};
   for (const auto& c : cases) {
     SparseDS p(1, c.ncols, 1);
     p.irow(1) = 1;
@@ -192,7 +190,8 @@ TEST(SparseDS, PrintPatternCellWidth)
     std::string out = os.getString().c_str();
     std::istringstream lines(out);
     std::string line;
-    while (std::getline(lines, line) && line.rfind(" 1|", 0) != 0) {}
+    while (std::getline(lines, line) && line.rfind(" 1|", 0) != 0) {
+    }
     ASSERT_EQ(line.size(), c.rowLength) << c.ncols;
     const std::size_t x = c.ncols <= 36 ? 3 + 2 * c.ncols - 1 : 3 + c.ncols - 1;
     EXPECT_EQ(line[x], 'X') << c.ncols;
@@ -200,8 +199,7 @@ TEST(SparseDS, PrintPatternCellWidth)
   }
 }
 
-TEST(SparseDS, PrintPatternGolden)
-{
+TEST(SparseDS, PrintPatternGolden) {
   SparseDS p(lists({{1, 2}, {1, 2, 3}, {2, 3}}));
   Os os(String(""));
   p.printPattern(os);
@@ -217,8 +215,7 @@ TEST(SparseDS, PrintPatternGolden)
   EXPECT_EQ(std::string(os2.getString().c_str()), "");
 }
 
-TEST(SparseDS, CopyIsRefused)
-{
+TEST(SparseDS, CopyIsRefused) {
   ReportCapture cap;
   SparseDS p(lists({{1}}));
   EXPECT_THROW({ SparseDS q(p); }, QvException);

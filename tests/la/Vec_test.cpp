@@ -14,17 +14,22 @@
 
 namespace {
 
-Vec_double vec(const std::vector<double>& v) { return latest::vec<Vec_double>(v); }
+Vec_double vec(const std::vector<double>& v) {
+  return latest::vec<Vec_double>(v);
+}
 
-TEST(Vec, NormTable)
-{
+TEST(Vec, NormTable) {
   const Vec_double a = vec({3, 4}), b = vec({-7, 2}), zero = vec({1, 1});
-  struct Case { const Vec_double* v; Norm_type t; double expect; } cases[] = {
-      {&a, l1, 7.0},        {&a, L1, 3.5},       {&a, l2, 5.0},
-      {&a, L2, std::sqrt(12.5)}, {&a, Linf, 4.0}, {&b, Linf, 7.0},
-      {&b, l1, 9.0},        {&a, Norm_type(9), 0.0},
+  struct Case {
+    const Vec_double* v;
+    Norm_type t;
+    double expect;
+  } cases[] = {
+      {&a, l1, 7.0},   {&a, L1, 3.5},   {&a, l2, 5.0}, {&a, L2, std::sqrt(12.5)},
+      {&a, Linf, 4.0}, {&b, Linf, 7.0}, {&b, l1, 9.0}, {&a, Norm_type(9), 0.0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.v->norm(c.t), c.expect) << int(c.t);
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(c.v->norm(c.t), c.expect) << int(c.t);
   EXPECT_DOUBLE_EQ(a.normDiff(zero, l2), std::sqrt(4.0 + 9.0));
   EXPECT_DOUBLE_EQ(a.normDiff(zero, Linf), 3.0);
   EXPECT_EQ(Vec_double().norm(l2), 0.0);
@@ -35,11 +40,11 @@ TEST(Vec, NormTable)
   EXPECT_EQ(cap.last().text, "Wrong work_tp : 3");
 }
 
-TEST(Vec, FillBetweenTwoValues)
-{
+TEST(Vec, FillBetweenTwoValues) {
   Vec_double v(5);
   v.fill(0.0, 1.0);
-  for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(v(i), 0.25 * (i - 1));
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_DOUBLE_EQ(v(i), 0.25 * (i - 1));
   ReportCapture cap;
   Vec_double one(1);
   one.fill(2.0, 3.0);
@@ -48,8 +53,7 @@ TEST(Vec, FillBetweenTwoValues)
   EXPECT_EQ(one(1), 3.0);
 }
 
-TEST(Vec, ArithmeticAndSizeChecks)
-{
+TEST(Vec, ArithmeticAndSizeChecks) {
   Vec_double x = vec({1, 2, 3}), y = vec({1, 1, 1}), v(3);
   v.fill(1.0);
   v.add(x, 2, 0.5);
@@ -67,8 +71,7 @@ TEST(Vec, ArithmeticAndSizeChecks)
   EXPECT_EQ(shortv(1), 9.0);
 }
 
-TEST(Vec, RandomizeIsReproducible)
-{
+TEST(Vec, RandomizeIsReproducible) {
   Vec_double a(6), b(6), c(6);
   a.randomize(0, 1, 7);
   b.randomize(0, 1, 7);
@@ -83,8 +86,7 @@ TEST(Vec, RandomizeIsReproducible)
   EXPECT_DOUBLE_EQ(a(1), 85258.0 / 134456.0);
 }
 
-TEST(Vec, MatlabSaveAndLoad)
-{
+TEST(Vec, MatlabSaveAndLoad) {
   const std::string file = ::testing::TempDir() + "vec_save.m";
   Vec_double v = vec({1.5, -2.25, 1.0 / 3.0});
   v.save(file.c_str(), "v");
@@ -109,8 +111,7 @@ TEST(Vec, MatlabSaveAndLoad)
   std::remove(file.c_str());
 }
 
-TEST(Vec, MakeItSimilar)
-{
+TEST(Vec, MakeItSimilar) {
   Vec_double v(4);
   Handle_Vector_double h;
   EXPECT_TRUE(v.makeItSimilar(h));
@@ -125,8 +126,7 @@ TEST(Vec, MakeItSimilar)
 
 namespace {
 
-TEST(Vec, PrintScanAndBorrowing)
-{
+TEST(Vec, PrintScanAndBorrowing) {
   Vec_double v = latest::vec<Vec_double>({1.5, 2, -3});
   Os os(String(""));
   v.print(os, "x", 2);
@@ -148,8 +148,7 @@ TEST(Vec, PrintScanAndBorrowing)
 
 namespace {
 
-TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere)
-{
+TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere) {
   const std::string file = ::testing::TempDir() + "vec_short.m";
   std::ofstream(file) << "datatype = 'real';\n\nlength = 2000000000;\n\nv = zeros(length,1);\n\n"
                          "% Data: \n\nv(1) = 4;\nv(2) = 5;\n";
@@ -168,8 +167,7 @@ TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere)
 
 namespace {
 
-TEST(Vec, ArgumentOfAnotherFormatIsACastFailure)
-{
+TEST(Vec, ArgumentOfAnotherFormatIsACastFailure) {
   // A matrix product with a vector that is not dense is reported and computes nothing.
   Mat_double a(1, 1);
   a(1, 1) = 2.0;

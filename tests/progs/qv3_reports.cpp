@@ -18,13 +18,15 @@ Handle<Shared>& static_handle = *new Handle<Shared>;
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+  if (argc < 2)
+    return 2;
   const std::string mode = argv[1];
   const char* arg = argc > 2 ? argv[2] : "";
   cl_argc = argc;
   cl_argv = argv;
   if (mode == "warnings") { // warnings until the limit ends the run
-    for (int i = 1; i <= 1001; ++i) warningFP("Loop::run", "warning %d", i);
+    for (int i = 1; i <= 1001; ++i)
+      warningFP("Loop::run", "warning %d", i);
     std::printf("not reached\n");
     return 0;
   }
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
   }
   if (mode == "totalcpu" || mode == "totalcpu-temporary") {
     total_CPU.init(arg);
-    if (mode == "totalcpu-temporary") total_CPU.suppressExitLine(true);
+    if (mode == "totalcpu-temporary")
+      total_CPU.suppressExitLine(true);
     return 0;
   }
   if (mode == "static-handle") { // ~HandleId of static_obj warns with 1 reference at exit

@@ -24,7 +24,8 @@ public:
   }
   void solveProblem() override {
     double u = 1;
-    for (int n = 0; n < steps_; ++n) u -= u * lambda_ / steps_;
+    for (int n = 0; n < steps_; ++n)
+      u -= u * lambda_ / steps_;
     std::printf("run %s lambda=%g u=%.6f\n", casename.c_str(), lambda_, u);
     std::fflush(stdout);
   }
@@ -35,7 +36,7 @@ private:
   int steps_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   initQuvera(argc, argv, false);

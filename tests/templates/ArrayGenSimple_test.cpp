@@ -8,19 +8,22 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
-#include "bt/Sets.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
-#include "TestSupport.h"
+#include "bt/Sets.h"
 
 namespace {
 
-std::string fixture(const char* name) { return qvtest::fixture("templates/data", name); }
+std::string fixture(const char* name) {
+  return qvtest::fixture("templates/data", name);
+}
 
 ArrayGenSimple_double counting(int n1, int n2) {
   ArrayGenSimple_double a(n1, n2);
-  for (int p = 1; p <= a.size(); ++p) a.singleIndex1(p) = p;
+  for (int p = 1; p <= a.size(); ++p)
+    a.singleIndex1(p) = p;
   return a;
 }
 
@@ -35,7 +38,8 @@ TEST(ArrayGenSimple, AsciiPrintExamples) {
   EXPECT_EQ(printed(a, "u", 3), "\n[4]  u $  \n(1,1)=1  (2,1)=2  (1,2)=3  \n(2,2)=4  \n");
   EXPECT_EQ(printed(a, nullptr, 3), "1  2  3  \n4  \n");
   ArrayGenSimple_double one(4);
-  for (int p = 1; p <= 4; ++p) one(p) = p;
+  for (int p = 1; p <= 4; ++p)
+    one(p) = p;
   EXPECT_EQ(printed(one, nullptr, 3), "1  2  3  \n4  ");
   EXPECT_EQ(printed(one, "", 2), "\n[4]   $  \n(1)=1  (2)=2  \n(3)=3  (4)=4  \n\n");
   EXPECT_EQ(printed(counting(10, 3), "a", 3), fixture("ArrayGenSimple_labels10x3.txt"));
@@ -56,11 +60,11 @@ TEST(ArrayGenSimple, LabelWidthRule) {
     int n1, n2, b1, b2;
     const char* firstLabel;
   } cases[] = {
-      {3, 3, -12, 1, "(-12,  1)="},  // -10 then 3: the sign flag stays, x = 10
-      {2, 2, -5, 200, "(  -5, 200)="},  // -4, then 201 is larger: 3 digits and the sign
-      {2, 2, 1, -1, "(1,-1)="},         // 2, then 0 is not larger: 1 digit
-      {2, 2, -3, 1, "(-3, 1)="},        // -2, then 2 is not larger: 1 digit and the sign
-      {1, 1, 0, 0, "(0,0)="},           // 0 counts as 1
+      {3, 3, -12, 1, "(-12,  1)="},    // -10 then 3: the sign flag stays, x = 10
+      {2, 2, -5, 200, "(  -5, 200)="}, // -4, then 201 is larger: 3 digits and the sign
+      {2, 2, 1, -1, "(1,-1)="},        // 2, then 0 is not larger: 1 digit
+      {2, 2, -3, 1, "(-3, 1)="},       // -2, then 2 is not larger: 1 digit and the sign
+      {1, 1, 0, 0, "(0,0)="},          // 0 counts as 1
       {12, 1, 1, 1, "( 1, 1)="},
   };
   for (const auto& c : cases) {
@@ -134,10 +138,11 @@ TEST(ArrayGenSimple, LabelledPrintReadsBack) {
   ArrayGenSimple_double b(3, 2);
   b.fill(0);
   b.scan(Is(String(text.c_str())));
-  for (int p = 1; p <= 6; ++p) EXPECT_EQ(b.singleIndex1(p), p);
+  for (int p = 1; p <= 6; ++p)
+    EXPECT_EQ(b.singleIndex1(p), p);
   int b1 = 0, b2 = 0;
   b.getBase(b1, b2);
-  EXPECT_EQ(b1, 1);  // the layout is not read
+  EXPECT_EQ(b1, 1); // the layout is not read
   EXPECT_EQ(b2, 1);
 }
 
@@ -161,4 +166,4 @@ TEST(ArrayGenSimple, TablesOfSetsAndVectors) {
   EXPECT_EQ(w(1, 2)(3), 7);
 }
 
-}  // namespace
+} // namespace

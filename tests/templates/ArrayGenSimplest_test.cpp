@@ -11,8 +11,7 @@
 namespace {
 
 // Running position of an entry, from its address.
-template <class A, class... I>
-long pos(A& a, I... i) {
+template <class A, class... I> long pos(A& a, I... i) {
   return &a(i...) - &a.singleIndex1(1) + 1;
 }
 
@@ -24,7 +23,8 @@ TEST(ArrayGenSimplest, PositionsOfTwoIndices) {
     int i, j;
     long p;
   } cases[] = {{1, 1, 1}, {2, 1, 2}, {1, 2, 3}, {2, 3, 6}};
-  for (const auto& c : cases) EXPECT_EQ(pos(a, c.i, c.j), c.p) << c.i << "," << c.j;
+  for (const auto& c : cases)
+    EXPECT_EQ(pos(a, c.i, c.j), c.p) << c.i << "," << c.j;
   a.setBase(0, 0);
   EXPECT_EQ(pos(a, 0, 0), 1);
   EXPECT_EQ(pos(a, 1, 2), 6);
@@ -64,7 +64,7 @@ TEST(ArrayGenSimplest, ThreeIndicesAndBases) {
   for (int k = 1; k <= 4; ++k) {
     n(k) = k + 1;
     base(k) = -k;
-    at(k) = base(k) + k;  // the largest value of each index
+    at(k) = base(k) + k; // the largest value of each index
   }
   ArrayGenSimplest_int g(n);
   EXPECT_EQ(g.size(), 2 * 3 * 4 * 5);
@@ -79,19 +79,20 @@ TEST(ArrayGenSimplest, ThreeIndicesAndBases) {
 
 TEST(ArrayGenSimplest, RedimKeepsOrRenewsStorage) {
   ArrayGenSimplest_double a(2, 3);
-  for (int p = 1; p <= 6; ++p) a.singleIndex1(p) = p;
+  for (int p = 1; p <= 6; ++p)
+    a.singleIndex1(p) = p;
   a.setBase(5, 5);
   const double* before = &a.singleIndex1(1);
   a.redim(3, 2);
   EXPECT_EQ(&a.singleIndex1(1), before);
-  EXPECT_EQ(a(3, 1), 3);  // bases back at 1, entries in running order
+  EXPECT_EQ(a(3, 1), 3); // bases back at 1, entries in running order
   EXPECT_EQ(a(1, 2), 4);
   a.redim(6);
   EXPECT_EQ(a(6), 6);
   a.redim(2, 2);
   EXPECT_EQ(a.size(), 4);
   a.init(4, 5);
-  EXPECT_EQ(a.size(), 4);  // layout only
+  EXPECT_EQ(a.size(), 4); // layout only
   int l1, l2;
   a.getDim(l1, l2);
   EXPECT_EQ(l1, 4);
@@ -108,10 +109,9 @@ TEST(ArrayGenSimplest, LayoutQueriesReportMissingIndices) {
   a.setBase(1);
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(Type)::setBase(int)");
-  EXPECT_EQ(cap.last().text,
-            "ndim=0 which indicates that the object is not initialized.\n"
-            "Call a redim function before setBase (a fake call like redim(1)\n"
-            "is sufficient).");
+  EXPECT_EQ(cap.last().text, "ndim=0 which indicates that the object is not initialized.\n"
+                             "Call a redim function before setBase (a fake call like redim(1)\n"
+                             "is sufficient).");
   ArrayGenSimplest_double b(2, 3);
   Ptv0dint n(3);
   b.getDim(n);
@@ -127,12 +127,11 @@ TEST(ArrayGenSimplest, LayoutQueriesReportMissingIndices) {
   EXPECT_EQ(x, -7);
   b.setBase(1, 2, 3);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(Type)::setBase(int,int,int)");
-  EXPECT_EQ(cap.last().text,
-            "ndim=2 which indicates that the object is not initialized\n"
-            "(ndim=0) or initialized for a different set of indices.");
+  EXPECT_EQ(cap.last().text, "ndim=2 which indicates that the object is not initialized\n"
+                             "(ndim=0) or initialized for a different set of indices.");
   b.setBase(Ptv0dint(3));
-  EXPECT_EQ(cap.last().text,
-            "ndim=2 which indicates that this object and the index is\nnot compatible. The index has length 3.");
+  EXPECT_EQ(cap.last().text, "ndim=2 which indicates that this object and the index is\nnot "
+                             "compatible. The index has length 3.");
   b.getDim(x);
   EXPECT_EQ(x, 2);
 }
@@ -150,16 +149,20 @@ TEST(ArrayGenSimplest, IndexChecks) {
     const char* location;
     const char* text;
   } cases[] = {
-      {[&] { a.indexOk1(7, "chk"); }, "ArrayGenSimplest(double)::indexOk1  chk", "invalid single index i=7, should be in [1,6]\n"},
+      {[&] { a.indexOk1(7, "chk"); }, "ArrayGenSimplest(double)::indexOk1  chk",
+       "invalid single index i=7, should be in [1,6]\n"},
       {[&] { a.indexOk(1, "chk"); }, "ArrayGenSimplest(double), array index check  chk",
-       "array declared for 2 indices, now accessed by single index\n(operator()(int)). Use the singleIndex1 function"},
+       "array declared for 2 indices, now accessed by single index\n(operator()(int)). Use the "
+       "singleIndex1 function"},
       {[&] { a.indexOk(2, 1, "chk"); }, "ArrayGenSimplest(double), array index check  chk",
        "invalid indices i=2, j=1, should be in i:(0:1), j:(1:3)\n"},
       {[&] { a.indexOk(0, 1, 1, "chk"); }, "ArrayGenSimplest(double), array index check  chk",
        "array declared for 2 indices, now accessed by (i,j,k)-index."},
-      {[&] { a.indexOk(Ptv0dint(0, 4), "chk"); }, "ArrayGenSimplest(double), array index check (Ptv index) chk",
+      {[&] { a.indexOk(Ptv0dint(0, 4), "chk"); },
+       "ArrayGenSimplest(double), array index check (Ptv index) chk",
        "index(2) = 4 is out of bounds (1:3)"},
-      {[&] { a.indexOk(Ptv0dint(0, 1, 1), "chk"); }, "ArrayGenSimplest(double), array index check (Ptv index) chk",
+      {[&] { a.indexOk(Ptv0dint(0, 1, 1), "chk"); },
+       "ArrayGenSimplest(double), array index check (Ptv index) chk",
        "argument index(1:3) is incompatible with declared dimension (2)"},
   };
   for (const auto& c : cases) {
@@ -172,13 +175,14 @@ TEST(ArrayGenSimplest, IndexChecks) {
   ArrayGenSimplest_double t(2, 2, 2);
   cap.clear();
   t.indexOk(3, 0, 1, "x");
-  EXPECT_EQ(cap.last().text, "invalid indices i=3, j=0, k=1, should be in\ni:(1:2), j:(1:2), k:(1:2)\n");
+  EXPECT_EQ(cap.last().text,
+            "invalid indices i=3, j=0, k=1, should be in\ni:(1:2), j:(1:2), k:(1:2)\n");
   ArrayGenSimplest_double o(4);
   o.indexOk(5, "x");
   EXPECT_EQ(cap.last().text, "invalid index i=5, should be in (1:4)\n");
   cap.clear();
   a.indexOk(Ptv0dint(-1, 0), "chk");
-  EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);  // each offending component
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u); // each offending component
 }
 
 TEST(ArrayGenSimplest, Compatible) {
@@ -187,7 +191,7 @@ TEST(ArrayGenSimplest, Compatible) {
   EXPECT_FALSE(a.compatible(b, false));
   c.setBase(0, 0);
   EXPECT_FALSE(a.compatible(c, false));
-  EXPECT_TRUE(cap.empty());  // neither asked nor verbose
+  EXPECT_TRUE(cap.empty()); // neither asked nor verbose
   Os saved = s_o;
   s_o = Os(String(""));
   EXPECT_FALSE(a.compatible(b, true));
@@ -215,14 +219,14 @@ TEST(ArrayGenSimplest, CopyAndAssignmentEndTheRun) {
   }
   EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(int): copy-constructor");
-  EXPECT_EQ(cap.last().text,
-            "No copy constructor can be available for this class               \n"
-            "since operator= is not required for class int. Use               \n"
-            "class ArrayGenSimple instead.");
+  EXPECT_EQ(cap.last().text, "No copy constructor can be available for this class               \n"
+                             "since operator= is not required for class int. Use               \n"
+                             "class ArrayGenSimple instead.");
   ArrayGenSimplest_int c;
   EXPECT_THROW(c = a, QvException);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(int)::operator=");
-  EXPECT_EQ(cap.last().text.substr(0, 55), "No assignment operator can be available for this class ");
+  EXPECT_EQ(cap.last().text.substr(0, 55),
+            "No assignment operator can be available for this class ");
 }
 
-}  // namespace
+} // namespace

@@ -12,10 +12,11 @@ namespace {
 VecSimple_int vs(std::initializer_list<int> c) {
   VecSimple_int v(int(c.size()));
   int i = 1;
-  for (int x : c) v(i++) = x;
+  for (int x : c)
+    v(i++) = x;
   return v;
 }
-}  // namespace
+} // namespace
 
 TEST(IndexConv, ExamplesWithAndWithoutBases) {
   Ptv0dint n = ivec({3, 4}), s = ivec({1, 3}), b = ivec({0, -1}), index;

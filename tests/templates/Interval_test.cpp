@@ -33,14 +33,15 @@ TEST(Interval, Membership) {
   struct Case {
     double x, tol;
     bool in;
-  } cases[] = {{1.05, 0.1, true}, {1.05, 0, false}, {1, 0, true}, {0, 0, true}, {-0.05, 0.1, true},
-               {-0.2, 0.1, false}, {0.5, 0, true}};
-  for (const auto& c : cases) EXPECT_EQ(a.in(c.x, c.tol), c.in) << c.x << " " << c.tol;
+  } cases[] = {{1.05, 0.1, true},  {1.05, 0, false},   {1, 0, true},  {0, 0, true},
+               {-0.05, 0.1, true}, {-0.2, 0.1, false}, {0.5, 0, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(a.in(c.x, c.tol), c.in) << c.x << " " << c.tol;
   EXPECT_TRUE(a.ok());
   EXPECT_FALSE(Interval_double(1, 1).ok());
   const Interval_int b(1, 3);
-  EXPECT_FALSE(b.in(4, 5));  // the int interval ignores the tolerance
+  EXPECT_FALSE(b.in(4, 5)); // the int interval ignores the tolerance
   EXPECT_TRUE(b.in(3, 0));
 }
 
-}  // namespace
+} // namespace

@@ -8,19 +8,20 @@
 #include "bt/Os.h"
 #include "templates/VecSimple.h"
 
+#include "TestSupport.h"
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "TestSupport.h"
 
 namespace {
 MatSimple_double numbered(int m, int n) {
   MatSimple_double A(m, n);
   for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) A(i, j) = 10 * i + j;
+    for (int j = 1; j <= n; ++j)
+      A(i, j) = 10 * i + j;
   return A;
 }
-}  // namespace
+} // namespace
 
 TEST(MatSimple, StorageSizesAndCounters) {
   ReportCapture cap;
@@ -54,7 +55,8 @@ TEST(MatSimple, StorageSizesAndCounters) {
     EXPECT_TRUE(A.redim(2, 2));
     EXPECT_EQ(MatSimplest_double::nbytes_dealloc, freed + 96);
     // The block is the matrix row by row: getVec views it from any base.
-    for (int k = 0; k < 4; ++k) A.getData()[k] = k;
+    for (int k = 0; k < 4; ++k)
+      A.getData()[k] = k;
     EXPECT_EQ(A(2, 1), 2);
     EXPECT_EQ(A.getVec(0)[3], A(2, 2));
     EXPECT_EQ(A.getVec(1)[1], A(1, 1));
@@ -67,8 +69,8 @@ TEST(MatSimple, StorageSizesAndCounters) {
 
 TEST(MatSimple, BorrowingWarnsOnReleaseAndNeverFrees) {
   ReportCapture cap;
-  double data[7] = {0, 1, 2, 3, 4, 5, 6};          // data[1..6]
-  double* rows[3] = {nullptr, data, data + 3};  // one-based table of one-based rows
+  double data[7] = {0, 1, 2, 3, 4, 5, 6};      // data[1..6]
+  double* rows[3] = {nullptr, data, data + 3}; // one-based table of one-based rows
   {
     MatSimplest_double B(rows, 2, 3, 1);
     EXPECT_TRUE(B.ok());
@@ -108,7 +110,8 @@ TEST(MatSimple, FillCopyAndAssignment) {
       MatSimple_double A(m, n);
       A.fill(2.5);
       for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j) ASSERT_EQ(A(i, j), 2.5) << m << "x" << n;
+        for (int j = 1; j <= n; ++j)
+          ASSERT_EQ(A(i, j), 2.5) << m << "x" << n;
     }
   MatSimple_double A = numbered(2, 3);
   MatSimple_double copy(A);
@@ -122,7 +125,7 @@ TEST(MatSimple, FillCopyAndAssignment) {
   other = 0.0;
   EXPECT_EQ(other(2, 2), 0);
   MatSimple_double empty;
-  empty.fill(1.0);  // nothing to fill
+  empty.fill(1.0); // nothing to fill
   other = empty;
   EXPECT_FALSE(other.ok());
 }
@@ -133,7 +136,7 @@ TEST(MatSimple, RowsColumnsSwapsAndTransposition) {
   VecSimple_double v(5);
   v(5) = 99;
   A.getRow(2, v);
-  EXPECT_EQ(v.size(), 5);  // a longer vector keeps its length and its tail
+  EXPECT_EQ(v.size(), 5); // a longer vector keeps its length and its tail
   EXPECT_EQ(v(3), 23);
   EXPECT_EQ(v(5), 99);
   VecSimple_double shortv(1);
@@ -158,7 +161,7 @@ TEST(MatSimple, RowsColumnsSwapsAndTransposition) {
   cap.clear();
   A.transpose();
   EXPECT_EQ(cap.last().location, "MatSimple::transpose");
-  EXPECT_EQ(A(1, 2), 22);  // unchanged
+  EXPECT_EQ(A(1, 2), 22); // unchanged
 }
 
 TEST(MatSimple, RowsAndColumnsAsPointVectors) {
@@ -200,24 +203,27 @@ std::string printed(const MatSimple_double& A, const char* label, int perLine) {
   A.print(os, label, perLine);
   return os.getString().c_str();
 }
-std::string fixture(const char* name) { return qvtest::fixture("templates/data", name); }
-template <class T>
-MatSimple<T> filled(int m, int n, T first) {
+std::string fixture(const char* name) {
+  return qvtest::fixture("templates/data", name);
+}
+template <class T> MatSimple<T> filled(int m, int n, T first) {
   MatSimple<T> A(m, n);
   T x = first;
   for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) A(i, j) = x++;
+    for (int j = 1; j <= n; ++j)
+      A(i, j) = x++;
   return A;
 }
-template <class T>
-bool same(const MatSimple<T>& A, const MatSimple<T>& B) {
-  if (A.rows() != B.rows() || A.columns() != B.columns()) return false;
+template <class T> bool same(const MatSimple<T>& A, const MatSimple<T>& B) {
+  if (A.rows() != B.rows() || A.columns() != B.columns())
+    return false;
   for (int i = 1; i <= A.rows(); ++i)
     for (int j = 1; j <= A.columns(); ++j)
-      if (!(A(i, j) == B(i, j))) return false;
+      if (!(A(i, j) == B(i, j)))
+        return false;
   return true;
 }
-}  // namespace
+} // namespace
 
 TEST(MatSimpleFormat, AsciiTextsByteForByte) {
   const MatSimple_double A = filled(2, 3, 1.0);
@@ -307,9 +313,9 @@ TEST(MatSimpleFormat, BinaryCountMismatchReadsOnlyTheRecord) {
   std::stringstream bytes;
   Os os(static_cast<std::ostream&>(bytes));
   os->setFormat(BINARY);
-  filled(2, 2, 1.0).print(os, nullptr, 3);  // 4 values
+  filled(2, 2, 1.0).print(os, nullptr, 3); // 4 values
   os << 77;
-  filled(3, 3, 10.0).print(os, nullptr, 3);  // 9 values
+  filled(3, 3, 10.0).print(os, nullptr, 3); // 9 values
   os << 88;
   Is is(static_cast<std::istream&>(bytes));
 
@@ -322,7 +328,7 @@ TEST(MatSimpleFormat, BinaryCountMismatchReadsOnlyTheRecord) {
   EXPECT_EQ(big.rows(), 3);
   EXPECT_EQ(big(1, 1), 1);
   EXPECT_EQ(big(2, 1), 4);  // the fourth value, in block order
-  EXPECT_EQ(big(2, 2), -1);  // beyond the record: untouched
+  EXPECT_EQ(big(2, 2), -1); // beyond the record: untouched
   int marker = 0;
   is >> marker;
   EXPECT_EQ(marker, 77);
@@ -332,7 +338,7 @@ TEST(MatSimpleFormat, BinaryCountMismatchReadsOnlyTheRecord) {
   EXPECT_EQ(cap.last().text, "expected 4 numbers, found 9, cannot redim!");
   EXPECT_EQ(small(2, 2), 13);
   is >> marker;
-  EXPECT_EQ(marker, 88);  // the rest of the record was skipped
+  EXPECT_EQ(marker, 88); // the rest of the record was skipped
 }
 
 TEST(MatSimpleFormat, ReportsOfBadInput) {
@@ -341,18 +347,20 @@ TEST(MatSimpleFormat, ReportsOfBadInput) {
   MatSimple_double A(1, 2);
   A.scan(labelled);
   EXPECT_EQ(cap.last().location, "MatSimple::scan");
-  EXPECT_EQ(cap.last().text.rfind("something is wrong with the ascii file format, read the\ncharacter \"x\"", 0), 0u);
+  EXPECT_EQ(cap.last().text.rfind(
+                "something is wrong with the ascii file format, read the\ncharacter \"x\"", 0),
+            0u);
 
   std::stringstream bytes;
   Os os(static_cast<std::ostream&>(bytes));
   os->setFormat(BINARY);
-  os << '@' << 1 << 4 << 5 << 66;  // one int entry of size 4, then 66
+  os << '@' << 1 << 4 << 5 << 66; // one int entry of size 4, then 66
   Is is(static_cast<std::istream&>(bytes));
   MatSimple_double one(1, 1);
   one(1, 1) = -1;
   one.scan(is);
   EXPECT_EQ(cap.last().text, "expected sizeof=8, found 4");
-  EXPECT_EQ(one(1, 1), -1);  // the entry of another size is not taken
+  EXPECT_EQ(one(1, 1), -1); // the entry of another size is not taken
   int next = 0;
   is >> next;
   EXPECT_EQ(next, 66);
@@ -365,13 +373,12 @@ TEST(MatSimple, ReportLinesForLargeBlocks) {
   const double savedThreshold = MatSimplest_double::report_ifgt;
   verbose = 1;
   MatSimplest_double::report_ifgt = 0.5;
-  { MatSimple_double A(500, 250); }  // 1.0 Mb
-  { MatSimple_int I(10, 10); }       // its own class: no line
+  { MatSimple_double A(500, 250); } // 1.0 Mb
+  { MatSimple_int I(10, 10); }      // its own class: no line
   const std::string text = s_o.getString().c_str();
   verbose = savedVerbose;
   MatSimplest_double::report_ifgt = savedThreshold;
   s_o = console;
-  EXPECT_EQ(text,
-            "  Memory report:   allocated   1.0 Mb matrix - now 1 (=   1.0 Mb) matrices\n"
-            "\n  Memory report: deallocated   1.0 Mb matrix - now 0 (=   0.0 Mb) matrices\n");
+  EXPECT_EQ(text, "  Memory report:   allocated   1.0 Mb matrix - now 1 (=   1.0 Mb) matrices\n"
+                  "\n  Memory report: deallocated   1.0 Mb matrix - now 0 (=   0.0 Mb) matrices\n");
 }

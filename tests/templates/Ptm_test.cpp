@@ -14,7 +14,7 @@ Ptm_double mat(int m, int n, std::initializer_list<double> c) {
   A.fill(std::data(c));
   return A;
 }
-}  // namespace
+} // namespace
 
 TEST(Ptm, ShapesWithinNineEntries) {
   ReportCapture cap;
@@ -25,7 +25,7 @@ TEST(Ptm, ShapesWithinNineEntries) {
   A.redim(0, 3);
   EXPECT_FALSE(A.ok());
   EXPECT_TRUE(cap.empty());
-  A.redim(2, 5);  // ten entries: refused
+  A.redim(2, 5); // ten entries: refused
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "Ptm(Type)::redim");
   EXPECT_EQ(A.num_rows, 0);
@@ -51,7 +51,7 @@ TEST(Ptm, ColumnCountFromTheFirstRowAndRowViews) {
   row2(3) = 60;
   EXPECT_EQ(A(2, 3), 60);
 
-  A(1) = vec({7, 8});  // another length: the view's external-storage error, columns stay
+  A(1) = vec({7, 8}); // another length: the view's external-storage error, columns stay
   EXPECT_EQ(cap.last().location, "Ptv(Type)::redim(int)");
   EXPECT_EQ(cap.last().text, "*this uses external storage, cannot change size 3 to 2");
   EXPECT_EQ(A.num_cols, 3);

@@ -21,11 +21,12 @@ TEST(Ptv, InlineUpToThreeComponentsHeapAbove) {
   Ptv0ddouble three(3), four(4);
   EXPECT_TRUE(three.usesInlineStorage());
   EXPECT_FALSE(four.usesInlineStorage());
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(four(i), 0.0);
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_EQ(four(i), 0.0);
   EXPECT_TRUE(three.ok());
   EXPECT_TRUE(four.ok());
 
-  three.deallocate();  // inline: nothing at all, the length stays
+  three.deallocate(); // inline: nothing at all, the length stays
   EXPECT_EQ(three.n, 3);
   four.deallocate();
   EXPECT_EQ(four.n, 0);
@@ -53,7 +54,8 @@ TEST(Ptv, CopiesOwnTheirComponentsAndRedimKeepsOrZeroes) {
   EXPECT_FALSE(v.redim(3));
   EXPECT_EQ(v(2), 2);
   EXPECT_TRUE(v.redim(5));
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(v(i), 0);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(v(i), 0);
   EXPECT_TRUE(v.redim(2));
   EXPECT_TRUE(v.usesInlineStorage());
 
@@ -66,7 +68,7 @@ TEST(Ptv, AViewTakesItsLengthOnlyWhileItHasNone) {
   ReportCapture cap;
   double a[3] = {0, 0, 0};
   Ptv0ddouble view(a, 1, false);
-  view.redim(a, 0, false);  // same array, now of length 0
+  view.redim(a, 0, false); // same array, now of length 0
   view = vec({7, 8});
   EXPECT_EQ(view.n, 2);
   EXPECT_EQ(a[0], 7);
@@ -79,7 +81,7 @@ TEST(Ptv, AViewTakesItsLengthOnlyWhileItHasNone) {
   EXPECT_EQ(cap.last().location, "Ptv(Type)::redim(int)");
   EXPECT_EQ(cap.last().text, "*this uses external storage, cannot change size 3 to 2");
   EXPECT_EQ(three.n, 3);
-  EXPECT_EQ(a[2], 0);  // nothing beyond the source's two components is touched
+  EXPECT_EQ(a[2], 0); // nothing beyond the source's two components is touched
 
   // A view given a capacity refuses a longer length than fits.
   Ptv0ddouble capped;
@@ -123,7 +125,7 @@ TEST(Ptv, ComparisonsOverTheCommonPart) {
   EXPECT_TRUE(vec({1, 2}) == vec({1, 2, 7}));
   EXPECT_TRUE(vec({1, 1}).lt(vec({1.5, 1.5}), 0.1));
   EXPECT_FALSE(vec({1, 1}).lt(vec({1.05, 2}), 0.1));
-  EXPECT_TRUE(vec({1, 1}).gt(vec({1, 1}), 0));  // the le test fails for every pair
+  EXPECT_TRUE(vec({1, 1}).gt(vec({1, 1}), 0)); // the le test fails for every pair
   EXPECT_FALSE(ivec({1, 1}).gt(ivec({1, 1})));
   EXPECT_TRUE(ivec({1, 1}).ge(ivec({1, 1})));
   EXPECT_TRUE(vec({1, 2}).eq(vec({1 + 1e-8, 2}), 1e-6));
@@ -160,7 +162,7 @@ TEST(Ptv, Arithmetic) {
   EXPECT_TRUE(z == vec({0, 2, 3}));
   z.fillMax(vec({1, 1, 9}));
   EXPECT_TRUE(z == vec({1, 2, 9}));
-  EXPECT_TRUE((ivec({7, -7}) / 2) == ivec({3, -3}));  // integer division truncates
+  EXPECT_TRUE((ivec({7, -7}) / 2) == ivec({3, -3})); // integer division truncates
   EXPECT_EQ(ivec({1, 2}).inner(ivec({3, 4})), 11);
   const Ptv0ddouble big = vec({1, 2, 3, 4, 5});
   EXPECT_TRUE((big + big) == vec({2, 4, 6, 8, 10}));
@@ -213,7 +215,8 @@ TEST(Ptv, FixedLengthClasses) {
 TEST(Ptv, ExchangeWithVecSimple) {
   ReportCapture cap;
   VecSimple_double w(4);
-  for (int i = 1; i <= 4; ++i) w(i) = 10 * i;
+  for (int i = 1; i <= 4; ++i)
+    w(i) = 10 * i;
   Ptv0ddouble p;
   p = w;
   EXPECT_EQ(p.n, 4);
@@ -252,13 +255,12 @@ TEST(Ptv, Norms) {
 }
 
 namespace {
-template <class V>
-std::string text(const V& v) {
+template <class V> std::string text(const V& v) {
   Os os(String(""));
   os << v;
   return os.getString().c_str();
 }
-}  // namespace
+} // namespace
 
 TEST(Ptv, TextForms) {
   EXPECT_EQ(text(vec({1, 2.5, -3})), "1 2.5 -3 ");
@@ -302,19 +304,23 @@ TEST(Ptv, VectorsOfPointVectorsRoundTripInBothFormats) {
   VecSimple<Ptv0ddouble> points(4);
   for (int i = 1; i <= 4; ++i) {
     points(i).redim(i == 4 ? 5 : 3);
-    for (int k = 1; k <= points(i).n; ++k) points(i)(k) = 0.1 * i - 0.37 * k + 32.0 / (i * k + 1);
+    for (int k = 1; k <= points(i).n; ++k)
+      points(i)(k) = 0.1 * i - 0.37 * k + 32.0 / (i * k + 1);
   }
-  points(2)(1) = 1.0 + std::ldexp(1.0, -44);  // bytes that look like blanks and parentheses
+  points(2)(1) = 1.0 + std::ldexp(1.0, -44); // bytes that look like blanks and parentheses
   for (Format_type format : {ASCII, BINARY}) {
     std::stringstream bytes;
     Os os(static_cast<std::ostream&>(bytes));
-    if (format == ASCII) os->setRealFormat("%.17g");
+    if (format == ASCII)
+      os->setRealFormat("%.17g");
     os->setFormat(format);
     points.print(os, "P", 3);
     Is is(static_cast<std::istream&>(bytes));
     VecSimple<Ptv0ddouble> back(4);
-    for (int i = 1; i <= 4; ++i) back(i).redim(points(i).n);
+    for (int i = 1; i <= 4; ++i)
+      back(i).redim(points(i).n);
     back.scan(is);
-    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(back(i) == points(i)) << "format " << format << " entry " << i;
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_TRUE(back(i) == points(i)) << "format " << format << " entry " << i;
   }
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-template <class T>
-std::vector<T> members(const SetOfNo<T>& s) {
+template <class T> std::vector<T> members(const SetOfNo<T>& s) {
   std::vector<T> v;
-  for (int i = 1; i <= s.getNoMembers(); ++i) v.push_back(s(i));
+  for (int i = 1; i <= s.getNoMembers(); ++i)
+    v.push_back(s(i));
   return v;
 }
 
@@ -27,17 +27,20 @@ std::vector<T> scanned(const char* text, char start = '\0', char sep = ' ', char
 }
 
 // Members equal up to rounding (ranges add their step again and again).
-::testing::AssertionResult sameMembers(const std::vector<double>& got, const std::vector<double>& want) {
+::testing::AssertionResult sameMembers(const std::vector<double>& got,
+                                       const std::vector<double>& want) {
   bool same = got.size() == want.size();
-  for (std::size_t i = 0; same && i < got.size(); ++i) same = std::abs(got[i] - want[i]) < 1e-12;
-  if (same) return ::testing::AssertionSuccess();
+  for (std::size_t i = 0; same && i < got.size(); ++i)
+    same = std::abs(got[i] - want[i]) < 1e-12;
+  if (same)
+    return ::testing::AssertionSuccess();
   std::string text;
-  for (double x : got) text += std::to_string(x) + " ";
+  for (double x : got)
+    text += std::to_string(x) + " ";
   return ::testing::AssertionFailure() << "members: " << text;
 }
 
-template <class T>
-std::string printed(const SetOfNo<T>& s, int k, bool unmarkedOnly) {
+template <class T> std::string printed(const SetOfNo<T>& s, int k, bool unmarkedOnly) {
   Os out(String(""));
   s.print(out, k, unmarkedOnly);
   return out.getString().c_str();
@@ -45,7 +48,8 @@ std::string printed(const SetOfNo<T>& s, int k, bool unmarkedOnly) {
 
 TEST(SetOfNo, ScanNumbersAndRanges) {
   using V = std::vector<double>;
-  EXPECT_TRUE(sameMembers(scanned<double>("0 0.5 [1:2,0.25] 3;"), V{0, 0.5, 1, 1.25, 1.5, 1.75, 2, 3}));
+  EXPECT_TRUE(
+      sameMembers(scanned<double>("0 0.5 [1:2,0.25] 3;"), V{0, 0.5, 1, 1.25, 1.5, 1.75, 2, 3}));
   EXPECT_TRUE(sameMembers(scanned<double>("[0:0.3,0.1];"), V{0, 0.1, 0.2, 0.3}));
   EXPECT_TRUE(sameMembers(scanned<double>("[0:1,0.3];"), V{0, 0.3, 0.6, 0.9}));
   EXPECT_EQ(scanned<double>("[0 0.5 1]", '[', ' ', ']'), (V{0, 0.5, 1}));
@@ -59,7 +63,7 @@ TEST(SetOfNo, ScanNumbersAndRanges) {
   using I = std::vector<int>;
   EXPECT_EQ(scanned<int>("[1:10,3];"), (I{1, 4, 7, 10}));
   EXPECT_EQ(scanned<int>("[5:1,1];"), I{});
-  EXPECT_EQ(scanned<int>("4 [1:3,1] 4;"), (I{4, 1, 2, 3, 4}));  // duplicates stay
+  EXPECT_EQ(scanned<int>("4 [1:3,1] 4;"), (I{4, 1, 2, 3, 4})); // duplicates stay
   EXPECT_EQ(scanned<int>("1 2"), (I{1, 2}));                   // input ends between members
 }
 
@@ -69,7 +73,7 @@ TEST(SetOfNo, IllegalCharactersAreReportedAndSkipped) {
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "SetOfNo(Type)::scan");
   EXPECT_EQ(cap.last().text, "Illegal character: '\t'");
-  EXPECT_EQ(scanned<int>("1\n2;", '\0', ' ', ';'), (std::vector<int>{1, 2}));  // newline: skipped
+  EXPECT_EQ(scanned<int>("1\n2;", '\0', ' ', ';'), (std::vector<int>{1, 2})); // newline: skipped
   EXPECT_EQ(scanned<int>("1\n2\n", '\0', ' ', '\n'), (std::vector<int>{1}));
   EXPECT_EQ(scanned<int>(" \n2;", '\0', ',', ';'), (std::vector<int>{2}));
   EXPECT_EQ(cap.last().text, "Illegal character: ' '");
@@ -82,9 +86,17 @@ TEST(SetOfNo, RangesWithoutEndStopTheReading) {
     std::vector<double> members;
     const char* message;
   } cases[] = {
-      {"1 [0:1,0] 5;", {1}, "the range [0:1,0] never reaches its upper bound (step 0); reading of the set stopped"},
-      {"[0:1,-0.5] 5;", {}, "the range [0:1,-0.5] never reaches its upper bound (step of the wrong sign); reading of the set stopped"},
-      {"[1:1,-1];", {}, "the range [1:1,-1] never reaches its upper bound (step of the wrong sign); reading of the set stopped"},
+      {"1 [0:1,0] 5;",
+       {1},
+       "the range [0:1,0] never reaches its upper bound (step 0); reading of the set stopped"},
+      {"[0:1,-0.5] 5;",
+       {},
+       "the range [0:1,-0.5] never reaches its upper bound (step of the wrong sign); reading of "
+       "the set stopped"},
+      {"[1:1,-1];",
+       {},
+       "the range [1:1,-1] never reaches its upper bound (step of the wrong sign); reading of the "
+       "set stopped"},
       {"2 [0:1", {2}, "incomplete range [a:b,step]; reading of the set stopped"},
       {"[0:1,0.5", {}, "incomplete range [a:b,step]; reading of the set stopped"},
       {"[a:1,0.5];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
@@ -114,17 +126,19 @@ TEST(SetOfNo, BigRangeWarnsAboutTheSize) {
   EXPECT_EQ(s.getNoMembers(), 30);
   ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_EQ(cap.last().location, "SetOfNo(int)::scan");
-  EXPECT_NE(cap.last().text.find("This set has internal size 10. However, the\nset to be read in scan will lead to size 29."),
+  EXPECT_NE(cap.last().text.find("This set has internal size 10. However, the\nset to be read in "
+                                 "scan will lead to size 29."),
             std::string::npos);
 }
 
 TEST(SetOfNo, GrowsByItsInitialSize) {
   SetOfNo_double s;
   EXPECT_EQ(s.getInternalSize(), 100);
-  for (int i = 1; i < 100; ++i) s.add(i);
+  for (int i = 1; i < 100; ++i)
+    s.add(i);
   s.mark(3);
   EXPECT_TRUE(s.newMember());  // the 100th
-  EXPECT_FALSE(s.newMember());  // the 101st: growth
+  EXPECT_FALSE(s.newMember()); // the 101st: growth
   EXPECT_EQ(s.getInternalSize(), 200);
   EXPECT_EQ(s.getNoReallocs(), 1);
   EXPECT_EQ(s(99), 99);
@@ -137,7 +151,8 @@ TEST(SetOfNo, ThirtyFirstGrowthWarnsAndPrints) {
   Os saved = s_o;
   s_o = Os(String(""));
   SetOfNo_int s(1);
-  for (int i = 1; i <= 31; ++i) s.add(i);  // 30 growths
+  for (int i = 1; i <= 31; ++i)
+    s.add(i); // 30 growths
   EXPECT_EQ(s.getNoReallocs(), 30);
   EXPECT_TRUE(cap.empty());
   s.add(32);
@@ -200,9 +215,11 @@ TEST(SetOfNo, IndexErrors) {
 TEST(SetOfNo, Print) {
   SetOfNo_double s;
   EXPECT_EQ(printed(s, 6, false), "Set is empty\n");
-  for (int i = 1; i <= 3; ++i) s.add(i);
+  for (int i = 1; i <= 3; ++i)
+    s.add(i);
   EXPECT_EQ(printed(s, 6, false), "1 2 3 ");
-  for (int i = 4; i <= 9; ++i) s.add(i);
+  for (int i = 4; i <= 9; ++i)
+    s.add(i);
   s.mark(2);
   EXPECT_EQ(printed(s, 6, false), "\n1 2 3 4 5 6 \n7 8 9 ");
   EXPECT_EQ(printed(s, 2, true), "\n1 \n3 4 \n5 6 \n7 8 \n9 ");
@@ -237,4 +254,4 @@ TEST(SetOfNo, Convert2Vector) {
   EXPECT_EQ(q(1), 3);
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
-#include "templates/VecSimple.h"
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "templates/VecSimple.h"
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,21 +16,23 @@
 
 namespace {
 
-template<class T> VecSimple<T> vec(std::initializer_list<T> values) {
+template <class T> VecSimple<T> vec(std::initializer_list<T> values) {
   VecSimple<T> v(int(values.size()));
   int i = 0;
-  for (const T& x : values) v(++i) = x;
+  for (const T& x : values)
+    v(++i) = x;
   return v;
 }
 
-template<class T> std::vector<T> entries(const VecSimple<T>& v) {
+template <class T> std::vector<T> entries(const VecSimple<T>& v) {
   std::vector<T> out;
-  for (int i = 1; i <= v.size(); ++i) out.push_back(v(i));
+  for (int i = 1; i <= v.size(); ++i)
+    out.push_back(v(i));
   return out;
 }
 
 // What print, operator<< and the other writers put into an in-memory stream.
-template<class F> std::string written(F&& write) {
+template <class F> std::string written(F&& write) {
   Os os(String(""));
   write(os);
   return os.getString().c_str();
@@ -42,7 +44,7 @@ struct TempDir : qvtest::ScratchDir {
 };
 
 using qvtest::writeFile;
-template<class T> std::string raw(const T& x) {
+template <class T> std::string raw(const T& x) {
   return std::string(reinterpret_cast<const char*>(&x), sizeof(T));
 }
 
@@ -115,10 +117,12 @@ TEST(VecSimple, AppendAndGrow) {
   };
   for (const Case& c : cases) {
     VecSimple_int w(int(c.before.size()));
-    for (int i = 1; i <= w.size(); ++i) w(i) = c.before[i - 1];
+    for (int i = 1; i <= w.size(); ++i)
+      w(i) = c.before[i - 1];
     EXPECT_EQ(w.grow(c.n), c.result);
     ASSERT_EQ(w.size(), c.size);
-    for (int i = 1; i <= int(c.kept.size()); ++i) EXPECT_EQ(w(i), c.kept[i - 1]);
+    for (int i = 1; i <= int(c.kept.size()); ++i)
+      EXPECT_EQ(w(i), c.kept[i - 1]);
   }
 
   int a[4] = {1, 2, 3, 4};
@@ -139,8 +143,10 @@ TEST(VecSimple, PrintFormsInAscii) {
   EXPECT_EQ(written([&](Os& os) { VecSimple_double().printAsIndex(os); }), "()");
 
   VecSimple_int seven(7), six(6);
-  for (int i = 1; i <= 7; ++i) seven(i) = i;
-  for (int i = 1; i <= 6; ++i) six(i) = i;
+  for (int i = 1; i <= 7; ++i)
+    seven(i) = i;
+  for (int i = 1; i <= 6; ++i)
+    six(i) = i;
   EXPECT_EQ(written([&](Os& os) { seven.print(os, "", 3); }),
             "\n[7]   $  \n  (1)=1    (2)=2    (3)=3  \n  (4)=4    (5)=5    (6)=6  \n  (7)=7  \n");
   EXPECT_EQ(written([&](Os& os) { six.print(os, "v", 3); }).substr(12),
@@ -277,7 +283,8 @@ TEST(VecSimple, BinaryCountAndSizeMismatches) {
   for (int size : {8, 4}) {
     const std::string file = dir.file(size == 8 ? "five.bin" : "size4.bin");
     std::string bytes = "@" + raw(5) + raw(size);
-    for (double d : {1.0, 2.0, 3.0, 4.0, 5.0}) bytes += raw(d);
+    for (double d : {1.0, 2.0, 3.0, 4.0, 5.0})
+      bytes += raw(d);
     writeFile(file, bytes);
     ReportCapture cap;
     VecSimple_double v(3);

@@ -1,9 +1,9 @@
-#include "templates/VecSimplest.h"
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
+#include "templates/VecSimplest.h"
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 namespace {
 
 // Snapshot of the five counters of one class, for checking what an operation adds.
-template<class C> struct Counters {
+template <class C> struct Counters {
   long long nbytes = C::nbytes, nbytes_dealloc = C::nbytes_dealloc, narrays = C::narrays,
             narrays_dealloc = C::narrays_dealloc;
   long long dBytes() const { return C::nbytes - nbytes; }
@@ -72,7 +72,8 @@ TEST(VecSimplest, RedimAllocatesFreesAndCountsPerTransition) {
   EXPECT_TRUE(v.ok());
   EXPECT_EQ(c.dBytes(), 5 * 8);
   EXPECT_EQ(c.dArrays(), 1);
-  for (int i = 1; i <= 5; ++i) v(i) = 10.0 * i;
+  for (int i = 1; i <= 5; ++i)
+    v(i) = 10.0 * i;
   EXPECT_EQ(v.getPtr0()[0], 10.0);
   EXPECT_EQ(v.getPtr1()[5], 50.0);
 
@@ -180,9 +181,12 @@ TEST(VecSimplest, IndexCheckAndCompatibility) {
     const char* location;
     const char* text;
   } cases[] = {
-      {&v, 0, "f", "vector (type double) index check: f,", "Index (0) out of bounds in array (1:3)\n"},
-      {&v, 4, nullptr, "vector (type double) index check ", "Index (4) out of bounds in array (1:3)\n"},
-      {&e, 1, "g", "vector (type double) index check: g,", "Current array is of length 0, call redim!"},
+      {&v, 0, "f", "vector (type double) index check: f,",
+       "Index (0) out of bounds in array (1:3)\n"},
+      {&v, 4, nullptr, "vector (type double) index check ",
+       "Index (4) out of bounds in array (1:3)\n"},
+      {&e, 1, "g", "vector (type double) index check: g,",
+       "Current array is of length 0, call redim!"},
   };
   for (const Case& c : cases) {
     cap.clear();
@@ -311,10 +315,14 @@ TEST(VecSimplest, ArrayMemoryReportAppendsToTheLog) {
   arrayMemoryReport("Matrix/vector allocation statistics right after a memory allocation problem");
   for (int k = 0; k < 4; ++k) {
     auto* s = saved.v[k];
-    if (k == 0) set(VecMemory_double{}, s[0], s[1], s[2], s[3]);
-    if (k == 1) set(VecMemory_int{}, s[0], s[1], s[2], s[3]);
-    if (k == 2) set(MatMemory_double{}, s[0], s[1], s[2], s[3]);
-    if (k == 3) set(MatMemory_int{}, s[0], s[1], s[2], s[3]);
+    if (k == 0)
+      set(VecMemory_double{}, s[0], s[1], s[2], s[3]);
+    if (k == 1)
+      set(VecMemory_int{}, s[0], s[1], s[2], s[3]);
+    if (k == 2)
+      set(MatMemory_double{}, s[0], s[1], s[2], s[3]);
+    if (k == 3)
+      set(MatMemory_int{}, s[0], s[1], s[2], s[3]);
   }
   const std::string got = readFile(logfile_name.c_str());
   logfile_name = savedLog;

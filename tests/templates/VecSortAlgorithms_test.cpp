@@ -16,11 +16,21 @@ std::vector<int> makeData(Data kind, int n, unsigned seed) {
   std::vector<int> v(n);
   for (int i = 0; i < n; ++i) {
     switch (kind) {
-      case Data::Random: v[i] = int(gen() % 1000) - 500; break;
-      case Data::Sorted: v[i] = i; break;
-      case Data::Reversed: v[i] = n - i; break;
-      case Data::AllEqual: v[i] = 7; break;
-      case Data::FewKeys: v[i] = int(gen() % 3); break;
+    case Data::Random:
+      v[i] = int(gen() % 1000) - 500;
+      break;
+    case Data::Sorted:
+      v[i] = i;
+      break;
+    case Data::Reversed:
+      v[i] = n - i;
+      break;
+    case Data::AllEqual:
+      v[i] = 7;
+      break;
+    case Data::FewKeys:
+      v[i] = int(gen() % 3);
+      break;
     }
   }
   return v;
@@ -28,7 +38,8 @@ std::vector<int> makeData(Data kind, int n, unsigned seed) {
 
 // The lengths around every switch point: insertion/Shell/heap in the mixed sort, insertion
 // ranges of 8 in quicksort.
-const int kLengths[] = {0, 1, 2, 3, 7, 8, 9, 10, 13, 14, 15, 39, 40, 41, 64, 65, 66, 100, 257, 1000};
+const int kLengths[] = {0,  1,  2,  3,  7,  8,  9,  10,  13,  14,
+                        15, 39, 40, 41, 64, 65, 66, 100, 257, 1000};
 const Data kKinds[] = {Data::Random, Data::Sorted, Data::Reversed, Data::AllEqual, Data::FewKeys};
 
 using SortFn = void (*)(int*, int);
@@ -37,7 +48,7 @@ void checkSort(SortFn sort, const char* name) {
   for (Data kind : kKinds)
     for (int n : kLengths) {
       std::vector<int> v = makeData(kind, n, 17u + n);
-      v.push_back(12345);  // an entry beyond n must stay where it is
+      v.push_back(12345); // an entry beyond n must stay where it is
       std::vector<int> expect = v;
       std::sort(expect.begin(), expect.begin() + n);
       sort(v.data() - 1, n);
@@ -45,7 +56,7 @@ void checkSort(SortFn sort, const char* name) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(VecSortAlgorithms, EverySortMatchesStdSortAroundTheSwitchPoints) {
   checkSort([](int* a, int n) { vecsort::heapsort(a, n); }, "heapsort");
@@ -63,10 +74,11 @@ struct Keyed {
 std::vector<Keyed> keyed(int n, unsigned seed) {
   std::mt19937 gen(seed);
   std::vector<Keyed> v(n);
-  for (int i = 0; i < n; ++i) v[i] = {int(gen() % 3), i};
+  for (int i = 0; i < n; ++i)
+    v[i] = {int(gen() % 3), i};
   return v;
 }
-}  // namespace
+} // namespace
 
 TEST(VecSortAlgorithms, InsertionRangesKeepEqualEntriesInOrder) {
   // The mixed sort inserts up to 13 entries and quicksort up to 8: both are stable there.
@@ -75,11 +87,13 @@ TEST(VecSortAlgorithms, InsertionRangesKeepEqualEntriesInOrder) {
     std::stable_sort(expect.begin(), expect.end());
     std::vector<Keyed> w = v;
     vecsort::mixedheapsort(w.data() - 1, n);
-    for (int i = 0; i < n; ++i) EXPECT_EQ(w[i].tag, expect[i].tag) << "mixed n=" << n;
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(w[i].tag, expect[i].tag) << "mixed n=" << n;
     if (n <= 8) {
       w = v;
       vecsort::quicksort(w.data() - 1, n);
-      for (int i = 0; i < n; ++i) EXPECT_EQ(w[i].tag, expect[i].tag) << "quick n=" << n;
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(w[i].tag, expect[i].tag) << "quick n=" << n;
     }
   }
 }
@@ -108,10 +122,12 @@ TEST(VecSortAlgorithms, SelectSplitsAroundK) {
         std::vector<int> v = orig;
         const int got = vecsort::select(v.data() - 1, k, n);
         ASSERT_EQ(got, sorted[k - 1]) << "n=" << n << " k=" << k;
-        for (int i = 0; i < k - 1; ++i) EXPECT_LE(v[i], got);
-        for (int i = k; i < n; ++i) EXPECT_GE(v[i], got);
+        for (int i = 0; i < k - 1; ++i)
+          EXPECT_LE(v[i], got);
+        for (int i = k; i < n; ++i)
+          EXPECT_GE(v[i], got);
         std::sort(v.begin(), v.end());
-        EXPECT_EQ(v, sorted);  // a permutation of the input
+        EXPECT_EQ(v, sorted); // a permutation of the input
       }
     }
   }
@@ -121,7 +137,7 @@ TEST(VecSortAlgorithms, MakeIndexSortsThroughTheIndex) {
   for (Data kind : kKinds) {
     for (int n : kLengths) {
       std::vector<int> v = makeData(kind, n, 11u + n);
-      v.insert(v.begin(), 0);  // one-based: v[0] is not used
+      v.insert(v.begin(), 0); // one-based: v[0] is not used
       std::vector<int> index(n + 1, -1);
       vecsort::makeIndex(v.data(), index.data(), n);
       std::vector<int> seen(n + 1, 0);
@@ -133,10 +149,11 @@ TEST(VecSortAlgorithms, MakeIndexSortsThroughTheIndex) {
           EXPECT_LE(v[index[i - 1]], v[index[i]]);
         }
       }
-      for (int i = 1; i <= n; ++i) EXPECT_EQ(seen[i], 1);
+      for (int i = 1; i <= n; ++i)
+        EXPECT_EQ(seen[i], 1);
     }
   }
-  const int a[] = {0, 30, 10, 20};  // one-based: a[0] is not used
+  const int a[] = {0, 30, 10, 20}; // one-based: a[0] is not used
   int index[4];
   vecsort::makeIndex(a, index, 3);
   EXPECT_EQ(index[1], 2);
@@ -171,9 +188,11 @@ TEST(VecSortAlgorithms, TiesFollowTheStepsExactly) {
   // through every pass (n = 14 and 40 start with the increments 13 and 40).
   for (int n : {14, 40, 64}) {
     std::vector<Keyed> v(n + 1);
-    for (int i = 1; i <= n; ++i) v[i] = {3, i};
+    for (int i = 1; i <= n; ++i)
+      v[i] = {3, i};
     vecsort::mixedheapsort(v.data(), n);
-    for (int i = 1; i <= n; ++i) EXPECT_EQ(v[i].tag, i) << "n=" << n;
+    for (int i = 1; i <= n; ++i)
+      EXPECT_EQ(v[i].tag, i) << "n=" << n;
   }
   // The median-of-three partition: for k = 6 the first partition puts the pivot 6 at its place
   // and selection stops there, leaving the split that partition made.

@@ -9,34 +9,39 @@
 #include <vector>
 
 namespace {
-template <class T>
-VecSort<T> make(std::initializer_list<T> c) {
+template <class T> VecSort<T> make(std::initializer_list<T> c) {
   VecSort<T> v(int(c.size()));
   int i = 1;
-  for (const T& x : c) v(i++) = x;
+  for (const T& x : c)
+    v(i++) = x;
   return v;
 }
-template <class T>
-std::vector<T> entries(const VecSort<T>& v) {
+template <class T> std::vector<T> entries(const VecSort<T>& v) {
   std::vector<T> out;
-  for (int i = 1; i <= v.size(); ++i) out.push_back(v(i));
+  for (int i = 1; i <= v.size(); ++i)
+    out.push_back(v(i));
   return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VecSort, SortsAgreeWithStdSortAndLeaveTheTailAlone) {
   std::mt19937 gen(7);
   for (int n : {0, 1, 2, 8, 9, 13, 14, 39, 40, 64, 65, 200}) {
     std::vector<double> data(n + 3);
-    for (double& x : data) x = double(gen() % 50);
+    for (double& x : data)
+      x = double(gen() % 50);
     std::vector<double> expect = data;
     std::sort(expect.begin(), expect.begin() + n);
     for (int which = 0; which < 3; ++which) {
       VecSort_double v(n + 3);
-      for (int i = 1; i <= n + 3; ++i) v(i) = data[i - 1];
-      if (which == 0) v.heapsort(n);
-      if (which == 1) v.mixedheapsort(n);
-      if (which == 2) v.quicksort(n);
+      for (int i = 1; i <= n + 3; ++i)
+        v(i) = data[i - 1];
+      if (which == 0)
+        v.heapsort(n);
+      if (which == 1)
+        v.mixedheapsort(n);
+      if (which == 2)
+        v.quicksort(n);
       EXPECT_EQ(entries(v), expect) << "n=" << n << " sort " << which;
     }
   }
@@ -54,7 +59,8 @@ TEST(VecSort, SortsAgreeWithStdSortAndLeaveTheTailAlone) {
 TEST(VecSort, SortingBeyondTheLengthIsFatal) {
   ReportCapture cap;
   VecSort_int v(10);
-  for (int i = 1; i <= 10; ++i) v(i) = 10 - i;
+  for (int i = 1; i <= 10; ++i)
+    v(i) = 10 - i;
   EXPECT_THROW(v.mixedheapsort(11), QvException);
   EXPECT_EQ(cap.last().location, "VecSort(Type)::  mixedheapsort");
   EXPECT_EQ(cap.last().text, "\nattempt to sort vector of length 10 with arg. 11");
@@ -62,7 +68,7 @@ TEST(VecSort, SortingBeyondTheLengthIsFatal) {
   EXPECT_EQ(cap.last().location, "VecSort(Type):: quicksort");
   EXPECT_EQ(cap.last().text, "attempt to sort vector of length 10 with arg. 11");
   EXPECT_EQ(cap.count(ReportCapture::FATAL), 2u);
-  EXPECT_EQ(v(1), 9);  // nothing was sorted
+  EXPECT_EQ(v(1), 9); // nothing was sorted
 }
 
 TEST(VecSort, SelectAndExtremes) {
@@ -80,10 +86,12 @@ TEST(VecSort, SelectAndExtremes) {
   const std::vector<int> before = entries(s);
   EXPECT_EQ(s.select(1), 0);
   EXPECT_EQ(s.select(12), 11);
-  EXPECT_EQ(entries(s), before);  // the extremes move nothing
+  EXPECT_EQ(entries(s), before); // the extremes move nothing
   EXPECT_EQ(s.select(5), 4);
-  for (int k = 1; k < 5; ++k) EXPECT_LE(s(k), 4);
-  for (int k = 6; k <= 12; ++k) EXPECT_GE(s(k), 4);
+  for (int k = 1; k < 5; ++k)
+    EXPECT_LE(s(k), 4);
+  for (int k = 6; k <= 12; ++k)
+    EXPECT_GE(s(k), 4);
   VecSort_double one = make({3.5});
   EXPECT_EQ(one.select(1), 3.5);
 }

@@ -9,18 +9,16 @@
 Is_String::Is_String() : Is_base(ASCII), index(0), text(""), length(0) {}
 
 Is_String::Is_String(const String& s)
-    : Is_base(ASCII), index(0), text(s.c_str() ? s.c_str() : ""), length(text.size())
-{
+    : Is_base(ASCII), index(0), text(s.c_str() ? s.c_str() : ""), length(text.size()) {}
+
+Is_String::Is_String(const char* s)
+    : Is_base(ASCII), index(0), text(s ? s : ""), length(text.size()) {}
+
+bool Is_String::ok() {
+  return length > 0;
 }
 
-Is_String::Is_String(const char* s) : Is_base(ASCII), index(0), text(s ? s : ""), length(text.size())
-{
-}
-
-bool Is_String::ok() { return length > 0; }
-
-bool Is_String::get(char& c)
-{
+bool Is_String::get(char& c) {
   if (eof()) {
     c = '\0';
     return false;
@@ -29,21 +27,20 @@ bool Is_String::get(char& c)
   return true;
 }
 
-bool Is_String::get(String& word)
-{
+bool Is_String::get(String& word) {
   eat(" \t\n\r");
   if (eof()) {
     word = "";
     return false;
   }
   const int start = index;
-  while (index < length && !std::isspace(static_cast<unsigned char>(text[index]))) ++index;
+  while (index < length && !std::isspace(static_cast<unsigned char>(text[index])))
+    ++index;
   word = text.subString(start, index - start);
   return !word.empty();
 }
 
-bool Is_String::get(char* s)
-{
+bool Is_String::get(char* s) {
   // The text the array holds at the call gives its capacity.
   const int capacity = static_cast<int>(std::strlen(s));
   String word;
@@ -56,9 +53,7 @@ bool Is_String::get(char* s)
   return true;
 }
 
-template <class T>
-bool Is_String::getNumber(T& value, bool real)
-{
+template <class T> bool Is_String::getNumber(T& value, bool real) {
   if (format == BINARY) {
     errorFP("String class", "Binary format is nonsense! '");
     value = 0;
@@ -66,35 +61,47 @@ bool Is_String::getNumber(T& value, bool real)
   }
   eat(" \n\r\t");
   char c;
-  if (!get(c)) return false;
+  if (!get(c))
+    return false;
   enum { bufferSize = 128 };
   char buffer[bufferSize];
   int n = 0;
   while ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e' ||
          (real && c == '.')) {
-    if (n < bufferSize - 1) buffer[n++] = c;
-    if (!get(c)) break;
+    if (n < bufferSize - 1)
+      buffer[n++] = c;
+    if (!get(c))
+      break;
   }
   buffer[n] = '\0';
-  if (c != '\0') putback(c);
-  if (real) value = static_cast<T>(std::strtod(buffer, nullptr));
-  else value = static_cast<T>(std::strtol(buffer, nullptr, 10));
+  if (c != '\0')
+    putback(c);
+  if (real)
+    value = static_cast<T>(std::strtod(buffer, nullptr));
+  else
+    value = static_cast<T>(std::strtol(buffer, nullptr, 10));
   return true;
 }
 
-bool Is_String::get(double& a) { return getNumber(a, true); }
-bool Is_String::get(float& a) { return getNumber(a, true); }
-bool Is_String::get(int& i) { return getNumber(i, false); }
-bool Is_String::get(long& i) { return getNumber(i, false); }
+bool Is_String::get(double& a) {
+  return getNumber(a, true);
+}
+bool Is_String::get(float& a) {
+  return getNumber(a, true);
+}
+bool Is_String::get(int& i) {
+  return getNumber(i, false);
+}
+bool Is_String::get(long& i) {
+  return getNumber(i, false);
+}
 
-bool Is_String::get(char*, int, int)
-{
+bool Is_String::get(char*, int, int) {
   errorFP("Is_String::get(char*,int,int)", "binary read of a chunk of data not impl. for strings");
   return false;
 }
 
-void Is_String::putback(char c)
-{
+void Is_String::putback(char c) {
   if (index <= 0) {
     errorFP("Is_String::putback", "indx is 0! ?? ");
     return;
@@ -111,8 +118,7 @@ void Is_String::putback(char c)
   }
 }
 
-void Is_String::setPosition(long pos)
-{
+void Is_String::setPosition(long pos) {
   if (pos < 0 || pos >= length) {
     errorFP("Is_String:: setPosition", "position less than 0 or greater than length of string");
     return;
@@ -120,8 +126,7 @@ void Is_String::setPosition(long pos)
   index = static_cast<int>(pos);
 }
 
-void Is_String::ignore(char end)
-{
+void Is_String::ignore(char end) {
   const int found = index < length ? text.search(index, end) : -1;
   if (found < 0) {
     errorFP("Is_String::ignore",
@@ -135,8 +140,7 @@ void Is_String::ignore(char end)
   index = found + 1;
 }
 
-void Is_String::getline(String& line, char end)
-{
+void Is_String::getline(String& line, char end) {
   if (eof()) {
     line = "";
     return;
@@ -147,9 +151,9 @@ void Is_String::getline(String& line, char end)
   index = found < 0 ? length : found + 1;
 }
 
-void Is_String::getline(char* s, int room, char end)
-{
-  if (room <= 0) return;
+void Is_String::getline(char* s, int room, char end) {
+  if (room <= 0)
+    return;
   String line;
   getline(line, end);
   int n = line.size();
@@ -161,7 +165,7 @@ void Is_String::getline(char* s, int room, char end)
   s[n] = '\0';
 }
 
-void Is_String::eat(const char* chars)
-{
-  while (index >= 0 && index < length && std::strchr(chars, text[index])) ++index;
+void Is_String::eat(const char* chars) {
+  while (index >= 0 && index < length && std::strchr(chars, text[index]))
+    ++index;
 }

@@ -4,11 +4,10 @@
 
 #include "bt/bt1/Is_base.h"
 
-class Is_String : public Is_base
-{
-  int index;     // the next character to read
-  String text;   // a private copy of the text being read
-  int length;    // the length of text (it never changes)
+class Is_String : public Is_base {
+  int index;   // the next character to read
+  String text; // a private copy of the text being read
+  int length;  // the length of text (it never changes)
 
   template <class T> bool getNumber(T& value, bool real);
 

@@ -11,8 +11,7 @@ class Is_ifstream;
 class Is_String;
 class Is_xdr;
 
-class Is_base : public HandleId
-{
+class Is_base : public HandleId {
 protected:
   Format_type format;
   Format_type savedFormat;

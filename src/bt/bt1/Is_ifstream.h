@@ -7,14 +7,13 @@
 
 #include "bt/bt1/Is_istream.h"
 
-class Is_ifstream : public Is_istream
-{
+class Is_ifstream : public Is_istream {
   std::ifstream* file;
   std::unique_ptr<std::ifstream> ownedFile;
 
 public:
-  explicit Is_ifstream(std::ifstream& f);                   // caller's stream, not owned
-  explicit Is_ifstream(std::unique_ptr<std::ifstream> f);   // takes the stream over
+  explicit Is_ifstream(std::ifstream& f);                 // caller's stream, not owned
+  explicit Is_ifstream(std::unique_ptr<std::ifstream> f); // takes the stream over
   ~Is_ifstream() override;
 
   bool ok() override;

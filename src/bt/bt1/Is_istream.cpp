@@ -11,41 +11,41 @@ namespace {
 // The word buffer shared by every standard-stream input back end.
 enum { wordBufferSize = 300 };
 char wordBuffer[wordBufferSize];
-}  // namespace
+} // namespace
 
 Is_istream::Is_istream(std::istream& s) : Is_base(ASCII), stream(&s) {}
 
-bool Is_istream::ok() { return stream->good(); }
-
-void Is_istream::recoverFromFailure()
-{
-  if (stream->fail() && !stream->bad() && !stream->eof()) stream->clear();
+bool Is_istream::ok() {
+  return stream->good();
 }
 
-template <class T>
-bool Is_istream::getNumber(T& a)
-{
-  if (format != ASCII) return false;
+void Is_istream::recoverFromFailure() {
+  if (stream->fail() && !stream->bad() && !stream->eof())
+    stream->clear();
+}
+
+template <class T> bool Is_istream::getNumber(T& a) {
+  if (format != ASCII)
+    return false;
   *stream >> a;
   const bool read = !stream->fail() && !stream->bad();
-  if (!read) recoverFromFailure();
+  if (!read)
+    recoverFromFailure();
   return read;
 }
 
-template <class T>
-bool Is_istream::getRaw4(T& a)
-{
+template <class T> bool Is_istream::getRaw4(T& a) {
   std::int32_t v = 0;
   stream->read(reinterpret_cast<char*>(&v), sizeof v);
-  if (stream->gcount() != static_cast<std::streamsize>(sizeof v)) return false;
+  if (stream->gcount() != static_cast<std::streamsize>(sizeof v))
+    return false;
   a = static_cast<T>(v);
   return true;
 }
 
-template <class T>
-bool Is_istream::getValue(T& a)
-{
-  if (format != BINARY) return getNumber(a);
+template <class T> bool Is_istream::getValue(T& a) {
+  if (format != BINARY)
+    return getNumber(a);
   if constexpr (std::is_floating_point_v<T>) {
     stream->read(reinterpret_cast<char*>(&a), sizeof a);
     return stream->gcount() == static_cast<std::streamsize>(sizeof a);
@@ -54,57 +54,65 @@ bool Is_istream::getValue(T& a)
   }
 }
 
-bool Is_istream::get(double& a) { return getValue(a); }
-bool Is_istream::get(float& a) { return getValue(a); }
-bool Is_istream::get(int& i) { return getValue(i); }
-bool Is_istream::get(long& i) { return getValue(i); }
+bool Is_istream::get(double& a) {
+  return getValue(a);
+}
+bool Is_istream::get(float& a) {
+  return getValue(a);
+}
+bool Is_istream::get(int& i) {
+  return getValue(i);
+}
+bool Is_istream::get(long& i) {
+  return getValue(i);
+}
 
-int Is_istream::readWord(char* buf, int capacity)
-{
+int Is_istream::readWord(char* buf, int capacity) {
   int length = 0;
   buf[0] = '\0';
   eat(" \t\n\r\f\v");
   for (;;) {
     const int c = stream->peek();
-    if (c == std::char_traits<char>::eof() || std::isspace(static_cast<unsigned char>(c))) break;
+    if (c == std::char_traits<char>::eof() || std::isspace(static_cast<unsigned char>(c)))
+      break;
     stream->get();
-    if (length < capacity - 1) buf[length] = static_cast<char>(c);
+    if (length < capacity - 1)
+      buf[length] = static_cast<char>(c);
     ++length;
   }
   buf[length < capacity - 1 ? length : capacity - 1] = '\0';
   return length;
 }
 
-bool Is_istream::get(String& word)
-{
+bool Is_istream::get(String& word) {
   if (format == BINARY)
     fatalerrorFP("Is_stream::get(String&)",
                  "BINARY format, can never know where the string is terminated!");
   const int length = readWord(wordBuffer, wordBufferSize);
-  if (length > wordBufferSize - 1) errorFP("Is_istream::get(String&)", "text buffer too short!");
+  if (length > wordBufferSize - 1)
+    errorFP("Is_istream::get(String&)", "text buffer too short!");
   word = wordBuffer;
   return wordBuffer[0] != '\0';
 }
 
-bool Is_istream::get(char* s)
-{
+bool Is_istream::get(char* s) {
   // The text the array holds at the call gives its capacity.
   const int capacity = static_cast<int>(std::strlen(s)) + 1;
   const int length = readWord(s, capacity);
-  if (length > capacity - 1) s[0] = '\0';
+  if (length > capacity - 1)
+    s[0] = '\0';
   return s[0] != '\0' && !stream->bad();
 }
 
-bool Is_istream::get(char& c)
-{
+bool Is_istream::get(char& c) {
   stream->get(c);
   return !stream->fail() && !stream->bad();
 }
 
-bool Is_istream::get(char* data, int size, int count)
-{
+bool Is_istream::get(char* data, int size, int count) {
   const long expected = static_cast<long>(size) * count;
-  if (expected <= 0) return expected == 0;
+  if (expected <= 0)
+    return expected == 0;
   stream->read(data, expected);
   const long received = static_cast<long>(stream->gcount());
   if (received != expected) {
@@ -116,44 +124,50 @@ bool Is_istream::get(char* data, int size, int count)
   return true;
 }
 
-void Is_istream::putback(char c)
-{
-  if (stream->good()) stream->putback(c);
+void Is_istream::putback(char c) {
+  if (stream->good())
+    stream->putback(c);
 }
 
-bool Is_istream::eof() { return stream->eof(); }
+bool Is_istream::eof() {
+  return stream->eof();
+}
 
-void Is_istream::return2start()
-{
+void Is_istream::return2start() {
   stream->clear();
   stream->seekg(0, std::ios::beg);
 }
 
-long Is_istream::getPosition() { return static_cast<long>(stream->tellg()); }
+long Is_istream::getPosition() {
+  return static_cast<long>(stream->tellg());
+}
 
-void Is_istream::setPosition(long pos) { stream->seekg(pos, std::ios::beg); }
+void Is_istream::setPosition(long pos) {
+  stream->seekg(pos, std::ios::beg);
+}
 
-void Is_istream::ignore(char end) { stream->ignore(999999, static_cast<unsigned char>(end)); }
+void Is_istream::ignore(char end) {
+  stream->ignore(999999, static_cast<unsigned char>(end));
+}
 
-void Is_istream::getline(String& line, char end)
-{
+void Is_istream::getline(String& line, char end) {
   getline(lineBuffer, lineBufferSize - 1, end);
   line = lineBuffer;
 }
 
-void Is_istream::getline(char* s, int length, char end)
-{
-  if (length <= 0) return;
+void Is_istream::getline(char* s, int length, char end) {
+  if (length <= 0)
+    return;
   stream->getline(s, length, end);
   // A line longer than the room: what fitted is kept, the rest is read next.
   recoverFromFailure();
 }
 
-void Is_istream::eat(const char* chars)
-{
+void Is_istream::eat(const char* chars) {
   for (;;) {
     const int c = stream->peek();
-    if (c == std::char_traits<char>::eof() || c == 0 || !std::strchr(chars, c)) break;
+    if (c == std::char_traits<char>::eof() || c == 0 || !std::strchr(chars, c))
+      break;
     stream->get();
   }
 }

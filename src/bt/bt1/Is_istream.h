@@ -6,10 +6,9 @@
 
 #include "bt/bt1/Is_base.h"
 
-class Is_istream : public Is_base
-{
+class Is_istream : public Is_base {
 protected:
-  std::istream* stream;  // not owned
+  std::istream* stream; // not owned
 
   // After a failed extraction that did not reach the end, the stream is made usable again.
   void recoverFromFailure();

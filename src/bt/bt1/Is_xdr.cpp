@@ -11,10 +11,10 @@
 #include "bt/bt1/XdrCoder.h"
 
 Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
-    : Is_base(f), savedPosition(0), file(nullptr), useXdr(xdr)
-{
+    : Is_base(f), savedPosition(0), file(nullptr), useXdr(xdr) {
   const char* where = "Is_xdr constructor";
-  if (name.empty()) fatalerrorFP(where, "filename is empty!");
+  if (name.empty())
+    fatalerrorFP(where, "filename is empty!");
   const char* n = name.c_str();
   if (!OpSysUtil::fileExists(name)) {
     if (!(casedir == ".")) {
@@ -36,71 +36,94 @@ Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
     }
   }
   file = std::fopen(n, format == BINARY ? "rb" : "r");
-  if (!file) errorFP(where, "unable to open file \"%s\"", n);
-  else if (useXdr) xdrStream = std::make_unique<XdrCoder>(file, XDR_DECODE);
+  if (!file)
+    errorFP(where, "unable to open file \"%s\"", n);
+  else if (useXdr)
+    xdrStream = std::make_unique<XdrCoder>(file, XDR_DECODE);
   setFormat(f);
   savedPosition = 0;
 }
 
-Is_xdr::~Is_xdr()
-{
+Is_xdr::~Is_xdr() {
   xdrStream.reset();
-  if (file) std::fclose(file);
+  if (file)
+    std::fclose(file);
 }
 
 namespace {
 // One ASCII number through the scanf conversion of its type.
-bool scanText(std::FILE* f, double& a) { return std::fscanf(f, "%lf", &a) == 1; }
-bool scanText(std::FILE* f, float& a) { return std::fscanf(f, "%f", &a) == 1; }
-bool scanText(std::FILE* f, int& i) { return std::fscanf(f, "%d", &i) == 1; }
-bool scanText(std::FILE* f, long& i) { return std::fscanf(f, "%ld", &i) == 1; }
-}  // namespace
+bool scanText(std::FILE* f, double& a) {
+  return std::fscanf(f, "%lf", &a) == 1;
+}
+bool scanText(std::FILE* f, float& a) {
+  return std::fscanf(f, "%f", &a) == 1;
+}
+bool scanText(std::FILE* f, int& i) {
+  return std::fscanf(f, "%d", &i) == 1;
+}
+bool scanText(std::FILE* f, long& i) {
+  return std::fscanf(f, "%ld", &i) == 1;
+}
+} // namespace
 
-template <class T, class XdrCode>
-bool Is_xdr::getNumber(T& a, XdrCode code)
-{
-  if (!file) return false;
-  if (format == ASCII) return scanText(file, a);
-  if (format != BINARY) return false;
+template <class T, class XdrCode> bool Is_xdr::getNumber(T& a, XdrCode code) {
+  if (!file)
+    return false;
+  if (format == ASCII)
+    return scanText(file, a);
+  if (format != BINARY)
+    return false;
   if constexpr (std::is_floating_point_v<T>) {
-    if (useXdr) return code(&xdrStream->xdr, &a);
+    if (useXdr)
+      return code(&xdrStream->xdr, &a);
     return std::fread(&a, sizeof a, 1, file) == 1;
   } else {
     // The integers are 4 bytes in both binary forms (an XDR long too); a is set only when
     // they were read, keeping the sign on 64-bit hosts.
     std::int32_t v;
-    if (useXdr ? !code(&xdrStream->xdr, &v) : std::fread(&v, sizeof v, 1, file) != 1) return false;
+    if (useXdr ? !code(&xdrStream->xdr, &v) : std::fread(&v, sizeof v, 1, file) != 1)
+      return false;
     a = v;
     return true;
   }
 }
 
-bool Is_xdr::get(double& a) { return getNumber(a, xdr_double); }
-bool Is_xdr::get(float& a) { return getNumber(a, xdr_float); }
-bool Is_xdr::get(int& i) { return getNumber(i, xdr_int); }
-bool Is_xdr::get(long& i) { return getNumber(i, xdr_int); }
+bool Is_xdr::get(double& a) {
+  return getNumber(a, xdr_double);
+}
+bool Is_xdr::get(float& a) {
+  return getNumber(a, xdr_float);
+}
+bool Is_xdr::get(int& i) {
+  return getNumber(i, xdr_int);
+}
+bool Is_xdr::get(long& i) {
+  return getNumber(i, xdr_int);
+}
 
-bool Is_xdr::readChar(char& c)
-{
-  if (!file) return false;
-  if (format == BINARY && useXdr) return xdr_char(&xdrStream->xdr, &c);
+bool Is_xdr::readChar(char& c) {
+  if (!file)
+    return false;
+  if (format == BINARY && useXdr)
+    return xdr_char(&xdrStream->xdr, &c);
   const int got = std::getc(file);
-  if (got == EOF) return false;
+  if (got == EOF)
+    return false;
   c = static_cast<char>(got);
   return true;
 }
 
-bool Is_xdr::get(char& c)
-{
-  if (!file) return false;
+bool Is_xdr::get(char& c) {
+  if (!file)
+    return false;
   savedPosition = std::ftell(file);
   return readChar(c);
 }
 
-bool Is_xdr::get(String& word)
-{
+bool Is_xdr::get(String& word) {
   const char* where = "Is_xdr::get(String&)";
-  if (!file) return false;
+  if (!file)
+    return false;
   enum { bufferSize = 300 };
   char buffer[bufferSize + 1];
   buffer[0] = '\0';
@@ -110,12 +133,15 @@ bool Is_xdr::get(String& word)
       return false;
     }
     const int next = std::getc(file);
-    if (next != EOF) std::ungetc(next, file);
+    if (next != EOF)
+      std::ungetc(next, file);
     if (next != EOF && !std::isspace(next)) {
       errorFP(where, "text buffer too short!");
       int c;
-      while ((c = std::getc(file)) != EOF && !std::isspace(c)) {}
-      if (c != EOF) std::ungetc(c, file);
+      while ((c = std::getc(file)) != EOF && !std::isspace(c)) {
+      }
+      if (c != EOF)
+        std::ungetc(c, file);
     }
   } else if (format == BINARY && useXdr) {
     char* p = buffer;
@@ -131,69 +157,79 @@ bool Is_xdr::get(String& word)
   return !word.empty();
 }
 
-bool Is_xdr::get(char*)
-{
+bool Is_xdr::get(char*) {
   errorFP("Is_xdr::get (char*)", "not implemented");
   return false;
 }
 
-bool Is_xdr::get(char* data, int size, int count)
-{
+bool Is_xdr::get(char* data, int size, int count) {
   if (format != BINARY) {
     errorFP("Is_xdr::get(char*,int,int)",
             "binary input of a chunck of data should not be used in ASCII format.");
     return false;
   }
-  if (!file || size < 0 || count < 0) return false;
-  if (useXdr) return xdrStream->chars(data, size, count);
-  if (size == 0 || count == 0) return true;
+  if (!file || size < 0 || count < 0)
+    return false;
+  if (useXdr)
+    return xdrStream->chars(data, size, count);
+  if (size == 0 || count == 0)
+    return true;
   return std::fread(data, size, count, file) == static_cast<size_t>(count);
 }
 
-void Is_xdr::putback(char)
-{
-  if (file) std::fseek(file, savedPosition, SEEK_SET);
+void Is_xdr::putback(char) {
+  if (file)
+    std::fseek(file, savedPosition, SEEK_SET);
 }
 
-bool Is_xdr::eof() { return !file || std::feof(file); }
+bool Is_xdr::eof() {
+  return !file || std::feof(file);
+}
 
-void Is_xdr::return2start() { errorFP("Is_xdr:: return2start", "function not implemented"); }
+void Is_xdr::return2start() {
+  errorFP("Is_xdr:: return2start", "function not implemented");
+}
 
-long Is_xdr::getPosition() { return stdio_file::position(file, "Is_xdr::getPosition"); }
+long Is_xdr::getPosition() {
+  return stdio_file::position(file, "Is_xdr::getPosition");
+}
 
-void Is_xdr::setPosition(long pos) { stdio_file::seek(file, pos, "Is_xdr::setPosition"); }
+void Is_xdr::setPosition(long pos) {
+  stdio_file::seek(file, pos, "Is_xdr::setPosition");
+}
 
-void Is_xdr::ignore(char end)
-{
+void Is_xdr::ignore(char end) {
   char c;
   for (;;) {
     if (!readChar(c)) {
       warningFP("Is_xdr::ignore", "character not found or IO error");
       return;
     }
-    if (c == end) return;
+    if (c == end)
+      return;
   }
 }
 
-void Is_xdr::getline(char* s, int length, char end)
-{
-  if (length <= 0) return;
+void Is_xdr::getline(char* s, int length, char end) {
+  if (length <= 0)
+    return;
   int n = 0;
   char c;
-  while (n < length - 1 && readChar(c) && c != end) s[n++] = c;
+  while (n < length - 1 && readChar(c) && c != end)
+    s[n++] = c;
   s[n] = '\0';
 }
 
-void Is_xdr::getline(String& line, char end)
-{
+void Is_xdr::getline(String& line, char end) {
   getline(lineBuffer, lineBufferSize, end);
   line = lineBuffer;
 }
 
-void Is_xdr::eat(const char* chars)
-{
+void Is_xdr::eat(const char* chars) {
   char c = '\0';
   bool read = false;
-  while ((read = get(c)) && c != '\0' && std::strchr(chars, c)) {}
-  if (read) putback(c);
+  while ((read = get(c)) && c != '\0' && std::strchr(chars, c)) {
+  }
+  if (read)
+    putback(c);
 }

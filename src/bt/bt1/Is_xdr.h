@@ -7,13 +7,12 @@
 
 #include "bt/bt1/Is_base.h"
 
-struct XdrCoder;  // the XDR stream, kept out of this header
+struct XdrCoder; // the XDR stream, kept out of this header
 
-class Is_xdr : public Is_base
-{
-  long savedPosition;    // position before the last get(char&)
-  std::FILE* file;       // null when the open failed
-  std::unique_ptr<XdrCoder> xdrStream;  // present only when useXdr
+class Is_xdr : public Is_base {
+  long savedPosition;                  // position before the last get(char&)
+  std::FILE* file;                     // null when the open failed
+  std::unique_ptr<XdrCoder> xdrStream; // present only when useXdr
   bool useXdr;
 
   // Reads one character: an XDR char in BINARY with XDR, a byte otherwise.

@@ -6,14 +6,13 @@
 
 #include "bt/bt1/Os_base.h"
 
-class Os_String : public Os_base
-{
-  std::string text;  // everything written so far
+class Os_String : public Os_base {
+  std::string text; // everything written so far
 
   bool append(const char* s);
 
 public:
-  Os_String();  // starts as 50 blanks
+  Os_String(); // starts as 50 blanks
   explicit Os_String(const String& s);
 
   bool ok() override { return !text.empty(); }

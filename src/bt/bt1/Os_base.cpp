@@ -9,40 +9,74 @@
 int Os_base::protection = 0664;
 
 Os_base::Os_base(Format_type f)
-    : format(ASCII), savedFormat(ASCII),
-      realFormat("%g"), intFormat("%d"), longFormat("%d"), charFormat("%c"), stringFormat("%s"),
-      formatWidth(0),
-      savedRealFormat("%g"), savedIntFormat("%d"), savedLongFormat("%d"), savedCharFormat("%c"),
-      savedStringFormat("%s"), longFormatIsLong(false)
-{
+    : format(ASCII), savedFormat(ASCII), realFormat("%g"), intFormat("%d"), longFormat("%d"),
+      charFormat("%c"), stringFormat("%s"), formatWidth(0), savedRealFormat("%g"),
+      savedIntFormat("%d"), savedLongFormat("%d"), savedCharFormat("%c"), savedStringFormat("%s"),
+      longFormatIsLong(false) {
   setFormat(f);
 }
 
 Os_base::~Os_base() = default;
 
-void Os_base::notImplemented(const char* location) const
-{
+void Os_base::notImplemented(const char* location) const {
   errorFP(location, "Not impl. for class %s", getInfo());
 }
 
-const char* Os_base::getInfo() const { return "Os_base"; }
+const char* Os_base::getInfo() const {
+  return "Os_base";
+}
 
-bool Os_base::ok() { notImplemented("Os_base:: ok()"); return false; }
-bool Os_base::put(const char*) { notImplemented("Os_base::put(const char* word)"); return false; }
-bool Os_base::put(const String&) { notImplemented("Os_base::put(const String& word)"); return false; }
-bool Os_base::put(float) { notImplemented("Os_base::put(float  a)"); return false; }
-bool Os_base::put(double) { notImplemented("Os_base::put(double a)"); return false; }
-bool Os_base::put(int) { notImplemented("Os_base::put(int    i)"); return false; }
-bool Os_base::put(long) { notImplemented("Os_base::put(long   i)"); return false; }
-bool Os_base::put(char) { notImplemented("Os_base::put(char   c)"); return false; }
-bool Os_base::put(char*, int, int) { notImplemented("Os_base::put(char* c, int, int)"); return false; }
-void Os_base::flush() { notImplemented("Os_base::flush"); }
-long Os_base::getPosition() { notImplemented("Os_base::getPosition()"); return 0; }
-void Os_base::setPosition(long) { notImplemented("Os_base::setPosition()"); }
-void Os_base::close() { notImplemented("Os_base::close"); }
+bool Os_base::ok() {
+  notImplemented("Os_base:: ok()");
+  return false;
+}
+bool Os_base::put(const char*) {
+  notImplemented("Os_base::put(const char* word)");
+  return false;
+}
+bool Os_base::put(const String&) {
+  notImplemented("Os_base::put(const String& word)");
+  return false;
+}
+bool Os_base::put(float) {
+  notImplemented("Os_base::put(float  a)");
+  return false;
+}
+bool Os_base::put(double) {
+  notImplemented("Os_base::put(double a)");
+  return false;
+}
+bool Os_base::put(int) {
+  notImplemented("Os_base::put(int    i)");
+  return false;
+}
+bool Os_base::put(long) {
+  notImplemented("Os_base::put(long   i)");
+  return false;
+}
+bool Os_base::put(char) {
+  notImplemented("Os_base::put(char   c)");
+  return false;
+}
+bool Os_base::put(char*, int, int) {
+  notImplemented("Os_base::put(char* c, int, int)");
+  return false;
+}
+void Os_base::flush() {
+  notImplemented("Os_base::flush");
+}
+long Os_base::getPosition() {
+  notImplemented("Os_base::getPosition()");
+  return 0;
+}
+void Os_base::setPosition(long) {
+  notImplemented("Os_base::setPosition()");
+}
+void Os_base::close() {
+  notImplemented("Os_base::close");
+}
 
-Format_type Os_base::setFormat(Format_type f)
-{
+Format_type Os_base::setFormat(Format_type f) {
   const Format_type previous = format;
   savedFormat = format;
   format = f;
@@ -53,8 +87,7 @@ namespace {
 
 // Takes fmt as the current format of one kind when it suits that kind; reports it otherwise.
 bool acceptFormat(const char* location, const char* kindName, const String& fmt,
-                  PrintfFormat::Kind kind, String& current, String& saved, bool* takesLong)
-{
+                  PrintfFormat::Kind kind, String& current, String& saved, bool* takesLong) {
   const char* text = fmt.c_str() ? fmt.c_str() : "";
   if (!std::strchr(text, '%')) {
     errorFP(location, "format [%s] is missing %c", text, '%');
@@ -70,66 +103,67 @@ bool acceptFormat(const char* location, const char* kindName, const String& fmt,
   return true;
 }
 
-}  // namespace
+} // namespace
 
-void Os_base::setRealFormat(const String& fmt)
-{
+void Os_base::setRealFormat(const String& fmt) {
   acceptFormat("Os_base::setRealFormat", "real", fmt, PrintfFormat::Real, realFormat,
                savedRealFormat, nullptr);
 }
 
-void Os_base::setIntFormat(const String& fmt)
-{
+void Os_base::setIntFormat(const String& fmt) {
   acceptFormat("Os_base::setIntFormat", "int", fmt, PrintfFormat::Integer, intFormat,
                savedIntFormat, nullptr);
 }
 
-void Os_base::setLongFormat(const String& fmt)
-{
+void Os_base::setLongFormat(const String& fmt) {
   bool takesLong = false;
   if (acceptFormat("Os_base::setLongFormat", "long", fmt, PrintfFormat::Long, longFormat,
                    savedLongFormat, &takesLong))
     longFormatIsLong = takesLong;
 }
 
-void Os_base::setCharFormat(const String& fmt)
-{
+void Os_base::setCharFormat(const String& fmt) {
   acceptFormat("Os_base::setCharFormat", "char", fmt, PrintfFormat::Char, charFormat,
                savedCharFormat, nullptr);
 }
 
-void Os_base::setStringFormat(const String& fmt)
-{
+void Os_base::setStringFormat(const String& fmt) {
   acceptFormat("Os_base::setStringFormat", "string", fmt, PrintfFormat::Text, stringFormat,
                savedStringFormat, nullptr);
 }
 
-void Os_base::resetRealFormat() { realFormat = savedRealFormat; }
-void Os_base::resetIntFormat() { intFormat = savedIntFormat; }
-void Os_base::resetLongFormat()
-{
+void Os_base::resetRealFormat() {
+  realFormat = savedRealFormat;
+}
+void Os_base::resetIntFormat() {
+  intFormat = savedIntFormat;
+}
+void Os_base::resetLongFormat() {
   longFormat = savedLongFormat;
   bool takesLong = false;
   PrintfFormat::suits(longFormat.c_str(), PrintfFormat::Long, &takesLong);
   longFormatIsLong = takesLong;
 }
-void Os_base::resetCharFormat() { charFormat = savedCharFormat; }
-void Os_base::resetStringFormat() { stringFormat = savedStringFormat; }
+void Os_base::resetCharFormat() {
+  charFormat = savedCharFormat;
+}
+void Os_base::resetStringFormat() {
+  stringFormat = savedStringFormat;
+}
 
-int Os_base::getFormatWidth(const String& fmt)
-{
+int Os_base::getFormatWidth(const String& fmt) {
   const char* p = fmt.c_str();
   formatWidth = 0;
   if (p && *p) {
     ++p;
-    if (*p == '-') ++p;
+    if (*p == '-')
+      ++p;
     formatWidth = PrintfFormat::leadingNumber(p);
   }
   return formatWidth;
 }
 
-int Os_base::getNoDecimals(const String& fmt) const
-{
+int Os_base::getNoDecimals(const String& fmt) const {
   const char* text = fmt.c_str();
   const char* dot = text ? std::strchr(text, '.') : nullptr;
   return dot ? PrintfFormat::leadingNumber(dot + 1) : 0;
@@ -138,12 +172,11 @@ int Os_base::getNoDecimals(const String& fmt) const
 namespace {
 
 // printf into reusable storage; the format has been checked to suit the value.
-template <class T>
-const char* formatInto(std::string& out, const char* fmt, T value)
-{
+template <class T> const char* formatInto(std::string& out, const char* fmt, T value) {
   out.resize(out.capacity() > 64 ? out.capacity() : 64);
   int n = std::snprintf(out.data(), out.size() + 1, fmt, value);
-  if (n < 0) n = 0;
+  if (n < 0)
+    n = 0;
   if (static_cast<size_t>(n) > out.size()) {
     out.resize(n);
     std::snprintf(out.data(), out.size() + 1, fmt, value);
@@ -152,12 +185,16 @@ const char* formatInto(std::string& out, const char* fmt, T value)
   return out.c_str();
 }
 
-}  // namespace
+} // namespace
 
-const char* Os_base::textOf(double a) { return formatInto(numberText, realFormat.c_str(), a); }
-const char* Os_base::textOf(int i) { return formatInto(numberText, intFormat.c_str(), i); }
-const char* Os_base::textOf(long i)
-{
-  if (longFormatIsLong) return formatInto(numberText, longFormat.c_str(), i);
+const char* Os_base::textOf(double a) {
+  return formatInto(numberText, realFormat.c_str(), a);
+}
+const char* Os_base::textOf(int i) {
+  return formatInto(numberText, intFormat.c_str(), i);
+}
+const char* Os_base::textOf(long i) {
+  if (longFormatIsLong)
+    return formatInto(numberText, longFormat.c_str(), i);
   return formatInto(numberText, longFormat.c_str(), static_cast<int>(i));
 }

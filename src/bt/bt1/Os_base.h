@@ -15,8 +15,7 @@ class Os_ofstream;
 class Os_String;
 class Os_xdr;
 
-class Os_base : public HandleId
-{
+class Os_base : public HandleId {
 protected:
   Format_type format;
   Format_type savedFormat;
@@ -34,11 +33,11 @@ protected:
   const char* textOf(long i);
 
 private:
-  std::string numberText;  // reused storage of textOf
-  bool longFormatIsLong;   // the long format converts a long ("%ld"), else an int
+  std::string numberText; // reused storage of textOf
+  bool longFormatIsLong;  // the long format converts a long ("%ld"), else an int
 
 public:
-  static int protection;  // permission bits of created output files (0664)
+  static int protection; // permission bits of created output files (0664)
 
   explicit Os_base(Format_type f = ASCII);
   ~Os_base() override;

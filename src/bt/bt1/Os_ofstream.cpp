@@ -6,24 +6,28 @@
 Os_ofstream::Os_ofstream(std::ofstream& f) : Os_ostream(f), file(&f) {}
 
 Os_ofstream::Os_ofstream(std::unique_ptr<std::ofstream> f)
-    : Os_ostream(*f), file(f.get()), ownedFile(std::move(f))
-{
-}
+    : Os_ostream(*f), file(f.get()), ownedFile(std::move(f)) {}
 
 Os_ofstream::~Os_ofstream() = default;
 
-bool Os_ofstream::ok() { return file->good(); }
+bool Os_ofstream::ok() {
+  return file->good();
+}
 
-void Os_ofstream::flush() { file->flush(); }
+void Os_ofstream::flush() {
+  file->flush();
+}
 
-void Os_ofstream::close() { file->close(); }
+void Os_ofstream::close() {
+  file->close();
+}
 
-std::unique_ptr<std::ofstream> Os_ofstream::openFile(const char* name, bool append)
-{
+std::unique_ptr<std::ofstream> Os_ofstream::openFile(const char* name, bool append) {
   // Create the file with the library's permission bits before the stream opens it.
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC),
                         static_cast<mode_t>(Os_base::protection));
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0)
+    ::close(fd);
   auto f = std::make_unique<std::ofstream>();
   f->open(name, append ? (std::ios::out | std::ios::app) : (std::ios::out | std::ios::trunc));
   return f;

@@ -7,14 +7,13 @@
 
 #include "bt/bt1/Os_ostream.h"
 
-class Os_ofstream : public Os_ostream
-{
+class Os_ofstream : public Os_ostream {
   std::ofstream* file;
   std::unique_ptr<std::ofstream> ownedFile;
 
 public:
-  explicit Os_ofstream(std::ofstream& f);                  // caller's stream, not owned
-  explicit Os_ofstream(std::unique_ptr<std::ofstream> f);  // takes the stream over
+  explicit Os_ofstream(std::ofstream& f);                 // caller's stream, not owned
+  explicit Os_ofstream(std::unique_ptr<std::ofstream> f); // takes the stream over
   ~Os_ofstream() override;
 
   bool ok() override;

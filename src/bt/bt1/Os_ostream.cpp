@@ -7,39 +7,48 @@
 
 Os_ostream::Os_ostream(std::ostream& s) : Os_base(ASCII), stream(&s) {}
 
-bool Os_ostream::ok() { return stream->good(); }
+bool Os_ostream::ok() {
+  return stream->good();
+}
 
-bool Os_ostream::putRaw(const void* data, long bytes)
-{
+bool Os_ostream::putRaw(const void* data, long bytes) {
   stream->write(static_cast<const char*>(data), bytes);
   return stream->good();
 }
 
-template <class Ascii, class Raw>
-bool Os_ostream::putNumber(Ascii ascii, Raw raw)
-{
-  if (format == ASCII) *stream << textOf(ascii);
-  else if (format == BINARY) stream->write(reinterpret_cast<const char*>(&raw), sizeof raw);
+template <class Ascii, class Raw> bool Os_ostream::putNumber(Ascii ascii, Raw raw) {
+  if (format == ASCII)
+    *stream << textOf(ascii);
+  else if (format == BINARY)
+    stream->write(reinterpret_cast<const char*>(&raw), sizeof raw);
   return stream->good();
 }
 
-bool Os_ostream::put(double a) { return putNumber(a, a); }
-bool Os_ostream::put(float a) { return putNumber(static_cast<double>(a), a); }
-bool Os_ostream::put(int i) { return putNumber(i, static_cast<std::int32_t>(i)); }
-bool Os_ostream::put(long i) { return putNumber(i, static_cast<std::int32_t>(i)); }
+bool Os_ostream::put(double a) {
+  return putNumber(a, a);
+}
+bool Os_ostream::put(float a) {
+  return putNumber(static_cast<double>(a), a);
+}
+bool Os_ostream::put(int i) {
+  return putNumber(i, static_cast<std::int32_t>(i));
+}
+bool Os_ostream::put(long i) {
+  return putNumber(i, static_cast<std::int32_t>(i));
+}
 
-bool Os_ostream::put(char c)
-{
+bool Os_ostream::put(char c) {
   stream->put(c);
   return ok();
 }
 
-bool Os_ostream::put(const char* word)
-{
+bool Os_ostream::put(const char* word) {
   if (format == ASCII) {
-    if (word) *stream << word;
+    if (word)
+      *stream << word;
   } else if (format == BINARY) {
-    if (word) *stream << word;
+    if (word)
+      *stream << word;
     stream->put('\0');
   } else {
     return false;
@@ -47,22 +56,30 @@ bool Os_ostream::put(const char* word)
   return ok();
 }
 
-bool Os_ostream::put(const String& word) { return put(word.c_str()); }
+bool Os_ostream::put(const String& word) {
+  return put(word.c_str());
+}
 
-bool Os_ostream::put(char* data, int size, int count)
-{
+bool Os_ostream::put(char* data, int size, int count) {
   const long bytes = static_cast<long>(size) * count;
   if (bytes < 0 || !putRaw(data, bytes)) {
-    errorFP("Os_ostream::put(char* data, int,int", "binary put of a data chunk was not successful.");
+    errorFP("Os_ostream::put(char* data, int,int",
+            "binary put of a data chunk was not successful.");
     return false;
   }
   return true;
 }
 
-void Os_ostream::flush() { stream->flush(); }
+void Os_ostream::flush() {
+  stream->flush();
+}
 
-long Os_ostream::getPosition() { return static_cast<long>(stream->tellp()); }
+long Os_ostream::getPosition() {
+  return static_cast<long>(stream->tellp());
+}
 
-void Os_ostream::setPosition(long pos) { stream->seekp(pos, std::ios::beg); }
+void Os_ostream::setPosition(long pos) {
+  stream->seekp(pos, std::ios::beg);
+}
 
 void Os_ostream::close() {}

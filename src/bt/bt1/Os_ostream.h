@@ -7,10 +7,9 @@
 
 #include "bt/bt1/Os_base.h"
 
-class Os_ostream : public Os_base
-{
+class Os_ostream : public Os_base {
 protected:
-  std::ostream* stream;  // not owned
+  std::ostream* stream; // not owned
 
 public:
   explicit Os_ostream(std::ostream& s);

@@ -7,18 +7,18 @@
 
 #include "bt/bt1/Os_base.h"
 
-struct XdrCoder;  // the XDR stream, kept out of this header
+struct XdrCoder; // the XDR stream, kept out of this header
 
-class Os_xdr : public Os_base
-{
-  std::FILE* file;  // null when closed or when the open failed
+class Os_xdr : public Os_base {
+  std::FILE* file; // null when closed or when the open failed
   String fileName;
-  std::unique_ptr<XdrCoder> xdrStream;  // present only when useXdr and a file is open
+  std::unique_ptr<XdrCoder> xdrStream; // present only when useXdr and a file is open
   bool useXdr;
 
   bool writeText(const char* text);
   // A number: in ASCII the text of ascii in its format; in BINARY raw, through code with XDR.
-  template <class Ascii, class Raw, class XdrCode> bool putNumber(Ascii ascii, Raw raw, XdrCode code);
+  template <class Ascii, class Raw, class XdrCode>
+  bool putNumber(Ascii ascii, Raw raw, XdrCode code);
 
 public:
   Os_xdr(const String& name, Format_type f, FileMode mode, bool useXdr);

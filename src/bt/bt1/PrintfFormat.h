@@ -15,4 +15,4 @@ bool suits(const char* fmt, Kind kind, bool* takesLong = nullptr);
 // The decimal number that starts at p (digits only), 0 when p holds no digit.
 int leadingNumber(const char* p);
 
-}  // namespace PrintfFormat
+} // namespace PrintfFormat

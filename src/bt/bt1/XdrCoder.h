@@ -7,8 +7,7 @@
 
 #include <rpc/xdr.h>
 
-struct XdrCoder
-{
+struct XdrCoder {
   XDR xdr;
   XdrCoder(std::FILE* file, xdr_op op) { xdrstdio_create(&xdr, file, op); }
   ~XdrCoder() { xdr_destroy(&xdr); }
@@ -24,4 +23,4 @@ namespace stdio_file {
 long position(std::FILE* file, const char* location);
 // Moves to byte pos; reports "IO error" at the location given when that fails.
 void seek(std::FILE* file, long pos, const char* location);
-}  // namespace stdio_file
+} // namespace stdio_file

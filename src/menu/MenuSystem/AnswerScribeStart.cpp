@@ -34,7 +34,8 @@ void MenuSystem::startAnswerScribe() {
   int rc = posix_spawnp(&pid, name, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
-    if (waitpid(pid, &status, 0) < 0) status = 1;
+    if (waitpid(pid, &status, 0) < 0)
+      status = 1;
   }
   if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     warningFP("::execute", "Last Unix command execution:\n   %s\nfailed (?)", shown.c_str());

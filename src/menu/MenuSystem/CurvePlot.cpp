@@ -9,7 +9,9 @@
 
 CurvePlot::CurvePlot() : filename_("ERROR_CurvePlot_init") {}
 
-CurvePlot::CurvePlot(CurvePlotFile& family) : filename_("ERROR_CurvePlot_init") { bind(family); }
+CurvePlot::CurvePlot(CurvePlotFile& family) : filename_("ERROR_CurvePlot_init") {
+  bind(family);
+}
 
 CurvePlot::~CurvePlot() {
   if (!finished_)
@@ -24,33 +26,35 @@ void CurvePlot::bind(CurvePlotFile& family) {
   state_ = 0;
 }
 
-String CurvePlot::initPair(const String& title, const String& curvename,
-                           const String& abscissaname, const String& comment,
-                           Format_type format, int npoints) {
+String CurvePlot::initPair(const String& title, const String& curvename, const String& abscissaname,
+                           const String& comment, Format_type format, int npoints) {
   if (!family_) {
     errorFP("CurvePlot::initPair", "Empty object, bind to CurvePlotFile!");
-    return String();  // no family to number the curve: no file is touched
+    return String(); // no family to number the curve: no file is touched
   }
   filename_ = family_->getNewFilename();
   finished_ = false;
-  if (file_.is_open()) file_.close();
+  if (file_.is_open())
+    file_.close();
   file_.clear();
   file_.open(filename_.c_str(), std::ios::out | std::ios::trunc);
-  if (!file_) errorFP("CurvePlot::initPair", "could not open file \"%s\"", filename_.c_str());
+  if (!file_)
+    errorFP("CurvePlot::initPair", "could not open file \"%s\"", filename_.c_str());
   format_ = format;
   title_ = title;
   curvename_ = curvename;
   comment_ = comment;
-  const String line =
-      laterRevision()
-          ? aform("%s@%s@%s@%s", filename_.c_str(), title.c_str(), curvename.c_str(),
-                  comment.c_str())
-          : aform("%s@%s@%s@%s@%d@%d@%s", filename_.c_str(), title.c_str(), curvename.c_str(),
-                  comment.c_str(), 1, 1, abscissaname.c_str());
+  const String line = laterRevision()
+                          ? aform("%s@%s@%s@%s", filename_.c_str(), title.c_str(),
+                                  curvename.c_str(), comment.c_str())
+                          : aform("%s@%s@%s@%s@%d@%d@%s", filename_.c_str(), title.c_str(),
+                                  curvename.c_str(), comment.c_str(), 1, 1, abscissaname.c_str());
   family_->writeMapData(line);
   if (npoints >= 1) {
-    if (static_cast<int>(x_.size()) != npoints) x_.assign(npoints, 0.0);
-    if (static_cast<int>(y_.size()) != npoints) y_.assign(npoints, 0.0);
+    if (static_cast<int>(x_.size()) != npoints)
+      x_.assign(npoints, 0.0);
+    if (static_cast<int>(y_.size()) != npoints)
+      y_.assign(npoints, 0.0);
     stored_ = 0;
     state_ = 2;
   } else {
@@ -67,7 +71,7 @@ std::size_t grownLength(std::size_t len, std::size_t needed) {
   return n < needed ? needed : n;
 }
 
-}  // namespace
+} // namespace
 
 void CurvePlot::addPair(double x, double y) {
   if (state_ == 0) {
@@ -111,15 +115,15 @@ void CurvePlot::finish() {
 
 String CurvePlot::plotPairs(const VecSimple_double& x, const VecSimple_double& f,
                             const String& title, const String& curvename,
-                            const String& abscissaname, const String& comment,
-                            Format_type format) {
+                            const String& abscissaname, const String& comment, Format_type format) {
   const String line = initPair(title, curvename, abscissaname, comment, format, 0);
   const int nx = x.size(), nf = f.size();
   if (nx != nf)
     errorFP("CurvePlot::plotPairs", "Length of x (%d) must be the same as length of f (now %d).",
             nx, nf);
   const int n = nx < nf ? nx : nf;
-  for (int i = 1; i <= n; ++i) addPair(x(i), f(i));
+  for (int i = 1; i <= n; ++i)
+    addPair(x(i), f(i));
   finish();
   return line;
 }

@@ -28,8 +28,8 @@ public:
   void addPair(double x, double y);
   void finish();
   String plotPairs(const VecSimple_double& x, const VecSimple_double& f, const String& title,
-                 const String& curvename, const String& abscissaname, const String& comment,
-                 Format_type format = ASCII);
+                   const String& curvename, const String& abscissaname, const String& comment,
+                   Format_type format = ASCII);
 
   const String& getCurveFilename() const { return filename_; }
   int getState() const { return state_; }
@@ -41,7 +41,7 @@ public:
   double getY(int i) const { return y_[i - 1]; }
 
 private:
-  CurvePlotFile* family_ = nullptr;  // not owned
+  CurvePlotFile* family_ = nullptr; // not owned
   std::ofstream file_;
   std::vector<double> x_, y_;
   int stored_ = 0;

@@ -8,9 +8,13 @@
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuText.h"
 
-CurvePlotFile::CurvePlotFile() { open(String("NoName_for_CurvePlotFile")); }
+CurvePlotFile::CurvePlotFile() {
+  open(String("NoName_for_CurvePlotFile"));
+}
 
-CurvePlotFile::CurvePlotFile(const String& name) { open(name); }
+CurvePlotFile::CurvePlotFile(const String& name) {
+  open(name);
+}
 
 void CurvePlotFile::open(const String& name) {
   if (!okFilename(name))
@@ -20,7 +24,9 @@ void CurvePlotFile::open(const String& name) {
   counter_ = 0;
 }
 
-bool CurvePlotFile::ok() const { return !menutext::contains(menutext::str(name_), "NoName"); }
+bool CurvePlotFile::ok() const {
+  return !menutext::contains(menutext::str(name_), "NoName");
+}
 
 String CurvePlotFile::getNewFilename() {
   ++counter_;
@@ -44,9 +50,9 @@ void CurvePlotFile::writeMapData(const String& line) {
   std::ofstream map(mapName.c_str(), append ? std::ios::app : std::ios::out | std::ios::trunc);
   if (!append) {
     menuDescribeFile(mapName, "listing of curves: filename, title, curve-name, comment");
-    menuDescribeFile(aform(".%s_1,.%s_2,...", name_.c_str(), name_.c_str()),
-                     aform("files containing curves, description of each file is found in %s",
-                           mapName.c_str()));
+    menuDescribeFile(
+        aform(".%s_1,.%s_2,...", name_.c_str(), name_.c_str()),
+        aform("files containing curves, description of each file is found in %s", mapName.c_str()));
   }
   if (!map) {
     errorFP("CurvePlotFile::writeMapData", "Could not open file \"%s\"", mapName.c_str());

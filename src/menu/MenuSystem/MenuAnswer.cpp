@@ -9,8 +9,8 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
-#include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuFiles.h"
+#include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuText.h"
 
 using menutext::S;
@@ -30,7 +30,8 @@ std::string formatNumber(double v) {
 // Reads one number that fills the whole text; false when it is none.
 bool readNumber(const std::string& t, double& v) {
   std::string s = menutext::strip(t);
-  if (s.empty()) return false;
+  if (s.empty())
+    return false;
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
   return end && *end == '\0';
@@ -41,14 +42,15 @@ bool readNumber(const std::string& t, double& v) {
 // then keeps the part as it stands.
 bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
   std::string p = menutext::strip(part);
-  if (p.empty()) return true;
+  if (p.empty())
+    return true;
   if (p.find(':') != std::string::npos) {
     std::string lo = p.substr(0, p.find(':'));
     std::string rest = p.substr(p.find(':') + 1);
     std::size_t comma = rest.find(',');
     double x = 0, y = 0, dx = 0;
-    if (comma == std::string::npos || !readNumber(lo, x) ||
-        !readNumber(rest.substr(0, comma), y) || !readNumber(rest.substr(comma + 1), dx)) {
+    if (comma == std::string::npos || !readNumber(lo, x) || !readNumber(rest.substr(0, comma), y) ||
+        !readNumber(rest.substr(comma + 1), dx)) {
       errorFP("MenuAnswer::fillAnswerTable",
               "the range \"%s\" is not of the form x:y,dx; it is kept as one answer", p.c_str());
       return false;
@@ -64,8 +66,8 @@ bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
     for (double v = x; v - std::fabs(dx) / 10 < y; v += dx) {
       if (vals.size() >= max_alternatives) {
         errorFP("MenuAnswer::fillAnswerTable",
-                "the range \"%s\" gives more than %d values; it is kept as one answer",
-                p.c_str(), static_cast<int>(max_alternatives));
+                "the range \"%s\" gives more than %d values; it is kept as one answer", p.c_str(),
+                static_cast<int>(max_alternatives));
         return false;
       }
       vals.push_back(formatNumber(v));
@@ -77,7 +79,8 @@ bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
   std::size_t start = 0;
   while (start <= p.size()) {
     std::size_t comma = p.find(',', start);
-    std::string tok = p.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string tok =
+        p.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!tok.empty()) {
       double v;
       if (!readNumber(tok, v)) {
@@ -87,7 +90,8 @@ bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
       }
       vals.push_back(formatNumber(v));
     }
-    if (comma == std::string::npos) break;
+    if (comma == std::string::npos)
+      break;
     start = comma + 1;
   }
   out.insert(out.end(), vals.begin(), vals.end());
@@ -104,18 +108,20 @@ std::vector<std::string> fillAnswerTable(const std::string& group) {
         group.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
     if (!part.empty()) {
       if (MenuAnswer::isDomainOrIndex(part)) {
-        if (!readNumericPart(part, alts)) alts.push_back(part);
+        if (!readNumericPart(part, alts))
+          alts.push_back(part);
       } else {
         alts.push_back(part);
       }
     }
-    if (amp == std::string::npos) break;
+    if (amp == std::string::npos)
+      break;
     start = amp + 1;
   }
   return alts;
 }
 
-}  // namespace
+} // namespace
 
 MenuAnswer::MenuAnswer(const String& name) : name_(name) {}
 
@@ -127,7 +133,8 @@ bool MenuAnswer::isDomainOrIndex(const std::string& text) {
 }
 
 std::vector<std::string> MenuAnswer::expand(const std::string& text) {
-  if (text.find('{') == std::string::npos) return {text};
+  if (text.find('{') == std::string::npos)
+    return {text};
   std::vector<std::vector<std::string>> segments;
   std::string rest = text;
   while (!rest.empty()) {
@@ -141,9 +148,10 @@ std::vector<std::string> MenuAnswer::expand(const std::string& text) {
       std::string inside = group.substr(1, group.size() - 2);
       std::vector<std::string> alts = fillAnswerTable(inside);
       if (alts.empty()) {
-        errorFP("MenuAnswer::expand",
-                "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
-                group.c_str(), text.c_str());
+        errorFP(
+            "MenuAnswer::expand",
+            "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
+            group.c_str(), text.c_str());
         alts.push_back(group);
       }
       segments.push_back(std::move(alts));
@@ -159,7 +167,8 @@ std::vector<std::string> MenuAnswer::expand(const std::string& text) {
     std::vector<std::string> next;
     next.reserve(result.size() * seg.size());
     for (const auto& head : result)
-      for (const auto& alt : seg) next.push_back(head + alt);
+      for (const auto& alt : seg)
+        next.push_back(head + alt);
     result.swap(next);
   }
   return result;
@@ -192,7 +201,8 @@ void MenuAnswer::setCurrentAnswer(int i) {
 }
 
 String MenuAnswer::getAnswer(int i) const {
-  if (i < 1 || i > getNoAnswers()) return String();
+  if (i < 1 || i > getNoAnswers())
+    return String();
   return S(alternatives_[i - 1]);
 }
 
@@ -200,12 +210,15 @@ void MenuAnswer::print(Os os) const {
   writeToOs(os, [&](std::ostream& o) { print(o); });
 }
 
-String MenuAnswer::get() const { return getAnswer(current_); }
+String MenuAnswer::get() const {
+  return getAnswer(current_);
+}
 
 void MenuAnswer::print(std::ostream& os) const {
   for (int i = 1; i <= getNoAnswers(); ++i) {
     os << "MenuAnswer(" << i << ") = \"" << alternatives_[i - 1] << "\"";
-    if (i == current_) os << " <--- current!";
+    if (i == current_)
+      os << " <--- current!";
     os << "\n";
   }
   os.flush();
@@ -224,21 +237,24 @@ void MenuAnswerTable::destroyListAndPrepareLoop() {
     combinations_ = 1;
     return;
   }
-  for (int i = 0; i < m; ++i) length_[i] = answers_[i]->getNoAnswers();
-  for (int i = 1; i < m; ++i) product_[i] = product_[i - 1] * length_[i - 1];
+  for (int i = 0; i < m; ++i)
+    length_[i] = answers_[i]->getNoAnswers();
+  for (int i = 1; i < m; ++i)
+    product_[i] = product_[i - 1] * length_[i - 1];
   combinations_ = product_[m - 1] * length_[m - 1];
 }
 
 void MenuAnswerTable::realizeAnswers(int k) {
   int m = static_cast<int>(answers_.size());
   for (int i = 0; i < m; ++i) {
-    index_[i] = ((k - 1) / product_[i]) % length_[i] + 1;  // the first item varies fastest
+    index_[i] = ((k - 1) / product_[i]) % length_[i] + 1; // the first item varies fastest
     answers_[i]->setCurrentAnswer(index_[i]);
   }
 }
 
 void MenuAnswerTable::loopTest() {
-  for (int k = 1; k <= combinations_; ++k) realizeAnswers(k);
+  for (int k = 1; k <= combinations_; ++k)
+    realizeAnswers(k);
 }
 
 void MenuAnswerTable::reset() {
@@ -251,16 +267,18 @@ void MenuAnswerTable::reset() {
 }
 
 void MenuAnswerTable::collectCommands(StringList& list) const {
-  for (const MenuAnswer* a : answers_) list.append(aform("ML: %s", a->getName().c_str()));
+  for (const MenuAnswer* a : answers_)
+    list.append(aform("ML: %s", a->getName().c_str()));
 }
 
 void MenuAnswerTable::collectCurrentAnswers(StringList& list) const {
-  for (const MenuAnswer* a : answers_) list.append(a->get());
+  for (const MenuAnswer* a : answers_)
+    list.append(a->get());
 }
 
-
 void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) const {
-  if (answers_.empty()) return;
+  if (answers_.empty())
+    return;
   const String title("Menu items that have been varied in the multiple loop");
   if (flag == 0)
     rep.heading(title);
@@ -273,7 +291,8 @@ void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) cons
 }
 
 void MenuAnswerTable::makeMultipleLoopPrmFile(const String& fileName, int run) const {
-  if (answers_.empty()) return;
+  if (answers_.empty())
+    return;
   std::ofstream f(fileName.c_str(), std::ios::out | std::ios::trunc);
   if (!f) {
     errorFP("MenuAnswerTable::makeMultipleLoopPrmFile", "could not open file \"%s\"",
@@ -290,9 +309,11 @@ void MenuAnswerTable::makeMultipleLoopPrmFile(const String& fileName, int run) c
 void MenuAnswerTable::debugPrint() const {
   std::ostream& o = menutext::out();
   o << "MenuAnswerTable:\nno of combinations = " << combinations_ << "\nloop_length = ";
-  for (int l : length_) o << l << " ";
+  for (int l : length_)
+    o << l << " ";
   o << "\nprod_loop_length = ";
-  for (int p : product_) o << p << " ";
+  for (int p : product_)
+    o << p << " ";
   o << "\n";
   for (std::size_t i = 0; i < answers_.size(); ++i) {
     o << oform("ORIGINAL answer(%d) =\"%s\"\n", static_cast<int>(i + 1),

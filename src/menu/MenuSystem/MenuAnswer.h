@@ -14,8 +14,8 @@ class StringList;
 class MultipleReporter {
 public:
   virtual ~MultipleReporter() = default;
-  virtual void heading(const String& text) = 0;     // flag 0
-  virtual void subHeading(const String& text) = 0;  // any other flag
+  virtual void heading(const String& text) = 0;    // flag 0
+  virtual void subHeading(const String& text) = 0; // any other flag
   virtual void beginList() = 0;
   virtual void listEntry(const String& text) = 0;
   virtual void endList() = 0;
@@ -70,15 +70,15 @@ public:
   int getNoVaried() const { return static_cast<int>(answers_.size()); }
   MenuAnswer* getVaried(int i) const { return answers_[i - 1]; }
 
-  void collectCommands(StringList& list) const;        // "ML: " and the name of each
-  void collectCurrentAnswers(StringList& list) const;  // the current alternative of each
+  void collectCommands(StringList& list) const;       // "ML: " and the name of each
+  void collectCurrentAnswers(StringList& list) const; // the current alternative of each
   void writeExtendedResults(MultipleReporter& rep, int flag) const;
   void makeMultipleLoopPrmFile(const String& fileName, int run) const;
   void debugPrint() const;
 
 private:
   int combinations_ = 0;
-  std::vector<MenuAnswer*> answers_;    // varied answers, not owned
-  std::vector<MenuAnswer*> collected_;  // gathered by the search
+  std::vector<MenuAnswer*> answers_;   // varied answers, not owned
+  std::vector<MenuAnswer*> collected_; // gathered by the search
   std::vector<int> index_, length_, product_;
 };

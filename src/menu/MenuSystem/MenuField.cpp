@@ -10,20 +10,16 @@
 MenuField::MenuField(const String& name, const String& command, const String& help,
                      const String& defaultAnswer, const String& validity, char hotKey,
                      char commandKey, MenuCallBack* callback)
-    : MenuItemBase(name, help, hotKey),
-      answer_(name),
-      default_answer_(defaultAnswer),
-      validity_(validity),
-      command_(command),
-      command_key_(commandKey),
-      callback_(callback) {
+    : MenuItemBase(name, help, hotKey), answer_(name), default_answer_(defaultAnswer),
+      validity_(validity), command_(command), command_key_(commandKey), callback_(callback) {
   answer_ = defaultAnswer;
 }
 
 MenuItemBase* MenuField::getItemPtr(const char* option, char key) {
   for (MenuItemBase* n = this; n;) {
     MenuField* f = n->cast2MenuField();
-    if (!f) return n->getItemPtr(option, key);
+    if (!f)
+      return n->getItemPtr(option, key);
     if ((key == '\0' && f->command_ == option) || (key != '\0' && key == f->command_key_))
       return f;
     n = f->getNextItem();
@@ -55,14 +51,16 @@ void MenuField::promptQuestion() {
     default_answer_ = answer_.getText();
   }
   o.flush();
-  if (next_.ok()) next_->promptQuestion();
+  if (next_.ok())
+    next_->promptQuestion();
 }
 
 void MenuField::helpCommand(std::ostream& os) {
   os << oform("\n menu item:           %s", name_.c_str());
   os << oform("\n example:             set %s = %s", name_.c_str(), default_answer_.c_str());
   os << oform("\n command line option: %s", command_.c_str());
-  if (hot_key_ != '.') os << oform("\n hot key:             set %c", hot_key_);
+  if (hot_key_ != '.')
+    os << oform("\n hot key:             set %c", hot_key_);
   os << oform("\n description:         %s", description_.c_str());
   os << oform("\n valid answer:        ");
   std::string v = menutext::str(validity_);
@@ -83,24 +81,30 @@ void MenuField::printCommandList(std::ostream& os, bool recurse) {
   else
     os << oform("\nset %-20s     = %-20s", name_.c_str(), default_answer_.c_str());
   os.flush();
-  if (next_.ok()) next_->printCommandList(os, recurse);
+  if (next_.ok())
+    next_->printCommandList(os, recurse);
 }
 
 void MenuField::print4awk(std::ostream& os) {
   os << "\n item:@" << MENULEVEL << "@" << name_.c_str() << "@" << hot_key_ << "@--"
      << command_.c_str() << "@-" << command_key_ << "@" << description_.c_str() << "@"
      << validity_.c_str() << "@" << default_answer_.c_str() << "@" << prompt_mark_;
-  if (next_.ok()) next_->print4awk(os);
+  if (next_.ok())
+    next_->print4awk(os);
   os.flush();
 }
 
-String MenuField::get() { return answer_.get(); }
+String MenuField::get() {
+  return answer_.get();
+}
 
 void MenuField::set(const String& answer) {
   String current = answer_.get();
   for (const Handle_MenuDisableInfo& d : disable_list_) {
-    if (d->matches(current)) d->getMenuItem()->changeDisableCount(-1);
-    if (d->matches(answer)) d->getMenuItem()->changeDisableCount(+1);
+    if (d->matches(current))
+      d->getMenuItem()->changeDisableCount(-1);
+    if (d->matches(answer))
+      d->getMenuItem()->changeDisableCount(+1);
   }
   answer_ = answer;
 }
@@ -131,22 +135,27 @@ bool MenuField::validityCheck(const String& answer) {
             validity_.c_str(), name_.c_str());
     ok = false;
   }
-  if (!ok) warningFP("MenuField:: validityCheck", "answer \"%s\" is not valid", answer.c_str());
+  if (!ok)
+    warningFP("MenuField:: validityCheck", "answer \"%s\" is not valid", answer.c_str());
   return ok;
 }
 
 void MenuField::issueCallback() {
-  if (!callback_) return;
+  if (!callback_)
+    return;
   if (answer_.getNoAnswers() > 1) {
     errorFP("MenuField::issueCallback", "Multiple answer string =\"%s\", cannot perform callback",
             answer_.getText().c_str());
     return;
   }
   const char* r = callback_->action(answer_.get());
-  if (r) menutext::out() << "MenuCallBack.action returned \"" << r << "\"\n";
+  if (r)
+    menutext::out() << "MenuCallBack.action returned \"" << r << "\"\n";
 }
 
 void MenuField::search4multipleAnswers(MenuAnswerTable& table) {
-  if (answer_.getNoAnswers() > 1) table.append(answer_);
-  if (next_.ok()) next_->search4multipleAnswers(table);
+  if (answer_.getNoAnswers() > 1)
+    table.append(answer_);
+  if (next_.ok())
+    next_->search4multipleAnswers(table);
 }

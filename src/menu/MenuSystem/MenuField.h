@@ -28,7 +28,10 @@ public:
   MenuField* cast2MenuField() override { return this; }
 
   bool validityCheck(const String& answer);
-  bool checkStrings(const String& answer) { (void)answer; return true; }
+  bool checkStrings(const String& answer) {
+    (void)answer;
+    return true;
+  }
 
   MenuAnswer& getAnswer() { return answer_; }
   const String& getCommand() const { return command_; }
@@ -40,5 +43,5 @@ private:
   String validity_;
   String command_;
   char command_key_;
-  MenuCallBack* callback_;  // not owned
+  MenuCallBack* callback_; // not owned
 };

@@ -43,7 +43,8 @@ bool MenuItemBase::ambigousCommand(const String& cmd, char key) {
 }
 
 MenuItemBase* MenuItemBase::searchChain(const String& cmd, char key, bool descend) {
-  if (key != '\0' && key == hot_key_) return this;
+  if (key != '\0' && key == hot_key_)
+    return this;
   if (menutext::contains(menutext::str(name_), menutext::str(cmd))) {
     if (next_.ok() && next_->ambigousCommand(cmd, key)) {
       menutext::out() << "Ambigous command :\"" << name_.c_str() << "\"";

@@ -34,7 +34,7 @@ public:
   bool matches(const String& answer) const { return answer == value_; }
 
 private:
-  MenuItemBase* target_;  // not counted: both items live in the same tree
+  MenuItemBase* target_; // not counted: both items live in the same tree
   String value_;
 };
 
@@ -44,7 +44,7 @@ using Handle_MenuDisableInfo = Handle<MenuDisableInfo>;
 class MenuItemBase : public virtual HandleId {
 public:
   MenuItemBase(const String& name, const String& description, char hotKey);
-  MenuItemBase(const MenuItemBase&);  // fatal: nodes are never copied
+  MenuItemBase(const MenuItemBase&); // fatal: nodes are never copied
   MenuItemBase& operator=(const MenuItemBase&) = delete;
   ~MenuItemBase() override;
 

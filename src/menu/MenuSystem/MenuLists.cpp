@@ -7,9 +7,9 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/initQuvera.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
@@ -29,21 +29,26 @@ std::ofstream& logfileStream() {
 }
 int logfileSet = 0;
 
-}  // namespace
+} // namespace
 
 bool MenuStreamInput::getline(std::string& line) {
-  if (!std::getline(is_, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!std::getline(is_, line))
+    return false;
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
   return true;
 }
 
 bool MenuIsInput::getline(std::string& line) {
-  if (!is_.ok() || is_->eof()) return false;
+  if (!is_.ok() || is_->eof())
+    return false;
   String l;
   is_->getline(l, '\n');
   line = str(l);
-  if (line.empty() && is_->eof()) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty() && is_->eof())
+    return false;
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
   return true;
 }
 
@@ -65,10 +70,13 @@ MenuLists::~MenuLists() {
   }
 }
 
-bool MenuLists::logOpen() { return logfileSet != 0; }
+bool MenuLists::logOpen() {
+  return logfileSet != 0;
+}
 
 void MenuLists::closeLog() {
-  if (!logfileSet) return;
+  if (!logfileSet)
+    return;
   menutext::out() << "\n logfile closed. ";
   menutext::out().flush();
   logfileStream() << "\nok\n";
@@ -96,10 +104,10 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
     InputSource source;
   };
   static const Option table[] = {
-      {"+isg", IS_GRAPHICS},  {"--isg", IS_GRAPHICS},  {"+iss", IS_STREAM},
+      {"+isg", IS_GRAPHICS},  {"--isg", IS_GRAPHICS},     {"+iss", IS_STREAM},
       {"--iss", IS_STREAM},   {"+iscl", IS_COMMAND_LINE}, {"--iscl", IS_COMMAND_LINE},
-      {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS}, {"+btgui", IS_TCLTK},
-      {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},      {"--GUI", IS_TCLTK},
+      {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS},    {"+btgui", IS_TCLTK},
+      {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},         {"--GUI", IS_TCLTK},
       {"+btmfc", IS_MFC},     {"--btmfc", IS_MFC}};
   static const Option later[] = {{"--menufile", IS_STREAM},
                                  {"--prompt", IS_STREAM},
@@ -108,7 +116,7 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
   source_ = IS_STREAM;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (laterRevision()) {  // the converter's revision
+    if (laterRevision()) { // the converter's revision
       if (a == "-GUI" || a == "-iss" || a == "-iscl" || a == "-batch")
         fatalerrorFP("MenuList::initCommandLine",
                      "Found the reserved option %s, but you probably mean -%s?", a.c_str(),
@@ -117,10 +125,12 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
         fatalerrorFP("MenuList::initCommandLine",
                      "The old option %s is no longer supported, use --GUI", a.c_str());
       for (const Option& o : later)
-        if (a == o.word) source_ = o.source;
+        if (a == o.word)
+          source_ = o.source;
     }
     for (const Option& o : table)
-      if (a == o.word) source_ = o.source;
+      if (a == o.word)
+        source_ = o.source;
   }
 }
 
@@ -132,7 +142,8 @@ void MenuLists::appendNode(MenuItemBase* n) {
     last_->addItem(n);
     last_.rebind(n);
   }
-  if (!first_active_.ok()) first_active_.rebind(n);
+  if (!first_active_.ok())
+    first_active_.rebind(n);
 }
 
 MenuField* MenuLists::addItem(const String& name, const String& command, const String& help,
@@ -164,7 +175,8 @@ MenuItemBase* MenuLists::getItemPtr(const char* option, char key) {
 
 String MenuLists::get(const String& name, bool descend) {
   static String result;
-  if (!first_.ok()) return result;
+  if (!first_.ok())
+    return result;
   MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
   if (!n)
     fatalerrorFP("MenuLists::get",
@@ -176,9 +188,11 @@ String MenuLists::get(const String& name, bool descend) {
 }
 
 void MenuLists::set(const String& name, const String& answer, bool descend) {
-  if (!first_.ok()) return;
+  if (!first_.ok())
+    return;
   MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
-  if (!n) fatalerrorFP("MenuLists::set", "Command \"%s\" was not found", name.c_str());
+  if (!n)
+    fatalerrorFP("MenuLists::set", "Command \"%s\" was not found", name.c_str());
   n->set(answer);
 }
 
@@ -196,32 +210,35 @@ void MenuLists::print4awk(Os os) {
 }
 
 void MenuLists::prompt(MenuInput& in) {
-  if (last_.ok()) last_->markPrompt();
+  if (last_.ok())
+    last_->markPrompt();
   switch (source_) {
-    case IS_STREAM:
-      promptStream(in, true);
-      break;
-    case IS_QUESTIONS:
-      promptQuestion();
-      break;
-    case IS_COMMAND_LINE:
-      promptCommandLine();
-      break;
-    case IS_GRAPHICS:
-      errorFP("MenuLists::prompt",
-              "The command line argument +isg is no longer supported.\n\n"
-              "Instead, compile your application Make GUIMENU=tcl. This\n"
-              "option can be set as deafult in the $RUV/src/MakeFlags file\n"
-              "or in your local.cmake2 file. To run the final application\n"
-              "with a graphical user interface, use the command line option --GUI.");
-      break;
-    default:
-      errorFP("Menu:prompt", "This type of input source ($d) is not implemented");
-      break;
+  case IS_STREAM:
+    promptStream(in, true);
+    break;
+  case IS_QUESTIONS:
+    promptQuestion();
+    break;
+  case IS_COMMAND_LINE:
+    promptCommandLine();
+    break;
+  case IS_GRAPHICS:
+    errorFP("MenuLists::prompt",
+            "The command line argument +isg is no longer supported.\n\n"
+            "Instead, compile your application Make GUIMENU=tcl. This\n"
+            "option can be set as deafult in the $RUV/src/MakeFlags file\n"
+            "or in your local.cmake2 file. To run the final application\n"
+            "with a graphical user interface, use the command line option --GUI.");
+    break;
+  default:
+    errorFP("Menu:prompt", "This type of input source ($d) is not implemented");
+    break;
   }
 }
 
-bool MenuLists::check_Is_cin(const MenuInput& in) { return in.interactive(); }
+bool MenuLists::check_Is_cin(const MenuInput& in) {
+  return in.interactive();
+}
 
 void MenuLists::promptStream(MenuInput& in, bool top) {
   const bool interactive = check_Is_cin(in);
@@ -233,18 +250,23 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
       out.flush();
     }
     std::string line;
-    if (!in.getline(line)) break;  // the end of the input ends the level as "ok" would
+    if (!in.getline(line))
+      break; // the end of the input ends the level as "ok" would
     line = menutext::strip(line);
     std::size_t blank = line.find_first_of(" \t");
     std::string word = menutext::strip(blank == std::string::npos ? line : line.substr(0, blank));
     std::string rest = line;
-    if (!word.empty()) rest.erase(rest.find(word), word.size());
-    if (rest.find('!') != std::string::npos) rest = rest.substr(0, rest.find('!'));
+    if (!word.empty())
+      rest.erase(rest.find(word), word.size());
+    if (rest.find('!') != std::string::npos)
+      rest = rest.substr(0, rest.find('!'));
     rest = menutext::strip(rest);
-    if (word.empty()) word.assign(1, '\n');
+    if (word.empty())
+      word.assign(1, '\n');
     const char c = word.size() == 1 ? word[0] : '\0';
 
-    if (logfileSet && !menutext::isPrefixOf(word, "log")) logfileStream() << "\n" << word << " " << rest;
+    if (logfileSet && !menutext::isPrefixOf(word, "log"))
+      logfileStream() << "\n" << word << " " << rest;
 
     if (c == '?' || menutext::isPrefixOf(word, "help")) {
       help(S(rest));
@@ -253,7 +275,8 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
     } else if (menutext::isPrefixOf(word, "quit")) {
       quit(in);
     } else if (menutext::isPrefixOf(word, "continue")) {
-      if (top) done = true;
+      if (top)
+        done = true;
     } else if (c == 'x' || menutext::isPrefixOf(word, "ok")) {
       done = true;
     } else if (menutext::isPrefixOf(word, "log")) {
@@ -299,7 +322,8 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
         }
       }
     }
-    if (logfileSet) logfileStream().flush();
+    if (logfileSet)
+      logfileStream().flush();
   }
   if (interactive) {
     out << "\n\n";
@@ -357,7 +381,8 @@ void MenuLists::quit(MenuInput& in) {
     out.flush();
     char c = 0;
     menutext::in().get(c);
-    if (c != 'y') return;
+    if (c != 'y')
+      return;
   }
   out << "\n\n\n exit of program\n\n ";
   out.flush();
@@ -367,7 +392,8 @@ void MenuLists::quit(MenuInput& in) {
 }
 
 void MenuLists::help(const String& arg) {
-  if (!first_active_.ok()) return;
+  if (!first_active_.ok())
+    return;
   std::ostream& out = menutext::out();
   if (arg.empty()) {
     out << oform("\n h%9s", " ") << oform("%-9s", "- help")
@@ -388,7 +414,8 @@ void MenuLists::help(const String& arg) {
 }
 
 void MenuLists::promptCommandLine() {
-  if (cl_argc == 0 || !cl_argv) return;
+  if (cl_argc == 0 || !cl_argv)
+    return;
   promptCommandLine(cl_argc, cl_argv);
 }
 
@@ -398,7 +425,8 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
     std::string a = argv[i];
     bool isDefault = a == "-D" || a == "+Default" || a == "--Default";
     bool isLogfile = a == "+logfile" || a == "--logfile";
-    if (!isDefault && !isLogfile) continue;
+    if (!isDefault && !isLogfile)
+      continue;
     if (i + 1 >= argc) {
       if (isLogfile)
         fatalerrorFP("MenuLists::promptCommandLine", "Missing argument (filename) to %s command",
@@ -415,7 +443,8 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
       file(argv[i]);
   }
   // Pass 2: answers given as options.
-  if (!first_.ok()) return;
+  if (!first_.ok())
+    return;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     std::string option;
@@ -434,34 +463,38 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
       continue;
     }
     MenuItemBase* n = first_->getItemPtr(option.c_str(), key);
-    if (!n) continue;
+    if (!n)
+      continue;
     if (singleDash)
       fatalerrorFP("MenuLists::promptCommandLine",
                    "You gave the command line option \"-%s\", but according to the menu,\n"
                    "it should read \"--%s\".",
                    option.c_str(), option.c_str());
     if (i + 1 >= argc)
-      fatalerrorFP("MenuLists::promptCommandLine", "Missing next argument of command line arg. \"%s\"",
-                   a.c_str());
+      fatalerrorFP("MenuLists::promptCommandLine",
+                   "Missing next argument of command line arg. \"%s\"", a.c_str());
     n->setAnswer(S(argv[i + 1]));
     ++i;
   }
 }
 
 void MenuLists::promptQuestion() {
-  if (first_active_.ok()) first_active_->promptQuestion();
+  if (first_active_.ok())
+    first_active_->promptQuestion();
 }
 
 void MenuLists::printCommandList(std::ostream& os, bool recurse) {
   os << "\n\nMenu : " << description_.c_str();
-  if (first_active_.ok()) first_active_->printCommandList(os, recurse);
+  if (first_active_.ok())
+    first_active_->printCommandList(os, recurse);
   os << "\n";
   os.flush();
 }
 
 void MenuLists::print4awk(std::ostream& os) {
   os << "\nMenuLists@" << prompt_.c_str() << " ";
-  if (first_.ok()) first_->print4awk(os);
+  if (first_.ok())
+    first_->print4awk(os);
   os << "\n";
   os.flush();
 }

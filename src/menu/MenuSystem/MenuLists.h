@@ -18,12 +18,12 @@ class MenuInput;
 class MenuAnswerTable;
 
 enum InputSource {
-  IS_GRAPHICS = 0,      // withdrawn graphical dialogue
-  IS_STREAM = 1,        // the command language from a stream (default)
-  IS_COMMAND_LINE = 2,  // only the answers on the command line
-  IS_QUESTIONS = 3,     // every item asked in turn
-  IS_TCLTK = 4,         // graphical menu, not available
-  IS_MFC = 5            // graphical tree menu, not available
+  IS_GRAPHICS = 0,     // withdrawn graphical dialogue
+  IS_STREAM = 1,       // the command language from a stream (default)
+  IS_COMMAND_LINE = 2, // only the answers on the command line
+  IS_QUESTIONS = 3,    // every item asked in turn
+  IS_TCLTK = 4,        // graphical menu, not available
+  IS_MFC = 5           // graphical tree menu, not available
 };
 
 class MenuLists : public virtual HandleId {

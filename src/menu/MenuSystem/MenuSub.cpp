@@ -15,12 +15,12 @@ std::string emptySubmenuText(int blanks) {
   const char* lines[] = {"Submenu \"%s\" is empty. This may be confusing when using",
                          "the menu. Check this submenu iteractively and",
                          "examine the corresponding define-functions (you have",
-                         "probably defined several submenus without menu items",
-                         "in between)."};
+                         "probably defined several submenus without menu items", "in between)."};
   std::string t;
   for (int i = 0; i < 5; ++i) {
     t += lines[i];
-    if (i < 4) t += std::string(blanks, ' ') + "\n";
+    if (i < 4)
+      t += std::string(blanks, ' ') + "\n";
   }
   return t;
 }
@@ -32,7 +32,7 @@ void warnEmpty(const char* where, int blanks, const String& name) {
   warningFP(where, "%s%s%s", pre.c_str(), name.c_str(), post.c_str());
 }
 
-}  // namespace
+} // namespace
 
 MenuSub::MenuSub(const String& name, const String& help, char hotKey, MenuLists* sublevel)
     : MenuItemBase(name, help, hotKey), sublevel_(sublevel) {}
@@ -45,7 +45,8 @@ MenuItemBase* MenuSub::getFirstItem() const {
 
 MenuItemBase* MenuSub::getItemPtr(const String& cmd, char key, bool descend) {
   MenuItemBase* r = searchChain(cmd, key, descend);
-  if (r || !descend) return r;
+  if (r || !descend)
+    return r;
   MenuItemBase* f = getFirstItem();
   if (!f) {
     warnEmpty("MenuSub::getItemPtr", 20, name_);
@@ -56,7 +57,8 @@ MenuItemBase* MenuSub::getItemPtr(const String& cmd, char key, bool descend) {
 
 MenuItemBase* MenuSub::getItemPtr(const char* option, char key) {
   MenuItemBase* r = next_.ok() ? next_->getItemPtr(option, key) : nullptr;
-  if (r) return r;
+  if (r)
+    return r;
   MenuItemBase* f = getFirstItem();
   if (!f) {
     warnEmpty("MenuSub::getItemPtr", 18, name_);
@@ -74,13 +76,16 @@ void MenuSub::prompt(MenuInput& in) {
 }
 
 void MenuSub::promptQuestion() {
-  if (sublevel_.ok()) sublevel_->promptQuestion();
-  if (next_.ok()) next_->promptQuestion();
+  if (sublevel_.ok())
+    sublevel_->promptQuestion();
+  if (next_.ok())
+    next_->promptQuestion();
 }
 
 void MenuSub::helpCommand(std::ostream& os) {
   os << oform("\n command:       sub %s", name_.c_str());
-  if (hot_key_ != '.') os << oform("\n hot key:       sub %c", hot_key_);
+  if (hot_key_ != '.')
+    os << oform("\n hot key:       sub %c", hot_key_);
   os << oform("\n info:          %s", description_.c_str());
 }
 
@@ -95,7 +100,8 @@ void MenuSub::printCommandList(std::ostream& os, bool recurse) {
     --MENULEVEL;
   }
   os.flush();
-  if (next_.ok()) next_->printCommandList(os, recurse);
+  if (next_.ok())
+    next_->printCommandList(os, recurse);
 }
 
 void MenuSub::print4awk(std::ostream& os) {
@@ -106,7 +112,8 @@ void MenuSub::print4awk(std::ostream& os) {
     sublevel_->print4awk(os);
     --MENULEVEL;
   }
-  if (next_.ok()) next_->print4awk(os);
+  if (next_.ok())
+    next_->print4awk(os);
   os.flush();
 }
 
@@ -124,5 +131,6 @@ void MenuSub::search4multipleAnswers(MenuAnswerTable& table) {
   } else {
     f->search4multipleAnswers(table);
   }
-  if (next_.ok()) next_->search4multipleAnswers(table);
+  if (next_.ok())
+    next_->search4multipleAnswers(table);
 }

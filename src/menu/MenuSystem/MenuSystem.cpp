@@ -21,24 +21,26 @@ using menutext::str;
 MenuSystem global_menu;
 
 MenuSystem::MenuSystem()
-    : prompter_(new PromptBase()),
-      levels_(11),
-      save_input_("NoSave"),
-      about_image_("$QVR/etc/images/quvera-clogo-small.gif"),
-      about_text_(getVersionInfo()) {
+    : prompter_(new PromptBase()), levels_(11), save_input_("NoSave"),
+      about_image_("$QVR/etc/images/quvera-clogo-small.gif"), about_text_(getVersionInfo()) {
   levels_[1].rebind(new MenuLists());
 }
 
-MenuSystem::~MenuSystem() { finishRun(); }
+MenuSystem::~MenuSystem() {
+  finishRun();
+}
 
 namespace {
-void finishGlobalMenu() { global_menu.finishRun(); }
-}  // namespace
+void finishGlobalMenu() {
+  global_menu.finishRun();
+}
+} // namespace
 
 void MenuSystem::init(const String& description, const String& prompt) {
   // The global menu finishes its run before the static objects it uses are destroyed.
-  if (this == &global_menu && !initialised_) std::atexit(finishGlobalMenu);
-  about_text_ = getVersionInfo();  // the revision is chosen before start-up
+  if (this == &global_menu && !initialised_)
+    std::atexit(finishGlobalMenu);
+  about_text_ = getVersionInfo(); // the revision is chosen before start-up
   top()->initCommandLine();
   top()->setDescription(description, prompt);
   initFromCommandLineArg("--saveinput", save_input_, "NoSave",
@@ -50,9 +52,13 @@ void MenuSystem::setCommandPrefix(const String& p) {
   prefix_ = p.empty() ? String() : S(str(p) + " ");
 }
 
-String MenuSystem::getCommandPrefix() const { return S(menutext::strip(str(prefix_))); }
+String MenuSystem::getCommandPrefix() const {
+  return S(menutext::strip(str(prefix_)));
+}
 
-String MenuSystem::fullName(const String& name) const { return S(str(prefix_) + str(name)); }
+String MenuSystem::fullName(const String& name) const {
+  return S(str(prefix_) + str(name));
+}
 
 bool MenuSystem::levelCheck(int level) const {
   return level >= 1 && level <= 10 && levels_[level].ok();
@@ -62,7 +68,8 @@ MenuField* MenuSystem::addItem(int level, const String& name, const String& comm
                                const String& help, const String& defaultAnswer,
                                const String& validity, char hotKey, char commandKey,
                                MenuCallBack* callback) {
-  if (frozen_) return nullptr;
+  if (frozen_)
+    return nullptr;
   if (str(command).find(' ') != std::string::npos)
     errorFP("MenuSystem::addItem",
             "The command line option given, \"%s\", contains blank(s).            \n"
@@ -86,13 +93,15 @@ MenuField* MenuSystem::addItem(int level, const String& name, const String& help
                                const String& defaultAnswer) {
   std::string command = str(name);
   for (char& c : command)
-    if (c == ' ') c = '_';
+    if (c == ' ')
+      c = '_';
   return addItem(level, name, S(command), help, defaultAnswer, String("S"), '.', '.', nullptr);
 }
 
-bool MenuSystem::addSubMenu(int level, const String& prompt, const String& name,
-                            const String& help, char hotKey) {
-  if (frozen_) return false;
+bool MenuSystem::addSubMenu(int level, const String& prompt, const String& name, const String& help,
+                            char hotKey) {
+  if (frozen_)
+    return false;
   String full = fullName(name);
   if (level > 8 || level < 1) {
     warningFP("MenuSystem::addSubMenu", "Could not add submenu \"%s\" to Menu", name.c_str());
@@ -100,12 +109,14 @@ bool MenuSystem::addSubMenu(int level, const String& prompt, const String& name,
   }
   MenuLists* sub = new MenuLists(help, prompt);
   levels_[level + 1].rebind(sub);
-  if (!levelCheck(level)) return false;
+  if (!levelCheck(level))
+    return false;
   return levels_[level]->addSubMenu(full, help, hotKey, sub);
 }
 
 bool MenuSystem::addSubMenu(MenuSystem* other) {
-  if (frozen_) return false;
+  if (frozen_)
+    return false;
   MenuLists* l = other->top();
   return top()->addSubMenu(l->getPrompt(), l->getDescription(), ' ', l);
 }
@@ -121,7 +132,8 @@ void MenuSystem::makeSubMenuHeader(MenuSystem& menu, const String& help, const S
               "Menu level=%d is not recommended, it will be adjusted\nto level %d", level, 4);
     level = 4;
   }
-  if (level >= 2) menu.addSubMenu(level - 1, name, name, help, hotKey);
+  if (level >= 2)
+    menu.addSubMenu(level - 1, name, name, help, hotKey);
 }
 
 String MenuSystem::get(const String& name) {
@@ -129,7 +141,8 @@ String MenuSystem::get(const String& name) {
   for (String* line : answerLines()) {
     std::string l = str(*line);
     std::size_t eq = l.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos)
+      continue;
     std::string key = menutext::strip(l.substr(0, eq));
     if (key.compare(0, 4, "set ") == 0)
       fatalerrorFP("MenuSystem::get",
@@ -140,7 +153,8 @@ String MenuSystem::get(const String& name) {
                    "     menu.answers.append (aform(\"set ...\"))\n"
                    "appear, and remove the \"set\" prefix.",
                    key.c_str());
-    if (key != str(full)) continue;
+    if (key != str(full))
+      continue;
     std::string value = menutext::strip(l.substr(eq + 1));
     if (value.find('{') != std::string::npos)
       errorFP("MenuSystem::get",
@@ -153,7 +167,8 @@ String MenuSystem::get(const String& name) {
   }
   // A multiple answer outside the loop would silently run only its first alternative.
   MenuItemBase* node = top()->ok() ? top()->getItemPtr(full, '\0', true) : nullptr;
-  if (!node) return top()->get(full, true);  // reports the missing item
+  if (!node)
+    return top()->get(full, true); // reports the missing item
   String result = node->get();
   MenuField* field = node->cast2MenuField();
   const bool unexpanded = field && !inside_loop_ && field->getAnswer().getNoAnswers() > 1;
@@ -175,9 +190,11 @@ void MenuSystem::set(const String& name, const String& answer) {
   for (String* line : answerLines()) {
     std::string l = str(*line);
     std::size_t eq = l.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos)
+      continue;
     std::string key = menutext::strip(l.substr(0, eq));
-    if (key != full) continue;
+    if (key != full)
+      continue;
     *line = S(key + "=" + str(answer));
     return;
   }
@@ -186,7 +203,8 @@ void MenuSystem::set(const String& name, const String& answer) {
 
 std::vector<String*> MenuSystem::answerLines() {
   std::vector<String*> lines;
-  for (String* p = answers.start(); p; p = answers.next()) lines.push_back(p);
+  for (String* p = answers.start(); p; p = answers.next())
+    lines.push_back(p);
   return lines;
 }
 
@@ -199,7 +217,8 @@ void MenuSystem::prompt() {
     warningFP("MenuSystem::prompt",
               "You have not called this MenuSystem's init function            \n"
               "only stream commands are available - call init in main!");
-  if (frozen_) return;
+  if (frozen_)
+    return;
   if (proc_manager.ok() && proc_manager->isParallel())
     prompter_->prompt(this);
   else
@@ -210,36 +229,40 @@ void MenuSystem::promptSequential() {
   MenuLists* t = top();
   t->promptCommandLine();
   switch (t->getInputSource()) {
-    case IS_TCLTK:
-      errorFP("MenuSystem::prompt",
-              "The Tcl/Tk menu is disabled because the do2 library is not\n"
-              "compiled with\n\n  Make GUIMENU=tcl\n\n"
-              "This option can be set permanently in the $RUV/src/MakeFlags\n"
-              " file. See the Quvera FAQ for information on how to make \n"
-              "two versions of the do2 library, one with and one without \n"
-              "the Tcl/Tk interface.");
-      break;
-    case IS_MFC:
-      errorFP("MenuSystem::prompt",
-              "The MFC TreeCtrl menu is currently disabled because\n"
-              "the do2 library was not compiled with\n\n  MFCQV_MENUS\n\n"
-              "defined as a preprocessor variable. Build the library with that\n"
-              "variable defined to use this menu, or choose another input source.");
-      break;
-    default: {
-      MenuStreamInput console(menutext::in(), true);
-      t->prompt(console);
-      break;
-    }
+  case IS_TCLTK:
+    errorFP("MenuSystem::prompt", "The Tcl/Tk menu is disabled because the do2 library is not\n"
+                                  "compiled with\n\n  Make GUIMENU=tcl\n\n"
+                                  "This option can be set permanently in the $RUV/src/MakeFlags\n"
+                                  " file. See the Quvera FAQ for information on how to make \n"
+                                  "two versions of the do2 library, one with and one without \n"
+                                  "the Tcl/Tk interface.");
+    break;
+  case IS_MFC:
+    errorFP("MenuSystem::prompt",
+            "The MFC TreeCtrl menu is currently disabled because\n"
+            "the do2 library was not compiled with\n\n  MFCQV_MENUS\n\n"
+            "defined as a preprocessor variable. Build the library with that\n"
+            "variable defined to use this menu, or choose another input source.");
+    break;
+  default: {
+    MenuStreamInput console(menutext::in(), true);
+    t->prompt(console);
+    break;
+  }
   }
 }
 
-void MenuSystem::promptStream(MenuInput& in) { top()->prompt(in); }
+void MenuSystem::promptStream(MenuInput& in) {
+  top()->prompt(in);
+}
 
-void MenuSystem::initParallelPrompt(PromptBase& p) { prompter_.rebind(&p); }
+void MenuSystem::initParallelPrompt(PromptBase& p) {
+  prompter_.rebind(&p);
+}
 
 void MenuSystem::forget() {
-  if (!frozen_) top()->forget();
+  if (!frozen_)
+    top()->forget();
 }
 
 void MenuSystem::search4multipleAnswers(MenuAnswerTable& table) {
@@ -274,7 +297,8 @@ String getCommandLineArg(const char* option, int argc, const char** argv) {
   int n = argc == 0 ? cl_argc : argc;
   const char* const* v = argv ? argv : cl_argv;
   for (int i = 1; i <= n - 2; ++i)
-    if (v[i] && std::string(v[i]) == option) return S(v[i + 1]);
+    if (v[i] && std::string(v[i]) == option)
+      return S(v[i + 1]);
   return aform("getCommandLineArg: option \"%s\" was not found", option);
 }
 
@@ -283,7 +307,8 @@ std::optional<std::string> MenuSystem::recordAndRead(const char* option,
                                                      const char* help, const char* validity,
                                                      const char* kindValidity) {
   bool known = false;
-  for (const std::string& o : options_) known = known || o == option;
+  for (const std::string& o : options_)
+    known = known || o == option;
   if (!known) {
     options_.push_back(option);
     option_defaults_.push_back(defaultText);
@@ -291,13 +316,13 @@ std::optional<std::string> MenuSystem::recordAndRead(const char* option,
     option_validities_.push_back(validity ? validity : kindValidity);
   }
   std::string found = str(getCommandLineArg(option));
-  if (found.find("not found") != std::string::npos) return std::nullopt;
+  if (found.find("not found") != std::string::npos)
+    return std::nullopt;
   return found;
 }
 
-bool MenuSystem::initFromCommandLineArg(const char* option, String& value,
-                                        const char* defaultValue, const char* help,
-                                        const char* validity) {
+bool MenuSystem::initFromCommandLineArg(const char* option, String& value, const char* defaultValue,
+                                        const char* help, const char* validity) {
   const char* def = defaultValue ? defaultValue : "";
   auto found = recordAndRead(option, def, help, validity, "S");
   value = found ? S(*found) : String(def);
@@ -344,7 +369,8 @@ void MenuSystem::dumpMenuTree(Os os) {
 }
 
 void MenuSystem::finishRun() {
-  if (finished_) return;
+  if (finished_)
+    return;
   finished_ = true;
   if (nomenudump == 0 && (!options_.empty() || !top()->empty())) {
     std::ofstream f(".menutree", std::ios::out | std::ios::trunc);
@@ -353,19 +379,22 @@ void MenuSystem::finishRun() {
     else
       errorFP("MenuSystem::~MenuSystem", "could not open file \".menutree\"");
   }
-  if (str(save_input_) != "NoSave") startAnswerScribe();
+  if (str(save_input_) != "NoSave")
+    startAnswerScribe();
 }
 
 // ------------------------------------------------------------ validity strings
 
 String validationString(const char** names) {
   std::string s = "S/";
-  for (int i = 0; names && names[i]; ++i) s += std::string(names[i]) + "/";
+  for (int i = 0; names && names[i]; ++i)
+    s += std::string(names[i]) + "/";
   return S(s);
 }
 
 String validationString(const StringList& names) {
   std::string s = "S/";
-  for (int i = 1; i <= names.size(); ++i) s += str(names(i)) + "/";
+  for (int i = 1; i <= names.size(); ++i)
+    s += str(names(i)) + "/";
   return S(s);
 }

@@ -42,7 +42,10 @@ public:
 
   void setAboutImage(const String& s) { about_image_ = s; }
   void setAboutText(const String& s) { about_text_ = s; }
-  void setAboutGeometry(int width, int height) { about_width_ = width; about_height_ = height; }
+  void setAboutGeometry(int width, int height) {
+    about_width_ = width;
+    about_height_ = height;
+  }
   const String& getAboutImage() const { return about_image_; }
   const String& getAboutText() const { return about_text_; }
   int getAboutWidth() const { return about_width_; }
@@ -124,7 +127,7 @@ private:
   void startAnswerScribe();
 
   Handle<PromptBase> prompter_;
-  std::vector<Handle_MenuLists> levels_;  // one-based, 1..10
+  std::vector<Handle_MenuLists> levels_; // one-based, 1..10
   bool initialised_ = false;
   MenuAnswerTable table_;
   bool frozen_ = false;

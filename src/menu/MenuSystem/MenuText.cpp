@@ -8,7 +8,8 @@ namespace menutext {
 std::string strip(const std::string& s) {
   const char* ws = " \t\r\n";
   std::size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
+  if (b == std::string::npos)
+    return "";
   std::size_t e = s.find_last_not_of(ws);
   return s.substr(b, e - b + 1);
 }
@@ -21,15 +22,23 @@ namespace {
 std::ostream* redirected = nullptr;
 }
 
-std::ostream& out() { return redirected ? *redirected : std::cout; }
-void setOut(std::ostream* os) { redirected = os; }
+std::ostream& out() {
+  return redirected ? *redirected : std::cout;
+}
+void setOut(std::ostream* os) {
+  redirected = os;
+}
 
-}  // namespace menutext
+} // namespace menutext
 
 namespace menutext {
 namespace {
 std::istream* redirected_in = nullptr;
 }
-std::istream& in() { return redirected_in ? *redirected_in : std::cin; }
-void setIn(std::istream* is) { redirected_in = is; }
-}  // namespace menutext
+std::istream& in() {
+  return redirected_in ? *redirected_in : std::cin;
+}
+void setIn(std::istream* is) {
+  redirected_in = is;
+}
+} // namespace menutext

@@ -8,8 +8,12 @@
 
 namespace menutext {
 
-inline std::string str(const String& s) { return std::string(s.c_str()); }
-inline String S(const std::string& s) { return String(s.c_str()); }
+inline std::string str(const String& s) {
+  return std::string(s.c_str());
+}
+inline String S(const std::string& s) {
+  return String(s.c_str());
+}
 
 // Blanks, tabs, returns and line breaks removed at both ends.
 std::string strip(const std::string& s);
@@ -25,11 +29,11 @@ bool isPrefixOf(const std::string& w, const std::string& full);
 std::ostream& out();
 void setOut(std::ostream* os);
 
-}  // namespace menutext
+} // namespace menutext
 
 namespace menutext {
 // The console input the dialogue and the question-and-answer mode read from
 // (std::cin unless a test redirected it; null restores std::cin).
 std::istream& in();
 void setIn(std::istream* is);
-}  // namespace menutext
+} // namespace menutext

@@ -24,7 +24,7 @@ void noReportLine(const char* call) {
                   << " is avoided due to --noreport\n\n";
 }
 
-}  // namespace
+} // namespace
 
 void MenuSystem::multipleLoop(SimCase& sc) {
   std::ostream& out = menutext::out();

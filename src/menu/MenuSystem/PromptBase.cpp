@@ -10,7 +10,8 @@ void PromptBase::prompt(MenuSystem*) {
 }
 
 void PromptBase::promptStream(MenuInput& in) {
-  if (menu_) menu_->promptStream(in);
+  if (menu_)
+    menu_->promptStream(in);
 }
 
 void PromptBase::promptStream(Is is) {
@@ -19,10 +20,13 @@ void PromptBase::promptStream(Is is) {
 }
 
 void PromptBase::promptSequential() {
-  if (menu_) menu_->promptSequential();
+  if (menu_)
+    menu_->promptSequential();
 }
 
-MenuItemBase* PromptBase::getFirstItemPtr() { return menu_ ? menu_->getFirstItem() : nullptr; }
+MenuItemBase* PromptBase::getFirstItemPtr() {
+  return menu_ ? menu_->getFirstItem() : nullptr;
+}
 
 void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int& size) {
   for (MenuItemBase* n = first; n; n = n->getNextItem()) {
@@ -32,7 +36,8 @@ void PromptBase::traverseMenuAnswers(MenuItemBase* first, StringList& lines, int
       size += static_cast<int>(line.size());
     } else if (MenuSub* s = n->cast2MenuSub()) {
       MenuItemBase* sf = s->getFirstItem();
-      if (!sf) return;
+      if (!sf)
+        return;
       traverseMenuAnswers(sf, lines, size);
     }
   }

@@ -26,5 +26,5 @@ public:
   static void traverseMenuAnswers(MenuItemBase* first, StringList& lines, int& size);
 
 protected:
-  MenuSystem* menu_ = nullptr;  // not counted; set by a subclass
+  MenuSystem* menu_ = nullptr; // not counted; set by a subclass
 };

@@ -6,7 +6,9 @@
 SimCase::SimCase() = default;
 SimCase::~SimCase() = default;
 
-void SimCase::attach(MenuSystem& menu) { menu_.rebind(&menu); }
+void SimCase::attach(MenuSystem& menu) {
+  menu_.rebind(&menu);
+}
 
 MenuSystem& SimCase::getMenuSystem() {
   if (!menu_.ok())
@@ -25,31 +27,31 @@ namespace {
 // False, after the report, when no menu is attached.
 bool attachedOrReported(bool attached, const char* where) {
   if (!attached)
-    errorFP(where,
-            "Class SimCase is not properly initialized.\n"
-            "The subclass object's adm must call SimCase::attach(menu)\n"
-            "as its first statement.");
+    errorFP(where, "Class SimCase is not properly initialized.\n"
+                   "The subclass object's adm must call SimCase::attach(menu)\n"
+                   "as its first statement.");
   return attached;
 }
 
-}  // namespace
+} // namespace
 
 int SimCase::getMultipleLoopLimit() {
-  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopLimit")) return -99999;
+  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopLimit"))
+    return -99999;
   return menu_->getMultipleLoopLimit();
 }
 
 int SimCase::getMultipleLoopIndex() {
-  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopIndex")) return -99999;
+  if (!attachedOrReported(menu_.ok(), "SimCase::getMultipleLoopIndex"))
+    return -99999;
   return menu_->getMultipleLoopIndex();
 }
 
 void SimCase::adm(MenuSystem&) {
-  fatalerrorFP("SimCase::adm",
-               "The adm function should always be implemented in\n"
-               "the subclass (didivutor). The subclass lacks an adm\n"
-               "function in the present case. Check your classes that\n"
-               "are derived from SimCase.");
+  fatalerrorFP("SimCase::adm", "The adm function should always be implemented in\n"
+                               "the subclass (didivutor). The subclass lacks an adm\n"
+                               "function in the present case. Check your classes that\n"
+                               "are derived from SimCase.");
 }
 
 void SimCase::solveProblem() {

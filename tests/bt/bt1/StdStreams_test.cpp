@@ -6,13 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "../StreamTestFiles.h"
 #include "bt/Errors.h"
 #include "bt/bt1/Is_istream.h"
 #include "bt/bt1/Os_ostream.h"
-#include "../StreamTestFiles.h"
 
-TEST(OsOstream, AsciiNumbersWithDefaultAndSetFormats)
-{
+TEST(OsOstream, AsciiNumbersWithDefaultAndSetFormats) {
   std::ostringstream out;
   Os_ostream os(out);
   os.put(42);
@@ -25,8 +24,7 @@ TEST(OsOstream, AsciiNumbersWithDefaultAndSetFormats)
   EXPECT_EQ(out.str(), "42 0.5   5.0000e-01");
 }
 
-TEST(StdStreams, BinaryBytesAndRoundTrip)
-{
+TEST(StdStreams, BinaryBytesAndRoundTrip) {
   std::ostringstream out;
   Os_ostream os(out);
   os.setFormat(BINARY);
@@ -61,8 +59,7 @@ TEST(StdStreams, BinaryBytesAndRoundTrip)
   EXPECT_EQ(rl, -3);
 }
 
-TEST(IsIstream, ShortChunkIsReported)
-{
+TEST(IsIstream, ShortChunkIsReported) {
   ReportCapture capture;
   std::istringstream in("abc");
   Is_istream is(in);
@@ -72,8 +69,7 @@ TEST(IsIstream, ShortChunkIsReported)
   EXPECT_EQ(capture.last().text, "binary read of a data chunk. Expected 8 bytes, got 3");
 }
 
-TEST(IsIstream, BinaryStringIsFatal)
-{
+TEST(IsIstream, BinaryStringIsFatal) {
   ReportCapture capture;
   std::istringstream in("abc");
   Is_istream is(in);
@@ -83,8 +79,7 @@ TEST(IsIstream, BinaryStringIsFatal)
   EXPECT_EQ(capture.last().location, "Is_stream::get(String&)");
 }
 
-TEST(IsIstream, NumbersWordsAndFailures)
-{
+TEST(IsIstream, NumbersWordsAndFailures) {
   std::istringstream in("12abc xyz 3.5");
   Is_istream is(in);
   int i = 0;
@@ -94,17 +89,16 @@ TEST(IsIstream, NumbersWordsAndFailures)
   EXPECT_EQ(i, 12);
   EXPECT_TRUE(is.get(w));
   EXPECT_EQ(w, "abc");
-  EXPECT_FALSE(is.get(d));  // xyz
-  EXPECT_TRUE(is.get(w));   // the stream is usable again
+  EXPECT_FALSE(is.get(d)); // xyz
+  EXPECT_TRUE(is.get(w));  // the stream is usable again
   EXPECT_EQ(w, "xyz");
-  EXPECT_TRUE(is.get(d));   // the last number, without a line end
+  EXPECT_TRUE(is.get(d)); // the last number, without a line end
   EXPECT_EQ(d, 3.5);
   EXPECT_FALSE(is.get(w));
   EXPECT_TRUE(is.eof());
 }
 
-TEST(IsIstream, LongWordsAreReportedAndBounded)
-{
+TEST(IsIstream, LongWordsAreReportedAndBounded) {
   ReportCapture capture;
   const std::string word(400, 'w');
   std::istringstream in(word + " next");
@@ -117,8 +111,7 @@ TEST(IsIstream, LongWordsAreReportedAndBounded)
   EXPECT_EQ(w, "next");
 }
 
-TEST(IsIstream, EatSkipsWhiteSpaceAndStopsAtTheEnd)
-{
+TEST(IsIstream, EatSkipsWhiteSpaceAndStopsAtTheEnd) {
   std::istringstream in(" \t\n word");
   Is_istream is(in);
   is.eat(" \t\n");
@@ -131,8 +124,7 @@ TEST(IsIstream, EatSkipsWhiteSpaceAndStopsAtTheEnd)
   EXPECT_TRUE(end.eof());
 }
 
-TEST(IsIstream, LongLinesGiveTheirFirst8998Characters)
-{
+TEST(IsIstream, LongLinesGiveTheirFirst8998Characters) {
   const std::string line(10000, 'x');
   std::istringstream in(line + "\nnext\n");
   Is_istream is(in);
@@ -142,8 +134,7 @@ TEST(IsIstream, LongLinesGiveTheirFirst8998Characters)
   EXPECT_TRUE(is.ok());
 }
 
-TEST(IsIstream, PositionsAndReturnToStart)
-{
+TEST(IsIstream, PositionsAndReturnToStart) {
   std::istringstream in("ab cd");
   Is_istream is(in);
   String w;

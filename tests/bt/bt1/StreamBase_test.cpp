@@ -5,11 +5,14 @@
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
 
-TEST(OsBase, FieldWidthAndPrecisionOfFormats)
-{
-  struct Case { const char* fmt; int width; int decimals; };
+TEST(OsBase, FieldWidthAndPrecisionOfFormats) {
+  struct Case {
+    const char* fmt;
+    int width;
+    int decimals;
+  };
   const Case cases[] = {
-      {"%12g", 12, 0}, {"%-12g", 12, 0}, {"%g", 0, 0}, {"%.4e", 0, 4}, {"%-8d", 8, 0},
+      {"%12g", 12, 0}, {"%-12g", 12, 0},  {"%g", 0, 0},     {"%.4e", 0, 4}, {"%-8d", 8, 0},
       {"%8d", 8, 0},   {"%12.4e", 12, 4}, {"%.10g", 0, 10}, {"%8.f", 8, 0}, {"%5.", 5, 0},
   };
   Os_String os;
@@ -19,8 +22,7 @@ TEST(OsBase, FieldWidthAndPrecisionOfFormats)
   }
 }
 
-TEST(OsBase, WidthOfEachKindFollowsItsFormat)
-{
+TEST(OsBase, WidthOfEachKindFollowsItsFormat) {
   ReportCapture capture;
   Os_String os;
   os.setRealFormat("%12.4e");
@@ -34,12 +36,11 @@ TEST(OsBase, WidthOfEachKindFollowsItsFormat)
   EXPECT_EQ(os.getFormatWidth(1L), 9);
   EXPECT_EQ(os.getFormatWidth('x'), 3);
   EXPECT_EQ(os.getFormatWidth(static_cast<char*>(nullptr)), 20);
-  EXPECT_EQ(os.getFormatWidth("%7d"), 7);  // a literal is a format, not the string selector
+  EXPECT_EQ(os.getFormatWidth("%7d"), 7); // a literal is a format, not the string selector
   EXPECT_TRUE(capture.empty());
 }
 
-TEST(OsBase, FormatResetIsOneLevelDeep)
-{
+TEST(OsBase, FormatResetIsOneLevelDeep) {
   Os_String os("");
   EXPECT_EQ(os.getRealFormat(), "%g");
   os.setRealFormat("%10.3f");
@@ -50,28 +51,31 @@ TEST(OsBase, FormatResetIsOneLevelDeep)
   EXPECT_EQ(os.getRealFormat(), "%10.3f");
 }
 
-TEST(OsBase, FormatSettersAcceptOnlyOneConversionOfTheirKind)
-{
-  struct Case { int kind; const char* fmt; bool accepted; };
+TEST(OsBase, FormatSettersAcceptOnlyOneConversionOfTheirKind) {
+  struct Case {
+    int kind;
+    const char* fmt;
+    bool accepted;
+  };
   // kind: 0 real, 1 int, 2 long, 3 char, 4 string
   const Case cases[] = {
-      {0, "%g", true},       {0, "%12.4e", true},  {0, "x=%-8.2f%%", true}, {0, "%lf", true},
-      {0, "%d", false},      {0, "%g %g", false},  {0, "%s", false},      {0, "%*g", false},
-      {0, "%Lg", false},     {0, "%n", false},     {0, "no percent", false}, {0, "%", false},
-      {1, "%5d", true},      {1, "%x", true},      {1, "%ld", false},     {1, "%s", false},
-      {2, "%ld", true},      {2, "%d", true},      {2, "%lld", false},    {2, "%g", false},
-      {3, "%c", true},       {3, "%3c", true},     {3, "%d", false},      {4, "%-20s", true},
-      {4, "%s%s", false},    {4, "%n", false},
+      {0, "%g", true},    {0, "%12.4e", true}, {0, "x=%-8.2f%%", true},  {0, "%lf", true},
+      {0, "%d", false},   {0, "%g %g", false}, {0, "%s", false},         {0, "%*g", false},
+      {0, "%Lg", false},  {0, "%n", false},    {0, "no percent", false}, {0, "%", false},
+      {1, "%5d", true},   {1, "%x", true},     {1, "%ld", false},        {1, "%s", false},
+      {2, "%ld", true},   {2, "%d", true},     {2, "%lld", false},       {2, "%g", false},
+      {3, "%c", true},    {3, "%3c", true},    {3, "%d", false},         {4, "%-20s", true},
+      {4, "%s%s", false}, {4, "%n", false},
   };
   for (const Case& c : cases) {
     ReportCapture capture;
     Os_String os("");
-    String (Os_base::*get[])() const = {&Os_base::getRealFormat, &Os_base::getIntFormat,
-                                       &Os_base::getLongFormat, &Os_base::getCharFormat,
-                                       &Os_base::getStringFormat};
+    String (Os_base::*get[])()
+        const = {&Os_base::getRealFormat, &Os_base::getIntFormat, &Os_base::getLongFormat,
+                 &Os_base::getCharFormat, &Os_base::getStringFormat};
     void (Os_base::*set[])(const String&) = {&Os_base::setRealFormat, &Os_base::setIntFormat,
-                                            &Os_base::setLongFormat, &Os_base::setCharFormat,
-                                            &Os_base::setStringFormat};
+                                             &Os_base::setLongFormat, &Os_base::setCharFormat,
+                                             &Os_base::setStringFormat};
     const String before = (os.*get[c.kind])();
     (os.*set[c.kind])(String(c.fmt));
     const String after = (os.*get[c.kind])();
@@ -85,8 +89,7 @@ TEST(OsBase, FormatSettersAcceptOnlyOneConversionOfTheirKind)
   }
 }
 
-TEST(OsBase, MissingPercentIsReportedWithTheKindsLocation)
-{
+TEST(OsBase, MissingPercentIsReportedWithTheKindsLocation) {
   ReportCapture capture;
   Os_String os("");
   os.setIntFormat("abc");
@@ -96,8 +99,7 @@ TEST(OsBase, MissingPercentIsReportedWithTheKindsLocation)
   EXPECT_EQ(os.getIntFormat(), "%d");
 }
 
-TEST(OsBase, LongFormatsPrintTheirValue)
-{
+TEST(OsBase, LongFormatsPrintTheirValue) {
   Os_String os("");
   os.put(123456789L);
   os.put(' ');
@@ -109,8 +111,7 @@ TEST(OsBase, LongFormatsPrintTheirValue)
   EXPECT_EQ(os.getText(), "123456789 -5 000000ff");
 }
 
-TEST(StreamFormat, SaveAndResetOfTheDataFormat)
-{
+TEST(StreamFormat, SaveAndResetOfTheDataFormat) {
   Os_String os("");
   EXPECT_EQ(os.getFormat(), ASCII);
   EXPECT_EQ(os.setFormat(BINARY), ASCII);
@@ -118,7 +119,7 @@ TEST(StreamFormat, SaveAndResetOfTheDataFormat)
   EXPECT_EQ(os.getFormat(), ASCII);
   os.resetFormat();
   EXPECT_EQ(os.getFormat(), ASCII);
-  os.setFormat(static_cast<Format_type>(2));  // taken without a test
+  os.setFormat(static_cast<Format_type>(2)); // taken without a test
   EXPECT_EQ(static_cast<int>(os.getFormat()), 2);
 
   Is_String is("x");
@@ -127,8 +128,7 @@ TEST(StreamFormat, SaveAndResetOfTheDataFormat)
   EXPECT_EQ(is.getFormat(), ASCII);
 }
 
-TEST(StreamFormat, IllegalInputFormatIsFatal)
-{
+TEST(StreamFormat, IllegalInputFormatIsFatal) {
   ReportCapture capture;
   Is_String is("x");
   EXPECT_THROW(is.setFormat(static_cast<Format_type>(2)), QvException);
@@ -137,8 +137,7 @@ TEST(StreamFormat, IllegalInputFormatIsFatal)
   EXPECT_THROW(is.setFormat(static_cast<Format_type>(-1)), QvException);
 }
 
-TEST(StreamBase, MissingOperationsAreReportedWithTheBackEndsName)
-{
+TEST(StreamBase, MissingOperationsAreReportedWithTheBackEndsName) {
   ReportCapture capture;
   Is_base is;
   String line("unchanged");
@@ -160,8 +159,7 @@ TEST(StreamBase, MissingOperationsAreReportedWithTheBackEndsName)
   EXPECT_EQ(capture.last().location, "Os_base::getPosition()");
 }
 
-TEST(StreamBase, CastsAnswerForTheirOwnClass)
-{
+TEST(StreamBase, CastsAnswerForTheirOwnClass) {
   Is_String is("x");
   Os_String os("");
   EXPECT_EQ(is.cast2Is_String(), &is);

@@ -7,19 +7,19 @@
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
 
-TEST(IsString, NumberScanningTable)
-{
-  struct Case { const char* text; double real; long integer; const char* restAfterInt; };
+TEST(IsString, NumberScanningTable) {
+  struct Case {
+    const char* text;
+    double real;
+    long integer;
+    const char* restAfterInt;
+  };
   const Case cases[] = {
-      {"42", 42, 42, ""},
-      {"  -3.5e2 tail", -350, -3, ".5e2 tail"},
-      {"1e3", 1000, 1, ""},          // strtol stops at the e; "e3" is consumed all the same
-      {"12,7", 12, 12, ",7"},
-      {"\t\n\r 7", 7, 7, ""},
-      {"abc", 0, 0, "abc"},
-      {"1-2", 1, 1, ""},
-      {"-E", 0, 0, ""},
-      {"+5x", 5, 5, "x"},
+      {"42", 42, 42, ""},     {"  -3.5e2 tail", -350, -3, ".5e2 tail"},
+      {"1e3", 1000, 1, ""}, // strtol stops at the e; "e3" is consumed all the same
+      {"12,7", 12, 12, ",7"}, {"\t\n\r 7", 7, 7, ""},
+      {"abc", 0, 0, "abc"},   {"1-2", 1, 1, ""},
+      {"-E", 0, 0, ""},       {"+5x", 5, 5, "x"},
       {".5", 0.5, 0, ".5"},
   };
   for (const Case& c : cases) {
@@ -36,8 +36,7 @@ TEST(IsString, NumberScanningTable)
   }
 }
 
-TEST(IsString, LongNumberTextsStayInTheirBuffer)
-{
+TEST(IsString, LongNumberTextsStayInTheirBuffer) {
   const std::string digits(500, '1');
   Is_String is(digits.c_str());
   double d = 0;
@@ -46,16 +45,14 @@ TEST(IsString, LongNumberTextsStayInTheirBuffer)
   EXPECT_TRUE(is.eof());
 }
 
-TEST(IsString, NumbersAtTheEndGiveFalseAndKeepTheValue)
-{
+TEST(IsString, NumbersAtTheEndGiveFalseAndKeepTheValue) {
   Is_String is("   ");
   int i = 9;
   EXPECT_FALSE(is.get(i));
   EXPECT_EQ(i, 9);
 }
 
-TEST(IsString, WordsNumbersAndTheEnd)
-{
+TEST(IsString, WordsNumbersAndTheEnd) {
   Is_String is("3 4.5 abc");
   int i = 0;
   double d = 0;
@@ -71,8 +68,7 @@ TEST(IsString, WordsNumbersAndTheEnd)
   EXPECT_TRUE(is.eof());
 }
 
-TEST(IsString, IgnoreBetweenTwoInts)
-{
+TEST(IsString, IgnoreBetweenTwoInts) {
   Is_String is("12,7");
   int a = 0, b = 0;
   is.get(a);
@@ -83,8 +79,7 @@ TEST(IsString, IgnoreBetweenTwoInts)
   EXPECT_EQ(b, 7);
 }
 
-TEST(IsString, IgnoreWithoutTheCharacterReportsAndEnds)
-{
+TEST(IsString, IgnoreWithoutTheCharacterReportsAndEnds) {
   ReportCapture capture;
   Is_String is("ab cd");
   char c;
@@ -99,8 +94,7 @@ TEST(IsString, IgnoreWithoutTheCharacterReportsAndEnds)
   EXPECT_TRUE(is.eof());
 }
 
-TEST(IsString, LinesAndBoundedLineCopies)
-{
+TEST(IsString, LinesAndBoundedLineCopies) {
   Is_String is("first\nsecond");
   String line;
   is.getline(line, '\n');
@@ -119,8 +113,7 @@ TEST(IsString, LinesAndBoundedLineCopies)
   EXPECT_STREQ(longer.getBuffer(), "rest");
 }
 
-TEST(IsString, WordIntoCharArrayUsesItsTextAsCapacity)
-{
+TEST(IsString, WordIntoCharArrayUsesItsTextAsCapacity) {
   Is_String is("short toolongword");
   char s[8] = "xxxxxxx";
   EXPECT_TRUE(is.get(s));
@@ -130,8 +123,7 @@ TEST(IsString, WordIntoCharArrayUsesItsTextAsCapacity)
   EXPECT_STREQ(t, "");
 }
 
-TEST(IsString, PutbackReportsAndWarnings)
-{
+TEST(IsString, PutbackReportsAndWarnings) {
   ReportCapture capture;
   Is_String is("ab");
   is.putback('z');
@@ -146,8 +138,7 @@ TEST(IsString, PutbackReportsAndWarnings)
   EXPECT_EQ(c, 'q');
 }
 
-TEST(IsString, PositionsAndBinaryNonsense)
-{
+TEST(IsString, PositionsAndBinaryNonsense) {
   ReportCapture capture;
   Is_String is("abc");
   is.setPosition(3);
@@ -168,8 +159,7 @@ TEST(IsString, PositionsAndBinaryNonsense)
   EXPECT_EQ(capture.last().location, "Is_String::get(char*,int,int)");
 }
 
-TEST(OsString, CollectsText)
-{
+TEST(OsString, CollectsText) {
   Os_String os(String("x = "));
   os.put(3);
   os.put(' ');
@@ -181,15 +171,13 @@ TEST(OsString, CollectsText)
   EXPECT_EQ(fresh.getText(), String(50));
 }
 
-TEST(OsString, EmptyTextStaysEmptyAndIsNotOk)
-{
+TEST(OsString, EmptyTextStaysEmptyAndIsNotOk) {
   Os_String os("");
   EXPECT_FALSE(os.put(""));
   EXPECT_EQ(os.getText(), "");
 }
 
-TEST(OsString, BinaryNumbersAreMarked)
-{
+TEST(OsString, BinaryNumbersAreMarked) {
   ReportCapture capture;
   Os_String os("");
   os.setFormat(BINARY);
@@ -203,8 +191,7 @@ TEST(OsString, BinaryNumbersAreMarked)
   EXPECT_EQ(capture.last().location, "Os_string:: setPosition");
 }
 
-TEST(OsString, RealFormatsWithWidthAndPrecision)
-{
+TEST(OsString, RealFormatsWithWidthAndPrecision) {
   Os_String os("");
   os.setRealFormat("%12.4e");
   os.put(0.5);

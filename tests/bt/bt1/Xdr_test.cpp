@@ -4,27 +4,25 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../StreamTestFiles.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_xdr.h"
 #include "bt/bt1/Os_xdr.h"
-#include "../StreamTestFiles.h"
 
 using qvtest::hex;
 using qvtest::hexFixture;
 using qvtest::readFile;
 
 namespace {
-std::string fixture(const char* name)
-{
+std::string fixture(const char* name) {
   return hexFixture(std::string(QV_TEST_DATA_DIR) + "/bt/bt1/data/" + name);
 }
-}  // namespace
+} // namespace
 
-TEST(Xdr, IntsAndDoubleAreBigEndian)
-{
+TEST(Xdr, IntsAndDoubleAreBigEndian) {
   qvtest::ScratchDir dir;
   {
     Os os("d.xdr", BINARY, NEWFILE, true);
@@ -40,8 +38,7 @@ TEST(Xdr, IntsAndDoubleAreBigEndian)
   EXPECT_EQ(d, 0.5);
 }
 
-TEST(Xdr, StringsCarryTheirLengthAndPadding)
-{
+TEST(Xdr, StringsCarryTheirLengthAndPadding) {
   qvtest::ScratchDir dir;
   {
     Os os("s.xdr", BINARY, NEWFILE, true);
@@ -54,8 +51,7 @@ TEST(Xdr, StringsCarryTheirLengthAndPadding)
   EXPECT_EQ(w, "abcde");
 }
 
-TEST(Xdr, OtherValuesRoundTrip)
-{
+TEST(Xdr, OtherValuesRoundTrip) {
   qvtest::ScratchDir dir;
   char chunk[3] = {'x', 'y', 'z'};
   {
@@ -77,8 +73,7 @@ TEST(Xdr, OtherValuesRoundTrip)
   EXPECT_EQ(std::memcmp(back, chunk, 3), 0);
 }
 
-TEST(Xdr, RawBinaryIsHostOrderWithoutLengths)
-{
+TEST(Xdr, RawBinaryIsHostOrderWithoutLengths) {
   qvtest::ScratchDir dir;
   {
     Os os("r.bin", BINARY, NEWFILE, false);
@@ -106,8 +101,7 @@ TEST(Xdr, RawBinaryIsHostOrderWithoutLengths)
   EXPECT_EQ(capture.last().text, "unable to read (arbitrary) string from binary input");
 }
 
-TEST(Xdr, AsciiReadsRealsWithFullPrecision)
-{
+TEST(Xdr, AsciiReadsRealsWithFullPrecision) {
   qvtest::ScratchDir dir;
   {
     Os os("a.txt", ASCII, NEWFILE, false);
@@ -125,8 +119,7 @@ TEST(Xdr, AsciiReadsRealsWithFullPrecision)
   EXPECT_EQ(w, "word");
 }
 
-TEST(Xdr, CharPutbackReadsTheSameCharacterAgain)
-{
+TEST(Xdr, CharPutbackReadsTheSameCharacterAgain) {
   qvtest::ScratchDir dir;
   qvtest::writeFile("c.txt", "  xy\nline two\nz");
   Is is("c.txt", ASCII, INFILE, false);
@@ -144,8 +137,7 @@ TEST(Xdr, CharPutbackReadsTheSameCharacterAgain)
   EXPECT_EQ(is->getPosition(), 14);
 }
 
-TEST(Xdr, WrongFileModeRefusesEveryWrite)
-{
+TEST(Xdr, WrongFileModeRefusesEveryWrite) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   Os os("m.bin", BINARY, INFILE, true);
@@ -156,8 +148,7 @@ TEST(Xdr, WrongFileModeRefusesEveryWrite)
   EXPECT_FALSE(os->put(1));
 }
 
-TEST(Xdr, FlushKeepsWritingAtTheEnd)
-{
+TEST(Xdr, FlushKeepsWritingAtTheEnd) {
   qvtest::ScratchDir dir;
   Os os("f.txt", ASCII, NEWFILE, false);
   os << "one";
@@ -169,8 +160,7 @@ TEST(Xdr, FlushKeepsWritingAtTheEnd)
   EXPECT_EQ(readFile("f.txt"), "onetwo");
 }
 
-TEST(Xdr, ModifyAndAppendModes)
-{
+TEST(Xdr, ModifyAndAppendModes) {
   qvtest::ScratchDir dir;
   qvtest::writeFile("m.txt", "abcdef");
   {
@@ -186,8 +176,7 @@ TEST(Xdr, ModifyAndAppendModes)
   EXPECT_EQ(readFile("m.txt"), "abXYef!");
 }
 
-TEST(Xdr, AsciiChunksAreRefused)
-{
+TEST(Xdr, AsciiChunksAreRefused) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   char chunk[2] = {'a', 'b'};
@@ -196,8 +185,7 @@ TEST(Xdr, AsciiChunksAreRefused)
   EXPECT_EQ(capture.last().location, "Os_xdr::put(char*,int,int)");
 }
 
-TEST(Xdr, MissingFilesInTheWorkingDirectoryAreFatal)
-{
+TEST(Xdr, MissingFilesInTheWorkingDirectoryAreFatal) {
   qvtest::ScratchDir dir;
   ReportCapture capture;
   EXPECT_THROW(Is("none.bin", BINARY, INFILE, true), QvException);
@@ -207,8 +195,7 @@ TEST(Xdr, MissingFilesInTheWorkingDirectoryAreFatal)
             "directory. Please check the filename carefully.");
 }
 
-TEST(Xdr, FileInTheParentOfTheCaseDirectoryGivesAdvice)
-{
+TEST(Xdr, FileInTheParentOfTheCaseDirectoryGivesAdvice) {
   qvtest::ScratchDir dir;
   qvtest::writeFile("up.bin", "x");
   std::filesystem::create_directory("case");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "MenuTestUtil.h"
-#include "menu/MenuSystem/CurvePlotFile.h"
 #include "bt/initQuvera.h"
+#include "menu/MenuSystem/CurvePlotFile.h"
 
 using menutest::hasReport;
 using menutest::readFile;
@@ -25,10 +25,9 @@ TEST(CurvePlot, FamilyNumbersCurvesAndTruncatesItsMap) {
     plot.addPair(k, 1.0 / k);
     plot.finish();
   }
-  EXPECT_EQ(readFile("conv.map"),
-            ".conv_1@residual@r@run@1@1@iterates\n"
-            ".conv_2@residual@r@run@1@1@iterates\n"
-            ".conv_3@residual@r@run@1@1@iterates\n");
+  EXPECT_EQ(readFile("conv.map"), ".conv_1@residual@r@run@1@1@iterates\n"
+                                  ".conv_2@residual@r@run@1@1@iterates\n"
+                                  ".conv_3@residual@r@run@1@1@iterates\n");
   EXPECT_EQ(readFile(".conv_2"), "2 0.5\n");
   family.open("conv");
   plot.initPair("again", "r", "t", "c", ASCII, 0);
@@ -36,8 +35,8 @@ TEST(CurvePlot, FamilyNumbersCurvesAndTruncatesItsMap) {
   EXPECT_EQ(plot.getCurveFilename(), String(".conv_1"));
   EXPECT_EQ(readFile("conv.map"), ".conv_1@again@r@c@1@1@t\n");
   EXPECT_TRUE(cap.empty());
-  EXPECT_NE(readFile("DIDIVUTION.files").find(
-                "conv.map - listing of curves: filename, title, curve-name, comment\n\n"),
+  EXPECT_NE(readFile("DIDIVUTION.files")
+                .find("conv.map - listing of curves: filename, title, curve-name, comment\n\n"),
             std::string::npos);
 }
 
@@ -46,7 +45,7 @@ TEST(CurvePlot, PointsEmptyFieldsAndLengthMismatch) {
   ReportCapture cap;
   CurvePlotFile family("f");
   CurvePlot plot(family);
-  plot.initPair("title", "u", "x", "", ASCII, 0);  // empty comment: "@@"
+  plot.initPair("title", "u", "x", "", ASCII, 0); // empty comment: "@@"
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "CurvePlotFile::writeMapData",
                         "contains an empty field (@@), that's illegal!"));
   plot.addPair(0.5, 1e-7);
@@ -55,8 +54,10 @@ TEST(CurvePlot, PointsEmptyFieldsAndLengthMismatch) {
   EXPECT_EQ(readFile("f.map"), ".f_1@title@u@@1@1@x\n");
 
   VecSimple_double x(5), f(3);
-  for (int i = 1; i <= 5; ++i) x(i) = i;
-  for (int i = 1; i <= 3; ++i) f(i) = 10 * i;
+  for (int i = 1; i <= 5; ++i)
+    x(i) = i;
+  for (int i = 1; i <= 3; ++i)
+    f(i) = 10 * i;
   cap.clear();
   plot.plotPairs(x, f, "t", "u", "x", "c");
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "CurvePlot::plotPairs",
@@ -95,11 +96,13 @@ TEST(CurvePlot, BuffersGrowFromAnyLength) {
   EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "CurvePlot::addPair",
                         "estimate than npoints=9 when calling initPair."));
   ASSERT_EQ(plot.getNoStoredPoints(), 7);
-  for (int i = 1; i <= 7; ++i) EXPECT_EQ(plot.getY(i), i * i);
+  for (int i = 1; i <= 7; ++i)
+    EXPECT_EQ(plot.getY(i), i * i);
   plot.finish();
 
-  plot.initPair("t", "u", "x", "c", ASCII, 1);  // 1.5 times 1 gives no room: still grows
-  for (int i = 1; i <= 3; ++i) plot.addPair(i, -i);
+  plot.initPair("t", "u", "x", "c", ASCII, 1); // 1.5 times 1 gives no room: still grows
+  for (int i = 1; i <= 3; ++i)
+    plot.addPair(i, -i);
   plot.finish();
   EXPECT_EQ(plot.getNoStoredPoints(), 3);
   EXPECT_EQ(plot.getY(3), -3);
@@ -123,9 +126,7 @@ TEST(CurvePlot, MisuseIsReported) {
   }
   EXPECT_FALSE(std::filesystem::exists(".NoName_for_CurvePlotFile_1"));
   cap.clear();
-  {
-    CurvePlot never(unnamed);
-  }
+  { CurvePlot never(unnamed); }
   EXPECT_TRUE(cap.empty());
   {
     CurvePlot unfinished(unnamed);

@@ -14,17 +14,18 @@ namespace {
 
 std::vector<std::string> alternatives(const MenuAnswer& a) {
   std::vector<std::string> v;
-  for (int i = 1; i <= a.getNoAnswers(); ++i) v.push_back(a.getAnswer(i).c_str());
+  for (int i = 1; i <= a.getNoAnswers(); ++i)
+    v.push_back(a.getAnswer(i).c_str());
   return v;
 }
 
 struct ExpansionCase {
   const char* text;
   std::vector<std::string> expected;
-  int errors;  // reports expected while expanding
+  int errors; // reports expected while expanding
 };
 
-}  // namespace
+} // namespace
 
 TEST(MenuAnswer, ExpansionTable) {
   TempDir tmp;
@@ -42,7 +43,7 @@ TEST(MenuAnswer, ExpansionTable) {
       {"[0,1]{u&v}", {"[0,1]u", "[0,1]v"}, 0},
       // Ranges that never end, and groups without alternatives, are reported and kept.
       {"{0:1,0}", {"0:1,0"}, 1},
-      {"{0:1,-0.5}", {"0:1,-0.5"}, 0},  // a sign makes it a text
+      {"{0:1,-0.5}", {"0:1,-0.5"}, 0}, // a sign makes it a text
       {"{1:0,0.5}", {"1:0,0.5"}, 1},
       {"{0:1}", {"0:1"}, 1},
       {"n={}", {"n={}"}, 1},
@@ -66,7 +67,7 @@ TEST(MenuAnswer, MultipleAnswerNamesTheFirstRun) {
   EXPECT_STREQ(casename.c_str(), "DIDIVUTION");
   a = "{0.1 & 0.2}";
   EXPECT_STREQ(casename.c_str(), "DIDIVUTION_m01");
-  casename = "DIDIVUTION_m07";  // inside a loop the name is left alone
+  casename = "DIDIVUTION_m07"; // inside a loop the name is left alone
   a = "{1 & 2}";
   EXPECT_STREQ(casename.c_str(), "DIDIVUTION_m07");
 }
@@ -86,7 +87,7 @@ TEST(MenuAnswer, CurrentAnswerAndPrint) {
   a.print(os);
   EXPECT_EQ(os.str(),
             "MenuAnswer(1) = \"a\"\nMenuAnswer(2) = \"b\" <--- current!\nMenuAnswer(3) = \"c\"\n");
-  a = "{a&b&c}";  // assigning again resets the current alternative
+  a = "{a&b&c}"; // assigning again resets the current alternative
   EXPECT_EQ(a.getCurrentIndex(), 1);
 }
 
@@ -109,11 +110,10 @@ TEST(MenuAnswerTable, FirstVariedItemChangesFastest) {
   }
   t.realizeAnswers(4);
   t.makeMultipleLoopPrmFile("run.ml", 4);
-  EXPECT_EQ(menutest::readFile("run.ml"),
-            "The parameters below were varied in a multiple loop.\n"
-            "Their values in run no. 4 were:\n\n"
-            "P                               : p2\n"
-            "Q                               : q2\n");
+  EXPECT_EQ(menutest::readFile("run.ml"), "The parameters below were varied in a multiple loop.\n"
+                                          "Their values in run no. 4 were:\n\n"
+                                          "P                               : p2\n"
+                                          "Q                               : q2\n");
   t.reset();
   EXPECT_EQ(t.getNoCombinations(), 0);
   t.destroyListAndPrepareLoop();

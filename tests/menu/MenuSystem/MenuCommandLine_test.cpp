@@ -29,7 +29,7 @@ struct ArgCase {
   const char* fatalText;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MenuCommandLine, AnswersFromOptions) {
   const ArgCase cases[] = {
@@ -38,11 +38,18 @@ TEST(MenuCommandLine, AnswersFromOptions) {
       {{"prog", "-t", "1"}, "1", "CG", false, ""},
       {{"prog", "--casename", "heat", "--method", "GMRES", "-x", "y"}, "0.5", "GMRES", false, ""},
       {{"prog", "-other", "1", "--max_iter", "7"}, "0.5", "CG", false, ""},
-      {{"prog", "--theta", "--method"}, "--method", "CG", false, ""},  // the value is taken as is
-      {{"prog", "-theta", "0.5"}, "", "", true,
+      {{"prog", "--theta", "--method"}, "--method", "CG", false, ""}, // the value is taken as is
+      {{"prog", "-theta", "0.5"},
+       "",
+       "",
+       true,
        "You gave the command line option \"-theta\", but according to the menu,\n"
        "it should read \"--theta\"."},
-      {{"prog", "--method"}, "", "", true, "Missing next argument of command line arg. \"--method\""},
+      {{"prog", "--method"},
+       "",
+       "",
+       true,
+       "Missing next argument of command line arg. \"--method\""},
   };
   for (const ArgCase& c : cases) {
     TempDir tmp;
@@ -53,7 +60,8 @@ TEST(MenuCommandLine, AnswersFromOptions) {
     CommandLine cl(c.args);
     if (c.fatal) {
       EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException) << c.args[1];
-      EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuLists::promptCommandLine", c.fatalText));
+      EXPECT_TRUE(
+          hasReport(cap, ReportCapture::FATAL, "MenuLists::promptCommandLine", c.fatalText));
       continue;
     }
     m.getMenuListsPtr()->promptCommandLine();
@@ -73,7 +81,7 @@ TEST(MenuCommandLine, InputFilesAndCommandLineSource) {
   MenuSystem m;
   m.init("Test", "TEST");
   define(m);
-  m.prompt();  // the command-line source reads no console input
+  m.prompt(); // the command-line source reads no console input
   EXPECT_STREQ(m.get("theta").c_str(), "0.9");
   EXPECT_STREQ(m.get("method").c_str(), "SOR");
   EXPECT_STREQ(m.get("max iterations").c_str(), "12");
@@ -127,7 +135,7 @@ TEST(MenuCommandLine, OptionsReadDirectly) {
   EXPECT_TRUE(flag);
   EXPECT_FALSE(m.initFromCommandLineArg("--weird", weird, "w"));
   EXPECT_STREQ(weird.c_str(), "w");
-  EXPECT_FALSE(m.initFromCommandLineArg("--last", last, "L"));  // no value follows it
+  EXPECT_FALSE(m.initFromCommandLineArg("--last", last, "L")); // no value follows it
   EXPECT_STREQ(last.c_str(), "L");
   EXPECT_STREQ(getCommandLineArg("--absent").c_str(),
                "getCommandLineArg: option \"--absent\" was not found");
@@ -153,7 +161,9 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
       {{"prog", "--noprompt"}, IS_COMMAND_LINE, ""},
       {{"prog", "--batch", "--menufile"}, IS_STREAM, ""},
       {{"prog", "--prompt"}, IS_STREAM, ""},
-      {{"prog", "-iscl"}, IS_STREAM, "Found the reserved option -iscl, but you probably mean --iscl?"},
+      {{"prog", "-iscl"},
+       IS_STREAM,
+       "Found the reserved option -iscl, but you probably mean --iscl?"},
       {{"prog", "-GUI"}, IS_STREAM, "Found the reserved option -GUI, but you probably mean --GUI?"},
       {{"prog", "+btmfc"}, IS_STREAM, "The old option +btmfc is no longer supported, use --GUI"},
   };

@@ -35,7 +35,7 @@ protected:
   MenuSystem menu;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MenuCommands, HelpForms) {
   feed(menu, "help\n");
@@ -50,63 +50,59 @@ TEST_F(MenuCommands, HelpForms) {
   feed(menu, "helpme\n");
   EXPECT_EQ(out.text(), "");
   feed(menu, "help alpha\n");
-  EXPECT_EQ(out.text(),
-            "\n menu item:           alpha"
-            "\n example:             set alpha = 1"
-            "\n command line option: alpha"
-            "\n hot key:             set a"
-            "\n description:         first item"
-            "\n valid answer:        real number");
+  EXPECT_EQ(out.text(), "\n menu item:           alpha"
+                        "\n example:             set alpha = 1"
+                        "\n command line option: alpha"
+                        "\n hot key:             set a"
+                        "\n description:         first item"
+                        "\n valid answer:        real number");
   out.clear();
   feed(menu, "help beta\nhelp solver\n");
-  EXPECT_EQ(out.text(),
-            "\n menu item:           beta"
-            "\n example:             set beta = 2"
-            "\n command line option: beta"
-            "\n description:         second item"
-            "\n valid answer:        String, alternatives: /two/three/\n"
-            "\n command:       sub solver"
-            "\n hot key:       sub s"
-            "\n info:          solver settings");
+  EXPECT_EQ(out.text(), "\n menu item:           beta"
+                        "\n example:             set beta = 2"
+                        "\n command line option: beta"
+                        "\n description:         second item"
+                        "\n valid answer:        String, alternatives: /two/three/\n"
+                        "\n command:       sub solver"
+                        "\n hot key:       sub s"
+                        "\n info:          solver settings");
   feed(menu, "help nosuch\n");
   EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::help",
                         "Command \"nosuch\" was not found"));
 }
 
 TEST_F(MenuCommands, SetCommentsHotKeysAndEnd) {
-  feed(menu,
-       "set alpha = 7 ! a comment after the answer\n"
-       "! a whole line of comment\n"
-       "set a = 8\n"
-       "set beta=three\n"
-       "unknownword whatever\n"
-       "set nosuch = 1\n"
-       "x\n"
-       "set gamma = 99\n");
+  feed(menu, "set alpha = 7 ! a comment after the answer\n"
+             "! a whole line of comment\n"
+             "set a = 8\n"
+             "set beta=three\n"
+             "unknownword whatever\n"
+             "set nosuch = 1\n"
+             "x\n"
+             "set gamma = 99\n");
   EXPECT_EQ(get("alpha"), "8");
   EXPECT_EQ(get("beta"), "three");
-  EXPECT_EQ(get("gamma"), "3");  // after "x" nothing more is read
-  EXPECT_TRUE(cap.empty());      // unknown words and names pass silently in a file
+  EXPECT_EQ(get("gamma"), "3"); // after "x" nothing more is read
+  EXPECT_TRUE(cap.empty());     // unknown words and names pass silently in a file
 }
 
 TEST_F(MenuCommands, SetWithoutEqualsGivesTheDefault) {
   feed(menu, "set alpha = 5\nset alpha = {1 & 2}\nset alpha\nok\n");
   EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
                         "Expected '=' in the command, cannot find answer"));
-  EXPECT_STREQ(menu.getMenuListsPtr()->getItemPtr(String("alpha"), '\0', false)
-                   ->getDefaultAnswer()
-                   .c_str(),
-               "{1 & 2}");
+  EXPECT_STREQ(
+      menu.getMenuListsPtr()->getItemPtr(String("alpha"), '\0', false)->getDefaultAnswer().c_str(),
+      "{1 & 2}");
 }
 
 TEST_F(MenuCommands, ContinueEndsOnlyTopDialogues) {
   writeFile("cmds.i",
             "set alpha = 10\n"
-            "continue\n"  // the file's own level is not a top dialogue: goes on
+            "continue\n" // the file's own level is not a top dialogue: goes on
             "set beta = 20\n"
             "sub solver\n"
             "set method = GMRES\n"
-            "continue\n"  // ends the submenu's dialogue
+            "continue\n" // ends the submenu's dialogue
             "set gamma = 30\n"
             "ok\n"
             "set alpha = 40\n");
@@ -121,7 +117,7 @@ TEST_F(MenuCommands, NestedSubmenusInFiles) {
   writeFile("nested.i",
             "sub solver\n"
             "  set method = BiCGStab\n"
-            "  set alpha = 99\n"  // not on this level: passed over
+            "  set alpha = 99\n" // not on this level: passed over
             "ok\n"
             "sub output\n"
             "  set format = binary\n"
@@ -136,7 +132,7 @@ TEST_F(MenuCommands, NestedSubmenusInFiles) {
 }
 
 TEST_F(MenuCommands, EndOfInputEndsEveryOpenLevel) {
-  feed(menu, "sub solver\nset method = Jacobi\n");  // no "ok" at all
+  feed(menu, "sub solver\nset method = Jacobi\n"); // no "ok" at all
   EXPECT_EQ(get("method"), "Jacobi");
   feed(menu, "sub s\nset method = SOR\nok\nset alpha = 4\n");
   EXPECT_EQ(get("method"), "SOR");
@@ -164,15 +160,13 @@ TEST_F(MenuCommands, InteractiveDialogueReportsUnknownNames) {
 }
 
 TEST_F(MenuCommands, LogRecordsTheCommands) {
-  feed(menu,
-       "log my.log\n"
-       "set alpha = 6\n"
-       "sub solver\n"
-       "set method = CG ! comment\n"
-       "ok\n"
-       "lo\n");
-  EXPECT_EQ(out.text(),
-            "\n write all commands to logfile: \"my.log\"\n logfile closed. ");
+  feed(menu, "log my.log\n"
+             "set alpha = 6\n"
+             "sub solver\n"
+             "set method = CG ! comment\n"
+             "ok\n"
+             "lo\n");
+  EXPECT_EQ(out.text(), "\n write all commands to logfile: \"my.log\"\n logfile closed. ");
   EXPECT_EQ(readFile("my.log"), "\nset alpha = 6\nsub solver\nset method = CG\nok \nok\n");
   // The log reads back as an input file.
   feed(menu, "set alpha = 0\nfile my.log\n");

@@ -36,7 +36,7 @@ bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MenuProgram, CommandLineAnswersMultipleRunsAndSavedInput) {
   TempDir tmp;
@@ -44,16 +44,16 @@ TEST(MenuProgram, CommandLineAnswersMultipleRunsAndSavedInput) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "run DIDIVUTION_m01 lambda=1 u=0.316406\n")) << r.out;
   EXPECT_TRUE(has(r.out, "run DIDIVUTION_m02 lambda=2 u=0.062500\n")) << r.out;
-  EXPECT_TRUE(has(readFile(".menutree"), "\n item:@1@lambda@.@--lambda@-l@decay rate@R1@{1 & 2}@0"));
-  EXPECT_EQ(readFile("saved.i"),
-            "! menu answers written by AnswerScribe from .menutree\n"
-            "set lambda = {1 & 2}\nset steps = 4\nok\n");
+  EXPECT_TRUE(
+      has(readFile(".menutree"), "\n item:@1@lambda@.@--lambda@-l@decay rate@R1@{1 & 2}@0"));
+  EXPECT_EQ(readFile("saved.i"), "! menu answers written by AnswerScribe from .menutree\n"
+                                 "set lambda = {1 & 2}\nset steps = 4\nok\n");
   EXPECT_TRUE(has(readFile("DIDIVUTION_m02.ml"), "lambda                          : 2\n"));
 }
 
 TEST(MenuProgram, ConsoleDialogueEndsAtEndOfInputOrQuit) {
   TempDir tmp;
-  Result r = run("--nomenudump", "set lambda = 5\nset steps = 1\n");  // no "ok": ends anyway
+  Result r = run("--nomenudump", "set lambda = 5\nset steps = 1\n"); // no "ok": ends anyway
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "run DIDIVUTION lambda=5 u=-4.000000\n")) << r.out;
   EXPECT_TRUE(has(r.out, "\nqv8 > ")) << r.out;

@@ -38,24 +38,24 @@ struct SearchCase {
   const char* cmd;
   char key;
   bool descend;
-  const char* found;    // name of the node found, "" for none
-  const char* warning;  // location of the expected warning, "" for none
-  const char* printed;  // text expected on standard output
+  const char* found;   // name of the node found, "" for none
+  const char* warning; // location of the expected warning, "" for none
+  const char* printed; // text expected on standard output
 };
 
-}  // namespace
+} // namespace
 
 TEST(MenuSearch, ByNameAndHotKey) {
   const SearchCase cases[] = {
       {defineMain, "time step", '\0', false, "time step", "", ""},
       {defineMain, "step", '\0', false, "time step", "MenuItemBase::getItemPtr", ""},
       {defineMain, "k", 'k', false, "theta", "", ""},
-      {defineMain, "tolerance", '\0', true, "tolerance", "", ""},  // the level before sublevels
-      {defineMain, "grid file", '\0', false, "", "", ""},           // not without descending
+      {defineMain, "tolerance", '\0', true, "tolerance", "", ""}, // the level before sublevels
+      {defineMain, "grid file", '\0', false, "", "", ""},         // not without descending
       {defineMain, "grid file", '\0', true, "grid file", "", ""},
       {defineMain, "file", '\0', true, "result file", "MenuItemBase::getItemPtr", ""},
       {defineMain, "deep item", '\0', true, "deep item", "", ""},
-      {defineMain, "results", '\0', true, "results", "", ""},  // a submenu matches itself
+      {defineMain, "results", '\0', true, "results", "", ""}, // a submenu matches itself
       {defineMain, "g", 'g', false, "grid", "", ""},
       {defineMain, "nothing", '\0', true, "", "", ""},
       {defineAmbiguous, "step", '\0', false, "", "MenuItemBase::ambigousCommand",
@@ -88,9 +88,9 @@ TEST(MenuSearch, ByCommandLineOption) {
     const char* found;
   };
   const OptionCase cases[] = {
-      {"theta", '\0', "theta"},   {"gridfile", '\0', "grid file"}, {"deep", '\0', "deep item"},
-      {"t", 't', "theta"},        {"x", 'r', "result file"},       {"grid", '\0', ""},
-      {"the", '\0', ""},  // options match exactly
+      {"theta", '\0', "theta"}, {"gridfile", '\0', "grid file"}, {"deep", '\0', "deep item"},
+      {"t", 't', "theta"},      {"x", 'r', "result file"},       {"grid", '\0', ""},
+      {"the", '\0', ""}, // options match exactly
   };
   for (const OptionCase& c : cases) {
     TempDir tmp;

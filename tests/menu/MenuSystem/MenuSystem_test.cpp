@@ -37,7 +37,7 @@ struct Echo : MenuCallBack {
   std::string last;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MenuSystemTest, CommandPrefix) {
   menu.setCommandPrefix("left");
@@ -48,8 +48,9 @@ TEST_F(MenuSystemTest, CommandPrefix) {
   EXPECT_TRUE(cap.empty());
   menu.unsetCommandPrefix();
   EXPECT_STREQ(menu.get("size").c_str(), "3");
-  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuItemBase::getItemPtr",
-                        "Your command \"size\" on file matches the defined command \"left size\"."));
+  EXPECT_TRUE(
+      hasReport(cap, ReportCapture::WARNING, "MenuItemBase::getItemPtr",
+                "Your command \"size\" on file matches the defined command \"left size\"."));
   menu.setCommandPrefix("left");
   menu.forceAnswer("size=7");
   EXPECT_STREQ(menu.get("size").c_str(), "7");
@@ -64,19 +65,20 @@ TEST_F(MenuSystemTest, AnswersListOverridesTheTree) {
   menu.set("grid size", "16");
   EXPECT_STREQ(menu.get("grid size").c_str(), "16");
   EXPECT_STREQ(menu.answers(1).c_str(), "grid size=16");
-  EXPECT_STREQ(menu.getMenuListsPtr()->get("grid size", true).c_str(), "4");  // tree untouched
+  EXPECT_STREQ(menu.getMenuListsPtr()->get("grid size", true).c_str(), "4"); // tree untouched
   menu.set("n", "20");
   EXPECT_STREQ(menu.get("n").c_str(), "20");
 
   menu.forceAnswer("n = {1 & 2}");
   menu.get("n");
-  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuSystem::get", "in the MenuSystem::answers"));
+  EXPECT_TRUE(
+      hasReport(cap, ReportCapture::ERROR, "MenuSystem::get", "in the MenuSystem::answers"));
   menu.answers.remove();
   menu.forceAnswer("set n = 3");
   EXPECT_THROW(menu.get("n"), QvException);
   menu.answers.remove();
   menu.set("n", "{1 & 2}");
-  EXPECT_THROW(menu.get("n"), QvException);  // a multiple answer outside multipleLoop
+  EXPECT_THROW(menu.get("n"), QvException); // a multiple answer outside multipleLoop
   EXPECT_THROW(menu.get("nonexistent"), QvException);
   EXPECT_THROW(menu.set("nonexistent", "1"), QvException);
 }
@@ -133,11 +135,11 @@ TEST_F(MenuSystemTest, DisableIfEqualKeepsCounts) {
   menu.set("A", "no");
   EXPECT_EQ(b->getDisableCount(), 1);
   EXPECT_FALSE(menu.disableIfEqual("Z", "no", "B"));
-  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuSystem::disableIfEqual",
-                        "Item Z does not exist"));
+  EXPECT_TRUE(
+      hasReport(cap, ReportCapture::ERROR, "MenuSystem::disableIfEqual", "Item Z does not exist"));
   EXPECT_FALSE(menu.disableIfEqual("A", "no", "Y"));
-  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuSystem::disableIfEqual",
-                        "Item Y does not exist"));
+  EXPECT_TRUE(
+      hasReport(cap, ReportCapture::ERROR, "MenuSystem::disableIfEqual", "Item Y does not exist"));
 }
 
 TEST_F(MenuSystemTest, ValidityCallbacksAndValidationStrings) {
@@ -145,7 +147,7 @@ TEST_F(MenuSystemTest, ValidityCallbacksAndValidationStrings) {
   menu.addItem(1, "count", "count", "help", "1", "I1", '.', '.', &echo);
   menu.addItem(1, "odd", "odd", "help", "x", "Xfoo", '.', '.', nullptr);
   menutest::feed(menu, "set count = not a number\n");
-  EXPECT_TRUE(cap.empty());  // only the first letter is checked, and I accepts anything
+  EXPECT_TRUE(cap.empty()); // only the first letter is checked, and I accepts anything
   EXPECT_EQ(echo.last, "not a number");
   EXPECT_EQ(out.text(), "MenuCallBack.action returned \"done\"\n");
   menutest::feed(menu, "set odd = y\n");
@@ -176,9 +178,8 @@ TEST_F(MenuSystemTest, QuestionAndAnswerMode) {
   menutext::setIn(&console);
   menu.prompt();
   menutext::setIn(nullptr);
-  EXPECT_EQ(out.text(),
-            "\nmenu input> alpha (R1)  [1] : \n answer is \"\" (read default answer)\n"
-            "\nmenu input> beta (S)  [b] : \n answer is \"two words\"");
+  EXPECT_EQ(out.text(), "\nmenu input> alpha (R1)  [1] : \n answer is \"\" (read default answer)\n"
+                        "\nmenu input> beta (S)  [b] : \n answer is \"two words\"");
   EXPECT_STREQ(menu.get("alpha").c_str(), "1");
   EXPECT_STREQ(menu.get("beta").c_str(), "two words");
 }
@@ -188,7 +189,7 @@ TEST_F(MenuSystemTest, ForgetLimitsTheDialogue) {
   menu.forget();
   menu.addItem(1, "new", "new", "help", "2", "S", '.', '.', nullptr);
   menutest::feed(menu, "set old = 5\nset new = 6\nhelp\n");
-  EXPECT_STREQ(menu.get("old").c_str(), "1");  // not active any more
+  EXPECT_STREQ(menu.get("old").c_str(), "1"); // not active any more
   EXPECT_STREQ(menu.get("new").c_str(), "6");
   EXPECT_EQ(out.text().find("set old"), std::string::npos);
 }
@@ -202,7 +203,7 @@ TEST_F(MenuSystemTest, TraverseMenuAnswers) {
   int size = 0;
   PromptBase::traverseMenuAnswers(menu.getFirstItem(), lines, size);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_STREQ(lines(1).c_str(), "c = 4");  // lines come out in reverse order
+  EXPECT_STREQ(lines(1).c_str(), "c = 4"); // lines come out in reverse order
   EXPECT_STREQ(lines(2).c_str(), "b = {2 & 3}");
   EXPECT_STREQ(lines(3).c_str(), "a = 1");
   EXPECT_EQ(size, 5 + 11 + 5);

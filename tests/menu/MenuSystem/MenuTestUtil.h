@@ -54,7 +54,8 @@ private:
 class CommandLine {
 public:
   explicit CommandLine(std::vector<std::string> words) : words_(std::move(words)) {
-    for (auto& w : words_) ptrs_.push_back(w.data());
+    for (auto& w : words_)
+      ptrs_.push_back(w.data());
     ptrs_.push_back(nullptr);
     saved_argc_ = cl_argc;
     saved_argv_ = cl_argv;
@@ -93,4 +94,4 @@ inline bool hasReport(const ReportCapture& cap, ReportCapture::Kind kind,
   return false;
 }
 
-}  // namespace menutest
+} // namespace menutest

@@ -45,7 +45,7 @@ private:
   std::string old_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MenuTree, DumpRecordsAndAnswerScribe) {
   TempDir tmp;
@@ -63,7 +63,7 @@ TEST(MenuTree, DumpRecordsAndAnswerScribe) {
     menutext::setIn(nullptr);
     String cmt;
     m.initFromCommandLineArg("--cmt", cmt, "Beeler", "cell model", "S/Beeler/LuoRudy/");
-  }  // the end of the run writes ".menutree" and starts the answer tool
+  } // the end of the run writes ".menutree" and starts the answer tool
   EXPECT_EQ(readFile(".menutree"), fixture("menutree.txt"));
   EXPECT_EQ(readFile("saved.i"), fixture("saved.i"));
   EXPECT_TRUE(cap.empty());
@@ -83,9 +83,7 @@ TEST(MenuTree, DumpRecordsAndAnswerScribe) {
 TEST(MenuTree, NoDumpWhenSwitchedOffOrEmptyAndDeferredAnswerTool) {
   TempDir tmp;
   ReportCapture cap;
-  {
-    MenuSystem empty;
-  }
+  { MenuSystem empty; }
   EXPECT_FALSE(std::filesystem::exists(".menutree"));
   {
     nomenudump = 1;

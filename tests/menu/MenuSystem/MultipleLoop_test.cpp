@@ -43,7 +43,8 @@ public:
   }
   void solveProblem() override {
     double u = 1;
-    for (int n = 0; n < static_cast<int>(std::lround(T / dt)); ++n) u -= dt * lambda * u;
+    for (int n = 0; n < static_cast<int>(std::lround(T / dt)); ++n)
+      u -= dt * lambda * u;
     runs.push_back({casename.c_str(), getMultipleLoopIndex(), dt, T, lambda, label, u});
   }
   void openReport() override { ++opened; }
@@ -63,18 +64,17 @@ public:
   int scans = 0, opened = 0, reported = 0, closed = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MultipleLoop, ExpandsAnswersIntoRunsFromTheConsole) {
   TempDir tmp;
   menutest::MenuOut out;
   ReportCapture cap;
   CommandLine cl({"prog"});
-  std::istringstream console(
-      "set time parameters = dt={0.1 & 0.2} T={1 & 2}\n"
-      "set lambda = {1 & 2}\n"
-      "sub output\nset label = {a & b}\nok\n"
-      "ok\n");
+  std::istringstream console("set time parameters = dt={0.1 & 0.2} T={1 & 2}\n"
+                             "set lambda = {1 & 2}\n"
+                             "sub output\nset label = {a & b}\nok\n"
+                             "ok\n");
   menutext::setIn(&console);
   MenuSystem menu;
   menu.init("Decay test", "decay");
@@ -104,18 +104,16 @@ TEST(MultipleLoop, ExpandsAnswersIntoRunsFromTheConsole) {
   EXPECT_EQ(sim.closed, 1);
   EXPECT_STREQ(casename.c_str(), "DIDIVUTION_m16");
 
-  EXPECT_EQ(readFile("DIDIVUTION_m01.ml"),
-            "The parameters below were varied in a multiple loop.\n"
-            "Their values in run no. 1 were:\n\n"
-            "time parameters                 : dt=0.1 T=1\n"
-            "lambda                          : 1\n"
-            "label                           : a \n");
-  EXPECT_EQ(readFile("DIDIVUTION_m07.ml"),
-            "The parameters below were varied in a multiple loop.\n"
-            "Their values in run no. 7 were:\n\n"
-            "time parameters                 : dt=0.2 T=1\n"
-            "lambda                          : 2\n"
-            "label                           : a \n");
+  EXPECT_EQ(readFile("DIDIVUTION_m01.ml"), "The parameters below were varied in a multiple loop.\n"
+                                           "Their values in run no. 1 were:\n\n"
+                                           "time parameters                 : dt=0.1 T=1\n"
+                                           "lambda                          : 1\n"
+                                           "label                           : a \n");
+  EXPECT_EQ(readFile("DIDIVUTION_m07.ml"), "The parameters below were varied in a multiple loop.\n"
+                                           "Their values in run no. 7 were:\n\n"
+                                           "time parameters                 : dt=0.2 T=1\n"
+                                           "lambda                          : 2\n"
+                                           "label                           : a \n");
   const std::string text = out.text();
   EXPECT_NE(text.find("\n ***** Running a multiple loop with 16 realizations *****\n"),
             std::string::npos);
@@ -141,7 +139,7 @@ TEST(MultipleLoop, RunNamesFor12And150Runs) {
       {"heat", "{1:12,1}", 12, {{1, "_m01"}, {2, "_m02"}, {9, "_m09"}, {12, "_m12"}}},
       {"heat", "{1:150,1}", 150, {{1, "_m01"}, {2, "_m002"}, {99, "_m099"}, {150, "_m150"}}},
       {"heat", "{1 & 2 & 3}", 3, {{1, "_m01"}, {2, "_m02"}, {3, "_m03"}}},
-      {"odd%s%d", "{1 & 2}", 2, {{1, "_m01"}, {2, "_m02"}}},  // a case name is no format
+      {"odd%s%d", "{1 & 2}", 2, {{1, "_m01"}, {2, "_m02"}}}, // a case name is no format
   };
   for (const NamingCase& c : cases) {
     TempDir tmp;
@@ -211,7 +209,7 @@ TEST(MultipleLoop, ForgetWithoutNewItemsIsReported) {
 TEST(SimCase, BaseOperationsAndAccessors) {
   TempDir tmp;
   ReportCapture cap;
-  MenuSystem menu;  // outlives the case that holds it
+  MenuSystem menu; // outlives the case that holds it
   SimCase base;
   EXPECT_EQ(base.getMultipleLoopLimit(), -99999);
   EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::ERROR, "SimCase::getMultipleLoopLimit"));
