@@ -1,0 +1,297 @@
+#include "ode/ODE.h"
+
+#include <cmath>
+
+#include "bt/Errors.h"
+#include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+// The marker of "not yet" in the parameter vector of the activation loop.
+constexpr double notSet = -999.9;
+} // namespace
+
+ODE::ODE() = default;
+ODE::~ODE() = default;
+
+void ODE::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "ode", "ode", level, 'G');
+  TimeStepper::defineStatic(menu, level + 1);
+  menu.addItem(level, "tolerance", "tol", "error tolerance parameter", "10e-06", "S");
+  menu.addItem(level, "plot spacing", "plotdt", "spacing between plot values ", "0.1", "R");
+}
+
+void ODE::scan(MenuSystem& menu) {
+  ts_.rebind(new TimeStepper());
+  ts_->scan(menu);
+  plotdt_ = odeMenuReal(menu, "plot spacing");
+  nextplot_ = ts_->getCurrentTime();
+  setTolerance(odeMenuReal(menu, "tolerance"));
+  resfile_.rebind(casename + ".dat", NEWFILE);
+}
+
+void ODE::setPlotSpacing(double dt) {
+  plotdt_ = dt;
+  if (ts_.ok())
+    nextplot_ = ts_->getCurrentTime();
+}
+
+void ODE::attachSolver(ODEsolver& s) {
+  solver_.rebind(s);
+  problem_ = s.getProblem();
+  if (problem_.ok())
+    problem_->state()->makeItSimilar(out_);
+}
+
+void ODE::writeResultLine(double t, const Vec_double& y) {
+  resfile_ << t << " " << y << "\n";
+}
+
+void ODE::saveODEresults() {
+  if (plotdt_ <= 0 || !resfile_.ok())
+    return;
+  TimeStepper& ts = *ts_;
+  if (nextplot_ == ts.getLowerTime()) {
+    writeResultLine(nextplot_, solver_->currentState()->yvec());
+    nextplot_ += plotdt_;
+    return;
+  }
+  const double t = ts.getCurrentTime();
+  const double dt = ts.getCurrentDelta();
+  const double tS = t - dt;
+  while (tS <= nextplot_ && nextplot_ <= t) {
+    solver_->interpolate((nextplot_ - tS) / dt, *out_, false);
+    writeResultLine(out_->time(), out_->yvec());
+    nextplot_ += plotdt_;
+  }
+}
+
+bool ODE::startLoop(const char* where, bool checkTime, bool needRootFinder) {
+  if (!ok() || (needRootFinder && !rootfinder_.ok())) {
+    errorFP(where, "not ok !\n");
+    return false;
+  }
+  if (checkTime && solver_->currentState()->time() != ts_->getCurrentTime())
+    errorFP(where, "state time and time stepper have\ndifferent initial time !");
+  return true;
+}
+
+void ODE::fixedLoop(const char* where, bool estimate) {
+  if (!startLoop(where, true, false))
+    return;
+  TimeStepper& ts = *ts_;
+  ODEsolver& s = *solver_;
+  saveODEresults();
+  while (ts.getUpperTime() > ts.getCurrentTime()) {
+    const double h = ts.getNewDelta();
+    if (estimate)
+      s.advanceE(h);
+    else
+      s.advance(h);
+    ts.increaseTime();
+    saveODEresults();
+  }
+}
+
+void ODE::timeLoopS() {
+  fixedLoop("ODE::timeLoopS", false);
+}
+
+void ODE::timeLoopE() {
+  fixedLoop("ODE::timeLoopE", true);
+}
+
+template <class Advance, class Accepted>
+bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
+  TimeStepper& ts = *ts_;
+  ODEsolver& s = *solver_;
+  while (ts.getUpperTime() > ts.getCurrentTime()) {
+    const double h = ts.getNewDelta();
+    const double err = advance(h);
+    lasterr_ = err;
+    // A NaN or infinite estimate is never accepted: such a step is halved like a too large
+    // one, and at the minimum step the loop stops at the last good state.
+    const bool finite = std::isfinite(err);
+    if ((!finite || err > h * tol_) && ts.getMinStepSize() < ts.getCurrentDelta()) {
+      ts.modifyDelta(0.5 * h);
+      s.retryNextStep();
+      continue;
+    }
+    if (!finite) {
+      s.retryNextStep();
+      errorFP(where,
+              "the error estimate is not a finite number even at the minimum step %g;\n"
+              "the integration stops at t=%g",
+              ts.getMinStepSize(), ts.getCurrentTime());
+      return false;
+    }
+    ts.increaseTime();
+    saveODEresults();
+    if (0.8 * h * tol_ / std::ldexp(1.0, s.getOrder()) > err)
+      ts.modifyDelta(2 * h);
+    else
+      ts.modifyDelta(h);
+    accepted(h, err);
+  }
+  return true;
+}
+
+void ODE::timeLoopA() {
+  const char* where = "ODE::timeLoopA";
+  if (!startLoop(where, true, false))
+    return;
+  accerr_ = 0;
+  saveODEresults();
+  ODEsolver& s = *solver_;
+  adaptiveLoop(
+      where, [&](double h) { return s.advanceE(h); }, [](double, double) {});
+}
+
+void ODE::timeLoopA_aux(Ptv0ddouble& p) {
+  const char* where = "ODE::timeLoopA";
+  if (!startLoop(where, false, false))
+    return;
+  if (p.n < 2 || solver_->currentState()->size() < 1) {
+    errorFP(where, "the loop needs 2 parameters and a state of 1 variable, got %d and %d", p.n,
+            solver_->currentState()->size());
+    return;
+  }
+  saveODEresults();
+  DynamicState& cur = *solver_->currentState();
+  double slopePrev = p(2);
+  double elapsed = 0;
+  double vPrev = cur.y(1);
+  accerr_ = 0;
+  ODEsolver& s = *solver_;
+  adaptiveLoop(
+      where, [&](double h) { return s.advanceE(h); },
+      [&](double h, double) {
+        const double v = cur.y(1);
+        const double slope = (v - vPrev) / ((elapsed + h) - elapsed);
+        if (slope < slopePrev && p(1) == 0)
+          p(1) = elapsed;
+        elapsed += h;
+        vPrev = v;
+        slopePrev = slope;
+        p(2) = slope;
+      });
+}
+
+void ODE::timeLoopA_LR(Ptv0ddouble& p) {
+  const char* where = "ODE::timeLoopA";
+  if (!startLoop(where, false, false))
+    return;
+  if (p.n < 5 || solver_->currentState()->size() < 4) {
+    errorFP(where, "the loop needs 5 parameters and a state of 4 variables, got %d and %d", p.n,
+            solver_->currentState()->size());
+    return;
+  }
+  saveODEresults();
+  problem_->setParameters(p);
+  DynamicState& cur = *solver_->currentState();
+  double slopePrev = p(2);
+  double elapsed = 0;
+  double vPrev = cur.y(1);
+  double cPrev = cur.y(4);
+  accerr_ = 0;
+  ts_->modifyDelta(0.125);
+  ODEsolver& s = *solver_;
+  adaptiveLoop(
+      where, [&](double h) { return s.advanceE(h); },
+      [&](double h, double) {
+        const double tNew = elapsed + h;
+        const double v = cur.y(1);
+        const double slope = (v - vPrev) / (tNew - elapsed);
+        if (p(1) == notSet && ((slope < slopePrev && slope > 0 && v > -40) || v > 40)) {
+          p(1) = elapsed + p(4);
+          p(3) = cPrev;
+          problem_->setParameters(p);
+        }
+        if (p(1) != notSet && p(1) + 2 < tNew + p(4) && p(5) == notSet) {
+          p(5) = 2 * (cur.y(4) - p(3)) / (tNew + p(4) - p(1));
+          s_o << "accumulation completed: " << p(5) << "\n";
+          problem_->setParameters(p);
+        }
+        elapsed = tNew;
+        vPrev = v;
+        slopePrev = slope;
+        cPrev = cur.y(4);
+        p(2) = slope;
+      });
+}
+
+void ODE::timeLoopDA() {
+  const char* where = "ODE::timeLoopDA";
+  if (!startLoop(where, true, true))
+    return;
+  g_.redim(problem_->evalNoConstraints());
+  accerr_ = 0;
+  saveODEresults();
+  adaptiveLoop(
+      where, [&](double h) { return advanceD(h); }, [&](double, double err) { accerr_ += err; });
+}
+
+int ODE::constraintSwitches(VecSimple_int& sw, const Vec_double& g) const {
+  int m = 0;
+  for (int i = 1; i <= g.size(); ++i)
+    if (g(i) < 0)
+      ++m;
+  if (m == 0)
+    return 0;
+  sw.redim(m);
+  int j = 0;
+  for (int i = 1; i <= g.size(); ++i)
+    if (g(i) < 0)
+      sw(++j) = i;
+  return m;
+}
+
+bool ODE::checkConstraints(DynamicState& s, Vec_double& g) {
+  const int nc = problem_->evalNoConstraints();
+  if (nc <= 0)
+    return false;
+  if (g.size() != nc)
+    g.redim(nc);
+  problem_->evalConstraints(g, s);
+  for (int i = 1; i <= nc; ++i)
+    if (g(i) < 0)
+      return true;
+  return false;
+}
+
+double ODE::advanceD(double h) {
+  ODEsolver& s = *solver_;
+  const double t0 = s.currentState()->time();
+  double err = s.advanceE(h);
+  lasterr_ = err;
+  if (!std::isfinite(err))
+    return err; // the loop rejects the step before any event is looked for
+  if (!checkConstraints(*s.currentState(), g_))
+    return err;
+  const int m = constraintSwitches(switches_, g_);
+  double tEvent = t0 + h;
+  if (m == 1) {
+    tEvent = rootfinder_->rootfind(s, switches_(1));
+  } else {
+    roottimes_.redim(m);
+    for (int i = 1; i <= m; ++i) {
+      roottimes_(i) = rootfinder_->rootfind(s, switches_(i));
+      if (roottimes_(i) < tEvent)
+        tEvent = roottimes_(i);
+    }
+    earliest_.reset();
+    for (int i = 1; i <= m; ++i)
+      if (roottimes_(i) == tEvent)
+        earliest_.add(switches_(i));
+    earliest_.convert2vector(switches_);
+  }
+  const double he = tEvent - t0;
+  ts_->modifyDelta(he);
+  s.retryNextStep();
+  err = s.advanceE(he);
+  lasterr_ = err;
+  for (int i = 1; i <= switches_.size(); ++i)
+    problem_->handleRoot(*s.currentState(), switches_(i));
+  s.restartIntegrate();
+  return err;
+}

@@ -1,0 +1,20 @@
+// ODEsolver_prm: what the solver factory needs: the class name of the wanted solver and the
+// problem it is to attach to. createODEsolver builds the solver from the family's one table.
+#pragma once
+
+#include "bt/String.h"
+#include "ode/ExplicitODEeqUDC.h"
+
+class ODEsolver;
+
+class ODEsolver_prm {
+public:
+  String classname;
+  Handle_ExplicitODEeqUDC problem;
+};
+
+// A new solver of the named class attached to prm's problem. A name that is not a solver of
+// the library is a fatal error that lists the legal names.
+ODEsolver* createODEsolver(ODEsolver_prm& prm);
+// The solver names in table order, ended by a null entry (the valid answers of a menu item).
+const char** hierODEsolver();

@@ -1,0 +1,59 @@
+#include "ode/TimeStepper.h"
+
+#include <cstdlib>
+
+#include "bt/Errors.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+void TimeStepper::init(double t0, double t1, double dt) {
+  steps_ = 0;
+  underflow_ = 0;
+  t_ = t0;
+  lower_ = t0;
+  upper_ = t1;
+  dt_ = dt;
+  prev_ = t0;
+  minstep_ = 1e-13;
+}
+
+double TimeStepper::getNewDelta() {
+  if (upper_ > t_ && t_ + dt_ > upper_)
+    modifyDelta(upper_ - t_);
+  return dt_;
+}
+
+void TimeStepper::increaseTime() {
+  prev_ = t_;
+  t_ += getNewDelta();
+  if (minstep_ >= dt_)
+    ++underflow_;
+  ++steps_;
+}
+
+void TimeStepper::setNewUpperTime(double T) {
+  if (T < t_)
+    errorFP("TimeStepper::setNewUpperTime()", "new upper time is lessthan current time !");
+  upper_ = T;
+}
+
+void TimeStepper::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "TimeStepper", "time", level, 'G');
+  menu.addItem(level, "lower time", "lt", "start time", "0.0", "R");
+  menu.addItem(level, "upper time", "ut", "end time", "1.0", "R");
+  menu.addItem(level, "dt", "dt", "initial time stepping parameter", "0.1", "R");
+}
+
+void TimeStepper::define(MenuSystem& menu, int level) {
+  defineStatic(menu, level);
+}
+
+double odeMenuReal(MenuSystem& menu, const char* item) {
+  return std::strtod(menu.get(item).c_str(), nullptr);
+}
+
+void TimeStepper::scan(MenuSystem& menu) {
+  const double lower = odeMenuReal(menu, "lower time");
+  const double upper = odeMenuReal(menu, "upper time");
+  const double dt = odeMenuReal(menu, "dt");
+  init(lower, upper, dt);
+}
