@@ -15,6 +15,10 @@ protected:
 
   void dropPivots() { pivots.reset(); }
   void resetDense();
+  // In-place LU solve with the factors held (piv: one-based row interchanges, or null).
+  void luSolveInPlace(double* x, const int* piv) const;
+  bool luSolveFits(const Vec_double& b, bool pivoted) const;
+  void luInverse(Mat_double& inv, Vec_double& scratch, const int* piv);
 
 public:
   Mat_double() { resetDense(); }
@@ -97,6 +101,12 @@ public:
   virtual void inverse(Mat_double& inv, Vec_double& scale);
   virtual void inverse(Mat_double& inv, VecSimple_int& pivot, Vec_double& scale);
   virtual double det();
+  // The former name of factLU().
+  bool LU();
+  void inverse2D(Mat_double& inv);
+  void inverse3D(Mat_double& inv);
+  double det2D();
+  double det3D();
 
   Mat_double& operator=(const Mat_double& a);
   Mat_double& operator=(double v) {

@@ -6,7 +6,10 @@
 
 #include "bt/Is.h"
 #include "la/Mat.h"
+#include "la/MatBand.h"
+#include "la/MatDiag.h"
 #include "la/MatSparse.h"
+#include "la/MatTri.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 Handle_Matrix_prm_double Matrix_prm_double::master(new Matrix_prm_double());
@@ -53,6 +56,12 @@ Matrix_double* Matrix_prm_double::create() const {
     return new Mat_double(*this);
   if (storage == "MatSparse")
     return new MatSparse_double(*this);
+  if (storage == "MatBand")
+    return new MatBand_double(*this);
+  if (storage == "MatDiag")
+    return new MatDiag_double(*this);
+  if (storage == "MatTri")
+    return new MatTri_double(*this);
   fatalerrorFP("Matrix(Type)::create", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;
@@ -63,6 +72,12 @@ Matrix_double* Matrix_prm_double::createEmpty() const {
     return new Mat_double();
   if (storage == "MatSparse")
     return new MatSparse_double();
+  if (storage == "MatBand")
+    return new MatBand_double();
+  if (storage == "MatDiag")
+    return new MatDiag_double();
+  if (storage == "MatTri")
+    return new MatTri_double();
   fatalerrorFP("Matrix(Type)::createEmpty", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;

@@ -1,0 +1,267 @@
+// The band matrix in its three layouts: products and factorizations against a dense reference,
+// the layouts' position counts, element access and the reported cases.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <random>
+
+#include "DenseRef.h"
+#include "LaTestUtil.h"
+#include "bt/Errors.h"
+#include "la/FactStrategy.h"
+#include "la/MatBand.h"
+#include "la/Matrix_prm.h"
+
+using namespace denseref;
+
+namespace {
+
+struct Layout {
+  const char* name;
+  bool symmetric, pivoting;
+};
+const Layout layouts[] = {
+    {"nonsymmetric", false, false}, {"symmetric", true, false}, {"pivoting room", false, true}};
+
+// Random entries within the bandwidth (the pivoting room, the factorization's fill-in space,
+// stays zero); a dominant diagonal unless the matrix is to be pivoted.
+void fillBand(MatBand_double& A, std::mt19937& g, bool dominant, bool room = false) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  VecSimple_int r, c;
+  A.getIndexSet(r, c);
+  A.fill(0.0);
+  for (int k = 1; k <= r.size(); ++k)
+    if (room || std::abs(r(k) - c(k)) < A.getBandwidth())
+      A.elm(r(k), c(k)) = u(g);
+  if (!dominant)
+    return;
+  const Dense d = fromMatrix(A);
+  for (int i = 1; i <= d.n; ++i) {
+    double s = 1.0;
+    for (int j = 1; j <= d.n; ++j)
+      s += j != i ? std::fabs(d(i, j)) + std::fabs(d(j, i)) : 0.0;
+    A.elm(i, i) = s;
+  }
+}
+
+TEST(MatBand, ProductsMatchTheDenseReferenceInEveryLayout) {
+  std::mt19937 g(3);
+  for (const Layout& L : layouts)
+    for (int n : {1, 7, 64}) {
+      SCOPED_TRACE(std::string(L.name) + " n=" + std::to_string(n));
+      MatBand_double A(n, 4, L.symmetric, L.pivoting);
+      fillBand(A, g, false, true);
+      const Dense d = fromMatrix(A);
+      for (TransposeMode t : {NOT_TRANSPOSED, TRANSPOSED}) {
+        const Vector x = randomVector(n, g), y0 = randomVector(n, g);
+        const Vector expect = prod(t == TRANSPOSED ? d.transposed() : d, x);
+        Vec_double xv = toVec(x), yv = toVec(y0);
+        A.prod(xv, yv, t, false);
+        EXPECT_LE(diffInf(fromVec(yv), expect), 1e-14 * n);
+        A.prod(xv, yv, t, true);
+        for (std::size_t i = 0; i < expect.size(); ++i)
+          EXPECT_NEAR(yv(int(i) + 1), 2 * expect[i], 1e-13 * n);
+        EXPECT_EQ(A.getWork(MATVEC_WORK), L.symmetric ? (2 * 4 - 1) * n : n * A.getStoredWidth());
+      }
+    }
+}
+
+TEST(MatBand, FactorizationsSolveInverseAndDeterminant) {
+  std::mt19937 g(5);
+  for (const Layout& L : layouts)
+    for (bool pivoted : {false, true}) {
+      if (pivoted && !L.pivoting)
+        continue;
+      for (int n : {1, 7, 64, 65, 300}) {
+        SCOPED_TRACE(std::string(L.name) + (pivoted ? " pivoted" : "") + " n=" + std::to_string(n));
+        const int b = 4;
+        MatBand_double A(n, b, L.symmetric, L.pivoting);
+        fillBand(A, g, !pivoted);
+        const Dense d = fromMatrix(A);
+        FactStrategy s;
+        s.pivot_tp = pivoted ? PARTIAL_PIVOT : NO_PIVOT;
+        ReportCapture none;
+        ASSERT_TRUE(A.factorize(s));
+        const int expectFact = pivoted       ? b * (n - 1) * (2 * b - 2)
+                               : L.symmetric ? b + b * (n - 1) * (b - 1)
+                                             : n * b * (b - 1);
+        EXPECT_EQ(A.getWork(FACTORIZE_WORK), expectFact);
+        const Vector rhs = randomVector(n, g);
+        Vec_double bv = toVec(rhs), x;
+        A.forwBack(bv, x);
+        const int expectSolve =
+            pivoted || L.symmetric ? (3 * b - 2) * (n - 1) : b * n + (b - 1) * (n - 1);
+        EXPECT_EQ(A.getWork(FORWBACK_WORK), expectSolve);
+        const Vector xs = fromVec(x);
+        EXPECT_LE(diffInf(prod(d, xs), rhs), 8.0 * n * DBL_EPSILON * normInf(d) * normInf(xs));
+        // In place: the right-hand side vector receives the solution.
+        A.forwBack(bv, bv);
+        EXPECT_LE(diffInf(fromVec(bv), xs), 1e-12 * normInf(xs));
+        if (n > 65)
+          continue;
+        Mat_double inv;
+        A.inverse(inv);
+        EXPECT_EQ(A.getWork(INVERSE_WORK), n * expectSolve);
+        double worst = 0.0;
+        for (int j = 1; j <= n; ++j) {
+          Vector col(static_cast<std::size_t>(n)), e(static_cast<std::size_t>(n), 0.0);
+          for (int i = 1; i <= n; ++i)
+            col[std::size_t(i - 1)] = inv(i, j);
+          e[std::size_t(j - 1)] = 1.0;
+          worst = std::max(worst, diffInf(prod(d, col), e));
+        }
+        EXPECT_LE(worst, 1e-10);
+        // The determinant agrees with the dense one.
+        Mat_double dense(n, n);
+        for (int i = 1; i <= n; ++i)
+          for (int j = 1; j <= n; ++j)
+            dense(i, j) = d(i, j);
+        FactStrategy dp;
+        dp.pivot_tp = PARTIAL_PIVOT;
+        ASSERT_TRUE(dense.factorize(dp));
+        const double dd = dense.det(), bd = A.det();
+        EXPECT_NEAR(bd / dd, 1.0, 1e-9);
+        EXPECT_EQ(A.getWork(DET_WORK), n);
+        EXPECT_TRUE(none.empty());
+      }
+    }
+}
+
+TEST(MatBand, PivotChoiceTiesAndSign) {
+  MatBand_double A(2, 2, false, true);
+  A.fill(0.0);
+  A.elm(1, 2) = 1.0;
+  A.elm(2, 1) = 1.0;
+  VecSimple_int p;
+  EXPECT_TRUE(A.factLU(p));
+  EXPECT_EQ(p(1), 2);
+  EXPECT_EQ(A.det(), -1.0);
+  // Equal candidates keep the upper row: no exchange, sign +1.
+  MatBand_double T(2, 2, false, true);
+  T.fill(0.0);
+  T.elm(1, 1) = 2.0;
+  T.elm(1, 2) = 1.0;
+  T.elm(2, 1) = -2.0;
+  T.elm(2, 2) = 3.0;
+  EXPECT_TRUE(T.factLU(p));
+  EXPECT_EQ(p(1), 1);
+  EXPECT_DOUBLE_EQ(T.det(), 8.0);
+  // Factored with the caller's list: forwBack has none of its own and leaves x alone.
+  Vec_double b = latest::vec<Vec_double>({1, 2}), x = latest::vec<Vec_double>({7, 7});
+  ReportCapture cap;
+  T.forwBack(b, x);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Pivot sequence not stored internally, use other forwBack");
+  EXPECT_EQ(latest::values(x), (std::vector<double>{7, 7}));
+}
+
+TEST(MatBand, SymmetricSolveCountAndTinyPivot) {
+  MatBand_double S(3, 2, true, false);
+  S.elm(1, 1) = S.elm(2, 2) = S.elm(3, 3) = 2.0;
+  S.elm(1, 2) = S.elm(2, 3) = -1.0;
+  EXPECT_TRUE(S.factLU());
+  Vec_double b = latest::vec<Vec_double>({1, 0, 1}), x;
+  S.forwBackLU(b, x);
+  for (double v : latest::values(x))
+    EXPECT_NEAR(v, 1.0, 1e-15);
+  EXPECT_EQ(S.getWork(FORWBACK_WORK), 8);
+
+  MatBand_double A(3, 2);
+  A.fill(0.0);
+  A.elm(1, 1) = 1e-13;
+  A.elm(2, 2) = 1e-13;
+  A.elm(3, 3) = 1.0;
+  ReportCapture cap;
+  EXPECT_FALSE(A.factLU());
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Dividing by 1e-13 (abs) in Gaussian elimination, row=1\n(no more "
+                             "warnings about this will be issued)");
+  FactStrategy s;
+  s.fact_tp = RILU_FACT;
+  MatBand_double R(3, 2);
+  EXPECT_FALSE(R.factorize(s));
+  EXPECT_EQ(cap.last().text,
+            "Factorization strategy RILU_FACT is not implemented for this matrix format");
+}
+
+TEST(MatBand, LayoutsAndTheirPositionCounts) {
+  EXPECT_EQ(MatBand_double(4, 2, true, false).getNoNonzeroes(), 10);
+  MatBand_double piv(4, 2, false, true);
+  EXPECT_EQ(piv.getStoredWidth(), 4);
+  EXPECT_EQ(piv.getNoNonzeroes(), 12);
+  EXPECT_EQ(MatBand_double(4, 2).getNoNonzeroes(), 10);
+  EXPECT_EQ(MatBand_double(1, 3).getNoNonzeroes(), 1);
+  for (const Layout& L : layouts) {
+    MatBand_double A(9, 3, L.symmetric, L.pivoting);
+    VecSimple_int r, c;
+    A.getIndexSet(r, c);
+    EXPECT_EQ(r.size(), A.getNoNonzeroes());
+    EXPECT_TRUE(A.validIndexSet(r, c, 9, 9));
+  }
+  {
+    ReportCapture cap;
+    MatBand_double both(5, 3, true, true);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "MatBand(Type)::actual_bandwidth");
+    EXPECT_FALSE(both.symmetricStorage());
+    EXPECT_EQ(both.getStoredWidth(), 7);
+  }
+  {
+    ReportCapture cap;
+    MatBand_double wide(200, 150);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text.substr(0, 55),
+              "The bandwith (299) is larger than the matrix size (200)");
+    MatBand_double small(100, 150);
+    EXPECT_EQ(cap.reports().size(), 1u);
+  }
+  MatBand_double idx;
+  VecSimple_int iv(3), jv(3);
+  iv(1) = 1, jv(1) = 1, iv(2) = 2, jv(2) = 4, iv(3) = 4, jv(3) = 2;
+  idx.redim(iv, jv, 0, 0);
+  EXPECT_EQ(idx.getNoRows(), 4);
+  EXPECT_EQ(idx.getBandwidth(), 3);
+  EXPECT_FALSE(idx.pivotingAllowed());
+}
+
+TEST(MatBand, ElementAccessAndProductScratch) {
+  MatBand_double S(4, 3, true, false);
+  S.fill(0.0);
+  S.elm(3, 1) = 5.0;
+  EXPECT_EQ(S.elm(1, 3), 5.0);
+  MatBand_double A(5, 2);
+  A.fill(1.0);
+  ReportCapture cap;
+  A.elm(1, 5) = 9.0;
+  EXPECT_EQ(cap.last().text, "index (1,5) outside band");
+  EXPECT_EQ(A.elm(1, 5), 0.0);
+  cap.clear();
+  Vec_double x = latest::vec<Vec_double>({1, 1, 1, 1, 1});
+  A.prod(x, x);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "x identical to y, a scratch array is needed!");
+  EXPECT_EQ(latest::values(x), (std::vector<double>{2, 3, 3, 3, 2}));
+}
+
+TEST(MatBand, PrintScanRoundTripAndCreationByName) {
+  Matrix_prm_double p;
+  p.nrows = p.ncolumns = 5;
+  p.bandwidth = 2;
+  Handle_Matrix_double h(p.create()); // the default storage
+  MatBand_double& A = *h->cast2MatBand_double();
+  EXPECT_EQ(A.getStoredWidth(), 3);
+  std::mt19937 g(1);
+  fillBand(A, g, true);
+  Os os(String(""));
+  A.print(os, "A", 3);
+  Is is(os.getString());
+  MatBand_double B;
+  B.scan(is);
+  EXPECT_EQ(B.getBandwidth(), 2);
+  const Dense a = fromMatrix(A), b = fromMatrix(B);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j)
+      EXPECT_NEAR(b(i, j), a(i, j), 1e-6 * std::fabs(a(i, j)));
+}
+
+} // namespace
