@@ -8,11 +8,14 @@
 #include <cmath>
 #include <vector>
 
+#include "StreamTriad.h"
 #include "la/MatSparse.h"
 #include "la/SparseKernels.h"
 #include "la/Vec.h"
 
 namespace {
+
+using qvbench::triadBandwidth;
 
 struct Csr {
   int n = 0;
@@ -53,30 +56,6 @@ double prodBytes(const Csr& m) {
   const double nnz = double(m.jcol.size());
   return nnz * (sizeof(double) + sizeof(int)) + (m.n + 1.0) * sizeof(int) +
          2.0 * m.n * sizeof(double);
-}
-
-// STREAM triad a = b + s*c over arrays far larger than the caches; best of several sweeps, in
-// bytes/s counted the STREAM way (24 bytes per index).
-double triadBandwidth() {
-  static double best = 0.0;
-  if (best > 0.0)
-    return best;
-  const std::size_t n = std::size_t(1) << 24;
-  std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 2.0);
-  const double s = 3.0;
-  for (int rep = 0; rep < 8; ++rep) {
-    auto t0 = std::chrono::steady_clock::now();
-    double* __restrict pa = a.data();
-    const double* __restrict pb = b.data();
-    const double* __restrict pc = c.data();
-    for (std::size_t i = 0; i < n; ++i)
-      pa[i] = pb[i] + s * pc[i];
-    auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(pa[n / 2]);
-    const double sec = std::chrono::duration<double>(t1 - t0).count();
-    best = std::max(best, 24.0 * double(n) / sec);
-  }
-  return best;
 }
 
 void BM_StreamTriad(benchmark::State& state) {
