@@ -100,8 +100,6 @@ public:
   void print(Os os, const char* name, int perLine) const override;
   void printAscii(Os os, const char* name) const override;
   void scan(Is is) override;
-  void save(const char* file, const char* name) const override { Matrix_double::save(file, name); }
-  void load(const char* file, const char* name) override { Matrix_double::load(file, name); }
   const char* getInfo() const override { return "MatBand_double"; }
   MatBand_double* cast2MatBand_double() const override { return const_cast<MatBand_double*>(this); }
 

@@ -75,8 +75,6 @@ public:
   void print(Os os, const char* name, int perLine) const override;
   void printAscii(Os os, const char* name) const override;
   void scan(Is is) override;
-  void save(const char* file, const char* name) const override { Matrix_double::save(file, name); }
-  void load(const char* file, const char* name) override { Matrix_double::load(file, name); }
   const char* getInfo() const override { return "MatTri_double"; }
   MatTri_double* cast2MatTri_double() const override { return const_cast<MatTri_double*>(this); }
 

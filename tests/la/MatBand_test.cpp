@@ -262,6 +262,19 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
   for (int i = 1; i <= 5; ++i)
     for (int j = 1; j <= 5; ++j)
       EXPECT_NEAR(b(i, j), a(i, j), 1e-6 * std::fabs(a(i, j)));
+
+  // The Matlab script lists the band positions; loading it rebuilds the band.
+  const std::string file = ::testing::TempDir() + "band_save.m";
+  A.save(file.c_str(), "A");
+  EXPECT_NE(latest::readFile(file).find("nentries = 13; "), std::string::npos);
+  MatBand_double L;
+  L.load(file.c_str(), "A");
+  EXPECT_EQ(L.getBandwidth(), 2);
+  const Dense l = fromMatrix(L);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j)
+      EXPECT_NEAR(l(i, j), a(i, j), 1e-9 * std::fabs(a(i, j)));
+  std::remove(file.c_str());
 }
 
 } // namespace
