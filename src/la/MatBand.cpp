@@ -510,18 +510,48 @@ void MatBand_double::printAscii(Os os, const char* name) const {
   print(os, name, 3);
 }
 
+// The header line of print, then the stored array; the array is allocated only when its data
+// has been read (or by the dense array's own header in the labelled and binary forms).
 void MatBand_double::scan(Is is) {
   int n = 0, m = 0, b = 0, symmetric = 0, pivoting = 0;
   is >> n >> m >> b >> symmetric >> pivoting;
-  redimBand(n, m, b, symmetric != 0, pivoting != 0, "MatBand(Type)::redim");
-  const int w = columns();
-  Mat_double::scan(is);
-  if (rows() != n || columns() != w) {
-    errorFP("MatBand(Type)::scan", "stored array of %d x %d entries, a band of %d x %d expected",
-            rows(), columns(), n, w);
-    MatSimple_double::redim(n, w);
-    Mat_double::fill(0.0);
+  const char* location = "MatBand(Type)::scan";
+  if (n < 0 || m < 0 || b < 0) {
+    errorFP(location, "Illegal band matrix: %d x %d, bandwidth %d", n, m, b);
+    return;
   }
+  const bool sym = symmetric != 0 && pivoting == 0;
+  const long long w = actual_bandwidth(b, sym, pivoting != 0);
+  is->eat(" \n\r\t");
+  char c = 0;
+  is >> c;
+  is->putback(c);
+  if (c == '[' || c == '@') {
+    Mat_double::scan(is);
+    if (rows() != n || columns() != w) {
+      errorFP(location, "stored array of %d x %d entries, a band of %d x %lld expected", rows(),
+              columns(), n, w);
+      redimBand(0, 0, 0, false, false, location);
+      return;
+    }
+    redimBand(n, m, b, symmetric != 0, pivoting != 0, "MatBand(Type)::redim");
+    return;
+  }
+  std::vector<double> values;
+  const long long count = n * w;
+  while (static_cast<long long>(values.size()) < count && !is->eof()) {
+    double v = 0.0;
+    is >> v;
+    values.push_back(v);
+  }
+  if (static_cast<long long>(values.size()) < count) {
+    errorFP(location, "the data end after %d of the %lld stored entries", int(values.size()),
+            count);
+    redimBand(0, 0, 0, false, false, location);
+    return;
+  }
+  redimBand(n, m, b, symmetric != 0, pivoting != 0, "MatBand(Type)::redim");
+  std::copy(values.begin(), values.end(), startOfAlloc());
 }
 
 Os& operator<<(Os& os, const MatBand_double& A) {

@@ -652,7 +652,7 @@ void MatTri_double::scan(Is is) {
     errorFP("MatTri(Type)::scan",
             "diagonals of lengths a(%d), b(%d), c(%d) do not form a %dx%d tridiagonal matrix",
             a_.size(), b_.size(), c_.size(), n, n);
-    redim(n);
+    redim(a_.size());
     fill(0.0);
   }
 }

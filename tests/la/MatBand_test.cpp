@@ -263,6 +263,17 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
     for (int j = 1; j <= 5; ++j)
       EXPECT_NEAR(b(i, j), a(i, j), 1e-6 * std::fabs(a(i, j)));
 
+  // A header promising more than the data hold allocates nothing and leaves an empty matrix.
+  {
+    ReportCapture cap;
+    Is shortIs(String("3 3 2 0 0\n1 2 3"));
+    MatBand_double S;
+    S.scan(shortIs);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, "the data end after 3 of the 9 stored entries");
+    EXPECT_EQ(S.getNoRows(), 0);
+  }
+
   // The Matlab script lists the band positions; loading it rebuilds the band.
   const std::string file = ::testing::TempDir() + "band_save.m";
   A.save(file.c_str(), "A");
