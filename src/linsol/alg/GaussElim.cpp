@@ -1,0 +1,59 @@
+#include "linsol/alg/GaussElim.h"
+
+#include <sys/times.h>
+
+#include "bt/Errors.h"
+
+GaussElim::GaussElim() {
+  solverPrm->solver_classname = "GaussElim";
+  solverPrm->pivot_tp = NO_PIVOT;
+  factStrategy.pivot_tp = NO_PIVOT;
+}
+
+GaussElim::GaussElim(const LinEqSolver_prm& prm) : DirectSolver(prm) {
+  PivotType piv = prm.pivot_tp;
+  if (piv == COMPLETE_PIVOT) {
+    warningFP("GaussElim::GaussElim", "Complete pivoting not available, using partial pivoting");
+    piv = PARTIAL_PIVOT;
+    solverPrm->pivot_tp = PARTIAL_PIVOT;
+  }
+  factStrategy.pivot_tp = piv;
+}
+
+GaussElim::~GaussElim() = default;
+
+bool GaussElim::solve(LinEqSystem& sys) {
+  redim(sys);
+  init();
+  const bool good = msys->factorize(factStrategy);
+  if (good)
+    msys->forwBack();
+  exit(); // the clock is stopped after a failed factorization too
+  return good;
+}
+
+AMG::AMG() {
+  solverPrm->solver_classname = "AMG";
+  solverPrm->pivot_tp = NO_PIVOT;
+}
+
+AMG::~AMG() = default;
+
+bool AMG::solve(LinEqSystem& sys) {
+  redim(sys);
+  init();
+  FactStrategy f;
+  f.fact_tp = AMG_FACT;
+  f.reord_tp = NO_REORD;
+  const bool good = msys->factorize(f);
+  if (good)
+    msys->forwBack();
+  exit();
+  return good;
+}
+
+extern "C" void fortrantime_(float* t) {
+  struct tms now;
+  times(&now);
+  *t = static_cast<float>(now.tms_utime);
+}

@@ -1,0 +1,59 @@
+#include "linsol/alg/StationarySolvers.h"
+
+#include <cmath>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+
+bool SweepSolver::solve(LinEqSystem& sys) {
+  redim(sys);
+  init(NO_PREC);
+  LinEqVector& x = msys->x();
+  const LinEqVector& b = msys->b();
+  const LinEqMatrix& A = msys->A();
+  const String where = aform("%s::solve", getInfo());
+  while (niterations < max_iterations) {
+    if (satisfied())
+      break;
+    if (omega <= 0.0 || omega >= 2.0)
+      errorFP(where.c_str(), "Current value of omega (%e) is outside range (0,2)", omega);
+    ++niterations;
+    *prev_x = x;
+    sweep(A, x, b);
+    afterSweep(x);
+    updateCommBlk();
+  }
+  exit();
+  return convflag;
+}
+
+void SweepSolver::relaxationStatistics(LinEqStatBlk& stat, const char* where) {
+  if (!ok()) {
+    warningFP(where, "This object is not ok, no statistics available");
+    return;
+  }
+  IterativeSolver::performance(stat);
+  stat.solver_stat.relaxation_used = true;
+  stat.solver_stat.relaxation = omega;
+}
+
+Jacobi::Jacobi() {
+  omega = solverPrm->relaxation;
+}
+
+void Jacobi::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
+  A.Jacobi1it(x, *prev_x, b, NOT_TRANSPOSED);
+}
+
+void Jacobi::afterSweep(LinEqVector& x) {
+  if (std::fabs(1.0 - omega) > 1e-13)
+    x.add(1.0 - omega, *prev_x, omega, x);
+}
+
+void SOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
+  A.SOR1it(x, *prev_x, b, omega, NOT_TRANSPOSED);
+}
+
+void SSOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
+  A.SSOR1it(x, *prev_x, b, omega, NOT_TRANSPOSED);
+}

@@ -1,0 +1,58 @@
+// The stationary iterations as solvers: Jacobi (damped when omega != 1), SOR and SSOR. Each step
+// is one relaxation sweep of the system's one-block matrix from prev_x into x; preconditioners of
+// the system are not used.
+#pragma once
+
+#include "linsol/gen/IterativeSolver.h"
+
+class SweepSolver : public BasicItSolver {
+protected:
+  double omega = 1.0;
+  // One sweep from prev_x into x.
+  virtual void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) = 0;
+  virtual void afterSweep(LinEqVector&) {}
+  // The record of the relaxation in the statistics (SOR and SSOR).
+  void relaxationStatistics(LinEqStatBlk& stat, const char* where);
+
+public:
+  SweepSolver() = default;
+  explicit SweepSolver(const LinEqSolver_prm& prm) : BasicItSolver(prm), omega(prm.relaxation) {}
+  bool solve(LinEqSystem& sys) override;
+  double getOmega() const { return omega; }
+};
+
+class Jacobi : public SweepSolver {
+protected:
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+  void afterSweep(LinEqVector& x) override;
+
+public:
+  Jacobi();
+  explicit Jacobi(const LinEqSolver_prm& prm) : SweepSolver(prm) {}
+  String description() const override { return "Jacobi iteration"; }
+  const char* getInfo() const override { return "Jacobi"; }
+};
+
+class SOR : public SweepSolver {
+protected:
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+
+public:
+  explicit SOR(double w) { omega = w; }
+  explicit SOR(const LinEqSolver_prm& prm) : SweepSolver(prm) {}
+  String description() const override { return "SOR iteration"; }
+  void performance(LinEqStatBlk& stat) override { relaxationStatistics(stat, "SOR::performance"); }
+  const char* getInfo() const override { return "SOR"; }
+};
+
+class SSOR : public SweepSolver {
+protected:
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+
+public:
+  explicit SSOR(double w) { omega = w; }
+  explicit SSOR(const LinEqSolver_prm& prm) : SweepSolver(prm) {}
+  String description() const override { return "SSOR iteration"; }
+  void performance(LinEqStatBlk& stat) override { relaxationStatistics(stat, "SSOR::performance"); }
+  const char* getInfo() const override { return "SSOR"; }
+};

@@ -1,0 +1,138 @@
+// IterativeSolver: the base of the solvers that iterate until a stopping test (a
+// ConvMonitorList) holds; keeps the iteration limit and counters, the communication block and the
+// optional eigenvalue estimator. BasicItSolver: the stationary iterations (they keep prev_x).
+// KrylovItSolver: the Krylov methods (they keep the residuals r, s = C_L r and z = C_R C_L r).
+//
+// How a Krylov solver is written on this frame (ConjGrad.cpp is the model):
+//   redim(sys): KrylovItSolver::redim(sys) (creates and sizes r), size the method's own work
+//     vectors like sys.x() (members, sized once; nothing is allocated per iteration), and call
+//     prepare(LEFTPREC_RES / PSEUDO_RES) for the residuals the method reads.
+//   solve(sys): redim(sys); init(mode) with the LinEqPrecMode the method accepts (start vector,
+//     residuals, communication block, monitors); then
+//       while (niterations < max_iterations) { if (satisfied()) break; ++niterations; <step>;
+//                                                updateCommBlk(); }
+//     then exit(), workCount = work per step x niterations, storageCount += the work vectors'
+//     storage, and return convflag. Inner products go through inner(a, b). A breakdown (a zero
+//     denominator) ends the loop through endOnBreakdown(), leaving x finite.
+//   ok(): KrylovItSolver::ok() and the work vectors' ok().
+#pragma once
+
+#include "datastruct/LinEqVector.h"
+#include "linsol/gen/ConvMonitorList.h"
+#include "linsol/gen/EigenEstimator.h"
+#include "linsol/gen/LinEqCommBlk.h"
+#include "linsol/gen/LinEqSolver.h"
+
+class CurvePlotFile;
+
+class IterativeSolver : public LinEqSolver {
+protected:
+  Handle_ConvMonitorList convMonitors;
+  Handle_EigenEstimator eigEst;
+  String eigEstName = "No_EigenEstimator";
+  bool convflag = false;
+  int max_iterations = 300;
+  int niterations = 0;
+  int restartCount = 0;
+  Handle_LinEqCommBlk commBlk;
+  String commBlkName = "LinEqCommBlk";
+  Handle_LinEqVector prev_x;
+
+  // Applies the start-vector mode of the parameters to the system's x.
+  void initGuess();
+  // The solver-family part of the communication block (the rest is initCommBlkBase).
+  bool initCommBlkBase();
+  // Ends the iteration after a breakdown: convflag = whether the residual is already zero.
+  void endOnBreakdown(bool residual_is_zero);
+
+public:
+  IterativeSolver() = default;
+  explicit IterativeSolver(const LinEqSolver_prm& prm);
+  ~IterativeSolver() override;
+
+  virtual void init(LinEqPrecMode mode) = 0;
+  virtual void exit();
+  virtual void restart() { ++restartCount; }
+  virtual void initDefaultCriterion();
+  virtual void initEigEst();
+  virtual void initCommBlk() = 0;
+  virtual void updateCommBlk();
+
+  bool ok() const override { return msys.ok(); }
+  long long getWork(LinEqSysWork kind) const override;
+  double getStorage(LinEqSysStorage kind) const override;
+  void performance(LinEqStatBlk& stat) override;
+  void debugPrint(Os os, int level) const override;
+  String getCategory() const override { return "IterativeSolver"; }
+  bool inCategory(const String& c) const override {
+    return c == "IterativeSolver" || c == "LinEqSolver";
+  }
+  const char* getInfo() const override { return "IterativeSolver"; }
+  IterativeSolver* cast2IterativeSolver() const override {
+    return const_cast<IterativeSolver*>(this);
+  }
+
+  // Stopping tests; they act only before the first init.
+  void attach(ConvMonitorList_prm& p);
+  void attach(ConvMonitorList& l);
+  void attach(ConvMonitor& m);
+  int getConvMonitors(Handle_ConvMonitorList& h);
+  bool satisfied() {
+    if (convMonitors.ok())
+      convflag = convMonitors->satisfied();
+    return convflag;
+  }
+  void plotMonitorData(CurvePlotFile& f, const String& name, bool logscale, bool ps,
+                       const char* psname);
+  double inner(LinEqVector& a, LinEqVector& b) { return a.inner(b); }
+  bool converged() const { return convflag; }
+  int getItCount() const { return niterations; }
+  int getRestartCount() const { return restartCount; }
+  int getMaxIterations() const { return max_iterations; }
+  LinEqCommBlk* getCommBlk() { return commBlk.getPtr(); }
+};
+
+class BasicItSolver : public IterativeSolver {
+public:
+  using IterativeSolver::IterativeSolver;
+  void redim(LinEqSystem& sys) override;
+  bool ok() const override { return msys.ok() && prev_x.ok(); }
+  bool solve(LinEqSystem& sys) override;
+  String getCategory() const override { return "BasicItSolver"; }
+  bool inCategory(const String& c) const override {
+    return c == "BasicItSolver" || c == "IterativeSolver" || c == "LinEqSolver";
+  }
+  const char* getInfo() const override { return "BasicItSolver"; }
+  BasicItSolver* cast2BasicItSolver() const override { return const_cast<BasicItSolver*>(this); }
+  void init(LinEqPrecMode mode) override;
+  void initDefaultCriterion() override;
+  void initCommBlk() override;
+};
+
+class KrylovItSolver : public IterativeSolver {
+protected:
+  Handle_LinEqVector r, s, z;
+  bool use_svector = false;
+  bool use_zvector = false;
+  Handle_LinEqVector prev_r, prev_s, prev_z;
+
+public:
+  using IterativeSolver::IterativeSolver;
+  void redim(LinEqSystem& sys) override;
+  bool ok() const override { return msys.ok() && r.ok(); }
+  bool solve(LinEqSystem& sys) override;
+  void debugPrint(Os os, int level) const override;
+  String getCategory() const override { return "KrylovItSolver"; }
+  bool inCategory(const String& c) const override {
+    return c == "KrylovItSolver" || c == "IterativeSolver" || c == "LinEqSolver";
+  }
+  const char* getInfo() const override { return "KrylovItSolver"; }
+  KrylovItSolver* cast2KrylovItSolver() const override { return const_cast<KrylovItSolver*>(this); }
+  void init(LinEqPrecMode mode) override;
+  void restart() override;
+  void initCommBlk() override;
+
+  void prepare(Residual_type t);
+  void grabResidualVector(Residual_type t, Handle_LinEqVector& h);
+  void initResiduals();
+};

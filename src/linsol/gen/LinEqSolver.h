@@ -1,0 +1,92 @@
+// LinEqSolver: the base of every linear solver (parameters, the bound system, CPU time, work and
+// storage figures, statistics). DirectSolver: the base of the factorizing solvers.
+//
+// A solver is built by LinEqSolver_prm::create() and shares that parameter object (changes reach
+// it at its next init). solve(sys) binds the system with redim(sys), runs init, the method and
+// exit, and returns whether it succeeded. Iterative solvers: IterativeSolver.h.
+#pragma once
+
+#include "bt/CPUclock.h"
+#include "bt/Handle.h"
+#include "bt/HandleId.h"
+#include "bt/Os.h"
+#include "bt/String.h"
+#include "datastruct/LinEqSystem.h"
+#include "linsol/gen/LinEqSolver_prm.h"
+#include "linsol/gen/LinEqStatBlk.h"
+
+class DirectSolver;
+class IterativeSolver;
+class BasicItSolver;
+class KrylovItSolver;
+class MLIter;
+
+class LinEqSolver : public virtual HandleId {
+protected:
+  Handle_LinEqSolver_prm solverPrm;
+  Handle_LinEqSystem msys;
+  long long workCount = 0;   // flops of the solver's own operations in the last solve
+  double storageCount = 0.0; // Mb of the solver's own vectors
+  double cpuStart = 0.0;
+  double cpuStop = 0.0;
+  CPUclock cpuClock;
+  bool firstInit = true;
+
+public:
+  LinEqSolver();
+  explicit LinEqSolver(const LinEqSolver_prm& prm);
+  ~LinEqSolver() override;
+
+  // Binds the system (subclasses also size their work vectors after it).
+  virtual void redim(LinEqSystem& sys) { msys.rebind(sys); }
+  virtual bool ok() const = 0;
+  virtual String prm2name() const { return getInfo(); }
+  virtual void name2prm(LinEqSolver_prm& prm, const String&) const {
+    prm.solver_classname = getInfo();
+  }
+  virtual String description() const { return "Description of this solver is not available"; }
+  virtual long long getWork(LinEqSysWork kind) const = 0;
+  virtual double getStorage(LinEqSysStorage kind) const = 0;
+  virtual void performance(LinEqStatBlk& stat);
+  // Solves the system, leaving the solution in its x; true on success (convergence).
+  virtual bool solve(LinEqSystem& sys) = 0;
+  virtual void debugPrint(Os os, int level) const = 0;
+  virtual String getCategory() const = 0;
+  virtual bool inCategory(const String& c) const { return c == "LinEqSolver"; }
+  virtual const char* getInfo() const { return "LinEqSolver"; }
+  virtual DirectSolver* cast2DirectSolver() const { return nullptr; }
+  virtual IterativeSolver* cast2IterativeSolver() const { return nullptr; }
+  virtual BasicItSolver* cast2BasicItSolver() const { return nullptr; }
+  virtual KrylovItSolver* cast2KrylovItSolver() const { return nullptr; }
+  virtual MLIter* cast2MLIter() const { return nullptr; }
+
+  void startTime() { cpuStart = cpuClock.getTime(); }
+  void stopTime() { cpuStop = cpuClock.getTime(); }
+  double getCPUtime() const { return cpuStop - cpuStart; }
+  LinEqSolver_prm& prm() { return solverPrm.getRef(); }
+  LinEqSystem& system() { return msys.getRef(); }
+};
+using Handle_LinEqSolver = Handle<LinEqSolver>;
+
+// The body of debugPrint that every solver prints first.
+void printSolverHeading(const LinEqSolver& s, const Handle_LinEqSolver_prm& prm, Os& os, int level);
+
+class DirectSolver : public LinEqSolver {
+public:
+  using LinEqSolver::LinEqSolver;
+  virtual void init();
+  virtual void exit();
+  void performance(LinEqStatBlk& stat) override;
+  void debugPrint(Os os, int level) const override;
+  String getCategory() const override { return "DirectSolver"; }
+  bool inCategory(const String& c) const override {
+    return c == "DirectSolver" || c == "LinEqSolver";
+  }
+  const char* getInfo() const override { return "DirectSolver"; }
+  DirectSolver* cast2DirectSolver() const override { return const_cast<DirectSolver*>(this); }
+
+protected:
+  // The work or storage of a direct solver: the system's for the total and A x = b kinds.
+  long long systemWork(LinEqSysWork kind, const char* where) const;
+  double systemStorage(LinEqSysStorage kind, const char* where) const;
+};

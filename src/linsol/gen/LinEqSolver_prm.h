@@ -1,0 +1,54 @@
+// LinEqSolver_prm: the settings and class name of a linear solver, with its menu, and create(),
+// which builds the named solver from the solver registry (LinEqSolverFactory.cpp). A replaceable
+// master decides what construct() makes, so a subclass master can add solver names.
+#pragma once
+
+#include "bt/EnumTables.h"
+#include "bt/Handle.h"
+#include "bt/HandleId.h"
+#include "bt/Os.h"
+#include "bt/String.h"
+#include "bt/StringList.h"
+
+class MenuSystem;
+class LinEqSolver;
+class LinEqSolver_prm;
+using Handle_LinEqSolver_prm = Handle<LinEqSolver_prm>;
+
+class LinEqSolver_prm : public HandleId {
+protected:
+  StringList classNames;
+
+public:
+  String solver_classname = "GaussElim";
+  PivotType pivot_tp = NO_PIVOT;
+  int nsearchvec = 5;
+  double shift = 0.0;
+  bool restart = false;
+  double relaxation = 1.0;
+  StartVectorMode startvector = USER_START;
+  bool default_criterion = true;
+  int nextern_crit = 0;
+  int max_iterations = 300;
+  bool estimate_eigvals = false;
+  int update_frequency = -1;
+
+  static Handle_LinEqSolver_prm master;
+
+  LinEqSolver_prm();
+  ~LinEqSolver_prm() override;
+  virtual LinEqSolver_prm* clone() const { return new LinEqSolver_prm(); }
+  // The solver named by solver_classname, sharing this parameter object; another name is fatal.
+  virtual LinEqSolver* create() const;
+  static LinEqSolver_prm* construct();
+  static void registerPrmSubclass(LinEqSolver_prm& p) { master.rebind(p); }
+  static void unregisterPrmSubclass() { master.rebind(new LinEqSolver_prm()); }
+  const StringList& hier() const { return classNames; }
+  static const StringList& hierStatic() { return master->hier(); }
+
+  static void defineStatic(MenuSystem& menu, int level);
+  void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }
+  void scan(MenuSystem& menu);
+  void print(Os os, const char* method = nullptr) const;
+  bool ok() const { return solver_classname.ok(); }
+};

@@ -1,0 +1,117 @@
+// Matrices with known properties for the solver tests: the 2-D Poisson matrix, seeded random
+// SPD matrices, and a dense reference solve.
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "datastruct/DsTestUtil.h"
+#include "la/Mat.h"
+#include "la/MatSparse.h"
+#include "la/SparseDS.h"
+
+namespace soltest {
+
+// The 5-point Laplacian on an m x m grid (n = m^2 unknowns), compressed rows.
+inline MatSparse_double* poisson2d(int m) {
+  const int n = m * m;
+  VecSimple<VecSimple_int> cols(n);
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) {
+      std::vector<int> c;
+      const int k = i * m + j + 1;
+      if (i > 0)
+        c.push_back(k - m);
+      if (j > 0)
+        c.push_back(k - 1);
+      c.push_back(k);
+      if (j < m - 1)
+        c.push_back(k + 1);
+      if (i < m - 1)
+        c.push_back(k + m);
+      cols(k).redim(int(c.size()));
+      for (std::size_t q = 0; q < c.size(); ++q)
+        cols(k)(int(q) + 1) = c[q];
+    }
+  Handle_SparseDS pat(new SparseDS(cols));
+  auto* A = new MatSparse_double(*pat, false);
+  for (int k = 1; k <= n; ++k)
+    for (int q = pat->irow(k); q < pat->irow(k + 1); ++q)
+      (*A)(q) = pat->jcol(q) == k ? 4.0 : -1.0;
+  return A;
+}
+
+// B^T B + n I with B uniform in [-1, 1], seeded.
+inline Mat_double* randomSPD(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Mat_double B(n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j)
+      B(i, j) = u(gen);
+  auto* A = new Mat_double(n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      double s = i == j ? n : 0.0;
+      for (int k = 1; k <= n; ++k)
+        s += B(k, i) * B(k, j);
+      (*A)(i, j) = s;
+    }
+  return A;
+}
+
+inline Vec_double* randomVec(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  auto* v = new Vec_double(n);
+  for (int i = 1; i <= n; ++i)
+    (*v)(i) = u(gen);
+  return v;
+}
+
+// Dense copy of any matrix (through its product with the unit vectors).
+inline Mat_double dense(const Matrix_double& A) {
+  const int n = A.getNoRows();
+  Mat_double D(n, n);
+  Vec_double e(n), col(n);
+  for (int j = 1; j <= n; ++j) {
+    e.fill(0.0);
+    e(j) = 1.0;
+    A.prod(e, col);
+    for (int i = 1; i <= n; ++i)
+      D(i, j) = col(i);
+  }
+  return D;
+}
+
+// x = A^{-1} b by Gaussian elimination with partial pivoting on a copy (the reference).
+inline std::vector<double> denseSolve(const Matrix_double& A, const Vec_double& b) {
+  Mat_double M = dense(A);
+  const int n = M.rows();
+  std::vector<double> x(n + 1);
+  for (int i = 1; i <= n; ++i)
+    x[i] = b(i);
+  for (int k = 1; k <= n; ++k) {
+    int p = k;
+    for (int i = k + 1; i <= n; ++i)
+      if (std::abs(M(i, k)) > std::abs(M(p, k)))
+        p = i;
+    for (int j = 1; j <= n; ++j)
+      std::swap(M(k, j), M(p, j));
+    std::swap(x[k], x[p]);
+    for (int i = k + 1; i <= n; ++i) {
+      const double l = M(i, k) / M(k, k);
+      for (int j = k; j <= n; ++j)
+        M(i, j) -= l * M(k, j);
+      x[i] -= l * x[k];
+    }
+  }
+  for (int i = n; i >= 1; --i) {
+    for (int j = i + 1; j <= n; ++j)
+      x[i] -= M(i, j) * x[j];
+    x[i] /= M(i, i);
+  }
+  return std::vector<double>(x.begin() + 1, x.end());
+}
+
+} // namespace soltest
