@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "datastruct/DsTestUtil.h"
+#include "datastruct/LinEqSystemPrec.h"
+#include "la/LaTestUtil.h"
+#include "linsol/alg/ConjGrad.h"
+#include "linsol/alg/SolverTestUtil.h"
+#include "linsol/gen/ResidualMonitors.h"
+#include "linsol/prec/PrecAlgebraic.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+using namespace dstest;
+
+namespace {
+
+// y = 2 x, written by the user.
+class Doubling : public PrecAction {
+public:
+  int calls = 0;
+  void genAction(LinEqVector& x, LinEqVector& y, TransposeMode) override {
+    ++calls;
+    y.add(0.0, y, 2.0, x);
+    x = -1.0; // the input is a copy: the caller's x stays
+  }
+};
+
+TEST(Precond_prm, DefaultsPrintAndLegalNames) {
+  Handle_Precond_prm p(Precond_prm::construct());
+  Os os(String(""));
+  p->print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "\nPrecond_prm parameters:\npreconditioner = PrecNone\nleft_prec = true\nauto_init = "
+            "true\nfillin_level = 0\nprec_RILU = 0\nprec_SSOR = 1\ninner_steps = 1\n");
+  Handle_Precond none(p->create());
+  EXPECT_STREQ(none->getInfo(), "PrecNone");
+  EXPECT_TRUE(none->autoInit());
+  p->preconditioner = "precjacobi";
+  ReportCapture cap;
+  EXPECT_THROW(p->create(), QvException);
+  EXPECT_NE(cap.last().text.find("Legal names are:\nS/PrecNone/PrecUserDefLU/"), std::string::npos);
+}
+
+TEST(Precond_prm, MenuAndFillInLevel) {
+  latest::FakeCommandLine commandLine;
+  ReportCapture cap;
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  Precond_prm::defineStatic(menu, 1);
+  menu.set("preconditioning type", "PrecSSOR");
+  menu.set("fill-in level", "2");
+  menu.set("left preconditioning", "false");
+  Precond_prm p;
+  p.scan(menu);
+  EXPECT_EQ(p.preconditioner, "PrecSSOR");
+  EXPECT_FALSE(p.left_prec);
+  EXPECT_EQ(p.fillin_level, 0);
+  EXPECT_EQ(cap.last().text,
+            "only fill-in level = 0 is supported.\nYour choice 2 is therefore altered to 0.");
+}
+
+TEST(Precond, OmegaOutsideTheRangeIsReported) {
+  Precond_prm p;
+  p.prec_SSOR = 2.0;
+  ReportCapture cap;
+  PrecSSOR s(p);
+  EXPECT_EQ(cap.last().location, "PrecSSOR::PrecSSOR");
+  cap.clear();
+  p.prec_SSOR = 1.0;
+  PrecSSOR ok(p);
+  EXPECT_TRUE(cap.empty());
+}
+
+struct Small {
+  Handle_LinEqVector x{blockVec({{1, 2}})};
+  Handle_LinEqVector b{blockVec({{3, 4}})};
+  LinEqMatrix A{*newMat({{2, 0}, {0, 4}})};
+  LinEqSystemPrec sys{A, *x, *b};
+};
+
+TEST(LinEqSystemPrec, ModesAndFillers) {
+  {
+    Small s;
+    EXPECT_EQ(s.sys.precMode(), UNKNOWN_PREC);
+    s.sys.init();
+    EXPECT_EQ(s.sys.precMode(), NO_PREC);
+    EXPECT_FALSE(s.sys.hasLeftPrec());
+    Handle_LinEqVector y(blockVec({{0, 0}}));
+    for (int k = 0; k < 3; ++k)
+      s.sys.applyPrec(*s.x, *y);
+    EXPECT_EQ(s.sys.getApplyLeftCalls(), 0);
+    EXPECT_EQ(values(*y), values(*s.x));
+  }
+  {
+    Small s;
+    Precond_prm p;
+    p.preconditioner = "PrecUserDefProc";
+    p.left_prec = false;
+    Handle_PrecAction act(new Doubling());
+    p.prec_action = act;
+    s.sys.attach(p);
+    s.sys.init();
+    EXPECT_EQ(s.sys.precMode(), RIGHT_PREC);
+    Handle_LinEqVector r(blockVec({{0, 0}}));
+    s.sys.residual(*r, PSEUDO_RES); // C_R (b - A x) = 2 (1, -4)
+    EXPECT_EQ(values(*r), (std::vector<double>{2, -8}));
+    EXPECT_EQ(s.sys.getApplyRightCalls(), 1);
+    s.sys.applyPrec(*r, *r); // the same vector in and out
+    EXPECT_EQ(values(*r), (std::vector<double>{4, -16}));
+  }
+}
+
+TEST(Precond, UserDefinedWithoutActionIsTheIdentity) {
+  Precond_prm p;
+  p.preconditioner = "PrecUserDefProc";
+  Handle_Precond c(p.create());
+  EXPECT_FALSE(c->ok());
+  Handle_LinEqVector x(blockVec({{1, 2}}));
+  c->redim(*x);
+  ReportCapture cap;
+  c->apply(*x, *x);
+  EXPECT_EQ(values(*x), (std::vector<double>{1, 2}));
+  EXPECT_EQ(c->getWork(APPLY_PREC_WORK), 0);
+  EXPECT_EQ(cap.last().text, "User defined action, work unknown -  returning 0");
+  EXPECT_EQ(c->getStorage(), 0.0);
+  EXPECT_EQ(cap.last().text, "Storage unknown, returning 0");
+}
+
+TEST(Precond, InverseAndFactorFormsApplyInPlace) {
+  Handle_LinEqVector x(blockVec({{4, 8}}));
+  // An approximate inverse: y = C x.
+  Precond_prm inv;
+  inv.preconditioner = "PrecUserDefInv";
+  Handle_Precond ci(inv.create());
+  PrecBasis bi;
+  bi.attach(*new LinEqMatrix(*newMat({{0.5, 0}, {0, 0.25}})), false);
+  ci->redim(*x);
+  ci->init(bi);
+  ci->apply(*x, *x);
+  EXPECT_EQ(values(*x), (std::vector<double>{2, 2}));
+  // LU factors made by the user: the preconditioner solves with them.
+  Precond_prm lu;
+  lu.preconditioner = "PrecUserDefLU";
+  Handle_Precond cl(lu.create());
+  LinEqMatrix* F = new LinEqMatrix(*newMat({{4, 1}, {2, 3}}));
+  FactStrategy f;
+  ASSERT_TRUE(F->factorize(f));
+  PrecBasis bl;
+  bl.attach(*F, false);
+  Handle_LinEqVector b(blockVec({{6, 8}}));
+  cl->redim(*b);
+  cl->init(bl);
+  cl->apply(*b, *b);
+  const auto v = values(*b);
+  EXPECT_NEAR(v[0], 1.0, 1e-14);
+  EXPECT_NEAR(v[1], 2.0, 1e-14);
+}
+
+TEST(Precond, BlockMatrixRefusedGivesTheIdentity) {
+  Precond_prm p;
+  p.preconditioner = "PrecJacobi";
+  Handle_Precond c(p.create());
+  LinEqMatrix* M = new LinEqMatrix(2, 2);
+  M->attach(*newMat({{2}}), 1, 1);
+  M->attach(*newMat({{0}}), 1, 2);
+  M->attach(*newMat({{0}}), 2, 1);
+  M->attach(*newMat({{4}}), 2, 2);
+  PrecBasis pb;
+  pb.attach(*M, true);
+  Handle_LinEqVector x(blockVec({{2}, {4}})), y(blockVec({{9}, {9}}));
+  c->redim(*x);
+  c->init(pb);
+  ReportCapture cap;
+  c->apply(*x, *y);
+  EXPECT_EQ(cap.last().text, "not implemented for block matrices");
+  EXPECT_EQ(values(*y), (std::vector<double>{2, 4}));
+}
+
+TEST(LinEqSystemPrec, PreconditionedConjGrad) {
+  // CG on the Poisson matrix with the diagonal scaling given as an approximate inverse.
+  const int m = 12, n = m * m;
+  Handle_Matrix_double A(soltest::poisson2d(m));
+  Vec_double x(n), b(n);
+  x.fill(0.0);
+  b.fill(1.0);
+  LinEqSystemPrec sys(*A, x, b);
+  Mat_double* D = new Mat_double(n, n);
+  D->fill(0.0);
+  for (int i = 1; i <= n; ++i)
+    (*D)(i, i) = 0.25;
+  Precond_prm p;
+  p.preconditioner = "PrecUserDefInv";
+  sys.attach(p, *D, false);
+  Handle_LinEqSolver_prm sp(new LinEqSolver_prm());
+  sp->solver_classname = "ConjGrad";
+  sp->default_criterion = false;
+  Handle_LinEqSolver cg(sp->create());
+  cg->cast2IterativeSolver()->attach(*new CMRelResidual(1e-10, ORIGINAL_RES, l2, 100));
+  EXPECT_TRUE(cg->solve(sys));
+  EXPECT_EQ(sys.precMode(), LEFT_PREC);
+  Vec_double r(n);
+  A->prod(x, r);
+  r.add(b, '-', r);
+  EXPECT_LE(r.norm(l2), 1e-9 * b.norm(l2));
+  EXPECT_EQ(sys.getApplyLeftCalls(), cg->cast2IterativeSolver()->getItCount() + 1);
+  LinEqStatBlk stat;
+  cg->performance(stat);
+  ASSERT_TRUE(stat.left_prec_stat.ok());
+  EXPECT_EQ(stat.left_prec_stat->class_name, "PrecUserDefInv");
+  EXPECT_EQ(stat.right_prec_stat->class_name, "PrecNone");
+  EXPECT_EQ(stat.prec_text, "LEFT_PREC");
+}
+
+} // namespace
