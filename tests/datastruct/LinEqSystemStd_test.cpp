@@ -23,6 +23,7 @@ struct Layout {
 TEST(LinEqSystemStd, StorageModes) {
   Layout L(3);
   {
+    LinEqMatrix other; // outlives the system that refers to it
     LinEqSystemStd s(INTERNAL_STORAGE);
     EXPECT_EQ(s.precMode(), NO_PREC);
     EXPECT_TRUE(s.redim(L.mp, L.vp));
@@ -31,7 +32,6 @@ TEST(LinEqSystemStd, StorageModes) {
     EXPECT_EQ(s.A().getNoRows(), 3);
     EXPECT_TRUE(s.ok());
     ReportCapture cap;
-    LinEqMatrix other;
     s.attach(other);
     EXPECT_EQ(cap.last().text, "Not external storage and you want to attach?");
   }
@@ -47,11 +47,11 @@ TEST(LinEqSystemStd, StorageModes) {
     EXPECT_EQ(cap.last().text, "Handle-pointer is NULL! message/func/var = sol\n");
   }
   {
+    Vec_double xv(2);
     LinEqSystemStd s(EXTERNAL_STORAGE);
     ReportCapture cap;
     EXPECT_FALSE(s.redim(L.mp, L.vp));
     EXPECT_EQ(cap.last().text, "External storage was chosen, you cannot use redim");
-    Vec_double xv(2);
     s.attach(xv);
     EXPECT_EQ(cap.last().text, "Not external solution, cannot attach a solution vector");
     cap.clear();

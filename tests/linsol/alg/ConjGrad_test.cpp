@@ -124,12 +124,12 @@ TEST(ConjGrad, NoIterationsAndASatisfiedStart) {
   const auto ref = denseSolve(*A, b);
   for (int i = 1; i <= 9; ++i)
     x(i) = ref[i - 1];
+  LinEqSystemStd sys(*A, x, b);
   Handle_LinEqSolver_prm prm(new LinEqSolver_prm());
   prm->solver_classname = "ConjGrad";
   Handle_LinEqSolver s(prm->create());
   s->cast2IterativeSolver()->attach(*new CMAbsResidual(1e-10, ORIGINAL_RES, l2, 100));
   prm->default_criterion = false;
-  LinEqSystemStd sys(*A, x, b);
   const Vec_double before(x);
   EXPECT_TRUE(s->solve(sys));
   EXPECT_EQ(s->cast2IterativeSolver()->getItCount(), 0);

@@ -41,6 +41,14 @@ TEST(LinEqSolver_prm, Print) {
 }
 
 TEST(GaussElim, SolvesAndRefusesASingularMatrix) {
+  // The systems outlive the solvers, which refer to them.
+  Handle_Matrix_double A(randomSPD(7, 5));
+  Handle_Vector_double b(randomVec(7, 6));
+  Vec_double x(7);
+  LinEqSystemStd sys(*A, x, *b);
+  Mat_double* S = dstest::newMat({{1, 2}, {2, 4}});
+  Vec_double xs(2), bs(2);
+  LinEqSystemStd singular(*S, xs, bs);
   Handle_LinEqSolver_prm p(new LinEqSolver_prm());
   p->pivot_tp = COMPLETE_PIVOT;
   ReportCapture cap;
@@ -53,19 +61,12 @@ TEST(GaussElim, SolvesAndRefusesASingularMatrix) {
   // Without pivoting, on a matrix that needs none.
   p->pivot_tp = NO_PIVOT;
   Handle_LinEqSolver plain(p->create());
-  Handle_Matrix_double A(randomSPD(7, 5));
-  Handle_Vector_double b(randomVec(7, 6));
-  Vec_double x(7);
   const auto ref = denseSolve(*A, static_cast<Vec_double&>(*b)); // before A holds its factors
-  LinEqSystemStd sys(*A, x, *b);
   EXPECT_TRUE(plain->solve(sys));
   for (int i = 1; i <= 7; ++i)
     EXPECT_NEAR(x(i), ref[i - 1], 1e-12);
-  Mat_double* S = dstest::newMat({{1, 2}, {2, 4}});
-  Vec_double xs(2), bs(2);
   xs.fill(3.0);
   bs.fill(1.0);
-  LinEqSystemStd singular(*S, xs, bs);
   cap.clear();
   EXPECT_FALSE(plain->solve(singular));
   EXPECT_EQ(xs(1), 3.0);

@@ -95,8 +95,8 @@ TEST(LinEqSystemPrec, ModesAndFillers) {
     EXPECT_EQ(values(*y), values(*s.x));
   }
   {
+    Precond_prm p; // outlives the preconditioner that shares it
     Small s;
-    Precond_prm p;
     p.preconditioner = "PrecUserDefProc";
     p.left_prec = false;
     Handle_PrecAction act(new Doubling());
@@ -186,12 +186,12 @@ TEST(LinEqSystemPrec, PreconditionedConjGrad) {
   Vec_double x(n), b(n);
   x.fill(0.0);
   b.fill(1.0);
+  Precond_prm p; // outlives the system's preconditioner, which shares it
   LinEqSystemPrec sys(*A, x, b);
   Mat_double* D = new Mat_double(n, n);
   D->fill(0.0);
   for (int i = 1; i <= n; ++i)
     (*D)(i, i) = 0.25;
-  Precond_prm p;
   p.preconditioner = "PrecUserDefInv";
   sys.attach(p, *D, false);
   Handle_LinEqSolver_prm sp(new LinEqSolver_prm());
