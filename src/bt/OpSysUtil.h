@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "bt/Os.h"
 #include "bt/String.h"
@@ -28,6 +29,10 @@ public:
   // execFilter are quoted, the program and the argument text are taken as they are.
   static bool execFilter(const String& program, const String& input, const String& output);
   static bool execProgram(const String& program, const String& arguments);
+  // Starts args[0] (looked up along PATH) with the words of args, without a shell, detached
+  // from the run: own session, standard streams on /dev/null, not waited for. False (with
+  // the failed-command warning) when the program could not be started.
+  static bool startProgram(const std::vector<String>& args);
   // Puts the text of file a in front of the text of dir+name; a is removed.
   static bool concatHTMLFiles(const String& a, const String& dir, const String& name);
 

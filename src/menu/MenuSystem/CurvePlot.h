@@ -31,6 +31,20 @@ public:
                    const String& curvename, const String& abscissaname, const String& comment,
                    Format_type format = ASCII);
 
+  // Shows a curve at once in a window of an outside plotting program ("gnuplot", "plotmtv" or
+  // "xmgr"), started detached with the window geometry (WxH+X+Y); nothing is started when
+  // graphics are off. The forms show a curve file, this plot's finished curve, two arrays
+  // (written to ".tmp") and values over equidistant abscissae from xmin to xmax.
+  static void popUpPlot(const String& filename, const char* program, const char* geometry,
+                        const char* title, const char* curvename, const char* comment);
+  void popUpPlot(const char* program, const char* geometry);
+  static void popUpPlot(const VecSimple_double& x, const VecSimple_double& y, const char* program,
+                        const char* geometry, const char* title, const char* curvename,
+                        const char* comment);
+  static void popUpPlot(double xmin, double xmax, const VecSimple_double& y, const char* program,
+                        const char* geometry, const char* title, const char* curvename,
+                        const char* comment);
+
   const String& getCurveFilename() const { return filename_; }
   int getState() const { return state_; }
   bool finished() const { return finished_; }
