@@ -7,6 +7,7 @@
 #include "bt/EnumTables.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "la/Mat.h"
 #include "templates/Ptv.h"
 #include "templates/VecSimple.h"
 #include "templates/VecSimplest.h"
@@ -76,6 +77,18 @@ public:
   static void reduceInterval(VecSimple_Ptv_double& points, VecSimple_double& weights);
   static void redim(VecSimple_Ptv_double& points, VecSimple_double& weights, int n, int nsd);
   static void redim(VecSimple_Ptv_double& points, int n, int nsd);
+
+  // The outward unit normal n and the surface factor ds of a side at a point whose Jacobian
+  // has the rows J(r, :) = dx/dxi_r, by the shape family of the element.
+  static void normalVectorAndDs(NumItgDomain shape, const Mat_double& J, int side, double& ds,
+                                Ptv0ddouble& n);
+  static void normalVectorAndDsInBox(const Mat_double& J, int side, double& ds, Ptv0ddouble& n);
+  static void normalVectorAndDsInTriangle(const Mat_double& J, int side, double& ds,
+                                          Ptv0ddouble& n);
+  static void normalVectorAndDsInPrism(const Mat_double& J, int side, double& ds, Ptv0ddouble& n);
+  // The fixed direction i and value (+1 or -1) of a box side, and its tangential directions j
+  // and k in cyclic order (0 when there is none); false after the report of an illegal side.
+  static bool sideVarsInBox(int side, int nsd, int& i, int& j, int& k, double& value);
 
 protected:
   // The rule of the stored shape, domain dimension and dir_order (side 0: a volume rule).
