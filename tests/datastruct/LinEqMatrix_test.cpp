@@ -108,10 +108,11 @@ TEST(LinEqMatrix, OneBlockFactorizeAndSolve) {
 }
 
 TEST(LinEqMatrix, FailedFactorizationIsNotMarked) {
-  LinEqMatrix S(*newMat({{0, 1}, {1, 0}})); // a zero pivot without pivoting
+  LinEqMatrix S(*newMat({{1e-20, 1}, {1, 1}})); // a tiny pivot without pivoting
   FactStrategy f;
   ReportCapture cap;
   EXPECT_FALSE(S.factorize(f));
+  EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_FALSE(S.factorized());
   // Several blocks: not implemented, and not marked factorized.
   Handle_LinEqMatrix B = blockMatrix();

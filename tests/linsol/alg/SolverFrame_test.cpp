@@ -46,7 +46,7 @@ TEST(GaussElim, SolvesAndRefusesASingularMatrix) {
   Handle_Vector_double b(randomVec(7, 6));
   Vec_double x(7);
   LinEqSystemStd sys(*A, x, *b);
-  Mat_double* S = dstest::newMat({{1, 2}, {2, 4}});
+  Mat_double* S = dstest::newMat({{1, 2}, {0, 0}}); // a zero row
   Vec_double xs(2), bs(2);
   LinEqSystemStd singular(*S, xs, bs);
   Handle_LinEqSolver_prm p(new LinEqSolver_prm());
@@ -68,8 +68,9 @@ TEST(GaussElim, SolvesAndRefusesASingularMatrix) {
   xs.fill(3.0);
   bs.fill(1.0);
   cap.clear();
-  EXPECT_FALSE(plain->solve(singular));
+  EXPECT_FALSE(g->solve(singular)); // partial pivoting finds no pivot in the second column
   EXPECT_EQ(xs(1), 3.0);
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(plain->getWork(ADM_WORK), 0);
   EXPECT_EQ(cap.last().text, "Unknown LinEqSysWork value, returning 0");
 }
