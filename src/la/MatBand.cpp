@@ -233,9 +233,9 @@ double& MatBand_double::elm(int i, int j) {
 qv::relax::BandRows MatBand_double::rowsView(bool transposed) const {
   qv::relax::BandRows v;
   const int n = rows(), w = columns();
+  if (n == 0 || w == 0 || bw < 1)
+    return v; // nothing stored: the kernels have no rows to run over
   v.n = n;
-  if (n == 0 || w == 0)
-    return v;
   v.rowStep = w;
   v.lower = getLowerBandwidth();
   v.upper = getUpperBandwidth();
@@ -362,6 +362,11 @@ void MatBand_double::prod(const Vector_double& xv, Vector_double& yv, TransposeM
   }
   if (n == 0)
     return;
+  if (columns() == 0 || bw < 1) { // no stored band: the zero matrix
+    if (!add)
+      y->fill(0.0);
+    return;
+  }
   const double* x1 = xp - 1;
   double* y1 = y->startOfAlloc() - 1;
   const qv::relax::BandRows A = rowsView(false);
@@ -516,7 +521,7 @@ void MatBand_double::scan(Is is) {
   int n = 0, m = 0, b = 0, symmetric = 0, pivoting = 0;
   is >> n >> m >> b >> symmetric >> pivoting;
   const char* location = "MatBand(Type)::scan";
-  if (n < 0 || m < 0 || b < 0) {
+  if (n < 0 || m < 0 || b < 0 || b > (1 << 28)) {
     errorFP(location, "Illegal band matrix: %d x %d, bandwidth %d", n, m, b);
     return;
   }
@@ -524,8 +529,10 @@ void MatBand_double::scan(Is is) {
   const long long w = actual_bandwidth(b, sym, pivoting != 0);
   is->eat(" \n\r\t");
   char c = 0;
-  is >> c;
-  is->putback(c);
+  if (!is->eof()) {
+    is >> c;
+    is->putback(c);
+  }
   if (c == '[' || c == '@') {
     Mat_double::scan(is);
     if (rows() != n || columns() != w) {

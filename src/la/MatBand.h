@@ -43,6 +43,8 @@ public:
     return columns() > bw ? columns() - bw : 0;
   }
   bool insideBand(int i, int j) const;
+  // True (after a report at location) for a nonempty matrix without stored diagonals.
+  bool noBand(const char* location) const;
   // Array position (r, c) of matrix entry (i, j); false (and r = c = 0) outside the band.
   bool denseIndex2bandIndex(int i, int j, int& r, int& c) const;
 

@@ -116,6 +116,14 @@ bool MatBand_double::eliminateNonsymmetric() {
   return !warned;
 }
 
+// A band without stored diagonals (bandwidth 0) of a nonempty matrix has nothing to factor.
+bool MatBand_double::noBand(const char* location) const {
+  if (rows() == 0 || (bw >= 1 && columns() > 0))
+    return false;
+  errorFP(location, "The matrix has no stored band (bandwidth %d)", bw);
+  return true;
+}
+
 bool MatBand_double::factLU() {
   if (is_factorized)
     errorFP("MatBand(Type)::factLU", "%s", refactorLU);
@@ -123,6 +131,8 @@ bool MatBand_double::factLU() {
     errorFP("MatBand(Type)::factLU", "This is not a square matrix (%dx%d)", rows(), ncols);
     return false;
   }
+  if (noBand("MatBand(Type)::factLU"))
+    return false;
   const bool good = symm_storage ? eliminateSymmetric() : eliminateNonsymmetric();
   resetFact(true, LU_FACT, NO_PIVOT);
   return good;
@@ -143,6 +153,8 @@ bool MatBand_double::factLU(VecSimple_int& piv) {
             "Pivoting is not allowed for this matrix.\nReallocate or omit pivoting.");
     return false;
   }
+  if (noBand("MatBand(Type)::factLU"))
+    return false;
   // A pivot list of the caller replaces the one kept for forwBack.
   if (pivots && &piv != pivots.get())
     dropPivots();
@@ -271,6 +283,8 @@ void MatBand_double::forwBackLU(Vec_double& b, Vec_double& x) {
     errorFP(location, "b's size (=%d) != A's size (=%d)", b.size(), ncols);
     return;
   }
+  if (noBand(location))
+    return;
   if (&x != &b)
     x = b;
   if (n == 0)
@@ -301,6 +315,8 @@ void MatBand_double::forwBackLU(Vec_double& b, Vec_double& x, const VecSimple_in
     errorFP(location, "Permutation vector perm's size (=%d) != A's size (=%d)", piv.size(), n);
     return;
   }
+  if (noBand(location))
+    return;
   if (&x != &b)
     x = b;
   if (n == 0)
@@ -395,7 +411,7 @@ static bool inverseFits(MatBand_double& A, Mat_double& B, bool is_factorized, Fa
     errorFP("MatBand(Type)::inverse", "Matrix is not LU decomposed");
     return false;
   }
-  return true;
+  return !A.noBand("MatBand(Type)::inverse");
 }
 
 void MatBand_double::inverse(Mat_double& B, Vec_double& scratch) {
@@ -432,6 +448,8 @@ double MatBand_double::det() {
     errorFP("MatBand(Type)::det", "This matrix is not LU decomposed");
     return 0.0;
   }
+  if (noBand("MatBand(Type)::det"))
+    return 0.0;
   const int n = rows(), c = symm_storage ? 1 : bw;
   double d = perm_sign == 0 ? 1.0 : double(perm_sign);
   for (int i = 1; i <= n; ++i)

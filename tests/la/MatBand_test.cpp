@@ -274,6 +274,29 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
     EXPECT_EQ(S.getNoRows(), 0);
   }
 
+  // Illegal headers are refused; a band without diagonals multiplies as zero and refuses to factor.
+  {
+    ReportCapture cap;
+    for (const char* text : {"-1 2 2 0 0", "2 2 999999999 0 0"}) {
+      Is bad{String(text)};
+      MatBand_double S;
+      S.scan(bad);
+      EXPECT_EQ(S.getNoRows(), 0);
+    }
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
+    cap.clear();
+    Is none{String("3 3 0 0 0\n")};
+    MatBand_double Z;
+    Z.scan(none);
+    EXPECT_TRUE(cap.empty());
+    Vec_double x = latest::vec<Vec_double>({1, 2, 3}), y(3), b(3);
+    Z.prod(x, y);
+    EXPECT_EQ(latest::values(y), (std::vector<double>{0, 0, 0}));
+    Z.SOR1it(y, x, b, 1.0, NOT_TRANSPOSED);
+    EXPECT_FALSE(Z.factLU());
+    EXPECT_EQ(cap.last().text, "The matrix has no stored band (bandwidth 0)");
+  }
+
   // The Matlab script lists the band positions; loading it rebuilds the band.
   const std::string file = ::testing::TempDir() + "band_save.m";
   A.save(file.c_str(), "A");
