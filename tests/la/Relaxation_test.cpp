@@ -8,6 +8,7 @@
 
 #include "DenseRef.h"
 #include "bt/Errors.h"
+#include "la/FactStrategy.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
 #include "la/MatDiag.h"
@@ -18,7 +19,8 @@ using namespace denseref;
 namespace {
 
 struct Format {
-  std::string name;
+  std::string name; // the storage name first
+
   std::function<Matrix_double*(int n)> make;                   // an n x n matrix of the format
   std::function<int(Kernel, bool, const Matrix_double&)> work; // operation count of a kernel
   int minOrder = 1;
@@ -190,6 +192,46 @@ TEST(Relaxation, EveryKernelOnEveryFormatMatchesTheDenseReference) {
         }
       }
     }
+}
+
+// A factorized matrix is reported at the kernel's location; a vector of another length is reported
+// and nothing is touched (the dense matrix computes nothing after any report).
+TEST(Relaxation, FactorizedMatrixAndSizeMismatchAreReportedByEveryFormat) {
+  std::mt19937 g(9);
+  const Kernel kernels[] = {JACOBI1IT, JACOBISOLVE, SOR1IT, SORSOLVE, SSOR1IT, SSORSOLVE};
+  for (const Format& f : formats()) {
+    const std::string cls = f.name.substr(0, f.name.find(' '));
+    Handle_Matrix_double h(f.make(3));
+    fillDominant(*h, g);
+    FactStrategy s;
+    ASSERT_TRUE(h->factorize(s));
+    for (Kernel k : kernels) {
+      SCOPED_TRACE(f.name + " " + kernelName(k));
+      const std::string location = cls + "(Type)::" + kernelName(k);
+      Vec_double out(3), in(3), rhs(3), shortIn(2);
+      out.fill(5.0);
+      in.fill(1.0);
+      rhs.fill(1.0);
+      {
+        ReportCapture cap;
+        run(*h, k, out, in, rhs, 1.0, NOT_TRANSPOSED);
+        ASSERT_GE(cap.reports().size(), 1u);
+        EXPECT_EQ(cap.reports()[0].location, location);
+        EXPECT_EQ(cap.reports()[0].text, "This matrix is factorized");
+        // The band's SSOR solve goes on checking; the others stop at this report.
+        EXPECT_EQ(cap.reports().size(), 1u);
+        EXPECT_EQ(out(1) == 5.0, cls == "Mat");
+      }
+      h->resetFact();
+      out.fill(5.0);
+      ReportCapture cap;
+      run(*h, k, out, shortIn, rhs, 1.0, TRANSPOSED);
+      ASSERT_GE(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.reports()[0].text, "size of input vector = 2, output = 3");
+      EXPECT_EQ(out(1), 5.0);
+      h->resetFact(true);
+    }
+  }
 }
 
 TEST(Relaxation, ArgumentChecksAreReported) {
