@@ -343,6 +343,14 @@ bool MatTri_double::eliminate() {
     c_(i) /= p;
     a_(i + 1) -= c_(i) * b_(i);
   }
+  // A vanishing last pivot divides nothing here but every solve: it is warned about too.
+  if (n > 0 && std::fabs(a_(n)) < 1e-12 && !warned) {
+    warningFP("MatTri(Type)::factLU (no pivoting)",
+              "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
+              "this will be issued)",
+              std::fabs(a_(n)), n);
+    warned = true;
+  }
   setWork(FACTORIZE_WORK, n > 0 ? 2 * n - 2 : 0);
   return !warned;
 }

@@ -137,6 +137,14 @@ bool Mat_double::factLU() {
           ri[j] -= l * rk[j];
     }
   }
+  // A vanishing last pivot divides nothing here but every solve: it is warned about too.
+  if (n > 0 && std::fabs((*this)(n, n)) < tiny_pivot && !warned) {
+    warningFP("Mat(Type)::factLU (no pivoting)",
+              "Dividing by %g (abs) in Gaussian elimination, row=%d.\n\nTry factorization with "
+              "pivoting.\n(no more warnings about this will be issued)",
+              std::fabs((*this)(n, n)), n);
+    warned = true;
+  }
   resetFact(true, LU_FACT, NO_PIVOT);
   setWork(FACTORIZE_WORK, n * n * n / 3 - n);
   return !warned;
@@ -188,8 +196,6 @@ bool Mat_double::factLU(VecSimple_int& piv, Vec_double& scale) {
     piv(k) = p;
     if ((*this)(k, k) == 0.0)
       (*this)(k, k) = 1e-20;
-    if (k == n)
-      break;
     const double d = (*this)(k, k);
     if (std::fabs(d) < tiny_pivot && !warned) {
       warningFP("Mat(Type)::factLU (w/pivoting)",
@@ -198,6 +204,8 @@ bool Mat_double::factLU(VecSimple_int& piv, Vec_double& scale) {
                 std::fabs(d), k);
       warned = true;
     }
+    if (k == n)
+      break;
     const double inv = 1.0 / d;
     const double* rk = &(*this)(k, 1);
     for (int i = k + 1; i <= n; ++i) {

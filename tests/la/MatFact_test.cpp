@@ -10,6 +10,7 @@
 #include "bt/Errors.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
+#include "la/MatTri.h"
 
 using namespace denseref;
 
@@ -219,6 +220,29 @@ TEST(MatFact, TinyPivotIsWarnedOnceAndTheResultIsFalse) {
                                  "be issued)");
     EXPECT_TRUE(a.factorized());
   }
+}
+
+// A singular matrix whose last pivot vanishes is not reported as factored.
+TEST(MatFact, VanishingLastPivotIsWarnedAndTheResultIsFalse) {
+  for (bool pivoted : {false, true}) {
+    Mat_double a = latest::dense<Mat_double>({{1, 2}, {2, 4}});
+    FactStrategy s;
+    s.pivot_tp = pivoted ? PARTIAL_PIVOT : NO_PIVOT;
+    ReportCapture cap;
+    EXPECT_FALSE(a.factorize(s));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+    EXPECT_NE(cap.last().text.find("row=2"), std::string::npos);
+  }
+  MatTri_double t(2);
+  t.a(1) = 1;
+  t.b(1) = 2;
+  t.c(1) = 2;
+  t.a(2) = 4;
+  ReportCapture cap;
+  EXPECT_FALSE(t.factLU());
+  EXPECT_EQ(cap.last().text, "Dividing by 0 (abs) in Gaussian elimination, row=2\n(no more "
+                             "warnings about this will be issued)");
 }
 
 TEST(MatFact, CholeskyUpperPartAndBreakdown) {
