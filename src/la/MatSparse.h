@@ -2,7 +2,8 @@
 // pattern (SparseDS). Products and arithmetic run over the contiguous value array.
 #pragma once
 
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "la/Matrix.h"
 #include "la/SparseDS.h"
@@ -16,11 +17,32 @@ class MatSparse_double : public Matrix_double {
   mutable double spare = 0.0;
   double threshold = -1.0;
   int nsd = 2;
-  std::vector<double> lu_work; // sparse direct solver workspace (size: lu_work.size())
+  // Sparse direct solver workspace: one untyped block read as ints (structure) and as doubles
+  // (factors), lu_size doubles long; it keeps the ordering's symbolic factorization between
+  // numeric factorizations on an unchanged pattern.
+  struct FreeBlock {
+    void operator()(double* p) const { std::free(p); }
+  };
+  std::unique_ptr<double, FreeBlock> lu_ws;
+  int lu_size = 0;
+  const SparseDS* lu_pattern = nullptr; // the pattern and size the symbolic factorization is for
+  int lu_n = 0, lu_nnz = 0;
   int amd_algorithm = 1;
 
   void refuseSymmetric(bool symm, const char* location);
-  void freeLU() { std::vector<double>().swap(lu_work); }
+  void freeLU() {
+    lu_ws.reset();
+    lu_size = 0;
+    lu_pattern = nullptr;
+  }
+  bool allocLU(int size);
+  // One call of the sparse direct solver on this matrix's arrays and workspace.
+  void callSolver(int path, double* rhs, double* sol, int& excess, int& flag);
+  // Checks shared by the relaxation kernels (first failing one reported); false when the kernel
+  // cannot run on these vectors.
+  bool relaxChecks(const char* location, int nin, int nout, int nb) const;
+  void countWork(MatrixWork kind, int count) const;
+  int factorizeWork() const;
   // Checks shared by the two-matrix additions; the operands as sparse matrices or null.
   bool addOperands(Matrix_double& a, Matrix_double& b, MatSparse_double*& pa,
                    MatSparse_double*& pb);
@@ -124,10 +146,19 @@ public:
   void add(double x);
   void add(MatSparse_double& b, int power);
 
+  // Factorizations and their solves.
+  bool factRILU(double omega, int fill);
+  void forwBackRILU(Vec_double& b, Vec_double& x);
+  bool factLU();
+  bool forwBackLU(Vec_double& b, Vec_double& x);
+  bool errorLU(int excess, int flag);
+  int getLUsize() const { return lu_size; }
+
   // Settings taken from the parameter object.
   double getThreshold() const { return threshold; }
   int getSpaceDim() const { return nsd; }
   int getAMDalgorithm() const { return amd_algorithm; }
+  void setAMDalgorithm(int a) { amd_algorithm = a; }
   const VecSimplest_int& getOrdering() const { return ordering; }
 };
 

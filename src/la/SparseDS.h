@@ -81,6 +81,8 @@ public:
   const int* getJcolPtr0() const { return jcol_.getPtr0(); }
   int* getJcolPtr0() { return jcol_.getPtr0(); }
   int jcolLength() const { return jcol_.size(); }
+  // Address of diag(1) while the diagonal cache is valid, else null.
+  const int* getDiagPtr0() const { return diag_ok_ ? diag_.getPtr0() : nullptr; }
 
   void print(Os os, const char* name = nullptr, int perLine = 3) const;
   void scan(Is is);

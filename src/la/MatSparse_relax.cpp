@@ -1,0 +1,359 @@
+// Jacobi, SOR and symmetric SOR steps and solves of the general sparse matrix, plain and
+// transposed. Each sweep walks the compressed rows once; the transposed forms scatter along rows.
+#include <cmath>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "la/LaCast.h"
+#include "la/MatSparse.h"
+#include "la/SparseRows.h"
+#include "la/Vec.h"
+
+namespace {
+
+using qv::csr::Rows;
+
+// One-based raw view of a dense vector.
+inline double* raw(const Vec_double& v) {
+  return const_cast<double*>(v.getPtr1());
+}
+
+bool transposes(TransposeMode t) {
+  double (*f)(const double&) = nullptr;
+  return select_tpmode(t, f);
+}
+
+// Forward weighted (or Gauss-Seidel) sweep for A: lower entries from x, upper from y.
+void sweepForward(const Rows& r, const double* a, double* x, const double* y, const double* b,
+                  double omega, bool gs) {
+  for (int i = 1; i <= r.n; ++i) {
+    const int d = r.diagonal(i);
+    double s = b[i];
+    for (int k = r.ia[i]; k < d; ++k)
+      s -= a[k] * x[r.ja[k]];
+    for (int k = d + 1; k < r.ia[i + 1]; ++k)
+      s -= a[k] * y[r.ja[k]];
+    x[i] = gs ? s / a[d] : (1.0 - omega) * y[i] + omega * s / a[d];
+  }
+}
+
+// Transposed weighted forward step from xold into x (t is scratch of length n).
+void sweepForwardT(const Rows& r, const double* a, double* x, const double* xold, const double* b,
+                   double omega, double* t) {
+  const int n = r.n;
+  for (int i = 1; i <= n; ++i)
+    x[i] = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const int d = r.diagonal(i);
+    x[i] += b[i];
+    const double xi = xold[i];
+    for (int k = r.ia[i]; k < d; ++k)
+      x[r.ja[k]] -= a[k] * xi;
+  }
+  for (int i = 1; i <= n; ++i) {
+    t[i] = omega * x[i];
+    x[i] = 0.0;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const int d = r.diagonal(i);
+    x[i] = (1.0 - omega) * xold[i] + (t[i] - omega * x[i]) / a[d];
+    const double xi = x[i];
+    for (int k = d + 1; k < r.ia[i + 1]; ++k)
+      x[r.ja[k]] += a[k] * xi;
+  }
+}
+
+// Forward solve with D + omega L (plain) into x.
+void solveLower(const Rows& r, const double* a, double* x, const double* b, double omega) {
+  for (int i = 1; i <= r.n; ++i) {
+    const int d = r.diagonal(i);
+    double s = 0.0;
+    for (int k = r.ia[i]; k < d; ++k)
+      s += a[k] * x[r.ja[k]];
+    x[i] = (b[i] - omega * s) / a[d];
+  }
+}
+
+// Forward solve with (D + omega L)^T = D + omega U^T by scattering the upper entries.
+void solveLowerT(const Rows& r, const double* a, double* x, const double* b, double omega) {
+  const int n = r.n;
+  for (int i = 1; i <= n; ++i)
+    x[i] = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const int d = r.diagonal(i);
+    x[i] = (b[i] - omega * x[i]) / a[d];
+    const double xi = x[i];
+    for (int k = d + 1; k < r.ia[i + 1]; ++k)
+      x[r.ja[k]] += a[k] * xi;
+  }
+}
+
+// Backward solve with (D + omega U)^T (scatter of the lower entries), from t into x.
+void solveUpperT(const Rows& r, const double* a, double* x, const double* t, double omega) {
+  for (int i = 1; i <= r.n; ++i)
+    x[i] = 0.0;
+  for (int i = r.n; i >= 1; --i) {
+    const int d = r.diagonal(i);
+    x[i] = (t[i] - omega * x[i]) / a[d];
+    const double xi = x[i];
+    for (int k = r.ia[i]; k < d; ++k)
+      x[r.ja[k]] += a[k] * xi;
+  }
+}
+
+int lowerCount(const Rows& r) {
+  int c = 0;
+  for (int i = 1; i <= r.n; ++i)
+    c += r.diagonal(i) - r.ia[i];
+  return c;
+}
+
+} // namespace
+
+void MatSparse_double::countWork(MatrixWork kind, int count) const {
+  const_cast<MatSparse_double*>(this)->setWork(kind, count);
+}
+
+bool MatSparse_double::relaxChecks(const char* location, int nin, int nout, int nb) const {
+  const int n = getNoRows();
+  bool sound = true;
+  if (is_factorized)
+    errorFP(location, "This matrix is factorized");
+  else if (n != getNoColumns())
+    errorFP(location, "Not a square matrix");
+  else if (nin != nout)
+    errorFP(location, "size of input vector = %d, output = %d", nin, nout);
+  else if (nout != n)
+    errorFP(location, "matrix size = %d, vector = %d", n, nout);
+  // Sweeps with vectors of another length than the matrix would leave the arrays.
+  if (n != getNoColumns() || nin != n || nout != n || !pat.ok())
+    sound = false;
+  if (sound && nb != n) {
+    errorFP(location, "right-hand side of length %d, matrix size = %d", nb, n);
+    sound = false;
+  }
+  if (sound) {
+    const int row = qv::csr::Rows(*pat).rowWithoutDiagonal();
+    if (row != 0) {
+      errorFP(location, "row %d holds no diagonal entry", row);
+      sound = false;
+    }
+  }
+  return sound;
+}
+
+void MatSparse_double::Jacobi1it(Vector_double& xnewv, const Vector_double& xoldv,
+                                 const Vector_double& bv, TransposeMode tp) const {
+  const Vec_double* xnew = QV_CAST_REF(xnewv, Vec_double);
+  const Vec_double* xold = QV_CAST_REF(xoldv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xnew || !xold || !bb ||
+      !relaxChecks("MatSparse(Type)::Jacobi1it", xold->size(), xnew->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xnew);
+  const double* y = raw(*xold);
+  const double* b = raw(*bb);
+  if (!transposes(tp)) {
+    if (x == y) { // the step needs the whole old iterate
+      std::vector<double> old(y + 1, y + 1 + r.n);
+      for (int i = 1; i <= r.n; ++i) {
+        const int d = r.diagonal(i);
+        double s = b[i];
+        for (int k = r.ia[i]; k < r.ia[i + 1]; ++k)
+          if (k != d)
+            s -= a[k] * old[r.ja[k] - 1];
+        x[i] = s / a[d];
+      }
+    } else {
+      for (int i = 1; i <= r.n; ++i) {
+        const int d = r.diagonal(i);
+        double s = b[i];
+        for (int k = r.ia[i]; k < d; ++k)
+          s -= a[k] * y[r.ja[k]];
+        for (int k = d + 1; k < r.ia[i + 1]; ++k)
+          s -= a[k] * y[r.ja[k]];
+        x[i] = s / a[d];
+      }
+    }
+  } else {
+    std::vector<double> old;
+    if (x == y) {
+      old.assign(y, y + 1 + r.n);
+      y = old.data();
+    }
+    for (int i = 1; i <= r.n; ++i)
+      x[i] = 0.0;
+    for (int i = 1; i <= r.n; ++i) {
+      const int d = r.diagonal(i);
+      x[i] += b[i];
+      const double yi = y[i];
+      for (int k = r.ia[i]; k < r.ia[i + 1]; ++k)
+        if (k != d)
+          x[r.ja[k]] -= a[k] * yi;
+    }
+    for (int i = 1; i <= r.n; ++i)
+      x[i] /= a[r.diagonal(i)];
+  }
+  countWork(JACOBI_WORK, getNoNonzeroes());
+}
+
+void MatSparse_double::Jacobisolve(Vector_double& xv, const Vector_double& bv,
+                                   TransposeMode) const {
+  const Vec_double* xx = QV_CAST_REF(xv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xx || !bb ||
+      !relaxChecks("MatSparse(Type)::Jacobisolve", bb->size(), xx->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xx);
+  const double* b = raw(*bb);
+  for (int i = 1; i <= r.n; ++i)
+    x[i] = b[i] / a[r.diagonal(i)];
+  countWork(JACOBI_WORK, r.n);
+}
+
+void MatSparse_double::SOR1it(Vector_double& xnewv, const Vector_double& xoldv,
+                              const Vector_double& bv, double omega, TransposeMode tp) const {
+  const Vec_double* xnew = QV_CAST_REF(xnewv, Vec_double);
+  const Vec_double* xold = QV_CAST_REF(xoldv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xnew || !xold || !bb ||
+      !relaxChecks("MatSparse(Type)::SOR1it", xold->size(), xnew->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xnew);
+  const double* b = raw(*bb);
+  std::vector<double> old;
+  const double* y = raw(*xold);
+  const int nnz = getNoNonzeroes();
+  if (!transposes(tp)) {
+    const bool gs = std::fabs(1.0 - omega) <= 1e-14;
+    sweepForward(r, a, x, y, b, omega, gs);
+    countWork(SOR_WORK, gs ? nnz : nnz + r.n);
+  } else {
+    if (x == y) {
+      old.assign(y, y + 1 + r.n);
+      y = old.data();
+    }
+    std::vector<double> t(r.n + 1);
+    sweepForwardT(r, a, x, y, b, omega, t.data());
+    countWork(SOR_WORK, nnz + 3 * r.n);
+  }
+}
+
+void MatSparse_double::SORsolve(Vector_double& xv, const Vector_double& bv, double omega,
+                                TransposeMode tp) const {
+  const Vec_double* xx = QV_CAST_REF(xv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xx || !bb || !relaxChecks("MatSparse(Type)::SORsolve", bb->size(), xx->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xx);
+  const double* b = raw(*bb);
+  const int lower = lowerCount(r);
+  if (!transposes(tp)) {
+    solveLower(r, a, x, b, omega);
+    countWork(SOR_WORK, lower + 2 * r.n);
+  } else {
+    std::vector<double> copy;
+    if (x == b) {
+      copy.assign(b, b + 1 + r.n);
+      b = copy.data();
+    }
+    solveLowerT(r, a, x, b, omega);
+    countWork(SOR_WORK, getNoNonzeroes() - r.n - lower + 2 * r.n);
+  }
+}
+
+void MatSparse_double::SSOR1it(Vector_double& xnewv, const Vector_double& xoldv,
+                               const Vector_double& bv, double omega, TransposeMode tp) const {
+  const Vec_double* xnew = QV_CAST_REF(xnewv, Vec_double);
+  const Vec_double* xold = QV_CAST_REF(xoldv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xnew || !xold || !bb ||
+      !relaxChecks("MatSparse(Type)::SSOR1it", xold->size(), xnew->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xnew);
+  const double* b = raw(*bb);
+  const double* y = raw(*xold);
+  const int n = r.n, nnz = getNoNonzeroes();
+  if (!transposes(tp)) {
+    const bool gs = std::fabs(1.0 - omega) < 1e-14;
+    sweepForward(r, a, x, y, b, omega, gs);
+    for (int i = n; i >= 1; --i) {
+      const int d = r.diagonal(i);
+      double s = b[i];
+      for (int k = r.ia[i]; k < d; ++k)
+        s -= a[k] * x[r.ja[k]];
+      for (int k = d + 1; k < r.ia[i + 1]; ++k)
+        s -= a[k] * x[r.ja[k]];
+      x[i] = gs ? s / a[d] : (1.0 - omega) * x[i] + omega * s / a[d];
+    }
+    countWork(SSOR_WORK, gs ? 2 * nnz : 2 * (nnz + n));
+    return;
+  }
+  std::vector<double> old;
+  if (x == y) {
+    old.assign(y, y + 1 + n);
+    y = old.data();
+  }
+  std::vector<double> t(n + 1);
+  sweepForwardT(r, a, x, y, b, omega, t.data()); // half step h in x
+  for (int i = 1; i <= n; ++i)
+    t[i] = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const int d = r.diagonal(i);
+    t[i] += b[i];
+    const double hi = x[i];
+    for (int k = d + 1; k < r.ia[i + 1]; ++k)
+      t[r.ja[k]] -= a[k] * hi;
+  }
+  for (int i = 1; i <= n; ++i)
+    t[i] = (1.0 - omega) * a[r.diagonal(i)] * x[i] + omega * t[i];
+  solveUpperT(r, a, x, t.data(), omega);
+  countWork(SSOR_WORK, 2 * nnz + 4 * n);
+}
+
+void MatSparse_double::SSORsolve(Vector_double& xv, const Vector_double& bv, double omega,
+                                 TransposeMode tp) const {
+  const Vec_double* xx = QV_CAST_REF(xv, Vec_double);
+  const Vec_double* bb = QV_CAST_REF(bv, Vec_double);
+  if (!xx || !bb || !relaxChecks("MatSparse(Type)::SSORsolve", bb->size(), xx->size(), bb->size()))
+    return;
+  const Rows r(*pat);
+  const double* a = values.getPtr1();
+  double* x = raw(*xx);
+  const double* b = raw(*bb);
+  const int n = r.n;
+  if (!transposes(tp)) {
+    solveLower(r, a, x, b, omega);
+    for (int i = 1; i <= n; ++i)
+      x[i] *= a[r.diagonal(i)];
+    for (int i = n; i >= 1; --i) {
+      const int d = r.diagonal(i);
+      double s = 0.0;
+      for (int k = d + 1; k < r.ia[i + 1]; ++k)
+        s += a[k] * x[r.ja[k]];
+      x[i] = (x[i] - omega * s) / a[d];
+    }
+  } else {
+    std::vector<double> copy;
+    if (x == b) {
+      copy.assign(b, b + 1 + n);
+      b = copy.data();
+    }
+    solveLowerT(r, a, x, b, omega);
+    std::vector<double> t(n + 1);
+    for (int i = 1; i <= n; ++i)
+      t[i] = a[r.diagonal(i)] * x[i];
+    solveUpperT(r, a, x, t.data(), omega);
+  }
+  countWork(SSOR_WORK, getNoNonzeroes() + 4 * n);
+}
