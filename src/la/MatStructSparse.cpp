@@ -678,33 +678,92 @@ void MatStructSparsedouble::printAscii(Os os, const char* name) const {
   print(os, name, 3);
 }
 
+namespace {
+
+// Reads the entry block print writes (labelled or plain ASCII, or the "@" binary record) as the
+// numbers come, at most `want` of them; false when the input holds fewer or another record.
+bool readEntries(Is& is, std::size_t want, std::vector<double>& vals) {
+  is->setFormat(ASCII);
+  is->eat(" \n\r\t");
+  char c = 0;
+  is >> c;
+  bool labelled = false, binary = false;
+  if (c == '[') {
+    int m = 0, k = 0;
+    is >> m;
+    is->ignore('x');
+    is >> k;
+    is->ignore(']');
+    char marker = 0;
+    is->get(marker);
+    labelled = marker == ' ';
+    binary = marker == 'b';
+    is->getline('$');
+  } else {
+    binary = c == '@';
+    is->putback(c);
+  }
+  if (binary) {
+    char at = 0;
+    is >> at;
+    if (at != '@')
+      return false;
+    is->setFormat(BINARY);
+    int stored = 0, size = 0;
+    is->get(stored);
+    is->get(size);
+    bool good = size == int(sizeof(double)) && stored >= 0 && std::size_t(stored) == want;
+    for (std::size_t k = 0; good && k < want; ++k) {
+      double v = 0.0;
+      good = is->get(v);
+      vals.push_back(v);
+    }
+    is->setFormat(ASCII);
+    return good;
+  }
+  for (std::size_t k = 0; k < want; ++k) {
+    if (labelled)
+      is->ignore('=');
+    double v = 0.0;
+    if (!is->get(v))
+      return false;
+    vals.push_back(v);
+  }
+  return true;
+}
+
+} // namespace
+
 void MatStructSparsedouble::scan(Is is) {
   int n = 0, nc = 0, nd = 0;
   is >> n >> nc >> nd;
   VecSimple_int offs;
   offs.scan(is);
-  if (n < 0 || nd < 0 || nd != offs.size()) {
-    structureChecks(n, nc, nd, offs);
+  auto empty = [this] {
     reset();
     MatSimple_double::redim(0, 0);
     offset_.redim(0);
+  };
+  if (n < 0 || nd < 0 || nd != offs.size()) {
+    structureChecks(n, nc, nd, offs);
+    empty();
+    return;
+  }
+  // The entries are collected as they come; the storage is sized once they are all there.
+  std::vector<double> vals;
+  const std::size_t want = std::size_t(n) * std::size_t(nd);
+  if (!readEntries(is, want, vals)) {
+    errorFP(ctorLocation, "the input holds %d of the %lu entries of a %d x %d block",
+            int(vals.size()), (unsigned long)want, n, nd);
+    empty();
     return;
   }
   redim(n, nc, nd, offs);
   if (offset_.size() != nd) { // a refused diagonal: the stored block no longer fits
-    reset();
-    MatSimple_double::redim(0, 0);
-    offset_.redim(0);
+    empty();
     return;
   }
-  Mat_double::scan(is);
-  if (rows() != n || columns() != nd) {
-    errorFP(ctorLocation, "the stored block is %d x %d, the header says %d x %d", rows(), columns(),
-            n, nd);
-    reset();
-    MatSimple_double::redim(0, 0);
-    offset_.redim(0);
-  }
+  std::copy(vals.begin(), vals.end(), startOfAlloc());
 }
 
 void MatStructSparsedouble::save(const char* file, const char* name) const {

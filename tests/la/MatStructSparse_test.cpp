@@ -381,4 +381,21 @@ TEST(MatStructSparse, PrintAndScanRoundTrip) {
   }
 }
 
+TEST(MatStructSparse, ShortInputLeavesAnEmptyMatrix) {
+  const MatStructSparsedouble a = randomStruct(5, {-2, 0, 1}, 4);
+  Os os(String(""));
+  a.print(os, "A", 3);
+  std::string text = os.getString().c_str();
+  text.resize(text.size() - 60);
+  Is is(String(text.c_str()));
+  MatStructSparsedouble b = a;
+  ReportCapture cap;
+  b.scan(is);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u); // the stream's own report of the cut label
+  EXPECT_EQ(cap.reports()[0].location, "Is_String::ignore");
+  EXPECT_EQ(cap.last().text, "the input holds 13 of the 15 entries of a 5 x 3 block");
+  EXPECT_EQ(b.getNoRows(), 0);
+  EXPECT_EQ(b.getNoDiags(), 0);
+}
+
 } // namespace
