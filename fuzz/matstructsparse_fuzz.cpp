@@ -1,0 +1,25 @@
+// Fuzz target of the text form of a structured sparse matrix: any input is read into a matrix
+// by diagonals, and the matrix is printed again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "bt/bt1/Is_String.h"
+#include "la/MatStructSparse.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ReportCapture capture; // reports are recorded; fatal ones end the reading
+  try {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    MatStructSparsedouble a;
+    Is is(new Is_String(String(text.c_str()))); // the text itself, never a file name
+    a.scan(is);
+    Os os(String(""));
+    a.print(os, "A", 3);
+  } catch (const QvException&) {
+  }
+  return 0;
+}
