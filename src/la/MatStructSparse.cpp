@@ -752,6 +752,10 @@ void MatStructSparsedouble::scan(Is is) {
   // The entries are collected as they come; the storage is sized once they are all there.
   std::vector<double> vals;
   const std::size_t want = std::size_t(n) * std::size_t(nd);
+  if (want == 0) { // no stored entry: nothing to size from the header
+    empty();
+    return;
+  }
   if (!readEntries(is, want, vals)) {
     errorFP(ctorLocation, "the input holds %d of the %lu entries of a %d x %d block",
             int(vals.size()), (unsigned long)want, n, nd);
