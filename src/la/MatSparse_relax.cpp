@@ -180,7 +180,8 @@ void MatSparse_double::Jacobi1it(Vector_double& xnewv, const Vector_double& xold
   } else {
     std::vector<double> old;
     if (x == y) {
-      old.assign(y, y + 1 + r.n);
+      old.assign(y + 1, y + 1 + r.n); // entries 1..n
+      old.insert(old.begin(), 0.0);
       y = old.data();
     }
     for (int i = 1; i <= r.n; ++i)
@@ -236,7 +237,8 @@ void MatSparse_double::SOR1it(Vector_double& xnewv, const Vector_double& xoldv,
     countWork(SOR_WORK, gs ? nnz : nnz + r.n);
   } else {
     if (x == y) {
-      old.assign(y, y + 1 + r.n);
+      old.assign(y + 1, y + 1 + r.n); // entries 1..n
+      old.insert(old.begin(), 0.0);
       y = old.data();
     }
     std::vector<double> t(r.n + 1);
@@ -262,7 +264,8 @@ void MatSparse_double::SORsolve(Vector_double& xv, const Vector_double& bv, doub
   } else {
     std::vector<double> copy;
     if (x == b) {
-      copy.assign(b, b + 1 + r.n);
+      copy.assign(b + 1, b + 1 + r.n); // entries 1..n
+      copy.insert(copy.begin(), 0.0);
       b = copy.data();
     }
     solveLowerT(r, a, x, b, omega);
@@ -301,7 +304,8 @@ void MatSparse_double::SSOR1it(Vector_double& xnewv, const Vector_double& xoldv,
   }
   std::vector<double> old;
   if (x == y) {
-    old.assign(y, y + 1 + n);
+    old.assign(y + 1, y + 1 + n); // entries 1..n
+    old.insert(old.begin(), 0.0);
     y = old.data();
   }
   std::vector<double> t(n + 1);
@@ -346,7 +350,8 @@ void MatSparse_double::SSORsolve(Vector_double& xv, const Vector_double& bv, dou
   } else {
     std::vector<double> copy;
     if (x == b) {
-      copy.assign(b, b + 1 + n);
+      copy.assign(b + 1, b + 1 + n); // entries 1..n
+      copy.insert(copy.begin(), 0.0);
       b = copy.data();
     }
     solveLowerT(r, a, x, b, omega);

@@ -347,7 +347,8 @@ void MatStructSparsedouble::prod(const Vector_double& xv, Vector_double& yv, Tra
   std::vector<double> scratch;
   const double* x = xp->getPtr1();
   if (xp == yp) {
-    scratch.assign(x, x + xp->size() + 1);
+    scratch.assign(x + 1, x + xp->size() + 1); // entries 1..n
+    scratch.insert(scratch.begin(), 0.0);
     x = scratch.data();
   }
   double* y = yp->getPtr1();

@@ -173,8 +173,9 @@ void MatStructSparsedouble::Jacobi1it(Vector_double& xv, const Vector_double& yv
   const double* b = raw(*bp);
   std::vector<double> old;
   const double* y = raw(*yp);
-  if (xp == yp) { // keep the old iterate whole
-    old.assign(y, y + m.n + 1);
+  if (xp == yp) {                   // keep the old iterate whole
+    old.assign(y + 1, y + m.n + 1); // entries 1..n
+    old.insert(old.begin(), 0.0);
     y = old.data();
   }
   if (!transposes(tp)) {
@@ -237,7 +238,8 @@ void MatStructSparsedouble::SOR1it(Vector_double& xv, const Vector_double& yv,
   }
   std::vector<double> old, t(m.n + 1);
   if (xp == yp) {
-    old.assign(y, y + m.n + 1);
+    old.assign(y + 1, y + m.n + 1); // entries 1..n
+    old.insert(old.begin(), 0.0);
     y = old.data();
   }
   forwardT(m, x, y, b, omega, t.data());
@@ -263,7 +265,8 @@ void MatStructSparsedouble::SORsolve(Vector_double& xv, const Vector_double& bv,
   }
   std::vector<double> copy;
   if (xp == bp) {
-    copy.assign(b, b + m.n + 1);
+    copy.assign(b + 1, b + m.n + 1); // entries 1..n
+    copy.insert(copy.begin(), 0.0);
     b = copy.data();
   }
   forwardSolveT(m, x, b, omega);
@@ -301,7 +304,8 @@ void MatStructSparsedouble::SSOR1it(Vector_double& xv, const Vector_double& yv,
   }
   std::vector<double> old, t(m.n + 1);
   if (xp == yp) {
-    old.assign(y, y + m.n + 1);
+    old.assign(y + 1, y + m.n + 1); // entries 1..n
+    old.insert(old.begin(), 0.0);
     y = old.data();
   }
   forwardT(m, x, y, b, omega, t.data());
@@ -343,7 +347,8 @@ void MatStructSparsedouble::SSORsolve(Vector_double& xv, const Vector_double& bv
   } else {
     std::vector<double> copy, t(m.n + 1);
     if (xp == bp) {
-      copy.assign(b, b + m.n + 1);
+      copy.assign(b + 1, b + m.n + 1); // entries 1..n
+      copy.insert(copy.begin(), 0.0);
       b = copy.data();
     }
     forwardSolveT(m, x, b, omega);
