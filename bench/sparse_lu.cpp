@@ -41,7 +41,8 @@ MatSparse_double* poisson(int k, int dim) {
     for (std::size_t q = 0; q < row.size(); ++q)
       cols(r + 1)(int(q) + 1) = row[q];
   }
-  auto* a = new MatSparse_double(*new SparseDS(cols), false);
+  SparseDS* pattern = new SparseDS(cols);
+  auto* a = new MatSparse_double(*pattern, false);
   for (int i = 1; i <= n; ++i)
     for (int q = a->pattern().irow(i); q < a->pattern().irow(i + 1); ++q)
       (*a)(q) = a->pattern().jcol(q) == i ? 2.0 * dim : -1.0;
