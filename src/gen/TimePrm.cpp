@@ -1,0 +1,406 @@
+#include "gen/TimePrm.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "menu/MenuSystem/CurvePlot.h"
+#include "menu/MenuSystem/CurvePlotFile.h"
+
+namespace {
+// Reads one more real when the next non-blank character can begin one; false (nothing
+// consumed but blanks) otherwise.
+bool readFurtherReal(Is& is, double& x) {
+  is->eat(" \t\r\n");
+  char c;
+  if (!is->get(c))
+    return false;
+  is->putback(c);
+  if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'))
+    return false;
+  return is->get(x);
+}
+
+bool finitePositive(double x) {
+  return std::isfinite(x) && x > 0;
+}
+} // namespace
+
+TimePrm::TimePrm(int historyRoom, int intervalRoom)
+    : stepHistory(historyRoom > 0 ? historyRoom : 1),
+      timeHistory(historyRoom > 0 ? historyRoom + 1 : 2),
+      inputSteps(intervalRoom > 0 ? intervalRoom : 1),
+      inputLevels(intervalRoom > 0 ? intervalRoom + 1 : 2), grading(1) {
+  grading(1) = 1;
+  init();
+}
+
+void TimePrm::resetState() {
+  isStationary = true;
+  stopped = true;
+  stepNo = 0;
+  interval = 0;
+  stepReset = false;
+  startTime = -99999;
+  dt = 0;
+  t = 0;
+  stopTime = 0;
+  stepHistory.reset();
+  timeHistory.reset();
+  inputSteps.reset();
+  inputLevels.reset();
+  graded = false;
+  scaled = false;
+}
+
+void TimePrm::init() {
+  resetState();
+}
+
+void TimePrm::refuse(const char* why) {
+  errorFP("TimePrm::scan", "%s; the time parameters are left unset (stationary)", why);
+  resetState();
+  grading.redim(1);
+  grading(1) = 1;
+}
+
+double TimePrm::gradingFactor(double dt0, double number, double length) {
+  const double g = findGfactor(dt0, number, length);
+  if (finitePositive(g))
+    return g;
+  errorFP("TimePrm::scan",
+          "grading number %g gives the grading factor %g, which is not a finite positive "
+          "number; constant steps are used",
+          number, g);
+  return 1;
+}
+
+void TimePrm::scan(Is is) {
+  resetState();
+  is->setFormat(ASCII);
+  is->ignore('=');
+  is->eat(" ");
+  char c = 0;
+  const bool any = is->get(c);
+  if (any)
+    is->putback(c);
+  if (any && c == '[') {
+    isStationary = false;
+    inputSteps.scan(is, '[', ' ', ']');
+    inputLevels.scan(is, '[', ' ', ']');
+    const int n = inputSteps.getNoMembers();
+    grading.redim(n > 0 ? n : 1);
+    grading.fill(1.0);
+    if (inputLevels.getNoMembers() != n + 1) {
+      errorFP("TimePrm::scan",
+              "syntax error, # time levels (%d) != # time step lengths+1 (%d), check input!",
+              inputLevels.getNoMembers(), n + 1);
+      return;
+    }
+    for (int i = 1; i <= n; ++i)
+      if (!finitePositive(inputSteps(i))) {
+        refuse(oform("time step length %d is %g; every step length must be positive", i,
+                     inputSteps(i)));
+        is->resetFormat();
+        return;
+      }
+    for (int i = 1; i <= n + 1; ++i)
+      if (!std::isfinite(inputLevels(i))) {
+        refuse("a time level is not a finite number");
+        is->resetFormat();
+        return;
+      }
+    dt = inputSteps(1);
+    startTime = inputLevels(1);
+    stopTime = inputLevels(n + 1);
+    double number;
+    for (int i = 1; i <= n && readFurtherReal(is, number); ++i) {
+      grading(i) = gradingFactor(inputSteps(i), number, inputLevels(i + 1) - inputLevels(i));
+      if (grading(i) != 1)
+        graded = true;
+    }
+  } else {
+    grading.redim(1);
+    grading(1) = 1;
+    is >> dt;
+    if (dt == 0) {
+      isStationary = true;
+    } else {
+      if (!finitePositive(dt)) {
+        refuse(oform("the time step dt=%g is not a positive number", dt));
+        is->resetFormat();
+        return;
+      }
+      isStationary = false;
+      is->ignore('[');
+      is >> startTime;
+      is->ignore(',');
+      is >> stopTime;
+      is->ignore(']');
+      if (!std::isfinite(startTime) || !std::isfinite(stopTime)) {
+        refuse("the time interval is not given by finite numbers");
+        is->resetFormat();
+        return;
+      }
+      double number;
+      if (readFurtherReal(is, number)) {
+        grading(1) = gradingFactor(dt, number, stopTime - startTime);
+        graded = grading(1) != 1;
+      }
+    }
+  }
+  is->resetFormat();
+  interval = 1;
+  initialDt = dt;
+}
+
+double TimePrm::findGfactor(double d0, double de, double L) {
+  const char* where = "TimePrm::findGfactor";
+  if (d0 <= 0 || d0 >= L) {
+    errorFP(where, "Invalid initial time step dt=%g, interval length = %g\nReturning unity", d0, L);
+    return 1;
+  }
+  if (de == 0 || de == d0)
+    return 1;
+  if (de > 0 && d0 + de > L) {
+    errorFP(where,
+            "The initial and final time steps are too large: %g %g\nThe sum must not be larger "
+            "that the length of the interval: %g\nReturning unity",
+            d0, de, L);
+    return 1;
+  }
+  const double o = L / d0;
+  int N;
+  double g;
+  if (de > 0) {
+    const double r = (L - d0) / (L - de);
+    const double q = std::log(de / d0) / std::log(r);
+    const double steps = de > d0 ? q + 1.999999 : q + 1;
+    if (!(steps < 1e9))
+      return 1; // no grading reaches that step length in a sensible number of steps
+    N = static_cast<int>(steps);
+    if (N <= 1)
+      return 1;
+    g = r;
+  } else {
+    const double steps = -de + 0.5;
+    if (!(steps < 1e9))
+      return 1;
+    N = static_cast<int>(steps);
+    if (N + 1 < o)
+      g = 2;
+    else if (N - 1 > o)
+      g = 0.5;
+    else
+      return 1;
+  }
+  for (int it = 0; it < 100; ++it) {
+    const double gN1 = pow_int(g, N - 1);
+    const double f = gN1 * g - o * g + o - 1;
+    const double delta = f / (N * gN1 - o);
+    g -= delta;
+    if (std::fabs(delta) <= 1e-16)
+      break;
+  }
+  return g;
+}
+
+void TimePrm::initTimeLoop() {
+  if (isStationary) {
+    startTime = -99999;
+    stopTime = 0;
+  }
+  stepNo = 0;
+  stopped = false;
+  t = startTime;
+  stepHistory.reset();
+  timeHistory.reset();
+  stepReset = false;
+}
+
+double TimePrm::currentFactor() const {
+  return interval >= 1 && interval <= grading.size() ? grading(interval) : 1.0;
+}
+
+void TimePrm::increaseTime() {
+  bool change = stepNo == 0;
+  if (interval >= 1 && interval < inputSteps.getNoMembers() &&
+      inputLevels(interval + 1) - comparison_tolerance < t) {
+    ++interval;
+    dt = inputSteps(interval);
+    change = true;
+  } else if (stepNo != 0) {
+    const double g = currentFactor();
+    dt *= g;
+    if (g != 1)
+      change = true;
+  }
+  if (change) {
+    timeHistory.add(t);
+    stepHistory.add(dt);
+  }
+  t += dt;
+  ++stepNo;
+}
+
+bool TimePrm::finished() {
+  const bool done = (isStationary && stepNo >= 1) || stopped || t >= stopTime - 0.1 * dt;
+  if (!done)
+    return false;
+  const int n = timeHistory.getNoMembers();
+  if (n == 0 || !eq(t, timeHistory(n), comparison_tolerance))
+    timeHistory.add(t);
+  stopTime = t;
+  return true;
+}
+
+void TimePrm::stepBack() {
+  t -= dt;
+  stepNo -= 1;
+}
+
+void TimePrm::setTimeStep(double newDt) {
+  inputSteps.reset();
+  inputLevels.reset();
+  interval = 1;
+  grading.redim(1);
+  grading(1) = 1;
+  graded = false;
+  dt = newDt;
+  timeHistory.add(t);
+  stepHistory.add(dt);
+  stepReset = true;
+}
+
+bool TimePrm::constDelta() const {
+  if (isStationary)
+    return true;
+  for (int i = 1; i <= grading.size(); ++i)
+    if (grading(i) != 1)
+      return false;
+  return inputSteps.getNoMembers() <= 1 && !stepReset;
+}
+
+double TimePrm::prevDelta() const {
+  const int nt = timeHistory.getNoMembers();
+  const int ns = stepHistory.getNoMembers();
+  if (ns == 0 || (nt > 0 && timeHistory(nt) + comparison_tolerance < t - dt))
+    return dt;
+  return ns >= 2 ? stepHistory(ns - 1) : stepHistory(1);
+}
+
+bool TimePrm::changedInitialTimeStep() const {
+  return !eq(dt, initialDt, comparison_tolerance);
+}
+
+Interval_double TimePrm::getDeltaInterval() const {
+  Interval_double r(1e30, -1e30);
+  for (int i = 1; i <= stepHistory.getNoMembers(); ++i) {
+    if (stepHistory(i) < r.lower)
+      r.lower = stepHistory(i);
+    if (stepHistory(i) > r.upper)
+      r.upper = stepHistory(i);
+  }
+  return r;
+}
+
+void TimePrm::print(Os os) const {
+  os->setFormat(ASCII);
+  if (isStationary) {
+    os << " dt=0 ";
+  } else if (!stepReset && inputSteps.getNoMembers() > 0) {
+    os << " dt=[";
+    inputSteps.print(os, 1000, false);
+    os << "]  t in [";
+    inputLevels.print(os, 1001, false);
+    os << "]";
+    if (graded) {
+      os << ", grading = [";
+      for (int i = 1; i <= grading.size(); ++i)
+        os << grading(i) << " ";
+      os << "]";
+    }
+  } else if (!stepReset) {
+    os << " dt=" << dt << ", t in [" << startTime << "," << stopTime << "]";
+    if (graded)
+      os << ", grading=" << grading(1);
+  } else if (stepHistory.getNoMembers() > 1) {
+    os << " dt=[";
+    stepHistory.print(os, 1000, false);
+    os << "]  t in [";
+    timeHistory.print(os, 1001, false);
+    // Printing asks whether the loop has ended, with the effect of that question.
+    if (const_cast<TimePrm*>(this)->finished())
+      os << "]";
+    else
+      os << " " << t << "] (time loop is not finished!)";
+  } else {
+    os << " dt=" << dt << ", t in [" << startTime << "," << stopTime << "]";
+  }
+  os << "\n";
+  os->flush();
+  os->resetFormat();
+}
+
+void TimePrm::plotTimeSteps(CurvePlotFile& file, const char* title) {
+  if (isStationary || timeHistory.getNoMembers() == 0)
+    return;
+  CurvePlot curve(file);
+  curve.initPair(title ? title : "Time step evolution", "dt", "t", "TimePrm tracked time steps",
+                 ASCII);
+  curve.addPair(timeHistory(1), 0);
+  const int nt = timeHistory.getNoMembers();
+  for (int i = 1; i <= stepHistory.getNoMembers(); ++i) {
+    if (i <= nt)
+      curve.addPair(timeHistory(i), stepHistory(i));
+    if (i + 1 <= nt)
+      curve.addPair(timeHistory(i + 1), stepHistory(i));
+  }
+  curve.finish();
+}
+
+void TimePrm::attachScale(SpaceTimeScale& s) {
+  timeScale.rebind(s);
+  scaled = false;
+}
+
+void TimePrm::scale() {
+  if (!timeScale.ok()) {
+    warningFP("TimePrm::scale", "No (space-)time scale is attached.");
+    return;
+  }
+  if (timeScale->defaultScale() || scaled)
+    return;
+  const double f = timeScale->getTimeFactor(), r = timeScale->getTimeReference();
+  dt *= f;
+  for (int i = 1; i <= stepHistory.getNoMembers(); ++i)
+    stepHistory(i) *= f;
+  auto sc = [f, r](double x) { return f * (x - r); };
+  t = sc(t);
+  stopTime = sc(stopTime);
+  startTime = sc(startTime);
+  for (int i = 1; i <= timeHistory.getNoMembers(); ++i)
+    timeHistory(i) = sc(timeHistory(i));
+  scaled = true;
+}
+
+void TimePrm::unscale() {
+  if (!timeScale.ok()) {
+    warningFP("TimePrm::unscale", "No (space-)time scale is attached.");
+    return;
+  }
+  if (timeScale->defaultScale() || !scaled)
+    return;
+  const double f = timeScale->getTimeFactor(), r = timeScale->getTimeReference();
+  dt /= f;
+  for (int i = 1; i <= stepHistory.getNoMembers(); ++i)
+    stepHistory(i) /= f;
+  auto un = [f, r](double x) { return x / f + r; };
+  t = un(t);
+  stopTime = un(stopTime);
+  startTime = un(startTime);
+  for (int i = 1; i <= timeHistory.getNoMembers(); ++i)
+    timeHistory(i) = un(timeHistory(i));
+  scaled = false;
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "gen/SpaceTimeScale.h"
+#include "gen/TimePrm.h"
+#include "menu/MenuSystem/CurvePlotFile.h"
+
+namespace {
+
+// Runs the whole loop; returns the number of steps (bounded, so that a loop that would not end
+// fails the test instead of hanging it).
+int runLoop(TimePrm& tp, double& sumOfSteps) {
+  tp.initTimeLoop();
+  int steps = 0;
+  sumOfSteps = 0;
+  while (!tp.finished() && steps < 100000) {
+    tp.increaseTime();
+    sumOfSteps += tp.Delta();
+    ++steps;
+  }
+  return steps;
+}
+
+std::string printed(const TimePrm& tp) {
+  Os os(String(""));
+  tp.print(os);
+  return os.getString().c_str();
+}
+
+struct LoopCase {
+  const char* answer;
+  int steps;
+  double finalTime;
+  bool constDelta;
+  int historyEntries; // step-history entries
+};
+
+TEST(TimePrm, LoopsOfAnswers) {
+  const LoopCase cases[] = {
+      {"dt =0.1 t in [0,1]", 10, 1.0, true, 1},
+      {"dt=[0.1 0.01] t in [0 1 2]", 110, 2.0, false, 2},
+      {"dt=0.01 t in [0,10] -100", 100, 10.0, false, 100},
+      {"dt=0.01 t in [0,10] 0.5", 79, -1, false, 79},
+      {"dt=0.25 t in [1,2]", 4, 2.0, true, 1},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TimePrm tp;
+    tp.scan(Is(c.answer));
+    EXPECT_FALSE(tp.stationary());
+    EXPECT_EQ(tp.constDelta(), c.constDelta);
+    double sum;
+    EXPECT_EQ(runLoop(tp, sum), c.steps);
+    if (c.finalTime >= 0) {
+      EXPECT_NEAR(tp.time(), c.finalTime, 1e-9);
+    }
+    EXPECT_EQ(tp.getTimeInterval().upper, tp.time());
+    EXPECT_EQ(tp.getStepHistory().getNoMembers(), c.historyEntries);
+    // The time history: where each recorded step began, then the final time.
+    EXPECT_EQ(tp.getTimeHistory().getNoMembers(), c.historyEntries + 1);
+  }
+}
+
+TEST(TimePrm, PlainAnswer) {
+  TimePrm tp;
+  tp.scan(Is("dt =0.1 t in [0,1]"));
+  EXPECT_DOUBLE_EQ(tp.Delta(), 0.1);
+  EXPECT_EQ(tp.getTimeInterval().lower, 0.0);
+  EXPECT_EQ(tp.getTimeInterval().upper, 1.0);
+  EXPECT_EQ(tp.getNoGradingFactors(), 1);
+  EXPECT_EQ(tp.getGradingFactor(1), 1.0);
+  double sum;
+  runLoop(tp, sum);
+  EXPECT_EQ(tp.getTimeHistory()(1), 0.0);
+  EXPECT_EQ(tp.getTimeHistory()(2), tp.time());
+}
+
+TEST(TimePrm, GradedByStepCountFillsTheInterval) {
+  TimePrm tp;
+  tp.scan(Is("dt=0.01 t in [0,10] -100"));
+  const double g = tp.getGradingFactor(1);
+  EXPECT_NEAR(g, 1.0370626, 1e-7);
+  // 100 steps 0.01 g^k, k = 0..99, sum to 10 (geometric series, independent of the loop).
+  EXPECT_NEAR(0.01 * (std::pow(g, 100) - 1) / (g - 1), 10.0, 1e-9);
+  double sum;
+  EXPECT_EQ(runLoop(tp, sum), 100);
+  EXPECT_NEAR(sum, 10.0, 1e-9);
+  // Every step of the interval is recorded; the second is g times the first.
+  EXPECT_NEAR(tp.getStepHistory()(2), g * tp.getStepHistory()(1), 1e-15);
+}
+
+TEST(TimePrm, TwoIntervals) {
+  TimePrm tp;
+  tp.scan(Is("dt=[0.1 0.01] t in [0 1 2]"));
+  tp.initTimeLoop();
+  for (int i = 0; i < 11; ++i)
+    tp.increaseTime();
+  EXPECT_DOUBLE_EQ(tp.Delta(), 0.01);
+  EXPECT_DOUBLE_EQ(tp.prevDelta(), 0.1);
+  tp.increaseTime();
+  EXPECT_DOUBLE_EQ(tp.prevDelta(), 0.01);
+  while (!tp.finished())
+    tp.increaseTime();
+  EXPECT_EQ(tp.getTimeStepNo(), 110);
+  EXPECT_NEAR(tp.getTimeHistory()(2), 1.0, 1e-12);
+  EXPECT_EQ(tp.getStepHistory()(1), 0.1);
+  EXPECT_EQ(tp.getStepHistory()(2), 0.01);
+}
+
+TEST(TimePrm, Stationary) {
+  TimePrm tp;
+  tp.scan(Is("dt=0"));
+  EXPECT_TRUE(tp.stationary());
+  EXPECT_TRUE(tp.constDelta());
+  tp.initTimeLoop();
+  EXPECT_EQ(tp.time(), -99999);
+  EXPECT_FALSE(tp.finished());
+  tp.increaseTime();
+  EXPECT_TRUE(tp.finished());
+  EXPECT_EQ(printed(tp), " dt=0 \n");
+}
+
+TEST(TimePrm, LevelCountMismatchIsASyntaxError) {
+  TimePrm tp;
+  ReportCapture cap;
+  tp.scan(Is("dt=[0.1 0.01] t in [0 1]"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "TimePrm::scan");
+  EXPECT_EQ(cap.last().text,
+            "syntax error, # time levels (2) != # time step lengths+1 (3), check input!");
+  EXPECT_FALSE(tp.stationary());
+  EXPECT_EQ(tp.getTimeInterval().lower, -99999);
+  EXPECT_EQ(tp.Delta(), 0);
+}
+
+TEST(TimePrm, StepsThatNeverEndTheLoopAreRefused) {
+  const char* answers[] = {"dt=-0.1 t in [0,1]", "dt=[0.1 -0.01] t in [0 1 2]",
+                           "dt=[0.1 0] t in [0 1 2]", "dt=1e999 t in [0,1]",
+                           "dt=0.1 t in [0,1e999]"};
+  for (const char* a : answers) {
+    SCOPED_TRACE(a);
+    TimePrm tp;
+    ReportCapture cap;
+    tp.scan(Is(a));
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+    EXPECT_EQ(cap.last().location, "TimePrm::scan");
+    EXPECT_TRUE(tp.stationary());
+    double sum;
+    EXPECT_EQ(runLoop(tp, sum), 1);
+  }
+}
+
+TEST(TimePrm, FindGfactor) {
+  {
+    ReportCapture cap;
+    EXPECT_EQ(TimePrm::findGfactor(0.1, 0.1, 1), 1);
+    EXPECT_EQ(TimePrm::findGfactor(0.1, 0, 1), 1);
+    EXPECT_EQ(TimePrm::findGfactor(0.1, -10, 1), 1);
+    EXPECT_TRUE(cap.empty());
+  }
+  const double g = TimePrm::findGfactor(0.1, -5, 1);
+  EXPECT_NEAR(g, 1.352395, 1e-6);
+  EXPECT_NEAR(0.1 * (1 + g + g * g + g * g * g + g * g * g * g), 1.0, 1e-12);
+  EXPECT_LT(TimePrm::findGfactor(0.1, -20, 1), 1.0);
+  struct Bad {
+    double d0, de;
+    const char* start;
+  } bad[] = {{0, 0.5, "Invalid initial time step dt=0, interval length = 1\nReturning unity"},
+             {1, 0.5, "Invalid initial time step dt=1, interval length = 1\nReturning unity"},
+             {0.6, 0.5, "The initial and final time steps are too large: 0.6 0.5\n"}};
+  for (const Bad& b : bad) {
+    ReportCapture cap;
+    EXPECT_EQ(TimePrm::findGfactor(b.d0, b.de, 1), 1);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "TimePrm::findGfactor");
+    EXPECT_EQ(cap.last().text.rfind(b.start, 0), 0u) << cap.last().text;
+  }
+}
+
+TEST(TimePrm, PrintScanRoundTrip) {
+  const char* answers[] = {"dt =0.1 t in [0,1]", "dt=[0.1 0.01] t in [0 1 2]", "dt=0"};
+  const char* expected[] = {" dt=0.1, t in [0,1]\n", " dt=[0.1 0.01 ]  t in [0 1 2 ]\n",
+                            " dt=0 \n"};
+  for (int k = 0; k < 3; ++k) {
+    TimePrm a, b;
+    a.scan(Is(answers[k]));
+    const std::string text = printed(a);
+    EXPECT_EQ(text, expected[k]);
+    b.scan(Is(text.c_str()));
+    EXPECT_EQ(printed(b), text);
+    EXPECT_EQ(b.Delta(), a.Delta());
+    EXPECT_EQ(b.getTimeInterval().lower, a.getTimeInterval().lower);
+    EXPECT_EQ(b.getTimeInterval().upper, a.getTimeInterval().upper);
+  }
+}
+
+TEST(TimePrm, SetTimeStepDuringTheLoop) {
+  TimePrm tp;
+  tp.scan(Is("dt=0.1 t in [0,1]"));
+  tp.initTimeLoop();
+  tp.increaseTime();
+  tp.setTimeStep(0.05);
+  EXPECT_FALSE(tp.constDelta());
+  tp.increaseTime();
+  EXPECT_NEAR(tp.time(), 0.15, 1e-15);
+  EXPECT_EQ(printed(tp), " dt=[0.1 0.05 ]  t in [0 0.1  0.15] (time loop is not finished!)\n");
+  while (!tp.finished())
+    tp.increaseTime();
+  EXPECT_NEAR(tp.time(), 1.0, 1e-9);
+  EXPECT_EQ(tp.getTimeStepNo(), 19);
+}
+
+TEST(TimePrm, StopAndEmptyHistories) {
+  TimePrm tp;
+  tp.scan(Is("dt=0.1 t in [0,1]"));
+  EXPECT_EQ(tp.getDeltaInterval().lower, 1e30);
+  EXPECT_EQ(tp.getDeltaInterval().upper, -1e30);
+  tp.initTimeLoop();
+  EXPECT_EQ(tp.prevDelta(), 0.1); // no step yet: the current step
+  tp.stopTimeLoop();
+  EXPECT_TRUE(tp.finished());
+  EXPECT_EQ(tp.getTimeHistory().getNoMembers(), 1);
+}
+
+TEST(TimePrm, Scaling) {
+  TimePrm tp;
+  tp.scan(Is("dt=0.1 t in [3,4]"));
+  tp.initTimeLoop();
+  {
+    ReportCapture cap;
+    tp.scale();
+    ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
+    EXPECT_EQ(cap.last().text, "No (space-)time scale is attached.");
+  }
+  SpaceTimeScale s(2);
+  tp.attachScale(s);
+  tp.scale(); // the default scale changes nothing
+  EXPECT_FALSE(tp.isScaled());
+  EXPECT_EQ(tp.time(), 3);
+  s.setTimeScale(2, 1);
+  tp.attachScale(s);
+  tp.scale();
+  EXPECT_TRUE(tp.isScaled());
+  EXPECT_DOUBLE_EQ(tp.time(), 4);
+  EXPECT_DOUBLE_EQ(tp.Delta(), 0.2);
+  tp.unscale();
+  EXPECT_DOUBLE_EQ(tp.time(), 3);
+  EXPECT_DOUBLE_EQ(tp.Delta(), 0.1);
+}
+
+TEST(TimePrm, PlotsTheStepStaircase) {
+  qvtest::ScratchDir dir;
+  CurvePlotFile file("steps");
+  TimePrm tp;
+  tp.scan(Is("dt=[0.5 0.25] t in [0 1 2]"));
+  double sum;
+  runLoop(tp, sum);
+  tp.plotTimeSteps(file);
+  const std::string curve = qvtest::readFile(dir.file(".steps_1"));
+  EXPECT_EQ(curve, "0 0\n0 0.5\n1 0.5\n1 0.25\n2 0.25\n");
+}
+
+} // namespace
