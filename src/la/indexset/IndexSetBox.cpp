@@ -1,0 +1,312 @@
+#include "la/indexset/IndexSetBox.h"
+
+#include <climits>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "la/indexset/IndexSetText.h"
+#include "la/indexset/IndexSet_prm.h"
+
+using namespace indexset_text;
+
+IndexSetBox::IndexSetBox(int n) {
+  setDim(n);
+  steps.redim(n > 0 ? n : 0);
+  steps.fill(1);
+}
+
+IndexSetBox::IndexSetBox(const Ptv0dint& min, const Ptv0dint& max) {
+  IndexSetBox::redim(min, max);
+}
+
+IndexSetBox::IndexSetBox(const IndexSetBox& b) : IndexSet() {
+  steps = b.steps;
+  IndexSetBox::redim(b.minInd, b.maxInd);
+  description = b.description;
+}
+
+IndexSetBox::IndexSetBox(const IndexSet_prm& p) {
+  Os os(String(""));
+  p.print(os);
+  IndexSetBox::scan(Is(os.getString()));
+}
+
+IndexSetBox& IndexSetBox::operator=(const IndexSetBox& b) {
+  if (this == &b)
+    return *this;
+  steps = b.steps;
+  redim(b.minInd, b.maxInd);
+  return *this;
+}
+
+bool IndexSetBox::redim(const Ptv0dint& min, const Ptv0dint& max) {
+  const char* where = "IndexSetBox::redim(Ptv(int) min_ind, Ptv(int) max_ind_)";
+  if (min.n != max.n)
+    errorFP(where, "Argument vectors can not have different sizes !");
+  const int n = min.n < max.n ? min.n : max.n;
+  for (int k = 1; k <= n; ++k)
+    if (min(k) > max(k))
+      errorFP(where, "Value out of order in argument vector : min_ind_(i)>max_ind_(i)  !");
+  setDim(n);
+  if (steps.n != n) {
+    steps.redim(n);
+    steps.fill(1);
+  }
+  step = n > 0 ? steps(1) : 1;
+  for (int k = 1; k <= n; ++k) {
+    minInd(k) = min(k);
+    maxInd(k) = max(k);
+  }
+  computeNoIndices();
+  return true;
+}
+
+void IndexSetBox::setSteps(const Ptv0dint& s) {
+  for (int k = 1; k <= s.n; ++k)
+    if (s(k) < 1) {
+      errorFP("IndexSetBox::setSteps", "step %d of component %d must be positive; steps unchanged",
+              s(k), k);
+      return;
+    }
+  steps = s;
+  step = s.n > 0 ? s(1) : 1;
+  computeNoIndices();
+}
+
+int IndexSetBox::getNoLines(int k) const {
+  if (maxInd(k) < minInd(k))
+    return 0;
+  const int s = k <= steps.n && steps(k) > 0 ? steps(k) : 1;
+  return (maxInd(k) - minInd(k)) / s + 1;
+}
+
+void IndexSetBox::computeNoIndices() {
+  long long n = nsd > 0 ? 1 : 0;
+  for (int k = 1; k <= nsd; ++k) {
+    n *= getNoLines(k);
+    if (n > INT_MAX)
+      n = INT_MAX;
+  }
+  nindices = static_cast<int>(n);
+}
+
+int IndexSetBox::getLineNumber(const Ptv0dint& p) const {
+  if (nsd <= 1)
+    return 1;
+  int line = 1, factor = 1;
+  for (int k = 2; k <= nsd; ++k) {
+    line += (p(k) - minInd(k)) / steps(k) * factor;
+    factor *= getNoLines(k);
+  }
+  return line;
+}
+
+void IndexSetBox::specialStartIterator() {
+  if (nsd < 1 || nindices <= 0) {
+    stopIterator();
+    return;
+  }
+  Ptv0dint& idx = *index;
+  const int o = orderOf(1);
+  for (int k = 1; k <= nsd; ++k)
+    idx(k) = minInd(k);
+  idx(o) -= steps(o);
+  runBase = minInd(o);
+  runTop = maxInd(o);
+  step = steps(o);
+  setItDim(o);
+}
+
+void IndexSetBox::specialReverseStartIterator() {
+  if (nsd < 1 || nindices <= 0) {
+    stopIterator();
+    return;
+  }
+  Ptv0dint& idx = *index;
+  const int o = orderOf(1);
+  for (int k = 1; k <= nsd; ++k)
+    idx(k) = lastValue(k);
+  idx(o) += steps(o);
+  runBase = minInd(o);
+  runTop = maxInd(o);
+  step = steps(o);
+  setItDim(o);
+}
+
+void IndexSetBox::specialIterate() {
+  Ptv0dint& idx = *index;
+  for (int k = 2; k <= nsd; ++k) {
+    const int a = orderOf(k - 1), b = orderOf(k);
+    idx(a) = minInd(a);
+    idx(b) += steps(b);
+    if (idx(b) <= maxInd(b))
+      return;
+  }
+  stopIterator();
+}
+
+void IndexSetBox::specialReverseIterate() {
+  Ptv0dint& idx = *index;
+  for (int k = 2; k <= nsd; ++k) {
+    const int a = orderOf(k - 1), b = orderOf(k);
+    idx(a) = lastValue(a);
+    idx(b) -= steps(b);
+    if (idx(b) >= minInd(b))
+      return;
+  }
+  stopIterator();
+}
+
+void IndexSetBox::getIndexIterator(Handle_IndexSet& h) const {
+  h.rebind(new IndexSetBox(*this));
+}
+
+void IndexSetBox::print(Os os) const {
+  os << "\n"
+     << ">index_set_storage = " << getInfo() << " "
+     << ">nsd = " << nsd << " "
+     << ">index_set_string = { " << minInd.printAsIndex() << "x" << maxInd.printAsIndex()
+     << " } \n";
+}
+
+bool IndexSetBox::scanCorners(Is& is, const char* where, bool fatal, Ptv0dint& min, Ptv0dint& max) {
+  auto report = [&](const String& text) {
+    if (fatal)
+      fatalerrorFP(where, "%s", text.c_str());
+    else
+      errorFP(where, "%s", text.c_str());
+  };
+  is->eat("\n\r\t ");
+  const char c = peek(is);
+  int n = nsd;
+  if (c == '>') {
+    skipTo(is, '=');
+    skipTo(is, '=');
+    if (!readInt(is, n))
+      n = 0;
+    skipTo(is, '=');
+    skipTo(is, '{');
+  } else if (c != '(') {
+    if (!readInt(is, n))
+      n = 0;
+    is->eat(" ");
+    if (peek(is) == ',')
+      errorFP(where,
+              "Wrong format, have read nsd = %d and therafter the character ',' ?\nIf nsd is not "
+              "supplied in the input the correct format is on the form:\n (1,1)x(2,2)",
+              n);
+  }
+  if (n <= 0) {
+    report(aform("nsd = %d (wrong format ?) ", n));
+    return false;
+  }
+  const bool got = readIndex(is, n, min) && (is->eat("Xx "), readIndex(is, n, max));
+  if (!got) {
+    report("object not initialized (wrong format ?) ");
+    return false;
+  }
+  return true;
+}
+
+void IndexSetBox::scan(Is is) {
+  Ptv0dint min, max;
+  if (scanCorners(is, "IndexSetBox::scan", true, min, max))
+    redim(min, max);
+  steps.redim(nsd > 0 ? nsd : 0);
+  steps.fill(1);
+  step = 1;
+  computeNoIndices();
+}
+
+// ------------------------------------------------------------------ IndexSetBoxItOrder
+
+IndexSetBoxItOrder::IndexSetBoxItOrder(int n) : IndexSetBox(n) {
+  order.redim(n > 0 ? n : 0);
+}
+
+IndexSetBoxItOrder::IndexSetBoxItOrder(const Ptv0dint& min, const Ptv0dint& max,
+                                       const Ptv0dint& ord) {
+  IndexSetBoxItOrder::redim(min, max, ord);
+}
+
+IndexSetBoxItOrder::IndexSetBoxItOrder(const IndexSetBoxItOrder& b) : IndexSetBox() {
+  IndexSetBoxItOrder::redim(b.minInd, b.maxInd, b.order);
+  description = b.description;
+}
+
+IndexSetBoxItOrder::IndexSetBoxItOrder(const IndexSet_prm& p) {
+  Os os(String(""));
+  p.print(os);
+  IndexSetBoxItOrder::scan(Is(os.getString()));
+}
+
+IndexSetBoxItOrder& IndexSetBoxItOrder::operator=(const IndexSetBoxItOrder& b) {
+  if (this != &b)
+    redim(b.minInd, b.maxInd, b.order);
+  return *this;
+}
+
+bool IndexSetBoxItOrder::redim(const Ptv0dint& min, const Ptv0dint& max) {
+  Ptv0dint natural(min.n);
+  for (int k = 1; k <= min.n; ++k)
+    natural(k) = k;
+  return redim(min, max, natural);
+}
+
+bool IndexSetBoxItOrder::redim(const Ptv0dint& min, const Ptv0dint& max, const Ptv0dint& ord) {
+  IndexSetBox::redim(min, max);
+  order.redim(nsd);
+  for (int k = 1; k <= nsd; ++k)
+    order(k) = k <= ord.n ? ord(k) : 0;
+  bool proper = true;
+  for (int v = 1; v <= nsd; ++v) {
+    bool found = false;
+    for (int k = 1; k <= nsd; ++k)
+      found = found || order(k) == v;
+    if (!found) {
+      errorFP("IndexSetBoxItOrder::redim", "The iteration order is not properly defined !");
+      proper = false;
+    }
+  }
+  if (!proper) // an order that is no permutation would index outside the multi-index
+    for (int k = 1; k <= nsd; ++k)
+      order(k) = k;
+  return true;
+}
+
+int IndexSetBoxItOrder::getLineNumber(const Ptv0dint& p) const {
+  if (nsd <= 1)
+    return 1;
+  if (nsd == 2)
+    return p(order(2));
+  return (p(order(3)) - 1) * getNoLines(order(2)) + p(order(2));
+}
+
+void IndexSetBoxItOrder::getIndexIterator(Handle_IndexSet& h) const {
+  h.rebind(new IndexSetBoxItOrder(*this));
+}
+
+void IndexSetBoxItOrder::print(Os os) const {
+  os << "\n"
+     << ">index_set_storage = IndexSetBoxItOrder "
+     << ">nsd = " << nsd << " "
+     << ">index_set_string = { " << minInd.printAsIndex() << "x" << maxInd.printAsIndex()
+     << " order= " << order.printAsIndex() << " } \n";
+}
+
+void IndexSetBoxItOrder::scan(Is is) {
+  const char* where = "IndexSetBoxItOrder::scan";
+  Ptv0dint min, max, ord;
+  if (scanCorners(is, where, false, min, max)) {
+    is->eat("order= ");
+    if (readIndex(is, min.n, ord))
+      redim(min, max, ord);
+    else
+      errorFP(where, "object not initialized (wrong format ?) ");
+  }
+  is->eat("}");
+  steps.redim(nsd > 0 ? nsd : 0);
+  steps.fill(1);
+  step = 1;
+  computeNoIndices();
+}

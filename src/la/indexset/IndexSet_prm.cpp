@@ -1,0 +1,171 @@
+#include "la/indexset/IndexSet_prm.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "la/indexset/IndexSetBox.h"
+#include "la/indexset/IndexSetBoxObstacles.h"
+#include "la/indexset/IndexSetText.h"
+#include "la/indexset/IndexSetUnion.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+// The family's one table: class name and constructor from the parameter object.
+struct IndexSetLine {
+  const char* name;
+  IndexSet* (*make)(const IndexSet_prm&);
+};
+template <class T> IndexSetLine line(const char* name) {
+  return {name, [](const IndexSet_prm& p) -> IndexSet* { return new T(p); }};
+}
+const IndexSetLine indexSetTable[] = {
+    line<IndexSetBox>("IndexSetBox"),
+    line<IndexSetBoxObstacles>("IndexSetBoxObstacles"),
+    line<IndexSetBoxItOrder>("IndexSetBoxItOrder"),
+    line<IndexSetUnion>("IndexSetUnion"),
+};
+
+String validation(const StringList& names) {
+  return validationString(names);
+}
+} // namespace
+
+IndexSet_prm::IndexSet_prm() : index_set_storage("IndexSetBox") {
+  for (const IndexSetLine& l : indexSetTable)
+    hierList.append(l.name);
+}
+
+Handle_IndexSet_prm& IndexSet_prm::master() {
+  static Handle_IndexSet_prm m(new IndexSet_prm());
+  return m;
+}
+
+IndexSet_prm* IndexSet_prm::construct() {
+  if (!master().ok()) {
+    fatalerrorFP("IndexSet_prm::construct",
+                 "cannot construct IndexSet_prm object - master not created.");
+    return nullptr;
+  }
+  return master()->clone();
+}
+
+void IndexSet_prm::registerPrmSubclass(IndexSet_prm& p) {
+  master().rebind(p);
+}
+
+void IndexSet_prm::unregisterPrmSubclass() {
+  master().rebind(new IndexSet_prm());
+}
+
+const StringList& IndexSet_prm::hierStatic() {
+  return master()->hier();
+}
+
+IndexSet* IndexSet_prm::create() const {
+  for (const IndexSetLine& l : indexSetTable)
+    if (index_set_storage == l.name)
+      return l.make(*this);
+  fatalerrorFP("IndexSet_prm::create",
+               "Classname \"%s\" is not in IndexSet hierarchy.\nLegal names are:\n%s",
+               index_set_storage.c_str(), validation(hierList).c_str());
+  return nullptr;
+}
+
+void IndexSet_prm::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "IndexSet_prm parameters", "IndexSet_prm", level, 'M');
+  menu.addItem(level, "index_set_type", "indtype", "Classname from IndexSet hierarchy",
+               "IndexSetBox", validation(hierStatic()));
+  menu.addItem(level, "nsd", "nsd", "Number of space dimensions of index set", "", "");
+  menu.addItem(level, "index_set_string", "indstr", "The index set description", "", "");
+}
+
+void IndexSet_prm::scan(MenuSystem& menu) {
+  index_set_storage = menu.get("index_set_type");
+  nsd = static_cast<int>(std::strtol(menu.get("nsd").c_str(), nullptr, 10));
+  index_set_string = menu.get("index_set_string");
+}
+
+void IndexSet_prm::print(Os os) const {
+  os << "\n"
+     << ">index_set_storage = ";
+  if (index_set_storage.empty())
+    os << "is empty\n";
+  else
+    os << index_set_storage << " \n";
+  os << ">nsd = " << nsd << " \n";
+  os << ">index_set_string = ";
+  if (index_set_string.empty())
+    os << "is empty\n";
+  else
+    os << index_set_string << " \n";
+  os->flush();
+}
+
+void IndexSet_prm::scan(Is is) {
+  using namespace indexset_text;
+  String word;
+  if (skipTo(is, '='))
+    is->get(word);
+  index_set_storage = word;
+  int n = 0;
+  if (skipTo(is, '='))
+    readInt(is, n);
+  nsd = n;
+  std::string text = "{";
+  if (skipTo(is, '{')) {
+    char c;
+    if (is->get(c)) {
+      text += c;
+      int level = 1;
+      while (level > 0 && is->get(c)) {
+        text += c;
+        if (c == '{')
+          ++level;
+        else if (c == '}')
+          --level;
+      }
+      if (level > 0)
+        errorFP("IndexSet_prm::scan", "the index set description ends before its closing brace");
+    }
+  }
+  index_set_string = text.c_str();
+}
+
+bool IndexSet_prm::ok() const {
+  if (index_set_string.empty() || index_set_storage.empty() || nsd == 0) {
+    errorFP("IndexSet_prm::ok",
+            "'index_set_string', 'index_set_storage' or 'nsd' is not initialized");
+    return false;
+  }
+  return true;
+}
+
+bool IndexSet_prm::operator!=(const IndexSet_prm& p) const {
+  if (!p.ok())
+    errorFP("IndexSet_prm::operator !=", "The specified parameter object is not ok.");
+  return !(index_set_storage == p.index_set_storage) || !(index_set_string == p.index_set_string) ||
+         nsd != p.nsd;
+}
+
+IndexSet_prm& IndexSet_prm::operator=(const IndexSet_prm& p) {
+  if (this == &p)
+    return *this;
+  if (!p.ok())
+    errorFP("IndexSet_prm::operator =", "The specified parameter object is not ok.");
+  index_set_storage = p.index_set_storage;
+  nsd = p.nsd;
+  index_set_string = p.index_set_string;
+  return *this;
+}
+
+Os& operator<<(Os& os, const IndexSet_prm& p) {
+  p.print(os);
+  return os;
+}
+
+Is& operator>>(Is& is, IndexSet_prm& p) {
+  p.scan(is);
+  return is;
+}

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "la/indexset/IndexSetBox.h"
+#include "la/indexset/IndexSetBoxObstacles.h"
+#include "la/indexset/IndexSetUnion.h"
+#include "la/indexset/IndexSet_prm.h"
+
+namespace {
+
+using Points = std::vector<std::vector<int>>;
+
+std::vector<int> vec(const Ptv0dint& p) {
+  std::vector<int> v;
+  for (int k = 1; k <= p.n; ++k)
+    v.push_back(p(k));
+  return v;
+}
+
+Ptv0dint ptv(std::vector<int> v) {
+  Ptv0dint p(int(v.size()));
+  for (std::size_t k = 0; k < v.size(); ++k)
+    p(int(k + 1)) = v[k];
+  return p;
+}
+
+Points forward(IndexSet& s) {
+  Points out;
+  Ptv0dint p(s.dim());
+  s.startIterator(p);
+  while (s.iterate() && out.size() < 100000)
+    out.push_back(vec(p));
+  EXPECT_FALSE(s.isIterating());
+  return out;
+}
+
+Points backward(IndexSet& s) {
+  Points out;
+  Ptv0dint p(s.dim());
+  s.startReverseIterator(p);
+  while (s.reverseIterate() && out.size() < 100000)
+    out.push_back(vec(p));
+  EXPECT_FALSE(s.isIterating());
+  return out;
+}
+
+// Every index of the box, first component fastest (an independent enumeration).
+Points boxPoints(const std::vector<int>& lo, const std::vector<int>& hi) {
+  Points out;
+  std::vector<int> p(lo);
+  const int n = int(lo.size());
+  for (;;) {
+    out.push_back(p);
+    int k = 0;
+    while (k < n && ++p[k] > hi[k]) {
+      p[k] = lo[k];
+      ++k;
+    }
+    if (k == n)
+      return out;
+  }
+}
+
+void expectReverse(IndexSet& s, const Points& expected) {
+  const Points f = forward(s);
+  EXPECT_EQ(f, expected);
+  EXPECT_EQ(int(f.size()), s.size());
+  Points b = backward(s);
+  std::reverse(b.begin(), b.end());
+  EXPECT_EQ(b, f);
+}
+
+TEST(IndexSetBox, SmallBoxOrder) {
+  IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(2, 2));
+  Ptv0dint v(2);
+  box.startIterator(v);
+  const Points expected = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+  for (const auto& e : expected) {
+    ASSERT_TRUE(box.iterate());
+    EXPECT_EQ(vec(v), e);
+  }
+  EXPECT_FALSE(box.iterate());
+  EXPECT_FALSE(box.isIterating());
+}
+
+TEST(IndexSetBox, StepsOrderAndLines) {
+  IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(3, 2));
+  EXPECT_EQ(box.size(), 6);
+  EXPECT_EQ(box.getLineNumber(Ptv0dint(3, 2)), 2);
+  IndexSetBox stepped(Ptv0dint(1, 1), Ptv0dint(5, 2));
+  stepped.setSteps(Ptv0dint(2, 1));
+  EXPECT_EQ(stepped.size(), 6);
+  EXPECT_EQ(stepped.getNoLines(1), 3);
+  expectReverse(stepped, {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {3, 2}, {5, 2}});
+  IndexSetBoxItOrder ordered(Ptv0dint(1, 1), Ptv0dint(3, 2), Ptv0dint(2, 1));
+  expectReverse(ordered, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}});
+  IndexSetBox single(ptv({4}), ptv({4}));
+  expectReverse(single, {{4}});
+  ReportCapture cap;
+  IndexSetBoxItOrder bad(Ptv0dint(1, 1), Ptv0dint(3, 2), Ptv0dint(2, 2));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "The iteration order is not properly defined !");
+}
+
+TEST(IndexSet, RandomBoxesObstaclesAndUnionsReverseExactly) {
+  std::mt19937 rng(12345);
+  auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  for (int trial = 0; trial < 60; ++trial) {
+    const int n = 1 + trial % 3;
+    std::vector<int> lo(n), hi(n);
+    for (int k = 0; k < n; ++k) {
+      lo[k] = pick(-3, 3);
+      hi[k] = lo[k] + pick(0, 4);
+    }
+    const Points all = boxPoints(lo, hi);
+    IndexSetBox box(ptv(lo), ptv(hi));
+    expectReverse(box, all);
+    // Obstacles: a random subset, in iteration order.
+    const int percent = pick(0, 100);
+    VecSimpleH_Ptv_int* list = new VecSimpleH_Ptv_int();
+    Points kept, dropped;
+    for (const auto& p : all)
+      (pick(1, 100) <= percent ? dropped : kept).push_back(p);
+    list->makeNew(int(dropped.size()));
+    for (std::size_t i = 0; i < dropped.size(); ++i)
+      (*list)(int(i + 1)) = ptv(dropped[i]);
+    IndexSetBoxObstacles obst(ptv(lo), ptv(hi));
+    obst.insert(*list, false);
+    EXPECT_TRUE(obst.checkObstacles());
+    SCOPED_TRACE(trial);
+    expectReverse(obst, kept);
+    // A union of the box and the obstacle set.
+    IndexSetUnion u(2);
+    u.add(box, true);
+    u.add(obst, true);
+    Points both(all);
+    both.insert(both.end(), kept.begin(), kept.end());
+    expectReverse(u, both);
+  }
+}
+
+TEST(IndexSetBoxObstacles, FivePointExample) {
+  IndexSetBoxObstacles s(Ptv0dint(1, 1), Ptv0dint(4, 2));
+  MatSimple_int m(3, 2);
+  m(1, 1) = 2;
+  m(1, 2) = 1;
+  m(2, 1) = 3;
+  m(2, 2) = 1;
+  m(3, 1) = 1;
+  m(3, 2) = 2;
+  s.insert(m);
+  EXPECT_EQ(s.size(), 5);
+  expectReverse(s, {{1, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}});
+  // Copies share the list.
+  IndexSetBoxObstacles copy(s);
+  VecSimpleH_Ptv_int none;
+  s.insert(none, true);
+  EXPECT_EQ(copy.getNoObstacles(), 0);
+  MatSimple_int outside(1, 2);
+  outside(1, 1) = 0;
+  outside(1, 2) = 1;
+  s.insert(outside);
+  ReportCapture cap;
+  EXPECT_FALSE(s.checkObstacles());
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Obstacle #1 outside index set bounding box");
+}
+
+TEST(IndexSetBoxObstacles, WholeLinesAndLineEnds) {
+  IndexSetBoxObstacles s(Ptv0dint(1, 1), Ptv0dint(3, 3));
+  MatSimple_int m(4, 2);
+  const int pts[4][2] = {{3, 1}, {1, 2}, {2, 2}, {3, 2}};
+  for (int i = 0; i < 4; ++i) {
+    m(i + 1, 1) = pts[i][0];
+    m(i + 1, 2) = pts[i][1];
+  }
+  s.insert(m);
+  expectReverse(s, {{1, 1}, {2, 1}, {1, 3}, {2, 3}, {3, 3}});
+}
+
+TEST(IndexSet, IteratorMisuseIsReported) {
+  IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(2, 2));
+  Ptv0dint v(2), w(3);
+  ReportCapture cap;
+  box.startIterator(w);
+  EXPECT_EQ(cap.last().text, "argument vector of wrong dimension d=3, should be d=2");
+  EXPECT_FALSE(box.isIterating());
+  box.startIterator(v);
+  box.startIterator(v);
+  EXPECT_EQ(cap.last().text, "The iterator is not finished, call stopIterator !");
+  cap.clear();
+  {
+    auto* left = new IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 2));
+    left->startIterator(v);
+    left->iterate();
+    delete left;
+  }
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "The iterator is active ! ( use stopIterator() )");
+  box.stopIterator();
+  cap.clear();
+  IndexSetBox z;
+  z.setDim(0);
+  EXPECT_EQ(cap.last().text, "Dimension out of order (zero or negative) !");
+  EXPECT_EQ(z.dim(), 0);
+}
+
+TEST(IndexSetBox, TextForms) {
+  IndexSetBox a;
+  a.scan(Is("2 (0,0)X(3,3)"));
+  EXPECT_EQ(a.dim(), 2);
+  EXPECT_EQ(vec(a.maxIndex()), std::vector<int>({3, 3}));
+  IndexSetBox b(2);
+  b.scan(Is("(0,0)x(3,3)"));
+  EXPECT_EQ(vec(b.minIndex()), std::vector<int>({0, 0}));
+  EXPECT_EQ(b.size(), 16);
+  {
+    ReportCapture cap;
+    IndexSetBox c(2);
+    c.scan(Is("1,1)x(2,2)"));
+    EXPECT_EQ(cap.reports()[0].text.rfind("Wrong format, have read nsd = 1 and therafter", 0), 0u);
+  }
+  IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(10, 10));
+  Os os(String(""));
+  box.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "\n>index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(10,10) } \n");
+  IndexSetBox back;
+  back.setSteps(Ptv0dint(2, 2));
+  back.scan(Is(os.getString()));
+  EXPECT_EQ(vec(back.getSteps()), std::vector<int>({1, 1}));
+  EXPECT_EQ(back.size(), 100);
+}
+
+TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
+  IndexSet_prm d;
+  Os os(String(""));
+  d.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()),
+            "\n>index_set_storage = IndexSetBox \n>nsd = 0 \n>index_set_string = is empty\n");
+  {
+    ReportCapture cap;
+    EXPECT_FALSE(d.ok());
+  }
+  std::vector<std::unique_ptr<IndexSet>> sets;
+  sets.emplace_back(new IndexSetBox(Ptv0dint(1, 1), Ptv0dint(3, 3)));
+  sets.emplace_back(new IndexSetBoxItOrder(Ptv0dint(1, 2), Ptv0dint(3, 4), Ptv0dint(2, 1)));
+  auto* u = new IndexSetUnion(2);
+  u->add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
+  u->add(IndexSetBox(Ptv0dint(1, 3), Ptv0dint(2, 3)), true);
+  sets.emplace_back(u);
+  for (auto& s : sets) {
+    Os text(String(""));
+    s->print(text);
+    IndexSet_prm p;
+    p.scan(Is(text.getString()));
+    EXPECT_EQ(p.index_set_storage, String(s->getInfo()));
+    EXPECT_EQ(p.nsd, 2);
+    Handle_IndexSet made(p.create());
+    EXPECT_STREQ(made->getInfo(), s->getInfo());
+    EXPECT_EQ(forward(*made), forward(*s));
+  }
+  IndexSet_prm q;
+  q.index_set_storage = "IndexSetBox";
+  q.nsd = 2;
+  q.index_set_string = "{ (1,1)x(3,3) }";
+  Handle_IndexSet box(q.create());
+  EXPECT_EQ(box->size(), 9);
+  q.index_set_storage = "IndexSetGeneral";
+  ReportCapture cap;
+  EXPECT_THROW(q.create(), QvException);
+  EXPECT_EQ(cap.last().text,
+            "Classname \"IndexSetGeneral\" is not in IndexSet hierarchy.\nLegal names are:\n"
+            "S/IndexSetBox/IndexSetBoxObstacles/IndexSetBoxItOrder/IndexSetUnion/");
+}
+
+TEST(IndexSetUnion, TableAndBounds) {
+  IndexSetUnion u(3);
+  u.add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
+  u.add(IndexSetBox(Ptv0dint(1, 3), Ptv0dint(2, 3)), true);
+  u.add(IndexSetBox(Ptv0dint(0, 0), Ptv0dint(5, 5)), true);
+  EXPECT_EQ(vec(u.minIndex()), std::vector<int>({0, 0}));
+  u.remove(1);
+  EXPECT_EQ(u.getNoSets(), 2);
+  EXPECT_EQ(u.size(), 4);
+  EXPECT_EQ(vec(u.minIndex()), std::vector<int>({1, 1}));
+  EXPECT_EQ(vec(u.maxIndex()), std::vector<int>({2, 3}));
+  expectReverse(u, {{1, 1}, {2, 1}, {1, 3}, {2, 3}});
+  IndexSetUnion one(1);
+  one.add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
+  ReportCapture cap;
+  one.add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
+  EXPECT_EQ(cap.last().text, "Can not add index set, maximum numberof index set reached =1");
+  EXPECT_EQ(one.getNoSets(), 1);
+}
+
+TEST(IndexSetCollection, Print) {
+  IndexSetCollection c(2);
+  c.insert(IndexSetBox(ptv({1}), ptv({2})), 1, true);
+  c.insert(IndexSetBox(ptv({3}), ptv({4})), 2, true);
+  Os os(String(""));
+  c.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()).rfind("IndexSetCollection with 2 sets:\n", 0), 0u);
+}
+
+} // namespace
