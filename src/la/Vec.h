@@ -9,7 +9,8 @@ class Vec_double : public VecSort_double, public Vector_double {
 public:
   Vec_double() = default;
   explicit Vec_double(int n) : VecSimplest<double>(n), VecSort_double(n) {}
-  Vec_double(const Vec_double& x) : VecSimplest<double>(), VecSort_double(x), Vector_double() {}
+  Vec_double(const Vec_double& x)
+      : VecSimplest<double>(), VecSimple<double>(), VecSort_double(x), Vector_double() {}
   Vec_double(double* data, int n, int base) { redim(data, n, base); }
   explicit Vec_double(const Vector_prm_double& p) { redim(p); }
   ~Vec_double() override;

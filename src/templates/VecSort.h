@@ -7,7 +7,7 @@
 #include "templates/VecSimple.h"
 #include "templates/VecSortAlgorithms.h"
 
-template <class T> class VecSort : public VecSimple<T> {
+template <class T> class VecSort : public virtual VecSimple<T> {
   using Simplest = VecSimplest<T>;
 
 public:
