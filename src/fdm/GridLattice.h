@@ -146,6 +146,13 @@ public:
   void attachBoIndicators(Indicators& ind);
 
 protected:
+  // Staggered variants: whether direction i of the present component lies at half indices.
+  virtual bool halfDirection(int) const { return false; }
+  // The shared steps of the staggered variants (reports located at the given operations).
+  void staggeredChangeGridSize(const char* uniformWhere, const char* componentWhere);
+  void staggeredIndexBase();
+  bool staggeredIndexCheck(const char* where, const double* index, int count) const;
+
   // The index of direction i mirrored into the lattice (ghost points); the distance beyond it.
   int mirrorIndex(int i, int index, int& distance) const;
   // Equally spaced coordinates of direction i (a direction without cells: its maximum).
