@@ -605,8 +605,3 @@ void GridLattice::unscale() {
     spaceScale->unscale(coords(i), i);
   scaled = false;
 }
-
-void GridLattice::attachBoIndicators(Indicators& ind) {
-  boinds.rebind(ind);
-  nboinds = ind.getNoIndicators();
-}

@@ -13,6 +13,8 @@
 class GridLatticeB;
 class GridLatticeC;
 class IndexSet;
+class IndexSetBoxObstacles;
+class IndexSetCollection;
 
 class GridLattice : public GridWithPts {
 public:
@@ -139,11 +141,36 @@ public:
   void findElmAndLocPt(const Ptv0ddouble& x, int& elm, Ptv0ddouble& loc, int& node,
                        bool triangles) const;
 
-  // --- boundary indicators (the lattice's faces and boxes)
+  // --- boundary indicators (one item per lattice point, in the running point numbering)
   int getNoBoInds() const { return nboinds; }
-  Indicators* getBoIndicators() { return boinds.getPtr(); }
-  const Indicators* getBoIndicators() const { return boinds.getPtr(); }
-  void attachBoIndicators(Indicators& ind);
+  // A new table of n indicators, all off.
+  void initBoInds(int n);
+  // 2*nsd face indicators: i on the face of the highest index of direction i, nsd+i on the
+  // face of its base.
+  void initBoInds();
+  void attach(const Indicators& ind);
+  void attachBoIndicators(Indicators& ind) { attach(ind); }
+  Indicators& boundaryData() { return boinds.getRef(); }
+  const Indicators& boundaryData() const { return boinds.getRef(); }
+  String getBoIndName(int k) const;
+  void putBoIndName(const String& name, int k);
+  bool boNode(int n) const;
+  bool boNode(int n, int k) const { return boinds.ok() && boinds->on(n, k); }
+  void setBoInd(int n, int k) { boundaryData().set(n, k); }
+  void clearBoInd(int n, int k) { boundaryData().clear(n, k); }
+  void clearBoInds();
+  bool boInd(int k);
+  void redefineBoInds(Is is);
+  // "n=2 b1=[1,1]x[0,0.5] b2=B[1,1]x[0.5,1]": switches indicator k on (add) or off at the points
+  // in the box; a B restricts the term to points that already carry some indicator.
+  void addBoIndNodes(Is is, bool add);
+
+  // --- index sets of points by indicators (the caller takes over the new set)
+  IndexSetBoxObstacles* createIndexSetInnerNodes();
+  IndexSetBoxObstacles* createIndexSet(int k);
+  IndexSetBoxObstacles* createIndexSet(const VecSimple_int& inds);
+  IndexSetCollection* createIndexSetCollection();
+  IndexSetBoxObstacles* findObstacles(const Ptv0dint& inds, const Ptv0dint& lo, const Ptv0dint& hi);
 
 protected:
   // Staggered variants: whether direction i of the present component lies at half indices.
@@ -152,6 +179,13 @@ protected:
   void staggeredChangeGridSize(const char* uniformWhere, const char* componentWhere);
   void staggeredIndexBase();
   bool staggeredIndexCheck(const char* where, const double* index, int count) const;
+
+  // The number of indicators on at point n.
+  int countBoInds(int n) const;
+  // A set over the box [lo, hi] without the points for which keep() is false; an empty set when
+  // lo lies above hi (no point qualified).
+  template <class Keep>
+  IndexSetBoxObstacles* boxWithout(const Ptv0dint& lo, const Ptv0dint& hi, Keep&& keep);
 
   // The index of direction i mirrored into the lattice (ghost points); the distance beyond it.
   int mirrorIndex(int i, int index, int& distance) const;
