@@ -109,3 +109,55 @@ TEST(FieldsFunc, IdentityAndShear) {
 }
 
 } // namespace
+
+#include "gen/FieldConst.h"
+
+namespace {
+
+TEST(FieldConst, ValuesScalingAndArithmetic) {
+  FieldConst c("c");
+  {
+    ReportCapture cap;
+    EXPECT_FALSE(c.ok());
+    EXPECT_EQ(cap.last().text, "Constant value is not set");
+  }
+  EXPECT_EQ(c.valuePt(Ptv0ddouble(1, 2)), -99999);
+  c.fill(2);
+  FieldConst other(3, "o");
+  c.add(other, 2, 3);
+  EXPECT_EQ(c.value(), 2 + 27);
+  c.add(other, 0, 1);
+  EXPECT_EQ(c.value(), 30);
+  EXPECT_EQ(c.derivativePt(Ptv0ddouble(1, 2, 3)), Ptv0ddouble(0, 0, 0));
+  Ptv0ddouble h;
+  c.hessianPt(h, Ptv0ddouble(1, 2));
+  EXPECT_EQ(h, Ptv0ddouble(0, 0, 0));
+  c.getFieldScale().setScale(2, 10);
+  c.scale();
+  EXPECT_EQ(c.value(), 40);
+  c.unscale();
+  EXPECT_EQ(c.value(), 30);
+  Os os(String(""));
+  c.print(os);
+  EXPECT_EQ(std::string(os.getString().c_str()), "\nFieldConst: c = 30\n");
+}
+
+TEST(FieldsConst, ShapesOfZeroDerivatives) {
+  FieldsConst v;
+  v.redim(3, "v");
+  EXPECT_EQ(v.getNoFields(), 3);
+  Ptm_double g, h;
+  v.gradientPt(g, Ptv0ddouble(1, 2));
+  EXPECT_EQ(g.num_rows, 3);
+  EXPECT_EQ(g.num_cols, 2);
+  EXPECT_EQ(g(3, 2), 0);
+  v.hessianPt(h, Ptv0ddouble(1, 2));
+  EXPECT_EQ(h.num_rows, 3);
+  EXPECT_EQ(h.num_cols, 3);
+  Ptv0ddouble val;
+  v(2) = 5;
+  v.valuePt(val, Ptv0ddouble(0, 0));
+  EXPECT_EQ(val, Ptv0ddouble(0, 5, 0));
+}
+
+} // namespace
