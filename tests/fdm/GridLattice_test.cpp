@@ -205,9 +205,9 @@ TEST(GridLattice, ElementsAndLocalCoordinates) {
 }
 
 TEST(GridLattice, CopyAndScale) {
+  SpaceTimeScale s(2); // outlives the lattices that hold it
   GridLattice g;
   g.scan(Is("d=2 [0,1]x[0,2] [1:3]x[1:5]"));
-  SpaceTimeScale s(2);
   s.setSpaceScale(Ptv0ddouble(2, 1), Ptv0ddouble(1, 0));
   g.attachScale(s);
   g.scale();

@@ -69,9 +69,9 @@ TEST(Grid, CastsAndInfo) {
 }
 
 TEST(GridWithPts, ScaleWithoutMeaningAndAttach) {
+  SpaceTimeScale s(1); // outlives the grid that holds it
   RowGrid g;
   EXPECT_FALSE(g.hasScaling());
-  SpaceTimeScale s(1);
   g.attachScale(s);
   EXPECT_FALSE(g.hasScaling());
   s.setSpaceScale(2);
@@ -213,9 +213,9 @@ TEST(Field, BaseReportsAndMarkers) {
 }
 
 TEST(Field, Scaling) {
+  SpaceTimeScale s(2); // outlives the field that holds it
   PlainField f("v");
   EXPECT_FALSE(f.hasScaling());
-  SpaceTimeScale s(2);
   f.attachScale(s);
   EXPECT_FALSE(f.hasScaling());
   f.getFieldScale().setScale(2, 0);

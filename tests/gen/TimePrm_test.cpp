@@ -229,6 +229,7 @@ TEST(TimePrm, StopAndEmptyHistories) {
 }
 
 TEST(TimePrm, Scaling) {
+  SpaceTimeScale s(2); // outlives the parameters that hold it
   TimePrm tp;
   tp.scan(Is("dt=0.1 t in [3,4]"));
   tp.initTimeLoop();
@@ -238,7 +239,6 @@ TEST(TimePrm, Scaling) {
     ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
     EXPECT_EQ(cap.last().text, "No (space-)time scale is attached.");
   }
-  SpaceTimeScale s(2);
   tp.attachScale(s);
   tp.scale(); // the default scale changes nothing
   EXPECT_FALSE(tp.isScaled());
