@@ -8,6 +8,7 @@
 #include "la/Mat.h"
 #include "la/MatBand.h"
 #include "la/MatDiag.h"
+#include "la/MatEBE.h"
 #include "la/MatSparse.h"
 #include "la/MatTri.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -62,6 +63,8 @@ Matrix_double* Matrix_prm_double::create() const {
     return new MatDiag_double(*this);
   if (storage == "MatTri")
     return new MatTri_double(*this);
+  if (storage == "MatEBE")
+    return new MatEBEdouble(*this);
   fatalerrorFP("Matrix(Type)::create", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;
@@ -78,6 +81,8 @@ Matrix_double* Matrix_prm_double::createEmpty() const {
     return new MatDiag_double();
   if (storage == "MatTri")
     return new MatTri_double();
+  if (storage == "MatEBE")
+    return new MatEBEdouble();
   fatalerrorFP("Matrix(Type)::createEmpty", "The matrix storage scheme is not impl. (class \"%s\")",
                storage.c_str());
   return nullptr;

@@ -1,6 +1,8 @@
 #include "la/Vector_prm.h"
 
 #include "bt/Errors.h"
+#include "la/ArrayGen.h"
+#include "la/ArrayGenSel.h"
 #include "la/Matrix_prm.h"
 #include "la/Vec.h"
 
@@ -49,6 +51,10 @@ const StringList& Vector_prm_double::hierStatic() {
 Vector_double* Vector_prm_double::create() const {
   if (storage == "Vec")
     return new Vec_double(*this);
+  if (storage == "ArrayGen")
+    return new ArrayGen_double(*this);
+  if (storage == "ArrayGenSel")
+    return new ArrayGenSel_double(*this);
   fatalerrorFP("Vector_prm(Type)::create", "storage type \"%s\" not impl.", storage.c_str());
   return nullptr;
 }

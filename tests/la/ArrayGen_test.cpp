@@ -191,3 +191,43 @@ TEST(ArrayGenSel, PrintSelected) {
 }
 
 } // namespace
+
+#include "la/MatEBE.h"
+#include "la/Matrix_prm.h"
+#include "la/Vector_prm.h"
+
+namespace {
+
+TEST(StorageNames, ArraysAndElementByElementMatrix) {
+  Vector_prm_double v;
+  v.storage = "ArrayGen";
+  v.nsd = 2;
+  v.divisions = Ptv0dint(3, 2);
+  v.base = Ptv0dint(0, 1);
+  Handle_Vector_double a(v.create());
+  ASSERT_STREQ(a->getInfo(), "ArrayGen_double");
+  EXPECT_EQ(a->getNoEntries(), 6);
+  Vector_prm_double s;
+  s.storage = "ArrayGenSel";
+  s.nsd = 2;
+  s.index_set_storage = "IndexSetBox";
+  s.index_set_string = "{ (1,1)x(3,3) }";
+  s.maxoffset = 1;
+  Handle_Vector_double sel(s.create());
+  ASSERT_STREQ(sel->getInfo(), "ArrayGenSel_double");
+  EXPECT_EQ(sel->getNoEntries(), 9);
+  EXPECT_EQ(sel->cast2ArrayGenSel_double()->size(), 25);
+  Matrix_prm_double m;
+  m.storage = "MatEBE";
+  m.ebe_rows = m.ebe_columns = 3;
+  m.ebe_elements = 2;
+  m.ebe_block_rows = m.ebe_block_columns = 2;
+  m.ebe_flag = true;
+  Handle_Matrix_double e(m.create());
+  ASSERT_STREQ(e->getInfo(), "MatEBEdouble");
+  EXPECT_EQ(e->getNoRows(), 3);
+  Handle_Matrix_double empty(m.createEmpty());
+  EXPECT_STREQ(empty->getInfo(), "MatEBEdouble");
+}
+
+} // namespace
