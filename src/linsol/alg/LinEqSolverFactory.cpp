@@ -2,9 +2,17 @@
 // answers. It feeds LinEqSolver_prm::create(), the class-name list and the error text.
 #include "bt/Errors.h"
 #include "bt/StringList.h"
+#include "linsol/alg/BiCGStab.h"
+#include "linsol/alg/CGS.h"
 #include "linsol/alg/ConjGrad.h"
+#include "linsol/alg/GMRES.h"
 #include "linsol/alg/GaussElim.h"
+#include "linsol/alg/MinRes.h"
+#include "linsol/alg/Orthomin.h"
 #include "linsol/alg/StationarySolvers.h"
+#include "linsol/alg/SymMinRes.h"
+#include "linsol/alg/Symmlq.h"
+#include "linsol/alg/TFQMR.h"
 #include "linsol/gen/LinEqSolver_prm.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -23,7 +31,16 @@ constexpr SolverEntry solverTable[] = {
     {"SOR", make<SOR>, true},
     {"SSOR", make<SSOR>, true},
     {"ConjGrad", make<ConjGrad>, true},
+    {"Symmlq", make<Symmlq>, true},
+    {"CGS", make<CGS>, true},
+    {"BiCGStab", make<BiCGStab>, true},
+    {"TFQMR", make<TFQMR>, true},
+    {"MinRes", make<MinRes>, true},
+    {"GMRES", make<GMRES>, true},
+    {"Gmres", make<GMRES>, false},
+    {"Orthomin", make<Orthomin>, true},
     {"AMG", make<AMG>, true},
+    {"SymMinRes", make<SymMinRes>, true},
 };
 } // namespace
 
