@@ -433,3 +433,29 @@ TEST(KrylovSolvers, ExhaustedSpacesEndCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GMRES, ManySolvesGiveNoBlockAccessWarnings) {
+  // After the block-access counter has passed its limit, GMRES solves still report nothing.
+  const int n = 7;
+  Handle_Matrix_double A(randomNonsymmetric(n, 1));
+  Handle_Vector_double b(randomVec(n, 2));
+  Vec_double x(n);
+  LinEqSystemStd sys(*A, x, *b);
+  LinEqVector v(x);
+  for (int i = 0; i < 5000; ++i)
+    v.getVec(1);
+  SolverRun run({"GMRES", 5, true, "GMRES(5)"}, 1e-10);
+  {
+    ReportCapture cap;
+    for (int i = 0; i < 3; ++i) {
+      x.fill(0.0);
+      EXPECT_TRUE(run.solver->solve(sys));
+    }
+    EXPECT_TRUE(cap.empty());
+  }
+  LinEqVector::resetCastCounters();
+}
+
+} // namespace
