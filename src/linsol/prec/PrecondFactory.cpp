@@ -3,6 +3,7 @@
 #include "bt/Errors.h"
 #include "bt/StringList.h"
 #include "linsol/prec/PrecAlgebraic.h"
+#include "linsol/prec/PrecItSolver.h"
 #include "linsol/prec/Precond_prm.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -24,6 +25,9 @@ constexpr PrecEntry precTable[] = {
     {"PrecJacobi", make<PrecJacobi>},
     {"PrecSOR", make<PrecSOR>},
     {"PrecSSOR", make<PrecSSOR>},
+    {"PrecJacobiIter", make<PrecJacobiIter>},
+    {"PrecSORIter", make<PrecSORIter>},
+    {"PrecSSORIter", make<PrecSSORIter>},
 };
 } // namespace
 
