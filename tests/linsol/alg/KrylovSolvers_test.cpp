@@ -459,3 +459,26 @@ TEST(GMRES, ManySolvesGiveNoBlockAccessWarnings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Symmlq, ShiftedSystem) {
+  // Symmlq(0.5) solves (A - 0.5 I) x = b.
+  const int n = 64;
+  Handle_Matrix_double A(randomIndefinite(n, 12));
+  Handle_Vector_double b(randomVec(n, 13));
+  Vec_double& bv = static_cast<Vec_double&>(*b);
+  Vec_double x(n);
+  LinEqSystemStd sys(*A, x, *b);
+  Handle_LinEqSolver_prm p(new LinEqSolver_prm());
+  Symmlq(0, 0.0).name2prm(*p, "Symmlq(0.5)");
+  p->startvector = ZERO_START;
+  Handle_LinEqSolver s(p->create());
+  EXPECT_TRUE(s->solve(sys));
+  Mat_double shifted(soltest::dense(*A));
+  for (int i = 1; i <= n; ++i)
+    shifted(i, i) -= 0.5;
+  EXPECT_LE(maxError(x, denseSolve(shifted, bv)), 1e-4);
+}
+
+} // namespace
