@@ -26,5 +26,6 @@ TEST(CPUclock, RestartingClockMeasuresSincePreviousReadingFixedSinceStart) {
   // The restarting clock returns only the time since the first reading; the fixed one all of it.
   EXPECT_LT(r2, f2);
   EXPECT_GE(f2, f1 + 0.05);
-  EXPECT_GE(probe.getTime(), f2 - 0.02);
+  // User time against user time (the intervals include system time, which load inflates).
+  EXPECT_GE(probe.getTime(), fixed.getIntervalU() - 0.02);
 }
