@@ -5,6 +5,7 @@
 #include "bt/EnumTables.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/Os.h"
 #include "bt/String.h"
 #include "templates/ArrayGenSimple.h"
 #include "templates/VecSimplest.h"
@@ -104,4 +105,6 @@ public:
   void annotate(const String& text) { comment = text; }
   // Records the solver that fills the block (keeps it alive while the block refers to it).
   void setSolver(LinEqSolver* s, HandleId* id);
+  // The summary as one line (detailed false) or as a short table.
+  void print(Os os, bool detailed) const;
 };

@@ -4,6 +4,8 @@
 
 #include "SolverTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Os.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/alg/ConjGrad.h"
 #include "linsol/gen/ResidualMonitors.h"
@@ -116,7 +118,18 @@ TEST(ConjGrad, NoIterationsAndASatisfiedStart) {
     EXPECT_EQ(cg.cg().getItCount(), 0);
     EXPECT_EQ(x(1), 0.5);
     LinEqStatBlk stat;
+    {
+      ReportCapture cap;
+      stat.print(Os(String("")), false);
+      EXPECT_EQ(cap.last().location, "LinEqStatBlk::print");
+    }
     cg.solver->performance(stat);
+    Os line(String(""));
+    stat.print(line, false);
+    EXPECT_EQ(
+        std::string(line.getString().c_str()),
+        aform("ConjGrad, n=9, it=0, res=%8.2e, NOT CONVERGED\n", stat.system_stat.residual_norm)
+            .c_str());
     EXPECT_EQ(stat.internal_work, 0);
     EXPECT_EQ(stat.termination, "Convergence NOT reached within the maximum number of iterations");
   }
@@ -185,6 +198,12 @@ TEST(ConjGrad, DefaultCriterionAndPublishedInnerProducts) {
   EXPECT_EQ(rr, rz);
   LinEqStatBlk stat;
   s->performance(stat);
+  Os line(String(""));
+  stat.print(line, false);
+  EXPECT_EQ(
+      std::string(line.getString().c_str()),
+      aform("ConjGrad, n=16, it=%d, res=%8.2e\n", it.getItCount(), stat.system_stat.residual_norm)
+          .c_str());
   EXPECT_TRUE(stat.solver_stat.converged);
   EXPECT_EQ(stat.solver_stat.iterations, it.getItCount());
   EXPECT_EQ(stat.solver, s.getPtr());

@@ -212,6 +212,16 @@ TEST(LinEqSystemPrec, PreconditionedConjGrad) {
   EXPECT_EQ(stat.left_prec_stat->class_name, "PrecUserDefInv");
   EXPECT_EQ(stat.right_prec_stat->class_name, "PrecNone");
   EXPECT_EQ(stat.prec_text, "LEFT_PREC");
+  Os text(String(""));
+  stat.print(text, true);
+  EXPECT_NE(std::string(text.getString().c_str())
+                .find("Preconditioning     : LEFT_PREC (left=PrecUserDefInv, right=PrecNone)\n"),
+            std::string::npos);
+  Os line(String(""));
+  stat.print(line, false);
+  EXPECT_EQ(std::string(line.getString().c_str())
+                .find("ConjGrad, n=144, prec=PrecUserDefInv/PrecNone, it="),
+            0u);
 }
 
 } // namespace
