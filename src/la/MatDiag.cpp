@@ -418,15 +418,20 @@ void MatDiag_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,
   countWork(JACOBI_WORK, size());
 }
 
-void MatDiag_double::Jacobisolve(Vector_double& xv, const Vector_double& bv, TransposeMode) const {
-  const RelaxArgs r = diagArgs(*this, "MatDiag(Type)::Jacobisolve", xv, bv, nullptr);
+void MatDiag_double::divideByDiagonal(const char* location, MatrixWork kind, Vector_double& xv,
+                                      const Vector_double& bv) const {
+  const RelaxArgs r = diagArgs(*this, location, xv, bv, nullptr);
   if (!r.fits)
     return;
   double* x = r.o();
   const double* b = r.i();
   for (int i = 1; i <= size(); ++i)
     x[i] = b[i] / d(i);
-  countWork(JACOBI_WORK, size());
+  countWork(kind, size());
+}
+
+void MatDiag_double::Jacobisolve(Vector_double& xv, const Vector_double& bv, TransposeMode) const {
+  divideByDiagonal("MatDiag(Type)::Jacobisolve", JACOBI_WORK, xv, bv);
 }
 
 void MatDiag_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -443,14 +448,7 @@ void MatDiag_double::SOR1it(Vector_double& xnew, const Vector_double& xold, cons
 
 void MatDiag_double::SORsolve(Vector_double& xv, const Vector_double& bv, double,
                               TransposeMode) const {
-  const RelaxArgs r = diagArgs(*this, "MatDiag(Type)::SORsolve", xv, bv, nullptr);
-  if (!r.fits)
-    return;
-  double* x = r.o();
-  const double* b = r.i();
-  for (int i = 1; i <= size(); ++i)
-    x[i] = b[i] / d(i);
-  countWork(SOR_WORK, size());
+  divideByDiagonal("MatDiag(Type)::SORsolve", SOR_WORK, xv, bv);
 }
 
 void MatDiag_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -469,14 +467,7 @@ void MatDiag_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, con
 
 void MatDiag_double::SSORsolve(Vector_double& xv, const Vector_double& bv, double,
                                TransposeMode) const {
-  const RelaxArgs r = diagArgs(*this, "MatDiag(Type)::SSORsolve", xv, bv, nullptr);
-  if (!r.fits)
-    return;
-  double* x = r.o();
-  const double* b = r.i();
-  for (int i = 1; i <= size(); ++i)
-    x[i] = b[i] / d(i);
-  countWork(SSOR_WORK, size());
+  divideByDiagonal("MatDiag(Type)::SSORsolve", SSOR_WORK, xv, bv);
 }
 
 // ------------------------------------------------------------------ text form

@@ -95,6 +95,11 @@ public:
   double* startOfAlloc() const { return d.size() > 0 ? const_cast<double*>(&d(1)) : nullptr; }
   double* endOfAlloc() const { return d.size() > 0 ? const_cast<double*>(&d(d.size())) : nullptr; }
   double& entry(double* p) const { return *p; }
+
+private:
+  // x = D^{-1} b after the usual argument checks; the three solves of a diagonal matrix.
+  void divideByDiagonal(const char* location, MatrixWork kind, Vector_double& x,
+                        const Vector_double& b) const;
 };
 
 Os& operator<<(Os& os, const MatDiag_double& A);
