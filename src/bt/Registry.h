@@ -1,0 +1,103 @@
+// Registry: the one table of a family of classes created by name (storage formats, solvers,
+// preconditioners, elements, ...). Each line holds a class name, a constructor from the family's
+// parameter object and an empty constructor; the same table gives create(), createEmpty(), the
+// legal names in the report of an unknown name and the menu's list of valid answers.
+//
+// Use: one function-local static table per family, one line per class, in the .cpp of the
+// family's parameter object (a line may need the class's header, so the table lives where the
+// family's create() is defined):
+//
+//   using MatrixRegistry = Registry<Matrix_double, Matrix_prm_double>;
+//   const MatrixRegistry& matrixRegistry() {
+//     static const MatrixRegistry table{MatrixRegistry::line<Mat_double>("Mat"),
+//                                       MatrixRegistry::line<MatSparse_double>("MatSparse")};
+//     return table;
+//   }
+//   Matrix_double* Matrix_prm_double::create() const {
+//     return matrixRegistry().create(*this, storage.c_str(), "Matrix(Type)::create",
+//                                    "The matrix storage scheme is not impl. (class \"%s\")");
+//   }
+//   menu.addItem(..., matrixRegistry().validation(), ...);
+//
+// An unknown name is a fatal error at the given location: the given text (one "%s", the name),
+// then "\nLegal names are:\n" and the validation string of the table ("S/Mat/MatSparse/").
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/String.h"
+#include "bt/StringList.h"
+
+template <class Base, class Prm> class Registry {
+public:
+  struct Line {
+    const char* name;
+    Base* (*create)(const Prm&); // a new object from the parameters
+    Base* (*createEmpty)();      // a new default object; null when the class has none
+  };
+
+  // The line of class T: T(prm) and T().
+  template <class T> static Line line(const char* name) {
+    return Line{name, [](const Prm& p) -> Base* { return new T(p); },
+                [] { return static_cast<Base*>(new T()); }};
+  }
+  // The line of class T that has no empty form: T(prm) only.
+  template <class T> static Line lineWithoutEmpty(const char* name) {
+    return Line{name, [](const Prm& p) -> Base* { return new T(p); }, nullptr};
+  }
+
+  Registry(std::initializer_list<Line> lines) : lines_(lines) {}
+
+  // The line of this name, or null.
+  const Line* find(const char* name) const {
+    for (const Line& l : lines_)
+      if (std::string(l.name) == name)
+        return &l;
+    return nullptr;
+  }
+  bool has(const char* name) const { return find(name) != nullptr; }
+
+  // A new object of the named class built from p; an unknown name is fatal (see the top).
+  Base* create(const Prm& p, const char* name, const char* location, const char* unknown) const {
+    if (const Line* l = find(name))
+      return l->create(p);
+    reportUnknown(name, location, unknown);
+    return nullptr;
+  }
+  // A new default object of the named class; an unknown name (or a class without an empty
+  // form) is fatal.
+  Base* createEmpty(const char* name, const char* location, const char* unknown) const {
+    const Line* l = find(name);
+    if (l && l->createEmpty)
+      return l->createEmpty();
+    reportUnknown(name, location, unknown);
+    return nullptr;
+  }
+
+  // The class names in table order.
+  StringList names() const {
+    StringList n;
+    for (const Line& l : lines_)
+      n.append(String(l.name));
+    return n;
+  }
+  // The names as a menu validation string: "S/" and each name followed by "/".
+  String validation() const {
+    std::string s = "S/";
+    for (const Line& l : lines_)
+      s += std::string(l.name) + "/";
+    return String(s.c_str());
+  }
+
+private:
+  void reportUnknown(const char* name, const char* location, const char* unknown) const {
+    const String text = aform(unknown, name);
+    fatalerrorFP(location, "%s\nLegal names are:\n%s", text.c_str(), validation().c_str());
+  }
+
+  std::vector<Line> lines_;
+};

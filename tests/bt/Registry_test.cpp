@@ -1,0 +1,75 @@
+#include "bt/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Shape {
+  virtual ~Shape() = default;
+  virtual std::string what() const = 0;
+};
+struct ShapePrm {
+  int size = 0;
+};
+struct Square : Shape {
+  int n = -1;
+  Square() = default;
+  explicit Square(const ShapePrm& p) : n(p.size) {}
+  std::string what() const override { return "Square " + std::to_string(n); }
+};
+struct Disc : Shape {
+  explicit Disc(const ShapePrm& p) : r(p.size) {}
+  int r;
+  std::string what() const override { return "Disc " + std::to_string(r); }
+};
+
+using ShapeRegistry = Registry<Shape, ShapePrm>;
+const ShapeRegistry& shapes() {
+  static const ShapeRegistry table{ShapeRegistry::line<Square>("Square"),
+                                   ShapeRegistry::lineWithoutEmpty<Disc>("Disc")};
+  return table;
+}
+
+TEST(Registry, CreatesByNameFromTheParameters) {
+  const ShapePrm p{4};
+  const struct {
+    const char* name;
+    const char* made;
+    const char* empty; // null: no empty form
+  } cases[] = {{"Square", "Square 4", "Square -1"}, {"Disc", "Disc 4", nullptr}};
+  for (const auto& c : cases) {
+    std::unique_ptr<Shape> s(shapes().create(p, c.name, "Shape::create", "no shape \"%s\""));
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(s->what(), c.made);
+    if (c.empty) {
+      std::unique_ptr<Shape> e(shapes().createEmpty(c.name, "Shape::createEmpty", "no \"%s\""));
+      EXPECT_EQ(e->what(), c.empty);
+    }
+  }
+  EXPECT_TRUE(shapes().has("Disc"));
+  EXPECT_FALSE(shapes().has("disc"));
+}
+
+TEST(Registry, NamesAndValidationComeFromTheTable) {
+  const StringList n = shapes().names();
+  ASSERT_EQ(n.size(), 2);
+  EXPECT_EQ(n(1), String("Square"));
+  EXPECT_EQ(n(2), String("Disc"));
+  EXPECT_EQ(shapes().validation(), String("S/Square/Disc/"));
+}
+
+TEST(Registry, UnknownNameIsFatalWithTheLegalNames) {
+  ReportCapture cap;
+  EXPECT_THROW(shapes().create(ShapePrm{}, "Cube", "Shape::create", "no shape \"%s\""),
+               QvException);
+  // A class without an empty form is not created empty.
+  EXPECT_THROW(shapes().createEmpty("Disc", "Shape::createEmpty", "no empty \"%s\""), QvException);
+  ASSERT_EQ(cap.count(ReportCapture::FATAL), 2u);
+  EXPECT_EQ(cap.reports()[0].location, "Shape::create");
+  EXPECT_EQ(cap.reports()[0].text, "no shape \"Cube\"\nLegal names are:\nS/Square/Disc/");
+  EXPECT_EQ(cap.reports()[1].text, "no empty \"Disc\"\nLegal names are:\nS/Square/Disc/");
+}
+
+} // namespace
