@@ -1,0 +1,228 @@
+// The grid file: the exact ASCII form, print -> scan -> print in ASCII, native binary and XDR,
+// and the reports of broken files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "fem/GridFE.h"
+#include "fem/GridFETestUtil.h"
+
+using gridtest::twoTriangles;
+
+namespace {
+
+std::string printed(const GridFE& g) {
+  Os os(String(""));
+  g.print(os);
+  return os.getString().c_str();
+}
+
+// A grid of two types: a four-node square (2 x 1 nodes wide) and a triangle, element 2 of
+// material 3.
+GridFE mixedGrid() {
+  GridFE g;
+  g.redim(2, 5, 2, 4, 1, 4, true);
+  const double xy[5][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0.5}};
+  for (int n = 1; n <= 5; ++n)
+    for (int d = 1; d <= 2; ++d)
+      g.putCoor(xy[n - 1][d - 1], n, d);
+  const int conn[4] = {1, 2, 3, 4};
+  for (int i = 1; i <= 4; ++i)
+    g.putLoc2Glob(conn[i - 1], 1, i);
+  g.setElmType(String("ElmB4n2D"));
+  g.setElmType(2, String("ElmT3n2D"));
+  g.setNoNodesInElm(2, 3);
+  g.putLoc2Glob(2, 2, 1);
+  g.putLoc2Glob(5, 2, 2);
+  g.putLoc2Glob(4, 2, 3);
+  g.setMaterialType(2, 3);
+  g.putBoIndName(String("right"), 1);
+  g.setBoInd(5, 1);
+  return g;
+}
+
+// One 27-node element (more than ten nodes: the connectivity spans several lines).
+GridFE bigElement() {
+  GridLattice L(3);
+  L.scan(Is("d=3 [0,1]x[0,1]x[0,1] [1:3]x[1:3]x[1:3]"));
+  GridFE box;
+  box = L;
+  GridFE g;
+  g.redim(3, 27, 1, 27, 0, 27, true);
+  for (int n = 1; n <= 27; ++n) {
+    for (int d = 1; d <= 3; ++d)
+      g.putCoor(box.getCoor(n, d), n, d);
+    g.putLoc2Glob(n, 1, n);
+  }
+  g.setElmType(String("ElmB27n3D"));
+  return g;
+}
+
+GridFE latticeGrid() {
+  Handle<GridLattice> L(new GridLattice(2));
+  L->scan(Is("d=2 [0,1]x[0,2] [1:3]x[1:3]"));
+  GridFE g;
+  g = *L;
+  return g;
+}
+
+enum class Form { TEXT, NATIVE, XDR };
+
+// print -> scan -> print through a file of the given form; both prints as bytes.
+std::pair<std::string, std::string> roundTrip(const GridFE& g, Form form) {
+  qvtest::ScratchDir dir("gridfe");
+  const bool binary = form != Form::TEXT;
+  const bool xdr = form == Form::XDR;
+  {
+    Os os(String("first"), binary ? BINARY : ASCII, NEWFILE, xdr);
+    g.print(os);
+    os->close();
+  }
+  GridFE back;
+  {
+    Is is(String("first"), ASCII, INFILE, xdr);
+    back.scan(is);
+  }
+  {
+    Os os(String("second"), binary ? BINARY : ASCII, NEWFILE, xdr);
+    back.print(os);
+    os->close();
+  }
+  return {qvtest::readFile(dir.file("first")), qvtest::readFile(dir.file("second"))};
+}
+
+} // namespace
+
+TEST(GridFEFile, NumberWidth) {
+  const int cases[][2] = {{1, 2},   {9, 2},    {10, 3},   {99, 3},      {100, 4},
+                          {999, 4}, {1000, 4}, {1001, 5}, {1000000, 7}, {1000001, 8}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GridFE::numberWidth(c[0]), c[1]) << c[0];
+}
+
+TEST(GridFEFile, AsciiForm) {
+  GridFE g = twoTriangles();
+  g.setMaterialType(2, 2);
+  EXPECT_EQ(printed(g), qvtest::fixture("fem/data", "grid_two_triangles.txt"));
+  EXPECT_EQ(printed(bigElement()), qvtest::fixture("fem/data", "grid_27_nodes.txt"));
+}
+
+TEST(GridFEFile, HundredNodesInFieldsOfFour) {
+  GridLattice L(2);
+  L.scan(Is("d=2 [0,1]x[0,1] [1:10]x[1:10]"));
+  GridFE g;
+  g = L;
+  const std::string text = printed(g);
+  EXPECT_NE(text.find("  Number of nodes      =  100\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  100  ("), std::string::npos);
+  EXPECT_NE(text.find("\n   1  ElmB4n2D  1          1    2   11   12\n"), std::string::npos);
+}
+
+TEST(GridFEFile, RoundTripsInEveryForm) {
+  const GridFE grids[] = {twoTriangles(), mixedGrid(), bigElement(), latticeGrid()};
+  for (const Form form : {Form::TEXT, Form::NATIVE, Form::XDR})
+    for (const GridFE& g : grids) {
+      const auto [first, second] = roundTrip(g, form);
+      EXPECT_GT(first.size(), 100u);
+      EXPECT_EQ(first, second) << "form " << static_cast<int>(form) << ", "
+                               << g.getElmType(1).c_str();
+    }
+}
+
+TEST(GridFEFile, ReadBackGridEqualsTheFirst) {
+  for (const GridFE& g : {mixedGrid(), latticeGrid()}) {
+    GridFE back;
+    back.scan(Is(String(printed(g).c_str())));
+    EXPECT_FALSE(back.notEqual(g, 3, true));
+    EXPECT_EQ(back.getElmType(1), g.getElmType(1));
+    EXPECT_EQ(back.getElmType(2), g.getElmType(2));
+    EXPECT_EQ(back.getNoNodesInElm(2), g.getNoNodesInElm(2));
+    EXPECT_EQ(back.getMaterialType(2), g.getMaterialType(2));
+    EXPECT_EQ(back.getBoIndName(1), g.getBoIndName(1));
+    EXPECT_EQ(back.isLattice(), g.isLattice());
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      EXPECT_EQ(back.boNode(n, 1), g.boNode(n, 1));
+  }
+}
+
+namespace {
+// The ASCII file of the two triangles with one replacement.
+std::string edited(const std::string& from, const std::string& to) {
+  std::string text = printed(twoTriangles());
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+} // namespace
+
+TEST(GridFEFile, HeaderVariants) {
+  GridFE g;
+  g.scan(Is(String(edited("  embedded in physical space with dimension 2", "").c_str())));
+  EXPECT_EQ(g.getNoPhysicalSpaceDim(), 2);
+  EXPECT_EQ(g.getNoNodes(), 4);
+  GridFE u;
+  u.scan(Is(String(edited("? 0", "? -1").c_str())));
+  EXPECT_TRUE(u.hasUniformMesh());
+  EXPECT_TRUE(u.getLattice() == nullptr);
+  EXPECT_FALSE(u.isLattice());
+}
+
+TEST(GridFEFile, ReportsOfBrokenFiles) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* location;
+    const char* text;
+    bool read; // the grid is read all the same
+  };
+  const Case cases[] = {
+      {" 3  (", " 7  (", "GridFE::scanAscii", "incorrect node number (read 7, required 3)", true},
+      {"[1]  1  \n  4", "[3]  1  2  1  \n  4", "GridFE::scanAscii",
+       "Error in grid file, 3 b.ind. for node 3, max b.ind=2", true},
+      {" 2  ElmT3n2D", " 5  ElmT3n2D", "GridFE::scanAscii",
+       "error in element connectivity, expected 2, got 5", true},
+      {"  1  4  3", "  1  9  3", "GridFE::scanAscii",
+       "node 2 of element 2 is 9, not a node of the grid [1:4]; the grid is not read", false},
+      {"  1  4  3", "  1  0  3", "GridFE::scanAscii",
+       "node 2 of element 2 is 0, not a node of the grid [1:4]; the grid is not read", false},
+      {" 2  ElmT3n2D  1        1  4  3", " 2  ElmB2n1D  1        1  4", "GridFE::setNNE",
+       "Number of nodes is fixed at 3", true},
+      {"Number of nodes      =  4", "Number of nodes      = -4", "GridFE::scan",
+       "impossible sizes in the grid file header (nsd=2 in a space of dimension 2, 2 elements, "
+       "-4 nodes, 3 nodes in an element); the grid is not read",
+       false},
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    GridFE g;
+    g.scan(Is(String(edited(c.from, c.to).c_str())));
+    ASSERT_FALSE(cap.empty()) << c.to;
+    EXPECT_EQ(cap.reports()[0].location, c.location) << c.to;
+    EXPECT_EQ(cap.reports()[0].text, c.text) << c.to;
+    EXPECT_EQ(g.getNoNodes(), c.read ? 4 : 0) << c.to;
+  }
+}
+
+TEST(GridFEFile, OneTypeGridKeepsTheFirstType) {
+  GridFE g;
+  g.scan(Is(String(edited(" 2  ElmT3n2D", " 2  ElmB3n1D").c_str())));
+  EXPECT_EQ(g.getElmType(2), String("ElmT3n2D"));
+}
+
+TEST(GridFEFile, TruncatedFilesLeaveTheGridAlone) {
+  const std::string text = printed(twoTriangles());
+  GridFE g = twoTriangles();
+  g.putCoor(7.0, 1, 1);
+  for (size_t cut : {size_t(10), text.size() / 2, text.size() - 8}) {
+    ReportCapture cap;
+    g.scan(Is(String(text.substr(0, cut).c_str())));
+    EXPECT_FALSE(cap.empty());
+    EXPECT_EQ(g.getCoor(1, 1), 7.0) << cut;
+  }
+}
