@@ -283,6 +283,15 @@ void GridFE::scan(Is is) {
       if (!h.lattice->isUniform())
         errorFP("GridFE:: scan", "Can not initialize a GridFE with non-uniform GridLattice data!");
       is->setFormat(ASCII);
+      // The point search trusts the lattice: it must describe the nodes of the file.
+      if (!h.lattice->ok() || h.lattice->getNoSpaceDim() != h.nsd ||
+          h.lattice->getNoPoints() != h.nno) {
+        errorFP(scanWhere,
+                "the lattice data of the grid file do not describe its %d nodes in %d "
+                "dimensions; the grid is not read",
+                h.nno, h.nsd);
+        return;
+      }
     }
     if (!readNumber(is, h.nbind) || !skipTo(is, ':'))
       return;
@@ -374,7 +383,10 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
     const int k = found->second;
     if (!readNumber(is, material))
       return false;
-    if (nne != 0 && k != nne)
+    // A one-type grid cannot hold an element of another node count (its connectivity row
+    // would be incomplete): reported, and the grid is not read.
+    const bool otherCount = nne != 0 && k != nne;
+    if (otherCount)
       errorFP("GridFE::setNNE", "Number of nodes is fixed at %d", nne);
     if (k > h.maxnne)
       errorFP("GridFE::scanAscii",
@@ -401,7 +413,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
     }
     for (int i = k + 1; i <= h.maxnne; ++i)
       conn.push_back(0);
-    if (k > h.maxnne)
+    if (k > h.maxnne || otherCount)
       return false;
   }
   if (!inRange)

@@ -192,7 +192,7 @@ TEST(GridFEFile, ReportsOfBrokenFiles) {
       {"  1  4  3", "  1  0  3", "GridFE::scanAscii",
        "node 2 of element 2 is 0, not a node of the grid [1:4]; the grid is not read", false},
       {" 2  ElmT3n2D  1        1  4  3", " 2  ElmB2n1D  1        1  4", "GridFE::setNNE",
-       "Number of nodes is fixed at 3", true},
+       "Number of nodes is fixed at 3", false},
       {"Number of nodes      =  4", "Number of nodes      = -4", "GridFE::scan",
        "impossible sizes in the grid file header (nsd=2 in a space of dimension 2, 2 elements, "
        "-4 nodes, 3 nodes in an element); the grid is not read",
