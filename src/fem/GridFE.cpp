@@ -305,6 +305,16 @@ void GridFE::setElmType(const String& from, const String& to) {
     }
 }
 
+void GridFE::replaceConnectivity(const MatSimple_int& conn) {
+  info.forceInit();
+  nodel = conn;
+  nel = conn.rows();
+  nne = maxnne = conn.columns();
+  same_elm_tp = true;
+  if (!onematerial)
+    material_type.redim(nel);
+}
+
 bool GridFE::isNodeInElm(int n, int e) const {
   const int k = getNoNodesInElm(e);
   for (int i = 1; i <= k; ++i)

@@ -116,6 +116,9 @@ public:
   void setElmType(const String& name);
   void setElmType(int e, const String& name);
   void setElmType(const String& from, const String& to);
+  // New elements over the same nodes: one row of conn per element, all of one type with as
+  // many nodes as conn has columns (element types, materials and node data are kept).
+  void replaceConnectivity(const MatSimple_int& conn);
   bool isNodeInElm(int n, int e) const;
   void updateElmConnect(int oldNode, int newNode);
   int getMaterialType(int e) const { return onematerial ? 1 : material_type(e); }
@@ -128,6 +131,13 @@ public:
   const GridLattice* getLattice() const { return lattice.getPtr(); }
   GridLattice* getLattice() { return lattice.getPtr(); }
   void attachScale(const SpaceTimeScale& s);
+  // The lattice the nodes and elements are numbered by (shared); null: none.
+  void setLatticeDescription(const GridLattice* L) {
+    if (L)
+      lattice.rebind(L);
+    else
+      lattice.detach();
+  }
 
   // --- boundary indicators
   int getNoBoInds() const { return boinds.ok() ? boinds->getNoIndicators() : 0; }

@@ -1,0 +1,78 @@
+#include "prep/readOrMakeGrid.h"
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Is.h"
+#include "bt/StringList.h"
+#include "fem/GridFE.h"
+#include "prep/Prepro.h"
+#include "prep/Prepro_prm.h"
+
+void readOrMakeGridError(const String& text, char& delimiter) {
+  if (delimiter == '|' && text.contains('/')) {
+    warningFP("readOrMakeGrid",
+              "The default delimiter is now '|', but\nreadOrMakeGrid was called with a string "
+              "that seems to\nhave '/' as delimiter. Quvera will proceed, but you\nare "
+              "recommended to either replace / by | in the input file\nor explicitly tell "
+              "readOrMakeGrid that the delimiter is /\n(this is done as a third argument to that "
+              "function).");
+    delimiter = '/';
+    return;
+  }
+  fatalerrorFP("readOrMakeGrid",
+               "Wrong syntax of the input line\n\"%s\"\nno '%c' delimiter was found!\nCorrect the "
+               "input or the readOrMakeGrid call. The reason for this error can also be\nthat a "
+               "filename was assigned, but the filename contained\nthe character '='. This is "
+               "not a legal character in\nfilenames handled by the readOrMakeGrid function.",
+               text.c_str(), delimiter);
+}
+
+void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
+  const char* where = "readOrMakeGrid";
+  if (!answer.contains('=')) {
+    if (!okFilename(answer)) {
+      fatalerrorFP(where, "filename=\"%s\" is not valid", answer.c_str());
+      return;
+    }
+    Is file(answer, INFILE);
+    grid.scan(file);
+    return;
+  }
+  const String text = answer.pureCopy();
+  if (!text.contains(delimiter))
+    readOrMakeGridError(text, delimiter);
+  VecSimple_String tokens;
+  const char delimiters[2] = {delimiter, '\0'};
+  splitIntoTokens(tokens, text, delimiters);
+  if (tokens.size() != 3)
+    errorFP(where,
+            "Expected 3 strings, separated by '%c'.\nOnly %d strings were recognized. The command "
+            "was:\n\"%s\"",
+            delimiter, tokens.size(), text.c_str());
+  // Parts that are missing are not read: the grid stays as it was.
+  if (tokens.size() < 3)
+    return;
+  String classPart = tokens(1).pureCopy();
+  if (!classPart.contains('=')) {
+    classPart.strip();
+    fatalerrorFP("Prepro_prm::create",
+                 "Classname \"%s\" is not in Prepro hierarchy: the preprocessor part of the "
+                 "answer has no '=' before the class name (P=PreproBox | geometry | partition)",
+                 classPart.c_str());
+    return;
+  }
+  String classname = classPart.after('=');
+  String geometry = tokens(2).pureCopy();
+  String partition = tokens(3).pureCopy();
+  classname.strip();
+  geometry.strip();
+  partition.strip();
+  Handle_Prepro_prm prm(Prepro_prm::construct());
+  prm->classname = classname;
+  Handle_Prepro prepro(prm->create());
+  if (!prepro.ok())
+    return;
+  prepro->geometry().scan(Is(geometry));
+  prepro->partition().scan(Is(partition));
+  prepro->generateMesh(grid);
+}

@@ -1,0 +1,283 @@
+// The box preprocessor: the texts of geometry and partition, box grids of every kind, grading,
+// and the splitting of boxes into triangles, tetrahedra and prisms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "fem/GridFE.h"
+#include "la/LaTestUtil.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/PreproBox.h"
+
+namespace {
+
+// A grid from the two texts.
+GridFE boxGrid(const char* geometry, const char* partition) {
+  PreproBox p;
+  p.geometry().scan(Is(geometry));
+  p.partition().scan(Is(partition));
+  GridFE g;
+  p.generateMesh(g);
+  return g;
+}
+
+// Twice the signed area of triangle e.
+double signedArea(const GridFE& g, int e) {
+  const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
+  return (g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
+         (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2));
+}
+
+// Six times the signed volume of tetrahedron e.
+double signedVolume(const GridFE& g, int e) {
+  double v[3][3];
+  const int o = g.loc2glob(e, 1);
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d)
+      v[k][d] = g.getCoor(g.loc2glob(e, k + 2), d + 1) - g.getCoor(o, d + 1);
+  return v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
+         v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+         v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+}
+
+} // namespace
+
+TEST(PreproBox, DefaultMenuAnswers) {
+  latest::FakeCommandLine commandLine;
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  PreproBox p;
+  p.define(menu, 1);
+  p.scan(menu);
+  GridFE g;
+  p.generateMesh(g);
+  EXPECT_EQ(g.getNoNodes(), 153);
+  EXPECT_EQ(g.getNoElms(), 128);
+  EXPECT_EQ(g.getElmType(1), String("ElmTensorProd1"));
+  EXPECT_FALSE(g.hasUniformMesh());
+  EXPECT_TRUE(g.getLattice() == nullptr);
+  // Direction 2 (9 nodes, grading 1.2) crowds towards y = 0 and y = 1.
+  const double first = g.getCoor(1 + 17, 2) - g.getCoor(1, 2);
+  const double middle = g.getCoor(1 + 17 * 5, 2) - g.getCoor(1 + 17 * 4, 2);
+  EXPECT_LT(first, middle);
+  EXPECT_EQ(g.getCoor(153, 2), 1.0);
+  EXPECT_NEAR(g.getCoor(1 + 17 * 4, 2), 0.5, 1e-15);
+  EXPECT_NEAR(g.getCoor(2, 1), 1.0 / 16, 1e-15);
+}
+
+TEST(PreproBox, TextForms) {
+  GeometryBox G;
+  PartitionBox P;
+  Os empty(String(""));
+  G.print(empty);
+  P.print(empty);
+  EXPECT_EQ(std::string(empty.getString().c_str()),
+            " d=2 [-1,1]x[-1.5,3]\n d=2, elm_tp=ElmTensorProd1 div=[4,3] grading=[1,1.5]\n");
+  G.scan(Is("d=2, domain: [0,1]x[-2,3.5]"));
+  EXPECT_EQ(std::string(G.print().c_str()), "  d=2 [0,1]x[-2,3.5] ");
+  P.scan(Is("d=2, elm_tp=ElmB9n2D div=[4,6], grading=[1,-1.5]"));
+  EXPECT_EQ(P.getNodesPerDir(), 3);
+  const String text = P.print();
+  EXPECT_EQ(std::string(text.c_str()),
+            "  d=2 element_type=ElmB9n2D  div=[4,6] , grading=[1,-1.5] ");
+  PartitionBox Q;
+  Q.scan(Is(text));
+  EXPECT_EQ(std::string(Q.print().c_str()), std::string(text.c_str()));
+  Q.scan(Is("d=1 e=ElmTensorProd3 div=[6]"));
+  EXPECT_EQ(Q.getNodesPerDir(), 4);
+  EXPECT_EQ(Q.getGrading(1), 1.0);
+  EXPECT_FALSE(Q.triangularElmType());
+  Q.scan(Is("d=2 e=OrthoDKTElm div=[2,2]"));
+  EXPECT_TRUE(Q.triangularElmType());
+  Q.scan(Is("d=3 e=ElmBT6n3D div=[2,2,2]"));
+  EXPECT_TRUE(Q.prismElmType());
+}
+
+TEST(PreproBox, PartitionFaultsAreFatal) {
+  ReportCapture cap;
+  PartitionBox P;
+  EXPECT_THROW(P.scan(Is("d=2 e=ElmB9n2D div=[3,4]")), QvException);
+  EXPECT_EQ(cap.last().location, "PartitionBox::scan");
+  EXPECT_EQ(cap.last().text,
+            "You have chosen an element type with 3 nodes in each\nspace direction. The no of "
+            "divisions must then be a\nmultiple of 2. Your choice 3 (no of divisions in x1-\n"
+            "direction) does not fulfill that requirement. Recall that\nthe number of divisions "
+            "is the number of intervals between\nthe nodes (in a space direction).");
+  EXPECT_THROW(P.scan(Is("d=2 e=ElmB8n2D div=[3,4]")), QvException);
+  EXPECT_EQ(cap.last().text, "element type=\"ElmB8n2D\" cannot be handled by the box preprocessor");
+  EXPECT_THROW(P.scan(Is("d=1 e=ElmB2n1D div=[0]")), QvException);
+  EXPECT_THROW(P.scan(Is("d=1 e=ElmB2n1D div=[2] grading=[0]")), QvException);
+  EXPECT_EQ(P.getNoSpaceDim(), 0); // nothing was taken
+  GeometryBox G;
+  G.scan(Is("d=2 [0,1]"));
+  EXPECT_EQ(cap.last().location, "GeometryBox::scan");
+  EXPECT_FALSE(G.ok());
+  GeometryBox copy(G);
+  EXPECT_THROW(copy = G, QvException);
+  EXPECT_EQ(cap.last().text, "Not impl.");
+}
+
+TEST(PreproBox, OneDimensionalGrid) {
+  GridFE g = boxGrid("d=1 [0,2]", "d=1 e=ElmB2n1D div=[10] grading=[1]");
+  ASSERT_EQ(g.getNoNodes(), 11);
+  EXPECT_EQ(g.getNoElms(), 10);
+  for (int n = 1; n <= 11; ++n)
+    EXPECT_NEAR(g.getCoor(n, 1), 0.2 * (n - 1), 1e-14);
+  EXPECT_EQ(g.getBoIndName(1), String("x1=2"));
+  EXPECT_EQ(g.getBoIndName(2), String("x1=0"));
+  EXPECT_TRUE(g.boNode(11, 1));
+  EXPECT_TRUE(g.boNode(1, 2));
+  EXPECT_FALSE(g.boNode(5));
+  EXPECT_TRUE(g.isLattice());
+}
+
+TEST(PreproBox, Grading) {
+  GridFE g = boxGrid("d=1 [0,1]", "d=1 e=ElmB2n1D div=[8] grading=[-2]");
+  for (int j = 1; j <= 9; ++j)
+    EXPECT_NEAR(g.getCoor(j, 1), std::sqrt((j - 1) / 8.0), 1e-14);
+  EXPECT_EQ(PreproBox::meshGrading1D(0.3, 0, 1, 1), 0.3);
+  EXPECT_NEAR(PreproBox::meshGrading1D(0.75, 0, 1, 2), 0.5 + 0.5 * std::sqrt(0.5), 1e-15);
+  EXPECT_EQ(PreproBox::meshGrading1D(0.5, 0, 1, 3), 0.5);
+}
+
+TEST(PreproBox, BoxElementsInTensorOrder) {
+  GridFE g = boxGrid("d=2 [0,4]x[0,2]", "d=2 e=ElmB9n2D div=[4,2]");
+  EXPECT_EQ(g.getNoNodes(), 15);
+  EXPECT_EQ(g.getNoElms(), 2);
+  const int second[9] = {3, 4, 5, 8, 9, 10, 13, 14, 15};
+  for (int k = 1; k <= 9; ++k)
+    EXPECT_EQ(g.loc2glob(2, k), second[k - 1]);
+  EXPECT_TRUE(g.hasUniformMesh());
+  EXPECT_TRUE(g.getLattice() == nullptr); // no lattice for quadratic boxes
+  ReportCapture cap;
+  GridFE cubic = boxGrid("d=1 [0,1]", "d=1 e=ElmTensorProd3 div=[6]");
+  EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+  EXPECT_EQ(cap.last().text, "s=PartitionBox::n1D=4, not tested");
+  EXPECT_EQ(cubic.getNoElms(), 2);
+  EXPECT_EQ(cubic.loc2glob(2, 4), 7);
+}
+
+TEST(PreproBox, TrianglesCounterClockwise) {
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", "d=2 e=ElmT3n2D div=[4,4] grading=[1,1]");
+  EXPECT_EQ(g.getNoNodes(), 25);
+  EXPECT_EQ(g.getNoElms(), 32);
+  EXPECT_EQ(g.getElmType(1), String("ElmT3n2D"));
+  double area = 0;
+  for (int e = 1; e <= 32; ++e) {
+    EXPECT_GT(signedArea(g, e), 0) << e;
+    area += signedArea(g, e) / 2;
+  }
+  EXPECT_NEAR(area, 1.0, 1e-14);
+  // Square cells: both diagonals are equally long, the second split is taken.
+  EXPECT_EQ(g.loc2glob(1, 1), 1);
+  EXPECT_EQ(g.loc2glob(1, 2), 2);
+  EXPECT_EQ(g.loc2glob(1, 3), 6);
+  EXPECT_EQ(g.loc2glob(2, 1), 7);
+  EXPECT_EQ(g.loc2glob(2, 2), 6);
+  EXPECT_EQ(g.loc2glob(2, 3), 2);
+  GridFE q = boxGrid("d=2 [0,1]x[0,1]", "d=2 e=ElmT6n2D div=[2,2]");
+  ASSERT_EQ(q.getNoElms(), 2);
+  EXPECT_EQ(q.getElmType(1), String("ElmT6n2D"));
+  EXPECT_GT(signedArea(q, 1), 0);
+  EXPECT_GT(signedArea(q, 2), 0);
+  const int tri[6] = {1, 3, 7, 2, 5, 4};
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_EQ(q.loc2glob(1, k), tri[k - 1]);
+}
+
+TEST(PreproBox, SplitAlongTheShorterDiagonal) {
+  GridFE g;
+  g.redim(2, 4, 1, 4, 0, 4, true);
+  g.setElmType(String("ElmB4n2D"));
+  const double xy[4][2] = {{0, 0}, {2, -1}, {-1, 2}, {1, 1}};
+  for (int n = 1; n <= 4; ++n) {
+    g.putCoor(xy[n - 1][0], n, 1);
+    g.putCoor(xy[n - 1][1], n, 2);
+    g.putLoc2Glob(n, 1, n);
+  }
+  PreproBox::box2triangle(g, true);
+  ASSERT_EQ(g.getNoElms(), 2);
+  const int first[2][3] = {{1, 4, 3}, {1, 2, 4}};
+  for (int e = 1; e <= 2; ++e) {
+    EXPECT_GT(signedArea(g, e), 0);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(g.loc2glob(e, k), first[e - 1][k - 1]);
+  }
+}
+
+TEST(PreproBox, Tetrahedra) {
+  GridFE g = boxGrid("d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmT4n3D div=[2,1,1]");
+  ASSERT_EQ(g.getNoElms(), 12);
+  EXPECT_EQ(g.getElmType(1), String("ElmT4n3D"));
+  double volume = 0;
+  for (int e = 1; e <= 12; ++e)
+    volume += std::fabs(signedVolume(g, e)) / 6;
+  EXPECT_NEAR(volume, 1.0, 1e-14);
+  // Five tetrahedra: cell (1,1,1) has odd parity, its first tetrahedron is (3,1,4,7).
+  PreproBox p;
+  p.geometry().scan(Is("d=3 [0,1]x[0,1]x[0,1]"));
+  p.partition().scan(Is("d=3 e=ElmB8n3D div=[1,1,1]"));
+  GridFE five;
+  p.generateBoxMesh(five);
+  const MatSimple_int box = five.getConnectivity();
+  PreproBox::box2triangle(five, false);
+  ASSERT_EQ(five.getNoElms(), 5);
+  const int t[4] = {3, 1, 4, 7};
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(five.loc2glob(1, k), box(1, t[k - 1]));
+  double v5 = 0;
+  for (int e = 1; e <= 5; ++e)
+    v5 += std::fabs(signedVolume(five, e)) / 6;
+  EXPECT_NEAR(v5, 1.0, 1e-14);
+  ReportCapture cap;
+  EXPECT_THROW(boxGrid("d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmT4n3D div=[2,2,2] grading=[1,2,1]"),
+               QvException);
+  EXPECT_EQ(cap.last().text,
+            "present implementation of box -> tetrahedra requires a lattice grid!");
+}
+
+TEST(PreproBox, Prisms) {
+  qvtest::CaptureStdout out;
+  GridFE g = boxGrid("d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmBT6n3D div=[1,1,1]");
+  EXPECT_EQ(out.text(), "\n\n\nTransforming the box to two prism elements\n\n");
+  ASSERT_EQ(g.getNoElms(), 2);
+  EXPECT_EQ(g.getMaxNoNodesInElm(), 6);
+  EXPECT_EQ(g.getElmType(1), String("ElmBT6n3D"));
+  const int prisms[2][6] = {{2, 4, 1, 6, 8, 5}, {3, 1, 4, 7, 5, 8}};
+  for (int e = 1; e <= 2; ++e)
+    for (int k = 1; k <= 6; ++k)
+      EXPECT_EQ(g.loc2glob(e, k), prisms[e - 1][k - 1]);
+}
+
+TEST(PreproBox, RefusedSplits) {
+  ReportCapture cap;
+  GridFE g = boxGrid("d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmB27n3D div=[2,2,2]");
+  PreproBox::box2triangle(g, true);
+  EXPECT_EQ(cap.last().location, "PreproBox::generateTriangleMesh");
+  EXPECT_EQ(cap.last().text, "Elements of type \"ElmB27n3D\" are illegal");
+  EXPECT_EQ(g.getNoElms(), 1);
+  boxGrid("d=2 [0,1]x[0,1]", "d=2 e=ElmBT6n3D div=[2,2]");
+  EXPECT_EQ(cap.last().location, "PreproBox::generateMesh");
+  boxGrid("d=1 [0,1]", "d=1 e=ElmT3n2D div=[2]");
+  EXPECT_EQ(cap.last().location, "PreproBox::generateMesh");
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 3u);
+}
+
+TEST(PreproBox, CastsAndGridsOfOtherClasses) {
+  PreproBox p;
+  EXPECT_EQ(p.cast2PreproBox(), &p);
+  const Prepro& base = p;
+  EXPECT_EQ(base.cast2PreproSupEl(), nullptr);
+  EXPECT_EQ(std::string(base.getInfo()), "PreproBox");
+  EXPECT_TRUE(p.ok());
+  ReportCapture cap;
+  GridLattice notFE(1);
+  p.generateMesh(notFE);
+  EXPECT_EQ(cap.last().kind, ReportCapture::ERROR_RET);
+  EXPECT_EQ(cap.last().location, "macro CAST_REF");
+  EXPECT_NE(cap.last().text.find("cannot cast reference of type GridLattice to GridFE"),
+            std::string::npos);
+}

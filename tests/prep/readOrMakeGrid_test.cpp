@@ -1,0 +1,116 @@
+// A grid from a menu answer: the preprocessor form with its delimiters, the file form, and the
+// preprocessor factory.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "fem/GridFE.h"
+#include "prep/PreproBox.h"
+#include "prep/Prepro_prm.h"
+#include "prep/readOrMakeGrid.h"
+
+TEST(readOrMakeGrid, BoxOfTriangles) {
+  for (const char* answer : {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]",
+                             "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] "
+                             "grading=[1,1]",
+                             "P=PreproBox || d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]"}) {
+    GridFE g;
+    readOrMakeGrid(g, answer, '|');
+    EXPECT_EQ(g.getNoNodes(), 25) << answer;
+    EXPECT_EQ(g.getNoElms(), 32);
+    EXPECT_EQ(g.getElmType(32), String("ElmT3n2D"));
+    ASSERT_EQ(g.getNoBoInds(), 4);
+    const char* names[4] = {"x1=1", "x2=1", "x1=0", "x2=0"};
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(g.getBoIndName(i), String(names[i - 1]));
+  }
+}
+
+TEST(readOrMakeGrid, SlashAsDelimiter) {
+  ReportCapture cap;
+  GridFE g;
+  readOrMakeGrid(g, "P=PreproBox / d=2 [0,1]x[0,1] / d=2 e=ElmT3n2D div=[4,4]", '|');
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+  EXPECT_EQ(cap.last().text.rfind("The default delimiter is now '|', but\n", 0), 0u);
+  EXPECT_EQ(g.getNoNodes(), 25);
+  cap.clear();
+  EXPECT_THROW(readOrMakeGrid(g, "P=PreproBox ; d=2 [0,1]x[0,1]", '|'), QvException);
+  EXPECT_EQ(cap.last().text.rfind("Wrong syntax of the input line\n\"P=PreproBox ; d=2 "
+                                  "[0,1]x[0,1]\"\nno '|' delimiter was found!",
+                                  0),
+            0u);
+}
+
+TEST(readOrMakeGrid, MissingPartsStop) {
+  ReportCapture cap;
+  GridFE g;
+  readOrMakeGrid(g, "P=PreproBox | d=2 [0,1]x[0,1]", '|');
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "readOrMakeGrid");
+  EXPECT_EQ(cap.last().text, "Expected 3 strings, separated by '|'.\nOnly 2 strings were "
+                             "recognized. The command was:\n\"P=PreproBox | d=2 [0,1]x[0,1]\"");
+  EXPECT_EQ(g.getNoNodes(), 0);
+  EXPECT_THROW(readOrMakeGrid(g, "PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]", '|'),
+               QvException);
+  EXPECT_EQ(cap.last().location, "Prepro_prm::create");
+  EXPECT_THROW(readOrMakeGrid(g, "P=PreproBax | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]", '|'),
+               QvException);
+  EXPECT_EQ(cap.last().text,
+            "Classname \"PreproBax\" is not in Prepro hierarchy.\nLegal names are:\nS/PreproBox/");
+}
+
+TEST(readOrMakeGrid, FileForm) {
+  qvtest::ScratchDir dir("grid");
+  GridFE made;
+  readOrMakeGrid(made, "P=PreproBox | d=2 [0,2]x[0,1] | d=2 e=ElmB4n2D div=[2,3]", '|');
+  {
+    Os os(String("box.grid"), NEWFILE);
+    made.print(os);
+    os->close();
+  }
+  GridFE g;
+  readOrMakeGrid(g, "box.grid", '|');
+  EXPECT_EQ(g.getNoNodes(), 12);
+  EXPECT_FALSE(g.notEqual(made, 3, true));
+  ReportCapture cap;
+  EXPECT_THROW(readOrMakeGrid(g, "box (1).grid", '|'), QvException);
+  EXPECT_EQ(cap.last().text, "filename=\"box (1).grid\" is not valid");
+}
+
+TEST(Prepro_prm, Factory) {
+  Handle_Prepro_prm a(Prepro_prm::construct()), b(Prepro_prm::construct());
+  EXPECT_NE(a.getPtr(), b.getPtr());
+  EXPECT_EQ(a->classname, String("PreproBox"));
+  a->classname = "PreproSupElSet";
+  EXPECT_EQ(Handle_Prepro_prm(Prepro_prm::construct())->classname, String("PreproBox"));
+  b->classname = "PreproBox";
+  Handle_Prepro p(b->create());
+  ASSERT_TRUE(p.ok());
+  EXPECT_NE(p->cast2PreproBox(), nullptr);
+  EXPECT_EQ(Prepro_prm::hierStatic().size(), a->hier().size());
+  ReportCapture cap;
+  for (const char* wrong : {"preprobox", "PreproBox "}) {
+    b->classname = wrong;
+    EXPECT_THROW(b->create(), QvException);
+    EXPECT_EQ(cap.last().location, "Prepro_prm::create");
+  }
+}
+
+namespace {
+class MyPrepro_prm : public Prepro_prm {
+public:
+  Prepro_prm* clone() const override { return new MyPrepro_prm(); }
+};
+} // namespace
+
+TEST(Prepro_prm, RegisteredSubclass) {
+  Handle<MyPrepro_prm> mine(new MyPrepro_prm());
+  Prepro_prm::registerPrmSubclass(*mine);
+  Handle_Prepro_prm made(Prepro_prm::construct());
+  EXPECT_NE(dynamic_cast<MyPrepro_prm*>(made.getPtr()), nullptr);
+  Prepro_prm::unregisterPrmSubclass();
+  Handle_Prepro_prm plain(Prepro_prm::construct());
+  EXPECT_EQ(dynamic_cast<MyPrepro_prm*>(plain.getPtr()), nullptr);
+}
