@@ -1,0 +1,28 @@
+// Fuzz target: the stored form of a lattice field's values (text, then the same bytes as a
+// native binary stream) loaded into a field with ghost layers.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "fdm/FieldLattice.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  ReportCapture capture;
+  try {
+    Handle_GridLattice g(new GridLattice());
+    g->scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:2]"));
+    FieldLattice u(*g, 1, "u");
+    if (bytes.find('\0') == std::string::npos)
+      u.loadData(Is(bytes.c_str()));
+    std::istringstream in(bytes);
+    Is binary(in);
+    binary->setFormat(BINARY);
+    u.loadData(binary);
+  } catch (const QvException&) {
+  }
+  return 0;
+}
