@@ -1,0 +1,138 @@
+#include "gen/GridScatPt.h"
+
+#include <vector>
+
+#include "bt/Errors.h"
+
+void GridScatPt::redim(int nsd_, int npoints_) {
+  scaled = false;
+  if (nsd_ != nsd || npoints_ != npoints || coor.rows() != npoints_ || coor.columns() != nsd_)
+    coor.redim(npoints_, nsd_);
+  nsd = nsd_;
+  npoints = npoints_;
+  scratch.redim(nsd);
+}
+
+void GridScatPt::setPt(int i, const Ptv0ddouble& x) {
+  for (int d = 1; d <= nsd; ++d)
+    coor(i, d) = x(d);
+}
+
+Ptv0ddouble GridScatPt::getPt(int i) const {
+  Ptv0ddouble x(nsd);
+  for (int d = 1; d <= nsd; ++d)
+    x(d) = coor(i, d);
+  return x;
+}
+
+bool GridScatPt::nextPt(Ptv0ddouble& x) {
+  ++position;
+  if (position > npoints)
+    return false;
+  x.redim(nsd);
+  for (int d = 1; d <= nsd; ++d)
+    x(d) = coor(position, d);
+  return true;
+}
+
+void GridScatPt::getMinMaxCoord(Ptv0ddouble& min, Ptv0ddouble& max) const {
+  min.redim(nsd);
+  max.redim(nsd);
+  GridWithPts::getMinMaxCoord(min, max, coor);
+}
+
+int GridScatPt::nearestPoint(const Ptv0ddouble& x, double& dist, bool& found) {
+  return GridWithPts::nearestPoint(x, coor, false, dist, found);
+}
+
+void GridScatPt::scale() {
+  if (!spaceScale.ok() || scaled)
+    return;
+  spaceScale->scale(coor);
+  scaled = true;
+}
+
+void GridScatPt::unscale() {
+  if (!spaceScale.ok() || !scaled)
+    return;
+  spaceScale->unscale(coor);
+  scaled = false;
+}
+
+bool GridScatPt::ok() const {
+  if (nsd <= 0 && npoints <= 0) {
+    fatalerrorFP("GridScatPt::ok", "nsd=%d and npoints=%d", nsd, npoints);
+    return false;
+  }
+  return coor.rows() > 0 && coor.columns() > 0 && scratch.ok();
+}
+
+void GridScatPt::print(Os os) const {
+  os << "GridScatPt, d=" << nsd << " n=" << npoints << "  ";
+  for (int i = 1; i <= npoints; ++i) {
+    getPt(i).printAsIndex(os);
+    os << " ";
+    if (i % 6 == 0)
+      os << "\n";
+  }
+  os << "\n";
+  os->flush();
+}
+
+namespace {
+// Skips through c; false when the input ended first.
+bool skipTo(Is& is, char c) {
+  for (char x; is->get(x);)
+    if (x == c)
+      return true;
+  return false;
+}
+} // namespace
+
+bool GridScatPt::readNumber(Is& is, double& v) {
+  is->eat(" \t\r\n");
+  if (is->eof())
+    return false;
+  const long before = is->getPosition();
+  return is->get(v) && is->getPosition() != before; // a number was there
+}
+
+bool GridScatPt::readPoint(Is& is, Ptv0ddouble& x) {
+  is->eat("\n\r\t ()");
+  for (int d = 1; d <= x.n; ++d) {
+    if (!readNumber(is, x(d)))
+      return false;
+    is->eat(",) \t\r\n");
+  }
+  return true;
+}
+
+void GridScatPt::scan(Is is) {
+  const char* where = "GridScatPt::scan";
+  int dims = 0, count = 0;
+  if (!skipTo(is, '=') || !is->get(dims) || !skipTo(is, '=') || !is->get(count)) {
+    errorFP(where, "expected \"d=<dimensions> n=<points>\"");
+    return;
+  }
+  if (count <= 0)
+    return; // no points given: the grid stays as it was
+  if (!legalDimension(dims)) {
+    errorFP(where, "%d space dimensions are not possible (1, 2 or 3)", dims);
+    return;
+  }
+  // The coordinates are collected as they arrive: the announced count decides nothing.
+  std::vector<double> read;
+  Ptv0ddouble x(dims);
+  for (int i = 1; i <= count; ++i) {
+    if (!readPoint(is, x)) {
+      errorFP(where, "the input ends after %d of %d points", i - 1, count);
+      return;
+    }
+    for (int d = 1; d <= dims; ++d)
+      read.push_back(x(d));
+  }
+  redim(dims, count);
+  for (int i = 1; i <= count; ++i)
+    for (int d = 1; d <= dims; ++d)
+      coor(i, d) = read[static_cast<std::size_t>((i - 1) * dims + d - 1)];
+}
