@@ -1,0 +1,49 @@
+// The tables of the grid and field factories: one line per class, in the order of the legal
+// names.
+#include "gen/Field_prm.h"
+
+#include "fdm/FieldsLattice.h"
+#include "fdm/GridLatticeB.h"
+#include "fdm/GridLatticeC.h"
+#include "gen/FieldConst.h"
+#include "gen/FieldFunc.h"
+#include "gen/FieldsScatPt.h"
+
+namespace {
+// A staggered lattice of one dimension with the scalar at half indices, sizes still to come.
+template <class T> Grid* staggered() {
+  return new T(1, true);
+}
+} // namespace
+
+const Field_prm::Table& Field_prm::registry() {
+  static const Table table{
+      emptyLine<FieldLattice>("FieldLattice"),
+      emptyLine<FieldConst>("FieldConst"),
+      emptyLine<FieldFunc>("FieldFunc"),
+      emptyLine<FieldScatPt>("FieldScatPt"),
+  };
+  return table;
+}
+
+const Fields_prm::Table& Fields_prm::registry() {
+  static const Table table{
+      emptyLine<FieldsLattice>("FieldLattice"),
+      emptyLine<FieldsConst>("FieldConst"),
+      emptyLine<FieldsFunc>("FieldFunc"),
+      emptyLine<FieldsScatPt>("FieldScatPt"),
+  };
+  return table;
+}
+
+const Grid_prm::Table& Grid_prm::registry() {
+  static const Table table{
+      emptyLine<GridLattice>("GridLattice"),
+      Table::Line{"GridLatticeB", [](const Grid_prm&) { return staggered<GridLatticeB>(); },
+                  staggered<GridLatticeB>},
+      Table::Line{"GridLatticeC", [](const Grid_prm&) { return staggered<GridLatticeC>(); },
+                  staggered<GridLatticeC>},
+      emptyLine<GridScatPt>("GridScatPt"),
+  };
+  return table;
+}
