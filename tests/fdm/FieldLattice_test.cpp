@@ -10,9 +10,11 @@
 #include "bt/Os.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/GridLatticeB.h"
+#include "gen/CurveAlongLine.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"
 #include "la/indexset/IndexSetBox.h"
+#include "menu/MenuSystem/CurvePlotFile.h"
 
 namespace {
 
@@ -245,6 +247,16 @@ TEST(FieldLattice, AddOfAnotherClassIsRefused) {
   v.fill(3.0);
   u.add(v, 2, 0.5);
   EXPECT_EQ(u.valueIndex(3), 5.5);
+}
+
+TEST(FieldLattice, CurveAlongLineKeepsTheSamplesInsideTheLattice) {
+  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  FieldLattice u(*g, "u");
+  u.fill(FieldFunc(linear2), 0);
+  qvtest::ScratchDir dir("qvflcurve");
+  CurvePlotFile file("line");
+  makeCurvePlotAlongLine(Ptv0ddouble(0.0, 0.5), Ptv0ddouble(2.0, 0.5), 4, file, u, "t", "u", "c");
+  EXPECT_EQ(qvtest::readFile(".line_1"), "0 -0.5\n0.5 1.5\n1 3.5\n");
 }
 
 } // namespace
