@@ -125,10 +125,10 @@ TEST(FieldScatPt, NoInterpolationAndConsistency) {
 }
 
 TEST(FieldScatPt, ScaleThenUnscaleRestores) {
-  GridScatPt g;
-  g.scan(Is("d=2 n=2 (1,2) (3,5)"));
   SpaceTimeScale s(2);
   s.setSpaceScale(Ptv0ddouble(2.0, 4.0), Ptv0ddouble(1.0, 0.0));
+  GridScatPt g;
+  g.scan(Is("d=2 n=2 (1,2) (3,5)"));
   g.attachScale(s);
   FieldScatPt u(g, "u");
   u.fill(3.0);
@@ -143,8 +143,10 @@ TEST(FieldScatPt, ScaleThenUnscaleRestores) {
 }
 
 TEST(FieldsScatPt, ComponentsShareTheGrid) {
-  GridScatPt g;
+  GridScatPt g, other;
   g.scan(Is("d=2 n=3 (0,0) (1,0) (0,1)"));
+  other.scan(Is("d=2 n=3 (0,0) (1,0) (0,1)"));
+  FieldScatPt elsewhere(other, "e");
   FieldsScatPt v(g, "v");
   ASSERT_EQ(v.getNoFields(), 2);
   EXPECT_EQ(v(1).getFieldname(), "v_1");
@@ -161,9 +163,6 @@ TEST(FieldsScatPt, ComponentsShareTheGrid) {
   EXPECT_EQ(r(2), -99999);
   EXPECT_EQ(rc.count(ReportCapture::ERROR), 1u);
   rc.clear();
-  GridScatPt other;
-  other.scan(Is("d=2 n=3 (0,0) (1,0) (0,1)"));
-  FieldScatPt elsewhere(other, "e");
   v.attach(elsewhere, 2);
   EXPECT_FALSE(v.ok());
   EXPECT_EQ(rc.last().text, "Grid for vector comp. no 2 != grid for comp. no 1");
