@@ -9,14 +9,9 @@
 #include "bt/bt1/Is_String.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-// The name list comes from the nonlinear solver registry (NonLinEqSolverFactory.cpp).
-void appendNonLinSolverNames(StringList& names);
-
 Handle_NonLinEqSolver_prm NonLinEqSolver_prm::master(new NonLinEqSolver_prm());
 
-NonLinEqSolver_prm::NonLinEqSolver_prm() {
-  appendNonLinSolverNames(classNames);
-}
+NonLinEqSolver_prm::NonLinEqSolver_prm() : classNames(nonLinEqSolverRegistry().names()) {}
 
 NonLinEqSolver_prm::NonLinEqSolver_prm(const NonLinEqSolver_prm&) : HandleId() {
   std::unique_ptr<char[]> where(eform("%s::copy-constructor", "NonLinEqSolver_prm"));

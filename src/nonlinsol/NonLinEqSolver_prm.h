@@ -8,6 +8,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "templates/SetOfNo.h"
@@ -16,6 +17,10 @@ class MenuSystem;
 class NonLinEqSolver;
 class NonLinEqSolver_prm;
 using Handle_NonLinEqSolver_prm = Handle<NonLinEqSolver_prm>;
+
+// The table of nonlinear methods by name (NonLinEqSolverFactory.cpp).
+using NonLinEqSolverRegistry = Registry<NonLinEqSolver, NonLinEqSolver_prm>;
+const NonLinEqSolverRegistry& nonLinEqSolverRegistry();
 
 class NonLinEqSolver_prm : public HandleId {
 protected:

@@ -10,44 +10,38 @@
 
 template class VecSimplest<Handle_ConvMonitor_prm>;
 
-namespace {
-struct MonitorEntry {
-  const char* name;
-  ConvMonitor* (*make)(const ConvMonitor_prm& p);
-};
-template <class M> ConvMonitor* make(const ConvMonitor_prm& p) {
-  return new M(p);
-}
 // The monitor classes by name: one line per class (the order of the menu's valid answers).
-const MonitorEntry monitorTable[] = {
-    {"CMAbsResidual", make<CMAbsResidual>},         {"CMAbsTrueResidual", make<CMAbsTrueResidual>},
-    {"CMRelResidual", make<CMRelResidual>},         {"CMRelResidualUB", make<CMRelResidualUB>},
-    {"CMRelTrueResidual", make<CMRelTrueResidual>}, {"CMAbsMixResidual", make<CMAbsMixResidual>},
-    {"CMRelMixResidual", make<CMRelMixResidual>},   {"CMRelResSolution", make<CMRelResSolution>},
-    {"CMAbsSeqResidual", make<CMAbsSeqResidual>},   {"CMAbsSeqSolution", make<CMAbsSeqSolution>},
-    {"CMRelSeqResidual", make<CMRelSeqResidual>},   {"CMRelSeqSolution", make<CMRelSeqSolution>},
-    {"CMAbsRefSolution", make<CMAbsRefSolution>},   {"CMRelRefSolution", make<CMRelRefSolution>},
-    {"CMAdaptCGprm", make<CMAdaptCGprm>},
-};
-} // namespace
+const ConvMonitorRegistry& convMonitorRegistry() {
+  using R = ConvMonitorRegistry;
+  static const R table{
+      R::lineWithoutEmpty<CMAbsResidual>("CMAbsResidual"),
+      R::lineWithoutEmpty<CMAbsTrueResidual>("CMAbsTrueResidual"),
+      R::lineWithoutEmpty<CMRelResidual>("CMRelResidual"),
+      R::lineWithoutEmpty<CMRelResidualUB>("CMRelResidualUB"),
+      R::lineWithoutEmpty<CMRelTrueResidual>("CMRelTrueResidual"),
+      R::lineWithoutEmpty<CMAbsMixResidual>("CMAbsMixResidual"),
+      R::lineWithoutEmpty<CMRelMixResidual>("CMRelMixResidual"),
+      R::lineWithoutEmpty<CMRelResSolution>("CMRelResSolution"),
+      R::lineWithoutEmpty<CMAbsSeqResidual>("CMAbsSeqResidual"),
+      R::lineWithoutEmpty<CMAbsSeqSolution>("CMAbsSeqSolution"),
+      R::lineWithoutEmpty<CMRelSeqResidual>("CMRelSeqResidual"),
+      R::lineWithoutEmpty<CMRelSeqSolution>("CMRelSeqSolution"),
+      R::lineWithoutEmpty<CMAbsRefSolution>("CMAbsRefSolution"),
+      R::lineWithoutEmpty<CMRelRefSolution>("CMRelRefSolution"),
+      R::lineWithoutEmpty<CMAdaptCGprm>("CMAdaptCGprm"),
+  };
+  return table;
+}
 
 Handle_ConvMonitor_prm ConvMonitor_prm::master(new ConvMonitor_prm());
 
-ConvMonitor_prm::ConvMonitor_prm() {
-  for (const auto& e : monitorTable)
-    names.append(e.name);
-}
+ConvMonitor_prm::ConvMonitor_prm() : names(convMonitorRegistry().names()) {}
 
 ConvMonitor_prm::~ConvMonitor_prm() = default;
 
 ConvMonitor* ConvMonitor_prm::create() const {
-  for (const auto& e : monitorTable)
-    if (monitor_tp == e.name)
-      return e.make(*this);
-  fatalerrorFP("ConvMonitor_prm::create",
-               "Classname \"%s\" is not in ConvMonitor hierarchy.\nLegal names are:\n%s",
-               monitor_tp.c_str(), validationString(names).c_str());
-  return nullptr;
+  return convMonitorRegistry().create(*this, monitor_tp.c_str(), "ConvMonitor_prm::create",
+                                      "Classname \"%s\" is not in ConvMonitor hierarchy.");
 }
 
 ConvMonitor_prm* ConvMonitor_prm::construct() {

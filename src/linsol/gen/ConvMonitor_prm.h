@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "datastruct/LinEqVector.h"
@@ -16,6 +17,10 @@ class MenuSystem;
 class ConvMonitor;
 class ConvMonitor_prm;
 using Handle_ConvMonitor_prm = Handle<ConvMonitor_prm>;
+
+// The table of monitor classes by name (ConvMonitor_prm.cpp).
+using ConvMonitorRegistry = Registry<ConvMonitor, ConvMonitor_prm>;
+const ConvMonitorRegistry& convMonitorRegistry();
 
 class ConvMonitor_prm : public HandleId {
 protected:

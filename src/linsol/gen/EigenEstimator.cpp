@@ -30,25 +30,30 @@ EigenEstCG::EigenEstCG(const String& creator) : EigenEstimator(creator) {
             creator.c_str());
 }
 
+// The estimator classes by name, each built for the solver that asks.
+const EigenEstimatorRegistry& eigenEstimatorRegistry() {
+  using R = EigenEstimatorRegistry;
+  static const R table{
+      {"EigenEstCG",
+       [](const EigenEstimator_prm& p) -> EigenEstimator* { return new EigenEstCG(p.creator); },
+       nullptr},
+  };
+  return table;
+}
+
 Handle_EigenEstimator_prm EigenEstimator_prm::master(new EigenEstimator_prm());
 
-EigenEstimator_prm::EigenEstimator_prm() {
-  classNames.append("EigenEstCG");
-}
+EigenEstimator_prm::EigenEstimator_prm() : classNames(eigenEstimatorRegistry().names()) {}
 
 EigenEstimator_prm::~EigenEstimator_prm() = default;
 
 bool EigenEstimator_prm::knows(const String& name) const {
-  return name == "EigenEstCG";
+  return eigenEstimatorRegistry().has(name.c_str());
 }
 
 EigenEstimator* EigenEstimator_prm::create() const {
-  if (classname == "EigenEstCG")
-    return new EigenEstCG(creator);
-  fatalerrorFP("EigenEstimator_prm::create",
-               "Classname \"%s\" is not in EigenEstimator hierarchy.\nLegal names are:\n%s",
-               classname.c_str(), validationString(classNames).c_str());
-  return nullptr;
+  return eigenEstimatorRegistry().create(*this, classname.c_str(), "EigenEstimator_prm::create",
+                                         "Classname \"%s\" is not in EigenEstimator hierarchy.");
 }
 
 EigenEstimator_prm* EigenEstimator_prm::construct() {

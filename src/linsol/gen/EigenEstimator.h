@@ -6,6 +6,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "linsol/gen/LinEqCommBlk.h"
@@ -38,6 +39,10 @@ public:
 
 class EigenEstimator_prm;
 using Handle_EigenEstimator_prm = Handle<EigenEstimator_prm>;
+
+// The table of estimator classes by name (EigenEstimator.cpp).
+using EigenEstimatorRegistry = Registry<EigenEstimator, EigenEstimator_prm>;
+const EigenEstimatorRegistry& eigenEstimatorRegistry();
 
 class EigenEstimator_prm : public HandleId {
 protected:

@@ -257,36 +257,32 @@ void LECommBlkTFQMR::debugPrint(Os os) const {
 
 // ------------------------------------------------------------------ LinEqCommBlk_prm
 
-namespace {
-struct CommBlkEntry {
-  const char* name;
-  LinEqCommBlk* (*make)(const String& solver_id);
-};
-// The block classes by name: one line per class.
-const CommBlkEntry commBlkTable[] = {
-    {"LinEqCommBlk", [](const String& id) -> LinEqCommBlk* { return new LinEqCommBlk(id); }},
-    {"LECommBlkCG", [](const String& id) -> LinEqCommBlk* { return new LECommBlkCG(id); }},
-    {"LECommBlkTFQMR", [](const String& id) -> LinEqCommBlk* { return new LECommBlkTFQMR(id); }},
-};
-} // namespace
+// The block classes by name: one line per class, each built for the solver that asks.
+const LinEqCommBlkRegistry& linEqCommBlkRegistry() {
+  using R = LinEqCommBlkRegistry;
+  static const R table{
+      {"LinEqCommBlk",
+       [](const LinEqCommBlk_prm& p) -> LinEqCommBlk* { return new LinEqCommBlk(p.solverId); },
+       nullptr},
+      {"LECommBlkCG",
+       [](const LinEqCommBlk_prm& p) -> LinEqCommBlk* { return new LECommBlkCG(p.solverId); },
+       nullptr},
+      {"LECommBlkTFQMR",
+       [](const LinEqCommBlk_prm& p) -> LinEqCommBlk* { return new LECommBlkTFQMR(p.solverId); },
+       nullptr},
+  };
+  return table;
+}
 
 Handle_LinEqCommBlk_prm LinEqCommBlk_prm::master(new LinEqCommBlk_prm());
 
-LinEqCommBlk_prm::LinEqCommBlk_prm() {
-  for (const auto& e : commBlkTable)
-    names.append(e.name);
-}
+LinEqCommBlk_prm::LinEqCommBlk_prm() : names(linEqCommBlkRegistry().names()) {}
 
 LinEqCommBlk_prm::~LinEqCommBlk_prm() = default;
 
 LinEqCommBlk* LinEqCommBlk_prm::create() const {
-  for (const auto& e : commBlkTable)
-    if (classname == e.name)
-      return e.make(solverId);
-  fatalerrorFP("LinEqCommBlk_prm::create",
-               "Classname \"%s\" is not in LinEqCommBlk hierarchy.\nLegal names are:\n%s",
-               classname.c_str(), validationString(names).c_str());
-  return nullptr;
+  return linEqCommBlkRegistry().create(*this, classname.c_str(), "LinEqCommBlk_prm::create",
+                                       "Classname \"%s\" is not in LinEqCommBlk hierarchy.");
 }
 
 LinEqCommBlk_prm* LinEqCommBlk_prm::construct() {

@@ -8,6 +8,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "datastruct/LinEqSystem.h"
@@ -97,6 +98,10 @@ public:
 
 class LinEqCommBlk_prm;
 using Handle_LinEqCommBlk_prm = Handle<LinEqCommBlk_prm>;
+
+// The table of block classes by name (LinEqCommBlk.cpp).
+using LinEqCommBlkRegistry = Registry<LinEqCommBlk, LinEqCommBlk_prm>;
+const LinEqCommBlkRegistry& linEqCommBlkRegistry();
 
 class LinEqCommBlk_prm : public HandleId {
   StringList names;

@@ -8,14 +8,9 @@
 #include "linsol/gen/LinEqSolver.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-// The name list comes from the solver registry (linsol/alg/LinEqSolverFactory.cpp).
-void appendSolverNames(StringList& names);
-
 Handle_LinEqSolver_prm LinEqSolver_prm::master(new LinEqSolver_prm());
 
-LinEqSolver_prm::LinEqSolver_prm() {
-  appendSolverNames(classNames);
-}
+LinEqSolver_prm::LinEqSolver_prm() : classNames(linEqSolverRegistry().names()) {}
 
 LinEqSolver_prm::~LinEqSolver_prm() = default;
 

@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 
@@ -14,6 +15,10 @@ class MenuSystem;
 class LinEqSolver;
 class LinEqSolver_prm;
 using Handle_LinEqSolver_prm = Handle<LinEqSolver_prm>;
+
+// The table of solver classes by name (LinEqSolverFactory.cpp).
+using LinEqSolverRegistry = Registry<LinEqSolver, LinEqSolver_prm>;
+const LinEqSolverRegistry& linEqSolverRegistry();
 
 class LinEqSolver_prm : public HandleId {
 protected:

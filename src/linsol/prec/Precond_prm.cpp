@@ -7,9 +7,6 @@
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-// The name list comes from the preconditioner registry (PrecondFactory.cpp).
-void appendPrecondNames(StringList& names);
-
 PrecAction::~PrecAction() = default;
 
 void PrecAction::genAction(LinEqVector&, LinEqVector&, TransposeMode) {
@@ -22,9 +19,7 @@ void PrecAction::matAction(LinEqMatrix&, LinEqVector&, LinEqVector&, TransposeMo
 
 Handle_Precond_prm Precond_prm::master(new Precond_prm());
 
-Precond_prm::Precond_prm() {
-  appendPrecondNames(names);
-}
+Precond_prm::Precond_prm() : names(precondRegistry().names()) {}
 
 Precond_prm::~Precond_prm() = default;
 

@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 
@@ -27,6 +28,10 @@ using Handle_PrecAction = Handle<PrecAction>;
 
 class Precond_prm;
 using Handle_Precond_prm = Handle<Precond_prm>;
+
+// The table of preconditioner classes by name (PrecondFactory.cpp).
+using PrecondRegistry = Registry<Precond, Precond_prm>;
+const PrecondRegistry& precondRegistry();
 
 class Precond_prm : public HandleId {
 protected:
