@@ -97,6 +97,14 @@ void LinEqSystemPrec::attach(Precond& p, Matrix_double& M, bool isA) {
   attachSide(p, &pb);
 }
 
+void LinEqSystemPrec::attachOnA(Precond_prm& p) {
+  PrecBasis pb;
+  pb.Apb = Amat;
+  pb.Apb_is_A = true;
+  Handle_Precond c(p.create());
+  attachSide(*c, &pb);
+}
+
 Handle_Precond LinEqSystemPrec::getPrec(bool left) {
   if (sysprec_mode == UNKNOWN_PREC) {
     if (!Cleft.ok())
@@ -120,6 +128,8 @@ void LinEqSystemPrec::initSide(bool left) {
   Handle_Precond& C = left ? Cleft : Cright;
   PrecBasis& basis = left ? ApbLeft : ApbRight;
   if (left ? attachedCleft : attachedCright) {
+    if (basis.Apb_is_A && Amat.ok())
+      basis.Apb = Amat; // the matrix attached now, also when A was attached after C
     C->redim(*sol);
     if (C->autoInit() && compute_prec)
       C->init(basis);

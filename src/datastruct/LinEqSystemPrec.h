@@ -1,6 +1,7 @@
 // LinEqSystemPrec: the linear system with a left preconditioner C_L and a right one C_R, so that
 // Krylov solvers work on C_L A C_R with r = b - A x, s = C_L r and z = C_R C_L r. Sides without a
-// preconditioner get the identity at init, which also records the preconditioning mode.
+// preconditioner get the identity at init, which also records the preconditioning mode. A basis
+// marked as the system matrix is the A attached at init.
 #pragma once
 
 #include "datastruct/LinEqSystemStd.h"
@@ -33,6 +34,9 @@ public:
   void attach(Precond& p);
   void attach(Precond& p, LinEqMatrix& M, bool isA);
   void attach(Precond& p, Matrix_double& M, bool isA);
+  // A preconditioner built on the system's own matrix: the one attached when the system is
+  // initialised, also when A is attached after this call.
+  void attachOnA(Precond_prm& p);
 
   Handle_Precond getPrec(bool left);
   void getPrec(LinEqMatrix& M, String& name, bool left) const;

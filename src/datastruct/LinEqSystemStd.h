@@ -69,6 +69,9 @@ public:
   const char* getInfo() const override { return "LinEqSystemStd"; }
   LinEqSystemStd* cast2LinEqSystemStd() const override { return const_cast<LinEqSystemStd*>(this); }
 
+  // Whether A is attached (or allocated), and whether A, x and b all are; nothing is reported.
+  bool hasMatrix() const { return Amat.ok(); }
+  bool hasData() const { return Amat.ok() && sol.ok() && rhs.ok(); }
   int getMatvecCalls() const { return matvecCalls; }
   int getFactorizeCalls() const { return factorizeCalls; }
   int getForwbackCalls() const { return forwbackCalls; }

@@ -19,16 +19,24 @@ void LinEqStatBlk::setSolver(LinEqSolver* s, HandleId* id) {
   solver = s;
 }
 
+void LinEqStatBlk::warnNoSolver(const char* where) const {
+  warningFP(where,
+            "There is no solver present. Have you called this function too               \nearly "
+            "(i.e. prior to calling LinEqAdm::getStatistics or some               \nsolver's "
+            "member function performance)?");
+}
+
+bool LinEqStatBlk::iterative() const {
+  return solver && solver->inCategory("IterativeSolver");
+}
+
 void LinEqStatBlk::print(Os os, bool detailed) const {
   if (!solver) {
-    warningFP("LinEqStatBlk::print",
-              "There is no solver present. Have you called this function too               \nearly "
-              "(i.e. prior to calling LinEqAdm::getStatistics or some               \nsolver's "
-              "member function performance)?");
+    warnNoSolver("LinEqStatBlk::print");
     return;
   }
-  const bool iterative = solver->inCategory("IterativeSolver");
-  const bool both = left_prec_stat.ok() && right_prec_stat.ok();
+  const bool iterative = this->iterative();
+  const bool both = bothPrecs();
   const SolverStatistics& s = solver_stat;
   if (!detailed) {
     os << s.name << ", n=" << system_stat.unknowns;

@@ -77,6 +77,9 @@ using VecSimplest_ConvStatistics = VecSimplest<ConvStatistics>;
 
 class LinEqSolver;
 using Handle_LinEqSolver = Handle<LinEqSolver>;
+class Reporter;
+class CurvePlotFile;
+class StringList;
 
 class LinEqStatBlk {
 public:
@@ -107,4 +110,37 @@ public:
   void setSolver(LinEqSolver* s, HandleId* id);
   // The summary as one line (detailed false) or as a short table.
   void print(Os os, bool detailed) const;
+
+  // Reports (LinEqStatReport.cpp): the three levels on a reporter, a section titled heading
+  // when one is given; an unknown level gives the compact form after a warning.
+  void print(Reporter& rep, VerbosityLevel level, const char* heading = nullptr) const;
+  void printCompact(Reporter& rep, const char* heading = nullptr) const;
+  void printExtended(Reporter& rep, const char* heading = nullptr) const;
+  // Also writes the convergence histories as curves and PostScript figures of the report.
+  void printDetailed(Reporter& rep, const char* heading = nullptr) const;
+  void printPrecondExtended(Reporter& rep, const PrecondStatistics& p) const;
+  void printPrecondDetailed(Reporter& rep, const PrecondStatistics& p) const;
+  void printConvExtended(Reporter& rep, const ConvStatistics& c) const;
+  void printConvDetailed(Reporter& rep, const ConvStatistics& c) const;
+  // The compound stopping test, "C_{1} AND C_{2} ..." in the reporter's math style.
+  String buildConvTest(Reporter& rep, const VecSimplest_ConvStatistics& records) const;
+  // The convergence histories as curves of cpf (base-10 logarithms when log_scale), and as
+  // PostScript plots in dir when postscript.
+  void plotMonitorData(CurvePlotFile& cpf, bool log_scale, bool postscript, const char* dir) const;
+
+  // A LaTeX table with one line per solve.
+  static void openLaTeXtable(Os os);
+  void putLaTeXline(Os os) const;
+  static void closeLaTeXtable(Os os);
+  // Column headings and values of a table of multiple runs.
+  static void writeHeadings(StringList& list);
+  void writeResults(StringList& list) const;
+
+private:
+  bool iterative() const;
+  bool bothPrecs() const { return left_prec_stat.ok() && right_prec_stat.ok(); }
+  void warnNoSolver(const char* where) const;
+  void printConv(Reporter& rep, const ConvStatistics& c, bool detailed) const;
+  void printSystemAndSolver(Reporter& rep, bool detailed) const;
+  void printPrecAndConv(Reporter& rep, bool detailed) const;
 };
