@@ -226,7 +226,7 @@ void ConvMonitor::plotMonitorData(CurvePlotFile& f, const String& title, const S
   cp.finish();
 }
 
-void ConvMonitor::popUpMonitorData(const String& name, const String&) {
+void ConvMonitor::popUpMonitorData(const String& name, const String& geometry) {
   if (!runtime_plot)
     return;
   CurvePlotFile f(aform("tmp.LinEqConvMonitorData.%s", casename.c_str()));
@@ -236,6 +236,7 @@ void ConvMonitor::popUpMonitorData(const String& name, const String&) {
   for (int i = 0; i < hpt; ++i)
     cp.addPair(i, logPoint(history(i + 1)));
   cp.finish();
+  cp.popUpPlot("gnuplot", geometry.c_str());
 }
 
 bool ConvMonitor::operator==(const ConvMonitor&) const {

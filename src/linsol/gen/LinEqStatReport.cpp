@@ -16,6 +16,13 @@ const char* text(bool b) {
   return b ? "true" : "false";
 }
 
+// The first stored text of a structure table (one-block systems have one, whatever the table's
+// dimensions).
+String firstEntry(const ArrayGenSimple_String& a) {
+  const VecSimplest<String>& v = a;
+  return v.size() >= 1 ? v(1) : String("");
+}
+
 // The curve family of the history figures of the detailed report.
 const char* const figureFamily = "tmp.convhist_figures.pl";
 
@@ -86,7 +93,7 @@ void LinEqStatBlk::printSystemAndSolver(Reporter& rep, bool detailed) const {
         rep.put(copy);
         rep.endTabular();
       } else {
-        rep.put(aform("Block structure of %s: %s", name, a(1).c_str()));
+        rep.put(aform("Block structure of %s: %s", name, firstEntry(a).c_str()));
       }
     };
     table("A", sy.structure_A, sy.block_rows > 1 || sy.block_cols > 1, sy.block_cols);

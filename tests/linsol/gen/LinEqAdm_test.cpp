@@ -196,12 +196,13 @@ TEST(LinEqAdm, AdviceForSlowDirectSolvesAtItsThresholds) {
     adm.setSolveTime(c.seconds);
     const std::string text = adm.adviceText(true).c_str();
     EXPECT_EQ(!text.empty(), c.advice) << c.rows << " " << c.seconds;
-    if (c.advice)
+    if (c.advice) {
       EXPECT_EQ(text, "\nADVICE from LinEqAdmFE:\nYou are using Gaussian elimination on "
                       "MatBandmatrices,\nand the CPU time is 200.5 seconds. You can probably "
                       "speed up the\nsolution of linear systems by switching to an iterative "
                       "solver.\nAlso switch to a sparse matrix storage format.\nSolver and "
                       "storage format can be set on the LinEqAdm submenu.\n\n");
+    }
   }
 }
 

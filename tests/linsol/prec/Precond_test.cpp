@@ -7,6 +7,7 @@
 #include "datastruct/DsTestUtil.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "la/LaTestUtil.h"
+#include "la/MatSparse.h"
 #include "linsol/alg/ConjGrad.h"
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/ResidualMonitors.h"
@@ -113,6 +114,121 @@ TEST(LinEqSystemPrec, ModesAndFillers) {
   }
 }
 
+TEST(LinEqSystemPrec, ModeAfterInitAndCountedApplications) {
+  struct Case {
+    bool left, right;
+    LinEqPrecMode mode;
+  };
+  const Case cases[] = {{false, false, NO_PREC},
+                        {true, false, LEFT_PREC},
+                        {false, true, RIGHT_PREC},
+                        {true, true, SPLIT_PREC}};
+  for (const Case& c : cases) {
+    Precond_prm pl, pr; // outlive the preconditioners that share them
+    Small s;
+    pl.preconditioner = pr.preconditioner = "PrecJacobi";
+    pr.left_prec = false;
+    if (c.left)
+      s.sys.attach(pl);
+    if (c.right)
+      s.sys.attach(pr);
+    EXPECT_EQ(s.sys.precMode(), UNKNOWN_PREC);
+    s.sys.init();
+    EXPECT_EQ(s.sys.precMode(), c.mode);
+    EXPECT_EQ(s.sys.hasLeftPrec(), c.left);
+    EXPECT_EQ(s.sys.hasRightPrec(), c.right);
+    // Each side is applied once; the identity put on an empty side is not counted.
+    Handle_LinEqVector y(blockVec({{0, 0}}));
+    s.sys.applyLeftPrec(*s.x, *y);
+    s.sys.applyRightPrec(*s.x, *y);
+    EXPECT_EQ(s.sys.getApplyLeftCalls(), c.left ? 1 : 0);
+    EXPECT_EQ(s.sys.getApplyRightCalls(), c.right ? 1 : 0);
+    EXPECT_STREQ(s.sys.getPrec(true)->getInfo(), c.left ? "PrecJacobi" : "PrecNone");
+    EXPECT_STREQ(s.sys.getPrec(false)->getInfo(), c.right ? "PrecJacobi" : "PrecNone");
+  }
+}
+
+// A one-block vector of n zeros.
+LinEqVector* zeros(int n) {
+  Handle_Vector_double v(new Vec_double(n));
+  v->fill(0.0);
+  return new LinEqVector(*v);
+}
+
+// y = 2 x for the user-defined forms that take an action (with or without their matrix).
+class Twice : public PrecAction {
+public:
+  void genAction(LinEqVector& x, LinEqVector& y, TransposeMode) override { y.add(0.0, y, 2.0, x); }
+  void matAction(LinEqMatrix&, LinEqVector& x, LinEqVector& y, TransposeMode) override {
+    y.add(0.0, y, 2.0, x);
+  }
+};
+
+TEST(Precond, EveryPreconditionerAppliesInPlace) {
+  // Each registered class, built on the 3 x 3 Poisson matrix (the factor form on its LU
+  // factors), gives the same y = C x when x and y are one vector as when they are two.
+  Handle_Matrix_double A(soltest::poisson2d(3));
+  const int n = 9;
+  Handle_Matrix_double factors(new Mat_double(soltest::dense(*A)));
+  FactStrategy lu;
+  ASSERT_TRUE(factors->factorize(lu));
+  Handle_PrecAction act(new Twice());
+  const StringList names = precondRegistry().names();
+  for (int k = 1; k <= names.getNoEntries(); ++k) {
+    const String name = names(k);
+    Precond_prm p; // outlives the preconditioner
+    p.preconditioner = name;
+    p.auto_init = false;
+    p.prec_action = act;
+    Handle_Precond c(p.create());
+    Handle_LinEqVector x(zeros(n));
+    for (int i = 1; i <= n; ++i)
+      static_cast<Vec_double&>(x->vec(1))(i) = 1.0 + 0.5 * i * (i % 3);
+    c->redim(*x);
+    PrecBasis basis;
+    basis.attach(*new LinEqMatrix(name == "PrecUserDefLU" ? *factors : *A), true);
+    c->init(basis);
+    Handle_LinEqVector y(zeros(n));
+    *y = 0.0;
+    c->apply(*x, *y);
+    c->apply(*x, *x);
+    EXPECT_EQ(values(*x), values(*y)) << name.c_str();
+    EXPECT_NE(values(*y), std::vector<double>(n, 0.0)) << name.c_str();
+  }
+}
+
+TEST(Precond, FactorizedCopyIgnoresLaterChangesWhileSplittingsFollowThem) {
+  Handle_Matrix_double A(soltest::poisson2d(4));
+  const int n = 16;
+  Handle_LinEqMatrix M(new LinEqMatrix(*A));
+  Handle_LinEqVector x(zeros(n));
+  *x = 1.0;
+  // Jacobi reads the shared basis at every application, RILU its factorized copy.
+  std::vector<Handle_Precond> precs;
+  for (const char* name : {"PrecJacobi", "PrecRILU"}) {
+    Handle_Precond_prm p(new Precond_prm());
+    p->preconditioner = name;
+    Handle_Precond c(p->create());
+    c->redim(*x);
+    PrecBasis basis;
+    basis.attach(*M, true);
+    c->init(basis);
+    precs.push_back(c);
+  }
+  auto applied = [&](int k) {
+    Handle_LinEqVector y(zeros(n));
+    precs[std::size_t(k)]->apply(*x, *y);
+    return values(*y);
+  };
+  const auto jacobi = applied(0), rilu = applied(1);
+  EXPECT_DOUBLE_EQ(jacobi[0], 0.25); // 1 / a(1,1)
+  A->fill(0.0);
+  for (int i = 1; i <= n; ++i) // A becomes 8 I
+    static_cast<MatSparse_double&>(*A).elm(i, i) = 8.0;
+  EXPECT_EQ(applied(0), std::vector<double>(n, 0.125));
+  EXPECT_EQ(applied(1), rilu);
+}
+
 TEST(Precond, UserDefinedWithoutActionIsTheIdentity) {
   Precond_prm p;
   p.preconditioner = "PrecUserDefProc";
@@ -136,7 +252,8 @@ TEST(Precond, InverseAndFactorFormsApplyInPlace) {
   inv.preconditioner = "PrecUserDefInv";
   Handle_Precond ci(inv.create());
   PrecBasis bi;
-  bi.attach(*new LinEqMatrix(*newMat({{0.5, 0}, {0, 0.25}})), false);
+  Handle_Matrix_double inverse(newMat({{0.5, 0}, {0, 0.25}}));
+  bi.attach(*new LinEqMatrix(*inverse), false);
   ci->redim(*x);
   ci->init(bi);
   ci->apply(*x, *x);
@@ -145,7 +262,8 @@ TEST(Precond, InverseAndFactorFormsApplyInPlace) {
   Precond_prm lu;
   lu.preconditioner = "PrecUserDefLU";
   Handle_Precond cl(lu.create());
-  LinEqMatrix* F = new LinEqMatrix(*newMat({{4, 1}, {2, 3}}));
+  Handle_Matrix_double factors(newMat({{4, 1}, {2, 3}}));
+  LinEqMatrix* F = new LinEqMatrix(*factors);
   FactStrategy f;
   ASSERT_TRUE(F->factorize(f));
   PrecBasis bl;
