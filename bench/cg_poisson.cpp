@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PoissonCsr.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "la/MatSparse.h"
 #include "la/SparseKernels.h"
@@ -25,35 +26,9 @@ namespace {
 
 constexpr int cg_steps = 40;
 
-struct Csr {
-  int n = 0;
-  std::vector<int> irow, jcol;
-  std::vector<double> a;
-};
-
-Csr poisson(int k, int dim) {
-  Csr m;
-  const long n = dim == 2 ? long(k) * k : long(k) * k * k;
-  m.n = int(n);
-  m.irow.push_back(1);
-  const long stride[3] = {1, k, long(k) * k};
-  for (long r = 0; r < n; ++r) {
-    const long c[3] = {r % k, (r / k) % k, dim == 3 ? r / (long(k) * k) : 0};
-    auto put = [&](long col, double v) {
-      m.jcol.push_back(int(col + 1));
-      m.a.push_back(v);
-    };
-    for (int d = dim - 1; d >= 0; --d)
-      if (c[d] > 0)
-        put(r - stride[d], -1.0);
-    put(r, 2.0 * dim);
-    for (int d = 0; d < dim; ++d)
-      if (c[d] < k - 1)
-        put(r + stride[d], -1.0);
-    m.irow.push_back(int(m.jcol.size()) + 1);
-  }
-  return m;
-}
+using qvbench::Csr;
+using qvbench::poisson;
+using qvbench::toMatSparse;
 
 // Bytes one unpreconditioned CG iteration must move: the matrix product (values, columns, row
 // starts, p read, q written), two inner products (p.q, r.r) and the residual norm of the stopping
@@ -90,19 +65,6 @@ void report(benchmark::State& state, const Csr& m, double sec, long long iterati
   state.counters["us_per_iteration"] = per * 1e6;
   state.counters["bytes_per_row"] = iterationBytes(m) / m.n;
   state.counters["triad_fraction"] = iterationBytes(m) / per / triadBandwidth();
-}
-
-MatSparse_double* toMatSparse(const Csr& m) {
-  auto* a = new MatSparse_double(m.n, m.n, int(m.jcol.size()), false);
-  SparseDS& p = a->pattern();
-  for (int i = 1; i <= m.n + 1; ++i)
-    p.irow(i) = m.irow[std::size_t(i - 1)];
-  for (int k = 1; k <= int(m.jcol.size()); ++k) {
-    p.jcol(k) = m.jcol[std::size_t(k - 1)];
-    (*a)(k) = m.a[std::size_t(k - 1)];
-  }
-  p.endInit();
-  return a;
 }
 
 void runQuvera(benchmark::State& state, int dim) {

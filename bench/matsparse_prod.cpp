@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PoissonCsr.h"
 #include "StreamTriad.h"
 #include "la/MatSparse.h"
 #include "la/SparseKernels.h"
@@ -17,39 +18,8 @@ namespace {
 
 using qvbench::triadBandwidth;
 
-struct Csr {
-  int n = 0;
-  std::vector<int> irow, jcol;
-  std::vector<double> a;
-};
-
-// Lattice Laplacian with k points per direction in dim dimensions (k^dim rows), natural ordering.
-Csr poisson(int k, int dim) {
-  Csr m;
-  const long n = dim == 2 ? long(k) * k : long(k) * k * k;
-  m.n = int(n);
-  m.irow.reserve(n + 1);
-  m.jcol.reserve(n * (2 * dim + 1));
-  m.a.reserve(n * (2 * dim + 1));
-  m.irow.push_back(1);
-  const long stride[3] = {1, k, long(k) * k};
-  for (long r = 0; r < n; ++r) {
-    long c[3] = {r % k, (r / k) % k, dim == 3 ? r / (long(k) * k) : 0};
-    auto put = [&](long col, double v) {
-      m.jcol.push_back(int(col + 1));
-      m.a.push_back(v);
-    };
-    for (int d = dim - 1; d >= 0; --d)
-      if (c[d] > 0)
-        put(r - stride[d], -1.0);
-    put(r, 2.0 * dim);
-    for (int d = 0; d < dim; ++d)
-      if (c[d] < k - 1)
-        put(r + stride[d], -1.0);
-    m.irow.push_back(int(m.jcol.size()) + 1);
-  }
-  return m;
-}
+using qvbench::Csr;
+using qvbench::poisson;
 
 // Bytes one product must move: values and columns, row starts, x once, y written once.
 double prodBytes(const Csr& m) {
@@ -96,19 +66,11 @@ void runProd(benchmark::State& state, int dim) {
 // The same product through the matrix interface: one virtual call per product, the kernel inside.
 void runMatSparse(benchmark::State& state, int dim) {
   const Csr m = poisson(int(state.range(0)), dim);
-  MatSparse_double a(m.n, m.n, int(m.jcol.size()), false);
-  SparseDS& p = a.pattern();
-  for (int i = 1; i <= m.n + 1; ++i)
-    p.irow(i) = m.irow[std::size_t(i - 1)];
-  for (int k = 1; k <= int(m.jcol.size()); ++k) {
-    p.jcol(k) = m.jcol[std::size_t(k - 1)];
-    a(k) = m.a[std::size_t(k - 1)];
-  }
-  p.endInit();
+  Handle_Matrix_double a(qvbench::toMatSparse(m));
   Vec_double x(m.n), y(m.n);
   for (int i = 1; i <= m.n; ++i)
     x(i) = 1.0 + 1e-3 * (i % 17);
-  const Matrix_double& A = a;
+  const Matrix_double& A = *a;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     A.prod(x, y, NOT_TRANSPOSED, false);
