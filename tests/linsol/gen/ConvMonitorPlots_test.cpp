@@ -161,19 +161,9 @@ TEST(linegraf, TextsFromTheMapNeverReachAShell) {
 TEST(LinEqStatBlk, DetailedReportWithHistoryFigures) {
   qvtest::ScratchDir dir;
   ToolsOnPath tools;
-  Handle_Matrix_double A(soltest::poisson2d(6));
-  Vec_double x(36), b(36);
-  x.fill(0.0);
-  b.fill(1.0);
-  LinEqSystemPrec sys(*A, x, b);
-  Handle_LinEqSolver_prm p(new LinEqSolver_prm());
-  p->solver_classname = "ConjGrad";
-  p->default_criterion = false;
-  Handle_LinEqSolver cg(p->create());
-  cg->cast2IterativeSolver()->attach(*new CMRelResidual(1e-8, ORIGINAL_RES, l2, 100));
-  ASSERT_TRUE(cg->solve(sys));
-  LinEqStatBlk stat;
-  cg->performance(stat);
+  montest::PoissonCG p(6, 1e-8, 300);
+  ASSERT_TRUE(p.solve());
+  LinEqStatBlk& stat = p.stat;
   Os os(String(""));
   ReportCapture cap;
   {
@@ -191,7 +181,7 @@ TEST(LinEqStatBlk, DetailedReportWithHistoryFigures) {
   EXPECT_TRUE(isPostScript("./tmp.convhist_figures.pl_1.ps"));
   // The history curve of the figure: one point per test, on a base-10 logarithmic scale.
   EXPECT_EQ(qvtest::lines(qvtest::readFile(".tmp.convhist_figures.pl_1")).size(),
-            std::size_t(cg->cast2IterativeSolver()->getItCount() + 1));
+            std::size_t(p.cg->cast2IterativeSolver()->getItCount() + 1));
 }
 
 } // namespace

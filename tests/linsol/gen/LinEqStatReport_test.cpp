@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "MonitorTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
@@ -109,20 +110,9 @@ TEST(LinEqStatBlk, OneLineSummaryDecidedByTheIterationLimit) {
 
 TEST(LinEqStatBlk, SolveThatEndsAtItsLimitIsNotConverged) {
   // Five CG steps cannot solve the 64-unknown Poisson problem.
-  Handle_Matrix_double A(soltest::poisson2d(8));
-  Vec_double x(64), b(64);
-  x.fill(0.0);
-  b.fill(1.0);
-  LinEqSystemPrec sys(*A, x, b);
-  Handle_LinEqSolver_prm p(new LinEqSolver_prm());
-  p->solver_classname = "ConjGrad";
-  p->default_criterion = false;
-  p->max_iterations = 5;
-  Handle_LinEqSolver cg(p->create());
-  cg->cast2IterativeSolver()->attach(*new CMRelResidual(1e-10, ORIGINAL_RES, l2, 100));
-  EXPECT_FALSE(cg->solve(sys));
-  LinEqStatBlk stat;
-  cg->performance(stat);
+  montest::PoissonCG p(8, 1e-10, 5);
+  EXPECT_FALSE(p.solve());
+  LinEqStatBlk& stat = p.stat;
   Os os(String(""));
   stat.print(os, false);
   const std::string line = text(os);
