@@ -163,8 +163,8 @@ TEST(LinEqAdm, DirectSolveAndTheBandStorageChange) {
   EXPECT_EQ(adm.getPrecondPrm().preconditioner, "PrecNone");
   cap.clear();
   // A direct solve: no iterations, converged, and the answer false.
+  Poisson p(4); // outlives the administrator, whose system refers to it
   LinEqAdm direct(EXTERNAL_STORAGE);
-  Poisson p(4);
   direct.attach(*p.A, p.x, p.b);
   EXPECT_TRUE(direct.solve());
   EXPECT_LE(p.relResidual(), 1e-13);
