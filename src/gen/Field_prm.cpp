@@ -5,6 +5,7 @@
 #include "fdm/FieldsLattice.h"
 #include "fdm/GridLatticeB.h"
 #include "fdm/GridLatticeC.h"
+#include "fem/GridFE.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"
 #include "gen/FieldsScatPt.h"
@@ -43,6 +44,7 @@ const Grid_prm::Table& Grid_prm::registry() {
                   staggered<GridLatticeB>},
       Table::Line{"GridLatticeC", [](const Grid_prm&) { return staggered<GridLatticeC>(); },
                   staggered<GridLatticeC>},
+      emptyLine<GridFE>("GridFE"),
       emptyLine<GridScatPt>("GridScatPt"),
   };
   return table;

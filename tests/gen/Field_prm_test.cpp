@@ -39,7 +39,7 @@ TEST(Factories, EveryNameBuildsItsClass) {
     EXPECT_EQ((madeClass<Field_prm, Field>(c[0])), c[1]);
     EXPECT_EQ((madeClass<Fields_prm, Fields>(c[0])), std::string("Fields") + (c[1] + 5));
   }
-  for (const char* g : {"GridLattice", "GridLatticeB", "GridLatticeC", "GridScatPt"})
+  for (const char* g : {"GridLattice", "GridLatticeB", "GridLatticeC", "GridFE", "GridScatPt"})
     EXPECT_EQ((madeClass<Grid_prm, Grid>(g)), g);
   std::unique_ptr<Grid_prm> p(Grid_prm::construct());
   p->classname = "GridLatticeB";
@@ -63,7 +63,7 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
     ASSERT_EQ(rc.count(ReportCapture::FATAL), 1u);
     EXPECT_EQ(rc.last().location, "Grid_prm::create");
     EXPECT_EQ(rc.last().text.substr(0, c.text.size()), c.text);
-    const std::string legal = "\nS/GridLattice/GridLatticeB/GridLatticeC/GridScatPt/";
+    const std::string legal = "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/GridScatPt/";
     EXPECT_EQ(rc.last().text.substr(rc.last().text.size() - legal.size()), legal);
   }
   std::unique_ptr<Fields_prm> f(Fields_prm::construct());
