@@ -1,0 +1,133 @@
+// Problems and calls of the algebraic multigrid routine for its tests: lattice Laplacians in
+// compressed rows with the diagonal first, the caller's arrays, the control words, and the
+// text the routine wrote to its output unit.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "la/amg/Amg1r5.h"
+#include "la/amg/AmgOutput.h"
+
+namespace amgtest {
+
+struct Problem {
+  int n = 0;
+  std::vector<double> a, u, f;
+  std::vector<int> ia, ja, ig;
+  int nda = 0, ndia = 0, ndja = 0, ndu = 0, ndf = 0, ndig = 0;
+  // The input matrix as given (rows with the diagonal first).
+  std::vector<double> a0;
+  std::vector<int> ia0, ja0;
+
+  // Array lengths as the sparse matrix's solve reserves them for 2 or 3 space dimensions.
+  void size(int dim) {
+    const int nnz = int(a0.size());
+    const double s = dim == 3 ? 2.0 : 1.0;
+    nda = ndja = int(s * (5 * n + 3 * nnz));
+    ndia = int(2.2 * s * n) + 1;
+    ndu = ndf = int(2.2 * s * n);
+    ndig = n + int((dim == 3 ? 11.8 : 5.4) * n);
+  }
+  // Fresh arrays: the input matrix copied in, right-hand side f0, U zero.
+  void load(const std::vector<double>& f0) {
+    a.assign(std::size_t(nda), 0.0);
+    ja.assign(std::size_t(ndja), 0);
+    ia.assign(std::size_t(ndia), 0);
+    u.assign(std::size_t(ndu), 0.0);
+    f.assign(std::size_t(ndf), 0.0);
+    ig.assign(std::size_t(ndig), 0);
+    std::copy(a0.begin(), a0.end(), a.begin());
+    std::copy(ja0.begin(), ja0.end(), ja.begin());
+    std::copy(ia0.begin(), ia0.end(), ia.begin());
+    std::copy(f0.begin(), f0.end(), f.begin());
+  }
+  // ||f0 - A0 u|| with the input matrix.
+  double residual(const std::vector<double>& f0) const {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double r = f0[std::size_t(i)];
+      for (int q = ia0[std::size_t(i)] - 1; q < ia0[std::size_t(i) + 1] - 1; ++q)
+        r -= a0[std::size_t(q)] * u[std::size_t(ja0[std::size_t(q)] - 1)];
+      s += r * r;
+    }
+    return std::sqrt(s);
+  }
+};
+
+// Rows from (column, value) lists; the diagonal is put first.
+inline Problem fromRows(const std::vector<std::vector<std::pair<int, double>>>& rows) {
+  Problem p;
+  p.n = int(rows.size());
+  p.ia0.push_back(1);
+  for (int i = 1; i <= p.n; ++i) {
+    const auto& r = rows[std::size_t(i - 1)];
+    for (const auto& [c, v] : r)
+      if (c == i) {
+        p.ja0.push_back(c);
+        p.a0.push_back(v);
+      }
+    for (const auto& [c, v] : r)
+      if (c != i) {
+        p.ja0.push_back(c);
+        p.a0.push_back(v);
+      }
+    p.ia0.push_back(int(p.a0.size()) + 1);
+  }
+  return p;
+}
+
+// The 5-point (dim 2) or 7-point (dim 3) Laplacian on a k^dim lattice of interior points.
+inline Problem poisson(int k, int dim) {
+  const int n = dim == 2 ? k * k : k * k * k;
+  std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(n));
+  for (int id = 0; id < n; ++id) {
+    int c[3] = {id % k, (id / k) % k, dim == 3 ? id / (k * k) : 0};
+    auto& r = rows[std::size_t(id)];
+    r.push_back({id + 1, 2.0 * dim});
+    int stride = 1;
+    for (int d = 0; d < dim; ++d, stride *= k) {
+      if (c[d] > 0)
+        r.push_back({id - stride + 1, -1.0});
+      if (c[d] < k - 1)
+        r.push_back({id + stride + 1, -1.0});
+    }
+  }
+  Problem p = fromRows(rows);
+  p.size(dim);
+  return p;
+}
+
+struct Controls {
+  int matrix = 12, iswtch = 4, iverb = 10, iunits = 11212, levelx = 25, istart = 13;
+  int ncyc = 10110;
+  double epscyc = 1e-12;
+  int iadapt = 27, nreldn = 1131, nsolco = 110, nrelup = 1131;
+  double ecg1 = 0.0, ecg2 = 0.25, ewt2 = 0.35;
+  int nwt = 2, ntrunc = 0;
+};
+
+// One call; returns the error code.
+inline int run(Problem& p, const Controls& c) {
+  Controls k = c;
+  int ierror = 0;
+  amg1r5_(p.a.data(), p.ia.data(), p.ja.data(), p.u.data(), p.f.data(), p.ig.data(), &p.nda,
+          &p.ndia, &p.ndja, &p.ndu, &p.ndf, &p.ndig, &p.n, &k.matrix, &k.iswtch, &k.iverb,
+          &k.iunits, &k.levelx, &k.istart, &k.ncyc, &k.epscyc, &k.iadapt, &k.nreldn, &k.nsolco,
+          &k.nrelup, &k.ecg1, &k.ecg2, &k.ewt2, &k.nwt, &k.ntrunc, &ierror);
+  return ierror;
+}
+
+// What the routine wrote to unit `unit` (the file fort.<unit> in the working directory); the
+// unit is closed, so the next write starts a new file.
+inline std::string unitText(int unit) {
+  qv::amg::closeUnit(unit);
+  const std::string name = "fort." + std::to_string(unit);
+  std::string t = qvtest::readFile(name);
+  std::remove(name.c_str());
+  return t;
+}
+
+} // namespace amgtest
