@@ -152,11 +152,18 @@ public:
   bool factLU();
   bool forwBackLU(Vec_double& b, Vec_double& x);
   bool errorLU(int excess, int flag);
+  bool factAMG();
+  void forwBackAMG(Vec_double& b, Vec_double& x);
+  // Moves each row's diagonal entry to the front of the row in the given compressed-row arrays
+  // (row starts ia[0..n], columns ja and values a, one-based numbers), as the multigrid routine
+  // wants them; the matrix's own pattern is not touched.
+  static void ReorderRowsDiag(int n, const int* ia, int* ja, double* a);
   int getLUsize() const { return lu_size; }
 
   // Settings taken from the parameter object.
   double getThreshold() const { return threshold; }
   int getSpaceDim() const { return nsd; }
+  void setSpaceDim(int d) { nsd = d; }
   int getAMDalgorithm() const { return amd_algorithm; }
   void setAMDalgorithm(int a) { amd_algorithm = a; }
   const VecSimplest_int& getOrdering() const { return ordering; }

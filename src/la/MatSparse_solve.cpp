@@ -21,6 +21,8 @@ bool MatSparse_double::factorize(const FactStrategy& s) {
     return factRILU(s.relax_RILU, s.fillin_level);
   case LU_FACT:
     return factLU();
+  case AMG_FACT:
+    return factAMG();
   default:
     errorFP("MatSparse(Type)::factorize",
             "Factorization strategy %s is not implemented for this matrix format",
@@ -42,6 +44,9 @@ void MatSparse_double::forwBack(Vector_double& bv, Vector_double& xv) {
     break;
   case LU_FACT:
     forwBackLU(*b, *x);
+    break;
+  case AMG_FACT:
+    forwBackAMG(*b, *x);
     break;
   default:
     errorFP("MatSparse(Type)::forwBack", "Triangular solves for factorization %s not available",

@@ -15,7 +15,7 @@ State& state() {
 
 int idec_(int value, int nslots, int* iarr) {
   const int ndigit = int(std::log10(double(value) + 0.5)) + 1;
-  int digits[16];
+  int digits[16] = {};
   int v = value;
   for (int i = ndigit; i >= 1; --i) {
     if (i <= 15)

@@ -131,3 +131,27 @@ inline std::string unitText(int unit) {
 }
 
 } // namespace amgtest
+
+namespace amgtest {
+
+// The bilinear finite-element stiffness matrix of -Laplace on a k x k lattice of interior nodes
+// (9-point stencil 8/3, -1/3).
+inline Problem bilinear(int k) {
+  std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(k * k));
+  for (int y = 0; y < k; ++y)
+    for (int x = 0; x < k; ++x) {
+      auto& r = rows[std::size_t(y * k + x)];
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx < 0 || yy < 0 || xx >= k || yy >= k)
+            continue;
+          r.push_back({yy * k + xx + 1, dx == 0 && dy == 0 ? 8.0 / 3.0 : -1.0 / 3.0});
+        }
+    }
+  Problem p = fromRows(rows);
+  p.size(2);
+  return p;
+}
+
+} // namespace amgtest
