@@ -84,6 +84,12 @@ void rwsrt_(Arrays& x, State& st, Space& sp, int k, double ecg1, double ecg2, in
   }
   const IntsInReals jtr(x.a.at(jtrst));
   const int base = listBase(st, k) - lo;
+  if (base + hi + 1 >= x.icgst) { // the list pointers would run into ICG
+    Out(st.ium, "(' *** ERROR IN RWSRT: NDIG TOO SMALL ***')");
+    ierror = 6;
+    st.time[1] += cpuNow() - t0;
+    return;
+  }
   int pos = 1;
   for (int i = lo; i <= hi; ++i) {
     const int c = x.ifine(i);

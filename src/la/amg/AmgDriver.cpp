@@ -95,7 +95,7 @@ void wrkcnt_(Arrays& x, State& st) {
         .d(cfac)
         .d(std::pow(cfac, 1.0 / st.ncyc0));
   }
-  if (st.kout <= 1)
+  if (st.kout <= 1 || st.levels < 1)
     return;
   static const char* lines[8] = {
       "(' 1 RWSRT   ',F7.2,'   11 INTADD   ',F7.2)", "(' 2 PRE-COL ',F7.2,'   12 RESCAL   ',F7.2)",

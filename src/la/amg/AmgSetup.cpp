@@ -382,6 +382,9 @@ void setup_(Arrays& x, State& st, int matrix, int levelx, double ecg1, double ec
   for (float& t : st.time)
     t = 0.0f;
   crsng_(x, st, levelx, ecg1, ecg2, ewt2, nwt, ntrunc, ierror);
+  // A failed setup leaves no usable hierarchy: later calls find none.
+  if (ierror > 0)
+    st.levels = 0;
 }
 
 void setifg_(Arrays& x, State& st) {
