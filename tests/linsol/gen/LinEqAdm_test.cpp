@@ -15,6 +15,7 @@
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/LinEqAdm.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "menu/MenuSystem/MenuTestUtil.h"
 
 namespace {
 
@@ -284,6 +285,35 @@ TEST(LinEqAdm, MenuLayoutSwitches) {
             std::string::npos);
   EXPECT_EQ(adm.getMonitorListPrm().getNoEntries(), 2);
   EXPECT_EQ(adm.getMonitorListPrm()(2).monitor_tp, "CMAbsResidual");
+  LinEqAdm::allowMenuChanges();
+  LinEqAdm::fullMenu(true, 1);
+}
+
+TEST(LinEqAdm, ShortMenuAsksForPreconditionerAndMonitorsAfterwards) {
+  // The preconditioner and monitor submenus come in a second dialogue, here answered on the
+  // command line; a direct solver has none.
+  menutest::CommandLine cl(
+      {"qvtest", "--iscl", "--prec_tp", "PrecSSOR", "--conv_tolerance", "1e-9"});
+  nomenudump = 1;
+  LinEqAdm::allowMenuChanges();
+  LinEqAdm::fullMenu(false, 0);
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  LinEqAdm::defineStatic(menu, 1);
+  EXPECT_FALSE(LinEqAdm::fullMenuInUse());
+  ReportCapture cap;
+  menu.set("basic method", "GaussElim");
+  LinEqAdm direct(EXTERNAL_STORAGE);
+  direct.scan(menu);
+  EXPECT_EQ(direct.getPrecondPrm().preconditioner, "PrecNone");
+  menu.set("basic method", "ConjGrad");
+  menu.set("no of additional convergence monitors", "1");
+  LinEqAdm adm(EXTERNAL_STORAGE);
+  adm.scan(menu);
+  EXPECT_EQ(adm.getPrecondPrm().preconditioner, "PrecSSOR");
+  ASSERT_EQ(adm.getMonitorListPrm().getNoEntries(), 1);
+  EXPECT_EQ(adm.getMonitorListPrm()(1).conv_tolerance, 1e-9);
+  EXPECT_TRUE(own(cap).empty()) << own(cap)[0].text;
   LinEqAdm::allowMenuChanges();
   LinEqAdm::fullMenu(true, 1);
 }
