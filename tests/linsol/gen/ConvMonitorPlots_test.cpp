@@ -2,6 +2,7 @@
 // the curve-plot tool (the built linegraf stand-in and gnuplot).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,7 +81,9 @@ TEST(ConvMonitorList, PopUpWindowsOfTheShownMonitors) {
   ThreeMonitors m;
   m.list.popUpMonitorData();
   nographics = saved;
-  const auto lines = rec.waitFor(2);
+  // The windows are started detached: their records may come in either order.
+  auto lines = rec.waitFor(2);
+  std::sort(lines.begin(), lines.end());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "gnuplot\t-geometry\t600x400+0+0\t.ttt-gnuplot");
   EXPECT_EQ(lines[1], "gnuplot\t-geometry\t600x400+20+20\t.ttt-gnuplot");
