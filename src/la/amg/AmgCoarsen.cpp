@@ -243,17 +243,21 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
       const int p = x.ifine(m);
       return (p >= jw0 && p < w && ja[p] == m) ? p : 0;
     };
-    auto blockSum = [&](int j, double& si) {
-      double s = 0.0;
+    // Sum of row j's entries over the block; `cancels` when they largely cancel, so that a
+    // share a_ij a_jm / s would amplify the coupling instead of spreading it.
+    auto blockSum = [&](int j, double& si, bool& cancels) {
+      double s = 0.0, sabs = 0.0;
       si = 0.0;
       for (int q = ia[j] + 1; q < rowEnd(j); ++q) {
         const int m = ja[q];
         if (inBlock(m)) {
           s += a[q];
+          sabs += std::fabs(a[q]);
           if (m == i)
             si = a[q];
         }
       }
+      cancels = std::fabs(s) < 0.5 * sabs;
       return s;
     };
     auto distribute = [&](int j, double aij, double s) {
@@ -290,11 +294,12 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
           continue;
         const double aij = a[j];
         double si;
-        const double s = blockSum(jj, si);
+        bool cancels;
+        const double s = blockSum(jj, si, cancels);
         if (nwt == 2) {
           const double aifirst = a[ia[i] + 1], ajfirst = a[ia[jj] + 1];
           if ((ewt2 / aifirst) * aij * ajfirst >= s - si) {
-            if (s == 0.0)
+            if (s == 0.0 || cancels)
               a[dpos] += aij;
             else
               distribute(jj, aij, s);
@@ -310,7 +315,7 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
             x.icg(i) = 1;
             madeCoarse = true;
           }
-        } else if (s == 0.0)
+        } else if (s == 0.0 || cancels)
           a[dpos] += aij;
         else
           distribute(jj, aij, s);
@@ -329,8 +334,9 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
       if (x.icg(jj) == 0)
         continue;
       double si;
-      const double s = blockSum(jj, si);
-      if (s == 0.0)
+      bool cancels;
+      const double s = blockSum(jj, si, cancels);
+      if (s == 0.0 || cancels)
         a[dpos] += a[j];
       else
         distribute(jj, a[j], s);

@@ -297,3 +297,124 @@ TEST(AmgSetup, ShortArrayPrintsSpaceTableAndRerunSucceeds) {
 }
 
 } // namespace
+
+namespace {
+
+// The statistics as printed: convergence block, space requirements and complexities (the work
+// count between them holds CPU times and is left out).
+TEST(AmgStatistics, PrintedBlocks) {
+  qvtest::ScratchDir dir("qvamg");
+  Problem p = poisson(10, 2);
+  p.load(std::vector<double>(std::size_t(p.n), 1.0));
+  Controls k;
+  k.iverb = 12;
+  k.ncyc = 10104;
+  k.iunits = 11213;
+  EXPECT_EQ(run(p, k), 0);
+  unitText(13);
+  const std::string out = unitText(12);
+  const std::size_t work = out.find("\n\n ************** WORK COUNT");
+  const std::size_t space = out.find("\n\n ********* SPACE REQUIREMENTS");
+  ASSERT_NE(work, std::string::npos);
+  ASSERT_NE(space, std::string::npos);
+  const std::string shown = out.substr(0, work) + out.substr(space);
+  const std::string want = qvtest::fixture("la/amg/data", "poisson10_statistics.txt");
+  EXPECT_EQ(shown, want) << shown;
+  // The work count: a header, eight lines of setup and per-cycle times, the sums.
+  const std::string wc = out.substr(work, space - work);
+  EXPECT_NE(wc.find("\n   PREP       SEC       SOL      SEC/CYCLE\n"
+                    " -----------------------------------------\n"
+                    " 1 RWSRT   "),
+            std::string::npos)
+      << wc;
+  EXPECT_NE(wc.find("   18 ------   "), std::string::npos);
+  EXPECT_NE(wc.find("\n   SUM     "), std::string::npos);
+}
+
+// Edge cases of the setup: one level only, no strong couplings, zero pairs, a U too short for
+// the setup's own work.
+TEST(AmgSetup, EdgeCases) {
+  qvtest::ScratchDir dir("qvamg");
+  {
+    Problem p = poisson(10, 2);
+    p.load(std::vector<double>(std::size_t(p.n), 1.0));
+    Controls k;
+    k.levelx = 1;
+    k.iswtch = 0; // as 4
+    EXPECT_EQ(run(p, k), 0);
+    const std::string out = unitText(12);
+    EXPECT_EQ(state().levels, 1);
+    EXPECT_EQ(out.find("INTERPOLATION"), std::string::npos) << out;
+  }
+  // Rows whose diagonal outweighs twice the off-diagonal sum have no strong couplings with
+  // ECG1 = 0.5: nothing to coarsen.
+  for (double ecg1 : {0.5, 0.0}) {
+    std::vector<std::vector<std::pair<int, double>>> rows(64);
+    for (int i = 1; i <= 64; ++i) {
+      rows[std::size_t(i - 1)].push_back({i, 10.0});
+      if (i > 1)
+        rows[std::size_t(i - 1)].push_back({i - 1, -1.0});
+      if (i < 64)
+        rows[std::size_t(i - 1)].push_back({i + 1, -1.0});
+    }
+    Problem p = fromRows(rows);
+    p.size(2);
+    p.load(std::vector<double>(64, 1.0));
+    Controls k;
+    k.ecg1 = ecg1;
+    EXPECT_EQ(run(p, k), 0);
+    unitText(12);
+    if (ecg1 != 0.0)
+      EXPECT_EQ(state().levels, 1);
+    else
+      EXPECT_GT(state().levels, 1);
+    EXPECT_LT(p.residual(std::vector<double>(64, 1.0)), 1e-8);
+  }
+  // A stored zero pair (2,5), (5,2) is removed; the zero (3,4) with a non-zero partner stays.
+  {
+    std::vector<std::vector<std::pair<int, double>>> rows(6);
+    for (int i = 1; i <= 6; ++i)
+      rows[std::size_t(i - 1)].push_back({i, 4.0});
+    auto pair = [&](int i, int j, double vij, double vji) {
+      rows[std::size_t(i - 1)].push_back({j, vij});
+      rows[std::size_t(j - 1)].push_back({i, vji});
+    };
+    pair(1, 2, -1.0, -1.0);
+    pair(2, 5, 0.0, 0.0);
+    pair(3, 4, 0.0, -1.0);
+    Problem p = fromRows(rows);
+    p.size(2);
+    p.load(std::vector<double>(6, 1.0));
+    Controls k;
+    k.levelx = 1;
+    k.matrix = 22; // (3,4) and (4,3) differ
+    k.ntrunc = 1;  // removal on level 1 happens all the same
+    EXPECT_EQ(run(p, k), 0);
+    unitText(12);
+    auto row = [&](int i) {
+      std::vector<int> c;
+      for (int q = p.ia[std::size_t(i - 1)]; q < p.ia[std::size_t(i)]; ++q)
+        c.push_back(p.ja[std::size_t(q - 1)]);
+      return c;
+    };
+    EXPECT_EQ(row(2), (std::vector<int>{2, 1}));
+    EXPECT_EQ(row(5), (std::vector<int>{5}));
+    EXPECT_EQ(row(3), (std::vector<int>{3, 4}));
+    EXPECT_EQ(row(4), (std::vector<int>{4, 3}));
+  }
+  // U long enough for the points of all levels is still too short for the setup's figures:
+  // the space table and code 4, no cycles.
+  {
+    Problem p = poisson(30, 2);
+    p.ndu = p.n + p.n / 2 + 5;
+    p.load(std::vector<double>(std::size_t(p.n), 1.0));
+    Controls k;
+    EXPECT_EQ(run(p, k), 4);
+    const std::string out = unitText(12);
+    EXPECT_NE(out.find(" **************** SPACE REQUIREMENTS ****************"),
+              std::string::npos);
+    EXPECT_EQ(out.find("CONVERGENCE"), std::string::npos);
+  }
+}
+
+} // namespace

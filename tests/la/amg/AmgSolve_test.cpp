@@ -243,3 +243,36 @@ TEST(AmgSolve, CycleLinesWithFullOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// On the coarse levels of a 3-D Laplacian, couplings whose distribution sum nearly cancels go to
+// the diagonal: every interpolation weight stays in [-1, 1], each fine point's weights sum to at
+// most 1, and the V-cycle keeps its convergence factor.
+TEST(AmgSetup, InterpolationWeightsStayBounded) {
+  qvtest::ScratchDir dir("qvamg");
+  Problem p = poisson(30, 3);
+  const auto f0 = rhs(p.n);
+  p.load(f0);
+  Controls k;
+  k.ecg2 = 0.125;
+  k.iverb = 11;
+  EXPECT_EQ(run(p, k), 0);
+  unitText(12);
+  const auto& st = state();
+  ASSERT_GE(st.levels, 6);
+  for (int l = 1; l < st.levels; ++l)
+    for (int b = st.iminw[l]; b <= st.imaxw[l]; ++b) {
+      const int e = b < st.imaxw[l] ? p.ig[std::size_t(b)] : p.ia[std::size_t(st.imin[l + 1] - 1)];
+      double sum = 0.0;
+      for (int q = p.ig[std::size_t(b - 1)]; q < e; ++q) {
+        const double w = p.a[std::size_t(q - 1)];
+        EXPECT_LE(std::fabs(w), 1.0) << "level " << l << " block " << b;
+        sum += w;
+      }
+      EXPECT_LE(sum, 1.0 + 1e-12) << "level " << l << " block " << b;
+    }
+  EXPECT_LT(std::pow(st.res / st.res0, 1.0 / st.ncyc0), 0.15);
+}
+
+} // namespace
