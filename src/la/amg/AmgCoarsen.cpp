@@ -204,7 +204,7 @@ void pcol_(Arrays& x, State& st, Space& sp, int k, int jtrst, int irst, int& ier
   st.time[2] += cpuNow() - t0;
 }
 
-void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& ierror) {
+void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int irst, int& ierror) {
   const float t0 = cpuNow();
   auto& a = x.a;
   auto& ia = x.ia;
@@ -229,6 +229,7 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
   auto rowEnd = [&](int i) { return ia[i + 1]; }; // rows of this level still end at ia[i+1]
   for (int i = lo; i <= hi; ++i)
     x.ifine(i) = 0;
+  const IntsInReals match(x.u.at(irst));
   int nb = st.iminw[k], added = 0;
   for (int i = lo; i <= hi; ++i) {
     if (x.icg(i) >= 0)
@@ -244,15 +245,20 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
       return (p >= jw0 && p < w && ja[p] == m) ? p : 0;
     };
     // Sum of row j's entries over the block; `cancels` when they largely cancel, so that a
-    // share a_ij a_jm / s would amplify the coupling instead of spreading it.
+    // share a_ij a_jm / s would amplify the coupling instead of spreading it. The positions of
+    // those entries in row j are kept in the integer work of U (at most one per block entry,
+    // and a block holds at most as many entries as the level has points).
+    int nmatch = 0;
     auto blockSum = [&](int j, double& si, bool& cancels) {
       double s = 0.0, sabs = 0.0;
       si = 0.0;
+      nmatch = 0;
       for (int q = ia[j] + 1; q < rowEnd(j); ++q) {
         const int m = ja[q];
         if (inBlock(m)) {
           s += a[q];
           sabs += std::fabs(a[q]);
+          match.set(++nmatch, q);
           if (m == i)
             si = a[q];
         }
@@ -260,10 +266,12 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
       cancels = std::fabs(s) < 0.5 * sabs;
       return s;
     };
-    auto distribute = [&](int j, double aij, double s) {
-      for (int q = ia[j] + 1; q < rowEnd(j); ++q)
-        if (const int p = inBlock(ja[q]))
-          a[p] += aij * a[q] / s;
+    // Row j's share of a_ij for every block entry, from the positions just found.
+    auto distribute = [&](double aij, double s) {
+      for (int t = 1; t <= nmatch; ++t) {
+        const int q = match.get(t);
+        a[inBlock(ja[q])] += aij * a[q] / s;
+      }
     };
     for (;;) {
       w = jw0;
@@ -302,7 +310,7 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
             if (s == 0.0 || cancels)
               a[dpos] += aij;
             else
-              distribute(jj, aij, s);
+              distribute(aij, s);
           } else if (failures == 0) {
             failures = 1;
             tentative = jj;
@@ -318,7 +326,7 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
         } else if (s == 0.0 || cancels)
           a[dpos] += aij;
         else
-          distribute(jj, aij, s);
+          distribute(aij, s);
       }
       if (rebuild)
         continue;
@@ -339,7 +347,7 @@ void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& i
       if (s == 0.0 || cancels)
         a[dpos] += a[j];
       else
-        distribute(jj, a[j], s);
+        distribute(a[j], s);
     }
     x.icg(i) = -nb;
     x.ig[nb + 1] = w;

@@ -100,7 +100,7 @@ struct Space {
 void rwsrt_(Arrays& x, State& st, Space& sp, int k, double ecg1, double ecg2, int jtrst,
             int& ierror);
 void pcol_(Arrays& x, State& st, Space& sp, int k, int jtrst, int irst, int& ierror);
-void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int& ierror);
+void pwint_(Arrays& x, State& st, Space& sp, int k, double ewt2, int nwt, int irst, int& ierror);
 void opdfn_(Arrays& x, State& st, Space& sp, int k, int& ierror);
 
 // Solution phase.

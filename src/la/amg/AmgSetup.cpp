@@ -304,7 +304,7 @@ void crsng_(Arrays& x, State& st, int levelx, double ecg1, double ecg2, double e
     if (code == 0)
       pcol_(x, st, sp, k - 1, jtrst, sp.mdiw - sp.iirs + 1, code);
     if (code == 0)
-      pwint_(x, st, sp, k - 1, ewt2, nwt, code);
+      pwint_(x, st, sp, k - 1, ewt2, nwt, sp.mdiw - sp.iirs + 1, code);
     if (code <= 0) {
       const int warn = code;
       code = 0;

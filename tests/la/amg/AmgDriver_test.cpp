@@ -411,8 +411,7 @@ TEST(AmgSetup, EdgeCases) {
     Controls k;
     EXPECT_EQ(run(p, k), 4);
     const std::string out = unitText(12);
-    EXPECT_NE(out.find(" **************** SPACE REQUIREMENTS ****************"),
-              std::string::npos);
+    EXPECT_NE(out.find(" **************** SPACE REQUIREMENTS ****************"), std::string::npos);
     EXPECT_EQ(out.find("CONVERGENCE"), std::string::npos);
   }
 }
