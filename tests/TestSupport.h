@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/String.h"
 
@@ -80,6 +81,62 @@ struct CaptureStdout {
   CaptureStdout() { s_o.rebind(String("")); }
   ~CaptureStdout() { s_o.rebind(std::cout); }
   std::string text() const { return s_o.getString().c_str(); }
+};
+
+// The standard reporters, writing into memory and answering their prompts from a text, while it
+// lives: how a test states that it expects reports and checks their exact bytes. Restores the
+// reporters and report_io it found.
+class StandardReporters {
+public:
+  explicit StandardReporters(const char* input = "\n")
+      : saved_fn{errorFPcf, fatalerrorFPcf, warningFPcf, usageFPcf}, saved_io(report_io) {
+    out_().clear();
+    in_() = input;
+    setErrorMessageOnStdout();
+    report_io = ReportIO{[](const char* t, std::size_t n) { out_().append(t, n); }, [] {},
+                         [] {
+                           const char*& in = in_();
+                           return *in ? int(static_cast<unsigned char>(*in++)) : EOF;
+                         }};
+  }
+  ~StandardReporters() {
+    errorFPcf = saved_fn[0];
+    fatalerrorFPcf = saved_fn[1];
+    warningFPcf = saved_fn[2];
+    usageFPcf = saved_fn[3];
+    report_io = saved_io;
+  }
+  // What the reporters wrote so far.
+  const std::string& text() const { return out_(); }
+
+  StandardReporters(const StandardReporters&) = delete;
+  StandardReporters& operator=(const StandardReporters&) = delete;
+
+private:
+  static std::string& out_() {
+    static std::string s;
+    return s;
+  }
+  static const char*& in_() {
+    static const char* s = "";
+    return s;
+  }
+  ReporterFn saved_fn[4];
+  ReportIO saved_io;
+};
+
+// Sets a global to a value while it lives and puts the old value back at the end, also when an
+// ASSERT leaves the test early.
+template <class T> class SetForScope {
+public:
+  SetForScope(T& var, const T& value) : ref(var), old(var) { ref = value; }
+  ~SetForScope() { ref = old; }
+  SetForScope(const SetForScope&) = delete;
+  SetForScope& operator=(const SetForScope&) = delete;
+
+private:
+  T& ref;
+  T old;
 };
 
 } // namespace qvtest

@@ -9,12 +9,7 @@ template <class T>
 ArrayGenSimple<T>::ArrayGenSimple(const ArrayGenSimple& x) : Vec(x.size()), VecSimple<T>(), Gen() {
   for (int p = 1; p <= x.size() && this->base1; ++p)
     this->base1[p] = x.base1[p];
-  Ptv0dint n;
-  x.getDim(n);
-  Gen::init(n);
-  Ptv0dint b;
-  x.getBase(b);
-  Gen::setBase(b);
+  this->copyLayout(x); // the lengths and bases as they are: a copy never reports
 }
 
 template <class T> ArrayGenSimple<T>& ArrayGenSimple<T>::operator=(const ArrayGenSimple& x) {

@@ -1,26 +1,12 @@
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-// Points the standard reporters' output at a string and answers the prompt from a text.
-class ReportText {
-public:
-  explicit ReportText(const char* input = "\n") : saved_(report_io) {
-    out_.clear();
-    in_ = input;
-    report_io = ReportIO{[](const char* t, std::size_t n) { out_.append(t, n); }, [] {},
-                         [] { return *in_ ? int(static_cast<unsigned char>(*in_++)) : EOF; }};
-  }
-  ~ReportText() { report_io = saved_; }
-  const std::string& text() const { return out_; }
-
-private:
-  ReportIO saved_;
-  static inline std::string out_;
-  static inline const char* in_ = "";
-};
+using ReportText = qvtest::StandardReporters;
+using qvtest::SetForScope;
 
 const char* const advice = "\nTo find the source of this error, you can re-run your code with "
                            "--verbose 1.\nThis error will then try to trig a core dump.\nUsing "
@@ -37,7 +23,7 @@ TEST(Errors, ErrorReportText) {
 
 TEST(Errors, ExceptionModeThrowsWithoutOutput) {
   ReportText io;
-  exceptions = 1;
+  SetForScope<int> mode(exceptions, 1);
   try {
     errorFP("A::f", "bad value %d", 3);
     ADD_FAILURE() << "no exception";
@@ -54,7 +40,6 @@ TEST(Errors, ExceptionModeThrowsWithoutOutput) {
     EXPECT_STREQ(e.message.c_str(),
                  "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
   }
-  exceptions = 0;
   EXPECT_EQ(io.text(), "");
 }
 
@@ -80,22 +65,19 @@ TEST(Errors, LongTextsAreNeverCut) {
   ReportCapture cap;
   errorFP("L", "<%s>", word.c_str());
   EXPECT_EQ(cap.last().text, "<" + word + ">");
-  exceptions = 1;
+  SetForScope<int> mode(exceptions, 1);
   try {
     errorFP("L", "%s|%s", word.c_str(), word.c_str());
   } catch (const QvException& e) {
     EXPECT_NE(std::string(e.message.c_str()).find(word + "|" + word + "\n\n"), std::string::npos);
   }
-  exceptions = 0;
 }
 
 TEST(Errors, LaterRevisionHeadersAlwaysPrint) {
   ReportText io("");
-  error_reports_later_revision = true;
-  exceptions = 1; // no effect in the later revision
+  SetForScope<bool> later(error_reports_later_revision, true);
+  SetForScope<int> mode(exceptions, 1); // no effect in the later revision
   errorFP("A::f", "bad value %d", 3);
-  exceptions = 0;
-  error_reports_later_revision = false;
   EXPECT_EQ(io.text(), std::string("\n\n>>>>> ERROR:  A::f reports:\nbad value 3\n\n") + advice +
                            "\nHit <CR> to continue execution: \n");
 }
@@ -111,6 +93,7 @@ TEST(Errors, WindowSetIsSilent) {
 }
 
 TEST(Errors, CaptureRecordsAndRestores) {
+  const ReporterFn error_before = errorFPcf, warning_before = warningFPcf;
   {
     ReportCapture cap;
     errorFP("L1", "e %d", 1);
@@ -121,8 +104,8 @@ TEST(Errors, CaptureRecordsAndRestores) {
     EXPECT_EQ(cap.reports()[0].text, "e 1");
     EXPECT_EQ(cap.reports()[2].location, "L3");
   }
-  EXPECT_EQ(errorFPcf, &error___stdout);
-  EXPECT_EQ(warningFPcf, &warning___stdout);
+  EXPECT_EQ(errorFPcf, error_before);
+  EXPECT_EQ(warningFPcf, warning_before);
 }
 
 // ---------------------------------------------------------------- behaviour that ends the run

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ProcManager.h"
 #include <gtest/gtest.h>
@@ -96,23 +97,20 @@ TEST(ProcManager, SlaveIteration) {
 
 TEST(ProcManager, ParallelRunNamesTheProcessorInReports) {
   BoundManager bound(new ParallelManager());
-  exceptions = 1;
-  try {
-    errorFP("A::f", "x");
-    ADD_FAILURE();
-  } catch (const QvException& e) {
-    EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling an exception from processor 3:  A::f "
-                                    "reports:\nx\n\n");
+  qvtest::StandardReporters io;
+  {
+    qvtest::SetForScope<int> mode(exceptions, 1);
+    try {
+      errorFP("A::f", "x");
+      ADD_FAILURE();
+    } catch (const QvException& e) {
+      EXPECT_STREQ(e.message.c_str(), "\n\n>>>>> Handling an exception from processor 3:  A::f "
+                                      "reports:\nx\n\n");
+    }
   }
-  exceptions = 0;
-  std::string out;
-  static std::string* sink;
-  sink = &out;
-  const ReportIO saved = report_io;
-  report_io.write = [](const char* t, std::size_t n) { sink->append(t, n); };
   const int n = warningCount() + 1;
   warningFP("B", "w");
-  report_io = saved;
+  const std::string out = io.text();
   EXPECT_EQ(out, "\n\n>>>>> WARNING from processor 3:  B reports: (warning no. " +
                      std::to_string(n) + ")\nw\n\n");
 }

@@ -178,7 +178,8 @@ TEST(Mat, PowersStateAndTransposeMode) {
   Mat_double sq(2, 2), c(2, 2);
   sq.fill(1.0);
   FactStrategy s;
-  c.fill(2.0);
+  c.fill(1.0);
+  c(1, 1) = c(2, 2) = 2.0;
   c.factorize(s);
   ASSERT_TRUE(c.factorized());
   c.prod(sq, sq);

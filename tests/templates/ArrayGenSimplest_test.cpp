@@ -54,7 +54,12 @@ TEST(ArrayGenSimplest, ThreeIndicesAndBases) {
   a.getBase(b1, b2, b3);
   EXPECT_EQ(b1 * 100 + b2 * 10 + b3, -100 + 0 + 5);
   Ptv0dint m;
-  a.getMaxI(m);
+  {
+    ReportCapture cap; // an argument of another length is reported, then sized
+    a.getMaxI(m);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, "arg.dimension (=0) incompatible with internal dim.(=3)");
+  }
   ASSERT_EQ(m.n, 3);
   EXPECT_EQ(m(1), 0);
   EXPECT_EQ(m(2), 2);
