@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bt/Is.h"
+#include "bt/Registry.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
 #include "la/MatDiag.h"
@@ -13,13 +14,27 @@
 #include "la/MatTri.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
+namespace {
+using MatrixRegistry = Registry<Matrix_double, Matrix_prm_double>;
+
+// The storage formats created by name, one line each, in the order of the menu's answers.
+const MatrixRegistry& matrixRegistry() {
+  static const MatrixRegistry table{
+      MatrixRegistry::line<Mat_double>("Mat"),
+      MatrixRegistry::line<Mat_double>("MatDense"),
+      MatrixRegistry::line<MatBand_double>("MatBand"),
+      MatrixRegistry::line<MatSparse_double>("MatSparse"),
+      MatrixRegistry::line<MatDiag_double>("MatDiag"),
+      MatrixRegistry::line<MatTri_double>("MatTri"),
+      MatrixRegistry::line<MatEBEdouble>("MatEBE"),
+  };
+  return table;
+}
+} // namespace
+
 Handle_Matrix_prm_double Matrix_prm_double::master(new Matrix_prm_double());
 
-Matrix_prm_double::Matrix_prm_double() {
-  for (const char* n : {"Mat", "MatDense", "MatBand", "MatStructSparse", "MatSparse", "MatDiag",
-                        "MatTri", "MatEBE"})
-    names.append(String(n));
-}
+Matrix_prm_double::Matrix_prm_double() : names(matrixRegistry().names()) {}
 
 Matrix_prm_double::Matrix_prm_double(const Matrix_prm_double& p) : Matrix_prm_double() {
   *this = p;
@@ -52,40 +67,15 @@ const StringList& Matrix_prm_double::hierStatic() {
   return master->hier();
 }
 
+static const char* const unknown_storage = "The matrix storage scheme is not impl. (class \"%s\")";
+
 Matrix_double* Matrix_prm_double::create() const {
-  if (storage == "Mat" || storage == "MatDense")
-    return new Mat_double(*this);
-  if (storage == "MatSparse")
-    return new MatSparse_double(*this);
-  if (storage == "MatBand")
-    return new MatBand_double(*this);
-  if (storage == "MatDiag")
-    return new MatDiag_double(*this);
-  if (storage == "MatTri")
-    return new MatTri_double(*this);
-  if (storage == "MatEBE")
-    return new MatEBEdouble(*this);
-  fatalerrorFP("Matrix(Type)::create", "The matrix storage scheme is not impl. (class \"%s\")",
-               storage.c_str());
-  return nullptr;
+  return matrixRegistry().create(*this, storage.c_str(), "Matrix(Type)::create", unknown_storage);
 }
 
 Matrix_double* Matrix_prm_double::createEmpty() const {
-  if (storage == "Mat" || storage == "MatDense")
-    return new Mat_double();
-  if (storage == "MatSparse")
-    return new MatSparse_double();
-  if (storage == "MatBand")
-    return new MatBand_double();
-  if (storage == "MatDiag")
-    return new MatDiag_double();
-  if (storage == "MatTri")
-    return new MatTri_double();
-  if (storage == "MatEBE")
-    return new MatEBEdouble();
-  fatalerrorFP("Matrix(Type)::createEmpty", "The matrix storage scheme is not impl. (class \"%s\")",
-               storage.c_str());
-  return nullptr;
+  return matrixRegistry().createEmpty(storage.c_str(), "Matrix(Type)::createEmpty",
+                                      unknown_storage);
 }
 
 void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {

@@ -1,17 +1,29 @@
 #include "la/Vector_prm.h"
 
 #include "bt/Errors.h"
+#include "bt/Registry.h"
 #include "la/ArrayGen.h"
 #include "la/ArrayGenSel.h"
 #include "la/Matrix_prm.h"
 #include "la/Vec.h"
 
+namespace {
+using VectorRegistry = Registry<Vector_double, Vector_prm_double>;
+
+// The vector storage formats created by name, one line each.
+const VectorRegistry& vectorRegistry() {
+  static const VectorRegistry table{
+      VectorRegistry::line<Vec_double>("Vec"),
+      VectorRegistry::lineWithoutEmpty<ArrayGen_double>("ArrayGen"),
+      VectorRegistry::lineWithoutEmpty<ArrayGenSel_double>("ArrayGenSel"),
+  };
+  return table;
+}
+} // namespace
+
 Handle_Vector_prm_double Vector_prm_double::master(new Vector_prm_double());
 
-Vector_prm_double::Vector_prm_double() {
-  for (const char* n : {"Vec", "ArrayGen", "ArrayGenSel"})
-    names.append(String(n));
-}
+Vector_prm_double::Vector_prm_double() : names(vectorRegistry().names()) {}
 
 Vector_prm_double::Vector_prm_double(const Matrix_prm_double& m) : Vector_prm_double() {
   fill(m);
@@ -49,14 +61,8 @@ const StringList& Vector_prm_double::hierStatic() {
 }
 
 Vector_double* Vector_prm_double::create() const {
-  if (storage == "Vec")
-    return new Vec_double(*this);
-  if (storage == "ArrayGen")
-    return new ArrayGen_double(*this);
-  if (storage == "ArrayGenSel")
-    return new ArrayGenSel_double(*this);
-  fatalerrorFP("Vector_prm(Type)::create", "storage type \"%s\" not impl.", storage.c_str());
-  return nullptr;
+  return vectorRegistry().create(*this, storage.c_str(), "Vector_prm(Type)::create",
+                                 "storage type \"%s\" not impl.");
 }
 
 void Vector_prm_double::fill(const Matrix_prm_double& m) {

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "la/Matrix.h"
 #include "la/Matrix_prm.h"
 #include "la/Vector.h"
 #include "la/Vector_prm.h"
@@ -159,6 +160,58 @@ TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms) {
   const std::string last = "\n    threshold value = -1\n";
   ASSERT_GT(t.size(), last.size());
   EXPECT_EQ(t.substr(t.size() - last.size()), last);
+}
+
+} // namespace
+
+namespace {
+
+// Every storage name the menu offers builds a matrix, empty and from the parameters; a name
+// outside the list is fatal and the report lists the legal names.
+TEST(Matrix_prm, EveryListedStorageIsCreated) {
+  const StringList& names = Matrix_prm_double::hierStatic();
+  ASSERT_GT(names.size(), 0);
+  for (int i = 1; i <= names.size(); ++i) {
+    Matrix_prm_double p;
+    p.storage = names(i);
+    p.nrows = p.ncolumns = 2;
+    p.sparse_adrs.rebind(pattern2());
+    Handle_Matrix_double made(p.create()), empty(p.createEmpty());
+    EXPECT_TRUE(made.ok()) << names(i).c_str();
+    EXPECT_TRUE(empty.ok()) << names(i).c_str();
+  }
+  Matrix_prm_double p;
+  p.storage = "NoSuchStorage";
+  ReportCapture cap;
+  EXPECT_THROW(p.create(), QvException);
+  EXPECT_THROW(p.createEmpty(), QvException);
+  ASSERT_EQ(cap.count(ReportCapture::FATAL), 2u);
+  const std::string legal = std::string("\nLegal names are:\n") + validationString(names).c_str();
+  EXPECT_EQ(cap.reports()[0].location, "Matrix(Type)::create");
+  EXPECT_EQ(cap.reports()[0].text,
+            "The matrix storage scheme is not impl. (class \"NoSuchStorage\")" + legal);
+  EXPECT_EQ(cap.reports()[1].location, "Matrix(Type)::createEmpty");
+}
+
+TEST(Vector_prm, EveryListedStorageIsCreated) {
+  const StringList& names = Vector_prm_double::hierStatic();
+  ASSERT_GT(names.size(), 0);
+  for (int i = 1; i <= names.size(); ++i) {
+    Vector_prm_double p;
+    p.storage = names(i);
+    p.nentries = 3;
+    Handle_Vector_double v(p.create());
+    EXPECT_TRUE(v.ok()) << names(i).c_str();
+  }
+  Vector_prm_double p;
+  p.storage = "NoSuchStorage";
+  ReportCapture cap;
+  EXPECT_THROW(p.create(), QvException);
+  ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+  EXPECT_EQ(cap.last().location, "Vector_prm(Type)::create");
+  EXPECT_EQ(cap.last().text, std::string("storage type \"NoSuchStorage\" not impl.\nLegal names "
+                                         "are:\n") +
+                                 validationString(names).c_str());
 }
 
 } // namespace
