@@ -321,7 +321,7 @@ void Mat_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMode 
         yp[j] += row[j] * xi;
     }
   }
-  const_cast<Mat_double*>(this)->setWork(MATVEC_WORK, m * n);
+  setWork(MATVEC_WORK, m * n);
 }
 
 void Mat_double::prod(const Matrix_double& A, const Matrix_double& B, TransposeMode ta,

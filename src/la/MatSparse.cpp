@@ -533,7 +533,7 @@ void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, Transpos
     for (int i = 0; i < ylen; ++i)
       yp[i] = 0.0;
   }
-  const_cast<MatSparse_double*>(this)->setWork(MATVEC_WORK, p.getNoNonzeroes());
+  setWork(MATVEC_WORK, p.getNoNonzeroes());
 }
 
 // ---------------------------------------------------------------- constraints

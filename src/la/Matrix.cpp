@@ -1,5 +1,7 @@
 #include "la/Matrix.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -83,6 +85,39 @@ void Matrix_double::rowManip(LinEqConstraint&, Vec_double&, VecSimple_int&) {
   fatalerrorFP("Matrix::rowManip", "not yet impl. for subclass %s", getInfo());
 }
 
+void Matrix_double::notOffered(const char* operation) const {
+  errorFP(aform("Matrix(Type)::%s", operation).c_str(), "not implemented for %s", getInfo());
+}
+
+bool Matrix_double::factorize(const FactStrategy&) {
+  notOffered("factorize");
+  return false;
+}
+void Matrix_double::forwBack(Vector_double&, Vector_double&) {
+  notOffered("forwBack");
+}
+void Matrix_double::SSOR1it(Vector_double&, const Vector_double&, const Vector_double&, double,
+                            TransposeMode) const {
+  notOffered("SSOR1it");
+}
+void Matrix_double::SSORsolve(Vector_double&, const Vector_double&, double, TransposeMode) const {
+  notOffered("SSORsolve");
+}
+void Matrix_double::SOR1it(Vector_double&, const Vector_double&, const Vector_double&, double,
+                           TransposeMode) const {
+  notOffered("SOR1it");
+}
+void Matrix_double::SORsolve(Vector_double&, const Vector_double&, double, TransposeMode) const {
+  notOffered("SORsolve");
+}
+void Matrix_double::Jacobi1it(Vector_double&, const Vector_double&, const Vector_double&,
+                              TransposeMode) const {
+  notOffered("Jacobi1it");
+}
+void Matrix_double::Jacobisolve(Vector_double&, const Vector_double&, TransposeMode) const {
+  notOffered("Jacobisolve");
+}
+
 const char* Matrix_double::getInfo() const {
   return "Matrix_double";
 }
@@ -111,9 +146,11 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   is >> ncols;
   is->ignore('=');
   is >> nent;
-  if (nent <= 0 || double(nrows) * double(ncols) < double(nent))
+  if (nent <= 0 || nrows < 0 || ncols < 0 || double(nrows) * double(ncols) < double(nent))
     errorFP("Matrix(Type):: load", "Inconsistent file: nrows = %d, ncolumns = %d, nentries = %d",
             nrows, ncols, nent);
+  if (nrows < 0 || ncols < 0)
+    return; // no matrix has such sizes: nothing is read or changed
   if (nent < 0)
     nent = 0;
   is->ignore(':');
@@ -137,17 +174,25 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
     if (e.row > 0 && e.col > 0)
       entries.push_back(e);
   }
-  const int keep = int(entries.size());
+  // The index set in row order, each position once, whatever the order of the file; the values
+  // are then set in the file's order, so a repeated position keeps its last value.
+  std::vector<std::pair<int, int>> positions;
+  positions.reserve(entries.size());
+  for (const Entry& e : entries)
+    positions.emplace_back(e.row, e.col);
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  const int keep = int(positions.size());
   VecSimple_int rows(keep), cols(keep);
   for (int k = 1; k <= keep; ++k) {
-    rows(k) = entries[std::size_t(k - 1)].row;
-    cols(k) = entries[std::size_t(k - 1)].col;
+    rows(k) = positions[std::size_t(k - 1)].first;
+    cols(k) = positions[std::size_t(k - 1)].second;
   }
   if (!validIndexSet(rows, cols, nrows, ncols))
     redim(rows, cols, nrows, ncols);
   fill(0.0);
-  for (int k = 1; k <= keep; ++k)
-    elm(rows(k), cols(k)) = entries[std::size_t(k - 1)].value;
+  for (const Entry& e : entries)
+    elm(e.row, e.col) = e.value;
 }
 
 double identity(const double& v) {

@@ -36,11 +36,13 @@ protected:
   bool is_factorized = false;
   FactType fact_tp = LU_FACT;
   PivotType pivot_tp = NO_PIVOT;
-  int work[n_work] = {};
+  // Work counts of the last operations; the const operations (products, relaxation) record
+  // theirs too, so the counters are not part of the matrix's value.
+  mutable int work[n_work] = {};
 
   // Counter slot of a kept kind, -1 for a kind without counter.
   static int workSlot(MatrixWork kind);
-  void setWork(MatrixWork kind, int count) {
+  void setWork(MatrixWork kind, int count) const {
     const int s = workSlot(kind);
     if (s >= 0)
       work[s] = count;
@@ -86,19 +88,21 @@ public:
                     bool add = false) const = 0;
   virtual void colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done);
   virtual void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done);
-  virtual bool factorize(const FactStrategy& s) = 0;
-  virtual void forwBack(Vector_double& b, Vector_double& x) = 0;
+  // Operations a storage format may lack: the base reports "not implemented for <class>"
+  // (getInfo()) at "Matrix(Type)::<operation>" and changes nothing; factorize then gives false.
+  virtual bool factorize(const FactStrategy& s);
+  virtual void forwBack(Vector_double& b, Vector_double& x);
   virtual void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-                       double omega, TransposeMode t) const = 0;
+                       double omega, TransposeMode t) const;
   virtual void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
-                         TransposeMode t) const = 0;
+                         TransposeMode t) const;
   virtual void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-                      double omega, TransposeMode t) const = 0;
+                      double omega, TransposeMode t) const;
   virtual void SORsolve(Vector_double& x, const Vector_double& b, double omega,
-                        TransposeMode t) const = 0;
+                        TransposeMode t) const;
   virtual void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
-                         TransposeMode t) const = 0;
-  virtual void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const = 0;
+                         TransposeMode t) const;
+  virtual void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const;
   virtual void print(Os os, const char* name, int perLine) const = 0;
   virtual void printAscii(Os os, const char* name) const = 0;
   virtual void scan(Is is) = 0;
@@ -115,6 +119,11 @@ public:
   virtual void* cast2doubleMatBandLapack() const { return nullptr; }
   virtual MatEBEdouble* cast2MatEBEdouble() const { return nullptr; }
 
+protected:
+  // The report of an operation this storage format does not offer.
+  void notOffered(const char* operation) const;
+
+public:
   void resetFact(bool factorized = false, FactType type = LU_FACT, PivotType pivot = NO_PIVOT) {
     is_factorized = factorized;
     fact_tp = type;
