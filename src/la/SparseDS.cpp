@@ -284,9 +284,12 @@ void SparseDS::scan(Is is) {
 }
 
 void SparseDS::validateScanned() {
-  bool good = irow_.size() == nrows_ + 1 && jcol_.size() >= nnz_;
+  // The row starts must give exactly the announced number of entries, all of them stored
+  // (compared without forming nrows_ + 1, which a size line of INT_MAX rows would overflow).
+  bool good = irow_.size() >= 1 && irow_.size() - 1 == nrows_ && jcol_.size() >= nnz_;
+  if (good)
+    good = irow_(1) == 1 && irow_(irow_.size()) - 1 == nnz_;
   if (good && nrows_ > 0) {
-    good = irow_(1) >= 1 && irow_(nrows_ + 1) - 1 <= jcol_.size();
     for (int i = 1; good && i <= nrows_; ++i)
       good = irow_(i) <= irow_(i + 1);
     for (int k = 1; good && k < irow_(nrows_ + 1); ++k)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/RunSettings.h"
 #include "la/LinEqConstraint.h"
 

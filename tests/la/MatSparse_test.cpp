@@ -333,3 +333,64 @@ TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine) {
 }
 
 } // namespace
+
+// An operation the format does not offer is the base class's one report, naming the class.
+TEST(MatSparse, OperationNotOfferedIsReportedByTheBase) {
+  MatSparse_double a;
+  Vec_double x(2), y(2), b(2);
+  ReportCapture cap;
+  a.Jacobi1it(x, y, b, NOT_TRANSPOSED);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "Matrix(Type)::Jacobi1it");
+  EXPECT_EQ(cap.last().text, "not implemented for MatSparse_double");
+}
+
+// Patterns whose row starts disagree with the entry count are refused before anything reads or
+// writes past the values: the matrix is left empty and consistent.
+TEST(MatSparse, ScanRefusesPatternsThatDisagreeWithTheirCount) {
+  const char* const inputs[] = {
+      // row starts give 2 entries, the pattern and the values 1
+      "2 2 1 0\n2 2 1\n[3] p_irow $ (1)=1 (2)=2 (3)=3\n[2] p_jcol $ (1)=1 (2)=2\n[1] v $ (1)=5\n",
+      // a row count at the integer limit
+      "2147483647 1 0 0\n2147483647 1 0\n[1] p_irow $ (1)=1\n[1] p_jcol $ (1)=1\n[1] v $ (1)=5\n",
+      // row starts beyond the stored columns
+      "1 1 1 0\n1 1 1\n[2] p_irow $ (1)=1 (2)=3\n[1] p_jcol $ (1)=1\n[1] v $ (1)=5\n",
+  };
+  for (const char* text : inputs) {
+    ReportCapture cap;
+    MatSparse_double b;
+    b.scan(Is(String(text)));
+    EXPECT_GE(cap.count(ReportCapture::ERROR), 1u) << text;
+    EXPECT_EQ(cap.reports()[0].location, "SparseDS::scan") << text;
+    EXPECT_EQ(b.getNoNonzeroes(), 0) << text;
+    Os os(String(""));
+    b.print(os, "p", 3);
+  }
+}
+
+// Matlab-form loads: entries in any order and repeated positions give the pattern in row order,
+// each position once, with the last value read; sizes no matrix can have are refused.
+TEST(MatSparse, MatlabLoadOfUnorderedRepeatedAndNegativeForms) {
+  qvtest::ScratchDir dir;
+  const std::string head = "datatype = 'real';\n\nnrows = 2; ncolumns = 2; \nnentries = 4; \n\n"
+                           "A = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n";
+  qvtest::writeFile("unordered.m",
+                    head + "A(2,1) = 21;\nA(1,1) = 11;\nA(2,2) = 5;\nA(2,2) = 22;\n");
+  MatSparse_double a;
+  a.load("unordered.m", "A");
+  EXPECT_TRUE(a.pattern().consistent());
+  EXPECT_EQ(a.getNoNonzeroes(), 3);
+  EXPECT_EQ(a(1, 1), 11.0);
+  EXPECT_EQ(a(2, 1), 21.0);
+  EXPECT_EQ(a(2, 2), 22.0);
+
+  qvtest::writeFile("negative.m", "datatype = 'real';\n\nnrows = -1; ncolumns = -1; \nnentries = "
+                                  "1; \n\nA = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n"
+                                  "A(1,1) = 1;\n");
+  ReportCapture cap;
+  MatSparse_double b;
+  b.load("negative.m", "A");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Inconsistent file: nrows = -1, ncolumns = -1, nentries = 1");
+  EXPECT_EQ(b.getNoRows(), 0);
+}

@@ -1,6 +1,7 @@
 // MenuInput: the line source a menu dialogue reads its commands from (the console, a
 // file of commands, a text); the console counts as an interactive dialogue.
 #pragma once
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -13,6 +14,13 @@ public:
   virtual bool getline(std::string& line) = 0;
   // True for the console input (prompts are shown, unknown names are reported).
   virtual bool interactive() const = 0;
+
+  // The longest command line; a longer one is reported and skipped whole.
+  static constexpr std::size_t maxLineLength = 8998;
+
+protected:
+  // Drops a carriage return at the end; false (after the report) for an overlong line.
+  static bool acceptLine(std::string& line);
 };
 
 // Lines of a standard stream.

@@ -1,9 +1,12 @@
 #include "menu/MenuSystem/MenuLists.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <ostream>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -31,25 +34,42 @@ int logfileSet = 0;
 
 } // namespace
 
-bool MenuStreamInput::getline(std::string& line) {
-  if (!std::getline(is_, line))
-    return false;
+bool MenuInput::acceptLine(std::string& line) {
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
-  return true;
+  if (line.size() <= maxLineLength)
+    return true;
+  errorFP("MenuInput::getline", "an input line of %zu characters (more than %zu) is skipped",
+          line.size(), maxLineLength);
+  return false;
+}
+
+bool MenuStreamInput::getline(std::string& line) {
+  while (std::getline(is_, line))
+    if (acceptLine(line))
+      return true;
+  return false;
 }
 
 bool MenuIsInput::getline(std::string& line) {
-  if (!is_.ok() || is_->eof())
+  if (!is_.ok())
     return false;
-  String l;
-  is_->getline(l, '\n');
-  line = str(l);
-  if (line.empty() && is_->eof())
-    return false;
-  if (!line.empty() && line.back() == '\r')
-    line.pop_back();
-  return true;
+  // Character by character: a line is never split, whatever its length.
+  for (;;) {
+    line.clear();
+    char c = 0;
+    bool any = false;
+    while (is_->get(c)) {
+      any = true;
+      if (c == '\n')
+        break;
+      line += c;
+    }
+    if (!any)
+      return false;
+    if (acceptLine(line))
+      return true;
+  }
 }
 
 bool MenuIsInput::interactive() const {
@@ -331,16 +351,49 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
   }
 }
 
-bool MenuLists::readCommandFile(const std::string& name, bool reportMissing) {
-  // A file that is neither here nor (for a case directory) in the parent directory is
-  // reported instead of ending the run, so that a mistyped name at the terminal is harmless.
+namespace {
+// The command files being read, outermost first (as opened); a file that includes itself, directly
+// or through others, is refused, and so is nesting deeper than maxNesting.
+std::vector<std::string>& filesBeingRead() {
+  static std::vector<std::string> files;
+  return files;
+}
+constexpr std::size_t maxNesting = 32;
+
+std::string fileIdentity(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
+  return ec ? name : p.string();
+}
+} // namespace
+
+bool MenuLists::readCommandFile(const std::string& name, bool fromCommandLine) {
+  // The interactive file command reports a file that is neither here nor (for a case directory)
+  // in the parent directory and keeps the dialogue, so that a mistyped name is harmless; a file
+  // given on the command line is opened as any input file, and a missing one ends the run.
   const bool here = !name.empty() && OpSysUtil::fileExists(S(name));
   const bool parent = !name.empty() && !(casedir == ".") && OpSysUtil::fileExists(S("../" + name));
-  if (!here && !parent) {
-    if (reportMissing)
-      errorFP("MenuLists::file", "could not open the input file \"%s\"", name.c_str());
+  if (!here && !parent && !fromCommandLine) {
+    errorFP("MenuLists::file", "could not open the input file \"%s\"", name.c_str());
     return false;
   }
+  std::vector<std::string>& reading = filesBeingRead();
+  const std::string id = fileIdentity(here || !parent ? name : "../" + name);
+  if (std::find(reading.begin(), reading.end(), id) != reading.end()) {
+    errorFP("MenuLists::file", "the input file \"%s\" is already being read; not read again",
+            name.c_str());
+    return false;
+  }
+  if (reading.size() >= maxNesting) {
+    errorFP("MenuLists::file", "input files nested more than %zu deep; \"%s\" is not read",
+            maxNesting, name.c_str());
+    return false;
+  }
+  reading.push_back(id);
+  struct Pop {
+    std::vector<std::string>& r;
+    ~Pop() { r.pop_back(); }
+  } pop{reading};
   MenuIsInput in(Is(S(name), INFILE));
   promptStream(in, false);
   return true;
@@ -353,7 +406,7 @@ void MenuLists::file(const char* name) {
   }
   InputSource saved = source_;
   source_ = IS_STREAM;
-  readCommandFile(name, true);
+  readCommandFile(name, false);
   source_ = saved;
 }
 
@@ -433,7 +486,7 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
                      a.c_str());
       errorFP("MenuLists::promptCommandLine", "Missing argument (filename) to %s command",
               a.c_str());
-      readCommandFile("", true);
+      readCommandFile("", true); // the empty name: no such file, which ends the run
       continue;
     }
     ++i;

@@ -88,8 +88,9 @@ public:
 
 private:
   void appendNode(MenuItemBase* n);
-  // Reads a file of commands at this level; false when it cannot be opened.
-  bool readCommandFile(const std::string& name, bool reportMissing);
+  // Reads a file of commands at this level; false when it is not read. A missing file is
+  // reported and skipped from the file command, fatal when given on the command line.
+  bool readCommandFile(const std::string& name, bool fromCommandLine);
 
   String description_;
   String prompt_;

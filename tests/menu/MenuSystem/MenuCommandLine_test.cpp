@@ -186,3 +186,36 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
   l.initCommandLine();
   EXPECT_EQ(l.getInputSource(), IS_STREAM);
 }
+
+namespace {
+
+// A batch run never goes on with default answers: a missing input file given on the command
+// line ends the run, while the file command only reports it.
+TEST(MenuCommandLine, MissingDefaultFileIsFatal) {
+  TempDir tmp;
+  nomenudump = 1;
+  for (const char* option : {"-D", "--Default", "+Default"}) {
+    CommandLine cl({"prog", "--iscl", option, "missing.i"});
+    MenuSystem m;
+    m.init("Test", "TEST");
+    define(m);
+    ReportCapture cap;
+    EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException) << option;
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().location, "Is::createFileOrStringIs");
+    EXPECT_EQ(cap.last().text, "could not open file \"missing.i\", maybe it does not exist\nin "
+                               "the current directory?\n");
+  }
+  CommandLine cl({"prog"});
+  MenuSystem m;
+  m.init("Test", "TEST");
+  define(m);
+  ReportCapture cap;
+  m.getMenuListsPtr()->file("missing.i");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+  EXPECT_EQ(cap.last().text, "could not open the input file \"missing.i\"");
+}
+
+} // namespace

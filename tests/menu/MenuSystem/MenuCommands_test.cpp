@@ -175,3 +175,42 @@ TEST_F(MenuCommands, LogRecordsTheCommands) {
   feed(menu, "l\nset beta = x\nl\n");
   EXPECT_EQ(readFile("logfile.txt"), "\nset beta = x\nok\n");
 }
+
+// A file that includes itself, directly or through another file, is read once.
+TEST_F(MenuCommands, FileIncludingItselfIsNotReadAgain) {
+  writeFile("self.i", "set gamma = 5\nfile self.i\nset alpha = 7\n");
+  writeFile("a.i", "file b.i\nset beta = three\n");
+  writeFile("b.i", "set gamma = 8\nfile a.i\n");
+  const struct {
+    const char* commands;
+    const char* gamma;
+    const char* again;
+  } cases[] = {{"file self.i\n", "5", "self.i"}, {"file a.i\n", "8", "a.i"}};
+  for (const auto& c : cases) {
+    cap.clear();
+    feed(menu, c.commands);
+    EXPECT_EQ(get("gamma"), c.gamma);
+    ASSERT_EQ(cap.reports().size(), 1u) << c.commands;
+    EXPECT_EQ(cap.last().location, "MenuLists::file");
+    EXPECT_EQ(cap.last().text, std::string("the input file \"") + c.again +
+                                   "\" is already being read; not read again");
+  }
+  EXPECT_EQ(get("alpha"), "7");
+  EXPECT_EQ(get("beta"), "three");
+}
+
+// A command line longer than the reader's limit is reported and skipped whole: its tail never
+// runs as a command of its own.
+TEST_F(MenuCommands, OverlongLineIsSkippedWhole) {
+  const std::string longLine = "set beta = " + std::string(8987, 'A') + "set gamma = 99";
+  writeFile("long.i", "set alpha = 5\n" + longLine + "\nset alpha = 6\n");
+  feed(menu, "file long.i\n" + longLine + "\n");
+  EXPECT_EQ(get("gamma"), "3");
+  EXPECT_EQ(get("beta"), "2");
+  EXPECT_EQ(get("alpha"), "6");
+  ASSERT_EQ(cap.reports().size(), 2u);
+  for (const auto& r : cap.reports()) {
+    EXPECT_EQ(r.location, "MenuInput::getline");
+    EXPECT_EQ(r.text, "an input line of 9012 characters (more than 8998) is skipped");
+  }
+}
