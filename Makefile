@@ -1,7 +1,9 @@
-.PHONY: demo test bench
+.PHONY: demo test bench fuzz
 demo:
 	scripts/demo
 test:
 	scripts/test
 bench:
 	scripts/bench
+fuzz:
+	scripts/fuzz

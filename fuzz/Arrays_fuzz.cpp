@@ -1,0 +1,59 @@
+// Fuzz target: the text forms of the arrays (vectors of numbers, point vectors, dense matrices,
+// multi-index arrays), each read and printed back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "templates/ArrayGenSimple.h"
+#include "templates/MatSimple.h"
+#include "templates/Ptv.h"
+#include "templates/VecSimple.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  const std::string text = qvfuzz::text(data + 1, size - 1);
+  return qvfuzz::run([&] {
+    Is is = qvfuzz::textStream(text);
+    Os os(String(""));
+    switch (data[0] % 6) {
+    case 0: {
+      VecSimple_double v;
+      v.scan(is);
+      v.print(os, "v", 3);
+      break;
+    }
+    case 1: {
+      VecSimple_int v;
+      v.scan(is);
+      v.print(os, "v", 3);
+      break;
+    }
+    case 2: {
+      Ptv0dint p;
+      p.scan(is);
+      os << p;
+      break;
+    }
+    case 3: {
+      Ptv0ddouble p;
+      p.scan(is);
+      os << p;
+      break;
+    }
+    case 4: {
+      MatSimple_double m;
+      m.scan(is);
+      os << m;
+      break;
+    }
+    default: {
+      ArrayGenSimple_double a;
+      a.scan(is);
+      a.print(os, "a", 3);
+      break;
+    }
+    }
+  });
+}

@@ -1,0 +1,37 @@
+// Fuzz target: the Matlab-script form of the matrices, loaded from a file into a dense and into a
+// sparse matrix.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "la/Mat.h"
+#include "la/MatSparse.h"
+#include "la/Vec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  static const std::string file = "/tmp/qvfuzz_matlab_" + std::to_string(getpid()) + ".m";
+  if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+  qvfuzz::run([&] {
+    Os os(String(""));
+    if (data[0] & 1) {
+      MatSparse_double a;
+      a.load(file.c_str(), "A");
+      a.print(os, "A", 3);
+    } else {
+      Mat_double a;
+      a.load(file.c_str(), "A");
+      a.print(os, "A", 3);
+    }
+  });
+  std::remove(file.c_str());
+  return 0;
+}
