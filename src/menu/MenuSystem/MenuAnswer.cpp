@@ -8,18 +8,23 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/Is.h"
 #include "bt/RunSettings.h"
+#include "bt/bt1/Is_String.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuText.h"
+#include "templates/SetOfNo.h"
 
 using menutext::S;
 using menutext::str;
 
 namespace {
 
-// A group may not expand into more alternatives than this (a range with a tiny step).
+// An answer may not expand into more alternatives than this.
 constexpr std::size_t max_alternatives = 100000;
+// A multiple loop may not run more combinations than this.
+constexpr int max_combinations = 1000000;
 
 std::string formatNumber(double v) {
   char buf[64];
@@ -27,74 +32,24 @@ std::string formatNumber(double v) {
   return buf;
 }
 
-// Reads one number that fills the whole text; false when it is none.
-bool readNumber(const std::string& t, double& v) {
-  std::string s = menutext::strip(t);
-  if (s.empty())
-    return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
-}
-
-// The numbers of one numeric part of a brace group: a range x:y,dx or plain numbers
-// separated by commas. False (after a report) when the part cannot be read; the caller
-// then keeps the part as it stands.
+// The numbers of one numeric part of a brace group, read as a set of numbers: a range x:y,dx
+// as "[x:y,dx];", anything else followed by ";" (blank separators). The set gives its own reports
+// (unreadable characters, ranges without end, its size warnings). False (reported) when the set
+// read nothing; the caller then keeps the part as it stands.
 bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
-  std::string p = menutext::strip(part);
+  const std::string p = menutext::strip(part);
   if (p.empty())
     return true;
-  if (p.find(':') != std::string::npos) {
-    std::string lo = p.substr(0, p.find(':'));
-    std::string rest = p.substr(p.find(':') + 1);
-    std::size_t comma = rest.find(',');
-    double x = 0, y = 0, dx = 0;
-    if (comma == std::string::npos || !readNumber(lo, x) || !readNumber(rest.substr(0, comma), y) ||
-        !readNumber(rest.substr(comma + 1), dx)) {
-      errorFP("MenuAnswer::fillAnswerTable",
-              "the range \"%s\" is not of the form x:y,dx; it is kept as one answer", p.c_str());
-      return false;
-    }
-    if (!(dx > 0) || !(x - dx / 10 < y)) {
-      errorFP("MenuAnswer::fillAnswerTable",
-              "the range \"%s\" never reaches its end (the step must be positive and the\n"
-              "first value must not exceed the last); it is kept as one answer",
-              p.c_str());
-      return false;
-    }
-    std::vector<std::string> vals;
-    for (double v = x; v - std::fabs(dx) / 10 < y; v += dx) {
-      if (vals.size() >= max_alternatives) {
-        errorFP("MenuAnswer::fillAnswerTable",
-                "the range \"%s\" gives more than %d values; it is kept as one answer", p.c_str(),
-                static_cast<int>(max_alternatives));
-        return false;
-      }
-      vals.push_back(formatNumber(v));
-    }
-    out.insert(out.end(), vals.begin(), vals.end());
-    return true;
+  const std::string text = p.find(':') != std::string::npos ? "[" + p + "];" : p + ";";
+  SetOfNo_double set(1);
+  set.scan(Is(new Is_String(S(text))), '\0', ' ', ';');
+  if (set.getNoMembers() == 0) {
+    errorFP("MenuAnswer::fillAnswerTable",
+            "the numbers \"%s\" give no value; the part is kept as one answer", p.c_str());
+    return false;
   }
-  std::vector<std::string> vals;
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t comma = p.find(',', start);
-    std::string tok =
-        p.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!tok.empty()) {
-      double v;
-      if (!readNumber(tok, v)) {
-        errorFP("MenuAnswer::fillAnswerTable",
-                "\"%s\" is not a number; the part is kept as one answer", p.c_str());
-        return false;
-      }
-      vals.push_back(formatNumber(v));
-    }
-    if (comma == std::string::npos)
-      break;
-    start = comma + 1;
-  }
-  out.insert(out.end(), vals.begin(), vals.end());
+  for (int i = 1; i <= set.getNoMembers(); ++i)
+    out.push_back(formatNumber(set(i)));
   return true;
 }
 
@@ -161,7 +116,19 @@ std::vector<std::string> MenuAnswer::expand(const std::string& text) {
       rest.clear();
     }
   }
-  // All combinations, the last segment varying fastest.
+  // All combinations, the last segment varying fastest; counted first, so that groups which
+  // multiply to more than a group may hold are refused before anything is built.
+  std::size_t total = 1;
+  for (const auto& seg : segments) {
+    if (seg.size() > max_alternatives / total) {
+      errorFP("MenuAnswer::expand",
+              "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
+              "answer",
+              text.c_str(), static_cast<int>(max_alternatives));
+      return {text};
+    }
+    total *= seg.size();
+  }
   std::vector<std::string> result{""};
   for (const auto& seg : segments) {
     std::vector<std::string> next;
@@ -237,8 +204,20 @@ void MenuAnswerTable::destroyListAndPrepareLoop() {
     combinations_ = 1;
     return;
   }
-  for (int i = 0; i < m; ++i)
+  // Counted in 64 bits: the product over many items easily passes the int range.
+  long long total = 1;
+  for (int i = 0; i < m; ++i) {
     length_[i] = answers_[i]->getNoAnswers();
+    if (total <= max_combinations)
+      total *= length_[i];
+  }
+  if (total > max_combinations) {
+    errorFP("MenuAnswerTable::destroyListAndPrepareLoop",
+            "the multiple answers give more than %d combinations; only the first is run",
+            max_combinations);
+    for (int i = 0; i < m; ++i)
+      length_[i] = 1;
+  }
   for (int i = 1; i < m; ++i)
     product_[i] = product_[i - 1] * length_[i - 1];
   combinations_ = product_[m - 1] * length_[m - 1];

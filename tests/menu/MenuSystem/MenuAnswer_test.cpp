@@ -42,10 +42,10 @@ TEST(MenuAnswer, ExpansionTable) {
       {"{a", {"{a"}, 0},
       {"[0,1]{u&v}", {"[0,1]u", "[0,1]v"}, 0},
       // Ranges that never end, and groups without alternatives, are reported and kept.
-      {"{0:1,0}", {"0:1,0"}, 1},
+      {"{0:1,0}", {"0:1,0"}, 2},       // the set's report, then that no value came
       {"{0:1,-0.5}", {"0:1,-0.5"}, 0}, // a sign makes it a text
       {"{1:0,0.5}", {"1:0,0.5"}, 1},
-      {"{0:1}", {"0:1"}, 1},
+      {"{0:1}", {"0:1"}, 2},
       {"n={}", {"n={}"}, 1},
       {"{ & }", {"{ & }"}, 1},
   };
@@ -156,4 +156,71 @@ TEST(MenuAnswerTable, HeadingsResultsAndReporter) {
   Recorder rec;
   t.writeExtendedResults(rec, 1);
   EXPECT_EQ(rec.log, "S:Menu items that have been varied in the multiple loop|[P  : 2;Q  : z;]");
+}
+
+namespace {
+// "{w0&w1&...}" with n words.
+std::string words(int n) {
+  std::string s = "{";
+  for (int i = 0; i < n; ++i)
+    s += (i ? "&w" : "w") + std::to_string(i);
+  return s + "}";
+}
+} // namespace
+
+// Groups that together give more alternatives than an answer may hold are refused before any is
+// built: the answer stays one text.
+TEST(MenuAnswer, GroupsMultiplyingBeyondTheLimitAreKeptWhole) {
+  TempDir tmp;
+  const std::string text = words(500) + words(500) + words(500); // 1.25e8 alternatives
+  ReportCapture cap;
+  MenuAnswer a("item");
+  a = text.c_str();
+  EXPECT_EQ(a.getNoAnswers(), 1);
+  EXPECT_EQ(std::string(a.get().c_str()), text);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "MenuAnswer::expand");
+  EXPECT_NE(cap.last().text.find("gives more than 100000 alternatives"), std::string::npos);
+}
+
+// The count of combinations over several items is taken in 64 bits: 300^4 (past the int range,
+// 8.1e9) is refused with a report and the loop runs the first combination only.
+TEST(MenuAnswerTable, CombinationsBeyondTheLimitRunOnce) {
+  TempDir tmp;
+  MenuAnswer a("A"), b("B"), c("C"), d("D");
+  MenuAnswerTable t;
+  for (MenuAnswer* m : {&a, &b, &c, &d}) {
+    *m = words(300).c_str();
+    t.append(*m);
+  }
+  ReportCapture cap;
+  t.destroyListAndPrepareLoop();
+  EXPECT_EQ(t.getNoCombinations(), 1);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text,
+            "the multiple answers give more than 1000000 combinations; only the first is run");
+  t.realizeAnswers(1);
+  EXPECT_STREQ(d.get().c_str(), "w0");
+}
+
+// The numbers of a brace group are read as a set of numbers: its values, its reports.
+TEST(MenuAnswer, NumbersOfAGroupAreReadAsASet) {
+  TempDir tmp;
+  const struct {
+    const char* text;
+    std::vector<std::string> expected;
+    std::size_t errors;
+  } cases[] = {
+      {"{1 & 2}", {"1", "2"}, 0},
+      {"{1,2}", {"1"}, 2}, // the set stops at the comma, with its own two reports
+      {"{0:0.2,0.1 & 7}", {"0", "0.1", "0.2", "7"}, 0},
+      {"{1:0,0.5}", {"1:0,0.5"}, 1}, // a range that gives no value
+  };
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    MenuAnswer a("item");
+    a = c.text;
+    EXPECT_EQ(alternatives(a), c.expected) << c.text;
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), c.errors) << c.text;
+  }
 }
