@@ -283,20 +283,21 @@ void Mat_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMode 
   const int m = rows(), n = columns();
   double (*f)(const double&) = nullptr;
   const bool tr = select_tpmode(t, f);
-  if (!tr && (y->size() != m || x->size() != n)) {
-    errorFP("Mat(Type)::prod", "Incompatible sizes: y (%d) = A (%d x %d) * x (%d)", y->size(), m, n,
-            x->size());
-    return;
-  }
-  if (tr && (y->size() != n || x->size() != m)) {
-    errorFP("Mat(Type)::prod", "Incompatible sizes: y (%d) = A^T (%d x %d) * x (%d)", y->size(), n,
-            m, x->size());
+  // x and y the same vector is the report given (and then computed from a scratch copy of x);
+  // the sizes are checked after it.
+  const bool same = x == y;
+  if (same)
+    errorFP("Mat(Type)::prod", "x identical to y, a scratch array is needed!");
+  const bool fits = tr ? y->size() == n && x->size() == m : y->size() == m && x->size() == n;
+  if (!fits) {
+    if (!same)
+      errorFP("Mat(Type)::prod", "Incompatible sizes: y (%d) = A%s (%d x %d) * x (%d)", y->size(),
+              tr ? "^T" : "", tr ? n : m, tr ? m : n, x->size());
     return;
   }
   std::vector<double> scratch;
   const double* xp = x->startOfAlloc();
-  if (x == y) {
-    errorFP("Mat(Type)::prod", "x identical to y, a scratch array is needed!");
+  if (same) {
     scratch.assign(xp, xp + x->size());
     xp = scratch.data();
   }

@@ -505,21 +505,21 @@ void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, Transpos
   double (*f)(const double&) = nullptr;
   const bool transposed = select_tpmode(tp, f);
   const int ylen = y->size(), xlen = x->size();
-  if (!transposed && (ylen != n || xlen != m)) {
-    errorFP("MatSparseType)::prod", "Incompatible sizes: y (%d) = A (%d x %d) * x (%d)", ylen, n, m,
-            xlen);
+  // x and y the same vector is the report given (and then computed from a scratch copy of x);
+  // the sizes are checked after it.
+  const bool same = x == y;
+  if (same)
+    errorFP("MatSparseType)::prod", "x identical to y, a scratch array is needed!");
+  const bool fits = transposed ? ylen == m && xlen == n : ylen == n && xlen == m;
+  if (!fits) {
+    if (!same)
+      errorFP("MatSparseType)::prod", "Incompatible sizes: y (%d) = A%s (%d x %d) * x (%d)", ylen,
+              transposed ? "^T" : "", transposed ? m : n, transposed ? n : m, xlen);
     return;
   }
-  if (transposed && (ylen != m || xlen != n)) {
-    errorFP("MatSparseType)::prod", "Incompatible sizes: y (%d) = A^T (%d x %d) * x (%d)", ylen, m,
-            n, xlen);
-    return;
-  }
-  // x and y the same vector: reported, then computed from a scratch copy of x.
   std::vector<double> scratch;
   const double* xp = xlen > 0 ? x->getPtr0() : nullptr;
-  if (x == y) {
-    errorFP("MatSparseType)::prod", "x identical to y, a scratch array is needed!");
+  if (same) {
     scratch.assign(xp, xp + xlen);
     xp = scratch.data();
   }

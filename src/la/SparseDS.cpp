@@ -10,12 +10,12 @@
 
 SparseDS::SparseDS(const SparseDS&) : HandleId() {
   fatalerrorFP(
-      eform("%s::copy-constructor", "SparseDS"),
+      "SparseDS::copy-constructor",
       "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some function?");
 }
 
 SparseDS& SparseDS::operator=(const SparseDS&) {
-  fatalerrorFP(eform("%s::operator=", "SparseDS"), "Not impl.");
+  fatalerrorFP("SparseDS::operator=", "Not impl.");
   return *this;
 }
 

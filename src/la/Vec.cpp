@@ -48,8 +48,7 @@ void Vec_double::fill(const double& v) {
 void Vec_double::fill(double start, double stop) {
   const int n = size();
   if (n < 2) {
-    errorFP(eform("Vec(%s)::fill(start,stop)", "double"),
-            "Array has length %d<2, fill algorithm fails", n);
+    errorFP("Vec(double)::fill(start,stop)", "Array has length %d<2, fill algorithm fails", n);
     if (n == 1)
       (*this)(1) = stop;
     return;

@@ -3,6 +3,7 @@
 #include "LaTestUtil.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,7 +272,8 @@ TEST(MatSparse, IndexedPrintGolden) {
 }
 
 TEST(MatSparse, MatlabSaveListsThePattern) {
-  const std::string file = ::testing::TempDir() + "matsparse_save.m";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("matsparse_save.m");
   MatSparse_double a(dense({{1, 0}, {0, 2.5}}), 0.0);
   a.save(file.c_str(), "S");
   EXPECT_EQ(readFile(file), "datatype = 'real';\n\nnrows = 2; ncolumns = 2; \nnentries = 2; \n\n"
@@ -298,14 +300,17 @@ TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii) {
   MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
   Os os(String(""));
   a.print(os, "A", 3);
-  setLaterRevision(true);
+  auto later = std::make_unique<qvtest::LaterRevisionForScope>(true);
   ReportCapture cap;
   Is is(os.getString());
   MatSparse_double b;
-  testing::internal::CaptureStdout();
-  b.scan(is);
-  const std::string out = testing::internal::GetCapturedStdout();
-  setLaterRevision(false);
+  std::string out;
+  {
+    qvtest::CaptureStdout captured;
+    b.scan(is);
+    out = captured.text();
+  }
+  later.reset();
   EXPECT_EQ(b(2, 2), 2.0);
   EXPECT_NE(out.find("DBP MatSparse_io.cpp["), std::string::npos);
   EXPECT_NE(out.find("]: Scan addresses\n"), std::string::npos);
@@ -393,4 +398,20 @@ TEST(MatSparse, MatlabLoadOfUnorderedRepeatedAndNegativeForms) {
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "Inconsistent file: nrows = -1, ncolumns = -1, nentries = 1");
   EXPECT_EQ(b.getNoRows(), 0);
+}
+
+// A product of a vector with itself names that first, also when the sizes cannot fit (the
+// matrix is not square): one report, the vector unchanged.
+TEST(MatSparse, ProductWithItselfIsReportedBeforeTheSizes) {
+  const std::vector<std::vector<double>> rect = {{1, 2, 3}, {4, 5, 6}};
+  Mat_double d = dense(rect);
+  MatSparse_double s(d, 0.0);
+  for (Matrix_double* a : {static_cast<Matrix_double*>(&d), static_cast<Matrix_double*>(&s)}) {
+    Vec_double x = vec({1, 2, 3});
+    ReportCapture cap;
+    a->prod(x, x, NOT_TRANSPOSED, false);
+    ASSERT_EQ(cap.reports().size(), 1u) << a->getInfo();
+    EXPECT_EQ(cap.last().text, "x identical to y, a scratch array is needed!");
+    EXPECT_EQ(values(x), (std::vector<double>{1, 2, 3}));
+  }
 }
