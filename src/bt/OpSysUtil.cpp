@@ -177,7 +177,8 @@ bool OpSysUtil::removeFile(const String& name) {
 }
 
 bool OpSysUtil::renameFile(const String& from, const String& to, bool force) {
-  const String command = aform("mv -f %s %s", q(from).c_str(), q(to).c_str());
+  // Names starting with '-' are written as "./-..." so that no name becomes an option.
+  const String command = aform("mv -f %s %s", fileArgument(from).c_str(), fileArgument(to).c_str());
   if (nounix && !force) {
     deferCommand(command);
     return true;

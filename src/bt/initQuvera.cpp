@@ -89,6 +89,13 @@ void enterCaseDir(const char* dir) {
   }
 }
 
+bool hasControlCharacter(const char* text) {
+  for (const char* c = text; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+      return true;
+  return false;
+}
+
 void readOptions(int argc, const char** argv, const char* logsuffix) {
   for (int i = 1; i < argc; ++i) {
     const char* w = argv[i];
@@ -96,6 +103,9 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--casename")) {
       if (!value) {
         errorFP(where, "%s is given, but no string for the casename", w);
+      } else if (hasControlCharacter(value)) {
+        // The name is written into generated scripts, where a line break would start a command.
+        errorFP(where, "the casename given with %s holds control characters; it is not used", w);
       } else {
         casename = value;
         casename_orig = value;

@@ -76,6 +76,10 @@ TEST(OpSysUtil, DeferredCommandsGoToTheScript) {
   EXPECT_TRUE(fs::exists("a b"));
   EXPECT_EQ(readFile("case.unix"),
             "latex report.tex\n\necho hi > /dev/null & \n\nmv -f 'a b' 'c'\n\n");
+  // Names starting with '-' never become options of the command.
+  EXPECT_TRUE(OpSysUtil::renameFile("-x", "--target-directory=y", false));
+  EXPECT_NE(readFile("case.unix").find("\n\nmv -f './-x' './--target-directory=y'\n\n"),
+            std::string::npos);
 }
 
 TEST(OpSysUtil, PortabilityAdviceThenTheCommandRuns) {

@@ -146,6 +146,14 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
        "",
        {{"nomenudump", "1"}, {"noreport", "1"}},
        "--casename is given, but no string for the casename"},
+      // A case name is written into scripts: a line break in it would start a command there.
+      {{"--nographics", "--casename", "x\ntouch injected"},
+       ".",
+       "DIDIVUTION",
+       "nographics.files",
+       "nographics.makegraphics",
+       {},
+       "the casename given with --casename holds control characters; it is not used"},
   };
   const std::string host = hostName();
   for (const Case& c : cases) {
@@ -349,7 +357,6 @@ TEST(InitQuvera, BannerLinesAndVersion) {
     EXPECT_EQ(out.text(), fixture("banner.txt") + "**" + std::string(1, ' ') +
                               std::string(90, 'x') + " " + "**\n");
   }
-  setLaterRevision(true);
+  qvtest::LaterRevisionForScope later(true);
   EXPECT_STREQ(getVersion().c_str(), "4.0.00");
-  setLaterRevision(false);
 }
