@@ -1,4 +1,6 @@
 #include "menu/MenuSystem/MenuItemBase.h"
+#include "menu/MenuSystem/MenuFiles.h"
+#include "menu/MenuSystem/MenuInput.h"
 
 #include <ostream>
 
@@ -99,4 +101,21 @@ String MenuItemBase::getDefaultAnswer() {
 String MenuItemBase::getValidAnswer() {
   errorFP("MenuItemBase:: getValidAnswer", "Not impl. for class %s", getInfo());
   return String();
+}
+
+void MenuItemBase::prompt(Is is) {
+  MenuIsInput in(is);
+  prompt(in);
+}
+
+void MenuItemBase::helpCommand(Os os) {
+  writeToOs(os, [&](std::ostream& o) { helpCommand(o); });
+}
+
+void MenuItemBase::printCommandList(Os os, bool recurse) {
+  writeToOs(os, [&](std::ostream& o) { printCommandList(o, recurse); });
+}
+
+void MenuItemBase::print4awk(Os os) {
+  writeToOs(os, [&](std::ostream& o) { print4awk(o); });
 }

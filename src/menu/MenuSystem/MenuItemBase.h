@@ -8,6 +8,8 @@
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
 #include "bt/String.h"
 
 class MenuItemBase;
@@ -56,6 +58,11 @@ public:
   virtual void helpCommand(std::ostream& os) = 0;
   virtual void printCommandList(std::ostream& os, bool recurse) = 0;
   virtual void print4awk(std::ostream& os) = 0;
+  // The same on the library's streams (thin forms over the ones above).
+  void prompt(Is is);
+  void helpCommand(Os os);
+  void printCommandList(Os os, bool recurse);
+  void print4awk(Os os);
   virtual String get();
   virtual void set(const String& answer);
   virtual void setAnswer(const String& answer);

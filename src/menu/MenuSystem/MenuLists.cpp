@@ -221,6 +221,20 @@ void MenuLists::prompt(Is is) {
   prompt(in);
 }
 
+void MenuLists::promptStream(Is is, bool top) {
+  MenuIsInput in(is);
+  promptStream(in, top);
+}
+
+void MenuLists::quit(Is is) {
+  MenuIsInput in(is);
+  quit(in);
+}
+
+bool MenuLists::check_Is_cin(Is is) {
+  return MenuIsInput(is).interactive();
+}
+
 void MenuLists::printCommandList(Os os, bool recurse) {
   writeToOs(os, [&](std::ostream& o) { printCommandList(o, recurse); });
 }

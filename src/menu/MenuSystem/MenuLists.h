@@ -66,6 +66,7 @@ public:
   void prompt(MenuInput& in);
   void prompt(Is is);
   void promptStream(MenuInput& in, bool top);
+  void promptStream(Is is, bool top);
   void promptCommandLine();
   void promptCommandLine(int argc, const char* const* argv);
   void promptQuestion();
@@ -73,8 +74,10 @@ public:
   void file(const char* name);
   void log(const String& name);
   void quit(MenuInput& in);
+  void quit(Is is);
   void quitOk(MenuInput&) {}
   static bool check_Is_cin(const MenuInput& in);
+  static bool check_Is_cin(Is is);
 
   void printCommandList(std::ostream& os, bool recurse);
   void print4awk(std::ostream& os);

@@ -11,6 +11,10 @@ public:
 
   MenuItemBase* getItemPtr(const String& cmd, char key, bool descend) override;
   MenuItemBase* getItemPtr(const char* option, char key) override;
+  using MenuItemBase::helpCommand;
+  using MenuItemBase::print4awk;
+  using MenuItemBase::printCommandList;
+  using MenuItemBase::prompt;
   void prompt(MenuInput& in) override;
   void promptQuestion() override;
   void helpCommand(std::ostream& os) override;

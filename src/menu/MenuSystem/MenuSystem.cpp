@@ -256,6 +256,11 @@ void MenuSystem::promptStream(MenuInput& in) {
   top()->prompt(in);
 }
 
+void MenuSystem::promptStream(Is is) {
+  MenuIsInput in(is);
+  promptStream(in);
+}
+
 void MenuSystem::initParallelPrompt(PromptBase& p) {
   prompter_.rebind(&p);
 }

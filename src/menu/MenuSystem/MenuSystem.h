@@ -80,6 +80,7 @@ public:
   void forget();
   // The dialogue of the top level on the given input (the command language).
   void promptStream(MenuInput& in);
+  void promptStream(Is is);
 
   // Multiple answers and the multiple-run loop.
   void search4multipleAnswers(MenuAnswerTable& table);

@@ -214,3 +214,30 @@ TEST_F(MenuCommands, OverlongLineIsSkippedWhole) {
     EXPECT_EQ(r.text, "an input line of 9012 characters (more than 8998) is skipped");
   }
 }
+
+// The forms on the library's streams do what the standard-stream forms do.
+TEST_F(MenuCommands, LibraryStreamForms) {
+  menu.promptStream(Is(String("set alpha = 4.5\nsub solver\nset method = SOR\nok\n")));
+  EXPECT_EQ(get("alpha"), "4.5");
+  EXPECT_EQ(get("method"), "SOR");
+  MenuLists& top = *menu.getMenuListsPtr();
+  top.promptStream(Is(String("set gamma = 9\n")), false);
+  EXPECT_EQ(get("gamma"), "9");
+  EXPECT_FALSE(MenuLists::check_Is_cin(Is(String("x"))));
+  EXPECT_TRUE(MenuLists::check_Is_cin(s_i));
+  std::ostringstream direct;
+  top.printCommandList(direct, true);
+  Os os(String(""));
+  top.printCommandList(os, true);
+  EXPECT_EQ(std::string(os.getString().c_str()), direct.str());
+  MenuItemBase* alpha = top.getItemPtr(String("alpha"), '\0', false);
+  ASSERT_NE(alpha, nullptr);
+  std::ostringstream help, awk;
+  alpha->helpCommand(help);
+  alpha->print4awk(awk);
+  Os helpOs(String("")), awkOs(String(""));
+  alpha->helpCommand(helpOs);
+  alpha->print4awk(awkOs);
+  EXPECT_EQ(std::string(helpOs.getString().c_str()), help.str());
+  EXPECT_EQ(std::string(awkOs.getString().c_str()), awk.str());
+}
