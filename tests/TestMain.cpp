@@ -1,6 +1,6 @@
 // The main of every test program: runs the tests under a listener that fails a test on any
 // error, warning, fatal or usage report the test did not state it expects, and on any global
-// reporter setting the test left changed.
+// reporter setting (or the library revision) the test left changed.
 //
 // A test states the reports it expects by catching them: a ReportCapture, the exception mode
 // (exceptions = 1, with the QvException checked), or report_io pointed at text of its own while
@@ -15,6 +15,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/initQuvera.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ struct ReporterState {
   ReporterFn fn[4];
   ReportIO io;
   int exceptions_, verbose_, max_warnings;
-  bool warnings_on, later_revision;
+  bool warnings_on, later_revision, later_library;
 
   static ReporterState current() {
     return ReporterState{{errorFPcf, fatalerrorFPcf, warningFPcf, usageFPcf},
@@ -103,7 +104,8 @@ struct ReporterState {
                          verbose,
                          max_warnings_before_exit,
                          warning_state,
-                         error_reports_later_revision};
+                         error_reports_later_revision,
+                         laterRevision()};
   }
   void install() const {
     errorFPcf = fn[0];
@@ -115,6 +117,8 @@ struct ReporterState {
     verbose = verbose_;
     max_warnings_before_exit = max_warnings;
     warning_state = warnings_on;
+    if (laterRevision() != later_library)
+      setLaterRevision(later_library);
     error_reports_later_revision = later_revision;
   }
   // The names of the settings that differ from other.
@@ -135,6 +139,8 @@ struct ReporterState {
       c += " warning_state";
     if (later_revision != o.later_revision)
       c += " error_reports_later_revision";
+    if (later_library != o.later_library)
+      c += " laterRevision()";
     return c;
   }
 };

@@ -1,20 +1,26 @@
 // Helpers shared by the test programs: whole files as bytes, fixtures under the tests folder,
-// a scratch directory that is removed with its files, and s_o captured in memory.
+// a scratch directory that is removed with its files, s_o and standard output captured, a
+// program command line, the standard reporters into memory and scoped settings of globals.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/RunSettings.h"
 #include "bt/String.h"
+#include "bt/initQuvera.h"
 
 namespace qvtest {
 
@@ -83,6 +89,75 @@ struct CaptureStdout {
   std::string text() const { return s_o.getString().c_str(); }
 };
 
+// Sends the process's standard output (file descriptor 1, what printf writes) into a scratch
+// file while it lives; text() gives what was written so far.
+class CaptureProcessStdout {
+public:
+  CaptureProcessStdout() {
+    std::fflush(stdout);
+    std::cout.flush();
+    char name[] = "/tmp/qvstdoutXXXXXX";
+    fd = mkstemp(name);
+    file = name;
+    saved = dup(1);
+    dup2(fd, 1);
+  }
+  ~CaptureProcessStdout() {
+    restore();
+    std::filesystem::remove(file);
+  }
+  std::string text() {
+    restore();
+    return readFile(file);
+  }
+
+  CaptureProcessStdout(const CaptureProcessStdout&) = delete;
+  CaptureProcessStdout& operator=(const CaptureProcessStdout&) = delete;
+
+private:
+  void restore() {
+    if (saved < 0)
+      return;
+    std::fflush(stdout);
+    std::cout.flush();
+    dup2(saved, 1);
+    close(saved);
+    close(fd);
+    saved = -1;
+  }
+  int fd = -1, saved = -1;
+  std::string file;
+};
+
+// A program command line stored as the run's arguments (cl_argc, cl_argv) while it lives.
+class CommandLine {
+public:
+  explicit CommandLine(std::vector<std::string> words) : words_(std::move(words)) {
+    for (auto& w : words_)
+      ptrs_.push_back(w.data());
+    ptrs_.push_back(nullptr);
+    saved_argc_ = cl_argc;
+    saved_argv_ = cl_argv;
+    cl_argc = static_cast<int>(words_.size());
+    cl_argv = ptrs_.data();
+  }
+  ~CommandLine() {
+    cl_argc = saved_argc_;
+    cl_argv = saved_argv_;
+  }
+  int argc() const { return static_cast<int>(words_.size()); }
+  const char* const* argv() const { return ptrs_.data(); }
+
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
+
+private:
+  std::vector<std::string> words_;
+  std::vector<char*> ptrs_;
+  int saved_argc_;
+  char** saved_argv_;
+};
+
 // The standard reporters, writing into memory and answering their prompts from a text, while it
 // lives: how a test states that it expects reports and checks their exact bytes. Restores the
 // reporters and report_io it found.
@@ -137,6 +212,18 @@ public:
 private:
   T& ref;
   T old;
+};
+
+// The later library revision on (or off) while it lives.
+class LaterRevisionForScope {
+public:
+  explicit LaterRevisionForScope(bool on) : old(laterRevision()) { setLaterRevision(on); }
+  ~LaterRevisionForScope() { setLaterRevision(old); }
+  LaterRevisionForScope(const LaterRevisionForScope&) = delete;
+  LaterRevisionForScope& operator=(const LaterRevisionForScope&) = delete;
+
+private:
+  bool old;
 };
 
 } // namespace qvtest

@@ -8,9 +8,10 @@ namespace {
 using ReportText = qvtest::StandardReporters;
 using qvtest::SetForScope;
 
-const char* const advice = "\nTo find the source of this error, you can re-run your code with "
-                           "--verbose 1.\nThis error will then try to trig a core dump.\nUsing "
-                           "the core file, a debugger can display the call stack.\n";
+const char* const advice_text =
+    "\nTo find the source of this error, you can re-run your code with "
+    "--verbose 1.\nThis error will then try to trig a core dump.\nUsing "
+    "the core file, a debugger can display the call stack.\n";
 } // namespace
 
 TEST(Errors, ErrorReportText) {
@@ -18,7 +19,7 @@ TEST(Errors, ErrorReportText) {
   errorFP("A::f", "bad value %d", 3);
   EXPECT_EQ(io.text(),
             std::string("\n\n>>>>> Handling an exception:  A::f reports:\nbad value 3\n\n") +
-                advice + "\nHit <CR> to continue execution: y\n");
+                advice_text + "\nHit <CR> to continue execution: y\n");
 }
 
 TEST(Errors, ExceptionModeThrowsWithoutOutput) {
@@ -78,8 +79,8 @@ TEST(Errors, LaterRevisionHeadersAlwaysPrint) {
   SetForScope<bool> later(error_reports_later_revision, true);
   SetForScope<int> mode(exceptions, 1); // no effect in the later revision
   errorFP("A::f", "bad value %d", 3);
-  EXPECT_EQ(io.text(), std::string("\n\n>>>>> ERROR:  A::f reports:\nbad value 3\n\n") + advice +
-                           "\nHit <CR> to continue execution: \n");
+  EXPECT_EQ(io.text(), std::string("\n\n>>>>> ERROR:  A::f reports:\nbad value 3\n\n") +
+                           advice_text + "\nHit <CR> to continue execution: \n");
 }
 
 TEST(Errors, WindowSetIsSilent) {
@@ -131,7 +132,7 @@ TEST(ErrorsEndingTheRun, WarningLimit) {
       "\n\n>>>>> WARNING:  Loop::run reports: (warning no. 1001)\nwarning 1001\n\n"
       "\n\n>>>>> Handling a fatal exception:  warningFP reports:\n"
       "More than 1000 calls to the warning functions.\n\n-> TERMINATION due to fatal error.\n" +
-      std::string(advice);
+      std::string(advice_text);
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_EQ(r.out.find("not reached"), std::string::npos);

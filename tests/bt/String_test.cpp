@@ -1,6 +1,8 @@
 #include "bt/Errors.h"
 #include "bt/String.h"
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <sstream>
 #include <type_traits>
 
@@ -232,12 +234,12 @@ TEST(String, StreamsAndPrint) {
   std::istringstream is2(" " + long_word + " x");
   is2 >> w;
   EXPECT_EQ(w.size(), 5000);
-  testing::internal::CaptureStdout();
+  qvtest::CaptureProcessStdout out;
   String s("text");
   String t(s);
   s.print("label: ");
   s.print("");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "label: text [refcount=2]\nempty\n");
+  EXPECT_EQ(out.text(), "label: text [refcount=2]\nempty\n");
 }
 
 TEST(String, BooleanWords) {

@@ -25,12 +25,7 @@ inline LinEqConstraint constraint(int a, const std::vector<int>& u, const std::v
   return k;
 }
 
-inline std::string readFile(const std::string& name) {
-  std::ifstream f(name);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using qvtest::readFile;
 
 // A vector type with one-based operator() and a length constructor from a list of values.
 template <class V> V vec(const std::vector<double>& v) {
@@ -59,24 +54,8 @@ template <class M> M dense(const std::vector<std::vector<double>>& rows) {
 // A one-word program command line (the menu system needs one) while the object lives; no menu
 // dump at the end.
 class FakeCommandLine {
-public:
-  FakeCommandLine() : savedArgc_(cl_argc), savedArgv_(cl_argv) {
-    nomenudump = 1;
-    cl_argc = 1;
-    cl_argv = argv_;
-  }
-  ~FakeCommandLine() {
-    cl_argc = savedArgc_;
-    cl_argv = savedArgv_;
-  }
-  FakeCommandLine(const FakeCommandLine&) = delete;
-  FakeCommandLine& operator=(const FakeCommandLine&) = delete;
-
-private:
-  char prog_[10] = "qvtest_la";
-  char* argv_[2] = {prog_, nullptr};
-  int savedArgc_;
-  char** savedArgv_;
+  qvtest::CommandLine line_{{"qvtest_la"}};
+  qvtest::SetForScope<int> nodump_{nomenudump, 1};
 };
 
 } // namespace latest

@@ -27,7 +27,8 @@ Mat_double m23() {
 }
 
 TEST(Mat, MatlabSaveTextAndRoundTrip) {
-  const std::string file = ::testing::TempDir() + "mat_save.m";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("mat_save.m");
   m23().save(file.c_str(), "A");
   EXPECT_EQ(readFile(file), readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/mat23.m"));
   Mat_double b;
@@ -45,7 +46,8 @@ TEST(Mat, MatlabSaveTextAndRoundTrip) {
 }
 
 TEST(Mat, InconsistentMatlabScriptIsReportedAndRead) {
-  const std::string file = ::testing::TempDir() + "mat_bad.m";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("mat_bad.m");
   std::ofstream(file) << "datatype = 'real';\n\nnrows = 1; ncolumns = 1; \nnentries = 2; \n\n"
                          "A = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n"
                          "A(1,1) = 2;\nA(2,1) = 3;\n";

@@ -87,7 +87,8 @@ TEST(Vec, RandomizeIsReproducible) {
 }
 
 TEST(Vec, MatlabSaveAndLoad) {
-  const std::string file = ::testing::TempDir() + "vec_save.m";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("vec_save.m");
   Vec_double v = vec({1.5, -2.25, 1.0 / 3.0});
   v.save(file.c_str(), "v");
   std::ifstream f(file);
@@ -149,7 +150,8 @@ TEST(Vec, PrintScanAndBorrowing) {
 namespace {
 
 TEST(Vec, MatlabLoadOfATruncatedFileKeepsWhatIsThere) {
-  const std::string file = ::testing::TempDir() + "vec_short.m";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("vec_short.m");
   std::ofstream(file) << "datatype = 'real';\n\nlength = 2000000000;\n\nv = zeros(length,1);\n\n"
                          "% Data: \n\nv(1) = 4;\nv(2) = 5;\n";
   ReportCapture cap;

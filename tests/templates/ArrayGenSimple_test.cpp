@@ -78,7 +78,8 @@ TEST(ArrayGenSimple, LabelWidthRule) {
 }
 
 TEST(ArrayGenSimple, BinaryPrint) {
-  const std::string file = ::testing::TempDir() + "ArrayGenSimple_binary.dat";
+  qvtest::ScratchDir dir;
+  const std::string file = dir.file("ArrayGenSimple_binary.dat");
   {
     const ArrayGenSimple_double a = counting(2, 2);
     Os out(String("FILE=") + String(file.c_str()));

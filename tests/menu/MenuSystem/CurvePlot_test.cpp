@@ -73,10 +73,11 @@ TEST(CurvePlot, LaterRevisionMapLines) {
   CurvePlot plot(family);
   EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_1@t@u@c@1@1@x"));
   plot.finish();
-  setLaterRevision(true);
-  EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_2@t@u@c"));
-  plot.finish();
-  setLaterRevision(false);
+  {
+    qvtest::LaterRevisionForScope later(true);
+    EXPECT_EQ(plot.initPair("t", "u", "x", "c", ASCII, 0), String(".later_2@t@u@c"));
+    plot.finish();
+  }
   EXPECT_EQ(readFile("later.map"), ".later_1@t@u@c@1@1@x\n.later_2@t@u@c\n");
 }
 

@@ -1,6 +1,7 @@
 // Answers and options given on the program's command line.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,7 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
       {{"prog", "-GUI"}, IS_STREAM, "Found the reserved option -GUI, but you probably mean --GUI?"},
       {{"prog", "+btmfc"}, IS_STREAM, "The old option +btmfc is no longer supported, use --GUI"},
   };
-  setLaterRevision(true);
+  auto later = std::make_unique<qvtest::LaterRevisionForScope>(true);
   for (const LaterCase& c : cases) {
     ReportCapture cap;
     MenuLists l;
@@ -180,7 +181,7 @@ TEST(MenuCommandLine, LaterRevisionOptions) {
       EXPECT_EQ(l.getInputSource(), c.source) << c.args[1];
     }
   }
-  setLaterRevision(false);
+  later.reset();
   MenuLists l;
   CommandLine cl({"prog", "--batch", "-GUI"});
   l.initCommandLine();

@@ -50,32 +50,7 @@ private:
   std::ostringstream os_;
 };
 
-// A program command line stored as the run's arguments while the object lives.
-class CommandLine {
-public:
-  explicit CommandLine(std::vector<std::string> words) : words_(std::move(words)) {
-    for (auto& w : words_)
-      ptrs_.push_back(w.data());
-    ptrs_.push_back(nullptr);
-    saved_argc_ = cl_argc;
-    saved_argv_ = cl_argv;
-    cl_argc = static_cast<int>(words_.size());
-    cl_argv = ptrs_.data();
-  }
-  ~CommandLine() {
-    cl_argc = saved_argc_;
-    cl_argv = saved_argv_;
-  }
-  int argc() const { return static_cast<int>(words_.size()); }
-  const char* const* argv() const { return ptrs_.data(); }
-
-private:
-  std::vector<std::string> words_;
-  std::vector<char*> ptrs_;
-  int saved_argc_;
-  char** saved_argv_;
-};
-
+using qvtest::CommandLine;
 using qvtest::readFile;
 using qvtest::writeFile;
 
