@@ -388,7 +388,7 @@ void MatBand_double::prod(const Vector_double& xv, Vector_double& yv, TransposeM
       y1[i] = add ? y1[i] + s : s;
     }
   }
-  countWork(MATVEC_WORK, symm_storage ? (2 * bw - 1) * n : n * columns());
+  setWork(MATVEC_WORK, symm_storage ? (2 * bw - 1) * n : n * columns());
 }
 
 // ------------------------------------------------------------------ constraints

@@ -485,7 +485,7 @@ void MatBand_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,
     return;
   const qv::relax::BandRows A = rowsView(transposes(t));
   qv::relax::jacobi1it(A, r.o(), r.i(), r.r());
-  countWork(JACOBI_WORK, (A.lower + A.upper + 1) * A.n);
+  setWork(JACOBI_WORK, (A.lower + A.upper + 1) * A.n);
 }
 
 void MatBand_double::Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode) const {
@@ -494,7 +494,7 @@ void MatBand_double::Jacobisolve(Vector_double& x, const Vector_double& b, Trans
     return;
   const qv::relax::BandRows A = rowsView(false);
   qv::relax::jacobiSolve(A, r.o(), r.i());
-  countWork(JACOBI_WORK, A.n);
+  setWork(JACOBI_WORK, A.n);
 }
 
 void MatBand_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -506,7 +506,7 @@ void MatBand_double::SOR1it(Vector_double& xnew, const Vector_double& xold, cons
   const qv::relax::BandRows A = rowsView(tr);
   qv::relax::sor1it(A, r.o(), r.i(), r.r(), omega);
   const int extra = tr && !symm_storage ? 3 : 1;
-  countWork(SOR_WORK, (A.lower + A.upper + extra) * A.n);
+  setWork(SOR_WORK, (A.lower + A.upper + extra) * A.n);
 }
 
 void MatBand_double::SORsolve(Vector_double& x, const Vector_double& b, double omega,
@@ -517,7 +517,7 @@ void MatBand_double::SORsolve(Vector_double& x, const Vector_double& b, double o
   const bool tr = transposes(t);
   qv::relax::sorSolve(rowsView(tr), r.o(), r.i(), omega);
   // Plain: the lower band and two per row; transposed: the upper band of the stored rows.
-  countWork(SOR_WORK, ((tr ? getUpperBandwidth() : getLowerBandwidth()) + 2) * rows());
+  setWork(SOR_WORK, ((tr ? getUpperBandwidth() : getLowerBandwidth()) + 2) * rows());
 }
 
 void MatBand_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -527,7 +527,7 @@ void MatBand_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, con
     return;
   const qv::relax::BandRows A = rowsView(transposes(t));
   qv::relax::ssor1it(A, r.o(), r.i(), r.r(), omega);
-  countWork(SSOR_WORK, (2 * (A.lower + A.upper) + 8) * A.n);
+  setWork(SSOR_WORK, (2 * (A.lower + A.upper) + 8) * A.n);
 }
 
 void MatBand_double::SSORsolve(Vector_double& x, const Vector_double& b, double omega,
@@ -538,5 +538,5 @@ void MatBand_double::SSORsolve(Vector_double& x, const Vector_double& b, double 
     return;
   const qv::relax::BandRows A = rowsView(transposes(t));
   qv::relax::ssorSolve(A, r.o(), r.i(), omega);
-  countWork(SSOR_WORK, (A.lower + A.upper + 5) * A.n);
+  setWork(SSOR_WORK, (A.lower + A.upper + 5) * A.n);
 }

@@ -250,7 +250,7 @@ void MatDiag_double::prod(const Vector_double& xv, Vector_double& yv, TransposeM
   }
   for (int i = 1; i <= n; ++i)
     (*y)(i) = add ? (*y)(i) + d(i) * (*x)(i) : d(i) * (*x)(i);
-  countWork(MATVEC_WORK, n);
+  setWork(MATVEC_WORK, n);
 }
 
 void MatDiag_double::inverse(Mat_double& B) {
@@ -415,7 +415,7 @@ void MatDiag_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,
   const double* rhs = r.r();
   for (int i = 1; i <= size(); ++i)
     x[i] = rhs[i] / d(i);
-  countWork(JACOBI_WORK, size());
+  setWork(JACOBI_WORK, size());
 }
 
 void MatDiag_double::divideByDiagonal(const char* location, MatrixWork kind, Vector_double& xv,
@@ -427,7 +427,7 @@ void MatDiag_double::divideByDiagonal(const char* location, MatrixWork kind, Vec
   const double* b = r.i();
   for (int i = 1; i <= size(); ++i)
     x[i] = b[i] / d(i);
-  countWork(kind, size());
+  setWork(kind, size());
 }
 
 void MatDiag_double::Jacobisolve(Vector_double& xv, const Vector_double& bv, TransposeMode) const {
@@ -443,7 +443,7 @@ void MatDiag_double::SOR1it(Vector_double& xnew, const Vector_double& xold, cons
   const double *xo = r.i(), *rhs = r.r();
   for (int i = 1; i <= size(); ++i)
     x[i] = (1.0 - omega) * xo[i] + omega * rhs[i] / d(i);
-  countWork(SOR_WORK, 3 * size());
+  setWork(SOR_WORK, 3 * size());
 }
 
 void MatDiag_double::SORsolve(Vector_double& xv, const Vector_double& bv, double,
@@ -462,7 +462,7 @@ void MatDiag_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, con
     x[i] = (1.0 - omega) * xo[i] + omega * rhs[i] / d(i);
   for (int i = size(); i >= 1; --i)
     x[i] = (1.0 - omega) * x[i] + omega * rhs[i] / d(i);
-  countWork(SSOR_WORK, 6 * size());
+  setWork(SSOR_WORK, 6 * size());
 }
 
 void MatDiag_double::SSORsolve(Vector_double& xv, const Vector_double& bv, double,

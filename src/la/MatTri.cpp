@@ -319,7 +319,7 @@ void MatTri_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMo
     yp[i] = add ? yp[i] + v : v;
     left = xi;
   }
-  countWork(MATVEC_WORK, n > 0 ? 3 * n - 2 : 0);
+  setWork(MATVEC_WORK, n > 0 ? 3 * n - 2 : 0);
 }
 
 // ------------------------------------------------------------------ factorizations
@@ -567,7 +567,7 @@ void MatTri_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,
     x[i] = (rhs[i] - offDiag(T, i, left, i < T.n ? xo[i + 1] : 0.0)) / T.a[i];
     left = xi;
   }
-  countWork(JACOBI_WORK, T.n > 0 ? 3 * T.n - 2 : 0);
+  setWork(JACOBI_WORK, T.n > 0 ? 3 * T.n - 2 : 0);
 }
 
 void MatTri_double::Jacobisolve(Vector_double& xv, const Vector_double& bv, TransposeMode) const {
@@ -578,7 +578,7 @@ void MatTri_double::Jacobisolve(Vector_double& xv, const Vector_double& bv, Tran
   const double* b = r.i();
   for (int i = 1; i <= size(); ++i)
     x[i] = b[i] / a_(i);
-  countWork(JACOBI_WORK, size());
+  setWork(JACOBI_WORK, size());
 }
 
 void MatTri_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -587,7 +587,7 @@ void MatTri_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const
   if (!r.fits)
     return;
   triSor(triRows(a_, b_, c_, transposes(t)), r.o(), r.i(), r.r(), omega);
-  countWork(SOR_WORK, size() > 0 ? 5 * size() - 4 : 0);
+  setWork(SOR_WORK, size() > 0 ? 5 * size() - 4 : 0);
 }
 
 void MatTri_double::SORsolve(Vector_double& xv, const Vector_double& bv, double omega,
@@ -596,7 +596,7 @@ void MatTri_double::SORsolve(Vector_double& xv, const Vector_double& bv, double 
   if (!r.fits)
     return;
   triSorSolve(triRows(a_, b_, c_, transposes(t)), r.o(), r.i(), omega);
-  countWork(SOR_WORK, size() > 0 ? 3 * size() - 2 : 0);
+  setWork(SOR_WORK, size() > 0 ? 3 * size() - 2 : 0);
 }
 
 void MatTri_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -612,7 +612,7 @@ void MatTri_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, cons
     const double s = rhs[i] - offDiag(T, i, i > 1 ? x[i - 1] : 0.0, i < T.n ? x[i + 1] : 0.0);
     x[i] = (1.0 - omega) * x[i] + omega * s / T.a[i];
   }
-  countWork(SSOR_WORK, size() > 0 ? 10 * size() - 4 : 0);
+  setWork(SSOR_WORK, size() > 0 ? 10 * size() - 4 : 0);
 }
 
 void MatTri_double::SSORsolve(Vector_double& xv, const Vector_double& bv, double omega,
@@ -627,7 +627,7 @@ void MatTri_double::SSORsolve(Vector_double& xv, const Vector_double& bv, double
     x[i] *= T.a[i];
   for (int i = T.n; i >= 1; --i)
     x[i] = (x[i] - (i < T.n ? omega * T.u[i] * x[i + 1] : 0.0)) / T.a[i];
-  countWork(SSOR_WORK, size() > 0 ? 7 * size() - 4 : 0);
+  setWork(SSOR_WORK, size() > 0 ? 7 * size() - 4 : 0);
 }
 
 // ------------------------------------------------------------------ text form

@@ -50,7 +50,7 @@ void Mat_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold, const
   if (!k.run)
     return;
   qv::relax::jacobi1it(k.A, k.r.o(), k.r.i(), k.r.r());
-  countWork(JACOBI_WORK, k.n * k.n);
+  setWork(JACOBI_WORK, k.n * k.n);
 }
 
 void Mat_double::Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const {
@@ -58,7 +58,7 @@ void Mat_double::Jacobisolve(Vector_double& x, const Vector_double& b, Transpose
   if (!k.run)
     return;
   qv::relax::jacobiSolve(k.A, k.r.o(), k.r.i());
-  countWork(JACOBI_WORK, k.n);
+  setWork(JACOBI_WORK, k.n);
 }
 
 void Mat_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -67,7 +67,7 @@ void Mat_double::SOR1it(Vector_double& xnew, const Vector_double& xold, const Ve
   if (!k.run)
     return;
   qv::relax::sor1it(k.A, k.r.o(), k.r.i(), k.r.r(), omega);
-  countWork(SOR_WORK, k.tr ? k.n * (k.n + 3) : k.n * (k.n + 1));
+  setWork(SOR_WORK, k.tr ? k.n * (k.n + 3) : k.n * (k.n + 1));
 }
 
 void Mat_double::SORsolve(Vector_double& x, const Vector_double& b, double omega,
@@ -76,7 +76,7 @@ void Mat_double::SORsolve(Vector_double& x, const Vector_double& b, double omega
   if (!k.run)
     return;
   qv::relax::sorSolve(k.A, k.r.o(), k.r.i(), omega);
-  countWork(SOR_WORK, k.n * k.n / 2 + 3 * k.n / 2);
+  setWork(SOR_WORK, k.n * k.n / 2 + 3 * k.n / 2);
 }
 
 void Mat_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
@@ -85,7 +85,7 @@ void Mat_double::SSOR1it(Vector_double& xnew, const Vector_double& xold, const V
   if (!k.run)
     return;
   qv::relax::ssor1it(k.A, k.r.o(), k.r.i(), k.r.r(), omega);
-  countWork(SSOR_WORK, k.tr ? 2 * k.n * (k.n + 3) + k.n : 2 * k.n * (k.n + 1));
+  setWork(SSOR_WORK, k.tr ? 2 * k.n * (k.n + 3) + k.n : 2 * k.n * (k.n + 1));
 }
 
 void Mat_double::SSORsolve(Vector_double& x, const Vector_double& b, double omega,
@@ -94,5 +94,5 @@ void Mat_double::SSORsolve(Vector_double& x, const Vector_double& b, double omeg
   if (!k.run)
     return;
   qv::relax::ssorSolve(k.A, k.r.o(), k.r.i(), omega);
-  countWork(SSOR_WORK, k.n * (k.n + 4));
+  setWork(SSOR_WORK, k.n * (k.n + 4));
 }

@@ -47,10 +47,6 @@ protected:
     if (s >= 0)
       work[s] = count;
   }
-  // The const operations (products, relaxation kernels) record their counts too.
-  void countWork(MatrixWork kind, int count) const {
-    const_cast<Matrix_double*>(this)->setWork(kind, count);
-  }
 
 public:
   Matrix_double() = default;
