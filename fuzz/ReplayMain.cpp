@@ -35,12 +35,14 @@ int main(int argc, char** argv) {
     return 2;
   const fs::path scratch = pattern;
   fs::current_path(scratch);
-  LLVMFuzzerTestOneInput(nullptr, 0);
+  static const std::uint8_t none = 0;
+  LLVMFuzzerTestOneInput(&none, 0);
   for (const fs::path& p : inputs) {
     std::ifstream f(p, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
     std::fprintf(stderr, "replay %s\n", p.filename().c_str());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    LLVMFuzzerTestOneInput(
+        bytes.empty() ? &none : reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   fs::current_path(fs::temp_directory_path());
   std::error_code ec;
