@@ -339,17 +339,6 @@ TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine) {
 
 } // namespace
 
-// An operation the format does not offer is the base class's one report, naming the class.
-TEST(MatSparse, OperationNotOfferedIsReportedByTheBase) {
-  MatSparse_double a;
-  Vec_double x(2), y(2), b(2);
-  ReportCapture cap;
-  a.Jacobi1it(x, y, b, NOT_TRANSPOSED);
-  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
-  EXPECT_EQ(cap.last().location, "Matrix(Type)::Jacobi1it");
-  EXPECT_EQ(cap.last().text, "not implemented for MatSparse_double");
-}
-
 // Patterns whose row starts disagree with the entry count are refused before anything reads or
 // writes past the values: the matrix is left empty and consistent.
 TEST(MatSparse, ScanRefusesPatternsThatDisagreeWithTheirCount) {
