@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <concepts>
 #include <type_traits>
 
 #include "bt/EnumTables.h"
@@ -74,6 +75,10 @@ public:
   }
   Ptv0d(T x, T y) : n(2), inlineComponents{x, y, T(0)}, v(inlineComponents), ownsStorage(true) {}
   Ptv0d(T x, T y, T z) : n(3), inlineComponents{x, y, z}, v(inlineComponents), ownsStorage(true) {}
+  // Three integer literals are three components: without this, Ptv0d(0, 5, 0) would take the
+  // literal 0 for a null array pointer.
+  template <std::integral I>
+  requires(!std::is_same_v<I, T>) Ptv0d(I x, I y, I z) : Ptv0d(T(x), T(y), T(z)) {}
   // An owned copy of a[0..len-1] (copy true) or a view of the caller's array (copy false).
   Ptv0d(T* a, int len, bool copy);
   ~Ptv0d() {

@@ -36,6 +36,12 @@ TEST(Ptv, InlineUpToThreeComponentsHeapAbove) {
   EXPECT_EQ(p.n, 2);
   EXPECT_EQ(q(3), 3.0);
   EXPECT_TRUE(q.usesInlineStorage());
+
+  // Integer literals are components, also a leading 0 (not a null array).
+  const Ptv0ddouble z(0, 5, 0);
+  ASSERT_EQ(z.n, 3);
+  EXPECT_EQ(z(2), 5.0);
+  EXPECT_EQ(Ptv0dint(0, 5, 0)(2), 5);
 }
 
 TEST(Ptv, CopiesOwnTheirComponentsAndRedimKeepsOrZeroes) {
