@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "fdm/GridLattice.h"
+#include "la/indexset/IndexSetUnion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
