@@ -122,6 +122,10 @@ TEST(AmgSolve, CycleVariantsConverge) {
       const std::string out = unitText(12);
       EXPECT_EQ(out.find("WARNG"), std::string::npos) << c.name << out;
       EXPECT_LT(p.residual(f0), c.reduction * norm(f0)) << c.name << (fe ? " (FE)" : "") << out;
+      if (c.nsolco == 2) { // the direct solver's level has at least 10 points, for good
+        const auto& st = state();
+        EXPECT_GE(st.imax[st.levels] - st.imin[st.levels] + 1, 10) << c.name;
+      }
     }
   }
 }
