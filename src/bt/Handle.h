@@ -3,8 +3,6 @@
 // object was created with new. The owner of a class X names its handle `using Handle_X =
 // Handle<X>;`.
 #pragma once
-#include "bt/Errors.h"
-#include "bt/Format.h"
 #include "bt/HandleId.h"
 #include <cstdint>
 #include <string_view>
@@ -16,6 +14,16 @@ template <class T> constexpr std::string_view qvTypeName() {
   const std::size_t e = f.find_first_of(";]", b);
   return f.substr(b, e - b);
 }
+
+// The reports of an unbound handle, out of line so that this header stays light.
+namespace qv_detail {
+// errorFP at "Handle(<type>)::ok": "Handle-pointer is NULL! message/func/var = <where>".
+void handleNullReport(std::string_view type, const char* where);
+// errorFP at "Handle(<type>)::checkPtr": "Pointer is NULL!".
+void handleCheckPtrReport(std::string_view type);
+// fatalerrorFP at "Handle(<type>)::getRef": there is no object to return.
+void handleNoObject(std::string_view type);
+} // namespace qv_detail
 
 template <class T> class Handle {
 public:
@@ -53,16 +61,13 @@ public:
   bool ok(const char* where) const {
     if (ptr)
       return true;
-    const String name(std::string(qvTypeName<T>()).c_str());
-    errorFP(aform("Handle(%s)::ok", name.c_str()).c_str(),
-            "Handle-pointer is NULL! message/func/var = %s\n", where ? where : "");
+    qv_detail::handleNullReport(qvTypeName<T>(), where);
     return false;
   }
   bool checkPtr() const {
     if (ptr)
       return true;
-    const String name(std::string(qvTypeName<T>()).c_str());
-    errorFP(aform("Handle(%s)::checkPtr", name.c_str()).c_str(), "Pointer is NULL!");
+    qv_detail::handleCheckPtrReport(qvTypeName<T>());
     return false;
   }
   // The object. An unbound handle is reported; since there is no object to give, the run
@@ -112,10 +117,6 @@ private:
     drop(old);
   }
   std::uintptr_t addr() const { return reinterpret_cast<std::uintptr_t>(ptr); }
-  void noObject() const {
-    const String name(std::string(qvTypeName<T>()).c_str());
-    fatalerrorFP(aform("Handle(%s)::getRef", name.c_str()).c_str(), "%s",
-                 "the handle is unbound; there is no object to return");
-  }
+  void noObject() const { qv_detail::handleNoObject(qvTypeName<T>()); }
   T* ptr;
 };

@@ -1,5 +1,7 @@
 #include "bt/HandleId.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Handle.h"
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -111,3 +113,27 @@ HandleId::~HandleId() {
     report_io.flush();
   }
 }
+
+// ---------------------------------------------------------------- reports of Handle<T>
+
+namespace qv_detail {
+namespace {
+String handleTypeName(std::string_view type) {
+  return String(std::string(type).c_str());
+}
+} // namespace
+
+void handleNullReport(std::string_view type, const char* where) {
+  errorFP(aform("Handle(%s)::ok", handleTypeName(type).c_str()).c_str(),
+          "Handle-pointer is NULL! message/func/var = %s\n", where ? where : "");
+}
+
+void handleCheckPtrReport(std::string_view type) {
+  errorFP(aform("Handle(%s)::checkPtr", handleTypeName(type).c_str()).c_str(), "Pointer is NULL!");
+}
+
+void handleNoObject(std::string_view type) {
+  fatalerrorFP(aform("Handle(%s)::getRef", handleTypeName(type).c_str()).c_str(), "%s",
+               "the handle is unbound; there is no object to return");
+}
+} // namespace qv_detail

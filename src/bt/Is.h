@@ -3,8 +3,8 @@
 // with scan(Is). The global s_i is the console input.
 #pragma once
 
-#include <fstream>
-#include <istream>
+#include <cstddef>
+#include <iosfwd>
 #include <type_traits>
 
 #include "bt/Handle.h"

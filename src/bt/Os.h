@@ -3,8 +3,7 @@
 // with print(Os). The globals s_o and s_e are standard output and standard error.
 #pragma once
 
-#include <fstream>
-#include <ostream>
+#include <iosfwd>
 
 #include "bt/Handle.h"
 #include "bt/String.h"

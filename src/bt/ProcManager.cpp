@@ -1,5 +1,6 @@
 #include "bt/ProcManager.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
 
 const char* DistrProcManager::type_info = "DistrProcManager";
 Handle_DistrProcManager proc_manager;

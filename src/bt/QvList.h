@@ -8,32 +8,26 @@
 #include "bt/MemPool.h"
 #include "bt/Os.h"
 #include "bt/String.h"
-#include "templates/Ptv.h"
 #include "templates/TypeName.h"
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
-// Element types whose value nodes come from a per-type memory pool (10000-byte chunks).
+// Element types whose value nodes come from a per-type memory pool (10000-byte chunks); other
+// pooled types specialize it next to their definition (Ptv.h).
 template <class T> struct QvListPooled : std::false_type {};
 template <> struct QvListPooled<int> : std::true_type {};
 template <> struct QvListPooled<double> : std::true_type {};
-template <> struct QvListPooled<Ptv0dint> : std::true_type {};
 
 // Order and equality the comparing list operations use; overloaded for types whose list
-// order is not their operator<.
+// order is not their operator< (next to their definition, as Ptv.h does).
 template <class T> inline bool qvListLess(const T& a, const T& b) {
   return a < b;
 }
 template <class T> inline bool qvListEqual(const T& a, const T& b) {
   return a == b;
-}
-// Integer points are ordered by their own lt, without tolerance.
-inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) {
-  return a.lt(b, 0);
 }
 
 // Counters of nodes created and freed, one pair per node class.
@@ -346,9 +340,8 @@ template <class T, class Node> void QvList<T, Node>::removeAdr(const T& x) {
 template <class T, class Node> T& QvList<T, Node>::operator()(int i) {
   const int n = size();
   if (i > n || i < 1) {
-    std::unique_ptr<char[]> where(
-        eform("QvList(%s,%s)::operator()", typeName<T>(), Node::kindName));
-    errorFP(where.get(), "Index (i=%d) is out of range in list [1,%d]", i, n);
+    const String where = aform("QvList(%s,%s)::operator()", typeName<T>(), Node::kindName);
+    errorFP(where.c_str(), "Index (i=%d) is out of range in list [1,%d]", i, n);
   }
   curr_ = head_;
   for (int k = 1; k < i && curr_; ++k)
@@ -389,12 +382,10 @@ bool QvList<T, Node>::convert2vector(Vec& v) const {
   return true;
 }
 
-// The value lists of the library's element types.
+// The value lists of the library's element types (the point-vector lists are in Ptv.h).
 using QvListInst_int = QvListInst<int>;
 using QvListInst_double = QvListInst<double>;
-using QvListInst_Ptv_int = QvListInst<Ptv0dint>;
 using QvListInst_String = QvListInst<String>;
 using ItemType_int = QvList<int>;
 using ItemType_double = QvList<double>;
-using ItemType_Ptv_int = QvList<Ptv0dint>;
 using ItemType_String = QvList<String>;

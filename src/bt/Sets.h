@@ -7,6 +7,7 @@
 #include "bt/HandleId.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/QvAssert.h"
 #include "bt/QvList.h"
 #include "bt/String.h"
 #include "templates/VecSimple.h"
@@ -108,10 +109,16 @@ public:
       --nmembers;
   }
   int getNoMembers() const { return nmembers; }
-  T& getMember(int k) { return *items[k - 1]; }
-  const T& getMember(int k) const { return *items[k - 1]; }
-  T& operator()(int k) { return *items[k - 1]; }
-  const T& operator()(int k) const { return *items[k - 1]; }
+  T& getMember(int k) { return (*this)(k); }
+  const T& getMember(int k) const { return (*this)(k); }
+  T& operator()(int k) {
+    QV_ASSERT(k >= 1 && k <= nmembers, "member %d outside [1,%d]", k, nmembers);
+    return *items[k - 1];
+  }
+  const T& operator()(int k) const {
+    QV_ASSERT(k >= 1 && k <= nmembers, "member %d outside [1,%d]", k, nmembers);
+    return *items[k - 1];
+  }
   bool ok() const { return nmembers > 0; }
   void mark(int k) { marks(k) = 1; }
   void removeMarks() { marks.fill(0); }
@@ -215,7 +222,7 @@ template <class T> SetSimplest<T>::~SetSimplest() {
 template <class T> void SetSimplest<T>::newMember() {
   ++nmembers;
   if (nmembers > maxsize)
-    fatalerrorFP(eform("SetSimplest(%s)::newMember", TypeName<T>::get()),
+    fatalerrorFP(aform("SetSimplest(%s)::newMember", TypeName<T>::get()).c_str(),
                  "The maximum number of members in this set (%d) is reached!            \n"
                  "Declare the set with a larger max-size.",
                  maxsize);

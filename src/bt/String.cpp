@@ -99,7 +99,7 @@ String& String::operator=(const String& s) {
 String& String::operator=(const char* s) {
   if (!s) {
     const String old = pureCopy();
-    errorFP(eform("String::operator=, string=\"%s\"", old.c_str()), "%s",
+    errorFP(aform("String::operator=, string=\"%s\"", old.c_str()).c_str(), "%s",
             "=NULL-pointer! UNEXPECTED BEHAVIOUR! String is set to \"\"");
     s = "";
   }
@@ -427,7 +427,7 @@ namespace {
 const char* rhsText(const String& a, const char* b, const char* op) {
   if (b)
     return b;
-  errorFP(eform("String::op %s, string=\"%s\"", op, a.c_str()), "%s",
+  errorFP(aform("String::op %s, string=\"%s\"", op, a.c_str()).c_str(), "%s",
           "rhs argument is a NULL string");
   return "";
 }

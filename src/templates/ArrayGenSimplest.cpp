@@ -6,11 +6,7 @@
 #include "bt/Os.h"
 #include "bt/String.h"
 
-#include <memory>
-
 namespace {
-// A location made by eform, released after the report (also when the report throws).
-using Location = std::unique_ptr<char[]>;
 // Why an index count is wrong, after "ndim=<ndim> ".
 const char* const notInitializedForThese =
     "which indicates that the object is not initialized\n"
@@ -18,8 +14,8 @@ const char* const notInitializedForThese =
 } // namespace
 
 template <class T> ArrayGenSimplest<T>::ArrayGenSimplest(const ArrayGenSimplest&) : Vec() {
-  Location where(eform("ArrayGenSimplest(%s): copy-constructor", typeName<T>()));
-  fatalerrorFP(where.get(),
+  const String where = aform("ArrayGenSimplest(%s): copy-constructor", typeName<T>());
+  fatalerrorFP(where.c_str(),
                "No copy constructor can be available for this class               \n"
                "since operator= is not required for class %s. Use               \n"
                "class ArrayGenSimple instead.",
@@ -27,8 +23,8 @@ template <class T> ArrayGenSimplest<T>::ArrayGenSimplest(const ArrayGenSimplest&
 }
 
 template <class T> void ArrayGenSimplest<T>::operator=(const ArrayGenSimplest&) {
-  Location where(eform("ArrayGenSimplest(%s)::operator=", typeName<T>()));
-  fatalerrorFP(where.get(),
+  const String where = aform("ArrayGenSimplest(%s)::operator=", typeName<T>());
+  fatalerrorFP(where.c_str(),
                "No assignment operator can be available for this class               \n"
                "since operator= is not required for class %s. Use               \n"
                "class ArrayGenSimple instead.",
@@ -279,12 +275,12 @@ template <class T> void ArrayGenSimplest<T>::getMaxI(Ptv0dint& m) const {
 template <class T>
 bool ArrayGenSimplest<T>::compatible(const ArrayGenSimplest& X, bool report) const {
   const bool tell = report || verbose > 0;
-  Location where(eform("ArrayGenSimplest(%s)::compatible", typeName<T>()));
+  const String where = aform("ArrayGenSimplest(%s)::compatible", typeName<T>());
   bool result = true;
   if (this->size() != X.size()) {
     result = false;
     if (tell)
-      errorFP(where.get(), "Incompatible total lengths, %d vs. %d", this->size(), X.size());
+      errorFP(where.c_str(), "Incompatible total lengths, %d vs. %d", this->size(), X.size());
   }
   auto asIndex = [](const Ptv0dint& v) {
     s_o << "(";
@@ -306,14 +302,14 @@ bool ArrayGenSimplest<T>::compatible(const ArrayGenSimplest& X, bool report) con
   if (!(dim == X.dim)) {
     result = false;
     if (tell) {
-      errorFP(where.get(), "Incompatible lengths in each dimension");
+      errorFP(where.c_str(), "Incompatible lengths in each dimension");
       twoVectors(dim, X.dim);
     }
   }
   if (!(base == X.base)) {
     result = false;
     if (tell) {
-      errorFP(where.get(), "Incompatible base in each dimension");
+      errorFP(where.c_str(), "Incompatible base in each dimension");
       twoVectors(base, X.base);
     }
   }
@@ -325,8 +321,9 @@ bool ArrayGenSimplest<T>::compatible(const ArrayGenSimplest& X, bool report) con
 template <class T> void ArrayGenSimplest<T>::indexOk1(int p, const char* check) const {
   if (p >= 1 && p <= this->size())
     return;
-  Location where(eform("ArrayGenSimplest(%s)::indexOk1  %s", typeName<T>(), check ? check : ""));
-  errorFP(where.get(), "invalid single index i=%d, should be in [1,%d]\n", p, this->size());
+  const String where =
+      aform("ArrayGenSimplest(%s)::indexOk1  %s", typeName<T>(), check ? check : "");
+  errorFP(where.c_str(), "invalid single index i=%d, should be in [1,%d]\n", p, this->size());
 }
 
 namespace {
@@ -336,55 +333,55 @@ const char* checkText(const char* check) {
 } // namespace
 
 template <class T> void ArrayGenSimplest<T>::indexOk(int i, const char* check) const {
-  Location where(
-      eform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check)));
+  const String where =
+      aform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check));
   if (ndim != 1) {
-    errorFP(where.get(),
+    errorFP(where.c_str(),
             "array declared for %d indices, now accessed by single index\n"
             "(operator()(int)). Use the singleIndex1 function",
             ndim);
     return;
   }
   if (i < base(1) || i > maxI(1))
-    errorFP(where.get(), "invalid index i=%d, should be in (%d:%d)\n", i, base(1), maxI(1));
+    errorFP(where.c_str(), "invalid index i=%d, should be in (%d:%d)\n", i, base(1), maxI(1));
 }
 
 template <class T> void ArrayGenSimplest<T>::indexOk(int i, int j, const char* check) const {
-  Location where(
-      eform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check)));
+  const String where =
+      aform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check));
   if (ndim != 2) {
-    errorFP(where.get(), "array declared for %d indices, now accessed by (i,j)-index.", ndim);
+    errorFP(where.c_str(), "array declared for %d indices, now accessed by (i,j)-index.", ndim);
     return;
   }
   if (i < base(1) || i > maxI(1) || j < base(2) || j > maxI(2))
-    errorFP(where.get(), "invalid indices i=%d, j=%d, should be in i:(%d:%d), j:(%d:%d)\n", i, j,
+    errorFP(where.c_str(), "invalid indices i=%d, j=%d, should be in i:(%d:%d), j:(%d:%d)\n", i, j,
             base(1), maxI(1), base(2), maxI(2));
 }
 
 template <class T> void ArrayGenSimplest<T>::indexOk(int i, int j, int k, const char* check) const {
-  Location where(
-      eform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check)));
+  const String where =
+      aform("ArrayGenSimplest(%s), array index check  %s", typeName<T>(), checkText(check));
   if (ndim != 3) {
-    errorFP(where.get(), "array declared for %d indices, now accessed by (i,j,k)-index.", ndim);
+    errorFP(where.c_str(), "array declared for %d indices, now accessed by (i,j,k)-index.", ndim);
     return;
   }
   if (i < base(1) || i > maxI(1) || j < base(2) || j > maxI(2) || k < base(3) || k > maxI(3))
-    errorFP(where.get(),
+    errorFP(where.c_str(),
             "invalid indices i=%d, j=%d, k=%d, should be in\ni:(%d:%d), j:(%d:%d), k:(%d:%d)\n", i,
             j, k, base(1), maxI(1), base(2), maxI(2), base(3), maxI(3));
 }
 
 template <class T>
 void ArrayGenSimplest<T>::indexOk(const Ptv0dint& index, const char* check) const {
-  Location where(eform("ArrayGenSimplest(%s), array index check (Ptv index) %s", typeName<T>(),
-                       checkText(check)));
+  const String where = aform("ArrayGenSimplest(%s), array index check (Ptv index) %s",
+                             typeName<T>(), checkText(check));
   if (index.n != ndim)
-    errorFP(where.get(), "argument index(1:%d) is incompatible with declared dimension (%d)",
+    errorFP(where.c_str(), "argument index(1:%d) is incompatible with declared dimension (%d)",
             index.n, ndim);
   // The components both have are checked.
   for (int k = 1; k <= ndim && k <= index.n; ++k)
     if (index(k) < base(k) || index(k) > maxI(k))
-      errorFP(where.get(), "index(%d) = %d is out of bounds (%d:%d)", k, index(k), base(k),
+      errorFP(where.c_str(), "index(%d) = %d is out of bounds (%d:%d)", k, index(k), base(k),
               maxI(k));
 }
 

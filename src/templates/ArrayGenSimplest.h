@@ -4,6 +4,7 @@
 #pragma once
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvAssert.h"
 #include "templates/Ptv.h"
 #include "templates/TypeName.h"
 #include "templates/VecSimplest.h"
@@ -27,18 +28,18 @@ public:
   ~ArrayGenSimplest() override = default;
 
   // Element access, without any check; the forms serve arrays of exactly that many indices.
-  T& operator()(int i) { return this->base1[offset + i]; }
-  const T& operator()(int i) const { return this->base1[offset + i]; }
-  T& operator()(int i, int j) { return this->base1[offset + i + stride2 * j]; }
-  const T& operator()(int i, int j) const { return this->base1[offset + i + stride2 * j]; }
-  T& operator()(int i, int j, int k) { return this->base1[offset + i + stride2 * j + stride3 * k]; }
+  T& operator()(int i) { return at(offset + i); }
+  const T& operator()(int i) const { return at(offset + i); }
+  T& operator()(int i, int j) { return at(offset + i + stride2 * j); }
+  const T& operator()(int i, int j) const { return at(offset + i + stride2 * j); }
+  T& operator()(int i, int j, int k) { return at(offset + i + stride2 * j + stride3 * k); }
   const T& operator()(int i, int j, int k) const {
-    return this->base1[offset + i + stride2 * j + stride3 * k];
+    return at(offset + i + stride2 * j + stride3 * k);
   }
-  T& operator()(const Ptv0dint& index) { return this->base1[elmNo(index, offset)]; }
-  const T& operator()(const Ptv0dint& index) const { return this->base1[elmNo(index, offset)]; }
-  T& singleIndex1(int p) { return this->base1[p]; }
-  const T& singleIndex1(int p) const { return this->base1[p]; }
+  T& operator()(const Ptv0dint& index) { return at(elmNo(index, offset)); }
+  const T& operator()(const Ptv0dint& index) const { return at(elmNo(index, offset)); }
+  T& singleIndex1(int p) { return at(p); }
+  const T& singleIndex1(int p) const { return at(p); }
 
   // Layout for the given lengths, every base 1; the storage is not touched.
   void init(int len1);
@@ -91,6 +92,15 @@ public:
   void indexOk(const Ptv0dint& index, const char* check) const;
 
 protected:
+  // Entry p of the storage (1-based running position).
+  T& at(int p) {
+    QV_ASSERT(p >= 1 && p <= this->length, "array position %d outside [1,%d]", p, this->length);
+    return this->base1[p];
+  }
+  const T& at(int p) const {
+    QV_ASSERT(p >= 1 && p <= this->length, "array position %d outside [1,%d]", p, this->length);
+    return this->base1[p];
+  }
   // Brings dim and base to nd components, all bases 1.
   void startLayout(int nd);
   // offset from all bases (the invariant).

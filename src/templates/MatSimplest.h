@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvAssert.h"
 #include "templates/ArrayMemory.h"
 #include "templates/TypeName.h"
 
@@ -44,10 +45,22 @@ public:
   bool compatible(const MatSimplest& X) const;
   bool indexOk(int i, int j, const char* message = nullptr) const;
 
-  T& operator()(int i, int j) { return rowBase1[i][j]; }
-  const T& operator()(int i, int j) const { return rowBase1[i][j]; }
-  T* operator[](int i) { return rowBase1[i]; } // row i, one-based
-  const T* operator[](int i) const { return rowBase1[i]; }
+  T& operator()(int i, int j) {
+    QV_ASSERT(inRange(i, j), "matrix index (%d,%d) outside (1:%d,1:%d)", i, j, nrows, ncolumns);
+    return rowBase1[i][j];
+  }
+  const T& operator()(int i, int j) const {
+    QV_ASSERT(inRange(i, j), "matrix index (%d,%d) outside (1:%d,1:%d)", i, j, nrows, ncolumns);
+    return rowBase1[i][j];
+  }
+  T* operator[](int i) { // row i, one-based
+    QV_ASSERT(i >= 1 && i <= nrows, "matrix row %d outside [1,%d]", i, nrows);
+    return rowBase1[i];
+  }
+  const T* operator[](int i) const {
+    QV_ASSERT(i >= 1 && i <= nrows, "matrix row %d outside [1,%d]", i, nrows);
+    return rowBase1[i];
+  }
   T** getPtr1() { return rowBase1; }
   T* getData() { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
   const T* getData() const { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
@@ -57,6 +70,8 @@ public:
   bool ownsEntries() const { return ownsStorage; }
 
 protected:
+  bool inRange(int i, int j) const { return i >= 1 && i <= nrows && j >= 1 && j <= ncolumns; }
+
   T** rowBase1 = nullptr; // one-based table of one-based rows; null without storage
   int nrows = 0;
   int ncolumns = 0;
@@ -77,13 +92,12 @@ using MatSimplest_bool = MatSimplest<bool>;
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <new>
 
 template <class T> T** MatSimplest<T>::allocate(int m, int n) {
   if (m < 0 || n < 0) {
-    std::unique_ptr<char[]> location(eform("MatSimplest(%s)::allocate", typeName<T>()));
-    errorFP(location.get(), "m=%d, n=%d", m, n);
+    const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
+    errorFP(location.c_str(), "m=%d, n=%d", m, n);
     nrows = ncolumns = 0;
     return nullptr;
   }
@@ -94,8 +108,8 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
   ownsStorage = true;
   T** table = static_cast<T**>(std::calloc(std::size_t(m), sizeof(T*)));
   if (table == nullptr) {
-    std::unique_ptr<char[]> location(eform("MatSimplest(%s)::allocate", typeName<T>()));
-    errorFP(location.get(), "calloc (m=%d) had problems...", m);
+    const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
+    errorFP(location.c_str(), "calloc (m=%d) had problems...", m);
     nrows = ncolumns = 0;
     return nullptr;
   }
@@ -103,8 +117,8 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
   T* block = count <= INT_MAX ? new (std::nothrow) T[std::size_t(count)] : nullptr;
   if (block == nullptr) {
     std::free(table);
-    std::unique_ptr<char[]> location(eform("MatSimplest(%s)::allocate", typeName<T>()));
-    errorFP(location.get(),
+    const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
+    errorFP(location.c_str(),
             "new [%lld], (m=%d, n=%d) had problems...\nYou can call arrayMemoryReport to see the "
             "use of "
             "matrices\nand vectors for reals and ints.",
@@ -163,10 +177,10 @@ template <class T> bool MatSimplest<T>::compatible(const MatSimplest& X) const {
 template <class T> bool MatSimplest<T>::indexOk(int i, int j, const char* message) const {
   if (i >= 1 && i <= nrows && j >= 1 && j <= ncolumns)
     return true;
-  std::unique_ptr<char[]> location(
-      message ? eform("matrix (type %s) index check: %s,", typeName<T>(), message)
-              : eform("matrix (type %s) index check ", typeName<T>()));
-  errorFP(location.get(), "Index (%d,%d) out of bounds in matrix (1:%d,1:%d)\n", i, j, nrows,
+  const String location = message
+                              ? aform("matrix (type %s) index check: %s,", typeName<T>(), message)
+                              : aform("matrix (type %s) index check ", typeName<T>());
+  errorFP(location.c_str(), "Index (%d,%d) out of bounds in matrix (1:%d,1:%d)\n", i, j, nrows,
           ncolumns);
   return false;
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -81,16 +80,16 @@ template <class T> void Ptv0d<T>::view(T* a, int len, int capacity) {
 template <class T> bool Ptv0d<T>::indexOk(int i) const {
   if (n > 0 && i >= 1 && i <= n)
     return true;
-  std::unique_ptr<char[]> location(eform("Ptv(%s) index check", typeName<T>()));
+  const String location = aform("Ptv(%s) index check", typeName<T>());
   if (n <= 0)
     errorFP(
-        location.get(),
+        location.c_str(),
         "This Ptv is not declared with a length or properly redimensioned.\nLocate the variable "
         "(a core dump will probably occur and\na debugger may then find the critical source "
         "code statement)\nand call redim or the appropriate constructor with the\nappropriate "
         "length.");
   else
-    errorFP(location.get(), "index i=%d out of range [1:%d]", i, n);
+    errorFP(location.c_str(), "index i=%d out of range [1:%d]", i, n);
   return false;
 }
 
@@ -425,11 +424,11 @@ template <class T, int N> PtvNd<T, N>::PtvNd(T x, T y, T z) : PtvNd() {
 
 template <class T, int N> PtvNd<T, N>::PtvNd(const T* a, int len) : PtvNd() {
   if (a == nullptr || len != N) {
-    std::unique_ptr<char[]> location(eform("Ptv%dd(Type)::Ptv%dd(Type)(Type a[],int n)", N, N));
+    const String location = aform("Ptv%dd(Type)::Ptv%dd(Type)(Type a[],int n)", N, N);
     if (a == nullptr)
-      errorFP(location.get(), "NULL pointer");
+      errorFP(location.c_str(), "NULL pointer");
     else
-      errorFP(location.get(), "illegal length n=%d", len);
+      errorFP(location.c_str(), "illegal length n=%d", len);
     return;
   }
   for (int k = 0; k < N; ++k)
@@ -438,8 +437,8 @@ template <class T, int N> PtvNd<T, N>::PtvNd(const T* a, int len) : PtvNd() {
 
 template <class T, int N> PtvNd<T, N>::PtvNd(const Ptv0d<T>& X) : PtvNd() {
   if (X.n != N) {
-    std::unique_ptr<char[]> location(eform("Ptv%dd::Ptv%dd", N, N));
-    errorFP(location.get(), "Illegal conversion from Ptv, argument length is %d,", X.n);
+    const String location = aform("Ptv%dd::Ptv%dd", N, N);
+    errorFP(location.c_str(), "Illegal conversion from Ptv, argument length is %d,", X.n);
   }
   const int m = X.n < N ? X.n : N;
   for (int i = 1; i <= m; ++i)

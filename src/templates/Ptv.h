@@ -11,6 +11,7 @@
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvAssert.h"
 #include "bt/String.h"
 #include "templates/TypeName.h"
 #include "templates/VecSimple.h"
@@ -114,8 +115,14 @@ public:
 
   bool ok() const { return v == inlineComponents ? n >= 1 && n <= 3 : v != nullptr && n > 0; }
   bool indexOk(int i) const;
-  T& operator()(int i) { return v[i - 1]; }
-  const T& operator()(int i) const { return v[i - 1]; }
+  T& operator()(int i) {
+    QV_ASSERT(i >= 1 && i <= n, "point index %d outside [1,%d]", i, n);
+    return v[i - 1];
+  }
+  const T& operator()(int i) const {
+    QV_ASSERT(i >= 1 && i <= n, "point index %d outside [1,%d]", i, n);
+    return v[i - 1];
+  }
   bool ownsComponents() const { return ownsStorage; }
   bool usesInlineStorage() const { return v == inlineComponents; }
   const T* data() const { return v; }
@@ -251,8 +258,14 @@ public:
   PtvNd(const T* a, int len);
   PtvNd(const Ptv0d<T>& X); // the conversion from a general point vector of length N
 
-  T& operator()(int i) { return c[i - 1]; }
-  const T& operator()(int i) const { return c[i - 1]; }
+  T& operator()(int i) {
+    QV_ASSERT(i >= 1 && i <= N, "point index %d outside [1,%d]", i, N);
+    return c[i - 1];
+  }
+  const T& operator()(int i) const {
+    QV_ASSERT(i >= 1 && i <= N, "point index %d outside [1,%d]", i, N);
+    return c[i - 1];
+  }
   bool ok() const { return n > 0; }
   bool indexOk(int i) const { return asPtv().indexOk(i); }
   PtvNd& operator=(const VecSimple<T>& w);
@@ -310,3 +323,15 @@ template <> struct TypeName<Ptv0d<int>> {
 };
 template <> struct VecFormatSize<Ptv0d<double>> { static constexpr int value = 36; };
 template <> struct VecFormatSize<Ptv0d<int>> { static constexpr int value = 24; };
+
+// In the library's lists (QvList.h) the integer points have pooled nodes and are ordered by
+// their own lt, without tolerance.
+template <class T> struct QvListPooled;
+template <> struct QvListPooled<Ptv0d<int>> : std::true_type {};
+inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) {
+  return a.lt(b, 0);
+}
+template <class T> struct QvListInst;
+template <class T, class Node> class QvList;
+using QvListInst_Ptv_int = QvListInst<Ptv0dint>;
+using ItemType_Ptv_int = QvList<Ptv0dint, QvListInst<Ptv0dint>>;

@@ -8,14 +8,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <type_traits>
 
 namespace {
-
-// A location made by eform, released after the report (also when the report throws).
-using Location = std::unique_ptr<char[]>;
 
 template <class T> T absval(T x) {
   return x < 0 ? -x : x;
@@ -107,8 +103,8 @@ template <class T> void SetOfNo<T>::allocateNewChunk() {
   internalSize += initialSize;
   ++nreallocs;
   if (nreallocs > 30) {
-    Location where(eform("SetOfNo(%s)::allocateNewChunk", typeName<T>()));
-    warningFP(where.get(),
+    const String where = aform("SetOfNo(%s)::allocateNewChunk", typeName<T>());
+    warningFP(where.c_str(),
               "This set, of initial size=%d (default is %d, set by the constructor\n"
               "without arguments), has been extended (reallocated) 30 times\n"
               "to its present size=%d. Such reallocations are inefficient, and it is\n"
@@ -131,8 +127,8 @@ template <class T> void SetOfNo<T>::mark(int i) {
 template <class T> bool SetOfNo<T>::indexOk(int i) const {
   if (i >= 1 && i <= nmembers)
     return true;
-  Location where(eform("SetOfNo(%s)::indexOk", typeName<T>()));
-  errorFP(where.get(), "index %d is out of bounds [1:%d]", i, nmembers);
+  const String where = aform("SetOfNo(%s)::indexOk", typeName<T>());
+  errorFP(where.c_str(), "index %d is out of bounds [1:%d]", i, nmembers);
   return false;
 }
 
@@ -199,20 +195,20 @@ template <class T> bool SetOfNo<T>::readMember(Is& is) {
   if (readNumber(is, values(nmembers)))
     return true;
   removeLast();
-  Location where(eform("SetOfNo(%s)::scan", typeName<T>()));
-  errorFP(where.get(), "Next item is not a number (a %s); reading of the set stopped",
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+  errorFP(where.c_str(), "Next item is not a number (a %s); reading of the set stopped",
           typeName<T>());
   return false;
 }
 
 // The members of the range [a:b,s]; false (reported) when the range has no end.
 template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
-  Location where(eform("SetOfNo(%s)::scan", typeName<T>()));
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
   const T tol = std::is_floating_point_v<T> ? absval(s) / 10 : T(0);
   const bool entered = std::is_floating_point_v<T> ? le(double(a), double(b), double(tol)) : a <= b;
   if (s == 0 || (s < 0 && entered)) {
     errorFP(
-        where.get(),
+        where.c_str(),
         "the range [%g:%g,%g] never reaches its upper bound (step %s); reading of the set stopped",
         double(a), double(b), double(s), s == 0 ? "0" : "of the wrong sign");
     return false;
@@ -223,7 +219,7 @@ template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
   else
     m = absval(static_cast<long long>(b) - a) / absval(static_cast<long long>(s));
   if (nmembers + m > 2LL * internalSize)
-    warningFP(where.get(),
+    warningFP(where.c_str(),
               "This set has internal size %d. However, the\n"
               "set to be read in scan will lead to size %d.\n"
               "It is recommended to find the allocation of this\n"
@@ -263,8 +259,8 @@ template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char
       const bool complete = readNumber(is, a) && skipThrough(is, ':') && readNumber(is, b) &&
                             skipThrough(is, ',') && readNumber(is, s) && skipThrough(is, ']');
       if (!complete) {
-        Location where(eform("SetOfNo(%s)::scan", typeName<T>()));
-        errorFP(where.get(), "incomplete range [a:b,step]; reading of the set stopped");
+        const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+        errorFP(where.c_str(), "incomplete range [a:b,step]; reading of the set stopped");
         return;
       }
       if (!addRange(a, b, s))

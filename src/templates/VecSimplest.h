@@ -5,6 +5,7 @@
 #pragma once
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvAssert.h"
 #include "bt/String.h"
 #include "templates/ArrayMemory.h"
 #include "templates/TypeName.h"
@@ -41,8 +42,14 @@ public:
   // Views the caller's array; false (and nothing changes) when it is viewed already.
   bool redim(T* a, int n, int base);
 
-  T& operator()(int i) { return base1[i]; }
-  const T& operator()(int i) const { return base1[i]; }
+  T& operator()(int i) {
+    QV_ASSERT(i >= 1 && i <= length, "vector index %d outside [1,%d]", i, length);
+    return base1[i];
+  }
+  const T& operator()(int i) const {
+    QV_ASSERT(i >= 1 && i <= length, "vector index %d outside [1,%d]", i, length);
+    return base1[i];
+  }
   int size() const { return length; }
   bool ok() const { return base1 != nullptr && length > 0; }
   // The checking access: reports and returns false when i is not an index of the vector.
@@ -76,14 +83,14 @@ protected:
 };
 
 template <class T> VecSimplest<T>::VecSimplest(const VecSimplest&) {
-  errorFP(eform("VecSimplest(%s): copy-constructor", typeName<T>()),
+  errorFP(aform("VecSimplest(%s): copy-constructor", typeName<T>()).c_str(),
           "No copy constructor can be available for this class\nsince operator= is not required "
           "for class %s. Use\nclass VecSimple instead.",
           typeName<T>());
 }
 
 template <class T> void VecSimplest<T>::operator=(const VecSimplest&) {
-  errorFP(eform("VecSimplest(%s)::operator=", typeName<T>()),
+  errorFP(aform("VecSimplest(%s)::operator=", typeName<T>()).c_str(),
           "No assignment operator can be available for this class\nsince operator= is not "
           "required for class %s. Use\nclass VecSimple instead. When you get this message,\nyou "
           "can take two weeks off, that is about the time it\ntook to discover that some core "
@@ -104,7 +111,7 @@ template <class T> T* VecSimplest<T>::allocate(int n) {
   ownsStorage = true;
   if (p == nullptr) {
     length = 0;
-    errorFP(eform("VecSimplest(%s)::allocate", typeName<T>()),
+    errorFP(aform("VecSimplest(%s)::allocate", typeName<T>()).c_str(),
             "new had problems, length=%d, you can call arrayMemoryReport", n);
     return nullptr;
   }
@@ -156,12 +163,12 @@ template <class T> bool VecSimplest<T>::redim(T* a, int n, int base) {
 template <class T> bool VecSimplest<T>::indexOk(int i, const char* check) const {
   if (base1 != nullptr && i >= 1 && i <= length)
     return true;
-  char* where = check ? eform("vector (type %s) index check: %s,", typeName<T>(), check)
-                      : eform("vector (type %s) index check ", typeName<T>());
+  const String where = check ? aform("vector (type %s) index check: %s,", typeName<T>(), check)
+                             : aform("vector (type %s) index check ", typeName<T>());
   if (base1 == nullptr)
-    errorFP(where, "Current array is of length 0, call redim!");
+    errorFP(where.c_str(), "Current array is of length 0, call redim!");
   else
-    errorFP(where, "Index (%d) out of bounds in array (1:%d)\n", i, length);
+    errorFP(where.c_str(), "Index (%d) out of bounds in array (1:%d)\n", i, length);
   return false;
 }
 
