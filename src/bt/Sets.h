@@ -99,8 +99,9 @@ public:
   // Deletes every object the set holds, also those left beyond nmembers by removeLast.
   ~SetSimplest() override;
 
-  // One more member place (capacity checked); creates no object.
-  void newMember();
+  // One more member place; creates no object. A set at its capacity is a fatal error and, when
+  // the reporter returns, keeps its members (false).
+  bool newMember();
   // Takes ownership of x (created with new) as the new last member.
   void add(T& x);
   // One member less; the object stays in its slot for a later scan.
@@ -219,17 +220,21 @@ template <class T> SetSimplest<T>::~SetSimplest() {
   delete[] items;
 }
 
-template <class T> void SetSimplest<T>::newMember() {
-  ++nmembers;
-  if (nmembers > maxsize)
+template <class T> bool SetSimplest<T>::newMember() {
+  if (nmembers >= maxsize) {
     fatalerrorFP(aform("SetSimplest(%s)::newMember", TypeName<T>::get()).c_str(),
                  "The maximum number of members in this set (%d) is reached!            \n"
                  "Declare the set with a larger max-size.",
                  maxsize);
+    return false;
+  }
+  ++nmembers;
+  return true;
 }
 
 template <class T> void SetSimplest<T>::add(T& x) {
-  newMember();
+  if (!newMember())
+    return;
   T*& slot = items[nmembers - 1];
   if (slot && slot != &x)
     delete slot; // an object left there by removeLast
@@ -242,7 +247,8 @@ template <class T> void SetSimplest<T>::print(Os os) const {
 
 template <class T> void SetSimplest<T>::scan(Is is, char start, char separator, char end) {
   scanDelimitedLine(is, start, separator, end, [this](const String& piece) {
-    newMember();
+    if (!newMember())
+      return;
     T*& slot = items[nmembers - 1];
     if (!slot)
       slot = new T();

@@ -1,9 +1,11 @@
 // Dense matrices: value operations, rows and columns, transposition and the matrix format.
 #include "templates/MatSimple.h"
 
+#include <climits>
 #include <cmath>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -152,14 +154,23 @@ template <class T> void MatSimple<T>::scan(Is is) {
     is >> m;
     is->ignore('x');
     is >> n;
-    if (m != this->nrows || n != this->ncolumns)
-      this->makeNew(m, n);
     is->ignore(']');
     char marker = 0;
     is >> marker;
     labelled = marker == ' ' || marker == 't';
     binary = marker == 'b';
     is->getline('$');
+    if (m < 0 || n < 0) {
+      errorFP("MatSimple::scan", "illegal matrix size %dx%d in the data", m, n);
+      return;
+    }
+    if (m != this->nrows || n != this->ncolumns) {
+      if (static_cast<long long>(m) * n > qv_detail::vecTrustedLength) {
+        scanAnnounced(is, m, n, labelled, binary);
+        return;
+      }
+      this->makeNew(m, n);
+    }
   } else {
     binary = c == '@';
     is->putback(c);
@@ -220,6 +231,58 @@ template <class T> void MatSimple<T>::scan(Is is) {
         is->eat(" \n\r\t"); // a character entry is read as it is: skip the separators first
       is >> (*this)(i, j);
     }
+}
+
+// The entries of a large matrix whose size comes from the data: they are collected as they
+// arrive, and the matrix gets its new size only when all of them are there (a size that the data
+// does not hold allocates nothing; the matrix is then left as it was).
+template <class T>
+void MatSimple<T>::scanAnnounced(Is& is, int m, int n, bool labelled, bool binary) {
+  const long long count = static_cast<long long>(m) * n;
+  if (count > INT_MAX) {
+    errorFP("MatSimple::scan", "the matrix size %dx%d in the data is too large", m, n);
+    return;
+  }
+  if (binary) {
+    char at = 0;
+    is >> at;
+    int stored = 0, size = 0;
+    if (at == '@') {
+      is->setFormat(BINARY);
+      is >> stored >> size;
+    }
+    if (at != '@' || stored != count || size != int(sizeof(T))) {
+      errorFP("MatSimple::scan", "a binary %dx%d matrix of %d-byte entries was expected", m, n,
+              int(sizeof(T)));
+      return;
+    }
+  }
+  std::vector<T> entries;
+  while (static_cast<long long>(entries.size()) < count) {
+    if (!binary) {
+      if constexpr (!std::is_same_v<T, char>)
+        is->eat(" \n\r\t");
+      if (is->eof())
+        break;
+      if (labelled)
+        is->ignore('=');
+      else if constexpr (std::is_same_v<T, char>)
+        is->eat(" \n\r\t");
+    }
+    T x{};
+    if (!qv_detail::readEntry(is, x))
+      break;
+    entries.push_back(x);
+  }
+  if (static_cast<long long>(entries.size()) < count) {
+    errorFP("MatSimple::scan", "the data ends after %d of %lld entries", int(entries.size()),
+            count);
+    return;
+  }
+  this->makeNew(m, n);
+  T* block = this->getData();
+  for (long long k = 0; k < count && block; ++k)
+    block[k] = entries[std::size_t(k)];
 }
 
 template <class T> Os& operator<<(Os& os, const MatSimple<T>& M) {

@@ -39,6 +39,7 @@ public:
 
 private:
   void copyEntries(const MatSimple& X);
+  void scanAnnounced(Is& is, int m, int n, bool labelled, bool binary);
 };
 
 template <class T> Os& operator<<(Os& os, const MatSimple<T>& M);

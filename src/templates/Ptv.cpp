@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -373,7 +374,8 @@ template <class T> void Ptv0d<T>::scan(Is is) {
     warningFP("Ptv(Type)::scan", "n=0, must read dimension first, not good programming!");
     int m = 0;
     is >> m;
-    redim(m);
+    scanAnnounced(is, m);
+    return;
   }
   if (is->getFormat() == BINARY) {
     // Raw components, each followed by the blank that print writes; skipping characters here
@@ -389,6 +391,36 @@ template <class T> void Ptv0d<T>::scan(Is is) {
     is >> v[k];
     is->eat(",)");
   }
+}
+
+// The components after a length read from the data: they are collected as they arrive and the
+// vector takes the length of what arrived, so that a corrupted length allocates nothing.
+template <class T> void Ptv0d<T>::scanAnnounced(Is& is, int m) {
+  if (m < 0) {
+    errorFP("Ptv(Type)::scan", "illegal length %d in the data", m);
+    return;
+  }
+  const bool binary = is->getFormat() == BINARY;
+  std::vector<T> got;
+  if (!binary)
+    is->eat("\n\r\t ()");
+  while (int(got.size()) < m) {
+    T x{};
+    if (!is->get(x))
+      break;
+    if (binary) {
+      char blank = 0;
+      is->get(blank);
+    } else {
+      is->eat(",)");
+    }
+    got.push_back(x);
+  }
+  const int count = int(got.size());
+  if (count < m)
+    errorFP("Ptv(Type)::scan", "the data ends after %d of %d components", count, m);
+  redim(count);
+  copyFrom(got.data(), count < n ? count : n);
 }
 
 template <class T> Os& operator<<(Os& os, const Ptv0d<T>& X) {

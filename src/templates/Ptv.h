@@ -175,6 +175,7 @@ public:
 
 private:
   static int negativeLength(int len); // the fatal report; 0 when the reporter returns
+  void scanAnnounced(Is& is, int m);
   void copyFrom(const T* a, int len) {
     ptv_detail::forEach(len, [&](int k) { v[k] = a[k]; });
   }

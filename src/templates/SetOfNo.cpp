@@ -89,18 +89,22 @@ template <class T> bool SetOfNo<T>::newMember() {
 }
 
 template <class T> void SetOfNo<T>::allocateNewChunk() {
+  growTo(internalSize + initialSize);
+}
+
+template <class T> void SetOfNo<T>::growTo(int size) {
   const int oldSize = internalSize;
   VecSimple<T> keepValues(values);
   VecSimple_int keepMarks(marks);
-  values.redim(oldSize + initialSize);
-  marks.redim(oldSize + initialSize);
+  values.redim(size);
+  marks.redim(size);
   values.fill(T(0));
   marks.fill(0);
   for (int i = 1; i <= oldSize; ++i) {
     values(i) = keepValues(i);
     marks(i) = keepMarks(i) ? 1 : 0;
   }
-  internalSize += initialSize;
+  internalSize = size;
   ++nreallocs;
   if (nreallocs > 30) {
     const String where = aform("SetOfNo(%s)::allocateNewChunk", typeName<T>());
@@ -213,11 +217,22 @@ template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
         double(a), double(b), double(s), s == 0 ? "0" : "of the wrong sign");
     return false;
   }
-  long long m = 0;
-  if constexpr (std::is_floating_point_v<T>)
-    m = static_cast<long long>(absval(b - a) / absval(s));
-  else
-    m = absval(static_cast<long long>(b) - a) / absval(static_cast<long long>(s));
+  if (std::is_floating_point_v<T> && (a + s == a || b + s == b)) {
+    errorFP(where.c_str(),
+            "the step %g of the range [%g:%g,%g] does not change the value; reading of the set "
+            "stopped",
+            double(s), double(a), double(b), double(s));
+    return false;
+  }
+  // The number of steps, in floating point so that no range can overflow it.
+  const double steps = std::floor(std::fabs(double(b) - double(a)) / std::fabs(double(s)));
+  if (!std::isfinite(steps) || steps + 1 > double(maxRangeMembers)) {
+    errorFP(where.c_str(),
+            "the range [%g:%g,%g] gives more than %d members; reading of the set stopped",
+            double(a), double(b), double(s), maxRangeMembers);
+    return false;
+  }
+  const long long m = static_cast<long long>(steps);
   if (nmembers + m > 2LL * internalSize)
     warningFP(where.c_str(),
               "This set has internal size %d. However, the\n"
@@ -228,6 +243,8 @@ template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
               "SetOfNo-constructor call is a part of the\n"
               "initialization in the class' constructor).",
               internalSize, static_cast<int>(nmembers + m));
+  if (nmembers + m + 2 > internalSize) // room for the whole range at once
+    growTo(static_cast<int>(nmembers + m + 2));
   if constexpr (std::is_floating_point_v<T>) {
     for (T x = a; le(x, b, tol); x = x + s)
       add(x);

@@ -10,6 +10,9 @@
 
 template <class T> class SetOfNo : public virtual HandleId {
 public:
+  // The most members one range [a:b,step] of the text form may give.
+  static constexpr int maxRangeMembers = 1000000;
+
   // An empty set with room for n members; it grows by n members at a time.
   explicit SetOfNo(int n = 100);
   SetOfNo(const SetOfNo&) = delete;
@@ -67,6 +70,7 @@ public:
 
 private:
   void allocateNewChunk();
+  void growTo(int size); // values and marks get size entries, the members kept
   bool readMember(Is& is);
   bool addRange(T a, T b, T s);
 

@@ -98,6 +98,18 @@ inline int decimalDigits(int n) {
   }
   return w;
 }
+// Reads one entry; false when the back end's reader failed or the input position did not move
+// (an entry that cannot be read takes nothing from the input; a stream without positions, such
+// as a pipe, is judged by the reader alone).
+template <class T> bool readEntry(Is& is, T& x) {
+  const long before = is->getPosition();
+  bool read = true;
+  if constexpr (requires(Is_base * b) { b->get(x); })
+    read = is->get(x);
+  else
+    is >> x;
+  return read && (before < 0 || is->getPosition() != before);
+}
 // Vectors announced longer than this are read into storage that grows with the data found, so
 // that a corrupted count cannot make the reader allocate more than the data holds.
 constexpr int vecTrustedLength = 1 << 16;
@@ -347,9 +359,13 @@ template <class T> int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
       if (!this->grow(m > 0 && m <= n / 2 ? 2 * m : n))
         return i - 1; // allocation failed, reported
     }
-    is >> this->base1[i];
+    const bool read = qv_detail::readEntry(is, this->base1[i]);
     if (binary && endsAfter(i - 1))
       return i - 1;
+    if (!read) { // nothing could be read: more attempts would read nothing either
+      errorFP("VecSimple::scan", "entry %d of %d cannot be read; the reading stops", i, n);
+      return i - 1;
+    }
   }
   return n;
 }

@@ -2,6 +2,8 @@
 // operators and their reports, the file list of the case.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
 #include <sstream>
 
 #include "StreamTestFiles.h"
@@ -263,4 +265,67 @@ TEST(StreamGlobals, ConsoleHandlesAreBound) {
   EXPECT_TRUE(s_e.ok());
   EXPECT_STREQ(s_o->getInfo(), "Os_ostream");
   EXPECT_STREQ(s_i->getInfo(), "Is_istream");
+}
+
+// An integer outside the range of its type is refused the same way by every input back end:
+// the handle reports it and the value is the nearest limit; the reading goes on after it.
+TEST(IsOs, OutOfRangeIntegersAreReportedByEveryBackEnd) {
+  qvtest::ScratchDir dir;
+  const char* const text = "3000000000 4294967297 -3000000000 7";
+  {
+    std::ofstream f("ints.txt");
+    f << text;
+  }
+  std::istringstream stream(text);
+  struct Source {
+    const char* name;
+    Is is;
+  } sources[] = {
+      {"string", Is(String(text))},
+      {"stream", Is(static_cast<std::istream&>(stream))},
+      {"xdr file", Is(String("ints.txt"), ASCII, INFILE, false)},
+  };
+  for (Source& s : sources) {
+    ReportCapture cap;
+    int values[4] = {};
+    for (int& v : values)
+      s.is >> v;
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 3u) << s.name;
+    EXPECT_EQ(cap.last().location, "Is::operator>>") << s.name;
+    EXPECT_EQ(cap.last().text, "Next item is not an int") << s.name;
+    EXPECT_EQ(values[0], INT_MAX) << s.name;
+    EXPECT_EQ(values[1], INT_MAX) << s.name;
+    EXPECT_EQ(values[2], INT_MIN) << s.name;
+    EXPECT_EQ(values[3], 7) << s.name;
+  }
+  ReportCapture cap;
+  long big = 0;
+  Is longText(String("99999999999999999999"));
+  longText >> big;
+  EXPECT_EQ(cap.last().text, "Next item is not a long");
+  EXPECT_EQ(big, LONG_MAX);
+}
+
+// A long that the 4 bytes of the binary forms cannot hold is reported when written.
+TEST(IsOs, BinaryLongsOutsideFourBytesAreReported) {
+  qvtest::ScratchDir dir;
+  std::ostringstream bytes;
+  struct Sink {
+    const char* info;
+    Os os;
+  } sinks[] = {
+      {"Os_ostream", Os(static_cast<std::ostream&>(bytes))},
+      {"Os_xdr", Os(String("l.xdr"), BINARY, NEWFILE, true)},
+  };
+  for (Sink& s : sinks) {
+    s.os->setFormat(BINARY);
+    ReportCapture cap;
+    s.os << 2147483647L;
+    EXPECT_TRUE(cap.empty()) << s.info;
+    s.os << 5000000000L;
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u) << s.info;
+    EXPECT_EQ(cap.last().location, std::string(s.info) + "::put(long)");
+    EXPECT_EQ(cap.last().text,
+              "the value 5000000000 does not fit into the 4 bytes of a long in the binary format");
+  }
 }

@@ -166,6 +166,22 @@ TEST(SetSimplest, CapacityMarksAndIterator) {
             "Declare the set with a larger max-size.");
 }
 
+// A member past the capacity leaves the set as it was, so that it can still be printed and
+// read into after the report.
+TEST(SetSimplest, AFullSetKeepsItsCount) {
+  SetSimplest_String s(1);
+  s.scan(Is(String("(a)")), '(', ',', ')');
+  {
+    ReportCapture cap;
+    EXPECT_THROW(s.scan(Is(String("(b, c)")), '(', ',', ')'), QvException);
+    EXPECT_EQ(cap.count(ReportCapture::FATAL), 1u);
+  }
+  EXPECT_EQ(s.getNoMembers(), 1);
+  Os out(String(""));
+  s.print(out);
+  EXPECT_STREQ(out.getString().c_str(), "Set: a\n ;\n");
+}
+
 TEST(SetSimplest, ScanReusesObjectsLeftByRemoveLast) {
   SetSimplest_String s(4);
   s.scan(Is(String("(x, y)")), '(', ',', ')');

@@ -132,6 +132,20 @@ TEST(ArrayGenSimple, CopyAndAssignment) {
   EXPECT_STREQ(t(2, 1).c_str(), "y");
 }
 
+// A copy takes the source's layout without a report, for any number of indices.
+TEST(ArrayGenSimple, CopiesAreSilent) {
+  ReportCapture cap;
+  ArrayGenSimple_int one(4), three(2, 3, 2);
+  three.setBase(0, 1, -1);
+  const ArrayGenSimple_int copyOne(one), copyThree(three);
+  EXPECT_TRUE(cap.empty());
+  EXPECT_EQ(copyOne.getNoIndices(), 1);
+  int b1 = 0, b2 = 0, b3 = 0;
+  copyThree.getBase(b1, b2, b3);
+  EXPECT_EQ(b1 * 100 + b2 * 10 + b3, 0 * 100 + 1 * 10 - 1);
+  EXPECT_TRUE(cap.empty());
+}
+
 TEST(ArrayGenSimple, LabelledPrintReadsBack) {
   ArrayGenSimple_double a = counting(3, 2);
   a.setBase(-1, 4);

@@ -382,3 +382,25 @@ TEST(MatSimple, ReportLinesForLargeBlocks) {
   EXPECT_EQ(text, "  Memory report:   allocated   1.0 Mb matrix - now 1 (=   1.0 Mb) matrices\n"
                   "\n  Memory report: deallocated   1.0 Mb matrix - now 0 (=   0.0 Mb) matrices\n");
 }
+
+// A large size in a header allocates only when the data holds all the entries; otherwise the
+// matrix stays as it was.
+TEST(MatSimple, LargeHeaderSizesNeedTheirEntries) {
+  ReportCapture cap;
+  MatSimple_double A(2, 2);
+  A = 1.0;
+  A.scan(Is(String("[46340x46340]x A $")));
+  EXPECT_EQ(A.rows(), 2);
+  EXPECT_EQ(A(2, 2), 1.0);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "the data ends after 0 of 2147395600 entries");
+  cap.clear();
+  std::string text = "[300x300]x B $\n";
+  for (int k = 1; k <= 300 * 300; ++k)
+    text += std::to_string(k % 1000) + " ";
+  A.scan(Is(String(text.c_str())));
+  EXPECT_TRUE(cap.empty());
+  ASSERT_EQ(A.rows(), 300);
+  EXPECT_EQ(A(1, 2), 2.0);
+  EXPECT_EQ(A(300, 300), double(90000 % 1000));
+}

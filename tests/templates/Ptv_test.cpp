@@ -330,3 +330,16 @@ TEST(Ptv, VectorsOfPointVectorsRoundTripInBothFormats) {
       EXPECT_TRUE(back(i) == points(i)) << "format " << format << " entry " << i;
   }
 }
+
+// A length read from the data allocates only for the components that arrive.
+TEST(Ptv, ScannedLengthTakesWhatArrives) {
+  ReportCapture cap;
+  Is is{String("2147483647 1 2")};
+  Ptv0dint v;
+  is >> v;
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v(2), 2);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "Ptv(Type)::scan");
+  EXPECT_EQ(cap.last().text, "the data ends after 2 of 2147483647 components");
+}

@@ -103,6 +103,17 @@ TEST(SetOfNo, RangesWithoutEndStopTheReading) {
       {"3 x 4;", {3}, "Next item is not a number (a double); reading of the set stopped"},
       {"3 - 4;", {3}, "Next item is not a number (a double); reading of the set stopped"},
       {"3 1e;", {3}, "Next item is not a number (a double); reading of the set stopped"},
+      // Ranges too long to hold, or whose step is lost in rounding, are refused whole.
+      {"[1:1e9,1];",
+       {},
+       "the range [1:1e+09,1] gives more than 1000000 members; reading of the set stopped"},
+      {"[0:1e300,1e280];",
+       {},
+       "the range [0:1e+300,1e+280] gives more than 1000000 members; reading of the set stopped"},
+      {"2 [1e17:2e17,1] 3;",
+       {2},
+       "the step 1 of the range [1e+17:2e+17,1] does not change the value; reading of the set "
+       "stopped"},
   };
   for (const auto& c : cases) {
     ReportCapture cap;

@@ -343,6 +343,43 @@ TEST(VecSimple, CorruptedLengthsGiveAClearErrorNotACrash) {
   }
 }
 
+// An entry that cannot be read takes nothing from the input; the reading stops there with a
+// report instead of going on to the announced length (of numbers or of nested vectors).
+TEST(VecSimple, AnEntryThatReadsNothingEndsTheReading) {
+  {
+    ReportCapture cap;
+    VecSimple_double v;
+    v.scan(Is(String("[5]x v $ 1 2 abc 4 5")));
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+    EXPECT_EQ(cap.last().text, "entry 3 of 5 cannot be read; the reading stops");
+    EXPECT_EQ(v(2), 2.0);
+  }
+  {
+    ReportCapture cap;
+    VecSimple_VecSimple_int w;
+    w.scan(Is(String("[1000000000]x w $ zzz")));
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+    EXPECT_EQ(cap.last().location, "VecSimple::scan");
+    EXPECT_EQ(cap.last().text, "entry 1 of 1000000000 cannot be read; the reading stops");
+    EXPECT_LE(w.size(), 1 << 16);
+  }
+}
+
+// A long entry that the 4 bytes of the binary form cannot hold is reported, not wrapped.
+TEST(VecSimple, BinaryLongsOutsideFourBytesAreReported) {
+  std::ostringstream bytes;
+  Os os(static_cast<std::ostream&>(bytes));
+  os->setFormat(BINARY);
+  VecSimple_long v(2);
+  v(1) = 1;
+  v(2) = 5000000000L;
+  ReportCapture cap;
+  v.print(os);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text,
+            "the value 5000000000 does not fit into the 4 bytes of a long in the binary format");
+}
+
 TEST(VecSimple, ScanFromFileCountsTheEntries) {
   TempDir dir;
   const std::string file = dir.file("bare.txt");

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "bt/Errors.h"
+#include "bt/bt1/IntegerText.h"
 
 Is_String::Is_String() : Is_base(ASCII), index(0), text(""), length(0) {}
 
@@ -45,6 +47,9 @@ bool Is_String::get(char* s) {
   const int capacity = static_cast<int>(std::strlen(s));
   String word;
   const bool read = get(word);
+  if (read && word.size() > capacity)
+    errorFP("Is::operator>>", "the word \"%s\" does not fit into %d characters", word.c_str(),
+            capacity);
   if (!read || word.size() > capacity) {
     s[0] = '\0';
     return false;
@@ -76,11 +81,12 @@ template <class T> bool Is_String::getNumber(T& value, bool real) {
   buffer[n] = '\0';
   if (c != '\0')
     putback(c);
-  if (real)
+  if constexpr (std::is_floating_point_v<T>) {
     value = static_cast<T>(std::strtod(buffer, nullptr));
-  else
-    value = static_cast<T>(std::strtol(buffer, nullptr, 10));
-  return true;
+    return true;
+  } else {
+    return qv_detail::integerInRange(buffer, value); // out of range: reported by the handle
+  }
 }
 
 bool Is_String::get(double& a) {

@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
+#include "bt/bt1/IntegerText.h"
 #include "bt/bt1/XdrCoder.h"
 
 Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
@@ -58,11 +61,33 @@ bool scanText(std::FILE* f, double& a) {
 bool scanText(std::FILE* f, float& a) {
   return std::fscanf(f, "%f", &a) == 1;
 }
+// Integers: white space, a sign and the digits, converted with the range check that every back
+// end applies (a value outside the type gives false).
+template <class I> bool scanInteger(std::FILE* f, I& i) {
+  if (std::fscanf(f, " ") == EOF)
+    return false;
+  std::string text;
+  int c = std::getc(f);
+  if (c == '+' || c == '-') {
+    text += static_cast<char>(c);
+    c = std::getc(f);
+  }
+  const std::size_t signs = text.size();
+  while (c >= '0' && c <= '9') {
+    text += static_cast<char>(c);
+    c = std::getc(f);
+  }
+  if (c != EOF)
+    std::ungetc(c, f);
+  if (text.size() == signs)
+    return false;
+  return qv_detail::integerInRange(text.c_str(), i);
+}
 bool scanText(std::FILE* f, int& i) {
-  return std::fscanf(f, "%d", &i) == 1;
+  return scanInteger(f, i);
 }
 bool scanText(std::FILE* f, long& i) {
-  return std::fscanf(f, "%ld", &i) == 1;
+  return scanInteger(f, i);
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "bt/bt1/Os_base.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/bt1/PrintfFormat.h"
 
 int Os_base::protection = 0664;
@@ -20,6 +22,19 @@ Os_base::~Os_base() = default;
 
 void Os_base::notImplemented(const char* location) const {
   errorFP(location, "Not impl. for class %s", getInfo());
+}
+
+bool Os_base::binaryLong(long i, std::int32_t& raw) const {
+  if (i >= INT32_MIN && i <= INT32_MAX) {
+    raw = static_cast<std::int32_t>(i);
+    return true;
+  }
+  raw = i > 0 ? INT32_MAX : INT32_MIN;
+  if (format != BINARY)
+    return true;
+  errorFP(aform("%s::put(long)", getInfo()).c_str(),
+          "the value %ld does not fit into the 4 bytes of a long in the binary format", i);
+  return false;
 }
 
 const char* Os_base::getInfo() const {

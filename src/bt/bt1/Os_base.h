@@ -4,6 +4,7 @@
 #pragma once
 
 #include <complex>
+#include <cstdint>
 #include <string>
 
 #include "bt/HandleId.h"
@@ -25,6 +26,9 @@ protected:
 
   // Reports "Not impl. for class %s" for an operation this back end does not provide.
   void notImplemented(const char* location) const;
+  // raw becomes the 4-byte form of a long in the binary formats. A value that form cannot hold
+  // gives the nearest limit and, when the format is BINARY, a report and false.
+  bool binaryLong(long i, std::int32_t& raw) const;
 
   // The ASCII text of a number in the current format of its kind; the pointer stays valid
   // until the next call on this back end.

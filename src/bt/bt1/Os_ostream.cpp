@@ -34,7 +34,9 @@ bool Os_ostream::put(int i) {
   return putNumber(i, static_cast<std::int32_t>(i));
 }
 bool Os_ostream::put(long i) {
-  return putNumber(i, static_cast<std::int32_t>(i));
+  std::int32_t raw = 0;
+  const bool fits = binaryLong(i, raw);
+  return putNumber(i, raw) && fits;
 }
 
 bool Os_ostream::put(char c) {

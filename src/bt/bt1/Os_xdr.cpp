@@ -94,7 +94,9 @@ bool Os_xdr::put(int i) {
 }
 // An XDR long is 4 bytes.
 bool Os_xdr::put(long i) {
-  return putNumber(i, static_cast<std::int32_t>(i), xdr_int);
+  std::int32_t raw = 0;
+  const bool fits = binaryLong(i, raw);
+  return putNumber(i, raw, xdr_int) && fits;
 }
 
 bool Os_xdr::put(char c) {

@@ -127,3 +127,5 @@ String CurvePlot::plotPairs(const VecSimple_double& x, const VecSimple_double& f
   finish();
   return line;
 }
+
+template class VecSimplest<CurvePlot>;

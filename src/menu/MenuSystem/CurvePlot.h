@@ -65,3 +65,7 @@ private:
   String title_, curvename_, comment_;
   bool finished_ = true;
 };
+
+// Arrays of curves (one per field or point of a result storage), compiled once in CurvePlot.cpp.
+extern template class VecSimplest<CurvePlot>;
+using VecSimplest_CurvePlot = VecSimplest<CurvePlot>;

@@ -119,8 +119,12 @@ TEST(IsString, WordIntoCharArrayUsesItsTextAsCapacity) {
   EXPECT_TRUE(is.get(s));
   EXPECT_STREQ(s, "short");
   char t[8] = "xxxxxxx";
-  EXPECT_FALSE(is.get(t));
+  ReportCapture cap;
+  EXPECT_FALSE(is.get(t)); // a truncated word is not a word
   EXPECT_STREQ(t, "");
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "Is::operator>>");
+  EXPECT_EQ(cap.last().text, "the word \"toolongword\" does not fit into 7 characters");
 }
 
 TEST(IsString, PutbackReportsAndWarnings) {

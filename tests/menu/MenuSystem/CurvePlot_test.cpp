@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "bt/Format.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
 
@@ -136,4 +137,22 @@ TEST(CurvePlot, MisuseIsReported) {
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "CurvePlot::destructor",
                         "finish() has not been called for filename=.named_1"));
   EXPECT_THROW(unnamed.open("bad name"), QvException);
+}
+
+// An array of curves, one per quantity, each bound to the family and writing its own file.
+TEST(CurvePlot, ArraysOfCurves) {
+  TempDir tmp;
+  ReportCapture cap;
+  CurvePlotFile family("pts");
+  VecSimplest_CurvePlot curves(2);
+  ASSERT_EQ(curves.size(), 2);
+  EXPECT_FALSE(curves(1).ok());
+  for (int i = 1; i <= 2; ++i) {
+    curves(i).bind(family);
+    curves(i).initPair("u", aform("p%d", i), "t", "c", ASCII, 0);
+    curves(i).addPair(0.5, i);
+    curves(i).finish();
+  }
+  EXPECT_EQ(readFile(".pts_2"), "0.5 2\n");
+  EXPECT_TRUE(cap.empty());
 }
