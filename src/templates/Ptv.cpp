@@ -406,7 +406,7 @@ template <class T> void Ptv0d<T>::scanAnnounced(Is& is, int m) {
     is->eat("\n\r\t ()");
   while (int(got.size()) < m) {
     T x{};
-    if (!is->get(x))
+    if (!qv_detail::readEntry(is, x)) // the data ended or holds no number here
       break;
     if (binary) {
       char blank = 0;

@@ -342,4 +342,10 @@ TEST(Ptv, ScannedLengthTakesWhatArrives) {
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "Ptv(Type)::scan");
   EXPECT_EQ(cap.last().text, "the data ends after 2 of 2147483647 components");
+  cap.clear();
+  Is text{String("2000000000 (1, 2, x)")};
+  Ptv0dint w;
+  text >> w;
+  EXPECT_EQ(w.n, 2);
+  EXPECT_EQ(cap.last().text, "the data ends after 2 of 2000000000 components");
 }
