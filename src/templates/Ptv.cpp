@@ -412,7 +412,7 @@ template <class T> void Ptv0d<T>::scanAnnounced(Is& is, int m) {
       char blank = 0;
       is->get(blank);
     } else {
-      is->eat(",)");
+      is->eat(" \n\r\t,)"); // the next component starts at a character of its own
     }
     got.push_back(x);
   }
