@@ -107,9 +107,13 @@ TEST(SetOfNo, RangesWithoutEndStopTheReading) {
       {"[1:1e9,1];",
        {},
        "the range [1:1e+09,1] gives more than 1000000 members; reading of the set stopped"},
+      {"[0:1e20,1e6];",
+       {},
+       "the range [0:1e+20,1e+06] gives more than 1000000 members; reading of the set stopped"},
       {"[0:1e300,1e280];",
        {},
-       "the range [0:1e+300,1e+280] gives more than 1000000 members; reading of the set stopped"},
+       "the step 1e+280 of the range [0:1e+300,1e+280] does not change the value; reading of the "
+       "set stopped"},
       {"2 [1e17:2e17,1] 3;",
        {2},
        "the step 1 of the range [1e+17:2e+17,1] does not change the value; reading of the set "

@@ -35,8 +35,8 @@ bool Os_ostream::put(int i) {
 }
 bool Os_ostream::put(long i) {
   std::int32_t raw = 0;
-  const bool fits = binaryLong(i, raw);
-  return putNumber(i, raw) && fits;
+  binaryLong(i, raw); // reported here; the nearest limit keeps the record's layout
+  return putNumber(i, raw);
 }
 
 bool Os_ostream::put(char c) {

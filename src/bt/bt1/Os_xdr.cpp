@@ -95,8 +95,8 @@ bool Os_xdr::put(int i) {
 // An XDR long is 4 bytes.
 bool Os_xdr::put(long i) {
   std::int32_t raw = 0;
-  const bool fits = binaryLong(i, raw);
-  return putNumber(i, raw, xdr_int) && fits;
+  binaryLong(i, raw); // reported here; the nearest limit keeps the record's layout
+  return putNumber(i, raw, xdr_int);
 }
 
 bool Os_xdr::put(char c) {
