@@ -15,6 +15,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 
 namespace {
@@ -31,7 +32,7 @@ void unexpected(const char* kind, const char* location, const std::string& text)
 }
 
 bool exceptionMode() {
-  return exceptions == 1 && !error_reports_later_revision;
+  return exceptions == 1 && !later_revision;
 }
 
 void onError(const char* location, const char* format, ...) {
@@ -95,7 +96,7 @@ struct ReporterState {
   ReporterFn fn[4];
   ReportIO io;
   int exceptions_, verbose_, max_warnings;
-  bool warnings_on, later_revision, later_library;
+  bool warnings_on, later_library;
 
   static ReporterState current() {
     return ReporterState{{errorFPcf, fatalerrorFPcf, warningFPcf, usageFPcf},
@@ -104,7 +105,6 @@ struct ReporterState {
                          verbose,
                          max_warnings_before_exit,
                          warning_state,
-                         error_reports_later_revision,
                          laterRevision()};
   }
   void install() const {
@@ -119,7 +119,6 @@ struct ReporterState {
     warning_state = warnings_on;
     if (laterRevision() != later_library)
       setLaterRevision(later_library);
-    error_reports_later_revision = later_revision;
   }
   // The names of the settings that differ from other.
   std::string changedFrom(const ReporterState& o) const {
@@ -137,8 +136,6 @@ struct ReporterState {
       c += " max_warnings_before_exit";
     if (warnings_on != o.warnings_on)
       c += " warning_state";
-    if (later_revision != o.later_revision)
-      c += " error_reports_later_revision";
     if (later_library != o.later_library)
       c += " laterRevision()";
     return c;

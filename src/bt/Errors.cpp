@@ -12,7 +12,6 @@ bool warning_state = true;
 int exceptions = 0;
 int verbose = 0;
 int abnormal_exit = 0;
-bool error_reports_later_revision = false;
 
 ReporterFn errorFPcf = error___stdout;
 ReporterFn fatalerrorFPcf = fatalerror___stdout;
@@ -70,9 +69,9 @@ std::string processorPart() {
 }
 
 std::string composeReport(bool fatal, const char* location, const std::string& text) {
-  std::string r = error_reports_later_revision ? "\n\n>>>>> ERROR"
-                  : fatal                      ? "\n\n>>>>> Handling a fatal exception"
-                                               : "\n\n>>>>> Handling an exception";
+  std::string r = later_revision ? "\n\n>>>>> ERROR"
+                  : fatal        ? "\n\n>>>>> Handling a fatal exception"
+                                 : "\n\n>>>>> Handling an exception";
   r += processorPart();
   r += ":  ";
   r += location ? location : "";
@@ -147,7 +146,7 @@ void errorFPret(const char* location, const char* format, ...) {
 void error___stdout(const char* location, const char* format, ...) {
   QV_FORMAT_ARGS(text);
   const std::string report = composeReport(false, location, text);
-  if (exceptions == 1 && !error_reports_later_revision)
+  if (exceptions == 1 && !later_revision)
     throw QvException(location ? location : "", report.c_str(), false);
   out(report);
   if (verbose > 0)
@@ -159,7 +158,7 @@ void error___stdout(const char* location, const char* format, ...) {
 void fatalerror___stdout(const char* location, const char* format, ...) {
   QV_FORMAT_ARGS(text);
   const std::string report = composeReport(true, location, text);
-  if (exceptions == 1 && !error_reports_later_revision)
+  if (exceptions == 1 && !later_revision)
     throw QvException(location ? location : "", report.c_str(), false);
   out(report);
   out("-> TERMINATION due to fatal error.\n");

@@ -15,6 +15,7 @@
 #pragma once
 #include "bt/String.h"
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@
 #endif
 
 // The exception thrown by errorFP and fatalerrorFP in the exception mode.
-class QvException {
+// what() gives the composed report (message).
+class QvException : public std::runtime_error {
 public:
   QvException(const String& location_, const String& message_, bool flag_ = false)
-      : location(location_), message(message_), flag(flag_) {}
+      : std::runtime_error(message_.c_str()), location(location_), message(message_), flag(flag_) {}
   String location; // the reporting class and function
   String message;  // the composed report, header included
   bool flag;
@@ -74,9 +76,6 @@ extern bool warning_state;           // true: warnings on
 extern int exceptions;    // 0: reporters print; 1: errors and fatal errors throw QvException
 extern int verbose;       // > 0: errors force a core dump; >= 10: the first warning does
 extern int abnormal_exit; // 1 once a fatal error, a usage text or a quit ends the run
-// The later library revision: errors and fatal errors both carry the header ">>>>> ERROR" and
-// always print (the exception mode has no effect on them). Set at start-up.
-extern bool error_reports_later_revision;
 
 // Where the standard reporters write and read: standard output and standard input by default.
 struct ReportIO {

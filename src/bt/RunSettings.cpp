@@ -6,6 +6,7 @@ String casename("DIDIVUTION");
 String casename_orig("DIDIVUTION");
 String casedir(".");
 String logfile_name("DIDIVUTION.qv");
+bool later_revision = false;
 int advice = 0;
 int nographics = 0;
 int nounix = 0;

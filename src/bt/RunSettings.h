@@ -9,9 +9,12 @@ extern String casename;      // "DIDIVUTION"
 extern String casename_orig; // "DIDIVUTION"
 extern String casedir;       // "."
 extern String logfile_name;  // "DIDIVUTION.qv"
-extern int advice;           // 0; "--advice"
-extern int nographics;       // 0; "--nographics", "--nodump"
-extern int nounix;           // 0; "--nounix"
-extern int nomenudump;       // 0; "--nomenudump"
-extern int noreport;         // 0; "--noreport"
-extern int nodump;           // 0; "--nodump"
+// The later library revision (the converter's): changed behaviour of reports, file forms and
+// defaults is chosen by this one flag. Set at start-up (setLaterRevision, laterRevision).
+extern bool later_revision; // false
+extern int advice;          // 0; "--advice"
+extern int nographics;      // 0; "--nographics", "--nodump"
+extern int nounix;          // 0; "--nounix"
+extern int nomenudump;      // 0; "--nomenudump"
+extern int noreport;        // 0; "--noreport"
+extern int nodump;          // 0; "--nodump"

@@ -21,7 +21,6 @@ namespace {
 
 const char* const where = "init_arr1 (called from initQuvera)";
 bool std_io_bound = false;
-bool later_revision = false;
 
 const char* const help_text[] = {
     "--help : writes an updated list of the standard command line\n",
@@ -231,7 +230,6 @@ void writeLog() {
 
 void setLaterRevision(bool on) {
   later_revision = on;
-  error_reports_later_revision = on;
 }
 bool laterRevision() {
   return later_revision;

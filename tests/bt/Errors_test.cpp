@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/RunSettings.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -37,9 +38,8 @@ TEST(Errors, ExceptionModeThrowsWithoutOutput) {
   try {
     fatalerrorFP("B::g", "%s", "gone");
     ADD_FAILURE() << "no exception";
-  } catch (const QvException& e) {
-    EXPECT_STREQ(e.message.c_str(),
-                 "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
+  } catch (const std::runtime_error& e) { // callers that know only the standard exceptions
+    EXPECT_STREQ(e.what(), "\n\n>>>>> Handling a fatal exception:  B::g reports:\ngone\n\n");
   }
   EXPECT_EQ(io.text(), "");
 }
@@ -76,7 +76,7 @@ TEST(Errors, LongTextsAreNeverCut) {
 
 TEST(Errors, LaterRevisionHeadersAlwaysPrint) {
   ReportText io("");
-  SetForScope<bool> later(error_reports_later_revision, true);
+  SetForScope<bool> later(later_revision, true);
   SetForScope<int> mode(exceptions, 1); // no effect in the later revision
   errorFP("A::f", "bad value %d", 3);
   EXPECT_EQ(io.text(), std::string("\n\n>>>>> ERROR:  A::f reports:\nbad value 3\n\n") +
