@@ -1,0 +1,33 @@
+// Fuzz target: the text form of the index-set parameters and the set it describes (boxes,
+// boxes with obstacles, boxes in a given order, unions), built and walked a bounded number of
+// steps.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Handle.h"
+#include "bt/Is.h"
+#include "la/indexset/IndexSet.h"
+#include "la/indexset/IndexSet_prm.h"
+#include "templates/Ptv.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (text.find('\0') != std::string::npos)
+    return 0;
+  ReportCapture capture;
+  try {
+    IndexSet_prm p;
+    p.scan(Is(text.c_str()));
+    if (!p.ok())
+      return 0;
+    Handle<IndexSet> s(p.create());
+    Ptv0dint at(s->dim());
+    s->startIterator(at);
+    for (int steps = 0; steps < 10000 && s->iterate(); ++steps) {
+    }
+  } catch (const QvException&) {
+  }
+  return 0;
+}
