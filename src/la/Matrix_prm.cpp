@@ -11,6 +11,7 @@
 #include "la/MatDiag.h"
 #include "la/MatEBE.h"
 #include "la/MatSparse.h"
+#include "la/MatStructSparse.h"
 #include "la/MatTri.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -24,6 +25,7 @@ const MatrixRegistry& matrixRegistry() {
       MatrixRegistry::line<Mat_double>("MatDense"),
       MatrixRegistry::line<MatBand_double>("MatBand"),
       MatrixRegistry::line<MatSparse_double>("MatSparse"),
+      MatrixRegistry::line<MatStructSparsedouble>("MatStructSparse"),
       MatrixRegistry::line<MatDiag_double>("MatDiag"),
       MatrixRegistry::line<MatTri_double>("MatTri"),
       MatrixRegistry::line<MatEBEdouble>("MatEBE"),

@@ -176,9 +176,17 @@ TEST(Matrix_prm, EveryListedStorageIsCreated) {
     p.storage = names(i);
     p.nrows = p.ncolumns = 2;
     p.sparse_adrs.rebind(pattern2());
+    p.no_of_diagonals = 3; // the structured sparse form: three diagonals
+    p.offsets.redim(3);
+    p.offsets(1) = -1;
+    p.offsets(2) = 0;
+    p.offsets(3) = 1;
     Handle_Matrix_double made(p.create()), empty(p.createEmpty());
     EXPECT_TRUE(made.ok()) << names(i).c_str();
     EXPECT_TRUE(empty.ok()) << names(i).c_str();
+    if (!(names(i) == "MatEBE")) // sized by its element matrices, not by the parameters
+      EXPECT_EQ(made->getNoRows(), 2) << names(i).c_str();
+    EXPECT_STREQ(made->getInfo(), empty->getInfo());
   }
   Matrix_prm_double p;
   p.storage = "NoSuchStorage";
