@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
@@ -355,19 +356,7 @@ void MatDiag_double::forwBackChol(Vec_double& b, Vec_double& x) {
 }
 
 bool MatDiag_double::factorize(const FactStrategy& s) {
-  switch (s.fact_tp) {
-  case LU_FACT:
-    return factLU();
-  case RILU_FACT:
-    return factRILU(s.relax_RILU, 0);
-  case CHOL_FACT:
-    return factChol(s.zero_up);
-  default:
-    errorFP("MatDiag(Type)::factorize",
-            "Factorization strategy %s is not implemented for this matrix format",
-            getEnumValue(s.fact_tp).c_str());
-    return false;
-  }
+  return qv::la::factorizeLuCholRilu(*this, s, "MatDiag(Type)::factorize");
 }
 
 void MatDiag_double::forwBack(Vector_double& bv, Vector_double& xv) {
@@ -377,20 +366,7 @@ void MatDiag_double::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* x = QV_DIAG_CAST_REF(xv, Vec_double);
   if (!x)
     return;
-  switch (fact_tp) {
-  case LU_FACT:
-    forwBackLU(*b, *x);
-    break;
-  case RILU_FACT:
-    forwBackRILU(*b, *x);
-    break;
-  case CHOL_FACT:
-    forwBackChol(*b, *x);
-    break;
-  default:
-    errorFP("MatDiag(Type)::forwBack", "Triangular solves for factorization %s not available",
-            getEnumValue(fact_tp).c_str());
-  }
+  qv::la::forwBackLuCholRilu(*this, fact_tp, *b, *x, "MatDiag(Type)::forwBack");
 }
 
 // ------------------------------------------------------------------ relaxation

@@ -8,6 +8,7 @@
 
 #include "bt/Errors.h"
 #include "la/AMDrenumber.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/MatSparse.h"
@@ -24,9 +25,7 @@ bool MatSparse_double::factorize(const FactStrategy& s) {
   case AMG_FACT:
     return factAMG();
   default:
-    errorFP("MatSparse(Type)::factorize",
-            "Factorization strategy %s is not implemented for this matrix format",
-            getEnumValue(s.fact_tp).c_str());
+    qv::la::reportNoFactorization("MatSparse(Type)::factorize", s.fact_tp);
     return false;
   }
 }
@@ -49,8 +48,7 @@ void MatSparse_double::forwBack(Vector_double& bv, Vector_double& xv) {
     forwBackAMG(*b, *x);
     break;
   default:
-    errorFP("MatSparse(Type)::forwBack", "Triangular solves for factorization %s not available",
-            getEnumValue(fact_tp).c_str());
+    qv::la::reportNoTriangularSolves("MatSparse(Type)::forwBack", fact_tp);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/ConstraintElim.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/Matrix_prm.h"
@@ -415,19 +416,7 @@ void MatStructSparsedouble::rowManip(LinEqConstraint& c, Vec_double& b, VecSimpl
 // ---------------------------------------------------------------- factorization
 
 bool MatStructSparsedouble::factorize(const FactStrategy& s) {
-  switch (s.fact_tp) {
-  case LU_FACT:
-    return factLU();
-  case CHOL_FACT:
-    return factChol(s.zero_up);
-  case RILU_FACT:
-    return factRILU(s.relax_RILU, 0);
-  default:
-    errorFP("MatStructSparse(Type)::factorize",
-            "Factorization strategy %s is not implemented for this matrix format",
-            getEnumValue(s.fact_tp).c_str());
-    return false;
-  }
+  return qv::la::factorizeLuCholRilu(*this, s, "MatStructSparse(Type)::factorize");
 }
 
 void MatStructSparsedouble::forwBack(Vector_double& bv, Vector_double& xv) {
@@ -437,20 +426,7 @@ void MatStructSparsedouble::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* x = QV_CAST_REF(xv, Vec_double);
   if (!x)
     return;
-  switch (fact_tp) {
-  case LU_FACT:
-    forwBackLU(*b, *x);
-    break;
-  case CHOL_FACT:
-    forwBackChol(*b, *x);
-    break;
-  case RILU_FACT:
-    forwBackRILU(*b, *x);
-    break;
-  default:
-    errorFP("MatStructSparse(Type)::forwBack",
-            "Triangular solves for factorization %s not available", getEnumValue(fact_tp).c_str());
-  }
+  qv::la::forwBackLuCholRilu(*this, fact_tp, *b, *x, "MatStructSparse(Type)::forwBack");
 }
 
 bool MatStructSparsedouble::factRILU(double omega, int fill) {

@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
@@ -455,19 +456,7 @@ void MatTri_double::forwBackChol(Vec_double& rhs, Vec_double& x) {
 }
 
 bool MatTri_double::factorize(const FactStrategy& s) {
-  switch (s.fact_tp) {
-  case LU_FACT:
-    return factLU();
-  case CHOL_FACT:
-    return factChol(s.zero_up);
-  case RILU_FACT:
-    return factRILU(s.relax_RILU, 0);
-  default:
-    errorFP("MatTri(Type)::factorize",
-            "Factorization strategy %s is not implemented for this matrix format",
-            getEnumValue(s.fact_tp).c_str());
-    return false;
-  }
+  return qv::la::factorizeLuCholRilu(*this, s, "MatTri(Type)::factorize");
 }
 
 void MatTri_double::forwBack(Vector_double& bv, Vector_double& xv) {
@@ -477,20 +466,7 @@ void MatTri_double::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* x = QV_TRI_CAST_REF(xv, Vec_double);
   if (!x)
     return;
-  switch (fact_tp) {
-  case LU_FACT:
-    forwBackLU(*b, *x);
-    break;
-  case CHOL_FACT:
-    forwBackChol(*b, *x);
-    break;
-  case RILU_FACT:
-    forwBackRILU(*b, *x);
-    break;
-  default:
-    errorFP("MatTri(Type)::forwBack", "Triangular solves for factorization %s not available",
-            getEnumValue(fact_tp).c_str());
-  }
+  qv::la::forwBackLuCholRilu(*this, fact_tp, *b, *x, "MatTri(Type)::forwBack");
 }
 
 void MatTri_double::inverse(Mat_double& B, Vec_double& scratch) {
