@@ -45,6 +45,11 @@ public:
     return Line{name, [](const Prm& p) -> Base* { return new T(p); },
                 [] { return static_cast<Base*>(new T()); }};
   }
+  // The line of class T built by its default constructor whatever the parameters.
+  template <class T> static Line lineOfDefault(const char* name) {
+    return Line{name, [](const Prm&) -> Base* { return new T(); },
+                [] { return static_cast<Base*>(new T()); }};
+  }
   // The line of class T that has no empty form: T(prm) only.
   template <class T> static Line lineWithoutEmpty(const char* name) {
     return Line{name, [](const Prm& p) -> Base* { return new T(p); }, nullptr};
@@ -60,6 +65,24 @@ public:
     return nullptr;
   }
   bool has(const char* name) const { return find(name) != nullptr; }
+  // The number of lines, the line at a one-based position in table order, and the position of
+  // a name (0 when absent): for families that also number their classes.
+  int size() const { return static_cast<int>(lines_.size()); }
+  const Line& at(int i) const { return lines_[static_cast<size_t>(i - 1)]; }
+  int position(const char* name) const {
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (std::string(lines_[i].name) == name)
+        return static_cast<int>(i) + 1;
+    return 0;
+  }
+  // True for a known name; an unknown one is the fatal error of create() (false if the
+  // reporter lets the run go on).
+  bool check(const char* name, const char* location, const char* unknown) const {
+    if (has(name))
+      return true;
+    reportUnknown(name, location, unknown);
+    return false;
+  }
 
   // A new object of the named class built from p; an unknown name is fatal (see the top).
   Base* create(const Prm& p, const char* name, const char* location, const char* unknown) const {

@@ -6,6 +6,7 @@
 
 #include "bt/Handle.h"
 #include "fem/ElmDef.h"
+#include "fem/HandleElmDefs.h"
 #include "la/Mat.h"
 #include "la/Vec.h"
 
@@ -27,10 +28,14 @@ public:
   // Sizes the arrays for the element type (nothing when it is the same and evaluated); true
   // when N or the local point changed length.
   bool redim(const ElmDef& elm);
+  bool redim(const HandleElmDefs& elm) { return redim(elm.getRef()); }
   bool redim();
   // Evaluates at local point xi of an element with node coordinates X (rows = geometry
   // nodes); side > 0 names the side xi lies on.
   void initAtPoint(const Ptv0ddouble& xi, const ElmDef& elm, const Mat_double& X, int side);
+  void initAtPoint(const Ptv0ddouble& xi, const HandleElmDefs& elm, const Mat_double& X, int side) {
+    initAtPoint(xi, elm.getRef(), X, side);
+  }
   void calcJacobiEtc(const Mat_double& X);
   void calcJacobiEtcT3n2d(const Mat_double& X);
   void calcJacobiEtcT4n3d(const Mat_double& X);

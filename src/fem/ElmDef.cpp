@@ -338,6 +338,24 @@ void ElmDef::calcMidSideNodes(Mat_double& coor, ElmDef* interp, const Mat_double
   }
 }
 
+void ElmDef::setSeparateBasis(int nodes, int nodesPerSide, int order, bool valueNodes,
+                              bool simpleTopology, int elementType) {
+  isoparametric_ = false;
+  basisNodes_ = basisFunctions_ = nodes;
+  order_.fill(order);
+  valueNodeRepresentation_ = valueNodes;
+  simpleTopology_ = simpleTopology;
+  elementType_ = elementType;
+  basisCoor_.redim(nodes, nsd_);
+  basisCoor_.fill(0.0);
+  basisValues_.redim(nodes);
+  basisNodesPerSide_ = nodesPerSide;
+  if (nodesPerSide > 0) {
+    sideBasisNodes_.redim(sides_, nodesPerSide);
+    sideBasisNodes_.fill(0);
+  }
+}
+
 bool ElmDef::basisFuncNodes(MatSimple_double& coor) {
   if (isoparametric_) {
     coor.redim(0, 0);

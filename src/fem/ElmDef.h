@@ -4,7 +4,10 @@
 // a self-check and a printed description, and the drawing support shared by the subclasses.
 #pragma once
 
+#include <cstddef>
+
 #include "bt/EnumTables.h"
+#include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
 #include "la/Mat.h"
@@ -21,6 +24,16 @@ enum RectanglePartition : int { WHOLE_RECTANGLE = 0, LOWER_TRIANGLE, UPPER_TRIAN
 
 // Second local derivatives, indexed (function, direction, direction).
 using D2Array = ArrayGenSimple_double;
+
+// A class name as a template argument: element families written once as templates give each
+// of their named members its own name (ElmConstBasis<ElmB4n2D, 15, "ElmB4gn1bn2D">).
+template <std::size_t N> struct ElmClassName {
+  char s[N];
+  constexpr ElmClassName(const char (&name)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+      s[i] = name[i];
+  }
+};
 
 class ElmDef : public virtual HandleId {
 public:
@@ -141,6 +154,12 @@ protected:
                     GraphBasics& gb) const;
   // The direction fixed on a box side and its value (+1 for sides 1..nsd, -1 otherwise).
   void boxSide(int side, int& dir, double& value) const;
+  // Gives the element a basis of its own on `nodes` basis nodes (one function each) beside its
+  // geometry: not isoparametric, the basis-node coordinates sized nodes x nsd and the basis side
+  // table sides x nodesPerSide (both filled with 0; the table is kept when nodesPerSide is 0),
+  // the order in every direction, the two representation flags and the element-type number.
+  void setSeparateBasis(int nodes, int nodesPerSide, int order, bool valueNodes,
+                        bool simpleTopology, int elementType);
 
   int nsd_;
   int geomtNodes_;
@@ -170,3 +189,5 @@ private:
   void init(const Ptv0dint& order, const char* className);
   mutable Mat_double dGwork_; // local geometry derivatives of the point search
 };
+
+using Handle_ElmDef = Handle<ElmDef>;

@@ -27,6 +27,11 @@ public:
   // Makes the volume rule of e when the element type, its dimension or a setting changed;
   // true when a rule was made.
   bool refill(ElmDef& e);
+  // The rule of one side of e: made on the reference side (an interval, square or triangle)
+  // and placed on the side, so every point has the element's nsd local coordinates. The side
+  // rule is made once per element type (for a prism, whose sides differ in shape, at every
+  // call) and only re-placed when the side changes; true when it was made anew.
+  bool refill(ElmDef& e, int side);
   // A rule of the given order per direction (used as it is) without an element.
   void refill(int order, int nsd, NumItgDomain shape);
 
@@ -78,6 +83,23 @@ public:
   static void redim(VecSimple_Ptv_double& points, VecSimple_double& weights, int n, int nsd);
   static void redim(VecSimple_Ptv_double& points, int n, int nsd);
 
+  // Placing the points of a side rule on a side: pts must hold as many points as sidePts, each
+  // with the element's nsd components.
+  static void refSide2SideBox(int side, const VecSimple_Ptv_double& sidePts,
+                              VecSimple_Ptv_double& pts);
+  static void refSide2SideTriangle(int side, const VecSimple_Ptv_double& sidePts,
+                                   VecSimple_Ptv_double& pts);
+  static void refSide2SideTetrahedra(int side, const VecSimple_Ptv_double& sidePts,
+                                     VecSimple_Ptv_double& pts);
+  static void refSide2SidePrism(int side, const VecSimple_Ptv_double& sidePts,
+                                VecSimple_Ptv_double& pts);
+  // x = a + (s/2 + 1/2)(b - a) in two components: s in [-1,1] along the segment a..b.
+  static void side1Dto2D(double s, const Ptv0ddouble& a, const Ptv0ddouble& b, Ptv0ddouble& x);
+
+  // The outward normal and surface factor by the shape of the rule held.
+  void normalVectorAndDs(const Mat_double& J, int side, double& ds, Ptv0ddouble& n) const {
+    normalVectorAndDs(shape_, J, side, ds, n);
+  }
   // The outward unit normal n and the surface factor ds of a side at a point whose Jacobian
   // has the rows J(r, :) = dx/dxi_r, by the shape family of the element.
   static void normalVectorAndDs(NumItgDomain shape, const Mat_double& J, int side, double& ds,
@@ -103,6 +125,7 @@ protected:
   int domainDim_ = 0;
   VecSimple_Ptv_double points_;
   VecSimple_double weights_;
+  VecSimple_Ptv_double sidePoints_; // a side rule on the reference side, before placing
   int relativeOrder_;
   bool refillIgnored_ = false;
   bool remake_ = true;

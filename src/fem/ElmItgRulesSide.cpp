@@ -1,8 +1,9 @@
-// ElmItgRules: the outward normal and surface factor of an element side at a point, from the
-// Jacobian there.
+// ElmItgRules on element sides: the side rules placed on each side of the reference element,
+// and the outward normal and surface factor of a side at a point, from the Jacobian there.
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "fem/ElmDef.h"
 #include "fem/ElmItgRules.h"
 
 namespace {
@@ -40,6 +41,149 @@ void fromCross(const V3& a, const V3& b, double sign, int nsd, double& ds, Ptv0d
 const V3 ez{0, 0, 1};
 
 } // namespace
+
+// --- side rules ---
+
+bool ElmItgRules::refill(ElmDef& e, int side) {
+  if (refillIgnored_)
+    return false;
+  const int nsd = e.getNoSpaceDim();
+  const bool make =
+      remake_ || e.getElementType() != elementType_ || nsd != domainDim_ + 1 || shape_ == PRISM;
+  if (make) {
+    elementType_ = e.getElementType();
+    remake_ = false;
+    if (relativeOrders_.n != nsd) {
+      relativeOrders_.redim(nsd);
+      relativeOrders_.fill(relativeOrder_);
+    }
+    dirOrder_.redim(nsd);
+    const Ptv0dint order = e.getOrder();
+    for (int k = 1; k <= nsd; ++k)
+      dirOrder_(k) = order(k) + relativeOrders_(k) + 1;
+    shape_ = e.getSideShape(side);
+    pointDim_ = nsd;
+    domainDim_ = nsd - 1;
+    makeRules(side);
+    sidePoints_ = points_;
+  }
+  const int n = sidePoints_.size();
+  if (points_.size() != n)
+    points_.redim(n);
+  for (int p = 1; p <= n; ++p)
+    if (points_(p).n != nsd)
+      points_(p).redim(nsd);
+  switch (shape_) {
+  case BOX:
+    refSide2SideBox(side, sidePoints_, points_);
+    break;
+  case TRIANGLE:
+    if (pointDim_ == 2)
+      refSide2SideTriangle(side, sidePoints_, points_);
+    else if (pointDim_ == 3)
+      refSide2SideTetrahedra(side, sidePoints_, points_);
+    break;
+  case PRISM:
+    refSide2SidePrism(side, sidePoints_, points_);
+    break;
+  default:
+    errorFP("ElmItgRules::refill(ElmDef,int side)", "domainshape=%s not impl.",
+            getEnumValue(shape_).c_str());
+  }
+  return make;
+}
+
+void ElmItgRules::side1Dto2D(double s, const Ptv0ddouble& a, const Ptv0ddouble& b, Ptv0ddouble& x) {
+  if (x.n != 2)
+    x.redim(2);
+  const double t = 0.5 * s + 0.5;
+  for (int d = 1; d <= 2; ++d)
+    x(d) = a(d) + t * (b(d) - a(d));
+}
+
+void ElmItgRules::refSide2SideBox(int side, const VecSimple_Ptv_double& sidePts,
+                                  VecSimple_Ptv_double& pts) {
+  for (int p = 1; p <= sidePts.size(); ++p) {
+    Ptv0ddouble& x = pts(p);
+    const int nsd = x.n;
+    int i, j, k;
+    double value;
+    if (!sideVarsInBox(side, nsd, i, j, k, value))
+      return;
+    x(i) = value;
+    if (nsd > 1)
+      x(j) = sidePts(p)(1);
+    if (nsd == 3)
+      x(k) = sidePts(p)(2);
+  }
+}
+
+void ElmItgRules::refSide2SideTriangle(int side, const VecSimple_Ptv_double& sidePts,
+                                       VecSimple_Ptv_double& pts) {
+  if (side < 1 || side > 3) {
+    errorFP("ElmItgRules:: refSide2SideTriangle", "side >3 is illegal.");
+    return;
+  }
+  const double corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
+  const Ptv0ddouble a(corner[side - 1][0], corner[side - 1][1]);
+  const Ptv0ddouble b(corner[side][0], corner[side][1]);
+  for (int p = 1; p <= sidePts.size(); ++p)
+    side1Dto2D(sidePts(p)(1), a, b, pts(p));
+}
+
+void ElmItgRules::refSide2SideTetrahedra(int side, const VecSimple_Ptv_double& sidePts,
+                                         VecSimple_Ptv_double& pts) {
+  if (side < 1 || side > 4) {
+    errorFP("ElmItgRules:: refSide2SideTetrahedra", "side >4 is illegal.");
+    return;
+  }
+  const int n = sidePts.size();
+  for (int p = 1; p <= n; ++p) {
+    const double s1 = sidePts(p)(1), s2 = sidePts(p)(2);
+    Ptv0ddouble& x = pts(p);
+    if (side == 1) {
+      x(1) = s1, x(2) = 0, x(3) = s2;
+    } else if (side == 2) {
+      // A one-point rule sits at the face's centroid.
+      if (n == 1)
+        x(1) = x(2) = x(3) = s1;
+      else
+        x(1) = s1, x(2) = s2, x(3) = 1 - s1 - s2;
+    } else if (side == 3) {
+      x(1) = 0, x(2) = s1, x(3) = s2;
+    } else {
+      x(1) = s1, x(2) = s2, x(3) = 0;
+    }
+  }
+}
+
+void ElmItgRules::refSide2SidePrism(int side, const VecSimple_Ptv_double& sidePts,
+                                    VecSimple_Ptv_double& pts) {
+  if (side < 1 || side > 5) {
+    errorFP("ElmItgRules:: refSide2SidePrism", "side >5 is illegal.");
+    return;
+  }
+  for (int p = 1; p <= sidePts.size(); ++p) {
+    const double s1 = sidePts(p)(1), s2 = sidePts(p)(2);
+    Ptv0ddouble& x = pts(p);
+    switch (side) {
+    case 1:
+      x(1) = s1, x(2) = 0, x(3) = s2;
+      break;
+    case 2:
+      x(1) = 1 - s1, x(2) = s1, x(3) = s2;
+      break;
+    case 3:
+      x(1) = s1, x(2) = s2, x(3) = 1;
+      break;
+    case 4:
+      x(1) = 0, x(2) = s1, x(3) = s2;
+      break;
+    default:
+      x(1) = s1, x(2) = s2, x(3) = -1;
+    }
+  }
+}
 
 bool ElmItgRules::sideVarsInBox(int side, int nsd, int& i, int& j, int& k, double& value) {
   const char* where = "ElmItgRules::sideVarsInBox";

@@ -62,6 +62,16 @@ private:
   mutable std::vector<double> work_; // 3 kinds x 3 directions x n
 };
 
+// The tensor-product element of a fixed order in nsd dimensions under a name of its own.
+template <int Order, ElmClassName Name> class ElmTensorProdOfOrder : public ElmTensorProd {
+public:
+  explicit ElmTensorProdOfOrder(int nsd = 1) : ElmTensorProd(nsd, Order) {}
+  const char* getInfo() const override { return type_info; }
+  static constexpr const char* type_info = Name.s;
+};
+using ElmTensorProd1 = ElmTensorProdOfOrder<1, "ElmTensorProd1">;
+using ElmTensorProd2 = ElmTensorProdOfOrder<2, "ElmTensorProd2">;
+
 // Linear interval.
 class ElmB2n1D : public ElmTensorProd {
 public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -73,3 +74,22 @@ TEST(Registry, UnknownNameIsFatalWithTheLegalNames) {
 }
 
 } // namespace
+
+TEST(Registry, PositionsAndNameChecks) {
+  using R = Registry<Shape, ShapePrm>;
+  const R numbered{R::lineOfDefault<Square>("Square"), R::lineWithoutEmpty<Disc>("Disc")};
+  ASSERT_EQ(numbered.size(), 2);
+  EXPECT_STREQ(numbered.at(2).name, "Disc");
+  EXPECT_EQ(numbered.position("Disc"), 2);
+  EXPECT_EQ(numbered.position("disc"), 0);
+  // The default-constructor line ignores the parameters.
+  std::unique_ptr<Shape> s(numbered.at(1).create(ShapePrm{7}));
+  EXPECT_EQ(s->what(), "Square -1");
+  ReportCapture cap;
+  EXPECT_TRUE(numbered.check("Square", "Shape::check", "no shape \"%s\""));
+  EXPECT_TRUE(cap.empty());
+  EXPECT_THROW(numbered.check("Cube", "Shape::check", "no shape \"%s\""), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "Shape::check");
+  EXPECT_EQ(cap.last().text, "no shape \"Cube\"\nLegal names are:\nS/Square/Disc/");
+}
