@@ -2,12 +2,15 @@
 // its reference domain, and node coordinates of a slightly distorted physical element.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bt/Errors.h"
 #include "fem/ElmB8n2D.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmT3n2D.h"
@@ -86,6 +89,19 @@ inline Mat_double physicalNodes(const ElmDef& e, double wobble, std::mt19937& rn
     }
   }
   return coor;
+}
+
+// The one report the tensor-product elements of order 3 to 5 give (once per run) when their
+// derivatives are first evaluated; any other report fails the test.
+inline void expectOnlyDerivativeNote(const ReportCapture& cap) {
+  int notes = 0;
+  for (const auto& r : cap.reports()) {
+    if (r.kind == ReportCapture::WARNING && r.location == "ElmDefs::Dbasis1D")
+      ++notes;
+    else
+      ADD_FAILURE() << r.location << ": " << r.text;
+  }
+  EXPECT_LE(notes, 1);
 }
 
 } // namespace elmtest

@@ -12,21 +12,11 @@
 #include "bt/Errors.h"
 
 using elmtest::allElements;
+using elmtest::expectOnlyDerivativeNote;
 
 namespace {
 
 // Reports other than the once-per-run note on derivatives of order 3 to 5 fail the test.
-void expectOnlyDerivativeNote(const ReportCapture& cap) {
-  int notes = 0;
-  for (const auto& r : cap.reports()) {
-    if (r.kind == ReportCapture::WARNING && r.location == "ElmDefs::Dbasis1D")
-      ++notes;
-    else
-      ADD_FAILURE() << r.location << ": " << r.text;
-  }
-  EXPECT_LE(notes, 1);
-}
-
 Ptv0ddouble shifted(const Ptv0ddouble& p, int d, double h) {
   Ptv0ddouble q = p;
   q(d) += h;

@@ -142,7 +142,7 @@ TEST(ElmItgRulesSide, EverySideOfEveryElementType) {
     }
   }
   EXPECT_EQ(sidesChecked, 161);
-  EXPECT_TRUE(cap.empty());
+  elmtest::expectOnlyDerivativeNote(cap);
 }
 
 TEST(ElmItgRulesSide, PlacesAndRemakes) {
