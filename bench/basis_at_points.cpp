@@ -1,47 +1,81 @@
 // Basis functions and their physical derivatives at every integration point of one element,
-// per element type: the inner loop of assembly.
+// for every element type of the catalogue (created by name through the element registry): the
+// inner loop of assembly. The counter allocs_per_point shows that nothing is allocated per
+// point.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
+#include "bt/Errors.h"
 #include "fem/BasisFuncAtPt.h"
-#include "fem/ElmB8n2D.h"
+#include "fem/ElmDef_prm.h"
 #include "fem/ElmItgRules.h"
-#include "fem/ElmT3n2D.h"
-#include "fem/ElmT4n3D.h"
-#include "fem/ElmTensorProd.h"
+#include "fem/HandleElmDefs.h"
+
+namespace {
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
-template <class Element> void allPoints(benchmark::State& state) {
-  Element e;
+void allPoints(benchmark::State& state, int type) {
+  ReportCapture quiet; // the once-per-run note of the higher-order tensor-product derivatives
+  HandleElmDefs h;
+  h.refill(type, 2);
+  ElmDef& e = h.getRef();
   const int nsd = e.getNoSpaceDim();
   Mat_double X(e.getNoGeomtFunc(), nsd);
   for (int i = 1; i <= X.rows(); ++i)
     for (int d = 1; d <= nsd; ++d)
       X(i, d) = 1.1 * e.getLocalGeomtCoor(i)(d) + 0.05 * ((d * i) % 3);
-  ElmItgRules rules;
+  // The simplex rules stop at degree 5 (triangles) and 3 (tetrahedra).
+  const int highest = e.getDomainShape() == TRIANGLE ? (nsd == 2 ? 5 : 3) : 10;
+  const int order = e.getOrder()(1) + 1;
+  ElmItgRules rules(GAUSS_POINTS, order > highest ? highest - order : 0);
   rules.refill(e);
-  std::vector<BasisFuncAtPt> at(static_cast<size_t>(rules.getNoPoints()));
+  const int np = rules.getNoPoints();
+  std::vector<BasisFuncAtPt> at(static_cast<size_t>(np));
   for (auto& a : at)
-    a.redim(e);
+    a.redim(h);
+  long allocated = 0;
   for (auto _ : state) {
-    for (int p = 1; p <= rules.getNoPoints(); ++p)
-      at[static_cast<size_t>(p - 1)].initAtPoint(rules.getPoints()(p), e, X, 0);
+    const long before = allocations.load(std::memory_order_relaxed);
+    for (int p = 1; p <= np; ++p)
+      at[static_cast<size_t>(p - 1)].initAtPoint(rules.getPoints()(p), h, X, 0);
+    allocated += allocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(at[0].dN(1, 1));
   }
-  state.SetItemsProcessed(state.iterations() * rules.getNoPoints());
+  state.SetItemsProcessed(state.iterations() * np);
+  state.counters["points"] = np;
+  state.counters["allocs_per_point"] =
+      static_cast<double>(allocated) / static_cast<double>(state.iterations() * np);
 }
 
-} // namespace
+// One benchmark per element type (the abstract tensor-product type has no element).
+const int registered = [] {
+  ElmDef_prm prm;
+  for (int type = 1; type <= ElmDef_prm::noElementTypes(); ++type)
+    if (type != 23)
+      benchmark::RegisterBenchmark(prm.elmTypeName(type), allPoints, type);
+  return 0;
+}();
 
-BENCHMARK(allPoints<ElmT3n2D>);
-BENCHMARK(allPoints<ElmT6n2D>);
-BENCHMARK(allPoints<ElmB4n2D>);
-BENCHMARK(allPoints<ElmB9n2D>);
-BENCHMARK(allPoints<ElmB8n2D>);
-BENCHMARK(allPoints<ElmT4n3D>);
-BENCHMARK(allPoints<ElmT10n3D>);
-BENCHMARK(allPoints<ElmB8n3D>);
-BENCHMARK(allPoints<ElmB27n3D>);
+} // namespace
