@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <type_traits>
 
 #include "ElmDefTestUtil.h"
 #include "bt/Errors.h"
@@ -15,6 +16,10 @@
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmMixed.h"
 #include "fem/ElmT3gnSideVector.h"
+
+// Element objects are shared through handles; a copy would not be a usable element.
+static_assert(!std::is_copy_constructible_v<ElmT3gn4bn2D> &&
+              !std::is_copy_assignable_v<ElmB1s0t2D>);
 
 namespace {
 
