@@ -4,7 +4,7 @@
 // class, none of its state copied), registerPrmSubclass/unregisterPrmSubclass and hierStatic().
 //
 // What the parameter class Prm itself provides:
-//   static constexpr const char* prm_name = "Foo_prm";   // the class name in the reports
+//   static constexpr const char* prmName = "Foo_prm";   // the class name in the reports
 //   Prm();                                                // the family's defaults
 //   virtual Prm* clone() const { return new Prm(); }      // (each subclass its own)
 //   virtual Base* create() const;                         // from the family's Registry table
@@ -32,9 +32,8 @@ public:
   static Prm* construct() {
     Handle<Prm>& m = master();
     if (!m.ok()) {
-      const String where = aform("%s::construct", Prm::prm_name);
-      fatalerrorFP(where.c_str(), "cannot construct %s object - master not created.",
-                   Prm::prm_name);
+      const String where = aform("%s::construct", Prm::prmName);
+      fatalerrorFP(where.c_str(), "cannot construct %s object - master not created.", Prm::prmName);
       return nullptr;
     }
     return m->clone();

@@ -16,7 +16,7 @@ using Handle_ElmDef_prm = Handle<ElmDef_prm>;
 
 class ElmDef_prm : public HandleId, public PrmFamily<ElmDef_prm> {
 public:
-  static constexpr const char* prm_name = "ElmDef_prm";
+  static constexpr const char* prmName = "ElmDef_prm";
 
   // The list of the element types, nsd 1, no type.
   ElmDef_prm();

@@ -19,33 +19,33 @@ template <class T> Grid* staggered() {
 
 const Field_prm::Table& Field_prm::registry() {
   static const Table table{
-      emptyLine<FieldLattice>("FieldLattice"),
-      emptyLine<FieldConst>("FieldConst"),
-      emptyLine<FieldFunc>("FieldFunc"),
-      emptyLine<FieldScatPt>("FieldScatPt"),
+      Table::lineOfDefault<FieldLattice>("FieldLattice"),
+      Table::lineOfDefault<FieldConst>("FieldConst"),
+      Table::lineOfDefault<FieldFunc>("FieldFunc"),
+      Table::lineOfDefault<FieldScatPt>("FieldScatPt"),
   };
   return table;
 }
 
 const Fields_prm::Table& Fields_prm::registry() {
   static const Table table{
-      emptyLine<FieldsLattice>("FieldLattice"),
-      emptyLine<FieldsConst>("FieldConst"),
-      emptyLine<FieldsFunc>("FieldFunc"),
-      emptyLine<FieldsScatPt>("FieldScatPt"),
+      Table::lineOfDefault<FieldsLattice>("FieldLattice"),
+      Table::lineOfDefault<FieldsConst>("FieldConst"),
+      Table::lineOfDefault<FieldsFunc>("FieldFunc"),
+      Table::lineOfDefault<FieldsScatPt>("FieldScatPt"),
   };
   return table;
 }
 
 const Grid_prm::Table& Grid_prm::registry() {
   static const Table table{
-      emptyLine<GridLattice>("GridLattice"),
+      Table::lineOfDefault<GridLattice>("GridLattice"),
       Table::Line{"GridLatticeB", [](const Grid_prm&) { return staggered<GridLatticeB>(); },
                   staggered<GridLatticeB>},
       Table::Line{"GridLatticeC", [](const Grid_prm&) { return staggered<GridLatticeC>(); },
                   staggered<GridLatticeC>},
-      emptyLine<GridFE>("GridFE"),
-      emptyLine<GridScatPt>("GridScatPt"),
+      Table::lineOfDefault<GridFE>("GridFE"),
+      Table::lineOfDefault<GridScatPt>("GridScatPt"),
   };
   return table;
 }
