@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/initQuvera.h"
 #include "fem/GridFE.h"
 #include "fem/GridFETestUtil.h"
 
@@ -192,4 +193,30 @@ TEST(GridFE, MissingIndicatorTableIsReported) {
   EXPECT_EQ(cap.reports()[0].location, "Handle(Indicators)::ok");
   EXPECT_EQ(cap.reports()[0].text, "Handle-pointer is NULL! message/func/var = getRef()\n");
   EXPECT_FALSE(g.boNode(1, 1));
+}
+
+TEST(GridFE, LaterRevision) {
+  setLaterRevision(true);
+  {
+    GridFE g;
+    g.redim(2, 3, 1, 3, 0, 3, true);
+    EXPECT_EQ(g.getElmType(1), String(""));
+    g.setElmType(1, String("ElmT3n2D")); // an empty common type is simply set
+    EXPECT_TRUE(g.allElmsOfSameType());
+    EXPECT_EQ(g.getElmType(1), String("ElmT3n2D"));
+    Handle<GridLattice> L(new GridLattice(1, GridLattice::NONUNIFORM));
+    VecSimple_double x(3);
+    x(1) = 0;
+    x(2) = 0.25;
+    x(3) = 1;
+    L->scan(Is("d=1 [0,1] [1:3]"));
+    L->setDivisions(x, 1);
+    GridFE h;
+    h = *L;
+    EXPECT_EQ(h.getNoNodes(), 3);
+    EXPECT_EQ(h.getCoor(2, 1), 0.25);
+    EXPECT_FALSE(h.hasUniformMesh());
+    EXPECT_TRUE(h.isLattice());
+  }
+  setLaterRevision(false);
 }
