@@ -11,8 +11,6 @@
 
 PreproBox::PreproBox() : geom(new GeometryBox()), part(new PartitionBox()) {}
 
-PreproBox::PreproBox(const Prepro_prm&) : PreproBox() {}
-
 PreproBox::PreproBox(GeometryBox& g, PartitionBox& p) : geom(g), part(p) {}
 
 bool PreproBox::ok() const {

@@ -8,7 +8,6 @@
 #include "prep/Prepro.h"
 
 class GridFE;
-class Prepro_prm;
 
 class PreproBox : public Prepro {
 public:
@@ -16,7 +15,6 @@ public:
 
   // A new empty geometry and partition.
   PreproBox();
-  explicit PreproBox(const Prepro_prm&);
   // Holds the given objects (shared, not copied).
   PreproBox(GeometryBox& g, PartitionBox& p);
   ~PreproBox() override = default;

@@ -3,35 +3,15 @@
 // what construct() makes, so a program can register a subclass with further preprocessors.
 #pragma once
 
-#include "bt/Handle.h"
-#include "bt/HandleId.h"
-#include "bt/String.h"
-#include "bt/StringList.h"
+#include "gen/ClassNamePrm.h"
+#include "prep/Prepro.h"
 
-class Prepro;
-class Prepro_prm;
-using Handle_Prepro_prm = Handle<Prepro_prm>;
-
-class Prepro_prm : public HandleId {
+class Prepro_prm : public ClassNamePrm<Prepro_prm, Prepro> {
 public:
-  Prepro_prm();
-  ~Prepro_prm() override = default;
-
-  // A new object in the initial state (class name "PreproBox").
-  virtual Prepro_prm* clone() const { return new Prepro_prm(); }
-  // The preprocessor named by classname (the caller owns it); another name is fatal.
-  virtual Prepro* create() const;
-
-  static Prepro_prm* construct();
-  static void registerPrmSubclass(Prepro_prm& p) { master.rebind(p); }
-  static void unregisterPrmSubclass() { master.rebind(new Prepro_prm()); }
-  const StringList& hier() const { return classNames; }
-  static const StringList& hierStatic() { return master->hier(); }
-
-  String classname = "PreproBox";
-
-  static Handle_Prepro_prm master;
-
-private:
-  StringList classNames;
+  static constexpr const char* family = "Prepro";
+  static constexpr const char* prmName = "Prepro_prm";
+  static constexpr const char* defaultClass = "PreproBox";
+  static const Table& registry();
 };
+
+using Handle_Prepro_prm = Handle<Prepro_prm>;

@@ -101,7 +101,7 @@ TEST(Prepro_prm, Factory) {
 namespace {
 class MyPrepro_prm : public Prepro_prm {
 public:
-  Prepro_prm* clone() const override { return new MyPrepro_prm(); }
+  MyPrepro_prm* clone() const override { return new MyPrepro_prm(); }
 };
 } // namespace
 
