@@ -20,21 +20,22 @@ Indicators& Indicators::operator=(const Indicators& other) {
     return *this;
   nitems = other.nitems;
   nind = other.nind;
-  marks.redim(other.marks.rows(), other.marks.columns());
-  for (int i = 1; i <= marks.rows(); ++i)
-    for (int j = 1; j <= marks.columns(); ++j)
-      marks(i, j) = other.marks(i, j);
+  words = other.words;
+  bits = other.bits;
   names = other.names;
   return *this;
+}
+
+void Indicators::allocateMarks() {
+  words = (nind + 63) / 64;
+  bits.assign(static_cast<size_t>(nitems) * static_cast<size_t>(words), 0);
 }
 
 void Indicators::redim(int nitems_, int nind_) {
   const bool namesChange = nind_ != nind || names.size() != nind_;
   nitems = nitems_ > 0 ? nitems_ : 0;
   nind = nind_ > 0 ? nind_ : 0;
-  marks.redim(nitems, nind);
-  if (marks.ok())
-    marks.fill(0);
+  allocateMarks();
   if (namesChange) {
     names.makeNew(nind);
     for (int j = 1; j <= nind; ++j)
@@ -45,16 +46,14 @@ void Indicators::redim(int nitems_, int nind_) {
 void Indicators::grow(int n) {
   if (n <= 0)
     return;
-  MatSimple_char old(marks);
+  const Indicators old(*this);
   VecSimple_String oldNames(names);
   const int oldNind = nind;
   nind += n;
-  marks.makeNew(nitems, nind);
-  if (marks.ok())
-    marks.fill(0);
+  allocateMarks();
   for (int i = 1; i <= nitems; ++i)
     for (int j = 1; j <= oldNind; ++j)
-      marks(i, j) = old(i, j);
+      setBit(i, j, old.bit(i, j));
   names.makeNew(nind);
   for (int j = 1; j <= nind; ++j)
     names(j) = j <= oldNames.size() ? oldNames(j) : defaultName(j);
@@ -84,7 +83,7 @@ void Indicators::set(int item, int ind) {
                    item, nitems);
     return;
   }
-  marks(item, ind) = 1;
+  setBit(item, ind, true);
 }
 
 void Indicators::clear(int item, int ind) {
@@ -93,7 +92,7 @@ void Indicators::clear(int item, int ind) {
                  nind, item);
     return;
   }
-  marks(item, ind) = 0;
+  setBit(item, ind, false);
 }
 
 String Indicators::getName(int ind) const {
@@ -236,14 +235,12 @@ void Indicators::redefine(Is is) {
   names.makeNew(n);
   for (int k = 1; k <= n; ++k)
     names(k) = newNames[k - 1];
-  marks.makeNew(nitems, nind);
-  if (marks.ok())
-    marks.fill(0);
+  allocateMarks();
   for (int k = 1; k <= n; ++k)
     for (int item = 1; item <= nitems; ++item)
       for (int o : unions[k - 1])
         if (old.on(item, o)) {
-          marks(item, k) = 1;
+          setBit(item, k, true);
           break;
         }
   if (verbose > 0) {
@@ -281,7 +278,7 @@ void Indicators::print(Os os) const {
 bool Indicators::ok() const {
   const char* where = "Indicators:: ok";
   bool good = true;
-  if (!marks.ok() || nitems <= 0 || nind <= 0) {
+  if (bits.empty() || nitems <= 0 || nind <= 0) {
     errorFP(where, "indicators is not ok.");
     good = false;
   }
@@ -292,9 +289,10 @@ bool Indicators::ok() const {
     errorFP(where, "nind=%d, but names has size %d.", nind, names.size());
     good = false;
   }
-  if (marks.ok() && (marks.columns() != nind || marks.rows() != nitems)) {
-    errorFP(where, "Wrong size for indicators: column=%d row=%d, but nind=%d and nitems=%d.",
-            marks.columns(), marks.rows(), nind, nitems);
+  if (!bits.empty() &&
+      static_cast<long long>(bits.size()) != static_cast<long long>(nitems) * words) {
+    errorFP(where, "Wrong size for indicators: %d words, but nind=%d and nitems=%d.",
+            static_cast<int>(bits.size()), nind, nitems);
     good = false;
   }
   return good;

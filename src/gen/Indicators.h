@@ -8,7 +8,9 @@
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/String.h"
-#include "templates/MatSimple.h"
+#include <cstdint>
+#include <vector>
+
 #include "templates/VecSimple.h"
 
 class Indicators : public HandleId {
@@ -30,7 +32,7 @@ public:
   void set(int item, int ind);
   void clear(int item, int ind);
   bool on(int item, int ind) const {
-    return ind >= 1 && ind <= nind && item >= 1 && item <= nitems && marks(item, ind) == 1;
+    return ind >= 1 && ind <= nind && item >= 1 && item <= nitems && bit(item, ind);
   }
   bool valid(int ind) const { return ind >= 1 && ind <= nind; }
 
@@ -56,7 +58,22 @@ public:
 private:
   static String defaultName(int ind);
 
-  MatSimple_char marks; // (item, ind): 1 on, 0 off
+  // The marks, packed: item i holds words 64-bit words from (i-1)*words, indicator k in bit
+  // (k-1) % 64 of word (k-1) / 64.
+  bool bit(int item, int ind) const {
+    return (bits[static_cast<size_t>((item - 1) * words + (ind - 1) / 64)] >> ((ind - 1) % 64)) &
+           1u;
+  }
+  void setBit(int item, int ind, bool value) {
+    std::uint64_t& w = bits[static_cast<size_t>((item - 1) * words + (ind - 1) / 64)];
+    const std::uint64_t mask = std::uint64_t(1) << ((ind - 1) % 64);
+    w = value ? (w | mask) : (w & ~mask);
+  }
+  // Room for nitems items of nind indicators, all off.
+  void allocateMarks();
+
+  std::vector<std::uint64_t> bits;
+  int words = 0;
   VecSimple_String names;
   int nind = 0;
   int nitems = 0;

@@ -148,3 +148,32 @@ TEST(Indicators, OkReports) {
 }
 
 } // namespace
+
+TEST(Indicators, PackedMarksAcrossWordBoundaries) {
+  Indicators ind;
+  ind.redim(3, 70);
+  const int on[] = {1, 64, 65, 70};
+  for (int k : on)
+    ind.set(2, k);
+  ind.set(3, 64);
+  for (int k = 1; k <= 70; ++k) {
+    const bool expected = k == 1 || k == 64 || k == 65 || k == 70;
+    EXPECT_EQ(ind.on(2, k), expected) << k;
+    EXPECT_FALSE(ind.on(1, k));
+    EXPECT_EQ(ind.on(3, k), k == 64);
+  }
+  ind.clear(2, 64);
+  EXPECT_FALSE(ind.on(2, 64));
+  EXPECT_TRUE(ind.on(2, 65));
+  ind.grow(60);
+  EXPECT_EQ(ind.getNoIndicators(), 130);
+  EXPECT_TRUE(ind.on(2, 70));
+  EXPECT_TRUE(ind.on(3, 64));
+  EXPECT_FALSE(ind.on(2, 129));
+  ind.set(1, 130);
+  EXPECT_TRUE(ind.on(1, 130));
+  Indicators copy(ind);
+  EXPECT_TRUE(copy.on(1, 130));
+  EXPECT_TRUE(copy.on(2, 65));
+  EXPECT_FALSE(copy.on(2, 64));
+}
