@@ -4,19 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "bt/Errors.h"
-#include "bt/Is.h"
-#include "bt/Os.h"
+#include "FuzzSupport.h"
 #include "fem/GridFE.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  if (text.find('\0') != std::string::npos)
-    return 0;
-  ReportCapture capture;
-  try {
+  const std::string text = qvfuzz::text(data, size);
+  return qvfuzz::run([&] {
     GridFE g;
-    g.scan(Is(text.c_str()));
+    g.scan(qvfuzz::textStream(text));
     if (g.getNoNodes() > 0 && g.getNoElms() > 0) {
       Os os(String(""));
       g.print(os);
@@ -24,7 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       int e = 0;
       g.findElmAndLocPt(x, e, loc);
     }
-  } catch (const QvException&) {
-  }
-  return 0;
+  });
 }

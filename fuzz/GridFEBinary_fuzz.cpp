@@ -1,13 +1,11 @@
 // Fuzz target: the binary body of the grid file of GridFE (native byte order), behind a fixed
-// header of a grid of triangles, then printing what was read.
+// header of a grid of two elements of two types, then printing what was read.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "bt/Errors.h"
-#include "bt/Is.h"
-#include "bt/Os.h"
+#include "FuzzSupport.h"
 #include "fem/GridFE.h"
 
 namespace {
@@ -18,14 +16,13 @@ const char header[] = "  Number of space dim. =  2  embedded in physical space w
                       "  Max number of nodes in an element: 3\n"
                       "  Only one material                : false\n"
                       "  Lattice data                     ? 0\n"
-                      "  2 boundary indicators: \n    left\n    bottom\n#@\n";
+                      "  2 boundary indicators: \n    left\n    bottom\n#";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream bytes(std::string(header) +
                            std::string(reinterpret_cast<const char*>(data), size));
-  ReportCapture capture;
-  try {
+  return qvfuzz::run([&] {
     GridFE g;
     g.scan(Is(static_cast<std::istream&>(bytes)));
     if (g.getNoNodes() > 0) {
@@ -34,7 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       os->setFormat(BINARY);
       g.print(os);
     }
-  } catch (const QvException&) {
-  }
-  return 0;
+  });
 }

@@ -4,23 +4,19 @@
 #include <cstdint>
 #include <string>
 
-#include "bt/Errors.h"
-#include "bt/Is.h"
+#include "FuzzSupport.h"
 #include "fem/GridFE.h"
 #include "prep/PreproBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  if (text.find('\0') != std::string::npos)
-    return 0;
+  const std::string text = qvfuzz::text(data, size);
   const std::size_t cut = text.find('\n');
   const std::string geometry = text.substr(0, cut);
   const std::string partition = cut == std::string::npos ? "" : text.substr(cut + 1);
-  ReportCapture capture;
-  try {
+  return qvfuzz::run([&] {
     PreproBox p;
-    p.geometryBox().scan(Is(geometry.c_str()));
-    p.partitionBox().scan(Is(partition.c_str()));
+    p.geometryBox().scan(qvfuzz::textStream(geometry));
+    p.partitionBox().scan(qvfuzz::textStream(partition));
     p.geometryBox().print();
     p.partitionBox().print();
     const PartitionBox& P = p.partitionBox();
@@ -31,7 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       GridFE g;
       p.generateMesh(g);
     }
-  } catch (const QvException&) {
-  }
-  return 0;
+  });
 }

@@ -1,11 +1,11 @@
-// Fuzz target: grid answers of the preprocessor form ("P=PreproBox | geometry | partition");
-// answers without '=' name files and are left out, as are partitions of more than 20000 nodes.
+// Fuzz target: grid answers of the preprocessor form ("P=PreproBox | geometry | partition").
+// Answers without '=' name files, and texts with "FILE=" name files too: both are left out, as
+// are partitions of more than 20000 nodes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "bt/Errors.h"
-#include "bt/Is.h"
+#include "FuzzSupport.h"
 #include "bt/StringList.h"
 #include "fem/GridFE.h"
 #include "prep/PartitionBox.h"
@@ -20,7 +20,7 @@ bool smallPartition(const std::string& answer) {
   if (tokens.size() < 3)
     return true;
   PartitionBox P;
-  P.scan(Is(tokens(3)));
+  P.scan(qvfuzz::textStream(tokens(3).c_str()));
   double nodes = 1;
   for (int i = 1; i <= P.getNoSpaceDim(); ++i)
     nodes *= P.getDivisions(i) + 1.0;
@@ -29,17 +29,13 @@ bool smallPartition(const std::string& answer) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string answer(reinterpret_cast<const char*>(data), size);
-  if (answer.find('\0') != std::string::npos || answer.find('=') == std::string::npos ||
-      answer.find("FILE=") != std::string::npos)
+  const std::string answer = qvfuzz::text(data, size);
+  if (answer.find('=') == std::string::npos || answer.find("FILE=") != std::string::npos)
     return 0;
-  ReportCapture capture;
-  try {
+  return qvfuzz::run([&] {
     if (!smallPartition(answer))
-      return 0;
+      return;
     GridFE g;
     readOrMakeGrid(g, String(answer.c_str()), '|');
-  } catch (const QvException&) {
-  }
-  return 0;
+  });
 }
