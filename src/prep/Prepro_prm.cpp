@@ -5,6 +5,6 @@
 #include "prep/PreproBox.h"
 
 const Prepro_prm::Table& Prepro_prm::registry() {
-  static const Table table{emptyLine<PreproBox>("PreproBox")};
+  static const Table table{Table::lineOfDefault<PreproBox>("PreproBox")};
   return table;
 }
