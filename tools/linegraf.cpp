@@ -38,7 +38,7 @@ struct Curve {
   std::string file, title, name, comment;
 };
 
-int usage(const char* why) {
+[[maybe_unused]] int usage(const char* why) {
   std::fprintf(stderr,
                "linegraf: %s\nusage: linegraf gnuplot -f mapfile -r title curvename comment "
                "-ps file.ps [-o gnuplot-commands]...\n",
@@ -110,7 +110,7 @@ bool plainFileName(const std::string& name) {
 
 // Runs gnuplot with the commands on its standard input; its exit status (-1 when it could not
 // be started).
-int runGnuplot(const std::string& commands) {
+[[maybe_unused]] int runGnuplot(const std::string& commands) {
   int fd[2];
   if (pipe(fd) != 0)
     return -1;

@@ -184,8 +184,9 @@ TEST(Matrix_prm, EveryListedStorageIsCreated) {
     Handle_Matrix_double made(p.create()), empty(p.createEmpty());
     EXPECT_TRUE(made.ok()) << names(i).c_str();
     EXPECT_TRUE(empty.ok()) << names(i).c_str();
-    if (!(names(i) == "MatEBE")) // sized by its element matrices, not by the parameters
+    if (!(names(i) == "MatEBE")) { // sized by its element matrices, not by the parameters
       EXPECT_EQ(made->getNoRows(), 2) << names(i).c_str();
+    }
     EXPECT_STREQ(made->getInfo(), empty->getInfo());
   }
   Matrix_prm_double p;

@@ -1,8 +1,10 @@
 #include "menu/MenuSystem/MenuItemBase.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
+#include "menu/MenuSystem/MenuSub.h"
 
 #include <ostream>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "menu/MenuSystem/MenuText.h"
@@ -61,6 +63,29 @@ MenuItemBase* MenuItemBase::searchChain(const String& cmd, char key, bool descen
     return this;
   }
   return next_.ok() ? next_->getItemPtr(cmd, key, descend) : nullptr;
+}
+
+MenuItemBase* MenuItemBase::findExact(const String& cmd, bool descend) {
+  std::vector<MenuSub*> subs;
+  for (MenuItemBase* n = this; n; n = n->getNextItem()) {
+    if (n->name_ == cmd)
+      return n;
+    if (MenuSub* s = n->cast2MenuSub())
+      subs.push_back(s);
+  }
+  if (descend)
+    for (auto s = subs.rbegin(); s != subs.rend(); ++s)
+      if (MenuItemBase* f = (*s)->getFirstItem())
+        if (MenuItemBase* r = f->findExact(cmd, true))
+          return r;
+  return nullptr;
+}
+
+// A complete name is never ambiguous, even when it is part of longer names elsewhere.
+MenuItemBase* MenuItemBase::findItem(const String& cmd, char key, bool descend) {
+  if (MenuItemBase* r = findExact(cmd, descend))
+    return r;
+  return getItemPtr(cmd, key, descend);
 }
 
 MenuItemBase* MenuItemBase::getItemPtr(const String& cmd, char key, bool descend) {

@@ -186,7 +186,7 @@ bool MenuLists::addSubMenu(MenuLists* l) {
 }
 
 MenuItemBase* MenuLists::getItemPtr(const String& cmd, char key, bool descend) {
-  return first_.ok() ? first_->getItemPtr(cmd, key, descend) : nullptr;
+  return first_.ok() ? first_->findItem(cmd, key, descend) : nullptr;
 }
 
 MenuItemBase* MenuLists::getItemPtr(const char* option, char key) {
@@ -197,7 +197,7 @@ String MenuLists::get(const String& name, bool descend) {
   static String result;
   if (!first_.ok())
     return result;
-  MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
+  MenuItemBase* n = first_->findItem(name, '\0', descend);
   if (!n)
     fatalerrorFP("MenuLists::get",
                  "Command \"%s\" was not found. Correct your call to MenuSystem's\n"
@@ -210,7 +210,7 @@ String MenuLists::get(const String& name, bool descend) {
 void MenuLists::set(const String& name, const String& answer, bool descend) {
   if (!first_.ok())
     return;
-  MenuItemBase* n = first_->getItemPtr(name, '\0', descend);
+  MenuItemBase* n = first_->findItem(name, '\0', descend);
   if (!n)
     fatalerrorFP("MenuLists::set", "Command \"%s\" was not found", name.c_str());
   n->set(answer);
@@ -330,7 +330,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
         errorFP("promptStream",
                 "No items in the menu tree (no items at all or no new                \n"
                 "items since last call to forget())");
-      } else if (MenuItemBase* n = first_active_->getItemPtr(S(name), key, false)) {
+      } else if (MenuItemBase* n = first_active_->findItem(S(name), key, false)) {
         n->setAnswer(S(answer));
         n->issueCallback();
       } else if (interactive && top) {
@@ -349,7 +349,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
           errorFP("promptStream",
                   "The menu is empty (no items at all or no new items                \n"
                   "defined since last call to forget())");
-        } else if (MenuItemBase* n = first_active_->getItemPtr(S(rest), key, false)) {
+        } else if (MenuItemBase* n = first_active_->findItem(S(rest), key, false)) {
           n->prompt(in);
         } else if (interactive && top) {
           errorFP("MenuLists::promptStream", "submenu \"%s\" was not found", rest.c_str());
@@ -474,7 +474,7 @@ void MenuLists::help(const String& arg) {
   }
   std::string name = str(arg);
   const char key = name.size() == 1 ? name[0] : '\0';
-  if (MenuItemBase* n = first_active_->getItemPtr(arg, key, false))
+  if (MenuItemBase* n = first_active_->findItem(arg, key, false))
     n->helpCommand(out);
   else
     warningFP("MenuLists::help", "Command \"%s\" was not found", name.c_str());

@@ -276,12 +276,12 @@ void MenuSystem::search4multipleAnswers(MenuAnswerTable& table) {
 
 bool MenuSystem::disableIfEqual(const String& item, const String& value, const String& target) {
   MenuItemBase* first = getFirstItem();
-  MenuItemBase* a = first ? first->getItemPtr(item, '\0', true) : nullptr;
+  MenuItemBase* a = first ? first->findItem(item, '\0', true) : nullptr;
   if (!a) {
     errorFP("MenuSystem::disableIfEqual", "Item %s does not exist", item.c_str());
     return false;
   }
-  MenuItemBase* b = first->getItemPtr(target, '\0', true);
+  MenuItemBase* b = first->findItem(target, '\0', true);
   if (!b) {
     errorFP("MenuSystem::disableIfEqual", "Item %s does not exist", target.c_str());
     return false;

@@ -49,8 +49,9 @@ void expectSolves(const Method& m, Matrix_double& A, unsigned seed, double monit
   EXPECT_TRUE(run.solver->solve(sys)) << m.label << " n=" << n;
   EXPECT_LE(trueResidual(A, x, bv), tol * bv.norm(l2)) << m.label << " n=" << n;
   EXPECT_LE(maxError(x, denseSolve(A, bv)), 1e3 * tol) << m.label << " n=" << n;
-  if (n > 1)
+  if (n > 1) {
     EXPECT_GT(run.it().getItCount(), 0) << m.label;
+  }
 }
 
 TEST(KrylovSolvers, NonsymmetricSystemsAgreeWithADenseSolve) {
@@ -103,10 +104,11 @@ TEST(KrylovSolvers, LeftAndRightPreconditioning) {
         ReportCapture cap; // SymMinRes: a true-residual test costs a product per step
         EXPECT_TRUE(run.solver->solve(sys)) << meth.label << left;
         EXPECT_EQ(cap.count(ReportCapture::WARNING), symMinRes ? 1u : 0u);
-        if (symMinRes)
+        if (symMinRes) {
           EXPECT_EQ(cap.last().text,
                     "Convergence monitor 1 request  ORIGINAL_RES of the preconditioned system,\n"
                     "this implies an extra matrix/vector product for each iteration !");
+        }
       }
       EXPECT_EQ(sys.precMode(), left ? LEFT_PREC : RIGHT_PREC);
       EXPECT_LE(trueResidual(*A, x, bv), reached(meth, 1e-10, 1e-3) * bv.norm(l2))

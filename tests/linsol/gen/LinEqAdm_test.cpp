@@ -49,16 +49,6 @@ struct Poisson {
   }
 };
 
-// The reports besides the menu's: the solver item "relaxation parameter" is also part of two
-// preconditioner item names, which the menu search reports as ambiguous before it finds the item.
-std::vector<ReportCapture::Report> own(const ReportCapture& cap) {
-  std::vector<ReportCapture::Report> r;
-  for (const auto& x : cap.reports())
-    if (x.location != "MenuItemBase::ambigousCommand")
-      r.push_back(x);
-  return r;
-}
-
 int countLines(const std::string& text, const std::string& start) {
   int k = 0;
   for (const auto& l : qvtest::lines(text))
@@ -115,7 +105,7 @@ TEST(LinEqAdm, PreconditionedSolvesOnEachSide) {
     EXPECT_NE(std::string(line.getString().c_str()).find(std::string("prec=") + c.precs),
               std::string::npos)
         << line.getString().c_str();
-    EXPECT_TRUE(own(cap).empty()) << own(cap)[0].text;
+    EXPECT_TRUE(cap.reports().empty()) << cap.reports()[0].text;
   }
 }
 
@@ -144,7 +134,7 @@ TEST(LinEqAdm, OneLogLinePerSolveAndStatisticsGatheredOnce) {
   EXPECT_EQ(qvtest::lines(log).size(), 2u);
   logfile_name = saved;
   EXPECT_GE(adm.getCPUtime4solve(), 0.0);
-  EXPECT_TRUE(own(cap).empty());
+  EXPECT_TRUE(cap.reports().empty());
 }
 
 TEST(LinEqAdm, DirectSolveAndTheBandStorageChange) {
@@ -156,10 +146,10 @@ TEST(LinEqAdm, DirectSolveAndTheBandStorageChange) {
   LinEqAdm adm(INTERNAL_STORAGE);
   ReportCapture cap;
   adm.scan(m.menu);
-  ASSERT_EQ(own(cap).size(), 1u);
-  EXPECT_EQ(own(cap)[0].location, "LinEqAdm::scan");
-  EXPECT_EQ(own(cap)[0].text, "Your choice of \"MatStructSparse\" for matrix storage and "
-                              "\"GaussElim\"\nas solver is changed to \"MatBand\".");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.reports()[0].location, "LinEqAdm::scan");
+  EXPECT_EQ(cap.reports()[0].text, "Your choice of \"MatStructSparse\" for matrix storage and "
+                                   "\"GaussElim\"\nas solver is changed to \"MatBand\".");
   EXPECT_EQ(adm.getMatrixPrm().storage, "MatBand");
   EXPECT_EQ(adm.getPrecondPrm().preconditioner, "PrecNone");
   cap.clear();
@@ -248,7 +238,7 @@ TEST(LinEqAdm, AdviceAfterAFailedIterativeSolve) {
     EXPECT_EQ(out.text(),
               std::string("\nADVICE from LinEqAdmFE:\nThe solver ConjGrad failed.\n") + c.tail)
         << c.prec << " " << c.rows;
-    EXPECT_TRUE(own(cap).empty());
+    EXPECT_TRUE(cap.reports().empty());
   }
 }
 
@@ -280,8 +270,8 @@ TEST(LinEqAdm, MenuLayoutSwitches) {
   cap.clear();
   LinEqAdm adm(EXTERNAL_STORAGE);
   adm.scan(menu);
-  ASSERT_EQ(own(cap).size(), 1u);
-  EXPECT_NE(own(cap)[0].text.find("monitors (3)\nthan the maximum number allowed (2)"),
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_NE(cap.reports()[0].text.find("monitors (3)\nthan the maximum number allowed (2)"),
             std::string::npos);
   EXPECT_EQ(adm.getMonitorListPrm().getNoEntries(), 2);
   EXPECT_EQ(adm.getMonitorListPrm()(2).monitor_tp, "CMAbsResidual");
@@ -313,7 +303,7 @@ TEST(LinEqAdm, ShortMenuAsksForPreconditionerAndMonitorsAfterwards) {
   EXPECT_EQ(adm.getPrecondPrm().preconditioner, "PrecSSOR");
   ASSERT_EQ(adm.getMonitorListPrm().getNoEntries(), 1);
   EXPECT_EQ(adm.getMonitorListPrm()(1).conv_tolerance, 1e-9);
-  EXPECT_TRUE(own(cap).empty()) << own(cap)[0].text;
+  EXPECT_TRUE(cap.reports().empty()) << cap.reports()[0].text;
   LinEqAdm::allowMenuChanges();
   LinEqAdm::fullMenu(true, 1);
 }

@@ -43,6 +43,15 @@ struct SearchCase {
   const char* printed; // text expected on standard output
 };
 
+// Top level: "RILU relaxation parameter", "(S)SOR relaxation parameter", submenu "solver" with
+// "relaxation parameter": a complete name that is also part of longer names elsewhere.
+void defineNested(MenuSystem& m) {
+  m.addItem(1, "RILU relaxation parameter", "relax_RILU", "help", "0.0", "R1", '.', '.', nullptr);
+  m.addItem(1, "(S)SOR relaxation parameter", "relax_SSOR", "help", "1.0", "R1", '.', '.', nullptr);
+  m.addSubMenu(1, "solver", "solver", "solver menu", '.');
+  m.addItem(2, "relaxation parameter", "relax", "help", "1.2", "R1", '.', '.', nullptr);
+}
+
 } // namespace
 
 TEST(MenuSearch, ByNameAndHotKey) {
@@ -63,6 +72,10 @@ TEST(MenuSearch, ByNameAndHotKey) {
       {defineAmbiguous, "k", 'k', false, "", "MenuItemBase::ambigousCommand",
        "Ambigous command :\"kappa\""},
       {defineAmbiguous, "step size", '\0', false, "step size", "", ""},
+      // a complete name wins over longer names that contain it, without a report
+      {defineNested, "relaxation parameter", '\0', true, "relaxation parameter", "", ""},
+      {defineNested, "relaxation", '\0', true, "", "MenuItemBase::ambigousCommand",
+       "Ambigous command :\"RILU relaxation parameter\""},
   };
   for (const SearchCase& c : cases) {
     TempDir tmp;
