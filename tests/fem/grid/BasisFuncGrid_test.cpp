@@ -1,0 +1,189 @@
+// The grid of basis-function nodes: isoparametric grids answered by the geometry grid, the
+// numbering of nodes at side midpoints over two triangles, indicators of side nodes, the text
+// form read back (with the node-to-dof table rebuilt) and the reader's refusals.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "fem/GridFETestUtil.h"
+#include "fem/grid/BasisFuncGrid.h"
+
+using gridtest::twoTriangles;
+
+namespace {
+
+std::string printed(const BasisFuncGrid& b) {
+  Os os(String(""));
+  b.print(os);
+  return os.getString().c_str();
+}
+
+// The degrees of freedom with one unknown at every side midpoint of the two triangles.
+void sideMidpoints(BasisFuncGrid& b) {
+  b.setElmType(String("ElmT3gn3bn2D"));
+}
+
+} // namespace
+
+TEST(BasisFuncGrid, BoxGridIsIsoparametric) {
+  Handle<GridLattice> L(new GridLattice(2));
+  L->scan(Is("d=2 [0,1]x[0,1] [1:4]x[1:3]"));
+  GridFE g;
+  g = *L;
+  BasisFuncGrid b(g);
+  b.setElmType(String("ElmB4n2D"));
+  EXPECT_TRUE(b.isoparametric());
+  EXPECT_TRUE(b.ok());
+  EXPECT_EQ(b.getNoNodes(), g.getNoNodes());
+  EXPECT_EQ(b.getTotalNoDof(), 12);
+  for (int e = 1; e <= g.getNoElms(); ++e)
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(b.loc2glob(e, i), g.loc2glob(e, i));
+  EXPECT_EQ(b.getBasisFuncNoInElm(3, 1, 1), 3);
+  EXPECT_EQ(b.getCoor(6, 1), g.getCoor(6, 1));
+  EXPECT_EQ(String(b.getInfo()), String("BasisFuncGrid"));
+  EXPECT_EQ(b.cast2BasisFuncGrid(), &b);
+}
+
+TEST(BasisFuncGrid, TwoTrianglesSideMidpoints) {
+  GridFE g = twoTriangles();
+  BasisFuncGrid b(g);
+  sideMidpoints(b);
+  ASSERT_FALSE(b.isoparametric());
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b.getNoNodes(), 5);
+  EXPECT_EQ(b.getTotalNoDof(), 5);
+  EXPECT_EQ(b.getNoNodesInElm(1), 3);
+  EXPECT_EQ(b.getNoBasisFuncInElm(2), 3);
+  // The first element numbers its three nodes 1, 2, 3 in local order; the second shares the
+  // diagonal's midpoint (0.5, 0.5) with it and numbers its two other nodes 4 and 5.
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(b.loc2glob(1, i), i);
+  int shared = 0;
+  std::set<int> second;
+  for (int i = 1; i <= 3; ++i) {
+    const int n = b.loc2glob(2, i);
+    second.insert(n);
+    if (n <= 3)
+      shared = n;
+  }
+  EXPECT_EQ(second, (std::set<int>{shared, 4, 5}));
+  ASSERT_GE(shared, 1);
+  EXPECT_NEAR(b.getCoor(shared, 1), 0.5, 1e-14);
+  EXPECT_NEAR(b.getCoor(shared, 2), 0.5, 1e-14);
+  // Every node is the midpoint of a side of each element that has it.
+  for (int e = 1; e <= 2; ++e)
+    for (int i = 1; i <= 3; ++i) {
+      const int n = b.loc2glob(e, i);
+      int nearVertices = 0;
+      for (int a = 1; a <= 3; ++a)
+        for (int c = a + 1; c <= 3; ++c) {
+          const int p = g.loc2glob(e, a), q = g.loc2glob(e, c);
+          const double mx = 0.5 * (g.getCoor(p, 1) + g.getCoor(q, 1));
+          const double my = 0.5 * (g.getCoor(p, 2) + g.getCoor(q, 2));
+          if (std::fabs(mx - b.getCoor(n, 1)) < 1e-14 && std::fabs(my - b.getCoor(n, 2)) < 1e-14)
+            ++nearVertices;
+        }
+      EXPECT_EQ(nearVertices, 1) << "element " << e << " node " << i;
+    }
+  // The bottom side (both ends on indicator 2) puts indicator 2 on its midpoint only; the left
+  // side x = 0 puts indicator 1 on its midpoint.
+  for (int n = 1; n <= 5; ++n) {
+    const double x = b.getCoor(n, 1), y = b.getCoor(n, 2);
+    EXPECT_EQ(b.essBoNode(n, 2), y == 0.0) << n;
+    EXPECT_EQ(b.essBoNode(n, 1), x == 0.0) << n;
+  }
+  EXPECT_EQ(b.getEssBoInds().getName(2), String("bottom"));
+  EXPECT_EQ(b.getBasisFuncNode(2), 2);
+}
+
+TEST(BasisFuncGrid, TextFormReadBack) {
+  GridFE g = twoTriangles();
+  BasisFuncGrid b(g);
+  sideMidpoints(b);
+  const std::string text = printed(b);
+  EXPECT_NE(text.find("BasisFuncGrid specific info:"), std::string::npos);
+  EXPECT_NE(text.find("  Element type                    = ElmT3gn3bn2D\n"), std::string::npos);
+
+  BasisFuncGrid r;
+  r.scan(Is(String(text.c_str())));
+  ASSERT_FALSE(r.isoparametric());
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(r.notEqual(b));
+  EXPECT_EQ(printed(r), text);
+  for (int e = 1; e <= 2; ++e)
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(r.loc2glob(e, i), b.loc2glob(e, i));
+  // The node-to-dof table comes back too (each call writes its trace line).
+  qvtest::CaptureStdout out;
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(r.node2dof(n), b.node2dof(n));
+  EXPECT_NE(out.text().find("Calling node2dof, from where?"), std::string::npos);
+  r.grid().associated_bfg = nullptr;
+}
+
+TEST(BasisFuncGrid, PlainGridFileIsIsoparametric) {
+  GridFE g = twoTriangles();
+  Os os(String(""));
+  g.print(os);
+  BasisFuncGrid r;
+  r.scan(Is(os.getString()));
+  EXPECT_TRUE(r.isoparametric());
+  EXPECT_EQ(r.grid().associated_bfg, &r);
+  EXPECT_EQ(r.getNoNodes(), 4);
+  EXPECT_EQ(r.loc2glob(2, 3), 3);
+}
+
+TEST(BasisFuncGrid, MovedNoteAndEquality) {
+  GridFE g = twoTriangles();
+  BasisFuncGrid b(g), c(g);
+  sideMidpoints(b);
+  sideMidpoints(c);
+  EXPECT_FALSE(b.notEqual(c));
+  BasisFuncGrid iso(g);
+  EXPECT_TRUE(b.notEqual(iso));
+  b.move(true);
+  EXPECT_NE(printed(b).find("NOTE: THIS GRID HAS BEEN MOVED"), std::string::npos);
+  b.move(false);
+  EXPECT_EQ(printed(b).find("NOTE: THIS GRID HAS BEEN MOVED"), std::string::npos);
+}
+
+TEST(BasisFuncGrid, ReaderRefusesBrokenNumbering) {
+  GridFE g = twoTriangles();
+  BasisFuncGrid b(g);
+  sideMidpoints(b);
+  const std::string text = printed(b);
+  struct Case {
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      // a node of an element beyond the node count
+      {"element= 1  nodes:   1", "element= 1  nodes:   9", "node 9 of element 1"},
+      // two elements giving one node different degrees of freedom
+      {"loc2glob:   3  4  5", "loc2glob:   4  4  5", "basis node 3 has degree of freedom 4"},
+      // a count that does not fit the element type
+      {"basis functions nodes in an element =  3", "basis functions nodes in an element =  4",
+       "do not fit element"},
+      // a node line without its number and coordinates
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "", "an integer was expected"},
+  };
+  for (const Case& c : cases) {
+    std::string bad = text;
+    const size_t at = bad.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    bad.replace(at, c.from.size(), c.to);
+    BasisFuncGrid r;
+    ReportCapture cap;
+    r.scan(Is(String(bad.c_str())));
+    ASSERT_FALSE(cap.empty()) << c.message;
+    EXPECT_NE(cap.reports().front().text.find(c.message), std::string::npos)
+        << cap.reports().front().text;
+    EXPECT_EQ(r.getTotalNoDof(), 0);
+    r.grid().associated_bfg = nullptr;
+  }
+}
