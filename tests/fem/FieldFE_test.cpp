@@ -19,6 +19,8 @@
 #include "gen/FieldFunc.h"
 #include "templates/VecSimpleH.h"
 
+using gridtest::boxGrid;
+
 namespace {
 
 // f(x, y) = 1.5 + 2x - 3y
@@ -59,14 +61,6 @@ void distortedTriangles(GridFE& g, int n, const char* type = "ElmT3n2D") {
       g.putLoc2Glob(c, e, 3);
     }
   g.setElmType(String(type));
-}
-
-GridFE boxGrid(const char* text) {
-  Handle<GridLattice> L(new GridLattice(2));
-  L->scan(Is(text));
-  GridFE g;
-  g = *L;
-  return g;
 }
 
 // valueFEM and derivativeFEM at every integration point of every element, and valuePt at the
@@ -394,4 +388,30 @@ TEST(FieldFE, RenumberedNodesKeepTheirValues) {
   ReportCapture cap;
   EXPECT_FALSE(u.updateNodalNumbering());
   EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u);
+}
+
+TEST(FieldFE, ReportsOfEvaluation) {
+  GridFE g = gridtest::twoTriangles();
+  FieldFE u(g, "u");
+  FieldFunc f(linear);
+  u.fill(f, 0);
+  Ptv0ddouble local(0.25, 0.25), d;
+  ReportCapture cap;
+  // A time other than the dummy is reported, and the value still comes.
+  const double v = u.valueElm(1, local, 0.5);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "FieldFE::value(elm_no,local_pt,t), fieldname=\"u\"");
+  EXPECT_EQ(cap.last().text, "t (=0.500000) must be DUMMY (=-99999.000000)");
+  EXPECT_NEAR(v, u.valueElm(1, local), 1e-15);
+  u.derivativeNode(d, 1);
+  EXPECT_EQ(cap.last().location, "FieldFE::derivativeNode, fieldname=\"u\"");
+  // A receiving node outside the source grid: -99999 and one report per such node.
+  GridFE wide = boxGrid("d=2 [0,2]x[0,1] [1:3]x[1:2]");
+  FieldFE w(wide, "w");
+  cap.clear();
+  w.interpolate(u);
+  EXPECT_EQ(w.valuePoint(3), -99999);
+  EXPECT_EQ(w.valuePoint(6), -99999);
+  EXPECT_NEAR(w.valuePoint(2), linear(wide.getCoor(2), 0), 1e-12);
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 4u); // the grid search's and the field's, per node
 }

@@ -1,6 +1,7 @@
 // Small grids shared by the grid tests.
 #pragma once
 
+#include "bt/Is.h"
 #include "fem/GridFE.h"
 
 namespace gridtest {
@@ -25,6 +26,15 @@ inline GridFE twoTriangles() {
   g.setBoInd(3, 1);
   g.setBoInd(1, 2);
   g.setBoInd(2, 2);
+  return g;
+}
+
+// A box grid of four-node elements from the one-line lattice text (the lattice is shared).
+inline GridFE boxGrid(const char* text) {
+  Handle<GridLattice> L(new GridLattice(2));
+  L->scan(Is(text));
+  GridFE g;
+  g = *L;
   return g;
 }
 

@@ -73,6 +73,14 @@ void BasisFuncGrid::setElmType(const String&, const String& basis_type) {
     fatalerrorFP("BasisFuncGrid::setElmType", "Heterogeneous element types: not impl.");
     return;
   }
+  if (local->getNoGeomtFunc() != grid_->getNoNodesInElm(1)) {
+    // Its geometry is not the grid's element: the mapping would read past the element's nodes.
+    errorFP("BasisFuncGrid::setElmType",
+            "element %s has %d geometry nodes, the grid's elements %d; the type is not set",
+            basis_type.c_str(), local->getNoGeomtFunc(), grid_->getNoNodesInElm(1));
+    isoparametric_ = true;
+    return;
+  }
   generateMesh();
 }
 

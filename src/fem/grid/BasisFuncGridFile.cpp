@@ -194,7 +194,8 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
   }
   elm_tp = type;
   ElmDef& def = basisDef();
-  if (def.isoparametric() || def.getNoSpaceDim() != nsd) {
+  if (def.isoparametric() || def.getNoSpaceDim() != nsd ||
+      def.getNoGeomtFunc() != g.getNoNodesInElm(1)) {
     errorFP(scanWhere,
             "\"%s\" is not a non-isoparametric element of this grid; the numbering is not read",
             type.c_str());

@@ -31,10 +31,7 @@ void sideMidpoints(BasisFuncGrid& b) {
 } // namespace
 
 TEST(BasisFuncGrid, BoxGridIsIsoparametric) {
-  Handle<GridLattice> L(new GridLattice(2));
-  L->scan(Is("d=2 [0,1]x[0,1] [1:4]x[1:3]"));
-  GridFE g;
-  g = *L;
+  GridFE g = gridtest::boxGrid("d=2 [0,1]x[0,1] [1:4]x[1:3]");
   BasisFuncGrid b(g);
   b.setElmType(String("ElmB4n2D"));
   EXPECT_TRUE(b.isoparametric());
@@ -186,4 +183,16 @@ TEST(BasisFuncGrid, ReaderRefusesBrokenNumbering) {
     EXPECT_EQ(r.getTotalNoDof(), 0);
     r.grid().associated_bfg = nullptr;
   }
+}
+
+TEST(BasisFuncGrid, BasisTypeOnAnotherGeometryIsRefused) {
+  // Triangle unknowns on a grid of quadrilaterals: the type's geometry is not the grid's.
+  GridFE g = gridtest::boxGrid("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  BasisFuncGrid b(g);
+  ReportCapture cap;
+  b.setElmType(String("ElmT3gn3bn2D"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "BasisFuncGrid::setElmType");
+  EXPECT_TRUE(b.isoparametric());
+  EXPECT_EQ(b.getTotalNoDof(), 9);
 }
