@@ -4,6 +4,8 @@
 // point.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -16,23 +18,6 @@
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmItgRules.h"
 #include "fem/HandleElmDefs.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -57,10 +42,10 @@ void allPoints(benchmark::State& state, int type) {
     a.redim(h);
   long allocated = 0;
   for (auto _ : state) {
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = qvbench::allocations.load(std::memory_order_relaxed);
     for (int p = 1; p <= np; ++p)
       at[static_cast<size_t>(p - 1)].initAtPoint(rules.getPoints()(p), h, X, 0);
-    allocated += allocations.load(std::memory_order_relaxed) - before;
+    allocated += qvbench::allocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(at[0].dN(1, 1));
   }
   state.SetItemsProcessed(state.iterations() * np);

@@ -4,6 +4,8 @@
 // (none are expected).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -12,23 +14,6 @@
 #include "fem/FEM.h"
 #include "fem/FieldFE.h"
 #include "fem/FiniteElement.h"
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -91,7 +76,7 @@ void sweep(benchmark::State& state, bool optimize) {
   long points = 0, allocated = 0;
   double sum = 0;
   for (auto _ : state) {
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = qvbench::allocations.load(std::memory_order_relaxed);
     for (int e = 1; e <= nel; ++e) {
       fe.refill(e, s.rules.getRef());
       fe.initNumItg();
@@ -103,7 +88,7 @@ void sweep(benchmark::State& state, bool optimize) {
         ++points;
       }
     }
-    allocated += allocations.load(std::memory_order_relaxed) - before;
+    allocated += qvbench::allocations.load(std::memory_order_relaxed) - before;
   }
   benchmark::DoNotOptimize(sum);
   FEM::optimize = false;

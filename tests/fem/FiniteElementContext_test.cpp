@@ -74,15 +74,7 @@ TEST(FiniteElementContext, UniformGridWithBfeopt) {
 
 TEST(FiniteElementContext, SideIntegration) {
   // The quadrilateral (0,0), (2,0), (0,1), (2,1.5): side 1 (xi = 1) from (2,0) to (2,1.5).
-  GridFE g;
-  g.redim(2, 4, 1, 4, 0, 4, true);
-  const double xy[4][2] = {{0, 0}, {2, 0}, {0, 1}, {2, 1.5}};
-  for (int n = 1; n <= 4; ++n) {
-    g.putCoor(xy[n - 1][0], n, 1);
-    g.putCoor(xy[n - 1][1], n, 2);
-    g.putLoc2Glob(n, 1, n);
-  }
-  g.setElmType(String("ElmB4n2D"));
+  GridFE g = gridtest::oneElement("ElmB4n2D", {{0, 0}, {2, 0}, {0, 1}, {2, 1.5}});
   Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 0));
   FiniteElement fe(g, true);
   EXPECT_NEAR(measure(fe, *rules, 1), 2.5, 1e-14);
@@ -125,15 +117,7 @@ TEST(FiniteElementContext, WrongCallingOrder) {
 
 TEST(FiniteElementContext, NegativeDeterminantIsReported) {
   // A triangle numbered clockwise.
-  GridFE g;
-  g.redim(2, 3, 1, 3, 0, 3, true);
-  const double xy[3][2] = {{0, 0}, {0, 1}, {1, 0}};
-  for (int n = 1; n <= 3; ++n) {
-    g.putCoor(xy[n - 1][0], n, 1);
-    g.putCoor(xy[n - 1][1], n, 2);
-    g.putLoc2Glob(n, 1, n);
-  }
-  g.setElmType(String("ElmT3n2D"));
+  GridFE g = gridtest::oneElement("ElmT3n2D", {{0, 0}, {0, 1}, {1, 0}});
   Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 0));
   FiniteElement fe(g, true);
   {

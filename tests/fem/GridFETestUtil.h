@@ -1,6 +1,9 @@
 // Small grids shared by the grid tests.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "bt/Is.h"
 #include "fem/GridFE.h"
 
@@ -35,6 +38,20 @@ inline GridFE boxGrid(const char* text) {
   L->scan(Is(text));
   GridFE g;
   g = *L;
+  return g;
+}
+
+// One two-dimensional element of the given type over the nodes xy, in local node order.
+inline GridFE oneElement(const char* type, const std::vector<std::array<double, 2>>& xy) {
+  GridFE g;
+  const int k = static_cast<int>(xy.size());
+  g.redim(2, k, 1, k, 0, k, true);
+  for (int n = 1; n <= k; ++n) {
+    g.putCoor(xy[n - 1][0], n, 1);
+    g.putCoor(xy[n - 1][1], n, 2);
+    g.putLoc2Glob(n, 1, n);
+  }
+  g.setElmType(String(type));
   return g;
 }
 
