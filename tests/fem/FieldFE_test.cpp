@@ -415,3 +415,25 @@ TEST(FieldFE, ReportsOfEvaluation) {
   EXPECT_NEAR(w.valuePoint(2), linear(wide.getCoor(2), 0), 1e-12);
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 4u); // the grid search's and the field's, per node
 }
+
+TEST(FieldFE, AssignmentOfAnotherLengthIsRefused) {
+  GridFE g = gridtest::twoTriangles();
+  GridFE h;
+  distortedTriangles(h, 2);
+  FieldFE u(g, "u"), v(h, "v");
+  u.fill(1.0);
+  v.fill(2.0);
+  ReportCapture cap;
+  u = v;
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "FieldFE::operator=, fieldname=\"u\"");
+  EXPECT_EQ(u.getNoValues(), 4);
+  EXPECT_EQ(u.valuePoint(1), 1.0);
+  // An empty field takes the other's grid and values.
+  FieldFE w;
+  w = v;
+  EXPECT_EQ(&w.grid(), &h);
+  EXPECT_EQ(w.getNoValues(), 9);
+  EXPECT_EQ(w.valuePoint(9), 2.0);
+  EXPECT_EQ(w.getFieldname(), String("v"));
+}
