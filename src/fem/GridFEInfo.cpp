@@ -3,178 +3,100 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bt/Errors.h"
 #include "bt/Format.h"
+#include "fem/BoundaryFE.h"
+#include "fem/BoundaryStruct.h"
+#include "fem/ElmDef.h"
 #include "fem/GridFE.h"
+#include "gen/FieldFunc.h"
 
 void GridFEInfo::forceInit() {
+  anyNeighbor = n2eBuilt = n2nBuilt = e2eBuilt = false;
   coverValid = false;
-  couplingsValid = false;
+  firstOrderTested = firstOrder = false;
+  boundaryElmValid = sideValid = false;
+  maxSpacing = 0;
+  boundary.detach();
 }
 
-namespace {
-// The bounding box of element e in the first d directions.
-void elementBox(const GridFE& g, int e, int d, double* mn, double* mx) {
-  const int k = g.getNoNodesInElm(e);
-  for (int j = 0; j < d; ++j) {
-    mn[j] = 1e300;
-    mx[j] = -1e300;
-  }
-  for (int i = 1; i <= k; ++i) {
-    const int n = g.loc2glob(e, i);
-    if (n < 1 || n > g.getNoNodes())
-      continue;
-    for (int j = 0; j < d; ++j) {
-      const double x = g.getCoor(n, j + 1);
-      mn[j] = std::min(mn[j], x);
-      mx[j] = std::max(mx[j], x);
-    }
-  }
+void GridFEInfo::coordinatesChanged() {
+  coverValid = false;
+  maxSpacing = 0;
 }
-} // namespace
 
-void GridFEInfo::provideCoverAndConnection(const GridFE& g) {
-  if (coverValid)
+// --- neighbour tables
+
+void GridFEInfo::initNeighbor(GridFE& g) {
+  if (anyNeighbor && n2eBuilt && n2nBuilt && e2eBuilt)
     return;
-  coverValid = true;
-  const int d = g.getNoPhysicalSpaceDim();
-  const int nel = g.getNoElms();
-  coverDim = (d >= 1 && d <= 3 && g.getNoNodes() > 0) ? d : 0;
-  cellStart.assign(2, 0);
-  cellElms.clear();
-  if (coverDim == 0)
+  neighbor.init(g);
+  anyNeighbor = n2eBuilt = n2nBuilt = e2eBuilt = true;
+}
+
+void GridFEInfo::initNeighbor(GridFE& g, bool n2e, bool n2n, bool e2e, bool sidesOnly) {
+  if (anyNeighbor && (!n2e || n2eBuilt) && (!n2n || n2nBuilt) && (!e2e || e2eBuilt))
     return;
-  double h[3] = {0, 0, 0};
-  double mn[3], mx[3];
-  for (int j = 0; j < d; ++j) {
-    lo[j] = 1e300;
-    hi[j] = -1e300;
-  }
-  for (int n = 1; n <= g.getNoNodes(); ++n)
-    for (int j = 0; j < d; ++j) {
-      lo[j] = std::min(lo[j], g.getCoor(n, j + 1));
-      hi[j] = std::max(hi[j], g.getCoor(n, j + 1));
-    }
-  for (int e = 1; e <= nel; ++e) {
-    elementBox(g, e, d, mn, mx);
-    for (int j = 0; j < d; ++j)
-      h[j] = std::max(h[j], mx[j] - mn[j]);
-  }
-  long long total = 1;
-  for (int j = 0; j < d; ++j) {
-    const double range = hi[j] - lo[j];
-    int n = 1;
-    if (h[j] > 0 && range > 0)
-      n = static_cast<int>(std::min(range / h[j], 1e6));
-    ncells[j] = std::max(n, 1);
-    cell[j] = range > 0 ? range / ncells[j] : 1.0;
-    total *= ncells[j];
-  }
-  // Never more cells than elements (a grid of scattered elements stays small).
-  while (total > std::max(nel, 1) * 4LL) {
-    total = 1;
-    for (int j = 0; j < d; ++j) {
-      ncells[j] = std::max(1, ncells[j] / 2);
-      cell[j] = hi[j] > lo[j] ? (hi[j] - lo[j]) / ncells[j] : 1.0;
-      total *= ncells[j];
-    }
-  }
-  // Each element goes into every cell its bounding box meets: count, then fill (compressed rows).
-  cellStart.assign(static_cast<size_t>(total) + 1, 0);
-  auto range = [&](int j, double a, double b, int& c0, int& c1) {
-    c0 = std::clamp(static_cast<int>(std::floor((a - lo[j]) / cell[j])), 0, ncells[j] - 1);
-    c1 = std::clamp(static_cast<int>(std::floor((b - lo[j]) / cell[j])), 0, ncells[j] - 1);
-  };
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<int> fill;
-    if (pass == 1) {
-      for (size_t c = 1; c < cellStart.size(); ++c)
-        cellStart[c] += cellStart[c - 1];
-      cellElms.assign(static_cast<size_t>(cellStart.back()), 0);
-      fill.assign(cellStart.begin(), cellStart.end() - 1);
-    }
-    for (int e = 1; e <= nel; ++e) {
-      elementBox(g, e, d, mn, mx);
-      int a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-      for (int j = 0; j < d; ++j)
-        range(j, mn[j], mx[j], a[j], b[j]);
-      for (int k = a[2]; k <= b[2]; ++k)
-        for (int i2 = a[1]; i2 <= b[1]; ++i2)
-          for (int i1 = a[0]; i1 <= b[0]; ++i1) {
-            const int c = i1 + ncells[0] * (i2 + ncells[1] * k);
-            if (pass == 0)
-              ++cellStart[static_cast<size_t>(c) + 1];
-            else
-              cellElms[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = e;
-          }
-    }
-  }
+  neighbor.init(g, n2e, n2n, e2e, sidesOnly);
+  // A grid with constraints gets all three tables whatever was asked.
+  const bool all = g.getNoConstraints() != 0;
+  n2eBuilt = n2e || all;
+  n2nBuilt = n2n || all;
+  e2eBuilt = e2e || all;
+  anyNeighbor = n2eBuilt || n2nBuilt || e2eBuilt;
 }
 
-int GridFEInfo::coverCell(const Ptv0ddouble& x) const {
-  if (!hasCover() || x.n < coverDim)
-    return -1;
-  int c = 0, stride = 1;
-  for (int j = 0; j < coverDim; ++j) {
-    const double v = x(j + 1);
-    if (!(v >= lo[j] - comparison_tolerance && v <= hi[j] + comparison_tolerance))
-      return -1;
-    const int i = std::clamp(static_cast<int>(std::floor((v - lo[j]) / cell[j])), 0, ncells[j] - 1);
-    c += i * stride;
-    stride *= ncells[j];
-  }
-  return c;
+// --- boundary mesh
+
+Handle_BoundaryMesh GridFEInfo::initBoundaries(GridFE& g) {
+  if (!boundary.ok())
+    boundary.rebind(new BoundaryFE(g));
+  return boundary;
 }
 
-void GridFEInfo::initNodeCouplings(const GridFE& g) {
-  if (couplingsValid)
-    return;
-  couplingsValid = true;
-  const int nno = g.getNoNodes(), nel = g.getNoElms();
-  // Elements of each node (compressed rows), then the union of their nodes per node.
-  std::vector<int> eStart(static_cast<size_t>(nno) + 2, 0), eList;
-  for (int e = 1; e <= nel; ++e)
-    for (int i = 1; i <= g.getNoNodesInElm(e); ++i) {
-      const int n = g.loc2glob(e, i);
-      if (n >= 1 && n <= nno)
-        ++eStart[static_cast<size_t>(n) + 1];
-    }
-  for (size_t k = 1; k < eStart.size(); ++k)
-    eStart[k] += eStart[k - 1];
-  eList.assign(static_cast<size_t>(eStart.back()), 0);
-  std::vector<int> fill(eStart.begin(), eStart.end() - 1);
-  for (int e = 1; e <= nel; ++e)
-    for (int i = 1; i <= g.getNoNodesInElm(e); ++i) {
-      const int n = g.loc2glob(e, i);
-      if (n >= 1 && n <= nno)
-        eList[static_cast<size_t>(fill[static_cast<size_t>(n)]++)] = e;
-    }
-  n2nStart.assign(static_cast<size_t>(nno) + 2, 0);
-  n2n.clear();
-  std::vector<int> mark(static_cast<size_t>(nno) + 1, 0), row;
-  for (int n = 1; n <= nno; ++n) {
-    row.assign(1, n);
-    mark[static_cast<size_t>(n)] = n;
-    for (int k = eStart[static_cast<size_t>(n)]; k < eStart[static_cast<size_t>(n) + 1]; ++k) {
-      const int e = eList[static_cast<size_t>(k)];
-      for (int i = 1; i <= g.getNoNodesInElm(e); ++i) {
-        const int m = g.loc2glob(e, i);
-        if (m >= 1 && m <= nno && mark[static_cast<size_t>(m)] != n) {
-          mark[static_cast<size_t>(m)] = n;
-          row.push_back(m);
-        }
-      }
-    }
-    std::sort(row.begin(), row.end());
-    n2n.insert(n2n.end(), row.begin(), row.end());
-    n2nStart[static_cast<size_t>(n) + 1] = static_cast<int>(n2n.size());
-  }
+Handle_BoundaryMesh GridFEInfo::initBoundaries(GridFE& g, const Ptv0dint& div) {
+  if (!boundary.ok())
+    boundary.rebind(new BoundaryStruct(g, div));
+  return boundary;
 }
 
-void GridFEInfo::nodeCouplings(int n, VecSimple_int& nodes) const {
-  const int a = n2nStart[static_cast<size_t>(n)], b = n2nStart[static_cast<size_t>(n) + 1];
-  nodes.redim(b - a);
-  for (int k = a; k < b; ++k)
-    nodes(k - a + 1) = n2n[static_cast<size_t>(k)];
+// --- extents
+
+double GridFEInfo::getMaxSpacing(const GridFE& g) {
+  if (maxSpacing != 0)
+    return maxSpacing;
+  Ptv0ddouble box;
+  maxSurroundingBox(g, box);
+  for (int j = 1; j <= box.n && j <= 3; ++j)
+    maxSpacing = std::max(maxSpacing, box(j));
+  return maxSpacing;
+}
+
+bool GridFEInfo::onlyFirstOrderElements(const GridFE& g) {
+  if (!firstOrderTested) {
+    firstOrder = onlyFirstOrderElmType(g);
+    firstOrderTested = true;
+  }
+  return firstOrder;
+}
+
+bool GridFEInfo::onlyFirstOrderElmType(const GridFE& g) {
+  if (!g.allElmsOfSameType() || g.getNoElms() < 1)
+    return false;
+  const String& t = g.getElmType(1);
+  for (const char* name :
+       {"ElmB2n1D", "ElmB4n2D", "ElmB8n3D", "ElmT3n2D", "ElmT4n3D", "ElmTensorProd1"})
+    if (t == name)
+      return true;
+  return false;
+}
+
+double GridFEInfo::characteristicElmSize(const GridFE& g, bool fromNodeCount) {
+  if (!fromNodeCount)
+    return g.additionalInfo().getMaxSpacing(g);
+  const double perDirection =
+      std::pow(static_cast<double>(g.getNoNodes()), 1.0 / g.getNoSpaceDim());
+  return 1.0 / std::round(perDirection - 1.0);
 }
 
 void GridFEInfo::maxSurroundingBox(const GridFE& g, Ptv0ddouble& box) {
@@ -189,26 +111,281 @@ void GridFEInfo::maxSurroundingBox(const GridFE& g, Ptv0ddouble& box) {
   }
 }
 
-void GridFEInfo::minmaxGridSpacing(const GridFE& g, Ptv0ddouble& hmin, Ptv0ddouble& hmax) {
+void GridFEInfo::minmaxGridSpacing(const GridFE& g, Ptv0ddouble& hmin, Ptv0ddouble& hmax,
+                                   FieldFunc* f) {
   const int d = g.getNoPhysicalSpaceDim();
   hmin.redim(d);
   hmin.fill(1e20);
   hmax.redim(d);
   hmax.fill(0.0);
-  Ptv0ddouble mn, mx;
+  Ptv0ddouble mn, mx, ext(d);
   for (int e = 1; e <= g.getNoElms(); ++e) {
     g.boundingBox(e, mn, mx);
+    const double s = f ? f->valuePt(g.getGlobalCentroid(e), -99999) : 1.0;
     bool smaller = true, larger = true;
     for (int j = 1; j <= d; ++j) {
-      const double ext = mx(j) - mn(j);
-      smaller = smaller && ext < hmin(j);
-      larger = larger && ext >= hmax(j);
+      ext(j) = (mx(j) - mn(j)) * s;
+      smaller = smaller && ext(j) < hmin(j);
+      larger = larger && ext(j) >= hmax(j);
     }
+    if (smaller)
+      hmin = ext;
+    if (larger)
+      hmax = ext;
+  }
+}
+
+void GridFEInfo::computeBoxesAndCentroids(const GridFE& g, MatSimple_double& boxes,
+                                          MatSimple_double& centroids) {
+  const int d = g.getNoPhysicalSpaceDim(), nel = g.getNoElms();
+  boxes.redim(nel, 2 * d);
+  centroids.redim(nel, d);
+  Ptv0ddouble mn, mx;
+  for (int e = 1; e <= nel; ++e) {
+    g.boundingBox(e, mn, mx);
+    const int k = g.getNoNodesInElm(e);
     for (int j = 1; j <= d; ++j) {
-      if (smaller)
-        hmin(j) = mx(j) - mn(j);
-      if (larger)
-        hmax(j) = mx(j) - mn(j);
+      boxes(e, 2 * j - 1) = mn(j);
+      boxes(e, 2 * j) = mx(j);
+      double sum = 0;
+      for (int i = 1; i <= k; ++i)
+        sum += g.getCoor(g.loc2glob(e, i), j);
+      centroids(e, j) = sum / k;
     }
   }
+}
+
+// --- side indicators and boundary elements
+
+void GridFEInfo::initSideIndicators(const GridFE& g) {
+  const int nel = g.getNoElms(), nbind = g.getNoBoInds();
+  sideValid = false; // the grid applies the node rule while the marks are made
+  sideSlot.assign(static_cast<size_t>(nel) + 1, 0);
+  sideMax = 0;
+  sideInds = nbind;
+  int slots = 0;
+  // First pass: the elements with a side that carries an indicator get a slot.
+  for (int e = 1; e <= nel; ++e) {
+    const ElmDef& def = g.elmDef(e);
+    sideMax = std::max(sideMax, def.getNoSides());
+    if (!g.boNodesInElm(e))
+      continue; // no node carries an indicator, so no side does
+    bool carries = false;
+    for (int s = 1; s <= def.getNoSides() && !carries; ++s)
+      for (int i = 1; i <= nbind && !carries; ++i)
+        carries = g.boSide(e, s, i, def);
+    if (carries)
+      sideSlot[static_cast<size_t>(e)] = ++slots;
+  }
+  // Second pass: the marks of those elements.
+  sideMarks.assign(static_cast<size_t>(slots) * sideMax * nbind, 0);
+  for (int e = 1; e <= nel; ++e) {
+    const int k = sideSlot[static_cast<size_t>(e)];
+    if (k == 0)
+      continue;
+    const ElmDef& def = g.elmDef(e);
+    for (int s = 1; s <= def.getNoSides(); ++s)
+      for (int i = 1; i <= nbind; ++i)
+        if (g.boSide(e, s, i, def))
+          sideMarks[(static_cast<size_t>(k - 1) * sideMax + (s - 1)) * nbind + (i - 1)] = 1;
+  }
+  sideValid = true;
+}
+
+bool GridFEInfo::boSide(int e, int s, int ind) const {
+  if (!sideValid) {
+    errorFP("GridFEInfo::boSide", "This function should not be called if\nthe side indicator "
+                                  "information is not generated!\n(call "
+                                  "grid.additional_info.initSideIndicators.)");
+    return false;
+  }
+  const int k = sideSlot[static_cast<size_t>(e)];
+  if (k == 0)
+    return false;
+  return sideMarks[(static_cast<size_t>(k - 1) * sideMax + (s - 1)) * sideInds + (ind - 1)] != 0;
+}
+
+void GridFEInfo::initBoundaryElms(const GridFE& g) {
+  const int nel = g.getNoElms();
+  boundaryElm.assign(static_cast<size_t>(nel) + 1, 0);
+  for (int e = 1; e <= nel; ++e)
+    boundaryElm[static_cast<size_t>(e)] = g.boNodesInElm(e) ? 1 : 0;
+  boundaryElmValid = true;
+}
+
+bool GridFEInfo::isBoundaryElm(int e, const GridFE& g) {
+  if (!boundaryElmValid)
+    initBoundaryElms(g);
+  return boundaryElm[static_cast<size_t>(e)] != 0;
+}
+
+// --- the cover of the point search
+
+void GridFEInfo::initializeCover(const Ptv0ddouble& min, const Ptv0ddouble& max,
+                                 const Ptv0ddouble& h) {
+  const int d = min.n;
+  coverValid = false;
+  if (d < 1 || d > 3) {
+    errorFP("GridFEInfo:: initializeCover", "Only implemented for 1-D, 2-D and 3-D grids");
+    cover.rebind(new GridLattice(std::max(d, 1), GridLattice::UNIFORM));
+    return;
+  }
+  // The lattice takes the exact bounds; every direction has at least one cell (a direction
+  // without extent, or whose elements are larger than the grid, gets one).
+  Handle<GridLattice> L(new GridLattice(d, GridLattice::UNIFORM));
+  Ptv0dint div(d);
+  for (int i = 1; i <= d; ++i) {
+    const double range = max(i) - min(i);
+    double n = h(i) > 0 ? range / h(i) : 1.0;
+    n = std::clamp(n, 1.0, 1e6);
+    div(i) = static_cast<int>(n);
+    L->xMin(i) = min(i);
+    L->xMax(i) = max(i);
+  }
+  L->setBase(1);
+  L->setDivisions(div);
+  cover = L;
+}
+
+void GridFEInfo::takeCoverLayout() {
+  const GridLattice& L = *cover;
+  coverDim = L.getNoSpaceDim();
+  for (int j = 0; j < 3; ++j) {
+    ncells[j] = 1;
+    lo[j] = hi[j] = 0;
+    cell[j] = 1;
+  }
+  for (int j = 0; j < coverDim; ++j) {
+    ncells[j] = std::max(L.getDivisions(j + 1), 1);
+    lo[j] = L.xMin(j + 1);
+    hi[j] = L.xMax(j + 1);
+    cell[j] = (hi[j] - lo[j]) / ncells[j];
+  }
+}
+
+void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* external) {
+  if (coverValid && cover.ok())
+    return;
+  const int d = g.getNoPhysicalSpaceDim(), nel = g.getNoElms();
+  coverDim = 0;
+  cellStart.assign(2, 0);
+  cellElms.clear();
+  if (d < 1 || d > 3 || g.getNoNodes() < 1) {
+    coverValid = true;
+    return;
+  }
+  Ptv0ddouble mn, mx, h;
+  g.getMinMaxCoord(mn, mx);
+  maxSurroundingBox(g, h);
+  bool generate = external == nullptr;
+  if (external) {
+    const GridLattice& L = *external;
+    bool covers = L.getNoSpaceDim() == d;
+    for (int i = 1; i <= d && covers; ++i)
+      covers =
+          L.xMin(i) < mn(i) + comparison_tolerance && L.xMax(i) + comparison_tolerance >= mx(i);
+    if (!covers)
+      errorFP("GridFEInfo:: provideCover", "The input (cover) grid does not cover the original "
+                                           "grid! A larger grid should be provided! ");
+    cover.rebind(external);
+    for (int i = 1; i <= L.getNoSpaceDim() && i <= d && !generate; ++i)
+      if (L.getDivisions(i) < 1 || L.Delta(i) + comparison_tolerance < h(i)) {
+        warningFP("GridFEInfo:: provideCoverAndConnection",
+                  "The cover provided externally has too small cells!\nA modified cover will be "
+                  "generated.");
+        generate = true;
+      }
+    for (int i = 1; i <= L.getNoSpaceDim() && !generate; ++i)
+      if (L.getBase(i) != 1) {
+        warningFP("GridFEInfo:: provideCoverAndConnection",
+                  "The indices of the cover provided externally do not start from 1.\nA "
+                  "modified cover will be generated.");
+        generate = true;
+      }
+    generate = generate || L.getNoSpaceDim() != d || !L.isUniform();
+  }
+  if (generate) {
+    // A grid of few scattered elements would get far more cells than elements: the cells grow
+    // until there are at most four cells per element.
+    const double limit = 4.0 * std::max(nel, 1);
+    for (;;) {
+      double total = 1;
+      for (int i = 1; i <= d; ++i)
+        total *= h(i) > 0 ? std::max(std::floor((mx(i) - mn(i)) / h(i)), 1.0) : 1.0;
+      if (total <= limit)
+        break;
+      for (int i = 1; i <= d; ++i)
+        h(i) *= 2;
+    }
+    initializeCover(mn, mx, h);
+  }
+  takeCoverLayout();
+  // Each element goes into every cell its bounding box meets (at most two per direction):
+  // one counting pass and one filling pass, elements in ascending order.
+  size_t total = 1;
+  for (int j = 0; j < d; ++j)
+    total *= static_cast<size_t>(ncells[j]);
+  cellStart.assign(total + 1, 0);
+  Ptv0ddouble bmn, bmx;
+  std::vector<int> fill;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      for (size_t c = 1; c < cellStart.size(); ++c)
+        cellStart[c] += cellStart[c - 1];
+      cellElms.assign(static_cast<size_t>(cellStart.back()), 0);
+      fill.assign(cellStart.begin(), cellStart.end() - 1);
+    }
+    for (int e = 1; e <= nel; ++e) {
+      g.boundingBox(e, bmn, bmx);
+      int a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+      for (int j = 0; j < d; ++j) {
+        a[j] = cellIndex(j, bmn(j + 1));
+        b[j] = cellIndex(j, bmx(j + 1));
+      }
+      for (int k = a[2]; k <= b[2]; ++k)
+        for (int i2 = a[1]; i2 <= b[1]; ++i2)
+          for (int i1 = a[0]; i1 <= b[0]; ++i1) {
+            const size_t c = static_cast<size_t>(i1 + ncells[0] * (i2 + ncells[1] * k));
+            if (pass == 0)
+              ++cellStart[c + 1];
+            else
+              cellElms[static_cast<size_t>(fill[c]++)] = e;
+          }
+    }
+  }
+  coverValid = true;
+}
+
+int GridFEInfo::cellIndex(int j, double v) const {
+  if (!(cell[j] > 0))
+    return 0;
+  const double r = std::floor((v - lo[j]) / cell[j]);
+  return r < 0 ? 0 : r >= ncells[j] ? ncells[j] - 1 : static_cast<int>(r);
+}
+
+int GridFEInfo::coverCell(const Ptv0ddouble& x) const {
+  if (!hasCover() || x.n < coverDim)
+    return -1;
+  int c = 0, stride = 1;
+  for (int j = 0; j < coverDim; ++j) {
+    const double v = x(j + 1);
+    if (!(v >= lo[j] - comparison_tolerance && v <= hi[j] + comparison_tolerance))
+      return -1;
+    c += cellIndex(j, v) * stride;
+    stride *= ncells[j];
+  }
+  return c;
+}
+
+void GridFEInfo::cellList(const Ptv0dint& ind, VecSimple_int& elms) const {
+  int c = 0, stride = 1;
+  for (int j = 0; j < coverDim; ++j) {
+    c += (std::clamp(ind(j + 1), 1, ncells[j]) - 1) * stride;
+    stride *= ncells[j];
+  }
+  const int* a = cellBegin(c);
+  const int n = static_cast<int>(cellEnd(c) - a);
+  elms.redim(n);
+  for (int k = 0; k < n; ++k)
+    elms(k + 1) = a[k];
 }

@@ -244,8 +244,8 @@ bool GridFE::nextPt(Ptv0ddouble& x, int& n) {
 }
 
 void GridFE::nodeCouplings(int n, VecSimple_int& nodes) {
-  info.initNodeCouplings(*this);
-  info.nodeCouplings(n, nodes);
+  info.initNeighbor(*this);
+  info.neighbors().nodes(n, nodes);
 }
 
 int GridFE::calcBandwidth() const {
@@ -323,6 +323,7 @@ void GridFE::getNodalMapping(VecSimpleH_int& map, bool& identity) const {
 void GridFE::endOfMove() {
   uniform_mesh = false;
   lattice.detach();
+  info.coordinatesChanged();
   isToBeChanged();
 }
 
@@ -384,6 +385,7 @@ void GridFE::scale() {
   if (!spaceScale.ok() || scaled)
     return;
   spaceScale->scale(coor);
+  info.coordinatesChanged();
   if (lattice.ok())
     lattice->scale();
   scaled = true;
@@ -393,6 +395,7 @@ void GridFE::unscale() {
   if (!spaceScale.ok() || !scaled)
     return;
   spaceScale->unscale(coor);
+  info.coordinatesChanged();
   if (lattice.ok())
     lattice->unscale();
   scaled = false;

@@ -1,0 +1,102 @@
+// Locating points in an unstructured triangle grid: the lattice cover (one cell's elements per
+// point) against a pass over all elements, for growing grids; and the cost of building the
+// cover, which grows linearly with the number of elements.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "fem/GridFE.h"
+
+namespace {
+
+// The unit square cut into n by n cells of two triangles each, inner nodes moved a little.
+void triangles(GridFE& g, int n) {
+  const int m = n + 1;
+  g.redim(2, m * m, 2 * n * n, 3, 1, 3, true);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-0.2, 0.2);
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const bool inner = i > 0 && i < n && j > 0 && j < n;
+      g.putCoor((i + (inner ? u(rng) : 0.0)) / n, 1 + i + m * j, 1);
+      g.putCoor((j + (inner ? u(rng) : 0.0)) / n, 1 + i + m * j, 2);
+    }
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = 1 + i + m * j, b = a + 1, c = a + m, d = c + 1;
+      const int t[2][3] = {{a, b, d}, {a, d, c}};
+      for (const auto& tri : t) {
+        ++e;
+        for (int k = 0; k < 3; ++k)
+          g.putLoc2Glob(tri[k], e, k + 1);
+      }
+    }
+  g.setElmType(String("ElmT3n2D"));
+}
+
+std::vector<Ptv0ddouble> points(int count) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<Ptv0ddouble> p(static_cast<size_t>(count), Ptv0ddouble(2));
+  for (auto& x : p) {
+    x(1) = u(rng);
+    x(2) = u(rng);
+  }
+  return p;
+}
+
+void search(benchmark::State& state, bool smart) {
+  GridFE g;
+  triangles(g, static_cast<int>(state.range(0)));
+  const std::vector<Ptv0ddouble> p = points(256);
+  const bool saved = GridFE::smart_pt_search;
+  GridFE::smart_pt_search = smart;
+  int e = 0;
+  Ptv0ddouble loc;
+  size_t k = 0;
+  g.findElmAndLocPt(p[0], e, loc); // builds the cover outside the timing
+  for (auto _ : state) {
+    g.findElmAndLocPt(p[k++ % p.size()], e, loc);
+    benchmark::DoNotOptimize(e);
+  }
+  GridFE::smart_pt_search = saved;
+  state.counters["elements"] = g.getNoElms();
+}
+
+void BM_CoverSearch(benchmark::State& state) {
+  search(state, true);
+}
+void BM_LinearScan(benchmark::State& state) {
+  search(state, false);
+}
+BENCHMARK(BM_CoverSearch)->RangeMultiplier(4)->Range(8, 512);
+BENCHMARK(BM_LinearScan)->RangeMultiplier(4)->Range(8, 128);
+
+// Building the cover: the time per element stays flat as the grid grows.
+void BM_BuildCover(benchmark::State& state) {
+  GridFE g;
+  triangles(g, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    g.additionalInfo().forceInit();
+    g.additionalInfo().provideCoverAndConnection(g);
+  }
+  state.SetItemsProcessed(state.iterations() * g.getNoElms());
+}
+BENCHMARK(BM_BuildCover)->RangeMultiplier(4)->Range(8, 512);
+
+// Building the neighbour tables: likewise linear in the grid size.
+void BM_BuildNeighbours(benchmark::State& state) {
+  GridFE g;
+  triangles(g, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    g.additionalInfo().forceInit();
+    g.additionalInfo().initNeighbor(g);
+  }
+  state.SetItemsProcessed(state.iterations() * g.getNoElms());
+}
+BENCHMARK(BM_BuildNeighbours)->RangeMultiplier(4)->Range(8, 512);
+
+} // namespace
