@@ -150,6 +150,15 @@ TEST(ToolsElmT4n3D, RegularTetrahedronScoresOneEverywhere) {
   EXPECT_NEAR(t.circumRadius(), std::sqrt(3.0), 1e-14);
 }
 
+// An inverted tetrahedron scores -1 on the volume measure (the power keeps the sign of det).
+TEST(ToolsElmT4n3D, InvertedTetrahedronScoresBelowZero) {
+  GridFE g = oneElement("ElmT4n3D", 3, {regular[0], regular[2], regular[1], regular[3]});
+  ToolsElmT4n3D t(&g);
+  t.refill(1);
+  EXPECT_LT(t.det, 0);
+  EXPECT_NEAR(t.eta(), -1.0, 1e-12);
+}
+
 TEST(ToolsElmT4n3D, UnitTetrahedron) {
   const std::vector<std::vector<double>> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   GridFE g = oneElement("ElmT4n3D", 3, p);
