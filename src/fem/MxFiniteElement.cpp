@@ -122,6 +122,11 @@ FiniteElement* MxFiniteElement::managerQuiet() const {
   return const_cast<FiniteElement*>(mfe[static_cast<size_t>(manager - 1)].getPtr());
 }
 
+template <class R, class F> R MxFiniteElement::fromManager(const char* op, R none, F&& get) const {
+  const FiniteElement* m = managerFor(op);
+  return m ? get(*m) : none;
+}
+
 FiniteElement* MxFiniteElement::managerFor(const char* op) const {
   FiniteElement* m = managerQuiet();
   if (!m)
@@ -214,13 +219,12 @@ double MxFiniteElement::dN(int c, int i, int d) const {
 // --- the rule manager's quantities
 
 int MxFiniteElement::getNoItgPts() const {
-  const FiniteElement* m = managerFor("getNoItgPts");
-  return m ? m->getNoItgPts() : 0;
+  return fromManager("getNoItgPts", 0, [&](const FiniteElement& m) { return m.getNoItgPts(); });
 }
 
 int MxFiniteElement::getCurrentItgPt() const {
-  const FiniteElement* m = managerFor("getCurrentItgPt");
-  return m ? m->getCurrentItgPt() : 0;
+  return fromManager("getCurrentItgPt", 0,
+                     [&](const FiniteElement& m) { return m.getCurrentItgPt(); });
 }
 
 void MxFiniteElement::getGlobalEvalPt(Ptv0ddouble& x) const {
@@ -233,23 +237,20 @@ void MxFiniteElement::getGlobalEvalPt(Ptv0ddouble& x) const {
 }
 
 double MxFiniteElement::detJ() const {
-  const FiniteElement* m = managerFor("detJ");
-  return m ? m->detJ() : 0;
+  return fromManager("detJ", 0.0, [&](const FiniteElement& m) { return m.detJ(); });
 }
 
 double MxFiniteElement::detJxW() const {
-  const FiniteElement* m = managerFor("detJxW");
-  return m ? m->detJxW() : 0;
+  return fromManager("detJxW", 0.0, [&](const FiniteElement& m) { return m.detJxW(); });
 }
 
 double MxFiniteElement::detSideJxW() const {
-  const FiniteElement* m = managerFor("detSideJxW");
-  return m ? m->detSideJxW() : 0;
+  return fromManager("detSideJxW", 0.0, [&](const FiniteElement& m) { return m.detSideJxW(); });
 }
 
 bool MxFiniteElement::boSide(int side, int indicator) const {
-  const FiniteElement* m = managerFor("boSide");
-  return m ? m->boSide(side, indicator) : false;
+  return fromManager("boSide", false,
+                     [&](const FiniteElement& m) { return m.boSide(side, indicator); });
 }
 
 void MxFiniteElement::getNormalVectorOnSide(Ptv0ddouble& n) const {
@@ -261,38 +262,38 @@ void MxFiniteElement::getNormalVectorOnSide(Ptv0ddouble& n) const {
 }
 
 const Mat_double& MxFiniteElement::JacobiMatrix() const {
-  const FiniteElement* m = managerFor("JacobiMatrix");
-  return m ? m->JacobiMatrix() : emptyMat();
+  return fromManager<const Mat_double&>(
+      "JacobiMatrix", emptyMat(),
+      [](const FiniteElement& m) -> const Mat_double& { return m.JacobiMatrix(); });
 }
 
 const Mat_double& MxFiniteElement::invJacobiMatrix() const {
-  const FiniteElement* m = managerFor("invJacobiMatrix");
-  return m ? m->invJacobiMatrix() : emptyMat();
+  return fromManager<const Mat_double&>(
+      "invJacobiMatrix", emptyMat(),
+      [](const FiniteElement& m) -> const Mat_double& { return m.invJacobiMatrix(); });
 }
 
 const Mat_double& MxFiniteElement::geomtNodeCoor() const {
-  const FiniteElement* m = managerFor("geomtNodeCoor");
-  return m ? m->geomtNodeCoor() : emptyMat();
+  return fromManager<const Mat_double&>(
+      "geomtNodeCoor", emptyMat(),
+      [](const FiniteElement& m) -> const Mat_double& { return m.geomtNodeCoor(); });
 }
 
 int MxFiniteElement::getNoSpaceDim() const {
-  const FiniteElement* m = managerFor("getNoSpaceDim");
-  return m ? m->getNoSpaceDim() : 0;
+  return fromManager("getNoSpaceDim", 0, [&](const FiniteElement& m) { return m.getNoSpaceDim(); });
 }
 
 int MxFiniteElement::getElmNo() const {
-  const FiniteElement* m = managerFor("getElmNo");
-  return m ? m->getElmNo() : 0;
+  return fromManager("getElmNo", 0, [&](const FiniteElement& m) { return m.getElmNo(); });
 }
 
 int MxFiniteElement::getNoSides() const {
-  const FiniteElement* m = managerFor("getNoSides");
-  return m ? m->getNoSides() : 0;
+  return fromManager("getNoSides", 0, [&](const FiniteElement& m) { return m.getNoSides(); });
 }
 
 int MxFiniteElement::getCurrentSide() const {
-  const FiniteElement* m = managerFor("getCurrentSide");
-  return m ? m->getCurrentSide() : 0;
+  return fromManager("getCurrentSide", 0,
+                     [&](const FiniteElement& m) { return m.getCurrentSide(); });
 }
 
 void MxFiniteElement::print(Os os, int level) {

@@ -87,6 +87,8 @@ private:
   // The manager's context, or null after the report of a missing manager (op: the operation).
   FiniteElement* managerFor(const char* op) const;
   FiniteElement* managerQuiet() const;
+  // get(manager's context), or none after the report of a missing manager.
+  template <class R, class F> R fromManager(const char* op, R none, F&& get) const;
   void findDistinct();
 
   std::vector<Handle_FiniteElement> mfe; // component c at c-1; shared contexts appear again
