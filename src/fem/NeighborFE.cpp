@@ -109,28 +109,19 @@ void NeighborFE::buildN2E(const GridFE& g, int& maxCount) {
 
 void NeighborFE::buildN2N(const GridFE& g, int maxCount) {
   const int nno = g.getNoNodes();
-  const int m = g.getMaxNoNodesInElm(), nsd = g.getNoSpaceDim();
-  // The first estimate of the table's length by the element shape; grown geometrically.
-  size_t capacity = static_cast<size_t>(nno);
-  if (g.allElmsOfSameType()) {
-    if (m == 3 && nsd == 2)
-      capacity = 7 * static_cast<size_t>(nno);
-    else if (m == 4 && nsd == 3)
-      capacity = 15 * static_cast<size_t>(nno);
-    else if (m == 6 && nsd == 2)
-      capacity = 23 * static_cast<size_t>(nno) / 2;
-    else if (m == 4 && nsd == 2)
-      capacity = 9 * static_cast<size_t>(nno);
-    else if (m == 8 && nsd == 3)
-      capacity = 27 * static_cast<size_t>(nno);
-  }
+  const int m = g.getMaxNoNodesInElm();
+  // The table's length is at most the node itself plus the other nodes of each of its
+  // elements: reserved once, never grown.
+  const SparseDS& t = *n2e_;
+  size_t capacity = 0;
+  for (int n = 1; n <= nno; ++n)
+    capacity += 1 + static_cast<size_t>(t.irow(n + 1) - t.irow(n)) * std::max(m - 1, 0);
   std::vector<int> cols;
   cols.reserve(capacity);
   std::vector<int> start(static_cast<size_t>(nno) + 1, 0);
   std::vector<int> mark(static_cast<size_t>(nno) + 1, 0);
   std::vector<int> gathered;
   gathered.reserve(static_cast<size_t>(std::max(m - 1, 0) * maxCount + 1));
-  const SparseDS& t = *n2e_;
   for (int n = 1; n <= nno; ++n) {
     gathered.clear();
     gathered.push_back(n);
@@ -156,9 +147,15 @@ void NeighborFE::buildE2E(const GridFE& g, int maxCount, bool sidesOnly) {
   const int nel = g.getNoElms(), nno = g.getNoNodes(), nsd = g.getNoSpaceDim();
   const bool filter = sidesOnly && nsd > 1;
   const SparseDS& t = *n2e_;
+  // At most the other elements of each node of each element: the sum of the squared node
+  // counts less the total count; reserved once, never grown.
+  size_t capacity = 0;
+  for (int n = 1; n <= nno; ++n) {
+    const size_t c = static_cast<size_t>(t.irow(n + 1) - t.irow(n));
+    capacity += c * c - c;
+  }
   std::vector<int> cols;
-  // The table has at most as many entries as there are (element, element of a node) pairs.
-  cols.reserve(static_cast<size_t>(std::max(t.getNoNonzeroes(), 1)));
+  cols.reserve(std::max<size_t>(capacity, 1));
   std::vector<int> start(static_cast<size_t>(nel) + 1, 0);
   std::vector<int> mark(static_cast<size_t>(nel) + 1, 0);
   std::vector<int> nodeMark(static_cast<size_t>(nno) + 1, 0);
