@@ -98,6 +98,10 @@ public:
   bool ok() const override;
   double valuePt(const Ptv0ddouble& x, double t = 0) override;
   Ptv0ddouble derivativePt(const Ptv0ddouble& x, double t = 0) override;
+  // Inside an element: the point forms at the element's global evaluation point (a scaled field
+  // is reported and evaluated unscaled).
+  double valueFEM(const FiniteElement& fe, double t = 0) override;
+  void derivativeFEM(Ptv0ddouble& d, const FiniteElement& fe, double t = 0) override;
 
   // --- grid and scaling
   void attach(Grid& g) override;

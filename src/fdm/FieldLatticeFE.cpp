@@ -1,8 +1,13 @@
 #include "fdm/FieldLatticeFE.h"
 
 #include "bt/Errors.h"
+#include "fdm/FieldLattice.h"
 #include "fdm/GridLattice.h"
+#include "fem/FieldFE.h"
+#include "fem/FiniteElement.h"
 #include "fem/GridFE.h"
+#include "gen/FieldAtElement.h"
+#include "la/ArrayGen.h"
 
 namespace {
 // The nodes of the element of cell (i, j, k) in tensor-product order, first direction fastest:
@@ -13,10 +18,20 @@ void connectCell(GridFE& grid, int e, int nsd, int i, int j, int k, int nx, int 
   for (int c = 0; c < corners; ++c)
     grid.putLoc2Glob(first + (c & 1) + ((c >> 1) & 1) * nx + ((c >> 2) & 1) * nxy, e, c + 1);
 }
+
+// The grid's own assignment takes uniform lattices whose indices start at 1.
+bool assignable(const GridLattice& lattice) {
+  if (!lattice.isUniform())
+    return false;
+  for (int d = 1; d <= lattice.getNoSpaceDim(); ++d)
+    if (lattice.getBase(d) != 1)
+      return false;
+  return true;
+}
 } // namespace
 
 void lattice2fe(const GridLattice& lattice, GridFE& grid) {
-  if (lattice.isUniform()) {
+  if (assignable(lattice)) {
     grid = lattice;
     return;
   }
@@ -46,4 +61,39 @@ void lattice2fe(const GridLattice& lattice, GridFE& grid) {
     for (int j = 1; j <= D2; ++j)
       for (int i = 1; i <= D1; ++i)
         connectCell(grid, ++e, nsd, i, j, k, nx, nxy);
+}
+
+void lattice2fe(const FieldLattice& field, FieldFE& fefield) {
+  const GridLattice& lattice = field.grid();
+  if (assignable(lattice) && !field.ghostBoundary()) {
+    fefield = field;
+    return;
+  }
+  // The values of the lattice points, ghost values left out, in lattice point order (an array
+  // of the lattice's shape, which a grid that keeps the lattice views as such).
+  Handle<ArrayGen_double> values(new ArrayGen_double(lattice.getNoGridPoints()));
+  Vec_double& v = values.getRef();
+  const int nno = lattice.getNoPoints();
+  for (int n = 1; n <= nno; ++n)
+    v(n) = field.valuePoint(n);
+  Handle_GridFE grid(new GridFE());
+  lattice2fe(lattice, grid.getRef());
+  fefield.redim(grid.getRef(), values.getRef(), field.getFieldname().c_str());
+}
+
+void fe2fd(const FieldFE& fefield, FieldLattice& field) {
+  const GridFE& grid = fefield.grid();
+  if (!fefield.isLattice(grid.getNoSpaceDim())) {
+    errorFP("fe2fd", "The FieldFE object is not defined on a lattice");
+    return;
+  }
+  field.redim(*grid.getLattice(), *fefield.latticeIndex(), fefield.getFieldname().c_str());
+}
+
+double FieldLattice::valueFEM(const FiniteElement& fe, double t) {
+  return valuePt(elementEvalPt(*this, fe, "FieldLattice::valueFEM", "valueFEM"), t);
+}
+
+void FieldLattice::derivativeFEM(Ptv0ddouble& d, const FiniteElement& fe, double t) {
+  d = derivativePt(elementEvalPt(*this, fe, "FieldLattice::derivativeFEM", "derivativeFEM"), t);
 }

@@ -32,6 +32,12 @@ public:
   double valuePt(const Ptv0ddouble& x, double t = 0) override;
   Ptv0ddouble derivativePt(const Ptv0ddouble& x, double t = 0) override;
   void hessianPt(Ptv0ddouble& h, const Ptv0ddouble& x, double t = 0) override;
+  // Inside an element: the formula at the element's global evaluation point (a scaled field is
+  // reported and evaluated unscaled).
+  double valueFEM(const FiniteElement& fe, double t = 0) override;
+  void derivativeFEM(Ptv0ddouble& d, const FiniteElement& fe, double t = 0) override;
+  void hessianFEM(Ptv0ddouble& h, const FiniteElement& fe, double t = 0) override;
+  double divergenceFEM(const FiniteElement& fe, double t = 0) override;
   const char* getInfo() const override { return type_info; }
   FieldFunc* cast2FieldFunc() const override { return const_cast<FieldFunc*>(this); }
   virtual double operator()(const Ptv0ddouble& x, double t) const {
@@ -77,6 +83,11 @@ public:
   void gradientPt(Ptm_double& g, const Ptv0ddouble& x, double t = 0) override;
   // Row k: component k's packed hessian (diagonal entries first, then the pairs i < j).
   void hessianPt(Ptm_double& h, const Ptv0ddouble& x, double t = 0) override;
+  // Inside an element: the point forms at the element's global evaluation point.
+  void valueFEM(Ptv0ddouble& v, const FiniteElement& fe, double t = 0) override;
+  void gradientFEM(Ptm_double& g, const FiniteElement& fe, double t = 0) override;
+  void hessianFEM(Ptm_double& h, const FiniteElement& fe, double t = 0) override;
+  double divergenceFEM(const FiniteElement& fe, double t = 0) override;
   const char* getInfo() const override { return type_info; }
   FieldsFunc* cast2FieldsFunc() const override { return const_cast<FieldsFunc*>(this); }
   virtual Ptv0ddouble operator()(const Ptv0ddouble& x, double t) const;

@@ -5,7 +5,9 @@
 #include "fdm/FieldsLattice.h"
 #include "fdm/GridLatticeB.h"
 #include "fdm/GridLatticeC.h"
+#include "fem/FieldFE.h"
 #include "fem/GridFE.h"
+#include "fem/grid/BasisFuncGrid.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"
 #include "gen/FieldsScatPt.h"
@@ -19,6 +21,7 @@ template <class T> Grid* staggered() {
 
 const Field_prm::Table& Field_prm::registry() {
   static const Table table{
+      Table::lineOfDefault<FieldFE>("FieldFE"),
       Table::lineOfDefault<FieldLattice>("FieldLattice"),
       Table::lineOfDefault<FieldConst>("FieldConst"),
       Table::lineOfDefault<FieldFunc>("FieldFunc"),
@@ -45,6 +48,7 @@ const Grid_prm::Table& Grid_prm::registry() {
       Table::Line{"GridLatticeC", [](const Grid_prm&) { return staggered<GridLatticeC>(); },
                   staggered<GridLatticeC>},
       Table::lineOfDefault<GridFE>("GridFE"),
+      Table::lineOfDefault<BasisFuncGrid>("BasisFuncGrid"),
       Table::lineOfDefault<GridScatPt>("GridScatPt"),
   };
   return table;

@@ -3,13 +3,22 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "bt/Is.h"
+#include "fdm/FieldLatticeFE.h"
 #include "fdm/GridLattice.h"
+#include "fem/ElmItgRules.h"
+#include "fem/FiniteElement.h"
+#include "fem/GridFE.h"
 #include "gen/FieldFunc.h"
 
 namespace {
 
 double xy(const Ptv0ddouble& x, double) {
   return x(1) * x(2);
+}
+
+double linear(const Ptv0ddouble& x, double) {
+  return 2 * x(1) - 3 * x(2) + 1;
 }
 
 double quadric(const Ptv0ddouble& p, double) {
@@ -158,6 +167,95 @@ TEST(FieldsConst, ShapesOfZeroDerivatives) {
   v(2) = 5;
   v.valuePt(val, Ptv0ddouble(0, 0));
   EXPECT_EQ(val, Ptv0ddouble(0, 5, 0));
+}
+
+// Function fields inside finite elements: at every integration point of a box-element grid the
+// element forms give the formula, its gradient and hessian at the mapped point, and integrating
+// them over the grid gives the exact integrals of linear and bilinear functions.
+// Box elements of unequal sizes over [0,1]x[0,2].
+void makeGrid(GridFE& grid) {
+  Handle_GridLattice L(new GridLattice());
+  L->scan(Is("d=2 [0,1]x[0,2] [1:4]x[1:3] spacing=NONUNIFORM\n0 0.2 0.7 1;\n0 0.5 2;"));
+  lattice2fe(*L, grid);
+}
+
+TEST(FieldFuncAtElements, FormulaGradientAndHessianAtEveryIntegrationPoint) {
+  GridFE grid;
+  makeGrid(grid);
+  FiniteElement fe(grid, true);
+  Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 1));
+  FieldFunc lin(linear), bil(xy);
+  Shear shear;
+  double intLin = 0, intBil = 0, intGradBil = 0, volume = 0;
+  int points = 0;
+  Ptv0ddouble d, h, v;
+  Ptm_double g;
+  for (int e = 1; e <= grid.getNoElms(); ++e) {
+    fe.refill(e, *rules);
+    fe.initNumItg();
+    while (fe.moreItgPoints()) {
+      fe.update4nextItgPt();
+      ++points;
+      const Ptv0ddouble x = fe.getGlobalEvalPt();
+      const double w = fe.detJxW();
+      volume += w;
+      intLin += lin.valueFEM(fe) * w;
+      intBil += bil.valueFEM(fe) * w;
+      lin.derivativeFEM(d, fe);
+      EXPECT_NEAR(d(1), 2.0, 1e-9);
+      EXPECT_NEAR(d(2), -3.0, 1e-9);
+      EXPECT_NEAR(lin.divergenceFEM(fe), -1.0, 1e-9);
+      bil.derivativeFEM(d, fe);
+      EXPECT_NEAR(d(1), x(2), 1e-9);
+      EXPECT_NEAR(d(2), x(1), 1e-9);
+      intGradBil += d(1) * w;
+      bil.hessianFEM(h, fe);
+      ASSERT_EQ(h.n, 3);
+      EXPECT_NEAR(h(1), 0.0, 1e-6);
+      EXPECT_NEAR(h(2), 0.0, 1e-6);
+      EXPECT_NEAR(h(3), 1.0, 1e-6);
+      shear.valueFEM(v, fe);
+      EXPECT_EQ(v(2), 2 * x(1) + x(2));
+      shear.gradientFEM(g, fe);
+      EXPECT_NEAR(g(1, 1), 1.0, 1e-9);
+      EXPECT_NEAR(g(1, 2), 2.0, 1e-9);
+      EXPECT_NEAR(g(2, 1), 0.0, 1e-9);
+      EXPECT_NEAR(g(2, 2), 1.0, 1e-9);
+      EXPECT_NEAR(shear.divergenceFEM(fe), 2.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(points, 6 * 9);
+  // Over [0,1]x[0,2]: the area 2, the integrals of 2x - 3y + 1 (-2), of xy (1) and of y (2).
+  EXPECT_NEAR(volume, 2.0, 1e-13);
+  EXPECT_NEAR(intLin, -2.0, 1e-12);
+  EXPECT_NEAR(intBil, 1.0, 1e-12);
+  EXPECT_NEAR(intGradBil, 2.0, 1e-9);
+}
+
+TEST(FieldFuncAtElements, ScaledFieldIsReportedAndEvaluatedUnscaled) {
+  GridFE grid;
+  makeGrid(grid);
+  FiniteElement fe(grid, true);
+  Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 0));
+  fe.refill(2, *rules);
+  fe.initNumItg();
+  fe.update4nextItgPt();
+  const Ptv0ddouble x = fe.getGlobalEvalPt();
+  FieldFunc u(linear);
+  u.setFieldname("u");
+  u.getFieldScale().setScale(2, 0);
+  ReportCapture rc;
+  EXPECT_EQ(u.valueFEM(fe), linear(x, 0));
+  Ptv0ddouble d;
+  u.derivativeFEM(d, fe);
+  EXPECT_NEAR(d(1), 2.0, 1e-9);
+  ASSERT_EQ(rc.reports().size(), 2u);
+  EXPECT_EQ(rc.reports()[0].kind, ReportCapture::ERROR);
+  EXPECT_EQ(rc.reports()[0].location, "FieldFunc::valueFEM");
+  EXPECT_EQ(rc.reports()[0].text, "This field \"u\" is scaled, and valueFEM is then incorrect.");
+  EXPECT_EQ(rc.reports()[1].location, "FieldFunc::derivativeFEM");
+  EXPECT_EQ(rc.reports()[1].text,
+            "The field \"u\" is scaled, and derivativeFEM is then incorrect.");
 }
 
 } // namespace

@@ -31,6 +31,7 @@ TEST(Factories, DefaultsBuildTheLatticeClasses) {
 }
 
 TEST(Factories, EveryNameBuildsItsClass) {
+  EXPECT_EQ((madeClass<Field_prm, Field>("FieldFE")), "FieldFE");
   const char* fields[][2] = {{"FieldLattice", "FieldLattice"},
                              {"FieldConst", "FieldConst"},
                              {"FieldFunc", "FieldFunc"},
@@ -39,7 +40,8 @@ TEST(Factories, EveryNameBuildsItsClass) {
     EXPECT_EQ((madeClass<Field_prm, Field>(c[0])), c[1]);
     EXPECT_EQ((madeClass<Fields_prm, Fields>(c[0])), std::string("Fields") + (c[1] + 5));
   }
-  for (const char* g : {"GridLattice", "GridLatticeB", "GridLatticeC", "GridFE", "GridScatPt"})
+  for (const char* g :
+       {"GridLattice", "GridLatticeB", "GridLatticeC", "GridFE", "BasisFuncGrid", "GridScatPt"})
     EXPECT_EQ((madeClass<Grid_prm, Grid>(g)), g);
   std::unique_ptr<Grid_prm> p(Grid_prm::construct());
   p->classname = "GridLatticeB";
@@ -63,7 +65,8 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
     ASSERT_EQ(rc.count(ReportCapture::FATAL), 1u);
     EXPECT_EQ(rc.last().location, "Grid_prm::create");
     EXPECT_EQ(rc.last().text.substr(0, c.text.size()), c.text);
-    const std::string legal = "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/GridScatPt/";
+    const std::string legal =
+        "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/BasisFuncGrid/GridScatPt/";
     EXPECT_EQ(rc.last().text.substr(rc.last().text.size() - legal.size()), legal);
   }
   std::unique_ptr<Fields_prm> f(Fields_prm::construct());
@@ -71,6 +74,12 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
   ReportCapture rc;
   EXPECT_THROW(f->create(), QvException);
   EXPECT_EQ(rc.last().location, "Fields_prm::create");
+  std::unique_ptr<Field_prm> s(Field_prm::construct());
+  s->classname = "FieldPiWisConstant";
+  EXPECT_THROW(s->create(), QvException);
+  EXPECT_EQ(rc.last().location, "Field_prm::create");
+  EXPECT_EQ(rc.last().text, "Classname \"FieldPiWisConstant\" is not in Field hierarchy.\nLegal "
+                            "names are:\nS/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
 }
 
 TEST(Factories, CloneAndMaster) {
@@ -85,7 +94,7 @@ TEST(Factories, CloneAndMaster) {
   std::unique_ptr<Grid_prm> plain(Grid_prm::construct());
   EXPECT_EQ(dynamic_cast<WiderGrid_prm*>(plain.get()), nullptr);
   EXPECT_EQ(validationString(Field_prm::hierStatic()),
-            "S/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
+            "S/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
 }
 
 } // namespace
