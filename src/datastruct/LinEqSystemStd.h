@@ -72,6 +72,8 @@ public:
   // Whether A is attached (or allocated), and whether A, x and b all are; nothing is reported.
   bool hasMatrix() const { return Amat.ok(); }
   bool hasData() const { return Amat.ok() && sol.ok() && rhs.ok(); }
+  // Whether a solution vector with every block set is attached (or allocated); nothing reported.
+  bool hasSolution() const { return sol.ok() && sol->ok(); }
   int getMatvecCalls() const { return matvecCalls; }
   int getFactorizeCalls() const { return factorizeCalls; }
   int getForwbackCalls() const { return forwbackCalls; }

@@ -1,0 +1,203 @@
+#include "fem/LinEqAdmFE.h"
+
+#include <algorithm>
+
+#include "bt/Errors.h"
+#include "datastruct/LinEqSystemPrec.h"
+#include "la/MatSparse.h"
+#include "la/Matrix_prm.h"
+#include "la/SparseDS.h"
+#include "la/Vector_prm.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+LinEqAdmFE::~LinEqAdmFE() = default;
+
+void LinEqAdmFE::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "User-friendly interface to linear systems", "LinEqAdmFE",
+                                level, 'L');
+  defineStatic0(menu, level);
+}
+
+// ------------------------------------------------------------------ preparing an assembly
+
+void LinEqAdmFE::fillPrm(DegFreeFE& dof) {
+  Matrix_prm_double& mp = mat_prm.mat(1, 1);
+  dof.updateMatrixPrm(mp);
+  Vector_prm_double& vp = vec_prm.vec(1);
+  vp.fill(mp);
+  vp.storage = "Vec";
+  vp.nentries = mp.ncolumns;
+}
+
+void LinEqAdmFE::initAssemble(DegFreeFE& dof, bool A, bool rhs) {
+  compute_A = A;
+  compute_RHS = rhs;
+  if (storage_mode == EXTERNAL_SOLUTION && !msys->hasSolution())
+    warningFP("LinEqAdmFE::initAssemble", "With EXTERNAL_SOLUTION as storage_mode (given to the "
+                                          "constructor)\nyou must attach a solution vector!");
+  if (A) {
+    fillPrm(dof);
+    msys->redim(mat_prm, vec_prm);
+    msys->A() = 0.0;
+    prepareScatter(dof);
+  }
+  if (rhs && msys->b().ok())
+    msys->b() = 0.0;
+  dof.initAssemble();
+}
+
+void LinEqAdmFE::initAssemble(DegFreeFE& dof, Matrix_double& A) {
+  fillPrm(dof);
+  A.redim(mat_prm.mat(1, 1));
+  A.fill(0.0);
+}
+
+void LinEqAdmFE::initAssemble(DegFreeFE& dof, Vector_double& b) {
+  fillPrm(dof);
+  b.redim(vec_prm.vec(1));
+  b.fill(0.0);
+  dof.initAssemble();
+}
+
+void LinEqAdmFE::initAssemble(DegFreeFE& dof, Handle_Matrix_double& h) {
+  fillPrm(dof);
+  h.rebind(mat_prm.mat(1, 1).create());
+  if (h.ok())
+    h->fill(0.0);
+}
+
+void LinEqAdmFE::initAssemble(DegFreeFE& dof, Handle_Vector_double& h) {
+  fillPrm(dof);
+  h.rebind(vec_prm.vec(1).create());
+  if (h.ok())
+    h->fill(0.0);
+  dof.initAssemble();
+}
+
+void LinEqAdmFE::initAssemble(VecSimplest_Handle_DegFreeFE& dofs) {
+  const char* where = "void LinEqAdmFE::initAssemble (VecSimplest(Handle(DegFreeFE))&)";
+  if (nblockrows != nblockcols) {
+    errorFP(where, "rowblocks ne colblocks, they must be equal!");
+    return;
+  }
+  if (nblockrows != dofs.size()) {
+    errorFP(where, "rowblocks ne dof.size, the must be equal!");
+    return;
+  }
+  for (int i = 1; i <= dofs.size(); ++i)
+    if (!dofs(i).ok()) {
+      errorFP(where, "dofs(%d) is an empty handle", i);
+      return;
+    }
+  const int m = nblockrows, n = nblockcols;
+  mat_prm.redim(m, n, true);
+  vec_prm.redim(m, true);
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= n; ++j)
+      updateMatVecPrm(*dofs(i), *dofs(j), i, j);
+    dofs(i)->initAssemble();
+  }
+  msys->redim(mat_prm, vec_prm);
+  msys->A() = 0.0;
+  msys->b() = 0.0;
+  cache_pattern = nullptr; // the cache serves the 1 x 1 system only
+}
+
+void LinEqAdmFE::updateMatVecPrm(DegFreeFE& rows, DegFreeFE& columns, int i, int j) {
+  Matrix_prm_double& mp = mat_prm.mat(i, j);
+  mp.nrows = rows.getTotalNoEqs();
+  mp.ncolumns = columns.getTotalNoDof();
+  if (rows.grid().getNoSpaceDim() != columns.grid().getNoSpaceDim())
+    return;
+  mp.space_dim = rows.grid().getNoSpaceDim();
+  Vector_prm_double& vp = vec_prm.vec(i);
+  vp.fill(mp);
+  vp.storage = "Vec";
+  vp.nentries = mp.nrows;
+  const String& st = mp.storage;
+  if (st.contains(String("Sparse"))) {
+    if (!mp.sparse_adrs.ok())
+      mp.sparse_adrs.rebind(new SparseDS());
+    makeSparsityPattern(*mp.sparse_adrs, rows, columns);
+  } else if (st == "MatBand") {
+    errorFP("LinEqAdmFE:: updateMatVecPrm", "MatBand not implemented");
+  } else if (st == "MatEBE") {
+    errorFP("LinEqAdmFE:: updateMatVecPrm", "MatEBE not implemented");
+    const GridFE& g = rows.grid();
+    mp.ebe_rows = mp.nrows;
+    mp.ebe_columns = mp.ncolumns;
+    mp.ebe_elements = g.getNoElms();
+    mp.ebe_block_rows = g.getNoElms() > 0 ? rows.getNoEqsInElm(1) : 0;
+    mp.ebe_block_columns = g.getNoElms() > 0 ? columns.getNoDofInElm(1) : 0;
+    mp.ebe_flag = columns.grid().allElmsOfSameType();
+  }
+}
+
+// ------------------------------------------------------------------ adding element systems
+
+void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
+  const Matrix_prm_double& mp = mat_prm.mat(1, 1);
+  const SparseDS* pattern = mp.sparse_adrs.ok() ? mp.sparse_adrs.getPtr() : nullptr;
+  const GridFE& g = dof.grid();
+  const int per_elm = g.getMaxNoNodesInElm() * std::max(dof.getNoDofPerNode(), 1);
+  const int stride = per_elm * per_elm, nel = g.getNoElms();
+  if (pattern == cache_pattern && &dof == cache_dof && dof.numberingStamp() == cache_stamp &&
+      stride == cache_stride && nel == cache_nel)
+    return; // positions are checked on use, so a rebuilt pattern needs no reset
+  cache_pattern = pattern;
+  cache_dof = &dof;
+  cache_stamp = dof.numberingStamp();
+  cache_stride = stride;
+  cache_nel = nel;
+  cache_pos.assign(size_t(stride) * size_t(nel), 0);
+}
+
+void LinEqAdmFE::scatterSparse(MatSparse_double& M, const ElmMatVec& em) {
+  const SparseDS& p = M.pattern();
+  const int e = em.getElmNo(), ne = em.getNoEqsInElm(), nd = em.getNoDofInElm();
+  const bool cached = &p == cache_pattern && e >= 1 && e <= cache_nel && ne * nd <= cache_stride;
+  int* pos = cached ? cache_pos.data() + size_t(e - 1) * size_t(cache_stride) : nullptr;
+  const int* irow = p.getIrowPtr0() - 1; // one-based
+  const int* jcol = p.getJcolPtr0() - 1;
+  double* val = M.startOfAlloc() - 1;
+  const int nrows = p.getNoRows();
+  const int* rows = em.loc2glob_e.getPtr0();
+  const int* cols = em.loc2glob_u.getPtr0();
+  for (int i = 0; i < ne; ++i) {
+    const int r = rows[i];
+    const double* a = em.A[i + 1] + 1;
+    if (r < 1 || r > nrows) {
+      errorFP("LinEqAdmFE::assemble", "row %d outside the matrix (1..%d), not added", r, nrows);
+      continue;
+    }
+    const int lo = irow[r], hi = irow[r + 1];
+    for (int j = 0; j < nd; ++j) {
+      int k = pos ? pos[i * nd + j] : 0;
+      if (k < lo || k >= hi || jcol[k] != cols[j]) {
+        k = p.idx(r, cols[j]);
+        if (k == 0) {
+          errorFP("LinEqAdmFE::assemble", "index (%d,%d), not in sparsity pattern", r, cols[j]);
+          continue;
+        }
+        if (pos)
+          pos[i * nd + j] = k;
+      }
+      val[k] += a[j];
+    }
+  }
+}
+
+void LinEqAdmFE::assemble(const ElmMatVec& em) {
+  if (compute_A) {
+    LinEqMatrix& A = msys->A();
+    int bm = 0, bn = 0;
+    A.size(bm, bn);
+    MatSparse_double* S = bm == 1 && bn == 1 ? A.mat(1, 1).cast2MatSparse_double() : nullptr;
+    if (S && S->ok() && S->size() == S->pattern().getNoNonzeroes() && S->size() > 0)
+      scatterSparse(*S, em);
+    else
+      A.assemble(em.A, em.loc2glob_e, em.loc2glob_u, em.getElmNo(), 1, 1);
+  }
+  if (compute_RHS)
+    msys->b().assemble(em.b, em.loc2glob_e, em.getElmNo(), 1);
+}

@@ -1,0 +1,61 @@
+// LinEqAdmFE: the linear-system administrator of finite-element simulators: sizes and zeroes the
+// system from a degree-of-freedom numbering before an assembly, and adds element systems into it.
+// Element matrices go into a general sparse matrix through cached positions of their entries in
+// the pattern (checked on use), so an assembly searches a row only the first time an entry is met.
+#pragma once
+
+#include <vector>
+
+#include "fem/DegFreeFE.h"
+#include "fem/ElmMatVec.h"
+#include "linsol/gen/LinEqAdm.h"
+#include "templates/VecSimplest.h"
+
+class MatSparse_double;
+
+using VecSimplest_Handle_DegFreeFE = VecSimplest<Handle_DegFreeFE>;
+
+class LinEqAdmFE : public LinEqAdm {
+public:
+  explicit LinEqAdmFE(LinEqStorageMode mode = EXTERNAL_SOLUTION) : LinEqAdm(mode) {}
+  LinEqAdmFE(int m, int n, LinEqStorageMode mode) : LinEqAdm(m, n, mode) {}
+  ~LinEqAdmFE() override;
+
+  static void defineStatic(MenuSystem& menu, int level = 1);
+  void define(MenuSystem& menu, int level = 1) override { defineStatic(menu, level); }
+  const char* getInfo() const override { return "LinEqAdmFE"; }
+  LinEqAdmFE* cast2LinEqAdmFE() const override { return const_cast<LinEqAdmFE*>(this); }
+
+  // Sizes (with compute_A) and zeroes the 1 x 1 system for an assembly over dof.
+  void initAssemble(DegFreeFE& dof, bool compute_A = true, bool compute_RHS = true);
+  // A stand-alone matrix or vector sized from dof and zeroed instead of the system's.
+  void initAssemble(DegFreeFE& dof, Matrix_double& A);
+  void initAssemble(DegFreeFE& dof, Vector_double& b);
+  // A new matrix or vector of the configured kind, bound to h, sized and zeroed.
+  void initAssemble(DegFreeFE& dof, Handle_Matrix_double& h);
+  void initAssemble(DegFreeFE& dof, Handle_Vector_double& h);
+  // Block system: block (i, j) couples the equations of dofs(i) with the unknowns of dofs(j).
+  void initAssemble(VecSimplest_Handle_DegFreeFE& dofs);
+  void updateMatVecPrm(DegFreeFE& rows, DegFreeFE& columns, int i, int j);
+
+  // Adds an element system into block (1, 1) (matrix when computeA, vector when computeRHS).
+  void assemble(const ElmMatVec& em);
+
+private:
+  // Fills the parameters of block (1, 1) and vector block 1 from dof.
+  void fillPrm(DegFreeFE& dof);
+  // Prepares the position cache for assemblies over dof into the pattern of block (1, 1).
+  void prepareScatter(const DegFreeFE& dof);
+  void scatterSparse(MatSparse_double& M, const ElmMatVec& em);
+
+  // Positions of the element entries in the values of the sparse matrix: stride entries per
+  // element, 0 where not yet known.
+  const SparseDS* cache_pattern = nullptr;
+  const DegFreeFE* cache_dof = nullptr;
+  long cache_stamp = -1;
+  int cache_stride = 0;
+  int cache_nel = 0;
+  std::vector<int> cache_pos;
+};
+
+using Handle_LinEqAdmFE = Handle<LinEqAdmFE>;
