@@ -112,7 +112,11 @@ public:
   int computeHalfBandwidth();
   int genHalfBandwidth() const;
   // Sizes prm for this numbering and builds what its storage needs (pattern, offsets, band).
+  // A general sparse pattern this numbering built before is kept when neither the numbering,
+  // the grid's elements, the chosen algorithm nor the pattern itself changed since.
   void updateMatrixPrm(Matrix_prm_double& prm);
+  // Whether the last updateMatrixPrm kept the pattern as it was.
+  bool patternKept() const { return pattern_kept; }
 
 private:
   void initSpecialNumbering();
@@ -126,6 +130,16 @@ private:
        symm_mod = true, unit_diag = true, keep_dofs = true, special = true;
   int half_bandwidth = 0;
   long stamp = 0;
+  // What the last general sparse pattern was built from, and its contents.
+  struct PatternKey {
+    const SparseDS* ds = nullptr;
+    long stamp = -1;
+    unsigned long long grid = 0, pattern = 0;
+    String algorithm;
+    bool operator==(const PatternKey&) const = default;
+  };
+  PatternKey pattern_key;
+  bool pattern_kept = false;
 };
 
 using Handle_DegFreeFE = Handle<DegFreeFE>;

@@ -395,7 +395,47 @@ void makeSparsityPattern(VecSort_int& offsets, int& count, const DegFreeFE& dof)
 
 // ------------------------------------------------------------------ matrix parameters
 
+namespace {
+
+inline void mix(unsigned long long& h, long long x) {
+  h = (h ^ static_cast<unsigned long long>(x)) * 0x100000001b3ULL;
+}
+
+// The elements of g: connectivity and node counts.
+unsigned long long gridHash(const GridFE& g) {
+  unsigned long long h = 0xcbf29ce484222325ULL;
+  const MatSimple_int& c = g.getConnectivity();
+  mix(h, g.getNoNodes());
+  mix(h, c.rows());
+  mix(h, c.columns());
+  const int* p = c.getData();
+  for (long k = 0, n = long(c.rows()) * c.columns(); p && k < n; ++k)
+    mix(h, p[k]);
+  if (!g.allElmsOfSameType())
+    for (int e = 1; e <= g.getNoElms(); ++e)
+      mix(h, g.getNoNodesInElm(e));
+  return h;
+}
+
+unsigned long long patternHash(const SparseDS& ds) {
+  unsigned long long h = 0xcbf29ce484222325ULL;
+  mix(h, ds.getNoRows());
+  mix(h, ds.getNoColumns());
+  mix(h, ds.getNoNonzeroes());
+  mix(h, ds.maxNonZeroes());
+  if (ds.getNoRows() > 0 && ds.getIrowPtr0())
+    for (int i = 0; i <= ds.getNoRows(); ++i)
+      mix(h, ds.getIrowPtr0()[i]);
+  if (ds.jcolLength() > 0)
+    for (int k = 0; k < ds.getNoNonzeroes() && k < ds.jcolLength(); ++k)
+      mix(h, ds.getJcolPtr0()[k]);
+  return h;
+}
+
+} // namespace
+
 void DegFreeFE::updateMatrixPrm(Matrix_prm_double& prm) {
+  pattern_kept = false;
   prm.nrows = getTotalNoEqs();
   prm.ncolumns = getTotalNoDof();
   prm.space_dim = grid().getNoSpaceDim();
@@ -405,7 +445,20 @@ void DegFreeFE::updateMatrixPrm(Matrix_prm_double& prm) {
   if (st == "MatStructSparse") {
     makeSparsityPattern(prm.offsets, prm.no_of_diagonals, *this);
   } else if (st.contains(String("Sparse"))) {
-    makeSparsityPattern(*prm.sparse_adrs, *this);
+    SparseDS& ds = *prm.sparse_adrs;
+    PatternKey key;
+    key.ds = &ds;
+    key.stamp = stamp;
+    key.grid = gridHash(grid());
+    global_menu.initFromCommandLineArg("-sparsity_pattern_algorithm", key.algorithm, "list");
+    key.pattern = pattern_key.ds == &ds ? patternHash(ds) : 0;
+    pattern_kept = key == pattern_key;
+    if (!pattern_kept) {
+      makeSparsityPattern(ds, *this);
+      key.pattern = patternHash(ds);
+      const bool known = key.algorithm == "static" || key.algorithm == "list";
+      pattern_key = known ? key : PatternKey(); // a refused option is reported every time
+    }
   } else if (st == "MatBand") {
     prm.bandwidth = getHalfBandwidth();
     if (advice > 0 && prm.nrows > 300 && prm.bandwidth > prm.nrows / 2) {

@@ -37,7 +37,10 @@ void LinEqAdmFE::initAssemble(DegFreeFE& dof, bool A, bool rhs) {
                                           "constructor)\nyou must attach a solution vector!");
   if (A) {
     fillPrm(dof);
-    msys->redim(mat_prm, vec_prm);
+    if (dof.patternKept() && systemFits())
+      msys->A().mat(1, 1).reset(); // as a resize to the same pattern leaves it
+    else
+      msys->redim(mat_prm, vec_prm);
     msys->A() = 0.0;
     prepareScatter(dof);
   }
@@ -131,6 +134,29 @@ void LinEqAdmFE::updateMatVecPrm(DegFreeFE& rows, DegFreeFE& columns, int i, int
     mp.ebe_block_columns = g.getNoElms() > 0 ? columns.getNoDofInElm(1) : 0;
     mp.ebe_flag = columns.grid().allElmsOfSameType();
   }
+}
+
+bool LinEqAdmFE::systemFits() const {
+  // Only a general sparse matrix over the very pattern of the parameters, and vectors of the
+  // sizes they give, are kept; anything else is made anew.
+  if (!msys->hasMatrix() || (storage_mode == INTERNAL_STORAGE && !msys->hasSolution()))
+    return false;
+  const Matrix_prm_double& mp = mat_prm.mat(1, 1);
+  const LinEqMatrix& A = msys->A();
+  const LinEqVector& b = msys->b();
+  int m = 0, n = 0;
+  A.size(m, n);
+  if (m != 1 || n != 1 || b.size() != 1 || !b.ok() || !mp.sparse_adrs.ok())
+    return false;
+  const MatSparse_double* S = A.mat(1, 1).cast2MatSparse_double();
+  if (!S || !S->ok() || &S->pattern() != mp.sparse_adrs.getPtr() ||
+      S->size() != mp.sparse_adrs->getNoNonzeroes())
+    return false;
+  if (b.vec(1).getNoEntries() != mp.nrows)
+    return false;
+  if (storage_mode == INTERNAL_STORAGE && msys->x().vec(1).getNoEntries() != mp.ncolumns)
+    return false;
+  return true;
 }
 
 // ------------------------------------------------------------------ adding element systems

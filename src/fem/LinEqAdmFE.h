@@ -44,6 +44,8 @@ public:
 private:
   // Fills the parameters of block (1, 1) and vector block 1 from dof.
   void fillPrm(DegFreeFE& dof);
+  // Whether the system's matrix and vectors already have the layout of the parameters.
+  bool systemFits() const;
   // Prepares the position cache for assemblies over dof into the pattern of block (1, 1).
   void prepareScatter(const DegFreeFE& dof);
   void scatterSparse(MatSparse_double& M, const ElmMatVec& em);

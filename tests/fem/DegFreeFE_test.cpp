@@ -376,3 +376,31 @@ TEST(DegFreeFE, BandAdviceForAWideBand) {
   EXPECT_NE(out.text().find("bandwidth=499, while the number of unknowns is 400\n"),
             std::string::npos);
 }
+
+TEST(DegFreeFE, PatternKeptWhileNothingChanged) {
+  latest::FakeCommandLine line;
+  GridFE g;
+  asmtest::triGrid(g, 2, 2);
+  DegFreeFE dof(g, 1);
+  Matrix_prm_double prm;
+  prm.storage = "MatSparse";
+  dof.updateMatrixPrm(prm);
+  EXPECT_FALSE(dof.patternKept());
+  const SparseDS* ds = prm.sparse_adrs.getPtr();
+  dof.updateMatrixPrm(prm);
+  EXPECT_TRUE(dof.patternKept());
+  EXPECT_EQ(prm.sparse_adrs.getPtr(), ds);
+  // Changed elements: triangle 1 (1, 2, 5) becomes (1, 2, 9).
+  g.putLoc2Glob(9, 1, 3);
+  dof.updateMatrixPrm(prm);
+  EXPECT_FALSE(dof.patternKept());
+  expectSamePattern(*prm.sparse_adrs, dof);
+  // A pattern changed by someone else, and a renumbering.
+  prm.sparse_adrs->jcol(1) = 2;
+  dof.updateMatrixPrm(prm);
+  EXPECT_FALSE(dof.patternKept());
+  expectSamePattern(*prm.sparse_adrs, dof);
+  dof.init();
+  dof.updateMatrixPrm(prm);
+  EXPECT_FALSE(dof.patternKept());
+}

@@ -108,10 +108,14 @@ TEST_F(LinEqAdmFETest, SparseAssemblyMatchesTheDenseReference) {
       adm.getMatrixPrm().storage = "MatSparse";
       Mat_double Ad;
       Vec_double bd;
-      denseLaplace(dof, m, Ad, bd);
-      // Twice: the second pass adds through the positions cached by the first.
-      for (int pass = 0; pass < 2; ++pass) {
+      // The second pass keeps the system and adds through the positions cached by the first;
+      // the third follows a change of the elements.
+      for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2)
+          g.putLoc2Glob(g.getNoNodes(), 1, 2);
+        denseLaplace(dof, m, Ad, bd);
         assembleLaplace(adm, dof, m);
+        EXPECT_EQ(dof.patternKept(), pass == 1);
         const MatSparse_double& S = adm.Al().getMatSparse(1, 1);
         const Vec_double& b = adm.bl().getVec(1);
         const int n = dof.getTotalNoDof();
