@@ -21,7 +21,7 @@ inline void squareNodes(GridFE& g, int nx, int ny) {
     }
 }
 
-// Element (i, j) has the nodes n, n+1, n+nx+2, n+nx+1 (counter-clockwise).
+// Element (i, j) has the nodes n, n+1, n+nx+1, n+nx+2 (tensor-product order of the box elements).
 inline void quadGrid(GridFE& g, int nx, int ny) {
   g.redim(2, (nx + 1) * (ny + 1), nx * ny, 4, 1, 4, true);
   squareNodes(g, nx, ny);
@@ -29,7 +29,7 @@ inline void quadGrid(GridFE& g, int nx, int ny) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const int n = j * (nx + 1) + i + 1;
-      const int c[4] = {n, n + 1, n + nx + 2, n + nx + 1};
+      const int c[4] = {n, n + 1, n + nx + 1, n + nx + 2};
       ++e;
       for (int k = 0; k < 4; ++k)
         g.putLoc2Glob(c[k], e, k + 1);
@@ -105,7 +105,7 @@ inline void laplaceElm(const GridFE& g, int e, ElmMatVec& em, int m = 1) {
       for (int j = 0; j < 3; ++j)
         K[i][j] = (b[i] * b[j] + c[i] * c[j]) / (2 * area2);
   } else {
-    const double q[4][4] = {{4, -1, -2, -1}, {-1, 4, -1, -2}, {-2, -1, 4, -1}, {-1, -2, -1, 4}};
+    const double q[4][4] = {{4, -1, -1, -2}, {-1, 4, -2, -1}, {-1, -2, 4, -1}, {-2, -1, -1, 4}};
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j)
         K[i][j] = q[i][j] / 6;

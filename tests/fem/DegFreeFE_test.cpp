@@ -189,7 +189,7 @@ TEST(DegFreeFE, ListingOfEssentialValues) {
 TEST(DegFreeFE, PatternOfTwoByTwoQuadrilateralsByEveryAlgorithm) {
   GridFE g;
   asmtest::quadGrid(g, 2, 2);
-  ASSERT_EQ(g.loc2glob(1, 3), 5);
+  ASSERT_EQ(g.loc2glob(1, 4), 5);
   for (int m : {1, 2}) {
     DegFreeFE dof(g, m);
     for (Builder build : builders) {

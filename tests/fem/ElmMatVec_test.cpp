@@ -45,8 +45,8 @@ TEST(ElmMatVec, RefillLoadsAnElementOnce) {
   EXPECT_EQ(em.getElmNo(), 1);
   EXPECT_EQ(em.getNoDofInElm(), 8);
   EXPECT_EQ(em.A.rows(), 8);
-  EXPECT_EQ(em.loc2glob_u(3), 3); // node 2, component 1
-  EXPECT_EQ(em.loc2glob_e(8), 8); // node 4, component 2
+  EXPECT_EQ(em.loc2glob_u(3), 3);  // node 2, component 1
+  EXPECT_EQ(em.loc2glob_e(8), 10); // node 5, component 2
   em.A(1, 1) = 3;
   em.b(2) = 4;
   EXPECT_FALSE(em.refill(1));
@@ -142,7 +142,7 @@ TEST(ElmMatVec, CorrectionsCollectedWhenTheVectorIsKept) {
 
 TEST(ElmMatVec, NoValuesOrInteriorElementsUnderTheOptimization) {
   GridFE g;
-  asmtest::quadGrid(g, 3, 3); // element 5 (nodes 6, 7, 11, 10) has no boundary node
+  asmtest::quadGrid(g, 3, 3); // element 5 (nodes 6, 7, 10, 11) has no boundary node
   DegFreeFE dof(g, 1);
   ElmMatVec em(dof);
   em.refill(5);

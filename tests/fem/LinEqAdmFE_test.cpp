@@ -219,23 +219,23 @@ TEST_F(LinEqAdmFETest, PositionsOutsideThePatternAreRefused) {
   adm.getMatrixPrm().storage = "MatSparse";
   assembleLaplace(adm, dof, 1); // fills the position cache
   ElmMatVec em(dof);
-  em.refill(1); // nodes 1, 2, 6, 5
+  em.refill(1); // nodes 1, 2, 5, 6
   em.A.fill(1.0);
-  em.loc2glob_u(4) = 16; // node 16 shares no element with nodes 1, 2, 6, 5
+  em.loc2glob_u(4) = 16; // node 16 shares no element with nodes 1, 2, 5, 6
   const MatSparse_double& S = adm.Al().getMatSparse(1, 1);
-  const double a11 = S(S.idx(1, 1)), a15 = S(S.idx(1, 5));
+  const double a11 = S(S.idx(1, 1)), a16 = S(S.idx(1, 6));
   ReportCapture cap;
   adm.assemble(em);
   ASSERT_EQ(cap.reports().size(), 4u);
   EXPECT_EQ(cap.reports()[0].location, "LinEqAdmFE::assemble");
   EXPECT_EQ(cap.reports()[0].text, "index (1,16), not in sparsity pattern");
-  EXPECT_EQ(cap.reports()[3].text, "index (5,16), not in sparsity pattern");
+  EXPECT_EQ(cap.reports()[3].text, "index (6,16), not in sparsity pattern");
   EXPECT_EQ(S(S.idx(1, 1)), a11 + 1);
-  EXPECT_EQ(S(S.idx(1, 5)), a15); // column 5 is no longer in the element
+  EXPECT_EQ(S(S.idx(1, 6)), a16); // column 6 is no longer in the element
   EXPECT_EQ(S.idx(1, 16), 0);
   cap.clear();
   em.loc2glob_e(2) = 17; // a row beyond the matrix
-  em.loc2glob_u(4) = 5;
+  em.loc2glob_u(4) = 6;
   adm.assemble(em);
   ASSERT_EQ(cap.reports().size(), 2u); // the matrix's and the vector's
   EXPECT_EQ(cap.reports()[0].text, "row 17 outside the matrix (1..16), not added");
