@@ -166,11 +166,11 @@ TEST_F(LinEqAdmFETest, LinearSolutionInEveryStorageAndSolver) {
         asmtest::quadGrid(g, 6, 6);
       DegFreeFE dof(g, 1);
       fillBoundary(dof, 1);
+      Vec_double x(dof.getTotalNoDof()); // outlives the administrator, which refers to it
+      x.fill(0.0);
       LinEqAdmFE adm(EXTERNAL_SOLUTION);
       ReportCapture cap;
       adm.scan(am.menu);
-      Vec_double x(dof.getTotalNoDof());
-      x.fill(0.0);
       adm.attach(x);
       assembleLaplace(adm, dof, 1);
       ASSERT_TRUE(adm.solve(true)) << c.storage << " " << c.solver;
