@@ -10,14 +10,24 @@ ElmMatVec::~ElmMatVec() = default;
 void ElmMatVec::attach(DegFreeFE& d) {
   dof.rebind(d);
   elm_no = nedof = neeqs = 0;
-  refill(1);
+  if (d.grid().getNoElms() > 0) // a grid without elements has no element 1 to load
+    refill(1);
 }
 
 void ElmMatVec::attach(DegFreeFE& eqs, DegFreeFE& unknowns) {
   dof.rebind(eqs);
   dof2.rebind(unknowns);
   elm_no = nedof = neeqs = 0;
-  refill2dofs(1);
+  if (eqs.grid().getNoElms() > 0)
+    refill2dofs(1);
+}
+
+bool ElmMatVec::elementExists(int e, const DegFreeFE& d) const {
+  const int nel = d.grid().getNoElms();
+  if (e >= 1 && e <= nel)
+    return true;
+  errorFP("ElmMatVec::refill", "element %d outside the elements [1,%d] of the grid", e, nel);
+  return false;
 }
 
 void ElmMatVec::resize(int nd, int ne, bool correction) {
@@ -40,7 +50,7 @@ void ElmMatVec::resize(int nd, int ne, bool correction) {
 }
 
 bool ElmMatVec::refill(int e) {
-  if (e == elm_no)
+  if (e == elm_no || !elementExists(e, *dof))
     return false;
   elm_no = e;
   DegFreeFE& d = *dof;
@@ -56,7 +66,7 @@ bool ElmMatVec::refill(int e) {
 }
 
 bool ElmMatVec::refill2dofs(int e) {
-  if (e == elm_no)
+  if (e == elm_no || !elementExists(e, *dof))
     return false;
   elm_no = e;
   DegFreeFE& eq = *dof;

@@ -31,7 +31,7 @@ public:
   int getElmNo() const { return elm_no; }
 
   // Loads element e: sizes and zeroes A and b, fills the maps. False (nothing done) when e is
-  // already the current element.
+  // already the current element or not an element of the grid (reported).
   bool refill(int e);
   bool refill2dofs(int e);
   // Applies the prescribed values of the (first) numbering to A and b.
@@ -51,6 +51,8 @@ public:
 
 private:
   void resize(int nd, int ne, bool correction);
+  // Whether e is an element of d's grid; reported when not.
+  bool elementExists(int e, const DegFreeFE& d) const;
   int elm_no = 0;
   int nedof = 0;
   int neeqs = 0;

@@ -54,6 +54,40 @@ inline void triGrid(GridFE& g, int nx, int ny) {
   g.setElmType(String("ElmT3n2D"));
 }
 
+// Quadratic elements on nx x ny squares: the nodes of a (2nx+1) x (2ny+1) lattice; ElmB9n2D
+// in tensor-product order, or two ElmT6n2D per square (vertices, then the midpoints of the
+// sides 1-2, 2-3 and 3-1).
+inline void quadraticGrid(GridFE& g, int nx, int ny, bool triangles) {
+  const int mx = 2 * nx, my = 2 * ny, nel = triangles ? 2 * nx * ny : nx * ny;
+  const int nne = triangles ? 6 : 9;
+  g.redim(2, (mx + 1) * (my + 1), nel, nne, 1, nne, true);
+  squareNodes(g, mx, my);
+  auto p = [&](int i, int j) { return j * (mx + 1) + i + 1; };
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = 2 * i, b = 2 * j;
+      if (triangles) {
+        const int t1[6] = {p(a, b),     p(a + 2, b),     p(a + 2, b + 2),
+                           p(a + 1, b), p(a + 2, b + 1), p(a + 1, b + 1)};
+        const int t2[6] = {p(a, b),         p(a + 2, b + 2), p(a, b + 2),
+                           p(a + 1, b + 1), p(a + 1, b + 2), p(a, b + 1)};
+        for (const int* t : {t1, t2}) {
+          ++e;
+          for (int k = 0; k < 6; ++k)
+            g.putLoc2Glob(t[k], e, k + 1);
+        }
+      } else {
+        ++e;
+        int k = 0;
+        for (int y = 0; y <= 2; ++y)
+          for (int x = 0; x <= 2; ++x)
+            g.putLoc2Glob(p(a + x, b + y), e, ++k);
+      }
+    }
+  g.setElmType(String(triangles ? "ElmT6n2D" : "ElmB9n2D"));
+}
+
 // A one-dimensional grid of nno nodes on [0, 1] with the given elements (node lists of equal
 // length) of the named type.
 inline void lineGrid(GridFE& g, int nno, const std::vector<std::vector<int>>& elms,

@@ -57,6 +57,10 @@ TEST(ElmMatVec, RefillLoadsAnElementOnce) {
   EXPECT_EQ(em.b(2), 0.0);
   EXPECT_TRUE(em.ok());
   EXPECT_EQ(em.getDegFreeFE(), &dof);
+  ReportCapture cap;
+  EXPECT_FALSE(em.refill(5)); // the grid has 4 elements
+  EXPECT_EQ(cap.last().text, "element 5 outside the elements [1,4] of the grid");
+  EXPECT_EQ(em.getElmNo(), 1);
 }
 
 TEST(ElmMatVec, SymmetricTreatmentWithUnitDiagonal) {
