@@ -4,12 +4,15 @@
 // patterns of the assembly from the numbering.
 //
 // The special numbering (a grid with a fixed number m of unknowns per node) numbers node by node,
-// all components of a node together: dof = (node-1)*m + component. It keeps no tables.
+// all components of a node together: dof = (node-1)*m + component. It keeps no tables. The
+// general numbering (a collection of scalar fields, each on its own basis-function grid) numbers
+// the (field, basis node) pairs in the order the element loop first meets them, in tables.
 #pragma once
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
 #include "la/Vec.h"
 #include "templates/MatSimple.h"
@@ -26,6 +29,9 @@ public:
 
   DegFreeFE() = default;
   DegFreeFE(const GridFE& g, int ndof_per_node);
+  explicit DegFreeFE(FieldsFE& f) { redim(f); }
+  // A single scalar field: a collection "collection" of one component, general numbering.
+  explicit DegFreeFE(FieldFE& f) { redim(f); }
   // Numberings are shared by handle, never copied.
   DegFreeFE(const DegFreeFE&) = delete;
   DegFreeFE& operator=(const DegFreeFE&) = delete;
@@ -33,23 +39,31 @@ public:
 
   // --- numbering
   void redim(const GridFE& g, int ndof_per_node);
+  void redim(FieldsFE& f);
+  void redim(FieldFE& f);
+  // Equations numbered by tf's basis functions (general numbering of one scalar field only).
+  void attachTestFuncDescription(const BasisFuncGrid& tf);
+  const BasisFuncGrid* getTestFuncDescription() const { return tf_in_use ? tf.getPtr() : nullptr; }
+  FieldsFE& getFields() { return fields.getRef(); }
   // Numbers again and resets the enforcement switches.
   void init();
   // Numbers again when the grid's node count changed since the last numbering; true then.
   bool update();
   bool ok() const;
 
-  GridFE& grid() { return mesh.getRef(); }
-  const GridFE& grid() const { return mesh.getRef(); }
+  GridFE& grid() { return mesh.ok() ? *mesh : fields->component(1).grid(); }
+  const GridFE& grid() const { return mesh.ok() ? *mesh : fields->component(1).grid(); }
   bool specialNumbering() const { return special; }
   bool generalNumbering() const { return !special; }
   int getNoDofPerNode() const { return ndof_per_node; }
   int getTotalNoDof() const { return ndofs; }
   int getTotalNoEqs() const { return neqs; }
   int getNoDofInElm(int e) const;
-  int getNoEqsInElm(int e) const { return getNoDofInElm(e); }
+  int getNoEqsInElm(int e) const { return special ? getNoDofInElm(e) : neqs_in_elm; }
   // The global unknown of local unknown i of element e (node by node, components innermost).
   int loc2glob(int e, int i) const {
+    if (!special)
+      return elm_table(e, i);
     if (ndof_per_node == 1)
       return mesh->loc2glob(e, i);
     const int m = ndof_per_node;
@@ -58,9 +72,9 @@ public:
   int loc2globDof(int e, int i) const { return loc2glob(e, i); }
   void loc2glob(VecSimple_int& v, int e) const;
   void loc2globDof(VecSimple_int& v, int e) const { loc2glob(v, e); }
-  int loc2globEqs(int e, int i) const { return loc2glob(e, i); }
-  void loc2globEqs(VecSimple_int& v, int e) const { loc2glob(v, e); }
-  int fields2dof(int n, int f) const { return (n - 1) * ndof_per_node + f; }
+  int loc2globEqs(int e, int i) const { return tf_in_use ? tf->loc2glob(e, i) : loc2glob(e, i); }
+  void loc2globEqs(VecSimple_int& v, int e) const;
+  int fields2dof(int n, int f) const { return special ? (n - 1) * ndof_per_node + f : f2d(n, f); }
   int globalDegFree(int n, int f) const { return fields2dof(n, f); }
   void dof2fields(int dof, int& n, int& f) const;
   // Changes with every numbering: caches derived from the numbering compare it.
@@ -102,6 +116,12 @@ public:
   void printEssBC(Os os, int level) const;
   void printNumbering(Os os) const;
 
+  // Copies between fields and the vector of unknowns.
+  void field2vec(const FieldFE& f, Vec_double& x) const;
+  void vec2field(const Vec_double& x, FieldFE& f) const;
+  void field2vec(const FieldsFE& f, Vec_double& x) const;
+  void vec2field(const Vec_double& x, FieldsFE& f) const;
+
   // Right-hand-side corrections and contribution counts collected while the vector is not
   // modified during assembly (one entry per dof).
   Vec_double b_mod;
@@ -120,8 +140,16 @@ public:
 
 private:
   void initSpecialNumbering();
+  void initGeneralNumbering();
 
+  Handle<FieldsFE> fields;
   Handle<GridFE> mesh;
+  Handle<BasisFuncGrid> tf;
+  bool tf_in_use = false;
+  int ndof_in_elm = 0, neqs_in_elm = 0; // general numbering: the same in every element
+  MatSimple_int elm_table;              // (element, local dof) -> dof
+  MatSimple_int f2d;                    // (basis node, field) -> dof, 0 where none
+  MatSimple_int d2f;                    // (dof, 1) field, (dof, 2) basis node
   int ndofs = 0, neqs = 0;
   int nno_at_numbering = 0;
   int ndof_per_node = 0;

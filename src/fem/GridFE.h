@@ -30,6 +30,7 @@ class ElmDef;
 class DegFreeFE;
 class FieldFE;
 class FieldsFunc;
+class FieldsFE;
 class Matrix_double;
 class Vector_double;
 template <class T> class SetDistinct;
@@ -200,6 +201,8 @@ public:
   void move(const Vec_double& v, int dir);
   void move(const GridFE& g);
   void move(FieldsFunc& f, double t);
+  // Coordinate j of node n += factor x (value of component j of u at node n).
+  void move(const FieldsFE& u, double factor);
 
   // --- lattice grids
   GridFE& operator=(const GridLattice& L);

@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/initQuvera.h"
 #include "fem/ElmDef.h"
+#include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
 #include "gen/FieldFunc.h"
 
@@ -357,6 +358,25 @@ void GridFE::move(const GridFE& g) {
   }
   if (&g != this)
     coor = g.coor;
+  endOfMove();
+}
+
+void GridFE::move(const FieldsFE& u, double factor) {
+  const char* where = "GridFE::move(FieldsFE&,real)";
+  if (u.getNoFields() < nsd_physical) {
+    errorFP(where, "the displacement has %d components, the grid %d space dimensions",
+            u.getNoFields(), nsd_physical);
+    return;
+  }
+  for (int j = 1; j <= nsd_physical; ++j)
+    if (u.component(j).getNoValues() < nno) {
+      errorFP(where, "component %d has %d values, the grid %d nodes", j,
+              u.component(j).getNoValues(), nno);
+      return;
+    }
+  for (int n = 1; n <= nno; ++n)
+    for (int j = 1; j <= nsd_physical; ++j)
+      coor(n, j) += factor * u.component(j).valueNode(n, -99999);
   endOfMove();
 }
 

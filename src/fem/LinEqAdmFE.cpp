@@ -165,8 +165,11 @@ void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
   const Matrix_prm_double& mp = mat_prm.mat(1, 1);
   const SparseDS* pattern = mp.sparse_adrs.ok() ? mp.sparse_adrs.getPtr() : nullptr;
   const GridFE& g = dof.grid();
-  const int per_elm = g.getMaxNoNodesInElm() * std::max(dof.getNoDofPerNode(), 1);
-  const int stride = per_elm * per_elm, nel = g.getNoElms();
+  const int nel = g.getNoElms();
+  const int stride = dof.specialNumbering()
+                         ? g.getMaxNoNodesInElm() * dof.getNoDofPerNode() * g.getMaxNoNodesInElm() *
+                               dof.getNoDofPerNode()
+                         : (nel > 0 ? dof.getNoDofInElm(1) * dof.getNoEqsInElm(1) : 0);
   if (pattern == cache_pattern && &dof == cache_dof && dof.numberingStamp() == cache_stamp &&
       stride == cache_stride && nel == cache_nel)
     return; // positions are checked on use, so a rebuilt pattern needs no reset

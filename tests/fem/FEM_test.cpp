@@ -117,7 +117,9 @@ TEST_F(FEMTest, LinearSolutionInEveryStorageAndSolver) {
       make(g, 4);
       PoissonSim sim(PoissonSim::LINEAR);
       Admin a(c.storage, c.solver, c.prec);
-      sim.setGrid(g);
+      // General sparse storage through a field's numbering (the structured offsets and the
+      // band width belong to the special numbering), the others through the special one.
+      sim.setGrid(g, std::string(c.storage) == "MatSparse");
       ReportCapture cap;
       ASSERT_TRUE(sim.solve(a.lineq)) << c.storage << " " << c.solver;
       EXPECT_LE(sim.maxNodalError(), 1e-10)

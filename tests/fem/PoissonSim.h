@@ -9,6 +9,7 @@
 #include "fem/DegFreeFE.h"
 #include "fem/ElmItgRules.h"
 #include "fem/FEM.h"
+#include "fem/FieldFE.h"
 #include "fem/FiniteElement.h"
 #include "fem/GridFE.h"
 #include "fem/LinEqAdmFE.h"
@@ -34,10 +35,16 @@ public:
     return std::sin(pi * x) * std::sin(pi * y);
   }
 
-  // Numbers the unknowns of g (one per node) and prescribes the boundary values.
-  void setGrid(GridFE& g) {
+  // Numbers the unknowns of g (one per node) and prescribes the boundary values; with general
+  // set, through a scalar field on g (the numbering follows the element loop).
+  void setGrid(GridFE& g, bool general = false) {
     grid.rebind(g);
-    dof.rebind(new DegFreeFE(g, 1));
+    if (general) {
+      field.rebind(new FieldFE(g, "u"));
+      dof.rebind(new DegFreeFE(*field));
+    } else {
+      dof.rebind(new DegFreeFE(g, 1));
+    }
     u.redim(dof->getTotalNoDof());
     u.fill(0.0);
     fillEssBC();
@@ -48,7 +55,7 @@ public:
     const GridFE& g = *grid;
     for (int n = 1; n <= g.getNoNodes(); ++n)
       if (g.boNode(n))
-        dof->fillEssBC(n, exact(solution, g.getCoor(n, 1), g.getCoor(n, 2)));
+        dof->fillEssBC(n, 1, exact(solution, g.getCoor(n, 1), g.getCoor(n, 2)));
   }
 
   void integrands(ElmMatVec& em, const FiniteElement& fe) override {
@@ -87,7 +94,7 @@ public:
         fe.update4nextItgPt();
         double uh = 0, gx = 0, gy = 0, ex = 0, ey = 0;
         for (int i = 1; i <= fe.getNoBasisFunc(); ++i) {
-          const double ui = u(grid->loc2glob(e, i));
+          const double ui = u(dof->loc2glob(e, i));
           uh += fe.N(i) * ui;
           gx += fe.dN(i, 1) * ui;
           gy += fe.dN(i, 2) * ui;
@@ -105,12 +112,14 @@ public:
   double maxNodalError() const {
     double m = 0;
     for (int n = 1; n <= grid->getNoNodes(); ++n)
-      m = std::max(m, std::fabs(u(n) - exact(solution, grid->getCoor(n, 1), grid->getCoor(n, 2))));
+      m = std::max(m, std::fabs(u(dof->fields2dof(n, 1)) -
+                                exact(solution, grid->getCoor(n, 1), grid->getCoor(n, 2))));
     return m;
   }
 
   Solution solution;
   Handle<GridFE> grid;
+  Handle_FieldFE field; // the unknown of the general numbering
   Handle_DegFreeFE dof;
   Vec_double u;
 };
