@@ -34,8 +34,6 @@ const MatrixRegistry& matrixRegistry() {
 }
 } // namespace
 
-Handle_Matrix_prm_double Matrix_prm_double::master(new Matrix_prm_double());
-
 Matrix_prm_double::Matrix_prm_double() : names(matrixRegistry().names()) {}
 
 Matrix_prm_double::Matrix_prm_double(const Matrix_prm_double& p) : Matrix_prm_double() {
@@ -46,27 +44,6 @@ Matrix_prm_double::~Matrix_prm_double() = default;
 
 Matrix_prm_double* Matrix_prm_double::clone() const {
   return new Matrix_prm_double();
-}
-
-Matrix_prm_double* Matrix_prm_double::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("Matrix_prm(Type)::construct",
-                 "cannot construct Matrix_prm(Type) object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
-}
-
-void Matrix_prm_double::registerPrmSubclass(Matrix_prm_double& p) {
-  master.rebind(&p);
-}
-
-void Matrix_prm_double::unregisterPrmSubclass() {
-  master.rebind(new Matrix_prm_double());
-}
-
-const StringList& Matrix_prm_double::hierStatic() {
-  return master->hier();
 }
 
 static const char* const unknown_storage = "The matrix storage scheme is not impl. (class \"%s\")";

@@ -5,6 +5,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "la/SparseDS.h"
@@ -15,11 +16,12 @@ class MenuSystem;
 class Matrix_prm_double;
 using Handle_Matrix_prm_double = Handle<Matrix_prm_double>;
 
-class Matrix_prm_double : public HandleId {
+class Matrix_prm_double : public HandleId, public PrmFamily<Matrix_prm_double> {
 protected:
   StringList names;
 
 public:
+  static constexpr const char* prmName = "Matrix_prm(Type)";
   String storage = "MatBand";
   bool symm_storage = false;
   int nrows = 0;
@@ -40,8 +42,6 @@ public:
   int ebe_block_columns = 0;
   bool ebe_flag = false;
 
-  static Handle_Matrix_prm_double master;
-
   Matrix_prm_double();
   Matrix_prm_double(const Matrix_prm_double& p);
   ~Matrix_prm_double() override;
@@ -50,11 +50,7 @@ public:
   virtual Matrix_double* createEmpty() const;
   virtual Matrix_double* create() const;
 
-  static Matrix_prm_double* construct();
-  static void registerPrmSubclass(Matrix_prm_double& p);
-  static void unregisterPrmSubclass();
   const StringList& hier() const { return names; }
-  static const StringList& hierStatic();
 
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }

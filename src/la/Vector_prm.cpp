@@ -21,8 +21,6 @@ const VectorRegistry& vectorRegistry() {
 }
 } // namespace
 
-Handle_Vector_prm_double Vector_prm_double::master(new Vector_prm_double());
-
 Vector_prm_double::Vector_prm_double() : names(vectorRegistry().names()) {}
 
 Vector_prm_double::Vector_prm_double(const Matrix_prm_double& m) : Vector_prm_double() {
@@ -37,27 +35,6 @@ Vector_prm_double::~Vector_prm_double() = default;
 
 Vector_prm_double* Vector_prm_double::clone() const {
   return new Vector_prm_double();
-}
-
-Vector_prm_double* Vector_prm_double::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("Vector_prm(Type)::construct",
-                 "cannot construct Vector_prm(Type) object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
-}
-
-void Vector_prm_double::registerPrmSubclass(Vector_prm_double& p) {
-  master.rebind(&p);
-}
-
-void Vector_prm_double::unregisterPrmSubclass() {
-  master.rebind(new Vector_prm_double());
-}
-
-const StringList& Vector_prm_double::hierStatic() {
-  return master->hier();
 }
 
 Vector_double* Vector_prm_double::create() const {

@@ -5,6 +5,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 #include "templates/Ptv.h"
@@ -14,11 +15,12 @@ class Matrix_prm_double;
 class Vector_prm_double;
 using Handle_Vector_prm_double = Handle<Vector_prm_double>;
 
-class Vector_prm_double : public HandleId {
+class Vector_prm_double : public HandleId, public PrmFamily<Vector_prm_double> {
 protected:
   StringList names;
 
 public:
+  static constexpr const char* prmName = "Vector_prm(Type)";
   String storage = "Vec";
   int nentries = 0;
   bool null_vector = false;
@@ -29,8 +31,6 @@ public:
   String index_set_storage;
   String index_set_string;
 
-  static Handle_Vector_prm_double master;
-
   Vector_prm_double();
   explicit Vector_prm_double(const Matrix_prm_double& m);
   Vector_prm_double(const Vector_prm_double& p);
@@ -39,11 +39,7 @@ public:
   virtual Vector_prm_double* clone() const;
   virtual Vector_double* create() const;
 
-  static Vector_prm_double* construct();
-  static void registerPrmSubclass(Vector_prm_double& p);
-  static void unregisterPrmSubclass();
   const StringList& hier() const { return names; }
-  static const StringList& hierStatic();
 
   void fill(const Matrix_prm_double& m);
   bool ok() const;

@@ -9,8 +9,6 @@
 #include "bt/bt1/Is_String.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-Handle_NonLinEqSolver_prm NonLinEqSolver_prm::master(new NonLinEqSolver_prm());
-
 NonLinEqSolver_prm::NonLinEqSolver_prm() : classNames(nonLinEqSolverRegistry().names()) {}
 
 NonLinEqSolver_prm::NonLinEqSolver_prm(const NonLinEqSolver_prm&) : HandleId() {
@@ -26,15 +24,6 @@ NonLinEqSolver_prm& NonLinEqSolver_prm::operator=(const NonLinEqSolver_prm&) {
 }
 
 NonLinEqSolver_prm::~NonLinEqSolver_prm() = default;
-
-NonLinEqSolver_prm* NonLinEqSolver_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("NonLinEqSolver_prm::construct",
-                 "cannot construct NonLinEqSolver_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
-}
 
 NonLinEqMethod NonLinEqSolver_prm::getMethod() const {
   const String& m = nonlinear_iteration_method;

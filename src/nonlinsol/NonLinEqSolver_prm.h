@@ -8,6 +8,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -22,11 +23,12 @@ using Handle_NonLinEqSolver_prm = Handle<NonLinEqSolver_prm>;
 using NonLinEqSolverRegistry = Registry<NonLinEqSolver, NonLinEqSolver_prm>;
 const NonLinEqSolverRegistry& nonLinEqSolverRegistry();
 
-class NonLinEqSolver_prm : public HandleId {
+class NonLinEqSolver_prm : public HandleId, public PrmFamily<NonLinEqSolver_prm> {
 protected:
   StringList classNames;
 
 public:
+  static constexpr const char* prmName = "NonLinEqSolver_prm";
   String nonlinear_iteration_method = "LinNonLin";
   int max_nonlinear_iterations = 6;
   double max_nonlinit_eps = 1e-4;
@@ -39,8 +41,6 @@ public:
   int adjustments = 0;
   SetOfNo_double lambda;
 
-  static Handle_NonLinEqSolver_prm master;
-
   NonLinEqSolver_prm();
   NonLinEqSolver_prm(const NonLinEqSolver_prm&);
   NonLinEqSolver_prm& operator=(const NonLinEqSolver_prm&);
@@ -51,11 +51,7 @@ public:
   // The method named by nonlinear_iteration_method, sharing this object; another name is fatal.
   virtual NonLinEqSolver* create() const;
 
-  static NonLinEqSolver_prm* construct();
-  static void registerPrmSubclass(NonLinEqSolver_prm& p) { master.rebind(p); }
-  static void unregisterPrmSubclass() { master.rebind(new NonLinEqSolver_prm()); }
   const StringList& hier() const { return classNames; }
-  static const StringList& hierStatic() { return master->hier(); }
 
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }

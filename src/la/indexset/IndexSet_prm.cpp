@@ -37,32 +37,6 @@ IndexSet_prm::IndexSet_prm() : index_set_storage("IndexSetBox") {
     hierList.append(l.name);
 }
 
-Handle_IndexSet_prm& IndexSet_prm::master() {
-  static Handle_IndexSet_prm m(new IndexSet_prm());
-  return m;
-}
-
-IndexSet_prm* IndexSet_prm::construct() {
-  if (!master().ok()) {
-    fatalerrorFP("IndexSet_prm::construct",
-                 "cannot construct IndexSet_prm object - master not created.");
-    return nullptr;
-  }
-  return master()->clone();
-}
-
-void IndexSet_prm::registerPrmSubclass(IndexSet_prm& p) {
-  master().rebind(p);
-}
-
-void IndexSet_prm::unregisterPrmSubclass() {
-  master().rebind(new IndexSet_prm());
-}
-
-const StringList& IndexSet_prm::hierStatic() {
-  return master()->hier();
-}
-
 IndexSet* IndexSet_prm::create() const {
   for (const IndexSetLine& l : indexSetTable)
     if (index_set_storage == l.name)

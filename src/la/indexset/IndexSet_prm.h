@@ -6,6 +6,7 @@
 #include "bt/HandleId.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
 
@@ -14,8 +15,9 @@ class MenuSystem;
 class IndexSet_prm;
 using Handle_IndexSet_prm = Handle<IndexSet_prm>;
 
-class IndexSet_prm : public HandleId {
+class IndexSet_prm : public HandleId, public PrmFamily<IndexSet_prm> {
 public:
+  static constexpr const char* prmName = "IndexSet_prm";
   IndexSet_prm();
   IndexSet_prm(const IndexSet_prm& p)
       : HandleId(), index_set_storage(p.index_set_storage), nsd(p.nsd),
@@ -27,12 +29,7 @@ public:
   // A new index set of the class index_set_storage; an unknown name is fatal.
   virtual IndexSet* create() const;
 
-  static IndexSet_prm* construct();
-  static void registerPrmSubclass(IndexSet_prm& p);
-  static void unregisterPrmSubclass();
-  static Handle_IndexSet_prm& master();
   const StringList& hier() const { return hierList; }
-  static const StringList& hierStatic();
 
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }

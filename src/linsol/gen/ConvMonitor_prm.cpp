@@ -33,8 +33,6 @@ const ConvMonitorRegistry& convMonitorRegistry() {
   return table;
 }
 
-Handle_ConvMonitor_prm ConvMonitor_prm::master(new ConvMonitor_prm());
-
 ConvMonitor_prm::ConvMonitor_prm() : names(convMonitorRegistry().names()) {}
 
 ConvMonitor_prm::~ConvMonitor_prm() = default;
@@ -42,15 +40,6 @@ ConvMonitor_prm::~ConvMonitor_prm() = default;
 ConvMonitor* ConvMonitor_prm::create() const {
   return convMonitorRegistry().create(*this, monitor_tp.c_str(), "ConvMonitor_prm::create",
                                       "Classname \"%s\" is not in ConvMonitor hierarchy.");
-}
-
-ConvMonitor_prm* ConvMonitor_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("ConvMonitor_prm::construct",
-                 "cannot construct ConvMonitor_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -22,11 +23,12 @@ using Handle_ConvMonitor_prm = Handle<ConvMonitor_prm>;
 using ConvMonitorRegistry = Registry<ConvMonitor, ConvMonitor_prm>;
 const ConvMonitorRegistry& convMonitorRegistry();
 
-class ConvMonitor_prm : public HandleId {
+class ConvMonitor_prm : public HandleId, public PrmFamily<ConvMonitor_prm> {
 protected:
   StringList names;
 
 public:
+  static constexpr const char* prmName = "ConvMonitor_prm";
   String monitor_tp = "CMRelResidual";
   Residual_type residual_tp = ORIGINAL_RES;
   double conv_tolerance = 1e-4;
@@ -42,17 +44,11 @@ public:
   double user_base = 1.0;
   Handle_LinEqVector ref_solution; // reference solution of the reference-solution monitors
 
-  static Handle_ConvMonitor_prm master;
-
   ConvMonitor_prm();
   ~ConvMonitor_prm() override;
   virtual ConvMonitor_prm* clone() const { return new ConvMonitor_prm(); }
   virtual ConvMonitor* create() const;
-  static ConvMonitor_prm* construct();
-  static void registerPrmSubclass(ConvMonitor_prm& m) { master.rebind(m); }
-  static void unregisterPrmSubclass() { master.rebind(new ConvMonitor_prm()); }
   const StringList& hier() const { return names; }
-  static const StringList& hierStatic() { return master->hier(); }
 
   static void defineStatic(MenuSystem& menu, int level);
   static void defineStatic(MenuSystem& menu, int level, int no);

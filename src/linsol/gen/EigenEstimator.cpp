@@ -41,8 +41,6 @@ const EigenEstimatorRegistry& eigenEstimatorRegistry() {
   return table;
 }
 
-Handle_EigenEstimator_prm EigenEstimator_prm::master(new EigenEstimator_prm());
-
 EigenEstimator_prm::EigenEstimator_prm() : classNames(eigenEstimatorRegistry().names()) {}
 
 EigenEstimator_prm::~EigenEstimator_prm() = default;
@@ -54,13 +52,4 @@ bool EigenEstimator_prm::knows(const String& name) const {
 EigenEstimator* EigenEstimator_prm::create() const {
   return eigenEstimatorRegistry().create(*this, classname.c_str(), "EigenEstimator_prm::create",
                                          "Classname \"%s\" is not in EigenEstimator hierarchy.");
-}
-
-EigenEstimator_prm* EigenEstimator_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("EigenEstimator_prm::construct",
-                 "cannot construct EigenEstimator_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
 }

@@ -6,6 +6,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -44,14 +45,14 @@ using Handle_EigenEstimator_prm = Handle<EigenEstimator_prm>;
 using EigenEstimatorRegistry = Registry<EigenEstimator, EigenEstimator_prm>;
 const EigenEstimatorRegistry& eigenEstimatorRegistry();
 
-class EigenEstimator_prm : public HandleId {
+class EigenEstimator_prm : public HandleId, public PrmFamily<EigenEstimator_prm> {
 protected:
   StringList classNames;
 
 public:
+  static constexpr const char* prmName = "EigenEstimator_prm";
   String classname = "EigenEstCG";
   String creator = "unknown";
-  static Handle_EigenEstimator_prm master;
 
   EigenEstimator_prm();
   ~EigenEstimator_prm() override;
@@ -59,9 +60,5 @@ public:
   virtual EigenEstimator* create() const;
   // Whether create() knows the name (solvers without an estimator ask before creating one).
   bool knows(const String& name) const;
-  static EigenEstimator_prm* construct();
-  static void registerPrmSubclass(EigenEstimator_prm& p) { master.rebind(p); }
-  static void unregisterPrmSubclass() { master.rebind(new EigenEstimator_prm()); }
   const StringList& hier() const { return classNames; }
-  static const StringList& hierStatic() { return master->hier(); }
 };

@@ -274,8 +274,6 @@ const LinEqCommBlkRegistry& linEqCommBlkRegistry() {
   return table;
 }
 
-Handle_LinEqCommBlk_prm LinEqCommBlk_prm::master(new LinEqCommBlk_prm());
-
 LinEqCommBlk_prm::LinEqCommBlk_prm() : names(linEqCommBlkRegistry().names()) {}
 
 LinEqCommBlk_prm::~LinEqCommBlk_prm() = default;
@@ -283,13 +281,4 @@ LinEqCommBlk_prm::~LinEqCommBlk_prm() = default;
 LinEqCommBlk* LinEqCommBlk_prm::create() const {
   return linEqCommBlkRegistry().create(*this, classname.c_str(), "LinEqCommBlk_prm::create",
                                        "Classname \"%s\" is not in LinEqCommBlk hierarchy.");
-}
-
-LinEqCommBlk_prm* LinEqCommBlk_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("LinEqCommBlk_prm::construct",
-                 "cannot construct LinEqCommBlk_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
 }

@@ -8,6 +8,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -103,21 +104,17 @@ using Handle_LinEqCommBlk_prm = Handle<LinEqCommBlk_prm>;
 using LinEqCommBlkRegistry = Registry<LinEqCommBlk, LinEqCommBlk_prm>;
 const LinEqCommBlkRegistry& linEqCommBlkRegistry();
 
-class LinEqCommBlk_prm : public HandleId {
+class LinEqCommBlk_prm : public HandleId, public PrmFamily<LinEqCommBlk_prm> {
   StringList names;
 
 public:
+  static constexpr const char* prmName = "LinEqCommBlk_prm";
   String classname = "LinEqCommBlk";
   String solverId = "unknown";
-  static Handle_LinEqCommBlk_prm master;
 
   LinEqCommBlk_prm();
   ~LinEqCommBlk_prm() override;
   virtual LinEqCommBlk_prm* clone() const { return new LinEqCommBlk_prm(); }
   virtual LinEqCommBlk* create() const;
-  static LinEqCommBlk_prm* construct();
-  static void registerPrmSubclass(LinEqCommBlk_prm& m) { master.rebind(m); }
-  static void unregisterPrmSubclass() { master.rebind(new LinEqCommBlk_prm()); }
   const StringList& hier() const { return names; }
-  static const StringList& hierStatic() { return master->hier(); }
 };

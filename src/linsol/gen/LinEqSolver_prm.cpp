@@ -8,20 +8,9 @@
 #include "linsol/gen/LinEqSolver.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-Handle_LinEqSolver_prm LinEqSolver_prm::master(new LinEqSolver_prm());
-
 LinEqSolver_prm::LinEqSolver_prm() : classNames(linEqSolverRegistry().names()) {}
 
 LinEqSolver_prm::~LinEqSolver_prm() = default;
-
-LinEqSolver_prm* LinEqSolver_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("LinEqSolver_prm::construct",
-                 "cannot construct LinEqSolver_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
-}
 
 namespace {
 struct SolverItem {

@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -20,11 +21,12 @@ using Handle_LinEqSolver_prm = Handle<LinEqSolver_prm>;
 using LinEqSolverRegistry = Registry<LinEqSolver, LinEqSolver_prm>;
 const LinEqSolverRegistry& linEqSolverRegistry();
 
-class LinEqSolver_prm : public HandleId {
+class LinEqSolver_prm : public HandleId, public PrmFamily<LinEqSolver_prm> {
 protected:
   StringList classNames;
 
 public:
+  static constexpr const char* prmName = "LinEqSolver_prm";
   String solver_classname = "GaussElim";
   PivotType pivot_tp = NO_PIVOT;
   int nsearchvec = 5;
@@ -38,18 +40,12 @@ public:
   bool estimate_eigvals = false;
   int update_frequency = -1;
 
-  static Handle_LinEqSolver_prm master;
-
   LinEqSolver_prm();
   ~LinEqSolver_prm() override;
   virtual LinEqSolver_prm* clone() const { return new LinEqSolver_prm(); }
   // The solver named by solver_classname, sharing this parameter object; another name is fatal.
   virtual LinEqSolver* create() const;
-  static LinEqSolver_prm* construct();
-  static void registerPrmSubclass(LinEqSolver_prm& p) { master.rebind(p); }
-  static void unregisterPrmSubclass() { master.rebind(new LinEqSolver_prm()); }
   const StringList& hier() const { return classNames; }
-  static const StringList& hierStatic() { return master->hier(); }
 
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }

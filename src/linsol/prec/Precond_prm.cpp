@@ -17,8 +17,6 @@ void PrecAction::matAction(LinEqMatrix&, LinEqVector&, LinEqVector&, TransposeMo
   fatalerrorFP("PrecAction::matAction", "Not impl. in subclass.");
 }
 
-Handle_Precond_prm Precond_prm::master(new Precond_prm());
-
 Precond_prm::Precond_prm() : names(precondRegistry().names()) {}
 
 Precond_prm::~Precond_prm() = default;
@@ -35,15 +33,6 @@ Precond_prm& Precond_prm::operator=(const Precond_prm& p) {
   inner_steps = p.inner_steps;
   prec_action = p.prec_action;
   return *this;
-}
-
-Precond_prm* Precond_prm::construct() {
-  if (!master.ok()) {
-    fatalerrorFP("Precond_prm::construct",
-                 "cannot construct Precond_prm object - master not created.");
-    return nullptr;
-  }
-  return master->clone();
 }
 
 void Precond_prm::defineStatic(MenuSystem& menu, int level) {

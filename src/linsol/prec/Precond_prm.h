@@ -7,6 +7,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/PrmFamily.h"
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
@@ -33,11 +34,12 @@ using Handle_Precond_prm = Handle<Precond_prm>;
 using PrecondRegistry = Registry<Precond, Precond_prm>;
 const PrecondRegistry& precondRegistry();
 
-class Precond_prm : public HandleId {
+class Precond_prm : public HandleId, public PrmFamily<Precond_prm> {
 protected:
   StringList names;
 
 public:
+  static constexpr const char* prmName = "Precond_prm";
   String preconditioner = "PrecNone";
   bool left_prec = true;
   bool auto_init = true;
@@ -47,8 +49,6 @@ public:
   int inner_steps = 1;
   Handle_PrecAction prec_action; // set directly by the program that supplies an action
 
-  static Handle_Precond_prm master;
-
   Precond_prm();
   Precond_prm(const Precond_prm&) = delete;
   ~Precond_prm() override;
@@ -56,11 +56,7 @@ public:
   virtual Precond_prm* clone() const { return new Precond_prm(); }
   // The preconditioner named by `preconditioner`, sharing this object; another name is fatal.
   virtual Precond* create() const;
-  static Precond_prm* construct();
-  static void registerPrmSubclass(Precond_prm& p) { master.rebind(p); }
-  static void unregisterPrmSubclass() { master.rebind(new Precond_prm()); }
   const StringList& hier() const { return names; }
-  static const StringList& hierStatic() { return master->hier(); }
 
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) const { defineStatic(menu, level); }
