@@ -4,6 +4,7 @@
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
+#include "fem/FEM.h"
 #include "fem/FieldFE.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -117,7 +118,7 @@ bool FiniteElement::ok() const {
 
 // ------------------------------------------------------------------------- loading elements
 
-bool FiniteElement::redim(int e, FEM*) {
+bool FiniteElement::redim(int e, FEM* fem) {
   if (e == elm_no)
     return false;
   const GridFE& g = bfnodes->grid();
@@ -143,6 +144,9 @@ bool FiniteElement::redim(int e, FEM*) {
         fatalerrorFP("FiniteElement:.refill(int)", "internal error.");
       return changed;
     }
+    // Element types with parameters of the application are completed by the simulator.
+    if (fem && elmdefs->applicationDepPrms())
+      fem->customizeElmDef(elmdefs.getRef(), bfnodes->getElmType(e));
     new_elm_type = true;
   }
   g.getElmCoor(elm_coor, e);

@@ -43,6 +43,8 @@ public:
   bool ok() const;
 
   // --- loading an element (true when the element type changed)
+  // An element type with parameters of the application (ElmDef::applicationDepPrms) is passed
+  // to fem's customizeElmDef each time it is looked up, when fem is given.
   bool redim(int e, FEM* fem = nullptr);
   bool refill(int e, FEM* fem, bool geometry_only = true, bool refill_rules = true);
   bool refill(int e, ElmItgRules& rules, bool refill_rules = true);

@@ -10,6 +10,8 @@
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
 #include "fem/AssemblyTestUtil.h"
+#include "fem/ElmDef_prm.h"
+#include "fem/ElmT3n2D.h"
 #include "fem/FEM.h"
 #include "fem/LinEqAdmFE.h"
 #include "fem/PoissonSim.h"
@@ -228,4 +230,64 @@ TEST_F(FEMTest, OptimizeOptionAndAGridWithoutElements) {
       << out.text();
   for (const auto& r : cap.reports())
     EXPECT_EQ(r.kind, ReportCapture::ERROR) << r.location << ": " << r.text;
+}
+
+namespace {
+
+// A linear triangle whose parameters the application sets, made by a toolbox's element
+// factory in place of the catalogue's triangle.
+struct AppTriangle : ElmT3n2D {
+  bool applicationDepPrms() override { return true; }
+};
+struct AppElmDef_prm : ElmDef_prm {
+  ElmDef_prm* clone() const override { return new AppElmDef_prm(); }
+  ElmDef* create() const override { return type == 9 ? new AppTriangle() : ElmDef_prm::create(); }
+};
+
+// Records the element types it was asked to complete.
+struct Customizer : FEM {
+  std::vector<std::string> names;
+  std::vector<const ElmDef*> defs;
+  void customizeElmDef(ElmDef& def, const String& name) override {
+    names.push_back(name.c_str());
+    defs.push_back(&def);
+  }
+};
+
+} // namespace
+
+// An element type with application parameters is handed to the simulator whenever the context
+// looks the type up; catalogue types, loads without a simulator and the loads that attach rules
+// are not; the base simulator refuses the call.
+TEST_F(FEMTest, ElementTypesWithApplicationParametersAreCompletedByTheSimulator) {
+  GridFE g;
+  asmtest::triGrid(g, 2, 1);
+  AppElmDef_prm toolbox;
+  ElmDef_prm::registerPrmSubclass(toolbox);
+  FiniteElement fe(g, true);
+  ElmDef_prm::unregisterPrmSubclass();
+  FiniteElement catalogue(g, true);
+  Customizer sim;
+  fe.redim(1, &sim);
+  ASSERT_EQ(sim.names, std::vector<std::string>{"ElmT3n2D"});
+  EXPECT_EQ(sim.defs[0], &fe.getElmDef());
+  for (int e = 2; e <= g.getNoElms(); ++e)
+    fe.redim(e, &sim); // one element type: looked up once
+  EXPECT_EQ(sim.names.size(), 1u);
+  fe.init();
+  fe.redim(3, nullptr);
+  EXPECT_EQ(sim.names.size(), 1u);
+  fe.init();
+  fe.refill(2, &sim, true, true);
+  EXPECT_EQ(sim.names.size(), 2u);
+  catalogue.redim(1, &sim);
+  EXPECT_EQ(sim.names.size(), 2u);
+
+  struct Plain : FEM {
+  } plain;
+  fe.init();
+  ReportCapture cap;
+  EXPECT_THROW(fe.redim(1, &plain), QvException);
+  EXPECT_EQ(cap.last().location, "FEM::customizeElmDef");
+  EXPECT_EQ(cap.last().text, "Must be implemented in the application class, derived from FEM.");
 }
