@@ -6,6 +6,7 @@
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
 #include "fem/FEM.h"
+#include "fem/MxMapping.h"
 
 namespace {
 // A finite-element grid that carries a lattice and has a uniform mesh.
@@ -39,7 +40,8 @@ FieldFE::FieldFE(const FieldFE&) : HandleId(), FieldWithPtValues(nullptr) {
 }
 
 FieldFE::~FieldFE() {
-  // The evaluator and the basis grid go before the grid they refer to.
+  // The evaluators and the basis grid go before the grid they refer to.
+  mapping.detach();
   fe_own.detach();
   bfnodes.detach();
 }
@@ -119,6 +121,7 @@ bool FieldFE::reallocate(const GridFE& grid, const Vec_double* values, const Bas
     }
   }
   fe_own.rebind(new FiniteElement(bfnodes.getRef()));
+  mapping.detach();
   fieldScale.attach(nodal_values.getRef());
   pt_eval_counter = 0;
   renumbered = false;
@@ -325,6 +328,7 @@ void FieldFE::precompute4interpolation(const FiniteElement& fe) {
   const int e = fe.getElmNo();
   cached_elm = e;
   cached_nbf = fe.getNoBasisFunc();
+  mixed_mapping = fe.getElmDef().useMxMapping();
   diff_bfg = false;
   diff_grid = false;
   const BasisFuncGrid& fb = fe.grid4basisFunc();
@@ -361,6 +365,17 @@ void FieldFE::precompute4interpolation(const FiniteElement& fe) {
 double FieldFE::valueFEM(const FiniteElement& fe, double) {
   if (cached_elm != fe.getElmNo() || !FEM::optimize)
     precompute4interpolation(fe);
+  if (!diff_bfg && mixed_mapping) {
+    // Vector side elements: the basis functions under the mixed mapping, made at first use.
+    if (!mapping.ok())
+      mapping.rebind(new MxMapping(fe));
+    MxMapping& m = mapping.getRef();
+    const double* l = local_values.getPtr0() - 1;
+    double s = 0;
+    for (int i = 1; i <= cached_nbf; ++i)
+      s += m.N(fe, i) * l[i];
+    return s;
+  }
   if (!diff_bfg) {
     const double* l = local_values.getPtr0() - 1;
     const Vec_double& N = fe.N();

@@ -18,6 +18,7 @@
 
 class FieldFunc;
 class FieldLattice;
+class MxMapping;
 
 class FieldFE : public FieldWithPtValues {
 public:
@@ -145,6 +146,8 @@ protected:
   int pt_eval_counter = 0;
   bool renumbered = false;
   long gathers = 0;
+  bool mixed_mapping = false; // the cached element's basis needs the mixed mapping
+  Handle<MxMapping> mapping;  // made at the first evaluation of such an element
 };
 
 using Handle_FieldFE = Handle<FieldFE>;

@@ -130,6 +130,55 @@ TEST(FieldFE, LinearFieldOnBoxGridAndSideMidpoints) {
   checkLinear(w, fb);
 }
 
+// Fields of the vector side elements go through the mixed mapping, which leaves the values of
+// one component as they are: the sum of the values of the element's sides times the side
+// functions of the reference triangle, (-xi, sqrt2 xi, 1 - xi) for u and (1 - eta, sqrt2 eta,
+// -eta) for v; in the element, through the element number and at a global point alike.
+TEST(FieldFE, VectorSideElementsThroughTheMixedMapping) {
+  struct Case {
+    const char* type;
+    double (*phi)(int i, double xi, double eta);
+  } const cases[] = {{"ElmT3gn3bn2Du",
+                      [](int i, double xi, double) {
+                        return i == 1 ? -xi : i == 2 ? std::sqrt(2.0) * xi : 1 - xi;
+                      }},
+                     {"ElmT3gn3bn2Dv", [](int i, double, double eta) {
+                        return i == 1 ? 1 - eta : i == 2 ? std::sqrt(2.0) * eta : -eta;
+                      }}};
+  GridFE g;
+  distortedTriangles(g, 3);
+  for (const Case& c : cases)
+    for (bool optimize : {false, true}) {
+      SCOPED_TRACE(std::string(c.type) + (optimize ? " optimized" : ""));
+      qvtest::SetForScope<bool> opt(FEM::optimize, optimize);
+      BasisFuncGrid b(g);
+      b.setElmType(String(c.type));
+      FieldFE w(b, "w");
+      ASSERT_EQ(w.getNoValues(), b.getTotalNoDof());
+      for (int i = 1; i <= w.getNoValues(); ++i)
+        w.values()(i) = std::sin(1.3 * i) + 0.5;
+      FiniteElement fe(b);
+      Mat_double X;
+      for (int e : {1, 8, 13, 18}) {
+        fe.refill(e, nullptr, true, true);
+        g.getElmCoor(X, e);
+        for (const auto& p : {std::pair(0.2, 0.3), std::pair(0.6, 0.1), std::pair(0.25, 0.7)}) {
+          const double xi = p.first, eta = p.second;
+          double expected = 0;
+          for (int i = 1; i <= 3; ++i)
+            expected += w.values()(b.loc2glob(e, i)) * c.phi(i, xi, eta);
+          const Ptv0ddouble local(xi, eta);
+          fe.setLocalEvalPt(local);
+          EXPECT_NEAR(w.valueFEM(fe), expected, 1e-14) << "element " << e;
+          EXPECT_NEAR(w.valueElm(e, local), expected, 1e-14);
+          const Ptv0ddouble x(X(1, 1) + xi * (X(2, 1) - X(1, 1)) + eta * (X(3, 1) - X(1, 1)),
+                              X(1, 2) + xi * (X(2, 2) - X(1, 2)) + eta * (X(3, 2) - X(1, 2)));
+          EXPECT_NEAR(w.valuePt(x), expected, 1e-12);
+        }
+      }
+    }
+}
+
 TEST(FieldFE, SecondDerivativesOfQuadratic) {
   // Six-node triangles with straight sides reproduce x^2 - 3xy + 2y^2 exactly.
   GridFE g;
