@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "fem/ElmDef.h"
+#include "fem/FieldsFE.h"
 
 BasisFuncGrid::BasisFuncGrid() {
   if (verbose > 3)
@@ -86,6 +87,19 @@ void BasisFuncGrid::setElmType(const String&, const String& basis_type) {
 
 void BasisFuncGrid::setElmType(const String& basis_type) {
   setElmType(basis_type, basis_type);
+}
+
+template <class At> void BasisFuncGrid::forEachBasisNode(At&& at) const {
+  const int nel = grid_->getNoElms();
+  std::vector<char> seen(static_cast<size_t>(nno) + 1, 0);
+  for (int e = 1; e <= nel; ++e)
+    for (int i = 1; i <= nne; ++i) {
+      const int n = nodel(e, i);
+      if (seen[n])
+        continue;
+      seen[n] = 1;
+      at(n, e, i);
+    }
 }
 
 void BasisFuncGrid::generateMesh() {
@@ -207,17 +221,11 @@ void BasisFuncGrid::generateMesh() {
   }
 
   coor.redim(nno, dim);
-  std::vector<char> placed(static_cast<size_t>(nno) + 1, 0);
-  for (int e = 1; e <= nel; ++e)
-    for (int i = 1; i <= nne; ++i) {
-      const int n = nodel(e, i);
-      if (placed[n])
-        continue;
-      placed[n] = 1;
-      const double* p = &pos[(static_cast<size_t>(e - 1) * nne + (i - 1)) * dim];
-      for (int d = 1; d <= dim; ++d)
-        coor(n, d) = p[d - 1];
-    }
+  forEachBasisNode([&](int n, int e, int i) {
+    const double* p = &pos[(static_cast<size_t>(e - 1) * nne + (i - 1)) * dim];
+    for (int d = 1; d <= dim; ++d)
+      coor(n, d) = p[d - 1];
+  });
   if (!essbind.ok())
     essbind.rebind(new Indicators());
   fillIndicators(essbind.getRef());
@@ -373,6 +381,47 @@ void BasisFuncGrid::move(bool coordinates_not_needed) {
   }
   generateMesh();
   moved_ = false;
+}
+
+void BasisFuncGrid::move(const FieldsFE& u, double factor) {
+  const char* where = "BasisFuncGrid::move";
+  isToBeChanged();
+  if (isoparametric_)
+    return; // the coordinates are the geometry grid's
+  if (moved_) {
+    errorFP(where, "move(bool) has been called, but the coordinates of this\nBasisFuncGrid object "
+                   "were NOT moved (for efficiency reasons).\nMoving them now does not make "
+                   "sense. Do not mix this move\nfunction with move(true) calls.");
+    return;
+  }
+  if (!u.ok()) {
+    fatalerrorFP(where, "displacement is not ok");
+    return;
+  }
+  if (nsd != u.getNoFields()) {
+    fatalerrorFP(where, "nsd=%d, no fields=%d - inconsistency!", nsd, u.getNoFields());
+    return;
+  }
+  FieldsFE& disp = const_cast<FieldsFE&>(u);
+  for (int j = 1; j <= nsd; ++j)
+    if (&disp.component(j).grid() != grid_.getPtr()) {
+      errorFP(where,
+              "displacement component %d is not a field on the geometry grid of this "
+              "BasisFuncGrid; nothing is moved",
+              j);
+      return;
+    }
+  // Each basis node moves by the displacement at its place, evaluated in the first element that
+  // holds it (on any basis of the displacement, the same place as the moved geometry maps it to
+  // when the displacement is the one that moved the grid's nodes).
+  ElmDef& def = basisDef();
+  std::vector<Ptv0ddouble> local(static_cast<size_t>(nne));
+  for (int i = 1; i <= nne; ++i)
+    local[i - 1] = def.getLocalBasisCoor(i);
+  forEachBasisNode([&](int n, int e, int i) {
+    for (int j = 1; j <= nsd; ++j)
+      coor(n, j) += factor * disp.component(j).valueElm(e, local[i - 1]);
+  });
 }
 
 // ------------------------------------------------------------------------------- queries

@@ -17,6 +17,8 @@
 #include "templates/Ptv.h"
 #include "templates/VecSimple.h"
 
+class FieldsFE;
+
 class BasisFuncGrid : public GridWithPts {
 public:
   static constexpr const char* type_info = "BasisFuncGrid";
@@ -62,6 +64,10 @@ public:
   bool notEqual(const BasisFuncGrid& b) const;
   void attachScale(const SpaceTimeScale& s);
   void move(bool coordinates_not_needed);
+  // Every basis-function node moves by factor times the displacement u (one component per
+  // space dimension, fields on the geometry grid) at the node; the geometry grid is moved by
+  // its own move.
+  void move(const FieldsFE& u, double factor);
 
   // --- queries
   GridFE& grid() { return grid_.getRef(); }
@@ -110,6 +116,9 @@ private:
   // node2dof_arr from the element tables; false (reported) when they disagree.
   bool rebuildNode2Dof();
   void clearOwnData();
+  // at(n, e, i) once for every basis-function node n, with the first element e (and its local
+  // node i) that holds it.
+  template <class At> void forEachBasisNode(At&& at) const;
 
   Handle_GridFE grid_;
   bool isoparametric_ = true;

@@ -1,6 +1,7 @@
 // The grid of basis-function nodes: isoparametric grids answered by the geometry grid, the
 // numbering of nodes at side midpoints over two triangles, indicators of side nodes, the text
-// form read back (with the node-to-dof table rebuilt) and the reader's refusals.
+// form read back (with the node-to-dof table rebuilt) and the reader's refusals; nodes moved
+// with a displacement field.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,7 +11,9 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "fem/FieldsFE.h"
 #include "fem/GridFETestUtil.h"
+#include "fem/SimplexGridUtil.h"
 #include "fem/grid/BasisFuncGrid.h"
 
 using gridtest::twoTriangles;
@@ -195,4 +198,99 @@ TEST(BasisFuncGrid, BasisTypeOnAnotherGeometryIsRefused) {
   EXPECT_EQ(cap.last().location, "BasisFuncGrid::setElmType");
   EXPECT_TRUE(b.isoparametric());
   EXPECT_EQ(b.getTotalNoDof(), 9);
+}
+
+namespace {
+
+// Displacements of the nodes: an affine one and one that is not.
+Ptv0ddouble affine(const Ptv0ddouble& x) {
+  return Ptv0ddouble(0.1 + 0.2 * x(1) - 0.1 * x(2), -0.05 + 0.1 * x(1) + 0.3 * x(2));
+}
+Ptv0ddouble curved(const Ptv0ddouble& x) {
+  return Ptv0ddouble(0.1 * std::sin(3 * x(2)), 0.2 * x(1) * x(1));
+}
+
+} // namespace
+
+// The grid and its basis-function grid moved by one nodal displacement field: the basis nodes
+// land where a basis-function grid made anew over the moved grid has them, and an affine
+// displacement moves each of them by its own value there.
+TEST(BasisFuncGrid, MovedWithTheGridByADisplacementField) {
+  for (const char* type : {"ElmT3gn3bn2D", "ElmT3gn4bn2D"})
+    for (auto displacement : {affine, curved}) {
+      SCOPED_TRACE(type);
+      GridFE g;
+      simplextest::triangles(g, 3, 2, 0.25, 7);
+      BasisFuncGrid b(g);
+      b.setElmType(String(type));
+      ASSERT_FALSE(b.isoparametric());
+      FieldsFE u(g, "u");
+      for (int n = 1; n <= g.getNoNodes(); ++n)
+        for (int j = 1; j <= 2; ++j)
+          u(j).values()(n) = displacement(g.getCoor(n))(j);
+      const int nno = b.getNoNodes();
+      std::vector<Ptv0ddouble> before;
+      for (int n = 1; n <= nno; ++n)
+        before.push_back(b.getCoor(n));
+      g.move(u, 0.5);
+      b.move(u, 0.5);
+      BasisFuncGrid fresh(g);
+      fresh.setElmType(String(type));
+      ASSERT_EQ(fresh.getNoNodes(), nno);
+      for (int n = 1; n <= nno; ++n)
+        for (int j = 1; j <= 2; ++j) {
+          EXPECT_NEAR(b.getCoor(n, j), fresh.getCoor(n, j), 1e-14) << "node " << n;
+          if (displacement == affine)
+            EXPECT_NEAR(b.getCoor(n, j), before[n - 1](j) + 0.5 * affine(before[n - 1])(j), 1e-14);
+        }
+      EXPECT_FALSE(b.moved());
+    }
+}
+
+// Isoparametric grids have no coordinates of their own to move; stale coordinates, an empty
+// displacement, one of another dimension and one on another grid are refused.
+TEST(BasisFuncGrid, MovesThatAreRefused) {
+  GridFE g = twoTriangles();
+  FieldsFE u(g, "u");
+  u.fill(1.0);
+  BasisFuncGrid iso(g);
+  iso.move(u, 2.0);
+  EXPECT_EQ(iso.getCoor(3, 1), g.getCoor(3, 1));
+
+  BasisFuncGrid b(g);
+  sideMidpoints(b);
+  const Ptv0ddouble first = b.getCoor(1);
+  b.move(true);
+  {
+    ReportCapture cap;
+    b.move(u, 1.0);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "BasisFuncGrid::move");
+    EXPECT_EQ(cap.last().text.substr(0, 49), "move(bool) has been called, but the coordinates o");
+  }
+  b.move(false);
+  FieldsFE empty;
+  {
+    ReportCapture cap;
+    EXPECT_THROW(b.move(empty, 1.0), QvException);
+    EXPECT_EQ(cap.reports()[0].text.substr(0, 34), "The vector field is completely emp");
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, "displacement is not ok");
+  }
+  FieldsFE three(g, 3, "w");
+  {
+    ReportCapture cap;
+    EXPECT_THROW(b.move(three, 1.0), QvException);
+    EXPECT_EQ(cap.last().text, "nsd=2, no fields=3 - inconsistency!");
+  }
+  GridFE other = twoTriangles();
+  FieldsFE elsewhere(other, "v");
+  {
+    ReportCapture cap;
+    b.move(elsewhere, 1.0);
+    EXPECT_EQ(cap.last().text, "displacement component 1 is not a field on the geometry grid of "
+                               "this BasisFuncGrid; nothing is moved");
+  }
+  EXPECT_EQ(b.getCoor(1), first);
 }
