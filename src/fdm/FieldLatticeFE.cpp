@@ -1,9 +1,12 @@
 #include "fdm/FieldLatticeFE.h"
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "fdm/FieldLattice.h"
+#include "fdm/FieldsLattice.h"
 #include "fdm/GridLattice.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
 #include "fem/FiniteElement.h"
 #include "fem/GridFE.h"
 #include "gen/FieldAtElement.h"
@@ -26,6 +29,43 @@ bool assignable(const GridLattice& lattice) {
   for (int d = 1; d <= lattice.getNoSpaceDim(); ++d)
     if (lattice.getBase(d) != 1)
       return false;
+  return true;
+}
+
+// The values of the lattice points, ghost values left out, in lattice point order (an array of
+// the lattice's shape, which a grid that keeps the lattice views as such).
+Handle<ArrayGen_double> pointValues(const FieldLattice& field) {
+  const GridLattice& lattice = field.grid();
+  Handle<ArrayGen_double> values(new ArrayGen_double(lattice.getNoGridPoints()));
+  Vec_double& v = values.getRef();
+  const int nno = lattice.getNoPoints();
+  for (int n = 1; n <= nno; ++n)
+    v(n) = field.valuePoint(n);
+  return values;
+}
+
+// Whether every component of fields is present and on a lattice of component 1's points;
+// reported under where otherwise.
+bool componentsOnOneLattice(const FieldsLattice& fields, const char* where) {
+  const int n = fields.getNoFields();
+  if (n < 1) {
+    errorFP(where, "The vector field has no components");
+    return false;
+  }
+  for (int i = 1; i <= n; ++i)
+    if (!fields.getFieldBase(i)) {
+      errorFP(where, "Component %d of the vector field is missing", i);
+      return false;
+    }
+  const GridLattice& first = fields(1).grid();
+  for (int i = 2; i <= n; ++i) {
+    const GridLattice& l = fields(i).grid();
+    if (&l != &first && (l.getNoSpaceDim() != first.getNoSpaceDim() ||
+                         l.getNoGridPoints() != first.getNoGridPoints())) {
+      errorFP(where, "Component %d is not on the lattice of component 1", i);
+      return false;
+    }
+  }
   return true;
 }
 } // namespace
@@ -69,16 +109,59 @@ void lattice2fe(const FieldLattice& field, FieldFE& fefield) {
     fefield = field;
     return;
   }
-  // The values of the lattice points, ghost values left out, in lattice point order (an array
-  // of the lattice's shape, which a grid that keeps the lattice views as such).
-  Handle<ArrayGen_double> values(new ArrayGen_double(lattice.getNoGridPoints()));
-  Vec_double& v = values.getRef();
-  const int nno = lattice.getNoPoints();
-  for (int n = 1; n <= nno; ++n)
-    v(n) = field.valuePoint(n);
+  Handle<ArrayGen_double> values = pointValues(field);
   Handle_GridFE grid(new GridFE());
   lattice2fe(lattice, grid.getRef());
   fefield.redim(grid.getRef(), values.getRef(), field.getFieldname().c_str());
+}
+
+namespace {
+// The vector conversion; false (reported) when fields cannot be converted and fefields was left
+// as it was.
+bool convert(const FieldsLattice& fields, FieldsFE& fefields) {
+  if (!componentsOnOneLattice(fields, "lattice2fe"))
+    return false;
+  // Component 1's conversion makes the grid that every component lives on.
+  Handle_FieldFE first(new FieldFE());
+  lattice2fe(fields(1), first.getRef());
+  const GridFE& grid = first->grid();
+  const int n = fields.getNoFields();
+  fefields.redim(n, fields.getFieldname().c_str());
+  fefields.attach(first.getRef(), 1);
+  for (int i = 2; i <= n; ++i) {
+    const Handle<ArrayGen_double> values = pointValues(fields(i));
+    Handle_FieldFE c(new FieldFE(grid, values.getRef(), fields(i).getFieldname().c_str()));
+    fefields.attach(c.getRef(), i);
+  }
+  return true;
+}
+} // namespace
+
+void lattice2fe(const FieldsLattice& fields, FieldsFE& fefields) {
+  convert(fields, fefields);
+}
+
+FieldsFE& FieldsFE::operator=(const FieldsLattice& src) {
+  if (convert(src, *this))
+    setFieldname(aform("%s_fem", src.getFieldname().c_str()).c_str());
+  return *this;
+}
+
+void fe2fd(const FieldsFE& fefields, FieldsLattice& fields) {
+  const int n = fefields.getNoFields();
+  for (int i = 1; i <= n; ++i) {
+    const FieldFE* c = fefields.getFieldBase(i) ? &fefields(i) : nullptr;
+    if (!c || !c->isLattice(c->grid().getNoSpaceDim())) {
+      errorFP("fe2fd", "The FieldFE object is not defined on a lattice");
+      return;
+    }
+  }
+  fields.redim(n, fefields.getFieldname().c_str());
+  for (int i = 1; i <= n; ++i) {
+    Handle_FieldLattice c(new FieldLattice());
+    fe2fd(fefields(i), c.getRef());
+    fields.attach(c.getRef(), i);
+  }
 }
 
 void fe2fd(const FieldFE& fefield, FieldLattice& field) {

@@ -9,6 +9,8 @@ class GridLattice;
 class GridFE;
 class FieldLattice;
 class FieldFE;
+class FieldsLattice;
+class FieldsFE;
 
 // grid becomes a box-element grid of the lattice: uniform lattices whose indices start at 1
 // through the grid's own assignment (the grid keeps the lattice); the others built here with
@@ -21,7 +23,18 @@ void lattice2fe(const GridLattice& lattice, GridFE& grid);
 // assignment; otherwise the field holds a new grid and a copy of the values.
 void lattice2fe(const FieldLattice& field, FieldFE& fefield);
 
+// fefields becomes a vector field with the name of fields and one nodal field per component
+// (named and valued like it) on one box-element grid: the grid of component 1's conversion. A
+// vector field without components, with a missing one or with one on a lattice of other points
+// is reported and fefields is left as it was.
+void lattice2fe(const FieldsLattice& fields, FieldsFE& fefields);
+
 // field becomes a lattice field (plain storage, a copy of the values, the same name) on the
 // lattice of fefield's grid; a field that is not on a lattice is reported and field is left as
 // it was.
 void fe2fd(const FieldFE& fefield, FieldLattice& field);
+
+// fields becomes a lattice vector field with the name of fefields and the conversion of each
+// component; when some component is not on a lattice, this is reported and fields is left as
+// it was.
+void fe2fd(const FieldsFE& fefields, FieldsLattice& fields);

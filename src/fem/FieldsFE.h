@@ -10,6 +10,7 @@
 #include "templates/VecSimplest.h"
 
 class FieldsFunc;
+class FieldsLattice;
 
 extern template class VecSimplest<Handle_FieldFE>;
 using VecSimplest_Handle_FieldFE = VecSimplest<Handle_FieldFE>;
@@ -61,6 +62,8 @@ public:
   void magnitude(FieldFE& m);
   void interpolate(const FieldsFE& src);
   FieldsFE& operator=(const FieldsFE& src);
+  // One nodal component per component of src on one box-element grid, named "<src name>_fem".
+  FieldsFE& operator=(const FieldsLattice& src);
 
   void valuePt(Ptv0ddouble& v, const Ptv0ddouble& x, double t = -99999) override;
   void valueFEM(Ptv0ddouble& v, const FiniteElement& fe, double t = -99999) override;

@@ -6,6 +6,7 @@
 #include "fdm/GridLatticeB.h"
 #include "fdm/GridLatticeC.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
 #include "fem/grid/BasisFuncGrid.h"
 #include "gen/FieldConst.h"
@@ -32,6 +33,7 @@ const Field_prm::Table& Field_prm::registry() {
 
 const Fields_prm::Table& Fields_prm::registry() {
   static const Table table{
+      Table::lineOfDefault<FieldsFE>("FieldFE"),
       Table::lineOfDefault<FieldsLattice>("FieldLattice"),
       Table::lineOfDefault<FieldsConst>("FieldConst"),
       Table::lineOfDefault<FieldsFunc>("FieldFunc"),

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Is.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
+#include "fdm/FieldsLattice.h"
 #include "fdm/GridLattice.h"
 #include "fem/ElmItgRules.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
 #include "fem/FiniteElement.h"
 #include "fem/GridFE.h"
 #include "gen/FieldFunc.h"
@@ -196,6 +199,126 @@ TEST(FieldLatticeAtElements, ValuesAndGradientsAtIntegrationPoints) {
   EXPECT_EQ(rc.reports()[1].location, "FieldLattice::derivativeFEM");
   EXPECT_EQ(rc.reports()[1].text,
             "The field \"u\" is scaled, and derivativeFEM is then incorrect.");
+}
+
+// Component i of the vector fields: i times the multilinear function, plus i.
+double componentValue(int i, const Ptv0ddouble& x) {
+  return i * multilinear(x, 0) + i;
+}
+
+// A lattice vector field of n components named "<name>_<i>" with ghostLayers ghost layers, the
+// ghost entries 99.
+Handle_FieldsLattice vectorField(GridLattice& g, int n, int ghostLayers, const char* name) {
+  Handle_FieldsLattice v(new FieldsLattice());
+  v->redim(n, name);
+  for (int i = 1; i <= n; ++i) {
+    Handle_FieldLattice c(new FieldLattice(g, ghostLayers, aform("%s_%d", name, i).c_str()));
+    c->fill(99.0);
+    c->fill(FieldFunc(multilinear), 0);
+    c->mult(i);
+    c->add(double(i));
+    v->attach(c.getRef(), i);
+  }
+  return v;
+}
+
+// Vector fields on the lattices of every dimension become vector fields whose components share
+// one grid and keep their values and names; from uniform lattices indexed from 1 they come
+// back, components again on one lattice.
+TEST(Lattice2FE, VectorFieldsKeepValuesAndNamesAndComeBack) {
+  for (int ghosts = 0; ghosts <= 1; ++ghosts)
+    for (const LatticeCase& c : lattices) {
+      SCOPED_TRACE(std::string(c.text) + (ghosts ? " with a ghost layer" : ""));
+      Handle_GridLattice g = lattice(c.text);
+      const int nsd = g->getNoSpaceDim(), n = g->getNoPoints();
+      Handle_FieldsLattice v = vectorField(*g, nsd, ghosts, "v");
+      FieldsFE fe;
+      lattice2fe(*v, fe);
+      ASSERT_EQ(fe.getNoFields(), nsd);
+      EXPECT_EQ(fe.getFieldname(), "v");
+      for (int i = 1; i <= nsd; ++i) {
+        EXPECT_EQ(fe(i).getFieldname(), aform("v_%d", i));
+        EXPECT_EQ(&fe(i).grid(), &fe(1).grid());
+        ASSERT_EQ(fe(i).getNoValues(), n);
+        for (int k = 1; k <= n; ++k) {
+          EXPECT_EQ(fe(i).values()(k), (*v)(i).valuePoint(k));
+          EXPECT_NEAR(fe(i).values()(k), componentValue(i, fe(i).grid().getCoor(k)), 1e-12);
+        }
+      }
+      EXPECT_EQ(fe(1).grid().getNoElms(), g->getNoCells());
+      if (!c.comesBack) {
+        FieldsLattice kept(*g, "kept");
+        ReportCapture rc;
+        fe2fd(fe, kept);
+        ASSERT_EQ(rc.reports().size(), 1u);
+        EXPECT_EQ(rc.last().location, "fe2fd");
+        EXPECT_EQ(rc.last().text, "The FieldFE object is not defined on a lattice");
+        EXPECT_EQ(kept.getFieldname(), "kept");
+        EXPECT_EQ(kept(1).getFieldname(), "kept_1");
+        continue;
+      }
+      FieldsLattice back;
+      fe2fd(fe, back);
+      ASSERT_EQ(back.getNoFields(), nsd);
+      EXPECT_EQ(back.getFieldname(), "v");
+      for (int i = 1; i <= nsd; ++i) {
+        EXPECT_EQ(back(i).getFieldname(), aform("v_%d", i));
+        EXPECT_EQ(&back(i).grid(), &back(1).grid());
+        EXPECT_FALSE(back(i).grid().notEqual(*g));
+        EXPECT_FALSE(back(i).ghostBoundary());
+        for (int k = 1; k <= n; ++k)
+          EXPECT_EQ(back(i).valuePoint(k), (*v)(i).valuePoint(k));
+      }
+    }
+}
+
+// The assignment names the vector field after the lattice field and converts every component
+// (also when their number is not the lattice's dimension); vector fields that cannot be
+// converted are reported and the target is kept.
+TEST(Lattice2FE, VectorAssignmentAndRefusals) {
+  Handle_GridLattice g = lattice("d=3 [0,1]x[0,1]x[0,2] [1:3]x[1:2]x[1:3]");
+  FieldsLattice flow(*g, "flow");
+  for (int i = 1; i <= 3; ++i)
+    flow(i).fill(double(i));
+  FieldsFE fe;
+  fe = flow;
+  ASSERT_EQ(fe.getNoFields(), 3);
+  EXPECT_EQ(fe.getFieldname(), "flow_fem");
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(fe(i).getFieldname(), aform("flow_%d", i));
+    EXPECT_EQ(&fe(i).grid(), &fe(1).grid());
+    EXPECT_EQ(fe(i).values()(g->getNoPoints()), double(i));
+  }
+  Handle_FieldsLattice two = vectorField(*g, 2, 0, "w");
+  fe = *two;
+  ASSERT_EQ(fe.getNoFields(), 2);
+  EXPECT_EQ(fe.getFieldname(), "w_fem");
+  EXPECT_NEAR(fe(2).values()(5), componentValue(2, fe(2).grid().getCoor(5)), 1e-12);
+
+  FieldsLattice holes;
+  holes.redim(2, "holes");
+  holes.attach(flow(1), 1);
+  Handle_GridLattice other = lattice("d=3 [0,1]x[0,1]x[0,2] [1:2]x[1:2]x[1:3]");
+  FieldsLattice mixed(*g, 2, "mixed");
+  Handle_FieldLattice elsewhere(new FieldLattice(*other, "elsewhere"));
+  mixed.attach(elsewhere.getRef(), 2);
+  struct Case {
+    const FieldsLattice* src;
+    const char* text;
+  } const cases[] = {{&holes, "Component 2 of the vector field is missing"},
+                     {&mixed, "Component 2 is not on the lattice of component 1"},
+                     {new FieldsLattice(), "The vector field has no components"}};
+  for (const Case& c : cases) {
+    ReportCapture rc;
+    fe = *c.src;
+    lattice2fe(*c.src, fe);
+    ASSERT_EQ(rc.reports().size(), 2u);
+    EXPECT_EQ(rc.last().location, "lattice2fe");
+    EXPECT_EQ(rc.last().text, c.text);
+    EXPECT_EQ(fe.getFieldname(), "w_fem");
+    EXPECT_EQ(fe.getNoFields(), 2);
+  }
+  delete cases[2].src;
 }
 
 } // namespace

@@ -32,6 +32,7 @@ TEST(Factories, DefaultsBuildTheLatticeClasses) {
 
 TEST(Factories, EveryNameBuildsItsClass) {
   EXPECT_EQ((madeClass<Field_prm, Field>("FieldFE")), "FieldFE");
+  EXPECT_EQ((madeClass<Fields_prm, Fields>("FieldFE")), "FieldsFE");
   const char* fields[][2] = {{"FieldLattice", "FieldLattice"},
                              {"FieldConst", "FieldConst"},
                              {"FieldFunc", "FieldFunc"},
@@ -74,6 +75,8 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
   ReportCapture rc;
   EXPECT_THROW(f->create(), QvException);
   EXPECT_EQ(rc.last().location, "Fields_prm::create");
+  EXPECT_EQ(rc.last().text, "Classname \"FieldsScatPt\" is not in Fields hierarchy.\nLegal "
+                            "names are:\nS/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
   std::unique_ptr<Field_prm> s(Field_prm::construct());
   s->classname = "FieldPiWisConstant";
   EXPECT_THROW(s->create(), QvException);
