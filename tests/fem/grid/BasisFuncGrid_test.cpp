@@ -214,7 +214,8 @@ Ptv0ddouble curved(const Ptv0ddouble& x) {
 
 // The grid and its basis-function grid moved by one nodal displacement field: the basis nodes
 // land where a basis-function grid made anew over the moved grid has them, and an affine
-// displacement moves each of them by its own value there.
+// displacement moves each of them by its own value there; so does any displacement given at the
+// basis nodes.
 TEST(BasisFuncGrid, MovedWithTheGridByADisplacementField) {
   for (const char* type : {"ElmT3gn3bn2D", "ElmT3gn4bn2D"})
     for (auto displacement : {affine, curved}) {
@@ -245,6 +246,22 @@ TEST(BasisFuncGrid, MovedWithTheGridByADisplacementField) {
         }
       EXPECT_FALSE(b.moved());
     }
+  // A displacement given at the basis nodes themselves moves each node by its own value.
+  GridFE g;
+  simplextest::triangles(g, 2, 2, 0.2, 3);
+  BasisFuncGrid b(g);
+  b.setElmType(String("ElmT3gn3bn2D"));
+  FieldsFE u(b, 2, "u");
+  std::vector<Ptv0ddouble> before;
+  for (int n = 1; n <= b.getNoNodes(); ++n) {
+    before.push_back(b.getCoor(n));
+    for (int j = 1; j <= 2; ++j)
+      u(j).values()(n) = curved(before.back())(j);
+  }
+  b.move(u, -2.0);
+  for (int n = 1; n <= b.getNoNodes(); ++n)
+    for (int j = 1; j <= 2; ++j)
+      EXPECT_NEAR(b.getCoor(n, j), before[n - 1](j) - 2 * curved(before[n - 1])(j), 1e-14);
 }
 
 // Isoparametric grids have no coordinates of their own to move; stale coordinates, an empty
