@@ -73,9 +73,11 @@ bool ElmMatVec::refill2dofs(int e) {
   DegFreeFE& un = *dof2;
   resize(un.getNoDofInElm(e), eq.getNoEqsInElm(e), !eq.modifyVecDue2essBC());
   un.loc2glob(loc2glob_u, e);
-  if (eq.specialNumbering() && neeqs == nedof) {
+  if (&eq == &un && eq.specialNumbering()) {
     loc2glob_e.redim(loc2glob_u.size());
     std::copy_n(loc2glob_u.getPtr0(), loc2glob_u.size(), loc2glob_e.getPtr0());
+  } else if (eq.specialNumbering()) {
+    eq.loc2glob(loc2glob_e, e); // the equations' own nodes, whatever the unknowns' grid
   } else {
     eq.loc2globEqs(loc2glob_e, e);
   }

@@ -95,6 +95,10 @@ public:
   void derivativeNode(Ptv0ddouble& d, int node, double t = -99999) override;
   // Gathers the local values of fe's current element (or notes which grid fe is on).
   void precompute4interpolation(const FiniteElement& fe);
+  // The element of the last gathering, and its local values (null when the element context was
+  // on another basis and nothing was gathered).
+  int cachedElement() const { return cached_elm; }
+  const Vec_double* cachedLocalValues() const { return diff_bfg ? nullptr : &local_values; }
   // How many times the local values were gathered (for tests of the cache).
   long getNoGathers() const { return gathers; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fem/FieldFE.h"
+#include "fem/MxFiniteElement.h"
 #include "gen/FieldsWithPtValues.h"
 #include "templates/Ptm.h"
 #include "templates/VecSimplest.h"
@@ -70,6 +71,21 @@ public:
   void valueNode(Ptv0ddouble& v, int node, double t = -99999) const override;
   void gradientPt(Ptm_double& g, const Ptv0ddouble& x, double t = -99999) override;
 
+  // --- evaluation through a mixed element whose component i serves field component i
+  // v(i) = sum over the basis functions j of mfe's component i of mfe.N(i, j) times the local
+  // value j of field component i (gathered again when its element changed).
+  void valueMxFEM(Ptv0ddouble& v, const MxFiniteElement& mfe, double t = -99999);
+  // G(i, d): the derivative of component i along d, with mfe.dN(i, j, d).
+  virtual void derivativeMxFEM(Ptm_double& G, MxFiniteElement& mfe);
+  // Gathers every component's local values of mfe's current element.
+  void precompute4interpolation(MxFiniteElement& mfe);
+  // A mixed element over the components' basis grids, kept in the field.
+  void initSpecialMapping();
+  MxFiniteElement* getMxFiniteElement() const {
+    return const_cast<MxFiniteElement*>(mxfe.getPtr());
+  }
+  bool specialMappingInUse() const { return special_mapping; }
+
   bool ok() const override;
   void print(Os os, const char* header = nullptr) const override;
   const char* getInfo() const override { return type_info; }
@@ -77,8 +93,14 @@ public:
 
 private:
   String where(const char* function) const;
+  // The components mfe can serve (reported when it has fewer than the field).
+  int mixedComponents(const MxFiniteElement& mfe, const char* function) const;
+  // Component i's local values of fe's element, null when fe is on another basis.
+  const Vec_double* mixedLocalValues(int i, const FiniteElement& fe);
 
   VecSimplest_Handle_FieldFE components;
+  Handle_MxFiniteElement mxfe;
+  bool special_mapping = false;
   bool renumbered = false;
 };
 

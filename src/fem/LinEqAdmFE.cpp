@@ -92,14 +92,35 @@ void LinEqAdmFE::initAssemble(VecSimplest_Handle_DegFreeFE& dofs) {
       errorFP(where, "dofs(%d) is an empty handle", i);
       return;
     }
-  const int m = nblockrows, n = nblockcols;
+  initBlocks(
+      nblockrows, nblockcols, [&](int i) -> DegFreeFE& { return *dofs(i); },
+      [&](int j) -> DegFreeFE& { return *dofs(j); });
+}
+
+void LinEqAdmFE::initAssemble(SystemCollector& sc) {
+  const char* where = "LinEqAdmFE::initAssemble(SystemCollector&)";
+  if (sc.getNoRowBlocks() != nblockrows || sc.getNoColBlocks() != nblockcols) {
+    errorFP(where, "the collector has %d x %d blocks, the linear system %d x %d",
+            sc.getNoRowBlocks(), sc.getNoColBlocks(), nblockrows, nblockcols);
+    return;
+  }
+  if (!sc.ok(where))
+    return;
+  initBlocks(
+      nblockrows, nblockcols, [&](int i) -> DegFreeFE& { return sc.rowDof(i); },
+      [&](int j) -> DegFreeFE& { return sc.colDof(j); });
+}
+
+template <class Rows, class Columns>
+void LinEqAdmFE::initBlocks(int m, int n, Rows&& rows, Columns&& cols) {
   mat_prm.redim(m, n, true);
   vec_prm.redim(m, true);
-  for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j <= n; ++j)
-      updateMatVecPrm(*dofs(i), *dofs(j), i, j);
-    dofs(i)->initAssemble();
-  }
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= n; ++j) {
+      updateMatVecPrm(rows(i), cols(j), i, j);
+      rows(i).initAssemble();
+      cols(j).initAssemble();
+    }
   msys->redim(mat_prm, vec_prm);
   msys->A() = 0.0;
   msys->b() = 0.0;
@@ -229,4 +250,32 @@ void LinEqAdmFE::assemble(const ElmMatVec& em) {
   }
   if (compute_RHS)
     msys->b().assemble(em.b, em.loc2glob_e, em.getElmNo(), 1);
+}
+
+void LinEqAdmFE::assemble(const MxElmMatVec& mx) {
+  const char* where = "LinEqAdmFE::assemble(MxElmMatVec&)";
+  LinEqMatrix& A = msys->A();
+  LinEqVector& b = msys->b();
+  if (!A.ok() || !b.ok()) {
+    errorFP(where, "the linear system has no matrix or vector (call initAssemble first); nothing "
+                   "is added");
+    return;
+  }
+  int m = 0, n = 0;
+  A.size(m, n);
+  if (mx.getNoRowBlocks() != m || mx.getNoColBlocks() != n || b.size() != m) {
+    errorFP(where,
+            "the element systems have %d x %d blocks, the linear system %d x %d (%d vector "
+            "blocks); nothing is added",
+            mx.getNoRowBlocks(), mx.getNoColBlocks(), m, n, b.size());
+    return;
+  }
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      const ElmMatVec& em = mx(i, j);
+      A.assemble(em.A, em.loc2glob_e, em.loc2glob_u, em.getElmNo(), i, j);
+    }
+    const ElmMatVec& em = mx(i, i <= n ? i : n);
+    b.assemble(em.b, em.loc2glob_e, em.getElmNo(), i);
+  }
 }

@@ -8,6 +8,8 @@
 
 #include "fem/DegFreeFE.h"
 #include "fem/ElmMatVec.h"
+#include "fem/MxElmMatVec.h"
+#include "fem/SystemCollector.h"
 #include "linsol/gen/LinEqAdm.h"
 #include "templates/VecSimplest.h"
 
@@ -36,12 +38,22 @@ public:
   void initAssemble(DegFreeFE& dof, Handle_Vector_double& h);
   // Block system: block (i, j) couples the equations of dofs(i) with the unknowns of dofs(j).
   void initAssemble(VecSimplest_Handle_DegFreeFE& dofs);
+  // Block system over a collector: block (i, j) couples the equations of its row numbering i
+  // with the unknowns of its column numbering j. Its block counts must be the system's.
+  void initAssemble(SystemCollector& sc);
   void updateMatVecPrm(DegFreeFE& rows, DegFreeFE& columns, int i, int j);
 
   // Adds an element system into block (1, 1) (matrix when computeA, vector when computeRHS).
   void assemble(const ElmMatVec& em);
+  // Adds every block (i, j) of a mixed element's systems into block (i, j) of the matrix, and
+  // the vector of block (i, i) into block i of the right-hand side (of the last block of the
+  // row when there is no block (i, i)), whatever the assembly switches say. Block counts other
+  // than the system's are reported and nothing is added.
+  void assemble(const MxElmMatVec& mx);
 
 private:
+  // Sizes and zeroes an m x n block system, numbering block (i, j) by rows(i) and columns(j).
+  template <class Rows, class Columns> void initBlocks(int m, int n, Rows&& rows, Columns&& cols);
   // Fills the parameters of block (1, 1) and vector block 1 from dof.
   void fillPrm(DegFreeFE& dof);
   // Whether the system's matrix and vectors already have the layout of the parameters.

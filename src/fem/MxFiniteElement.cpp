@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "fem/FieldsFE.h"
 #include "fem/MxMapping.h"
 
 namespace {
@@ -22,6 +23,10 @@ MxFiniteElement::MxFiniteElement(GridFE& grid, int n) {
 
 MxFiniteElement::MxFiniteElement(const std::vector<const BasisFuncGrid*>& grids) {
   redim(grids);
+}
+
+MxFiniteElement::MxFiniteElement(FieldsFE& f) {
+  redim(f);
 }
 
 MxFiniteElement::~MxFiniteElement() = default;
@@ -76,6 +81,14 @@ bool MxFiniteElement::redim(const std::vector<const BasisFuncGrid*>& grids) {
   if (!unchanged)
     findDistinct();
   return changed;
+}
+
+bool MxFiniteElement::redim(FieldsFE& f) {
+  std::vector<const BasisFuncGrid*> grids(static_cast<size_t>(f.getNoFields()), nullptr);
+  for (int i = 1; i <= f.getNoFields(); ++i)
+    if (f.getFieldBase(i) && f.component(i).getGridBase())
+      grids[static_cast<size_t>(i - 1)] = &f.component(i).grid4basisFunc();
+  return redim(grids);
 }
 
 void MxFiniteElement::findDistinct() {

@@ -14,6 +14,7 @@
 #include "templates/VecSimplest.h"
 
 class FEM;
+class FieldsFE;
 class GridFE;
 class MxMapping;
 
@@ -23,6 +24,8 @@ public:
   MxFiniteElement(GridFE& grid, int n);
   // One component per basis-function grid.
   explicit MxFiniteElement(const std::vector<const BasisFuncGrid*>& grids);
+  // One component per field of f, on that field's basis-function grid.
+  explicit MxFiniteElement(FieldsFE& f);
   ~MxFiniteElement() override;
   MxFiniteElement(const MxFiniteElement&) = delete;
   MxFiniteElement& operator=(const MxFiniteElement&) = delete;
@@ -34,6 +37,8 @@ public:
   // components with the same basis share a context. True when the number of components changed
   // or a new context was made. The rule manager is kept.
   bool redim(const std::vector<const BasisFuncGrid*>& grids);
+  // The same with the basis-function grids of the fields of f (an empty slot is reported).
+  bool redim(FieldsFE& f);
 
   // Loads element e into every distinct context.
   void refill(int e, FEM* fem = nullptr);

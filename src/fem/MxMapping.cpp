@@ -1,10 +1,10 @@
 #include "fem/MxMapping.h"
 
 #include <cmath>
-#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "fem/FieldsFE.h"
 #include "fem/MxFiniteElement.h"
 
 bool MxMapping::use_special_mapping = false;
@@ -54,12 +54,18 @@ MxMapping::MxMapping(const FiniteElement& fe) {
             type.c_str());
     return; // no mixed element: every value is 0
   }
-  partner.rebind(new BasisFuncGrid(own.grid()));
+  // The element's component and its partner as two fields sharing one value vector, collected
+  // as the mixed formulation whose mapping gives this component's values.
+  Handle_BasisFuncGrid partner(new BasisFuncGrid(own.grid()));
   partner->setElmType(other);
-  std::vector<const BasisFuncGrid*> grids(2);
-  grids[static_cast<size_t>(comp - 1)] = &own;
-  grids[static_cast<size_t>(2 - comp)] = partner.getPtr();
-  own_mixed.rebind(new MxFiniteElement(grids));
+  const char* x_name = "MxMappings_local_x_field";
+  const char* y_name = "MxMappings_local_y_field";
+  Handle_FieldFE mine(new FieldFE(own, comp == 1 ? x_name : y_name));
+  Handle_FieldFE theirs(new FieldFE(*partner, mine->values(), comp == 1 ? y_name : x_name));
+  collector.rebind(new FieldsFE(2, "MxMappings_local_Field_collector"));
+  collector->attach(comp == 1 ? *mine : *theirs, 1);
+  collector->attach(comp == 1 ? *theirs : *mine, 2);
+  own_mixed.rebind(new MxFiniteElement(*collector));
   own_mixed->setItgRuleManager(1);
   mixed = own_mixed.getPtr();
 }
@@ -83,7 +89,8 @@ void MxMapping::refill() {
     normals(s, 2) = n[s - 1][1];
     const double nx = n[s - 1][0], ny = n[s - 1][1];
     const int sigma = (nx < -eps || (eq(nx, 0, eps) && ny < -eps)) ? -1 : 1;
-    for (int i = s; i <= s + k - 1 && i <= nbf; ++i)
+    // The k functions of side s are numbered (s - 1) k + 1 .. s k.
+    for (int i = (s - 1) * k + 1; i <= s * k && i <= nbf; ++i)
       signs(i) = sigma;
   }
 }
@@ -100,7 +107,7 @@ template <class Value> double MxMapping::mapped(int c, int i, Value&& value) {
   const double scale = 1.0 / std::sqrt(first.detJ());
   double sum = 0;
   for (int j = 1; j <= nsd && j <= mixed->getNoComponents(); ++j)
-    sum += J(c, j) * value(j);
+    sum += J(j, c) * value(j); // dx_c/dxi_j: normal components carry over to the element
   // Each basis function belongs to one side: its orientation sign applies to all components.
   return signs(i) * sum * scale;
 }

@@ -14,6 +14,7 @@
 #include "templates/Ptv.h"
 #include "templates/VecSimple.h"
 
+class FieldsFE;
 class FiniteElement;
 class MxFiniteElement;
 
@@ -58,7 +59,8 @@ public:
 private:
   // Refills the normals when the mixed element moved to another element.
   void refresh();
-  // sum over j of sign_i J(c, j) phi_j / sqrt(det J), phi_j = value(j) of component j.
+  // sum over j of sign_i J(j, c) phi_j / sqrt(det J), phi_j = value(j) of component j (J(r, c)
+  // = dx_c/dxi_r), so that the mapped functions keep the normal components of their sides.
   template <class Value> double mapped(int c, int i, Value&& value);
   void attachTo(MxFiniteElement& mfe);
   // Places the mixed element on fe's element and local point.
@@ -71,7 +73,7 @@ private:
   int comp = 0;
   MxFiniteElement* mixed = nullptr;      // not owned when made from a mixed element
   Handle<MxFiniteElement> own_mixed;     // made and owned for a single side element
-  Handle_BasisFuncGrid partner;          // the partner component's grid of that element
+  Handle<FieldsFE> collector;            // that element and its partner component as fields
   MatSimple_double normals;              // row s: the unnormalised normal of side s
   VecSimple_int signs;                   // one per basis function
   const Mat_double* node_coor = nullptr; // the geometry nodes of the current element
