@@ -115,8 +115,30 @@ TEST(FieldsFEMixed, TaylorHoodReproducesItsPolynomials) {
     }
     FEM::optimize = saved;
   }
-  // With the cache on, each component gathers its local values once per element.
-  EXPECT_LE(u1->getNoGathers(), 2L * g.getNoElms() * (1 + 7));
+  // Every component gathers its own element: after component 1 alone moved on to element 2,
+  // the derivatives at element 2 still use the other components' values of element 2.
+  qvtest::SetForScope<bool> cached(FEM::optimize, true);
+  mx.refill(1);
+  up.precompute4interpolation(mx);
+  for (int c = 1; c <= 3; ++c)
+    EXPECT_EQ(up(c).cachedElement(), 1);
+  FiniteElement alone(*vel);
+  alone.refill(2, nullptr, true, true);
+  Ptv0ddouble xi(2), x;
+  xi(1) = 0.3;
+  xi(2) = 0.2;
+  alone.setLocalEvalPt(xi);
+  u1->valueFEM(alone);
+  EXPECT_EQ(u1->cachedElement(), 2);
+  mx.refill(2);
+  mx.setLocalEvalPt(xi);
+  mx.getGlobalEvalPt(x);
+  Ptm_double G;
+  up.derivativeMxFEM(G, mx);
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_NEAR(G(c, 1), exact[c - 1]->fx(x(1), x(2)), 1e-11) << c;
+    EXPECT_NEAR(G(c, 2), exact[c - 1]->fy(x(1), x(2)), 1e-11) << c;
+  }
   // The field's own mixed element.
   up.initSpecialMapping();
   ASSERT_NE(up.getMxFiniteElement(), nullptr);
