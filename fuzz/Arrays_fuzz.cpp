@@ -18,18 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Is is = qvfuzz::textStream(text);
     Os os(String(""));
     switch (data[0] % 6) {
-    case 0: {
-      VecSimple_double v;
-      v.scan(is);
-      v.print(os, "v", 3);
+    case 0:
+      qvfuzz::scanPrint<VecSimple_double>(is, os, "v");
       break;
-    }
-    case 1: {
-      VecSimple_int v;
-      v.scan(is);
-      v.print(os, "v", 3);
+    case 1:
+      qvfuzz::scanPrint<VecSimple_int>(is, os, "v");
       break;
-    }
     case 2: {
       Ptv0dint p;
       p.scan(is);
@@ -48,12 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       os << m;
       break;
     }
-    default: {
-      ArrayGenSimple_double a;
-      a.scan(is);
-      a.print(os, "a", 3);
+    default:
+      qvfuzz::scanPrint<ArrayGenSimple_double>(is, os, "a");
       break;
-    }
     }
   });
 }

@@ -71,4 +71,16 @@ inline Is textStream(const std::string& t) {
   return Is(new Is_String(String(t.c_str())));
 }
 
+// Reads one T from the input, prints it back under name and hands it to use (a product, a
+// query) when it was read.
+template <class T, class Use> void scanPrintUse(Is& is, Os& os, const char* name, Use use) {
+  T t;
+  t.scan(is);
+  t.print(os, name, 3);
+  use(t);
+}
+template <class T> void scanPrint(Is& is, Os& os, const char* name) {
+  scanPrintUse<T>(is, os, name, [](const T&) {});
+}
+
 } // namespace qvfuzz

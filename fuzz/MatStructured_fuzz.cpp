@@ -32,27 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Is is = qvfuzz::textStream(text);
     Os os(String(""));
     switch (data[0] % 3) {
-    case 0: {
-      MatBand_double a;
-      a.scan(is);
-      a.print(os, "A", 3);
-      use(a);
+    case 0:
+      qvfuzz::scanPrintUse<MatBand_double>(is, os, "A", use);
       break;
-    }
-    case 1: {
-      MatTri_double a;
-      a.scan(is);
-      a.print(os, "A", 3);
-      use(a);
+    case 1:
+      qvfuzz::scanPrintUse<MatTri_double>(is, os, "A", use);
       break;
-    }
-    default: {
-      MatDiag_double a;
-      a.scan(is);
-      a.print(os, "A", 3);
-      use(a);
+    default:
+      qvfuzz::scanPrintUse<MatDiag_double>(is, os, "A", use);
       break;
-    }
     }
   });
 }

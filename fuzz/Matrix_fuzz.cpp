@@ -30,32 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Is is = qvfuzz::textStream(text);
     Os os(String(""));
     switch (data[0] % 4) {
-    case 0: {
-      SparseDS p;
-      p.scan(is);
-      p.print(os, "p", 3);
+    case 0:
+      qvfuzz::scanPrint<SparseDS>(is, os, "p");
       break;
-    }
-    case 1: {
-      MatSparse_double a;
-      a.scan(is);
-      a.print(os, "A", 3);
-      product(a);
+    case 1:
+      qvfuzz::scanPrintUse<MatSparse_double>(is, os, "A", product);
       break;
-    }
-    case 2: {
-      Mat_double a;
-      a.scan(is);
-      a.print(os, "A", 3);
-      product(a);
+    case 2:
+      qvfuzz::scanPrintUse<Mat_double>(is, os, "A", product);
       break;
-    }
-    default: {
-      Vec_double v;
-      v.scan(is);
-      v.print(os, "v", 3);
+    default:
+      qvfuzz::scanPrint<Vec_double>(is, os, "v");
       break;
-    }
     }
   });
 }

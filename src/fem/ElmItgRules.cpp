@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "fem/ElmDef.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -344,14 +345,8 @@ void ElmItgRules::makeRules(int side) {
   }
 }
 
-bool ElmItgRules::refill(ElmDef& e) {
-  if (refillIgnored_)
-    return false;
+void ElmItgRules::setDirOrder(const ElmDef& e) {
   const int nsd = e.getNoSpaceDim();
-  if (!remake_ && e.getElementType() == elementType_ && nsd == domainDim_)
-    return false;
-  elementType_ = e.getElementType();
-  remake_ = false;
   if (relativeOrders_.n != nsd) {
     relativeOrders_.redim(nsd);
     relativeOrders_.fill(relativeOrder_);
@@ -360,6 +355,17 @@ bool ElmItgRules::refill(ElmDef& e) {
   const Ptv0dint order = e.getOrder();
   for (int k = 1; k <= nsd; ++k)
     dirOrder_(k) = order(k) + relativeOrders_(k) + 1;
+}
+
+bool ElmItgRules::refill(ElmDef& e) {
+  if (refillIgnored_)
+    return false;
+  const int nsd = e.getNoSpaceDim();
+  if (!remake_ && e.getElementType() == elementType_ && nsd == domainDim_)
+    return false;
+  elementType_ = e.getElementType();
+  remake_ = false;
+  setDirOrder(e);
   shape_ = e.getDomainShape();
   pointDim_ = domainDim_ = nsd;
   makeRules(0);
@@ -496,11 +502,10 @@ void ElmItgRules::print(Os os, const VecSimple_Ptv_double& points,
 }
 
 void ElmItgRules::print(Os os) const {
-  const Format_type saved = os->setFormat(ASCII);
+  FormatFor<Os> ascii(os, ASCII);
   if (relativeOrders_.n > 0 && dirOrder_.n > 0)
     os << "\nElmItgRules: integration_points_type = " << getEnumValue(pointType_)
        << "\nrelative order = " << indexForm(relativeOrders_)
        << ", total order = " << indexForm(dirOrder_);
   print(os, points_, weights_);
-  os->setFormat(saved);
 }

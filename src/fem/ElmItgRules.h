@@ -115,6 +115,9 @@ public:
 protected:
   // The rule of the stored shape, domain dimension and dir_order (side 0: a volume rule).
   void makeRules(int side);
+  // dir_order of element e: its polynomial order plus the relative order plus one, per
+  // direction (the relative orders take the common one when their length is not e's dimension).
+  void setDirOrder(const ElmDef& e);
 
   NumItgPoints pointType_;
   NumItgDomain shape_ = BOX;

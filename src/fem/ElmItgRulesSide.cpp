@@ -53,14 +53,7 @@ bool ElmItgRules::refill(ElmDef& e, int side) {
   if (make) {
     elementType_ = e.getElementType();
     remake_ = false;
-    if (relativeOrders_.n != nsd) {
-      relativeOrders_.redim(nsd);
-      relativeOrders_.fill(relativeOrder_);
-    }
-    dirOrder_.redim(nsd);
-    const Ptv0dint order = e.getOrder();
-    for (int k = 1; k <= nsd; ++k)
-      dirOrder_(k) = order(k) + relativeOrders_(k) + 1;
+    setDirOrder(e);
     shape_ = e.getSideShape(side);
     pointDim_ = nsd;
     domainDim_ = nsd - 1;

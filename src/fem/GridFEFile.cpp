@@ -9,6 +9,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "la/indexset/IndexSetText.h"
@@ -19,19 +20,6 @@ const char* const scanWhere = "GridFE::scan";
 constexpr int maxFileDim = 10;
 constexpr int maxFileNodesInElm = 1000;
 constexpr int maxFileIndicators = 1000;
-
-// The format of a stream for a while; the previous one comes back at the end.
-template <class S> class FormatFor {
-public:
-  FormatFor(S& s, Format_type f) : stream(s), previous(s->setFormat(f)) {}
-  ~FormatFor() { stream->setFormat(previous); }
-  FormatFor(const FormatFor&) = delete;
-  FormatFor& operator=(const FormatFor&) = delete;
-
-private:
-  S& stream;
-  Format_type previous;
-};
 
 const char* boolWord(bool b) {
   return b ? "true" : "false";

@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "la/indexset/IndexSetText.h"
 
 namespace {
@@ -79,20 +80,18 @@ String PartitionBox::print() const {
 void PartitionBox::scan(Is is) {
   using namespace indexset_text;
   const char* where = "PartitionBox::scan";
-  const Format_type previous = is->setFormat(ASCII);
+  FormatFor<Is> ascii(is, ASCII);
   int d = 0;
   String type;
   bool complete = skipTo(is, '=') && readInt(is, d) && d >= 1 && skipTo(is, '=') && is->get(type) &&
                   !type.empty();
   if (!complete) {
-    is->setFormat(previous);
     errorFP(where, "the partition text ends or breaks off before its dimension and element "
                    "type (syntax: d=2 elm_tp=ElmB4n2D div=[4,4] grading=[1,1]); the partition "
                    "is not changed");
     return;
   }
   if (!acceptedElmType(type)) {
-    is->setFormat(previous);
     fatalerrorFP(where, "element type=\"%s\" cannot be handled by the box preprocessor",
                  type.c_str());
     return;
@@ -111,13 +110,11 @@ void PartitionBox::scan(Is is) {
     if (!complete)
       break;
     if (n < 1) {
-      is->setFormat(previous);
       fatalerrorFP(where, "The number of divisions in x%d-direction must be positive (read %d).", i,
                    n);
       return;
     }
     if (n % (nodes - 1) != 0) {
-      is->setFormat(previous);
       fatalerrorFP(where,
                    "You have chosen an element type with %d nodes in each\nspace direction. The "
                    "no of divisions must then be a\nmultiple of %d. Your choice %d (no of "
@@ -130,7 +127,6 @@ void PartitionBox::scan(Is is) {
     divs.push_back(n);
   }
   if (!complete) {
-    is->setFormat(previous);
     errorFP(where,
             "the partition text ends before its %d divisions; the partition is not "
             "changed",
@@ -143,7 +139,6 @@ void PartitionBox::scan(Is is) {
     for (int i = 1; i <= d; ++i) {
       double g = 0;
       if (!is->get(g) || (i < d && !skipTo(is, ','))) {
-        is->setFormat(previous);
         errorFP(where,
                 "the gradings of the partition text break off at direction %d; the "
                 "partition is not changed",
@@ -151,7 +146,6 @@ void PartitionBox::scan(Is is) {
         return;
       }
       if (g == 0) {
-        is->setFormat(previous);
         fatalerrorFP(where, "The grading in x%d-direction is 0; a grading must be non-zero.", i);
         return;
       }
@@ -159,7 +153,6 @@ void PartitionBox::scan(Is is) {
     }
     skipTo(is, ']');
   }
-  is->setFormat(previous);
   redim(d);
   elm_tp = type;
   n1D = nodes;

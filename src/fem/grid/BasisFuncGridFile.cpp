@@ -7,6 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "fem/ElmDef.h"
 #include "fem/grid/BasisFuncGrid.h"
 #include "la/indexset/IndexSetText.h"
@@ -14,19 +15,6 @@
 namespace {
 
 const char* const scanWhere = "BasisFuncGrid::scan";
-
-// The format of a stream for a while; the previous one comes back at the end.
-template <class S> class FormatFor {
-public:
-  FormatFor(S& s, Format_type f) : stream(s), previous(s->setFormat(f)) {}
-  ~FormatFor() { stream->setFormat(previous); }
-  FormatFor(const FormatFor&) = delete;
-  FormatFor& operator=(const FormatFor&) = delete;
-
-private:
-  S& stream;
-  Format_type previous;
-};
 
 bool skipTo(Is& is, char c) {
   if (indexset_text::skipTo(is, c))
