@@ -27,6 +27,11 @@ MxMapping::MxMapping(const MxFiniteElement& mfe) {
 
 void MxMapping::attachTo(MxFiniteElement& mfe) {
   mixed = &mfe;
+  sizeFromFirstComponent();
+  refill();
+}
+
+void MxMapping::sizeFromFirstComponent() {
   FiniteElement& first = mixed->component(1);
   node_coor = &first.geomtNodeCoor();
   nsd = first.getNoSpaceDim();
@@ -35,7 +40,6 @@ void MxMapping::attachTo(MxFiniteElement& mfe) {
   signs.fill(1);
   normals.redim(nsd + 1, std::max(nsd, 1));
   normals.fill(0.0);
-  refill();
 }
 
 MxMapping::MxMapping(const FiniteElement& fe) {
@@ -75,6 +79,10 @@ MxMapping::~MxMapping() = default;
 void MxMapping::refill() {
   if (!mixed)
     return;
+  // The mapping of one side element is sized when its mixed element holds its first element:
+  // from then on its values are mapped like those of a mixed element's components.
+  if (!from_mixed && nsd == 0 && mixed->component(1).getElmNo() > 0)
+    sizeFromFirstComponent();
   FiniteElement& first = mixed->component(1);
   elm_no = first.getElmNo();
   node_coor = &first.geomtNodeCoor();

@@ -63,6 +63,8 @@ private:
   // = dx_c/dxi_r), so that the mapped functions keep the normal components of their sides.
   template <class Value> double mapped(int c, int i, Value&& value);
   void attachTo(MxFiniteElement& mfe);
+  // Dimension, basis-function count, signs and normal rows from component 1's element.
+  void sizeFromFirstComponent();
   // Places the mixed element on fe's element and local point.
   void follow(const FiniteElement& fe);
 

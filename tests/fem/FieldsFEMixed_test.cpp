@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -277,5 +278,64 @@ TEST(FieldsFEMixed, SideVectorFieldsUnderTheMixedMapping) {
       EXPECT_NEAR(f1[0] * n[0] + f1[1] * n[1], f2[0] * n[0] + f2[1] * n[1], 1e-12) << s;
     }
     MxMapping::useSpecialMapping(false);
+  }
+}
+
+// A single side-vector field evaluated on its own element context under the switched-on mapping
+// gives its component of the mapped vector field: the u and v fields over one value vector have
+// the normal components of the mixed pair across the shared diagonal, and equal its values.
+TEST(FieldsFEMixed, SingleSideVectorFieldsAreMappedLikeTheMixedPair) {
+  GridFE g;
+  simplextest::triangles(g, 1, 1);
+  for (int n = 1; n <= 4; ++n) {
+    const auto q = place(g.getCoor(n, 1), g.getCoor(n, 2), -M_PI / 5, 0.8, -0.4, 1.1);
+    g.putCoor(q[0], n, 1);
+    g.putCoor(q[1], n, 2);
+  }
+  qvtest::SetForScope<bool> mapped(MxMapping::use_special_mapping, true);
+  for (const char* type : {"ElmT3gn3bn2D", "ElmT3gn9bn2D"}) {
+    SCOPED_TRACE(type);
+    const String t(type);
+    Handle_BasisFuncGrid ub = basisGrid(g, (t + "u").c_str()), vb = basisGrid(g, (t + "v").c_str());
+    Handle_FieldFE u(new FieldFE(*ub, "u"));
+    Handle_FieldFE v(new FieldFE(*vb, u->values(), "v"));
+    for (int i = 1; i <= u->getNoValues(); ++i)
+      u->values()(i) = std::cos(0.9 * i) + 0.2;
+    FieldsFE pair(2, "pair");
+    pair.attach(*u, 1);
+    pair.attach(*v, 2);
+    MxFiniteElement mx(pair);
+    mx.setItgRuleManager(1);
+    FiniteElement fu(*ub), fv(*vb);
+    Ptv0ddouble xi(2), val;
+    auto single = [&](int e, double a, double b) {
+      xi(1) = a;
+      xi(2) = b;
+      fu.refill(e, nullptr, true, true);
+      fv.refill(e, nullptr, true, true);
+      fu.setLocalEvalPt(xi);
+      fv.setLocalEvalPt(xi);
+      return std::array<double, 2>{u->valueFEM(fu), v->valueFEM(fv)};
+    };
+    auto both = [&](int e, double a, double b) {
+      mx.refill(e);
+      xi(1) = a;
+      xi(2) = b;
+      mx.setLocalEvalPt(xi);
+      pair.valueMxFEM(val, mx);
+      return std::array<double, 2>{val(1), val(2)};
+    };
+    mx.refill(1);
+    const auto n = outward(mx.geomtNodeCoor(), 3, 1);
+    for (double s : {0.2, 0.55, 0.85}) {
+      const auto f1 = single(1, 0, s), f2 = single(2, s, 0);
+      EXPECT_NEAR(f1[0] * n[0] + f1[1] * n[1], f2[0] * n[0] + f2[1] * n[1], 1e-12) << s;
+      for (const auto& [e, a, b] : {std::tuple(1, 0.0, s), std::tuple(2, s, 0.0),
+                                    std::tuple(1, 0.3, 0.25 * s), std::tuple(2, 0.1, 0.5)}) {
+        const auto f = single(e, a, b), m = both(e, a, b);
+        EXPECT_NEAR(f[0], m[0], 1e-12) << e;
+        EXPECT_NEAR(f[1], m[1], 1e-12) << e;
+      }
+    }
   }
 }
