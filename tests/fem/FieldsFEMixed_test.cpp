@@ -20,12 +20,7 @@
 
 namespace {
 
-Handle_BasisFuncGrid basisGrid(GridFE& g, const char* type) {
-  Handle_BasisFuncGrid b(new BasisFuncGrid(g));
-  if (type)
-    b->setElmType(String(type));
-  return b;
-}
+using simplextest::basisGrid;
 
 // f(x, y) and its gradient, one per component.
 struct Exact {
@@ -53,6 +48,16 @@ void interpolate(FieldFE& c, const Exact& f) {
 std::array<double, 2> place(double x, double y, double a, double s, double x0, double y0) {
   return {x0 + s * (std::cos(a) * x - std::sin(a) * y),
           y0 + s * (std::sin(a) * x + std::cos(a) * y)};
+}
+
+// The value of the vector field f at local point (a, b) of element e through the mixed element.
+std::array<double, 2> mixedValue(FieldsFE& f, MxFiniteElement& mx, int e, double a, double b) {
+  mx.refill(e);
+  const Ptv0ddouble xi(a, b);
+  mx.setLocalEvalPt(xi);
+  Ptv0ddouble val;
+  f.valueMxFEM(val, mx);
+  return {val(1), val(2)};
 }
 
 // The outward unit normal of the side from p to q of a counterclockwise triangle.
@@ -218,16 +223,7 @@ TEST(FieldsFEMixed, SideVectorFieldsUnderTheMixedMapping) {
     MxMapping::useSpecialMapping(true);
     const int per_side = t == "ElmT3gn3bn2D" ? 1 : 3;
     const int ndof = u->getNoValues();
-    Ptv0ddouble xi(2), val;
-    // The value at local point (a, b) of element e.
-    auto at = [&](int e, double a, double b) {
-      mx.refill(e);
-      xi(1) = a;
-      xi(2) = b;
-      mx.setLocalEvalPt(xi);
-      phi.valueMxFEM(val, mx);
-      return std::array<double, 2>{val(1), val(2)};
-    };
+    auto at = [&](int e, double a, double b) { return mixedValue(phi, mx, e, a, b); };
     // Points along side s of the reference triangle at parameter r in (0, 1).
     auto onSide = [](int s, double r) {
       return s == 1   ? std::array<double, 2>{r, 0}
@@ -307,7 +303,7 @@ TEST(FieldsFEMixed, SingleSideVectorFieldsAreMappedLikeTheMixedPair) {
     MxFiniteElement mx(pair);
     mx.setItgRuleManager(1);
     FiniteElement fu(*ub), fv(*vb);
-    Ptv0ddouble xi(2), val;
+    Ptv0ddouble xi(2);
     auto single = [&](int e, double a, double b) {
       xi(1) = a;
       xi(2) = b;
@@ -317,14 +313,7 @@ TEST(FieldsFEMixed, SingleSideVectorFieldsAreMappedLikeTheMixedPair) {
       fv.setLocalEvalPt(xi);
       return std::array<double, 2>{u->valueFEM(fu), v->valueFEM(fv)};
     };
-    auto both = [&](int e, double a, double b) {
-      mx.refill(e);
-      xi(1) = a;
-      xi(2) = b;
-      mx.setLocalEvalPt(xi);
-      pair.valueMxFEM(val, mx);
-      return std::array<double, 2>{val(1), val(2)};
-    };
+    auto both = [&](int e, double a, double b) { return mixedValue(pair, mx, e, a, b); };
     mx.refill(1);
     const auto n = outward(mx.geomtNodeCoor(), 3, 1);
     for (double s : {0.2, 0.55, 0.85}) {

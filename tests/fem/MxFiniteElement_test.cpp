@@ -13,13 +13,7 @@
 
 namespace {
 
-// A basis-function grid of the given type over g.
-Handle_BasisFuncGrid basisGrid(GridFE& g, const char* type) {
-  Handle_BasisFuncGrid b(new BasisFuncGrid(g));
-  if (type)
-    b->setElmType(String(type));
-  return b;
-}
+using simplextest::basisGrid;
 
 } // namespace
 

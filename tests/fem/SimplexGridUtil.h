@@ -10,8 +10,17 @@
 #include "bt/Is.h"
 #include "fdm/GridLattice.h"
 #include "fem/GridFE.h"
+#include "fem/grid/BasisFuncGrid.h"
 
 namespace simplextest {
+
+// A basis-function grid of the given type over g (the grid's own element type when null).
+inline Handle_BasisFuncGrid basisGrid(GridFE& g, const char* type) {
+  Handle_BasisFuncGrid b(new BasisFuncGrid(g));
+  if (type)
+    b->setElmType(String(type));
+  return b;
+}
 
 // A box-element grid from the one-line lattice text (the grid keeps the lattice alive).
 inline void latticeGrid(GridFE& g, const char* text) {
