@@ -2,6 +2,7 @@
 
 #include "bt/bt1/Is_String.h"
 
+#include "templates/VecSimple.templates.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,3 +65,6 @@ bool readSetPiece(const String& piece, String& x) {
   Is in = pieceStream(text);
   return in->get(x);
 }
+
+template class VecSimplest<SetDistinct<int>>;
+template class VecSimple<SetDistinct<int>>;

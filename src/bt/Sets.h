@@ -263,6 +263,11 @@ template <class T> struct TypeName<SetDistinct<T>> {
 };
 template <class T> struct VecFormatSize<SetDistinct<T>> { static constexpr int value = 32; };
 
+// Vectors of integer sets (the entries of ArrayGenSimple<SetDistinct<int>>), compiled once in
+// Sets.cpp.
+extern template class VecSimplest<SetDistinct<int>>;
+extern template class VecSimple<SetDistinct<int>>;
+
 using SetDistinct_int = SetDistinct<int>;
 using SetDistinct_String = SetDistinct<String>;
 using SetSimplest_String = SetSimplest<String>;

@@ -4,6 +4,7 @@
 #include "la/LaCast.h"
 #include "la/Mat.h"
 #include "la/MatSparse.h"
+#include "templates/MatSimplest.templates.h"
 
 template class MatSimplest<Handle_Matrix_prm_double>;
 

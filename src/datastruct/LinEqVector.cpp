@@ -6,6 +6,7 @@
 #include "datastruct/CastCounter.h"
 #include "la/LaCast.h"
 #include "la/Vec.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_Vector_double>;
 template class VecSimplest<Handle_Vector_prm_double>;

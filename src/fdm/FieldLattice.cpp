@@ -9,6 +9,7 @@
 #include "gen/FieldFunc.h"
 #include "la/LaCast.h"
 #include "la/indexset/IndexSetBox.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_FieldLattice>;
 

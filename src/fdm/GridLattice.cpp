@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "templates/SetOfNo.h"
+#include "templates/VecSimplest.templates.h"
 
 GridLattice::GridLattice(int nsd_, int type) : uniform(type == UNIFORM) {
   redim(nsd_);
@@ -605,3 +606,5 @@ void GridLattice::unscale() {
     spaceScale->unscale(coords(i), i);
   scaled = false;
 }
+
+template class VecSimplest<Handle_GridLattice>;

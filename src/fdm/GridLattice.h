@@ -216,3 +216,5 @@ protected:
 
 using Handle_GridLattice = Handle<GridLattice>;
 using VecSimplest_Handle_GridLattice = VecSimplest<Handle_GridLattice>;
+
+extern template class VecSimplest<Handle_GridLattice>;

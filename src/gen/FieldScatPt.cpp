@@ -7,6 +7,7 @@
 #include "gen/FieldFunc.h"
 #include "gen/StoredValues.h"
 #include "la/LaCast.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_FieldScatPt>;
 

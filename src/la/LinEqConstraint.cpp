@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "templates/VecSimple.templates.h"
 
 LinEqConstraint& LinEqConstraint::operator=(const LinEqConstraint& c) {
   if (this == &c)

@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/LaText.h"
+#include "templates/MatSimplest.templates.h"
 
 Matrix_double::~Matrix_double() = default;
 

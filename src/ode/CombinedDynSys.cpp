@@ -3,6 +3,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/LaCast.h"
+#include "templates/VecSimplest.templates.h"
 
 CombinedDynSys::CombinedDynSys(int capacity) : parts_(capacity) {
   state_.rebind(new CombinedDynamicState());
@@ -109,3 +110,5 @@ void CombinedDynSys::comunicateBindTo(CombinedDynamicState& cs) {
   for (int i = 1; i <= count_ && i <= cs.getNoParts(); ++i)
     parts_(i)->comState() = cs.part(i);
 }
+
+template class VecSimplest<Handle_DynSys>;

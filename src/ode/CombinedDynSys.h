@@ -49,3 +49,5 @@ protected:
   int total_ = 0;
   int totald_ = 0;
 };
+
+extern template class VecSimplest<Handle_DynSys>;

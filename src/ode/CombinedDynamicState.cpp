@@ -1,6 +1,7 @@
 #include "ode/CombinedDynamicState.h"
 
 #include "bt/Errors.h"
+#include "templates/VecSimplest.templates.h"
 
 CombinedDynamicState::CombinedDynamicState() = default;
 
@@ -66,3 +67,5 @@ bool CombinedDynamicState::redim(const VecSimple_int& sizes, const VecSimple_int
 void CombinedDynamicState::makeItSimilar(Handle_DynamicState& h) const {
   h.rebind(new CombinedDynamicState(*this));
 }
+
+template class VecSimplest<Handle_DynamicState>;

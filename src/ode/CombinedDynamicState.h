@@ -40,3 +40,5 @@ private:
 
 // v views the n entries of an array starting at first (n = 0: v becomes empty).
 void viewBlock(Vec_double& v, double* first, int n);
+
+extern template class VecSimplest<Handle_DynamicState>;

@@ -1,6 +1,7 @@
 #include "ode/CombinedExplicitODE.h"
 
 #include "la/LaCast.h"
+#include "templates/VecSimplest.templates.h"
 
 CombinedExplicitODE::CombinedExplicitODE(int capacity)
     : DynSys(), CombinedDynSys(capacity), eqparts_(capacity) {}
@@ -31,3 +32,5 @@ void CombinedExplicitODE::evalStateDot(Vec_double& f, const DynamicState& s) {
     off += n;
   }
 }
+
+template class VecSimplest<Handle_ExplicitODEeqUDC>;

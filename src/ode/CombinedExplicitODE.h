@@ -25,3 +25,5 @@ private:
   VecSimplest<Handle_ExplicitODEeqUDC> eqparts_;
   Vec_double fview_;
 };
+
+extern template class VecSimplest<Handle_ExplicitODEeqUDC>;

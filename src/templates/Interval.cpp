@@ -1,4 +1,4 @@
-#include "templates/Interval.h"
+#include "templates/Interval.templates.h"
 
 template class Interval<double>;
 template class Interval<int>;

@@ -35,19 +35,6 @@ public:
   T upper{};
 };
 
-template <class T> void Interval<T>::print(Os os) const {
-  os << "[" << lower << "," << upper << "]";
-  os->flush();
-}
-
-template <class T> void Interval<T>::scan(Is is) {
-  is->ignore('[');
-  is >> lower;
-  is->ignore(',');
-  is >> upper;
-  is->ignore(']');
-}
-
 template <class T> Os& operator<<(Os& os, const Interval<T>& x) {
   x.print(os);
   return os;

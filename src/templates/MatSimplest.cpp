@@ -1,5 +1,5 @@
 // The matrix storage instantiations the library itself uses.
-#include "templates/MatSimplest.h"
+#include "templates/MatSimplest.templates.h"
 
 template class MatSimplest<double>;
 template class MatSimplest<int>;

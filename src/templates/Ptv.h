@@ -325,6 +325,13 @@ template <> struct TypeName<Ptv0d<int>> {
 template <> struct VecFormatSize<Ptv0d<double>> { static constexpr int value = 36; };
 template <> struct VecFormatSize<Ptv0d<int>> { static constexpr int value = 24; };
 
+// Vectors of points, compiled once in Ptv.cpp.
+extern template class VecSimplest<Ptv0d<double>>;
+extern template class VecSimplest<Ptv0d<int>>;
+extern template class VecSimple<Ptv0d<double>>;
+extern template class VecSimple<Ptv0d<int>>;
+extern template class VecSimplest<VecSimple<Ptv0d<double>>>;
+
 // In the library's lists (QvList.h) the integer points have pooled nodes and are ordered by
 // their own lt, without tolerance.
 template <class T> struct QvListPooled;

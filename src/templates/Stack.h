@@ -29,5 +29,3 @@ private:
   Node* head_ = nullptr;
   int size_ = 0;
 };
-
-#include "templates/Stack.templates.h"

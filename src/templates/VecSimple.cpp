@@ -1,4 +1,4 @@
-#include "templates/VecSimple.h"
+#include "templates/VecSimple.templates.h"
 
 template class VecSimple<double>;
 template class VecSimple<int>;
@@ -7,3 +7,5 @@ template class VecSimple<char>;
 template class VecSimple<String>;
 template class VecSimple<VecSimple<int>>;
 template class VecSimple<VecSimple<double>>;
+template class VecSimplest<VecSimple<int>>;
+template class VecSimplest<VecSimple<double>>;

@@ -1,5 +1,5 @@
-#include "templates/VecSimplest.h"
 #include "bt/String.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<double>;
 template class VecSimplest<int>;

@@ -1,5 +1,5 @@
 // The sortable vector instantiations the library itself uses.
-#include "templates/VecSort.h"
+#include "templates/VecSort.templates.h"
 
 template class VecSort<double>;
 template class VecSort<int>;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "templates/VecSimple.templates.h"
 
 namespace {
 

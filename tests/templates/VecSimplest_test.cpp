@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "templates/VecSimplest.templates.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "linsol/alg/LinEqVecVec.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<LinEqVector>;
 

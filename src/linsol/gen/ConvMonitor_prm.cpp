@@ -7,6 +7,7 @@
 #include "linsol/gen/ResidualMonitors.h"
 #include "linsol/gen/SequenceMonitors.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_ConvMonitor_prm>;
 

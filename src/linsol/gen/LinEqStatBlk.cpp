@@ -3,6 +3,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "linsol/gen/LinEqSolver.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<ConvStatistics>;
 

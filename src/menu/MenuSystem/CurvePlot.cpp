@@ -6,6 +6,7 @@
 #include "bt/Format.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
+#include "templates/VecSimplest.templates.h"
 
 CurvePlot::CurvePlot() : filename_("ERROR_CurvePlot_init") {}
 

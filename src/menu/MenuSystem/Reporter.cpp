@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
+#include "templates/Stack.templates.h"
 
 template class Stack<ReporterEnvir>;
 template class Stack<TextStyle>;

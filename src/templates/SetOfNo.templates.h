@@ -1,0 +1,304 @@
+// SetOfNo: the members' bodies. Included by SetOfNo.cpp, which compiles them for double and
+// int, and by code that needs a number set of another type.
+#pragma once
+
+#include "templates/SetOfNo.h"
+#include "templates/VecSort.templates.h"
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "templates/TypeName.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
+
+namespace setofno_detail {
+
+template <class T> T absval(T x) {
+  return x < 0 ? -x : x;
+}
+
+inline bool numberChar(char c, bool real) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+         (real && c == '.');
+}
+
+// Reads a number written in text: white space is skipped, then the characters that can make a
+// number are taken and the first other character is given back. False when they do not make
+// exactly one number (nothing is then left unread that could stop a reading loop).
+template <class T> bool readNumber(Is& is, T& x) {
+  constexpr bool real = std::is_floating_point_v<T>;
+  char c = '\0';
+  bool more = is->get(c);
+  while (more && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+    more = is->get(c);
+  std::string text;
+  while (more && setofno_detail::numberChar(c, real)) {
+    text += c;
+    more = is->get(c);
+  }
+  if (more)
+    is->putback(c);
+  if (text.empty())
+    return false;
+  char* stop = nullptr;
+  errno = 0;
+  if constexpr (real) {
+    const double v = std::strtod(text.c_str(), &stop);
+    if (*stop != '\0' || errno == ERANGE)
+      return false;
+    x = static_cast<T>(v);
+  } else {
+    const long v = std::strtol(text.c_str(), &stop, 10);
+    if (*stop != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+      return false;
+    x = static_cast<T>(v);
+  }
+  return true;
+}
+
+// Skips the input through the character c; false when the input ends first.
+inline bool skipThrough(Is& is, char c) {
+  char x;
+  while (is->get(x))
+    if (x == c)
+      return true;
+  return false;
+}
+
+} // namespace setofno_detail
+
+template <class T>
+SetOfNo<T>::SetOfNo(int n) : internalSize(n > 0 ? n : 1), initialSize(n > 0 ? n : 1) {
+  allocate();
+}
+
+template <class T> void SetOfNo<T>::allocate() {
+  values.redim(internalSize);
+  marks.redim(internalSize);
+  values.fill(T(0));
+  marks.fill(0);
+  nmembers = 0;
+}
+
+template <class T> bool SetOfNo<T>::newMember() {
+  ++nmembers;
+  if (nmembers <= internalSize)
+    return true;
+  allocateNewChunk();
+  return false;
+}
+
+template <class T> void SetOfNo<T>::allocateNewChunk() {
+  growTo(internalSize + initialSize);
+}
+
+template <class T> void SetOfNo<T>::growTo(int size) {
+  const int oldSize = internalSize;
+  VecSimple<T> keepValues(values);
+  VecSimple_int keepMarks(marks);
+  values.redim(size);
+  marks.redim(size);
+  values.fill(T(0));
+  marks.fill(0);
+  for (int i = 1; i <= oldSize; ++i) {
+    values(i) = keepValues(i);
+    marks(i) = keepMarks(i) ? 1 : 0;
+  }
+  internalSize = size;
+  ++nreallocs;
+  if (nreallocs > 30) {
+    const String where = aform("SetOfNo(%s)::allocateNewChunk", typeName<T>());
+    warningFP(where.c_str(),
+              "This set, of initial size=%d (default is %d, set by the constructor\n"
+              "without arguments), has been extended (reallocated) 30 times\n"
+              "to its present size=%d. Such reallocations are inefficient, and it is\n"
+              "recommended to locate the declaration of this set (to help with this,\n"
+              "the set entries are printed below), and use the constructor with an\n"
+              "argument equal to %d.",
+              initialSize, 100, internalSize, internalSize);
+    print(s_o, 6, false);
+  }
+}
+
+template <class T> void SetOfNo<T>::mark(int i) {
+  if (i < 1 || i > nmembers) {
+    errorFP("SetOfNo(Type)::mark", "index %d is outside set limit (=%d)", i, nmembers);
+    return;
+  }
+  marks(i) = 1;
+}
+
+template <class T> bool SetOfNo<T>::indexOk(int i) const {
+  if (i >= 1 && i <= nmembers)
+    return true;
+  const String where = aform("SetOfNo(%s)::indexOk", typeName<T>());
+  errorFP(where.c_str(), "index %d is out of bounds [1:%d]", i, nmembers);
+  return false;
+}
+
+template <class T> bool SetOfNo<T>::operator==(T x) const {
+  for (int i = 1; i <= nmembers; ++i)
+    if (values(i) == x)
+      return true;
+  return false;
+}
+
+template <class T> bool SetOfNo<T>::within(T x, T tol, int& i) const {
+  for (i = 1; i <= nmembers; ++i)
+    if (setofno_detail::absval(x - values(i)) <= tol)
+      return true;
+  i = 0;
+  return false;
+}
+
+template <class T> bool SetOfNo<T>::withinUnmarked(T x, T tol, int& i) {
+  for (i = 1; i <= nmembers; ++i)
+    if (!marks(i) && setofno_detail::absval(x - values(i)) < tol) {
+      marks(i) = 1;
+      return true;
+    }
+  i = 0;
+  return false;
+}
+
+template <class T> bool SetOfNo<T>::convert2vector(VecSimple<T>& v) const {
+  if (nmembers == 0)
+    return false;
+  v.redim(nmembers);
+  for (int i = 1; i <= nmembers; ++i)
+    v(i) = values(i);
+  return true;
+}
+
+template <class T> bool SetOfNo<T>::convert2vector(Ptv0d<T>& v) const {
+  if (nmembers == 0)
+    return false;
+  v.redim(nmembers);
+  for (int i = 1; i <= nmembers; ++i)
+    v(i) = values(i);
+  return true;
+}
+
+template <class T> void SetOfNo<T>::print(Os os, int k, bool unmarkedOnly) const {
+  if (nmembers == 0)
+    os << "Set is empty\n";
+  if (nmembers > 8)
+    os << "\n";
+  for (int i = 1; i <= nmembers; ++i) {
+    if (!(unmarkedOnly && marks(i)))
+      os << values(i) << " ";
+    if (k >= 1 && i % k == 0)
+      os << "\n"; // k below 1: no line breaks
+  }
+  os->flush();
+}
+
+// Reads one member at the input position; a number that cannot be read leaves no member.
+template <class T> bool SetOfNo<T>::readMember(Is& is) {
+  newMember();
+  if (setofno_detail::readNumber(is, values(nmembers)))
+    return true;
+  removeLast();
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+  errorFP(where.c_str(), "Next item is not a number (a %s); reading of the set stopped",
+          typeName<T>());
+  return false;
+}
+
+// The members of the range [a:b,s]; false (reported) when the range has no end.
+template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+  const T tol = std::is_floating_point_v<T> ? setofno_detail::absval(s) / 10 : T(0);
+  const bool entered = std::is_floating_point_v<T> ? le(double(a), double(b), double(tol)) : a <= b;
+  if (s == 0 || (s < 0 && entered)) {
+    errorFP(
+        where.c_str(),
+        "the range [%g:%g,%g] never reaches its upper bound (step %s); reading of the set stopped",
+        double(a), double(b), double(s), s == 0 ? "0" : "of the wrong sign");
+    return false;
+  }
+  if (std::is_floating_point_v<T> && (a + s == a || b + s == b)) {
+    errorFP(where.c_str(),
+            "the step %g of the range [%g:%g,%g] does not change the value; reading of the set "
+            "stopped",
+            double(s), double(a), double(b), double(s));
+    return false;
+  }
+  // The number of steps, in floating point so that no range can overflow it.
+  const double steps = std::floor(std::fabs(double(b) - double(a)) / std::fabs(double(s)));
+  if (!std::isfinite(steps) || steps + 1 > double(maxRangeMembers)) {
+    errorFP(where.c_str(),
+            "the range [%g:%g,%g] gives more than %d members; reading of the set stopped",
+            double(a), double(b), double(s), maxRangeMembers);
+    return false;
+  }
+  const long long m = static_cast<long long>(steps);
+  if (nmembers + m > 2LL * internalSize)
+    warningFP(where.c_str(),
+              "This set has internal size %d. However, the\n"
+              "set to be read in scan will lead to size %d.\n"
+              "It is recommended to find the allocation of this\n"
+              "set variable and send a proper size to the\n"
+              "constructor (if the set is a class member, the\n"
+              "SetOfNo-constructor call is a part of the\n"
+              "initialization in the class' constructor).",
+              internalSize, static_cast<int>(nmembers + m));
+  if (nmembers + m + 2 > internalSize) // room for the whole range at once
+    growTo(static_cast<int>(nmembers + m + 2));
+  if constexpr (std::is_floating_point_v<T>) {
+    for (T x = a; le(x, b, tol); x = x + s)
+      add(x);
+  } else {
+    if (a <= b)
+      for (long long x = a; x <= b; x += s)
+        add(static_cast<T>(x));
+  }
+  return true;
+}
+
+template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char end) {
+  marks.fill(0);
+  nmembers = 0;
+  if (start != '\0')
+    is->ignore(start);
+  const char* skip = end == '\n' ? oform("%c", separator) : oform("\r\n%c", separator);
+  const std::string skipSet(skip); // oform's buffers rotate; keep a copy
+  for (;;) {
+    is->eat(skipSet.c_str());
+    char c;
+    if (!is->get(c))
+      return; // the input ended: the members read so far stay
+    if (c == end)
+      return;
+    const bool numberStart = setofno_detail::numberChar(c, true);
+    if (c == '[') {
+      T a{}, b{}, s{};
+      const bool complete =
+          setofno_detail::readNumber(is, a) && setofno_detail::skipThrough(is, ':') &&
+          setofno_detail::readNumber(is, b) && setofno_detail::skipThrough(is, ',') &&
+          setofno_detail::readNumber(is, s) && setofno_detail::skipThrough(is, ']');
+      if (!complete) {
+        const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+        errorFP(where.c_str(), "incomplete range [a:b,step]; reading of the set stopped");
+        return;
+      }
+      if (!addRange(a, b, s))
+        return;
+      continue;
+    }
+    if (!numberStart) {
+      if (c == '\n')
+        errorFP("SetOfNo(Type)::scan", "Illegal character: newline");
+      else
+        errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'", c);
+    }
+    is->putback(c);
+    if (!readMember(is))
+      return;
+  }
+}
