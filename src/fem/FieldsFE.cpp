@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "gen/FieldFunc.h"
 #include "la/LaCast.h"
+#include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_FieldFE>;
 

@@ -9,6 +9,9 @@
 #include "la/SparseDS.h"
 #include "la/Vector_prm.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "templates/VecSimplest.templates.h"
+
+template class VecSimplest<Handle_DegFreeFE>;
 
 LinEqAdmFE::~LinEqAdmFE() = default;
 

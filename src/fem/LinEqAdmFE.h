@@ -15,6 +15,8 @@
 
 class MatSparse_double;
 
+// Vectors of numberings (one per block of a block system), compiled once in LinEqAdmFE.cpp.
+extern template class VecSimplest<Handle_DegFreeFE>;
 using VecSimplest_Handle_DegFreeFE = VecSimplest<Handle_DegFreeFE>;
 
 class LinEqAdmFE : public LinEqAdm {
