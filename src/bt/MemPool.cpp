@@ -1,6 +1,8 @@
-#include "bt/MemPool.h"
+#include "bt/MemPool.templates.h"
 
 #include <algorithm>
+
+template class QvListBin<MemoryChunk>;
 
 void* MemoryPool::allocNewChunk(int n) {
   auto* c = new MemoryChunk;

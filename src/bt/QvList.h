@@ -2,8 +2,6 @@
 // stable sort and sorted merge. Value lists copy their items (ItemType_int, ItemType_String,
 // ...); handle lists hold a counting handle on items the caller created (ItemType_DynNode, ...).
 #pragma once
-#include "bt/Errors.h"
-#include "bt/Format.h"
 #include "bt/Handle.h"
 #include "bt/MemPool.h"
 #include "bt/Os.h"
@@ -109,26 +107,9 @@ public:
   QvList& operator=(const QvList& other);
   virtual ~QvList() { remove(); }
 
-  QvList& insert(const T& x) {
-    Node* n = new Node(x);
-    n->next = head_;
-    if (head_)
-      head_->prev = n;
-    else
-      tail_ = n;
-    head_ = n;
-    return *this;
-  }
-  QvList& append(const T& x) {
-    Node* n = new Node(x);
-    n->prev = tail_;
-    if (tail_)
-      tail_->next = n;
-    else
-      head_ = n;
-    tail_ = n;
-    return *this;
-  }
+  // New node with x at the front (insert) or the back (append).
+  QvList& insert(const T& x);
+  QvList& append(const T& x);
   // New node with x immediately before n (a node of this list).
   void insertInFront(const T& x, Node* n);
   // Inserts every item of other at its ordered place; equal items go after the present ones.
@@ -167,12 +148,8 @@ public:
   }
   T* curr() const { return curr_ ? &curr_->ref() : nullptr; }
 
-  int size() const {
-    int n = 0;
-    for (const Node* p = head_; p; p = p->next)
-      ++n;
-    return n;
-  }
+  // Counts the nodes.
+  int size() const;
   int getNoEntries() const { return size(); }
 
   // The i-th item (1-based); makes its node current. An index outside [1,n] is reported; the
@@ -180,18 +157,25 @@ public:
   T& operator()(int i);
   const T& operator()(int i) const { return const_cast<QvList*>(this)->operator()(i); }
 
-  bool member(const T& x) const {
-    for (const Node* p = head_; p; p = p->next)
-      if (qvListEqual(p->ref(), x))
-        return true;
-    return false;
-  }
+  // True when an item equals x (qvListEqual).
+  bool member(const T& x) const;
   bool memberAdr(const T& x) const { return findAdr(x) != nullptr; }
 
   void print(Os os) const;
   // Copies the items in list order into the 1-based vector v (a VecSimplest<T> or kin), which
   // is given n entries when its length differs; false, and v unchanged, for an empty list.
-  template <class Vec> bool convert2vector(Vec& v) const;
+  // A member template over the vector type, so its body stays in this header.
+  template <class Vec> bool convert2vector(Vec& v) const {
+    const int n = size();
+    if (n == 0)
+      return false;
+    if (v.size() != n)
+      v.makeNew(n);
+    int k = 1;
+    for (const Node* p = head_; p; p = p->next)
+      v(k++) = p->ref();
+    return true;
+  }
 
   // Nodes, for insertInFront, moveInFront and remove(node).
   Node* getHead() const { return head_; }
@@ -199,32 +183,12 @@ public:
   Node* getCurrNode() const { return curr_; }
 
 private:
-  Node* findAdr(const T& x) const {
-    for (Node* p = head_; p; p = p->next)
-      if (p->holds(x))
-        return p;
-    return nullptr;
-  }
-  void unlink(Node* n) {
-    if (n->prev)
-      n->prev->next = n->next;
-    else
-      head_ = n->next;
-    if (n->next)
-      n->next->prev = n->prev;
-    else
-      tail_ = n->prev;
-    n->next = n->prev = nullptr;
-  }
-  void linkBefore(Node* n, Node* target) {
-    n->next = target;
-    n->prev = target->prev;
-    if (target->prev)
-      target->prev->next = n;
-    else
-      head_ = n;
-    target->prev = n;
-  }
+  // The node holding the object x itself (not an equal one); null when none does.
+  Node* findAdr(const T& x) const;
+  // Takes n out of the chain (its links are cleared).
+  void unlink(Node* n);
+  // Links the unlinked node n in immediately before target.
+  void linkBefore(Node* n, Node* target);
 
   Node* head_ = nullptr;
   Node* tail_ = nullptr;
@@ -233,154 +197,11 @@ private:
 
 template <class X> using QvHandleList = QvList<X, QvListHandle<X>>;
 
-// ---- members ----
-
-template <class T, class Node> QvList<T, Node>::QvList(const QvList& other) {
-  *this = other;
-  warningFP("QvList: copy constructor",
-            "We recommend not to copy lists via the copy constructor;\n"
-            "often this warning is triggered by undesired program\n"
-            "constructions (you can re-run the program with --verbose 1\n"
-            "and get a core dump from this warning - use the core file to\n"
-            "locate the statements that triggered the copy constructor.");
-  if (verbose > 0)
-    trigCoreDump();
-}
-
-template <class T, class Node> QvList<T, Node>& QvList<T, Node>::operator=(const QvList& other) {
-  if (this == &other)
-    return *this;
-  if (head_ && head_ == other.head_)
-    errorFP("QvList::operator=", "different list objects, but same head???");
-  remove();
-  for (Node* p = other.head_; p; p = p->next)
-    append(p->ref());
-  other.curr_ = nullptr; // the source was walked to its end
-  return *this;
-}
-
-template <class T, class Node> void QvList<T, Node>::insertInFront(const T& x, Node* n) {
-  Node* m = new Node(x);
-  linkBefore(m, n);
-}
-
-template <class T, class Node> void QvList<T, Node>::insertSorted(const QvList& other) {
-  if (&other == this) { // merging a list into itself: merge a copy (the walk would not end)
-    QvList copy;
-    copy = other;
-    insertSorted(copy);
-    return;
-  }
-  for (Node* o = other.head_; o; o = o->next) {
-    const T& x = o->ref();
-    Node* p = head_;
-    while (p && !qvListLess(x, p->ref()))
-      p = p->next;
-    if (p)
-      insertInFront(x, p);
-    else
-      append(x);
-  }
-}
-
-template <class T, class Node> void QvList<T, Node>::sort() {
-  int i = 1;
-  for (Node* p = head_; p; ++i) {
-    Node* following = p->next;
-    Node* q = head_;
-    for (int j = 1; j < i && q; ++j, q = q->next) {
-      if (qvListLess(p->ref(), q->ref())) {
-        unlink(p);
-        linkBefore(p, q);
-        break;
-      }
-    }
-    p = following;
-  }
-}
-
-template <class T, class Node> void QvList<T, Node>::moveInFront(Node* n, Node* target) {
-  if (!n || !target || n == target)
-    return;
-  unlink(n);
-  linkBefore(n, target);
-}
-
-template <class T, class Node> void QvList<T, Node>::remove(Node* n) {
-  if (!n)
-    return;
-  if (curr_ == n)
-    curr_ = n->next;
-  unlink(n);
-  delete n;
-}
-
-template <class T, class Node> void QvList<T, Node>::remove(const T& x) {
-  for (Node* p = head_; p; p = p->next)
-    if (qvListEqual(p->ref(), x)) {
-      remove(p);
-      return;
-    }
-}
-
-template <class T, class Node> void QvList<T, Node>::remove() {
-  Node* p = head_;
-  head_ = tail_ = curr_ = nullptr;
-  while (p) {
-    Node* n = p->next;
-    delete p;
-    p = n;
-  }
-}
-
-template <class T, class Node> void QvList<T, Node>::removeAdr(const T& x) {
-  remove(findAdr(x));
-}
-
-template <class T, class Node> T& QvList<T, Node>::operator()(int i) {
-  const int n = size();
-  if (i > n || i < 1) {
-    const String where = aform("QvList(%s,%s)::operator()", typeName<T>(), Node::kindName);
-    errorFP(where.c_str(), "Index (i=%d) is out of range in list [1,%d]", i, n);
-  }
-  curr_ = head_;
-  for (int k = 1; k < i && curr_; ++k)
-    curr_ = curr_->next;
-  Node* at = curr_ ? curr_ : (i < 1 ? head_ : tail_);
-  if (!at) {
-    // An empty list has no item to give back after the report.
-    if constexpr (std::is_default_constructible_v<T>) {
-      static T none{};
-      return none;
-    } else {
-      fatalerrorFP("QvList::operator()", "no item in an empty list");
-    }
-  }
-  return at->ref();
-}
-
-template <class T, class Node> void QvList<T, Node>::print(Os os) const {
-  os << "QvList: ";
-  if (!head_)
-    os << "empty (no list items!)\n";
-  for (const Node* p = head_; p; p = p->next)
-    os << p->ref() << " ";
-  os->flush();
-}
-
-template <class T, class Node>
-template <class Vec>
-bool QvList<T, Node>::convert2vector(Vec& v) const {
-  const int n = size();
-  if (n == 0)
-    return false;
-  if (v.size() != n)
-    v.makeNew(n);
-  int k = 1;
-  for (const Node* p = head_; p; p = p->next)
-    v(k++) = p->ref();
-  return true;
-}
+// The value lists of the library's element types are compiled once, in QvList.cpp (the list of
+// integer points in Ptv.cpp); other lists include QvList.templates.h.
+extern template class QvList<int>;
+extern template class QvList<double>;
+extern template class QvList<String>;
 
 // The value lists of the library's element types (the point-vector lists are in Ptv.h).
 using QvListInst_int = QvListInst<int>;

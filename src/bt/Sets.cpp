@@ -1,8 +1,9 @@
-#include "bt/Sets.h"
+#include "bt/Sets.templates.h"
 
 #include "bt/bt1/Is_String.h"
 
 #include "templates/VecSimple.templates.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -66,5 +67,8 @@ bool readSetPiece(const String& piece, String& x) {
   return in->get(x);
 }
 
+template class SetDistinct<int>;
+template class SetDistinct<String>;
+template class SetSimplest<String>;
 template class VecSimplest<SetDistinct<int>>;
 template class VecSimple<SetDistinct<int>>;

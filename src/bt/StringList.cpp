@@ -1,6 +1,9 @@
 #include "bt/StringList.h"
 
 #include "bt/Format.h"
+#include "bt/QvList.templates.h"
+
+template class QvList<StringList*>;
 
 String StringList::getPrefix() const {
   String p = prefix.pureCopy();

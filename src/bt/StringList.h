@@ -60,6 +60,9 @@ private:
   QvList<StringList*> lists_; // the nodes; freed (the StringLists untouched) with the list
 };
 
+// The list of StringList pointers, compiled once in StringList.cpp.
+extern template class QvList<StringList*>;
+
 // Fills tokens with the maximal runs of s that hold none of the delimiter characters. No
 // token: tokens is left unchanged. Otherwise tokens gets exactly that many entries.
 void splitIntoTokens(VecSimple_String& tokens, String s, const char* delimiters);

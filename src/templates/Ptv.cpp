@@ -1,4 +1,5 @@
 // Point vectors: the members of Ptv0d and PtvNd that are not inline, compiled for double and int.
+#include "bt/QvList.templates.h"
 #include "templates/Ptv.templates.h"
 
 // ---------------------------------------------------------------- instantiations
@@ -16,6 +17,7 @@ template class VecSimplest<Ptv0d<int>>;
 template class VecSimple<Ptv0d<double>>;
 template class VecSimple<Ptv0d<int>>;
 template class VecSimplest<VecSimple<Ptv0d<double>>>;
+template class QvList<Ptv0dint, QvListInst<Ptv0dint>>;
 template bool lt(Ptv0d<double>, Ptv0d<double>, double);
 template bool le(Ptv0d<double>, Ptv0d<double>, double);
 template bool lt(Ptv0d<int>, Ptv0d<int>, double);

@@ -12,6 +12,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/QvAssert.h"
+#include "bt/QvList.h"
 #include "bt/String.h"
 #include "templates/TypeName.h"
 #include "templates/VecSimple.h"
@@ -334,12 +335,11 @@ extern template class VecSimplest<VecSimple<Ptv0d<double>>>;
 
 // In the library's lists (QvList.h) the integer points have pooled nodes and are ordered by
 // their own lt, without tolerance.
-template <class T> struct QvListPooled;
 template <> struct QvListPooled<Ptv0d<int>> : std::true_type {};
 inline bool qvListLess(const Ptv0dint& a, const Ptv0dint& b) {
   return a.lt(b, 0);
 }
-template <class T> struct QvListInst;
-template <class T, class Node> class QvList;
 using QvListInst_Ptv_int = QvListInst<Ptv0dint>;
 using ItemType_Ptv_int = QvList<Ptv0dint, QvListInst<Ptv0dint>>;
+// The list of integer points, compiled once in Ptv.cpp.
+extern template class QvList<Ptv0dint, QvListInst<Ptv0dint>>;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/MemPool.templates.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "bt/Errors.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/QvList.templates.h"
 #include "templates/Ptv.h"
 #include "templates/VecSimplest.h"
 
