@@ -6,6 +6,8 @@
 #include "la/Mat.h"
 #include "templates/VecSort.h"
 
+#include <vector>
+
 class MatStructSparsedouble : public Mat_double {
   int ncols_ = 0;
   VecSort_int offset_;
@@ -19,6 +21,18 @@ class MatStructSparsedouble : public Mat_double {
   // Kernel checks (first failing one reported) and the main-diagonal position; 0 when the
   // kernel cannot run.
   int relaxChecks(const char* name, int nin, int nout, bool sameObject, bool chainFactorized) const;
+  // Operands of one relaxation kernel (defined with the kernels).
+  struct Relax;
+  // The common start of the relaxation kernels: casts x, y (null for the solves) and b, runs the
+  // checks (refuseSame: x being the input vector is reported) and fills r; false when the kernel
+  // cannot run.
+  bool relaxStart(Relax& r, const char* name, Vector_double& x, const Vector_double* y,
+                  const Vector_double& b, bool refuseSame, bool chainFactorized) const;
+  // One-based scratch vector of n entries for the transposed sweeps.
+  double* relaxTemp(int n) const;
+  // Scratch of the relaxation kernels, kept between calls: a copy of an input vector that is also
+  // the output, and the intermediate vector of the transposed sweeps.
+  mutable std::vector<double> relaxCopy_, relaxTemp_;
 
 public:
   static const char* type_info;

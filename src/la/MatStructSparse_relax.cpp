@@ -1,6 +1,7 @@
 // Jacobi, SOR and symmetric SOR steps and solves of the structured sparse matrix, plain and
 // transposed, directly on the storage by diagonals (one loop over the rows, an inner loop over
 // the diagonals; the transposed forms scatter along the rows).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,7 +130,53 @@ double* raw(const Vec_double& v) {
   return const_cast<double*>(v.getPtr1());
 }
 
+// v itself, or, when v is also the output vector, a copy of entries 1..n in scratch (one-based)
+// that the kernel cannot overwrite while it reads.
+const double* apart(const double* v, bool aliased, int n, std::vector<double>& scratch) {
+  if (!aliased)
+    return v;
+  scratch.resize(std::size_t(n) + 1);
+  scratch[0] = 0.0;
+  std::copy(v + 1, v + n + 1, scratch.begin() + 1);
+  return scratch.data();
+}
+
 } // namespace
+
+// Operands of one relaxation kernel: the storage view and one-based vector data.
+struct MatStructSparsedouble::Relax {
+  Diags m{};
+  double* x = nullptr;
+  const double* y = nullptr; // the old iterate of a step (null for a solve)
+  const double* b = nullptr;
+  bool aliased = false; // x is the input vector (y of a step, b of a solve)
+};
+
+bool MatStructSparsedouble::relaxStart(Relax& r, const char* name, Vector_double& xv,
+                                       const Vector_double* yv, const Vector_double& bv,
+                                       bool refuseSame, bool separateFactorizedCheck) const {
+  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
+  const Vec_double* yp = yv ? QV_CAST_REF(*yv, Vec_double) : nullptr;
+  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
+  if (!xp || (yv && !yp) || !bp)
+    return false;
+  const Vec_double* in = yv ? yp : bp;
+  r.aliased = xp == in;
+  const int d =
+      relaxChecks(name, in->size(), xp->size(), refuseSame && r.aliased, separateFactorizedCheck);
+  if (d == 0 || (yv && bp->size() != rows()))
+    return false;
+  r.m = Diags{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
+  r.x = raw(*xp);
+  r.y = yp ? raw(*yp) : nullptr;
+  r.b = raw(*bp);
+  return true;
+}
+
+double* MatStructSparsedouble::relaxTemp(int n) const {
+  relaxTemp_.resize(std::size_t(n) + 1);
+  return relaxTemp_.data();
+}
 
 int MatStructSparsedouble::relaxChecks(const char* name, int nin, int nout, bool sameObject,
                                        bool separateFactorizedCheck) const {
@@ -160,24 +207,14 @@ int MatStructSparsedouble::relaxChecks(const char* name, int nin, int nout, bool
 
 void MatStructSparsedouble::Jacobi1it(Vector_double& xv, const Vector_double& yv,
                                       const Vector_double& bv, TransposeMode tp) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* yp = QV_CAST_REF(yv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !yp || !bp)
+  Relax op;
+  if (!relaxStart(op, "Jacobi1it", xv, &yv, bv, true, false))
     return;
-  const int d = relaxChecks("Jacobi1it", yp->size(), xp->size(), xp == yp, false);
-  if (d == 0 || bp->size() != rows())
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
-  std::vector<double> old;
-  const double* y = raw(*yp);
-  if (xp == yp) {                   // keep the old iterate whole
-    old.assign(y + 1, y + m.n + 1); // entries 1..n
-    old.insert(old.begin(), 0.0);
-    y = old.data();
-  }
+  const Diags& m = op.m;
+  const int d = m.d;
+  double* x = op.x;
+  const double* b = op.b;
+  const double* y = apart(op.y, op.aliased, m.n, relaxCopy_); // the old iterate kept whole
   if (!transposes(tp)) {
     for (int i = 1; i <= m.n; ++i) {
       const double* r = m.row(i);
@@ -202,93 +239,57 @@ void MatStructSparsedouble::Jacobi1it(Vector_double& xv, const Vector_double& yv
 
 void MatStructSparsedouble::Jacobisolve(Vector_double& xv, const Vector_double& bv,
                                         TransposeMode) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !bp)
+  Relax op;
+  if (!relaxStart(op, "Jacobisolve", xv, nullptr, bv, true, false))
     return;
-  const int d = relaxChecks("Jacobisolve", bp->size(), xp->size(), xp == bp, false);
-  if (d == 0)
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
+  const Diags& m = op.m;
   for (int i = 1; i <= m.n; ++i)
-    x[i] = b[i] / m.row(i)[d];
+    op.x[i] = op.b[i] / m.row(i)[m.d];
   countWork(JACOBI_WORK, m.n);
 }
 
 void MatStructSparsedouble::SOR1it(Vector_double& xv, const Vector_double& yv,
                                    const Vector_double& bv, double omega, TransposeMode tp) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* yp = QV_CAST_REF(yv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !yp || !bp)
+  Relax op;
+  if (!relaxStart(op, "SOR1it", xv, &yv, bv, false, false))
     return;
-  const int d = relaxChecks("SOR1it", yp->size(), xp->size(), false, false);
-  if (d == 0 || bp->size() != rows())
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
-  const double* y = raw(*yp);
+  const Diags& m = op.m;
   if (!transposes(tp)) {
-    forward(m, x, y, b, omega);
+    forward(m, op.x, op.y, op.b, omega);
     countWork(SOR_WORK, m.n * (m.nd + 1));
     return;
   }
-  std::vector<double> old, t(m.n + 1);
-  if (xp == yp) {
-    old.assign(y + 1, y + m.n + 1); // entries 1..n
-    old.insert(old.begin(), 0.0);
-    y = old.data();
-  }
-  forwardT(m, x, y, b, omega, t.data());
+  const double* y = apart(op.y, op.aliased, m.n, relaxCopy_);
+  forwardT(m, op.x, y, op.b, omega, relaxTemp(m.n));
   countWork(SOR_WORK, m.n * (m.nd + 3));
 }
 
 void MatStructSparsedouble::SORsolve(Vector_double& xv, const Vector_double& bv, double omega,
                                      TransposeMode tp) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !bp)
+  Relax op;
+  if (!relaxStart(op, "SORsolve", xv, nullptr, bv, false, false))
     return;
-  const int d = relaxChecks("SORsolve", bp->size(), xp->size(), false, false);
-  if (d == 0)
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
+  const Diags& m = op.m;
   if (!transposes(tp)) {
-    forwardSolve(m, x, b, omega);
-    countWork(SOR_WORK, m.n * (d + 1));
+    forwardSolve(m, op.x, op.b, omega);
+    countWork(SOR_WORK, m.n * (m.d + 1));
     return;
   }
-  std::vector<double> copy;
-  if (xp == bp) {
-    copy.assign(b + 1, b + m.n + 1); // entries 1..n
-    copy.insert(copy.begin(), 0.0);
-    b = copy.data();
-  }
-  forwardSolveT(m, x, b, omega);
-  countWork(SOR_WORK, m.n * (m.nd - d + 2));
+  forwardSolveT(m, op.x, apart(op.b, op.aliased, m.n, relaxCopy_), omega);
+  countWork(SOR_WORK, m.n * (m.nd - m.d + 2));
 }
 
 void MatStructSparsedouble::SSOR1it(Vector_double& xv, const Vector_double& yv,
                                     const Vector_double& bv, double omega, TransposeMode tp) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* yp = QV_CAST_REF(yv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !yp || !bp)
+  Relax op;
+  if (!relaxStart(op, "SSOR1it", xv, &yv, bv, false, false))
     return;
-  const int d = relaxChecks("SSOR1it", yp->size(), xp->size(), false, false);
-  if (d == 0 || bp->size() != rows())
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
-  const double* y = raw(*yp);
+  const Diags& m = op.m;
+  const int d = m.d;
+  double* x = op.x;
+  const double* b = op.b;
   if (!transposes(tp)) {
-    forward(m, x, y, b, omega);
+    forward(m, x, op.y, b, omega);
     for (int i = m.n; i >= 1; --i) {
       const double* r = m.row(i);
       double s = b[i];
@@ -302,35 +303,27 @@ void MatStructSparsedouble::SSOR1it(Vector_double& xv, const Vector_double& yv,
     countWork(SSOR_WORK, 2 * m.n * (m.nd + 1));
     return;
   }
-  std::vector<double> old, t(m.n + 1);
-  if (xp == yp) {
-    old.assign(y + 1, y + m.n + 1); // entries 1..n
-    old.insert(old.begin(), 0.0);
-    y = old.data();
-  }
-  forwardT(m, x, y, b, omega, t.data());
+  double* t = relaxTemp(m.n);
+  forwardT(m, x, apart(op.y, op.aliased, m.n, relaxCopy_), b, omega, t);
   for (int i = 1; i <= m.n; ++i)
     t[i] = b[i];
-  scatter(m, t.data(), x, -1.0, false);
+  scatter(m, t, x, -1.0, false);
   for (int i = 1; i <= m.n; ++i)
     t[i] = (1.0 - omega) * m.row(i)[d] * x[i] + omega * t[i];
-  backwardT(m, x, t.data(), omega);
+  backwardT(m, x, t, omega);
   countWork(SSOR_WORK, m.n + 2 * m.n * (m.nd + 3));
 }
 
 void MatStructSparsedouble::SSORsolve(Vector_double& xv, const Vector_double& bv, double omega,
                                       TransposeMode tp) const {
-  const Vec_double* xp = QV_CAST_REF(xv, Vec_double);
-  const Vec_double* bp = QV_CAST_REF(bv, Vec_double);
-  if (!xp || !bp)
+  Relax op;
+  if (!relaxStart(op, "SSORsolve", xv, nullptr, bv, false, true))
     return;
-  const int d = relaxChecks("SSORsolve", bp->size(), xp->size(), false, true);
-  if (d == 0)
-    return;
-  const Diags m{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  double* x = raw(*xp);
-  const double* b = raw(*bp);
+  const Diags& m = op.m;
+  const int d = m.d;
+  double* x = op.x;
   if (!transposes(tp)) {
+    const double* b = op.b;
     forwardSolve(m, x, b, omega);
     for (int i = 1; i <= m.n; ++i)
       x[i] *= m.row(i)[d];
@@ -345,16 +338,11 @@ void MatStructSparsedouble::SSORsolve(Vector_double& xv, const Vector_double& bv
       x[i] = (x[i] - omega * s) / r[d];
     }
   } else {
-    std::vector<double> copy, t(m.n + 1);
-    if (xp == bp) {
-      copy.assign(b + 1, b + m.n + 1); // entries 1..n
-      copy.insert(copy.begin(), 0.0);
-      b = copy.data();
-    }
-    forwardSolveT(m, x, b, omega);
+    double* t = relaxTemp(m.n);
+    forwardSolveT(m, x, apart(op.b, op.aliased, m.n, relaxCopy_), omega);
     for (int i = 1; i <= m.n; ++i)
       t[i] = m.row(i)[d] * x[i];
-    backwardT(m, x, t.data(), omega);
+    backwardT(m, x, t, omega);
   }
   countWork(SSOR_WORK, m.n * (m.nd + 4));
 }
