@@ -1,5 +1,7 @@
 #include "fem/ElmT3gnSideVector.h"
 
+#include "fem/ElmT3gnSideVector.templates.h"
+
 #include <cmath>
 
 namespace {
@@ -44,57 +46,18 @@ double cubic(const Cubic& c, double a, double b, int what) {
 
 } // namespace
 
-template <int P, int C, int Type, ElmClassName Name>
-ElmT3SideVector<P, C, Type, Name>::ElmT3SideVector() {
-  setSeparateBasis(3 * P, P, P == 1 ? 1 : 3, P == 3, false, Type);
-  mxMapping_ = true;
-  // P nodes on each side, at (k / (P + 1)) of the way from its first to its second vertex,
-  // running counterclockwise around the triangle.
-  const double corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
-  for (int s = 1; s <= 3; ++s)
-    for (int k = 1; k <= P; ++k) {
-      const double t = double(k) / (P + 1);
-      for (int d = 0; d < 2; ++d)
-        basisCoor_((s - 1) * P + k, d + 1) =
-            corner[s - 1][d] + t * (corner[s][d] - corner[s - 1][d]);
-    }
-  setUpBasisNodesOnSide();
-}
-
-template <int P, int C, int Type, ElmClassName Name>
-void ElmT3SideVector<P, C, Type, Name>::setUpBasisNodesOnSide() {
-  for (int s = 1; s <= 3; ++s)
-    for (int k = 1; k <= P; ++k)
-      sideBasisNodes_(s, k) = (s - 1) * P + k;
-}
-
-template <int P, int C, int Type, ElmClassName Name>
-double ElmT3SideVector<P, C, Type, Name>::evaluate(int i, const Ptv0ddouble& xi, int what) const {
+double t3SideVectorBasis(int P, int C, int i, double xi, double eta, int what) {
   const int n = 3 * P;
   const Cubic* table = P == 1 ? oneLinear : threeCubic;
-  auto factor = [](int j) { return P == 1 ? oneFactor(j) : threeFactor(j); };
+  auto factor = [P](int j) { return P == 1 ? oneFactor(j) : threeFactor(j); };
   if (C == 1)
-    return factor(i) * cubic(table[i - 1], xi(1), xi(2), what);
+    return factor(i) * cubic(table[i - 1], xi, eta, what);
   // v_i(xi, eta) = sign * u_m(eta, xi): the derivative in xi is that of u_m in its second
   // argument and vice versa.
   const int m = n + 1 - i;
   const double sign = P == 3 && (i == 2 || i == 5 || i == 8) ? -1 : 1;
   const int swapped = what == 0 ? 0 : 3 - what;
-  return sign * factor(m) * cubic(table[m - 1], xi(2), xi(1), swapped);
-}
-
-template <int P, int C, int Type, ElmClassName Name>
-void ElmT3SideVector<P, C, Type, Name>::basisFunc(Vec_double& N, const Ptv0ddouble& xi) const {
-  for (int i = 1; i <= 3 * P; ++i)
-    N(i) = evaluate(i, xi, 0);
-}
-
-template <int P, int C, int Type, ElmClassName Name>
-void ElmT3SideVector<P, C, Type, Name>::dLocBasisFunc(Mat_double& dN, const Ptv0ddouble& xi) const {
-  for (int i = 1; i <= 3 * P; ++i) {
-    dN(i, 1) = evaluate(i, xi, 1);
-    dN(i, 2) = evaluate(i, xi, 2);
-  }
+  return sign * factor(m) * cubic(table[m - 1], eta, xi, swapped);
 }
 
 template class ElmT3SideVector<1, 1, 18, "ElmT3gn3bn2Du">;
