@@ -14,6 +14,7 @@
 #include "fem/ElmMatVec.h"
 #include "fem/GridFE.h"
 #include "fem/LinEqAdmFE.h"
+#include "fem/SimplexGridUtil.h"
 #include "la/MatSparse.h"
 #include "la/Matrix_prm.h"
 #include "la/SparseDS.h"
@@ -34,60 +35,6 @@ const bool command_line = [] {
   nomenudump = 1;
   return true;
 }();
-
-// n x n squares, each split into two triangles.
-void triGrid(GridFE& g, int n) {
-  g.redim(2, (n + 1) * (n + 1), 2 * n * n, 3, 1, 3, true);
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const int k = j * (n + 1) + i + 1;
-      g.putCoor(double(i) / n, k, 1);
-      g.putCoor(double(j) / n, k, 2);
-    }
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int k = j * (n + 1) + i + 1;
-      const int t[2][3] = {{k, k + 1, k + n + 2}, {k, k + n + 2, k + n + 1}};
-      for (const auto& tri : t) {
-        ++e;
-        for (int a = 0; a < 3; ++a)
-          g.putLoc2Glob(tri[a], e, a + 1);
-      }
-    }
-  g.setElmType(String("ElmT3n2D"));
-}
-
-// n^3 cubes, each split into six tetrahedra around its main diagonal.
-void tetGrid(GridFE& g, int n) {
-  const int m = n + 1;
-  g.redim(3, m * m * m, 6 * n * n * n, 4, 1, 4, true);
-  for (int k = 0; k <= n; ++k)
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) {
-        const int p = (k * m + j) * m + i + 1;
-        g.putCoor(double(i) / n, p, 1);
-        g.putCoor(double(j) / n, p, 2);
-        g.putCoor(double(k) / n, p, 3);
-      }
-  // Corner c (bits x, y, z) of the cube; the six paths from corner 0 to corner 7.
-  const int paths[6][2] = {{1, 3}, {1, 5}, {2, 3}, {2, 6}, {4, 5}, {4, 6}};
-  int e = 0;
-  for (int k = 0; k < n; ++k)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        auto corner = [&](int c) {
-          return ((k + (c >> 2 & 1)) * m + j + (c >> 1 & 1)) * m + i + (c & 1) + 1;
-        };
-        for (const auto& p : paths) {
-          ++e;
-          const int v[4] = {corner(0), corner(p[0]), corner(p[1]), corner(7)};
-          for (int a = 0; a < 4; ++a)
-            g.putLoc2Glob(v[a], e, a + 1);
-        }
-      }
-  g.setElmType(String("ElmT4n3D"));
-}
 
 // The P1 Laplacian's element matrix: K = |T| G G^T with G the gradients of the barycentric
 // coordinates (d + 1 vertices in d dimensions).
@@ -144,9 +91,9 @@ int sideFor(int dim, long elements) {
 
 void makeGrid(GridFE& g, int dim, long elements) {
   if (dim == 2)
-    triGrid(g, sideFor(2, elements));
+    simplextest::triangles(g, sideFor(2, elements), sideFor(2, elements));
   else
-    tetGrid(g, sideFor(3, elements));
+    simplextest::tetrahedra(g, sideFor(3, elements));
 }
 
 void BM_SparsityPattern(benchmark::State& state, int dim) {

@@ -8,33 +8,13 @@
 
 #include "bt/Errors.h"
 #include "fem/GridFE.h"
+#include "fem/SimplexGridUtil.h"
 
 namespace {
 
 // The unit square cut into n by n cells of two triangles each, inner nodes moved a little.
 void triangles(GridFE& g, int n) {
-  const int m = n + 1;
-  g.redim(2, m * m, 2 * n * n, 3, 1, 3, true);
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<double> u(-0.2, 0.2);
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const bool inner = i > 0 && i < n && j > 0 && j < n;
-      g.putCoor((i + (inner ? u(rng) : 0.0)) / n, 1 + i + m * j, 1);
-      g.putCoor((j + (inner ? u(rng) : 0.0)) / n, 1 + i + m * j, 2);
-    }
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = 1 + i + m * j, b = a + 1, c = a + m, d = c + 1;
-      const int t[2][3] = {{a, b, d}, {a, d, c}};
-      for (const auto& tri : t) {
-        ++e;
-        for (int k = 0; k < 3; ++k)
-          g.putLoc2Glob(tri[k], e, k + 1);
-      }
-    }
-  g.setElmType(String("ElmT3n2D"));
+  simplextest::triangles(g, n, n, 0.2, 5);
 }
 
 std::vector<Ptv0ddouble> points(int count) {

@@ -392,15 +392,19 @@ void DegFreeFE::printNumbering(Os os) const {
 
 // ------------------------------------------------------------------ fields and vectors
 
+void DegFreeFE::reportFieldUnderGeneralNumbering(const char* where, const FieldFE& f) const {
+  errorFP(where,
+          "The initialization of this DegFreeFE object implied the\ngeneral numbering "
+          "technique. The functions field2vec and\nvec2field can then only operate with "
+          "FieldsFE (and not\nFieldFE) objects. Change the field argument (with field\nname "
+          "\"%s\") to, e.g., the FieldsFE object that was used\nwhen this DegFreeFE object was "
+          "initialized (the name of\nthat field was \"%s\").\n\nExpect wrong results!",
+          f.getFieldname().c_str(), fields->getFieldname().c_str());
+}
+
 void DegFreeFE::field2vec(const FieldFE& f, Vec_double& x) const {
   if (!special)
-    errorFP("DegFreeFE::field2vec(const FieldFE&, Vec(NUMT)&)",
-            "The initialization of this DegFreeFE object implied the\ngeneral numbering "
-            "technique. The functions field2vec and\nvec2field can then only operate with "
-            "FieldsFE (and not\nFieldFE) objects. Change the field argument (with field\nname "
-            "\"%s\") to, e.g., the FieldsFE object that was used\nwhen this DegFreeFE object was "
-            "initialized (the name of\nthat field was \"%s\").\n\nExpect wrong results!",
-            f.getFieldname().c_str(), fields->getFieldname().c_str());
+    reportFieldUnderGeneralNumbering("DegFreeFE::field2vec(const FieldFE&, Vec(NUMT)&)", f);
   const Vec_double& v = f.values();
   if (x.size() == 0)
     x.redim(v.size());
@@ -410,13 +414,7 @@ void DegFreeFE::field2vec(const FieldFE& f, Vec_double& x) const {
 
 void DegFreeFE::vec2field(const Vec_double& x, FieldFE& f) const {
   if (!special)
-    errorFP("DegFreeFE::vec2field(const Vec(NUMT)&, FieldFE&)",
-            "The initialization of this DegFreeFE object implied the\ngeneral numbering "
-            "technique. The functions field2vec and\nvec2field can then only operate with "
-            "FieldsFE (and not\nFieldFE) objects. Change the field argument (with field\nname "
-            "\"%s\") to, e.g., the FieldsFE object that was used\nwhen this DegFreeFE object was "
-            "initialized (the name of\nthat field was \"%s\").\n\nExpect wrong results!",
-            f.getFieldname().c_str(), fields->getFieldname().c_str());
+    reportFieldUnderGeneralNumbering("DegFreeFE::vec2field(const Vec(NUMT)&, FieldFE&)", f);
   Vec_double& v = f.values();
   for (int i = 1; i <= std::min(x.size(), v.size()); ++i)
     v(i) = x(i);

@@ -139,6 +139,8 @@ public:
   bool patternKept() const { return pattern_kept; }
 
 private:
+  // The report of a single field given to a numbering of the general kind.
+  void reportFieldUnderGeneralNumbering(const char* where, const FieldFE& f) const;
   void initSpecialNumbering();
   void initGeneralNumbering();
 
