@@ -7,6 +7,7 @@
 #include "fdm/GridLatticeC.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldsFE.h"
+#include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "fem/grid/BasisFuncGrid.h"
 #include "gen/FieldConst.h"
@@ -24,6 +25,7 @@ const Field_prm::Table& Field_prm::registry() {
   static const Table table{
       Table::lineOfDefault<FieldFE>("FieldFE"),
       Table::lineOfDefault<FieldLattice>("FieldLattice"),
+      Table::lineOfDefault<FieldPiWisConst>("FieldPiWisConst"),
       Table::lineOfDefault<FieldConst>("FieldConst"),
       Table::lineOfDefault<FieldFunc>("FieldFunc"),
       Table::lineOfDefault<FieldScatPt>("FieldScatPt"),
@@ -35,6 +37,7 @@ const Fields_prm::Table& Fields_prm::registry() {
   static const Table table{
       Table::lineOfDefault<FieldsFE>("FieldFE"),
       Table::lineOfDefault<FieldsLattice>("FieldLattice"),
+      Table::lineOfDefault<FieldsPiWisConst>("FieldPiWisConst"),
       Table::lineOfDefault<FieldsConst>("FieldConst"),
       Table::lineOfDefault<FieldsFunc>("FieldFunc"),
       Table::lineOfDefault<FieldsScatPt>("FieldScatPt"),

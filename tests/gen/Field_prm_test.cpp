@@ -34,6 +34,7 @@ TEST(Factories, EveryNameBuildsItsClass) {
   EXPECT_EQ((madeClass<Field_prm, Field>("FieldFE")), "FieldFE");
   EXPECT_EQ((madeClass<Fields_prm, Fields>("FieldFE")), "FieldsFE");
   const char* fields[][2] = {{"FieldLattice", "FieldLattice"},
+                             {"FieldPiWisConst", "FieldPiWisConst"},
                              {"FieldConst", "FieldConst"},
                              {"FieldFunc", "FieldFunc"},
                              {"FieldScatPt", "FieldScatPt"}};
@@ -75,14 +76,16 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
   ReportCapture rc;
   EXPECT_THROW(f->create(), QvException);
   EXPECT_EQ(rc.last().location, "Fields_prm::create");
-  EXPECT_EQ(rc.last().text, "Classname \"FieldsScatPt\" is not in Fields hierarchy.\nLegal "
-                            "names are:\nS/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
+  EXPECT_EQ(rc.last().text,
+            "Classname \"FieldsScatPt\" is not in Fields hierarchy.\nLegal "
+            "names are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
   std::unique_ptr<Field_prm> s(Field_prm::construct());
   s->classname = "FieldPiWisConstant";
   EXPECT_THROW(s->create(), QvException);
   EXPECT_EQ(rc.last().location, "Field_prm::create");
-  EXPECT_EQ(rc.last().text, "Classname \"FieldPiWisConstant\" is not in Field hierarchy.\nLegal "
-                            "names are:\nS/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
+  EXPECT_EQ(rc.last().text,
+            "Classname \"FieldPiWisConstant\" is not in Field hierarchy.\nLegal "
+            "names are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
 }
 
 TEST(Factories, CloneAndMaster) {
@@ -97,7 +100,7 @@ TEST(Factories, CloneAndMaster) {
   std::unique_ptr<Grid_prm> plain(Grid_prm::construct());
   EXPECT_EQ(dynamic_cast<WiderGrid_prm*>(plain.get()), nullptr);
   EXPECT_EQ(validationString(Field_prm::hierStatic()),
-            "S/FieldFE/FieldLattice/FieldConst/FieldFunc/FieldScatPt/");
+            "S/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
 }
 
 } // namespace
