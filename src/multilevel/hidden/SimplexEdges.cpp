@@ -75,73 +75,50 @@ bool SimplexLevel::lessThan(int a, int b, int e) const {
   return ma < mb || (ma == mb && a1 + a2 < b1 + b2);
 }
 
-namespace {
-// Squared lengths of the triangle edges 1-2, 2-3, 3-1.
-void triangleEdges(const MatSimple_double& coor, const int* p, double L[4]) {
-  for (int j = 1; j <= 3; ++j) {
-    const int a = p[j], b = p[j % 3 + 1];
-    const double dx = coor(a, 1) - coor(b, 1), dy = coor(a, 2) - coor(b, 2);
-    L[j] = dx * dx + dy * dy;
-  }
-}
-} // namespace
-
-int SimplexLevel::getLongestEdgeNo(int e) {
+// The four edge queries: which = 0 longest, 1 second longest and 2 shortest of an element
+// whose edge 1 is the longest, 3 shortest. Ties: the lower edge number for the longest, the
+// higher for the shortest.
+int SimplexLevel::edgeQuery(int e, int which, const char* what) {
   if (nsd == 2) {
     double L[4];
-    triangleEdges(coor, nodel[e], L);
-    if (L[1] >= L[2] && L[1] >= L[3])
-      return 1;
-    return L[3] > L[2] ? 3 : 2;
+    const int* p = nodel[e];
+    for (int j = 1; j <= 3; ++j) {
+      const int a = p[j], b = p[j % 3 + 1];
+      const double dx = coor(a, 1) - coor(b, 1), dy = coor(a, 2) - coor(b, 2);
+      L[j] = dx * dx + dy * dy;
+    }
+    switch (which) {
+    case 0:
+      return L[1] >= L[2] && L[1] >= L[3] ? 1 : L[3] > L[2] ? 3 : 2;
+    case 1:
+      return L[3] > L[2] ? 3 : 2;
+    case 2:
+      return L[3] > L[2] ? 2 : 3;
+    default:
+      return L[1] < L[2] && L[1] < L[3] ? 1 : L[3] > L[2] ? 2 : 3;
+    }
   }
   if (nsd == 3) {
+    static constexpr int position[4] = {1, 2, 6, 6};
     getEdgeLengthOrder(edgeOrder, e);
-    return edgeOrder(1);
+    return edgeOrder(position[which]);
   }
-  errorFP(where(":: getLongestEdgeNo").c_str(), "only implemented in 2D and 3D nsd=%d", nsd);
+  errorFP(where(what).c_str(), "only implemented in 2D and 3D nsd=%d", nsd);
   return 0;
+}
+
+int SimplexLevel::getLongestEdgeNo(int e) {
+  return edgeQuery(e, 0, ":: getLongestEdgeNo");
 }
 
 int SimplexLevel::getSecondLongestEdgeNo1(int e) {
-  if (nsd == 2) {
-    double L[4];
-    triangleEdges(coor, nodel[e], L);
-    return L[3] > L[2] ? 3 : 2;
-  }
-  if (nsd == 3) {
-    getEdgeLengthOrder(edgeOrder, e);
-    return edgeOrder(2);
-  }
-  errorFP(where(":: getSecondLongestEdgeNo1").c_str(), "only implemented in 2D and 3D nsd=%d", nsd);
-  return 0;
+  return edgeQuery(e, 1, ":: getSecondLongestEdgeNo1");
 }
 
 int SimplexLevel::getShortestEdgeNo1(int e) {
-  if (nsd == 2) {
-    double L[4];
-    triangleEdges(coor, nodel[e], L);
-    return L[3] > L[2] ? 2 : 3;
-  }
-  if (nsd == 3) {
-    getEdgeLengthOrder(edgeOrder, e);
-    return edgeOrder(6);
-  }
-  errorFP(where(":: getShortestEdgeNo1").c_str(), "only implemented in 2D and 3D nsd=%d", nsd);
-  return 0;
+  return edgeQuery(e, 2, ":: getShortestEdgeNo1");
 }
 
 int SimplexLevel::getShortestEdgeNo(int e) {
-  if (nsd == 2) {
-    double L[4];
-    triangleEdges(coor, nodel[e], L);
-    if (L[1] < L[2] && L[1] < L[3])
-      return 1;
-    return L[3] > L[2] ? 2 : 3;
-  }
-  if (nsd == 3) {
-    getEdgeLengthOrder(edgeOrder, e);
-    return edgeOrder(6);
-  }
-  errorFP(where(":: getShortestEdgeNo").c_str(), "only implemented in 2D and 3D nsd=%d", nsd);
-  return 0;
+  return edgeQuery(e, 3, ":: getShortestEdgeNo");
 }

@@ -203,6 +203,11 @@ protected:
 
   // The element type of the level (that of element 1; the grid's own name while it is empty).
   const String& levelType() const { return nel > 0 ? getElmType(1) : elm_tp; }
+  // The longest, second-longest, shortest-of-the-rest or shortest edge (which 0..3).
+  int edgeQuery(int e, int which, const char* what);
+  // The first element of nodeA's list other than skip that also holds nodeB and (unless 0)
+  // nodeC; 0 if none.
+  int elmWithNodes(int nodeA, int nodeB, int nodeC, int skip) const;
   // The reporting location: the class name followed by what.
   String where(const char* what) const;
   bool hasParentLevel() const { return !coarsestGrid && parentGrid.ok(); }

@@ -272,26 +272,23 @@ bool contains(const int* row, int n, int node) {
 }
 } // namespace
 
-int SimplexLevel::getElmAtFace(int nodeA, int nodeB, int nodeC, int skip) const {
+int SimplexLevel::elmWithNodes(int nodeA, int nodeB, int nodeC, int skip) const {
   const SparseDS& t = *info.neighbors().n2e();
   const int n = getMaxNoNodesInElm();
   for (int q = t.irow(nodeA); q < t.irow(nodeA + 1); ++q) {
     const int k = t.jcol(q);
-    if (k != skip && contains(nodel[k], n, nodeB) && contains(nodel[k], n, nodeC))
+    if (k != skip && contains(nodel[k], n, nodeB) && (nodeC == 0 || contains(nodel[k], n, nodeC)))
       return k;
   }
   return 0;
 }
 
+int SimplexLevel::getElmAtFace(int nodeA, int nodeB, int nodeC, int skip) const {
+  return elmWithNodes(nodeA, nodeB, nodeC, skip);
+}
+
 int SimplexLevel::getElmAtFace(int nodeA, int nodeB, int skip) const {
-  const SparseDS& t = *info.neighbors().n2e();
-  const int n = getMaxNoNodesInElm();
-  for (int q = t.irow(nodeA); q < t.irow(nodeA + 1); ++q) {
-    const int k = t.jcol(q);
-    if (k != skip && contains(nodel[k], n, nodeB))
-      return k;
-  }
-  return 0;
+  return elmWithNodes(nodeA, nodeB, 0, skip);
 }
 
 void SimplexLevel::getElmsAtFaces(int nodeA, int nodeB, int nodeC, int nodeD, int skip, int& elmC,
