@@ -91,8 +91,11 @@ void ProjInterp::apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode,
   Vec_double* yv = QV_CAST_REF(y.vec(1), Vec_double);
   if (!xv || !yv || mode == CONJ_TRANSPOSED)
     return;
-  const int* to = (mode == NOT_TRANSPOSED ? fine_index : coarse_index).getPtr0();
-  const int* from = (mode == NOT_TRANSPOSED ? coarse_index : fine_index).getPtr0();
+  const bool prolong = mode == NOT_TRANSPOSED;
+  const int* fine = fine_index.getPtr0();
+  const int* coarse = coarse_index.getPtr0();
+  const int* to = prolong ? fine : coarse;
+  const int* from = prolong ? coarse : fine;
   const double* a = xv->getPtr0();
   double* b = yv->getPtr0();
   for (int i = 0; i < npairs; ++i)
