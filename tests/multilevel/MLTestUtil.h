@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "datastruct/LinEqVector.h"
 #include "fem/AssemblyTestUtil.h"
+#include "fem/DegFreeFE.h"
 #include "fem/GridFE.h"
+#include "la/Vec.h"
 
 namespace mltest {
 
@@ -64,5 +67,27 @@ inline std::vector<double> randomValues(int n, unsigned seed) {
     d = u(rng);
   return v;
 }
+
+// A vector of n entries v, held by a handle, and its block.
+inline Handle_LinEqVector makeVec(int n, double v = 0.0) {
+  Handle<Vec_double> b(new Vec_double(n));
+  b->fill(v);
+  return Handle_LinEqVector(new LinEqVector(*b));
+}
+inline Vec_double& vec(Handle_LinEqVector& h) {
+  return *h->vec(1).cast2Vec_double();
+}
+
+// Two nested grids of n and 2n cells per side with nodal numberings of ndpn unknowns per node.
+struct Nested {
+  Handle_GridFE coarse, fine;
+  Handle_DegFreeFE dc, df;
+  explicit Nested(int n, int ndpn = 1) : coarse(new GridFE), fine(new GridFE) {
+    nestedTriangles(*coarse, n);
+    nestedTriangles(*fine, 2 * n);
+    dc.rebind(new DegFreeFE(*coarse, ndpn));
+    df.rebind(new DegFreeFE(*fine, ndpn));
+  }
+};
 
 } // namespace mltest

@@ -51,6 +51,17 @@ bool MLSolver::ok() const {
   return true;
 }
 
+bool MLSolver::readyToSolve() const {
+  if (!ok())
+    return false;
+  const int n = getNoOfSpaces();
+  if (n <= sol.size() && n <= rhs.size() && sol(n).ok() && rhs(n).ok())
+    return true;
+  errorFP("MLSolver::solve", "No solution or right-hand side attached for the finest space no %d.",
+          n);
+  return false;
+}
+
 void MLSolver::attachUserCode(MLSolverUDC& u) {
   udc = &u;
   const int n = getNoOfSpaces();
@@ -58,8 +69,10 @@ void MLSolver::attachUserCode(MLSolverUDC& u) {
     errorFP("MLSolver:: attachUserCode", "wrong getNoOfSpaces");
     return;
   }
-  if (sol.size() != n)
+  if (sol.size() != n) {
     sol.redim(n);
+    initialized = false; // the work vectors of init() were made for another number of spaces
+  }
   if (rhs.size() != n)
     rhs.redim(n);
   if (rhs_valid.size() != n)

@@ -26,6 +26,8 @@ protected:
 
   // A new vector shaped like the first block of `like` into h.
   static void makeLike(Handle_LinEqVector& h, const LinEqVector& like);
+  // ok() and the solution and right-hand side of the finest space attached (reported when not).
+  bool readyToSolve() const;
   // The storage of vector i of v, 0 when it is not attached.
   static double storage(const VecSimplest_Handle_LinEqVector& v, int i);
 
@@ -39,7 +41,8 @@ public:
 
   // True when user code, initialisation and the vectors of spaces 1..n-1 are there.
   virtual bool ok() const;
-  // Sizes the per-space arrays to the user code's number of spaces; all rhs become invalid.
+  // Sizes the per-space arrays to the user code's number of spaces; all rhs become invalid, and
+  // a changed number of spaces asks for init() again.
   virtual void attachUserCode(MLSolverUDC& u);
   virtual void attachLinSol(LinEqVector& x, int i);
   virtual void attachLinSol(Vector_double& x, int i);
@@ -48,7 +51,8 @@ public:
   virtual void attachLinRhs(const LinEqVector& b, int i, bool valid);
   // Marks every right-hand side invalid.
   virtual void newLinRhs();
-  // Solves on the finest space from the start the mode gives; false when nothing was solved.
+  // Solves on the finest space from the start the mode gives; false when nothing was solved
+  // (also when ok() fails).
   virtual bool solve(StartVectorMode mode) = 0;
   // Marks the solver initialized (subclasses make their work vectors here).
   virtual void init() { initialized = true; }

@@ -13,11 +13,24 @@ void Multigrid::init() {
   if (res.size() != n)
     res.redim(n);
   for (int k = 2; k <= n; ++k)
-    makeLike(res(k), *rhs(k));
+    if (rhs(k).ok())
+      makeLike(res(k), *rhs(k));
+}
+
+bool Multigrid::readyForCycles() {
+  if (!readyToSolve())
+    return false;
+  for (int k = 2; k <= getNoOfSpaces(); ++k) // right-hand sides attached after init
+    if (!res(k).ok())
+      makeLike(res(k), *rhs(k));
+  return true;
 }
 
 bool Multigrid::solve(StartVectorMode mode) {
-  return cycle(getNoOfSpaces(), mode);
+  if (!readyForCycles())
+    return false;
+  const int n = getNoOfSpaces();
+  return cycle(n, mode);
 }
 
 bool Multigrid::cycle(int k, StartVectorMode mode) {
@@ -66,6 +79,8 @@ AddMultigrid::AddMultigrid(const MLSolver_prm& p) : Multigrid(p) {}
 AddMultigrid::~AddMultigrid() = default;
 
 bool AddMultigrid::solve(StartVectorMode mode) {
+  if (!readyForCycles())
+    return false;
   const int n = getNoOfSpaces();
   if (!rhs_valid(n)) {
     warningFP("AddMultigrid:: solve", "rhs invalid, no solution");
@@ -106,6 +121,8 @@ void NestedMultigrid::initRes(int k) {
 }
 
 bool NestedMultigrid::solve(StartVectorMode mode) {
+  if (!readyToSolve())
+    return false;
   const int n = getNoOfSpaces();
   if (mode == RE_START) {
     if (rhs_valid(n)) {

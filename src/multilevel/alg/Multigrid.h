@@ -21,6 +21,8 @@ protected:
                 MLTransferMode mode) {
     return udc->transfer(a, from, b, to, add, mode);
   }
+  // readyToSolve(), and a residual vector on every level above the first.
+  bool readyForCycles();
   // The work of one cycle (W1), each level's share multiplied by `per_level`.
   int cycleWork(PrecondWork w, int per_level) const;
 

@@ -84,7 +84,7 @@ bool NonlinearMultigrid::cycle(int k, StartVectorMode mode) {
 
 bool NonlinearMultigrid::nestedSolve(StartVectorMode mode, bool images, const char* restart_where,
                                      const char* first_where) {
-  if (!twoLevels(first_where))
+  if (!readyToSolve() || !twoLevels(first_where))
     return false;
   const int n = getNoOfSpaces();
   initRhs(1);
@@ -174,6 +174,8 @@ FASMultigrid::FASMultigrid(const MLSolver_prm& p) : NestedFASMultigrid(p) {}
 FASMultigrid::~FASMultigrid() = default;
 
 bool FASMultigrid::solve(StartVectorMode mode) {
+  if (!readyToSolve())
+    return false;
   const int n = getNoOfSpaces();
   if (coarse_approx.size() != (n > 1 ? n - 1 : 0)) {
     warningFP("FASMultigrid:: solve", "not initialized (call init), no solution");

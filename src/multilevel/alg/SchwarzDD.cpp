@@ -21,6 +21,8 @@ SchwarzDD::SchwarzDD(const MLSolver_prm& p) : MLSolver(p) {}
 SchwarzDD::~SchwarzDD() = default;
 
 bool SchwarzDD::globalRhs(const char* where) const {
+  if (!readyToSolve())
+    return false;
   const int N = getNoOfSpaces();
   if (N >= 1 && N <= rhs_valid.size() && rhs_valid(N) && rhs(N).ok() && sol(N).ok())
     return true;

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "la/LaTestUtil.h"
 #include "la/Vec.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/alg/MLSolver.h"
@@ -304,6 +305,15 @@ TEST(MLSolver, OkNamesTheFirstMissingPiece) {
   s->MLSolver::init();
   EXPECT_FALSE(s->ok());
   EXPECT_EQ(rc.last().text, "You have forgotten to call attachLinSol for space no 2.");
+  // A solve refuses to run on what ok() finds missing; a new number of spaces asks for init.
+  EXPECT_FALSE(s->solve(USER_START));
+  EXPECT_EQ(rc.last().text, "You have forgotten to call attachLinSol for space no 2.");
+  Recorder v(3), w(2);
+  v.attach(*s);
+  EXPECT_TRUE(s->ok());
+  s->attachUserCode(w);
+  EXPECT_FALSE(s->ok());
+  EXPECT_EQ(rc.last().text, "Not initialized.");
   // The base user code: its own reports.
   rc.clear();
   u.MLSolverUDC::residual(*u.b[0], *u.x[0], *u.x[1], 1);
@@ -312,4 +322,29 @@ TEST(MLSolver, OkNamesTheFirstMissingPiece) {
   u.MLSolverUDC::setStart(*u.x[0], 1, RHS_START);
   EXPECT_EQ(rc.last().text, "Unknown StartVectorMode value, using input vector");
   EXPECT_EQ(u.x[0]->getVec(1)(1), 1.0);
+}
+
+TEST(MLSolver_prm, MenuAnswersOutOfRangeAreCorrected) {
+  latest::FakeCommandLine commandLine;
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  MLSolver_prm::defineStatic(menu, 1);
+  menu.set("multilevel method", "SchwarzDD");
+  menu.set("cycle type gamma", "0");
+  menu.set("nested cycles", "3");
+  menu.set("nonlinear damping", "-2");
+  MLSolver_prm p;
+  ReportCapture rc;
+  p.scan(menu);
+  EXPECT_EQ(p.classname, String("SchwarzDD"));
+  EXPECT_EQ(p.gamma, 1);
+  EXPECT_EQ(p.nestedcycles, 3);
+  EXPECT_EQ(p.sigma, 1.0);
+  ASSERT_EQ(rc.reports().size(), 2u);
+  EXPECT_EQ(rc.reports()[0].text, "\"gamma\" must be positive. Adjusted to 1.");
+  EXPECT_EQ(rc.reports()[1].text, "\"sigma\" must be positive. Adjusted to 1.");
+  MLSolver_prm q;
+  q = p;
+  EXPECT_EQ(q.classname, String("SchwarzDD"));
+  EXPECT_EQ(q.nestedcycles, 3);
 }

@@ -17,18 +17,11 @@
 #include "multilevel/proj/ProjInterpSparse.h"
 
 using namespace qvtest;
+using mltest::makeVec;
+using mltest::Nested;
+using mltest::vec;
 
 namespace {
-
-Handle_LinEqVector makeVec(int n, double v = 0.0) {
-  Handle<Vec_double> b(new Vec_double(n));
-  b->fill(v);
-  return Handle_LinEqVector(new LinEqVector(*b));
-}
-
-Vec_double& vec(Handle_LinEqVector& h) {
-  return h->getVec(1);
-}
 
 // Row r of the compressed rows as (column, value) pairs.
 std::map<int, double> row(const MatSparse_double& P, int r) {
@@ -38,17 +31,6 @@ std::map<int, double> row(const MatSparse_double& P, int r) {
     m[p.jcol(k)] += P(k);
   return m;
 }
-
-struct Nested {
-  Handle_GridFE coarse, fine;
-  Handle_DegFreeFE dc, df;
-  Nested(int n, int ndpn = 1) : coarse(new GridFE), fine(new GridFE) {
-    mltest::nestedTriangles(*coarse, n);
-    mltest::nestedTriangles(*fine, 2 * n);
-    dc.rebind(new DegFreeFE(*coarse, ndpn));
-    df.rebind(new DegFreeFE(*fine, ndpn));
-  }
-};
 
 } // namespace
 

@@ -23,33 +23,15 @@
 #include "multilevel/proj/ProjMat.h"
 
 using namespace qvtest;
+using mltest::makeVec;
+using mltest::Nested;
+using mltest::vec;
 
 namespace {
-
-Handle_LinEqVector makeVec(int n, double v = 0.0) {
-  Handle<Vec_double> b(new Vec_double(n));
-  b->fill(v);
-  return Handle_LinEqVector(new LinEqVector(*b));
-}
-
-Vec_double& vec(Handle_LinEqVector& h) {
-  return h->getVec(1);
-}
 
 double linear(double x, double y) {
   return 1.5 - 2.0 * x + 0.25 * y;
 }
-
-struct Nested {
-  Handle_GridFE coarse, fine;
-  Handle_DegFreeFE dc, df;
-  Nested(int n, int ndpn = 1) : coarse(new GridFE), fine(new GridFE) {
-    mltest::nestedTriangles(*coarse, n);
-    mltest::nestedTriangles(*fine, 2 * n);
-    dc.rebind(new DegFreeFE(*coarse, ndpn));
-    df.rebind(new DegFreeFE(*fine, ndpn));
-  }
-};
 
 // The dense form of the sparse projection's matrix.
 std::vector<std::vector<double>> dense(const MatSparse_double& A) {
@@ -114,6 +96,17 @@ TEST(ProjIm, InterpolatesAndInjects) {
   P.apply(*xc, *xf, NOT_TRANSPOSED, false);
   for (int k = 1; k <= gf.getNoNodes(); ++k)
     EXPECT_NEAR(vec(xf)(k), linear(gf.getCoor(k, 1), gf.getCoor(k, 2)), 1e-13);
+  // On random values it agrees with the sparse interpolation matrix.
+  ProjInterpSparse S("s");
+  ASSERT_TRUE(S.rebindDOF(*h.dc, *h.df));
+  const std::vector<double> rv = mltest::randomValues(gc.getNoNodes(), 5);
+  Handle_LinEqVector sf = makeVec(gf.getNoNodes());
+  for (int g = 1; g <= gc.getNoNodes(); ++g)
+    vec(xc)(g) = rv[size_t(g - 1)];
+  P.apply(*xc, *xf, NOT_TRANSPOSED, false);
+  S.apply(*xc, *sf, NOT_TRANSPOSED, false);
+  for (int k = 1; k <= gf.getNoNodes(); ++k)
+    EXPECT_NEAR(vec(xf)(k), vec(sf)(k), 1e-13);
   const std::vector<double> r = mltest::randomValues(gf.getNoNodes(), 3);
   for (int k = 1; k <= gf.getNoNodes(); ++k)
     vec(xf)(k) = r[size_t(k - 1)];
@@ -166,6 +159,9 @@ TEST(ProjInterp, ExchangesTheValuesOfCoincidingNodes) {
 }
 
 using namespace qvtest;
+using mltest::makeVec;
+using mltest::Nested;
+using mltest::vec;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "la/LaTestUtil.h"
 #include "la/Mat.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/proj/Proj.h"
@@ -93,4 +94,18 @@ TEST(Proj_prm, BaseRebindsAreRefused) {
   CaptureStdout out;
   h->print(s_o, 1);
   EXPECT_EQ(out.text(), "The projection is not ok \n");
+}
+
+TEST(Proj_prm, MenuListsTheMastersNames) {
+  latest::FakeCommandLine commandLine;
+  Proj2Master installed;
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  Proj_prm::defineStatic(menu, 1);
+  EXPECT_EQ(menu.get("projection type"), String("ProjInterpSparse"));
+  menu.set("projection type", "ProjIm");
+  Handle_Proj_prm p(Proj_prm::construct());
+  p->scan(menu);
+  EXPECT_EQ(p->classname, String("ProjIm"));
+  EXPECT_EQ(createdClass(*p), "ProjIm");
 }
