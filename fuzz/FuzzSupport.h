@@ -5,7 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
@@ -81,6 +86,33 @@ template <class T, class Use> void scanPrintUse(Is& is, Os& os, const char* name
 }
 template <class T> void scanPrint(Is& is, Os& os, const char* name) {
   scanPrintUse<T>(is, os, name, [](const T&) {});
+}
+
+// A private folder of this process for the files a target writes, removed with its files at the
+// end of the process.
+inline const std::string& privateFolder() {
+  struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "qvfuzzXXXXXX").string();
+      path = mkdtemp(pattern.data()) ? pattern : std::string(".");
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (path != ".")
+        std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// Replaces the file with exactly these bytes.
+inline void putFile(const std::string& name, const std::string& bytes) {
+  if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
 }
 
 } // namespace qvfuzz

@@ -186,7 +186,17 @@ bool FieldFE::compatible(const GridFE& grid) const {
   return mesh.getPtr() == &grid && nodal_values.ok() && nodal_values->size() == grid.getNoNodes();
 }
 
+Grid* FieldFE::getGridBase() {
+  if (bfnodes.ok() && bfnodes->isoparametric() && mesh.ok())
+    return mesh.getPtr();
+  return bfnodes.getPtr();
+}
+
 void FieldFE::attach(Grid& g) {
+  if (GridFE* fe = g.cast2GridFE()) {
+    reallocate(*fe, nullptr, nullptr, fieldname.c_str());
+    return;
+  }
   BasisFuncGrid* b = g.cast2BasisFuncGrid();
   if (!b) {
     errorFP("cast2BasisFuncGrid", "The reference cast to %s failed", "BasisFuncGrid");

@@ -53,7 +53,9 @@ public:
   const Vec_double& values() const { return nodal_values.getRef(); }
   GridWithPts& getGridWithPts() override { return mesh.getRef(); }
   const GridWithPts& getGridWithPts() const override { return mesh.getRef(); }
-  Grid* getGridBase() override { return bfnodes.getPtr(); }
+  // The grid the field is stored with: the geometry grid when the basis is isoparametric
+  // (it holds nothing of its own), else the basis-function grid.
+  Grid* getGridBase() override;
   Vector_double& valuesVec() override { return nodal_values.getRef(); }
   const Vector_double& valuesVec() const override { return nodal_values.getRef(); }
   ArrayGen_double* latticeIndex() const { return const_cast<ArrayGen_double*>(lattice.getPtr()); }

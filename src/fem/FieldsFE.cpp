@@ -91,16 +91,16 @@ int FieldsFE::getNoValues() const {
 Grid* FieldsFE::getGridBase() {
   if (components.size() == 0 || !components(1).ok())
     return nullptr;
+  Grid* g = components(1)->getGridBase();
   for (int i = 2; i <= components.size(); ++i)
-    if (components(i).ok() &&
-        &components(i)->grid4basisFunc() != &components(1)->grid4basisFunc()) {
+    if (components(i).ok() && components(i)->getGridBase() != g) {
       warningFP(where("getGridBase").c_str(),
                 "Grid for vector comp. no %d is not the same object as\nthe grid for comp. no 1. "
                 "A NULL pointer is returned.",
                 i);
       return nullptr;
     }
-  return &components(1)->grid4basisFunc();
+  return g;
 }
 
 bool FieldsFE::isoparametric() const {

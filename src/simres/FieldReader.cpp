@@ -1,0 +1,578 @@
+#include "simres/FieldReader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/FormatFor.h"
+#include "bt/OpSysUtil.h"
+#include "bt/Os.h"
+#include "gen/Field_prm.h"
+#include "gen/GridWithPts.h"
+#include "simres/SimResFormat.h"
+
+namespace {
+
+// The longest HEADER or DESCRIPTION value and rest of a DESCRIPTION line.
+constexpr int textCapacity = 8999;
+// The longest keyword or class name read as one word.
+constexpr int wordCapacity = 300;
+
+// Reads characters up to and including the next c; false at the end of input.
+bool skipPast(Is& is, char c) {
+  char x;
+  while (is->get(x))
+    if (x == c)
+      return true;
+  return false;
+}
+
+// One whitespace-delimited word of at most wordCapacity-1 characters (a longer one is cut
+// there); empty at the end of input.
+String readWord(Is& is) {
+  char c = ' ';
+  while (is->get(c) && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+  }
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+    return String("");
+  std::string w(1, c);
+  while (static_cast<int>(w.size()) < wordCapacity - 1 && is->get(c)) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      is->putback(c);
+      break;
+    }
+    w += c;
+  }
+  return String(w.c_str());
+}
+
+// The keyword after the next '>'; empty at the end of input.
+String nextKeyword(Is& is) {
+  if (!skipPast(is, '>'))
+    return String("");
+  return readWord(is);
+}
+
+// Characters up to the delimiter (consumed, not kept), at most textCapacity-1 of them.
+String readUpTo(Is& is, char delimiter) {
+  std::string t;
+  char c;
+  while (static_cast<int>(t.size()) < textCapacity - 1 && is->get(c) && c != delimiter)
+    t += c;
+  return String(t.c_str());
+}
+
+String stripped(const String& s) {
+  String t = s.pureCopy();
+  t.strip();
+  return t;
+}
+
+template <class T> void readNumber(Is& is, T& value, const char* keyword, const char* where) {
+  T v{};
+  if (is->get(v))
+    value = v;
+  else
+    errorFP(where, "the value of %s is not a number; %s is taken as unknown", keyword, keyword);
+}
+
+} // namespace
+
+FieldReader::FieldReader() : datasetName("DIDIVUTION"), basePath("DIDIVUTION") {}
+
+FieldReader::FieldReader(const String& name) : FieldReader() {
+  setDatasetName(name);
+}
+
+FieldReader::~FieldReader() {
+  close();
+}
+
+void FieldReader::setDatasetName(const String& name) {
+  basePath = simresBasePath(name);
+  if (name != datasetName) {
+    close();
+    datasetName = name.pureCopy();
+  }
+  loadFieldIndexFile();
+  loadGridIndexFile();
+}
+
+void FieldReader::open() {
+  if (datasetName.empty()) {
+    warningFP("FieldReader::open()", "Name of dataset is empty");
+    return;
+  }
+  if (openFlag)
+    return;
+  xdr = simresUsesXdr();
+  const String field = basePath + field_extension;
+  const String grid = basePath + grid_extension;
+  if (!OpSysUtil::fileExists(field) || !OpSysUtil::fileExists(grid)) {
+    fatalerrorFP("FieldReader::FieldReader", "could not open input files with base name \"%s\"",
+                 datasetName.c_str());
+    return;
+  }
+  fieldStream.rebind(field, ASCII, INFILE, xdr);
+  gridStream.rebind(grid, ASCII, INFILE, xdr);
+  openFlag = true;
+  if (!fieldStream->ok() || !gridStream->ok()) {
+    close();
+    fatalerrorFP("FieldReader::FieldReader", "could not open input files with base name \"%s\"",
+                 datasetName.c_str());
+  }
+}
+
+void FieldReader::close() {
+  if (!openFlag)
+    return;
+  fieldStream.detach();
+  gridStream.detach();
+  openFlag = false;
+}
+
+bool FieldReader::openForOperation() {
+  const bool wasOpen = openFlag;
+  open();
+  return !wasOpen && openFlag;
+}
+
+void FieldReader::loadIndex(const String& file, VecSimple_long& table) {
+  std::vector<long> numbers; // grows with what the file holds
+  if (std::FILE* f = std::fopen(file.c_str(), "r")) {
+    char token[32];
+    while (std::fscanf(f, "%31s", token) == 1) {
+      char* end = nullptr;
+      errno = 0;
+      const long v = std::strtol(token, &end, 10);
+      if (end == token || *end != '\0' || errno == ERANGE)
+        break;
+      numbers.push_back(v);
+    }
+    std::fclose(f);
+  }
+  const int entries = static_cast<int>(numbers.size() / 2);
+  VecSimple_long fresh(entries);
+  if (entries > 0)
+    fresh.fill(-1);
+  for (int i = 0; i < entries; ++i) {
+    const long k = numbers[2 * static_cast<size_t>(i)];
+    if (k >= 1 && k <= entries)
+      fresh(static_cast<int>(k)) = numbers[2 * static_cast<size_t>(i) + 1];
+  }
+  table = fresh;
+}
+
+void FieldReader::loadFieldIndexFile() {
+  loadIndex(basePath + field_ix_extension, fieldOffsets);
+}
+
+void FieldReader::loadGridIndexFile() {
+  loadIndex(basePath + grid_ix_extension, gridOffsets);
+}
+
+int FieldReader::getNoFields() {
+  loadFieldIndexFile();
+  return fieldOffsets.size();
+}
+
+int FieldReader::getNoGrids() {
+  loadGridIndexFile();
+  return gridOffsets.size();
+}
+
+long FieldReader::address(VecSimple_long& table, int k, const char* what) {
+  if (k >= 1 && k <= table.size() && table(k) >= 0)
+    return table(k);
+  if (verbose >= 1)
+    s_o << "could not find " << what << " no. " << k << " in simres dataset " << datasetName
+        << "\n";
+  return -1;
+}
+
+long FieldReader::findFieldAddress(int k) {
+  loadFieldIndexFile();
+  return address(fieldOffsets, k, "field");
+}
+
+long FieldReader::findGridAddress(int g) {
+  loadGridIndexFile();
+  return address(gridOffsets, g, "grid");
+}
+
+bool FieldReader::ignoreString(Is& is, const String& s) {
+  const int n = s.size();
+  if (n == 0)
+    return true;
+  char c;
+  if (!is->get(c))
+    return false;
+  for (;;) {
+    if (c != s[0]) {
+      if (!is->get(c))
+        return false;
+      continue;
+    }
+    int i = 1;
+    while (i < n) {
+      if (!is->get(c))
+        return false;
+      if (c != s[i])
+        break;
+      ++i;
+    }
+    if (i == n)
+      return true;
+    // c mismatched: it is tested again as a possible first character
+  }
+}
+
+void FieldReader::readFieldHeader(int& fieldnum, String& name, double& time, String& description,
+                                  int& gridnum, String& fieldtype, int& component,
+                                  int& ncomponents) {
+  const char* where = "FieldReader::readFieldHeader";
+  FormatFor<Is> ascii(fieldStream, ASCII);
+  Is& is = fieldStream;
+  fieldnum = 0;
+  name = "";
+  time = simresStationary;
+  description = "";
+  gridnum = 0;
+  fieldtype = "";
+  component = 1;
+  ncomponents = 1;
+  String kw = nextKeyword(is);
+  if (kw == "FIELDNUM") {
+    readNumber(is, fieldnum, "FIELDNUM", where);
+    kw = nextKeyword(is);
+  }
+  if (kw == "HEADER") {
+    name = stripped(readUpTo(is, '$'));
+    kw = nextKeyword(is);
+  }
+  if (kw == "TIME") {
+    readNumber(is, time, "TIME", where);
+    kw = nextKeyword(is);
+  }
+  if (kw == "DESCRIPTION") {
+    description = stripped(readUpTo(is, '$'));
+    const String note = readUpTo(is, '\n');
+    if (!note.empty()) {
+      if (note.contains(String("xdr")) && !xdr)
+        fatalerrorFP(where,
+                     "The simres file was written in binary xdr format, but this\nversion of "
+                     "Quvera does not support xdr. Please use \nrecodex to export the simres "
+                     "data to ASCII format\nand then back to (plain C file) binary format. Check "
+                     "the FAQ.");
+      else if (!note.contains(String("xdr")) && xdr)
+        fatalerrorFP(where,
+                     "The simres file was written in plain C file binary format,\nbut this "
+                     "version of Quvera applies xdr for binary storage\nin simres databases. "
+                     "Please use recodex to export\nthe simres data to ASCII format and then back "
+                     "to\n(xdr) binary format. Check the FAQ.");
+    }
+    kw = nextKeyword(is);
+  }
+  if (kw == "GRIDREFNUM") {
+    readNumber(is, gridnum, "GRIDREFNUM", where);
+    kw = nextKeyword(is);
+  }
+  if (kw == "FIELDTYPE") {
+    fieldtype = readWord(is);
+    kw = nextKeyword(is);
+  }
+  if (kw == "COMPONENT") {
+    readNumber(is, component, "COMPONENT", where);
+    if (ignoreString(is, String("OF")))
+      readNumber(is, ncomponents, "COMPONENT", where);
+  }
+}
+
+void FieldReader::readGridHeader(int& gridnum, int& checknum, String& gridtype, int& nsd) {
+  const char* where = "FieldReader::readGridHeader";
+  FormatFor<Is> ascii(gridStream, ASCII);
+  Is& is = gridStream;
+  gridnum = 0;
+  checknum = 0;
+  gridtype = "";
+  nsd = 0;
+  String kw = nextKeyword(is);
+  if (kw == "GRIDNUM") {
+    readNumber(is, gridnum, "GRIDNUM", where);
+    kw = nextKeyword(is);
+  }
+  if (kw == "CHECKNUM") {
+    readNumber(is, checknum, "CHECKNUM", where);
+    kw = nextKeyword(is);
+  }
+  if (kw == "GRIDTYPE") {
+    gridtype = readWord(is);
+    kw = nextKeyword(is);
+  }
+  if (kw == "DIM")
+    readNumber(is, nsd, "DIM", where);
+}
+
+bool FieldReader::gridHeaderAt(int g, int& gridnum, int& checknum, String& gridtype, int& nsd) {
+  const long at = findGridAddress(g);
+  if (at < 0)
+    return false;
+  gridStream->setPosition(at);
+  readGridHeader(gridnum, checknum, gridtype, nsd);
+  return true;
+}
+
+void FieldReader::getFieldInfo(int k, String* name, double* time, int* nsd, String* description,
+                               int* component, int* ncomponents, String* fieldtype,
+                               String* gridtype) {
+  const char* where = "FieldReader::getFieldInfo";
+  const bool opened = openForOperation();
+  if (!openFlag)
+    return;
+  const long at = findFieldAddress(k);
+  if (at < 0) {
+    if (opened)
+      close();
+    fatalerrorFP(where,
+                 "Field no. %d cannot be properly read from simres file %s\nProbably incompatible "
+                 "binary file formats in the _ix files.",
+                 k, datasetName.c_str());
+    return;
+  }
+  fieldStream->setPosition(at);
+  int fnum, gnum, c, n;
+  double t;
+  String nm, descr, ftype;
+  readFieldHeader(fnum, nm, t, descr, gnum, ftype, c, n);
+  if (name)
+    *name = nm;
+  if (time)
+    *time = t;
+  if (description)
+    *description = descr;
+  if (component)
+    *component = c;
+  if (ncomponents)
+    *ncomponents = n;
+  if (fieldtype)
+    *fieldtype = ftype;
+  if (gnum > 0) {
+    int got, check, dim;
+    String gtype;
+    if (!gridHeaderAt(gnum, got, check, gtype, dim)) {
+      if (opened)
+        close();
+      fatalerrorFP(where,
+                   "Grid no. %d cannot be properly read from simres file %s\nProbably "
+                   "incompatible binary file formats in the _ix files.",
+                   gnum, datasetName.c_str());
+      return;
+    }
+    if (gridtype)
+      *gridtype = gtype;
+    if (nsd)
+      *nsd = dim;
+    if (got != gnum)
+      errorFP(where, "attempt to read wrong grid (got no. %d, want no. %d)", got, gnum);
+  }
+  if (opened)
+    close();
+}
+
+void FieldReader::getFieldInfo(String name, int* fieldno, double* time, int* nsd,
+                               String* description, int* component, int* ncomponents,
+                               String* fieldtype, String* gridtype) {
+  const bool opened = openForOperation();
+  if (!openFlag)
+    return;
+  const int n = getNoFields();
+  String wanted = stripped(name);
+  double best = 1e30;
+  int found = 0;
+  for (int k = 1; k <= n; ++k) {
+    String stored;
+    double t = simresStationary;
+    getFieldInfo(k, &stored, &t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    stored.strip();
+    if (stored != wanted)
+      continue;
+    if (!time || *time == simresStationary || t == *time) {
+      found = k;
+      break;
+    }
+    const double d = t > *time ? t - *time : *time - t;
+    if (d < best) {
+      best = d;
+      found = k;
+    }
+  }
+  if (found > 0) {
+    getFieldInfo(found, nullptr, time, nsd, description, component, ncomponents, fieldtype,
+                 gridtype);
+    if (fieldno)
+      *fieldno = found;
+    else
+      warningFP("FieldReader::getFieldInfo", "fieldnumber not returned");
+  }
+  if (opened)
+    close();
+}
+
+void FieldReader::getGridInfo(int g, int* checknum, int* nsd, String* gridtype) {
+  const bool opened = openForOperation();
+  if (!openFlag || g <= 0) {
+    if (opened)
+      close();
+    return;
+  }
+  int got, check, dim;
+  String gtype;
+  if (!gridHeaderAt(g, got, check, gtype, dim)) {
+    if (opened)
+      close();
+    fatalerrorFP("FieldReader::getFieldInfo",
+                 "Grid no. %d cannot be properly read from simres file %s\nProbably incompatible "
+                 "binary file formats in the _ix files.",
+                 g, datasetName.c_str());
+    return;
+  }
+  if (checknum)
+    *checknum = check;
+  if (nsd)
+    *nsd = dim;
+  if (gridtype)
+    *gridtype = gtype;
+  if (got != g)
+    errorFP("FieldReader::getFieldInfo", "attempt to read wrong grid");
+  if (opened)
+    close();
+}
+
+namespace {
+// A new field of the stored class; null (reported by the factory) for an unknown class.
+Field* newField(const String& fieldtype) {
+  Handle_Field_prm prm(Field_prm::construct());
+  prm->classname = fieldtype;
+  return prm->create();
+}
+} // namespace
+
+bool FieldReader::readGridInto(Field& f, const String& gridtype, int gridnum, int checknum) {
+  Handle_Grid_prm prm(Grid_prm::construct());
+  prm->classname = gridtype;
+  Handle_Grid grid(prm->create());
+  if (!grid.ok())
+    return false;
+  grid->loadData(gridStream, datasetName, gridnum, checknum);
+  const GridWithPts* pts = grid->cast2GridWithPts();
+  if (grid->getNoSpaceDim() <= 0 || (pts && pts->getNoPoints() <= 0)) {
+    errorFP("FieldReader::readField",
+            "grid no. %d of simres dataset %s could not be read; the field is not changed", gridnum,
+            datasetName.c_str());
+    return false;
+  }
+  f.attach(grid.getRef());
+  if (f.getGridBase() != grid.getPtr()) {
+    errorFP("FieldReader::readField",
+            "a %s field cannot take the stored %s grid no. %d; the field is not changed",
+            f.getInfo(), gridtype.c_str(), gridnum);
+    return false;
+  }
+  simres_register::remember(datasetName, gridnum, checknum, grid.getPtr());
+  return true;
+}
+
+void FieldReader::readField(Handle_Field& h, int k, String* name, double* time, String* description,
+                            int* component, int* ncomponents) {
+  const char* where = "FieldReader::readField";
+  const bool opened = openForOperation();
+  if (!openFlag)
+    return;
+  struct CloseAtEnd {
+    FieldReader& r;
+    bool on;
+    ~CloseAtEnd() {
+      if (on)
+        r.close();
+    }
+  } closeAtEnd{*this, opened};
+
+  const long at = findFieldAddress(k);
+  if (at < 0) {
+    errorFP(where, "field with fieldnumber=%d can not be found", k);
+    return;
+  }
+  fieldStream->setPosition(at);
+  int fnum, gnum, c, n;
+  double t;
+  String nm, descr, ftype;
+  readFieldHeader(fnum, nm, t, descr, gnum, ftype, c, n);
+  if (name)
+    *name = nm;
+  if (time)
+    *time = t;
+  if (description)
+    *description = descr;
+  if (component)
+    *component = c;
+  if (ncomponents)
+    *ncomponents = n;
+
+  if (gnum > 0) {
+    int got, check, dim;
+    String gtype;
+    if (!gridHeaderAt(gnum, got, check, gtype, dim)) {
+      errorFP(where, "grid with grid_address<0 can not be found");
+      return;
+    }
+    if (got != gnum) {
+      errorFP(where, "grid mismatch, field has grid no %d while that\ngrid header has no %d", gnum,
+              got);
+      return;
+    }
+    Handle_Field f(h);
+    if (!f.ok()) {
+      f.rebind(newField(ftype));
+      if (!f.ok())
+        return;
+    } else if (ftype != f->getInfo()) {
+      errorFP(where,
+              "field no. %d of simres dataset %s is a %s, the field to read it into a %s; it is "
+              "not read",
+              k, datasetName.c_str(), ftype.c_str(), f->getInfo());
+      return;
+    }
+    Grid* held = f->getGridBase();
+    bool newGrid = !held || gtype != held->getInfo();
+    if (!newGrid) {
+      newGrid = true;
+      String ds;
+      int gn, cn;
+      for (int i = 1; held->getMember_idList(i, ds, gn, cn); ++i)
+        if (ds == datasetName && cn == check &&
+            simres_register::trusts(datasetName, got, check, held)) {
+          newGrid = false;
+          break;
+        }
+    }
+    if (newGrid && !readGridInto(f.getRef(), gtype, got, check))
+      return;
+    f->loadData(fieldStream);
+    if (!h.ok())
+      h = f;
+    return;
+  }
+
+  Handle_Field f(h);
+  if (!f.ok() || ftype != f->getInfo()) {
+    f.rebind(newField(ftype));
+    if (!f.ok())
+      return;
+  }
+  f->loadData(fieldStream);
+  h = f;
+}

@@ -1,0 +1,80 @@
+// FieldReader: random access to the records of a simres dataset: the numbers of fields and
+// grids, the header data of a field or grid by number, the field with a name at the exact or
+// nearest time, and the reading of a field (with its grid when the field lacks it) into a
+// handle, creating fields and grids of the stored classes by name. The index tables follow the
+// index files at every lookup, so a reader sees what a writer of the same process appended.
+#pragma once
+#include "bt/Is.h"
+#include "bt/String.h"
+#include "gen/Field.h"
+#include "templates/VecSimple.h"
+
+class FieldReader {
+public:
+  FieldReader();
+  explicit FieldReader(const String& name);
+  ~FieldReader();
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
+
+  // Binds the reader to a dataset (closing it when the name changes) and loads both indexes.
+  void setDatasetName(const String& name);
+  const String& getDatasetName() const { return datasetName; }
+  // Opens the ".field" and ".grid" files (a missing one ends the run).
+  void open();
+  void close();
+  bool isOpen() const { return openFlag; }
+
+  int getNoFields();
+  int getNoGrids();
+  // The byte offset of a record; -1 when the index has no such record.
+  long findFieldAddress(int k);
+  long findGridAddress(int g);
+
+  // Header data of field k and of its grid; a number the index lacks ends the run. Null
+  // pointers are not filled; nsd and gridtype stay unchanged for a field without grid.
+  void getFieldInfo(int k, String* name, double* time, int* nsd, String* description,
+                    int* component, int* ncomponents, String* fieldtype, String* gridtype);
+  // The field named name at *time (exact, or nearest with ties to the lower number; any time
+  // when time is null or -99999); its number goes to *fieldno, and the other outputs are filled
+  // from it. Nothing is touched when no field has the name.
+  void getFieldInfo(String name, int* fieldno, double* time, int* nsd, String* description,
+                    int* component, int* ncomponents, String* fieldtype, String* gridtype);
+  void getGridInfo(int g, int* checknum, int* nsd, String* gridtype);
+  // Reads field k into h: a field of the stored class is made when h is empty, and a grid is
+  // read and attached when the field's grid is not the stored one. Errors leave h and its
+  // field as they were.
+  void readField(Handle_Field& h, int k, String* name, double* time, String* description,
+                 int* component, int* ncomponents);
+
+  void loadFieldIndexFile();
+  void loadGridIndexFile();
+  // Parse a header at the stream's position; absent lines give their defaults.
+  void readFieldHeader(int& fieldnum, String& name, double& time, String& description, int& gridnum,
+                       String& fieldtype, int& component, int& ncomponents);
+  void readGridHeader(int& gridnum, int& checknum, String& gridtype, int& nsd);
+  // Skips input until the characters of s have been read in a row; false at the end of input.
+  static bool ignoreString(Is& is, const String& s);
+
+private:
+  // Reads the index file into table: (number of integers)/2 entries, -1 where no line sets an
+  // entry; lines with a number outside 1..entries are ignored.
+  void loadIndex(const String& file, VecSimple_long& table);
+  long address(VecSimple_long& table, int k, const char* what);
+  // Opens when closed; tells whether it did.
+  bool openForOperation();
+  // Positions the grid stream at grid g and reads its header; false when g has no offset.
+  bool gridHeaderAt(int g, int& gridnum, int& checknum, String& gridtype, int& nsd);
+  // Reads the stored grid gridnum (class gridtype) and attaches it to f; false (reported) when
+  // the grid could not be read, and then f is unchanged.
+  bool readGridInto(Field& f, const String& gridtype, int gridnum, int checknum);
+
+  String datasetName;
+  String basePath;
+  Is fieldStream;
+  Is gridStream;
+  VecSimple_long gridOffsets;
+  VecSimple_long fieldOffsets;
+  bool openFlag = false;
+  bool xdr = false;
+};

@@ -1,0 +1,233 @@
+#include "simres/SaveSimRes.h"
+
+#include <cstdlib>
+
+#include "bt/EnumTables.h"
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/RunSettings.h"
+#include "bt/bt1/Is_String.h"
+#include "fdm/FieldLattice.h"
+#include "fdm/FieldsLattice.h"
+#include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
+#include "fem/GridFE.h"
+#include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "simres/SimResFormat.h"
+
+namespace {
+// An input stream over a menu answer (never a file, whatever the answer says).
+Is answerStream(const String& text) {
+  return Is(new Is_String(text));
+}
+} // namespace
+
+SaveSimRes::SaveSimRes() : plot_times(1000) {}
+
+SaveSimRes::~SaveSimRes() = default;
+
+void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "Parameters for visualization of FEM results", "SaveSimRes",
+                                level, 'P');
+  menu.addItem(level, "time points for plot", "plot_times",
+               "Set::scan syntax. ALL implies plotting at every time step (this is equivalent to "
+               "calling forcePlotting(ON)",
+               "ALL", "S");
+  for (int l = 1; l <= 3; ++l) {
+    menu.addItem(level, aform("line%d: start", l), aform("line%d_start", l),
+                 aform("start point for a curve plot along line%d through the domain", l), "NONE",
+                 "S");
+    menu.addItem(level, aform("line%d: stop", l), aform("line%d_stop", l),
+                 aform("stop point for a curve plot along line%d through the domain", l), "NONE",
+                 "S");
+    menu.addItem(level, aform("line%d: resolution", l), aform("line%d_resol", l),
+                 aform("no of sampled points along line %d", l), "31", "I1");
+  }
+  menu.addItem(level, "time series points", "timeseries_pt",
+               "GridScatPt::scan syntax for a set of spatial points",
+               "d=2 n=0 (empty set) or d=2 n=2 (1,1) (0,0.1)", "S");
+  menu.addItem(level, "field storage format", "field_format",
+               "ASCII or BINARY storage mode for fields", "ASCII", "S/ASCII/BINARY/");
+  menu.addItem(level, "grid storage format", "grid_format",
+               "ASCII or BINARY storage mode for grids", "ASCII", "S/ASCII/BINARY/");
+  menu.addItem(level, "verbose dump", "verbose_dump", "writes a message when storing fields", "OFF",
+               "S/ON/OFF/");
+}
+
+void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile) {
+  const String times = menu.get("time points for plot") + ";";
+  if (times.contains(String("NONE"))) {
+    plotAll = false;
+  } else if (times.contains(String("ALL"))) {
+    plotAll = true;
+  } else {
+    plotAll = false;
+    plot_times.scan(answerStream(times), '\0', ' ', ';');
+  }
+
+  Ptv0ddouble* ends[3][2] = {
+      {&line1Start, &line1Stop}, {&line2Start, &line2Stop}, {&line3Start, &line3Stop}};
+  int* resolutions[3] = {&line1Resolution, &line2Resolution, &line3Resolution};
+  for (int l = 1; l <= 3; ++l) {
+    const char* item[2] = {"start", "stop"};
+    for (int k = 0; k < 2; ++k) {
+      const String answer = menu.get(aform("line%d: %s", l, item[k]));
+      if (answer.contains(String("NONE")))
+        continue;
+      Ptv0ddouble& p = *ends[l - 1][k];
+      if (p.n != nsd)
+        p.pureRedim(nsd);
+      p.scan(answerStream(answer));
+    }
+    *resolutions[l - 1] = std::atoi(menu.get(aform("line%d: resolution", l)).c_str());
+  }
+
+  timeseriesPoints.scan(answerStream(menu.get("time series points")));
+  if (timeseriesPoints.getNoPoints() > 0 && timeseriesPoints.getNoSpaceDim() != nsd)
+    fatalerrorFP("SaveSimRes::scan",
+                 "This is a %dD problem, but the menu\nanswers for \"time series points\" "
+                 "specified a %dD\nproblem. Re-run with correct menu answer.",
+                 nsd, timeseriesPoints.getNoSpaceDim());
+
+  Format_type field = ASCII, grid = ASCII;
+  assignEnum(field, menu.get("field storage format"));
+  assignEnum(grid, menu.get("grid storage format"));
+  simres.setStorageMode(field, grid);
+  verboseDump = menu.get("verbose dump").getBool();
+
+  String name = casename.pureCopy();
+  if (prefixWithMenuCommand)
+    name = menu.getCommandPrefix() + casename;
+  open(name, hiddenCurveFile);
+
+  if (!dynamicObj())
+    warningFP("SaveSimRes::scan",
+              "The SaveSimRes object is not used through a handle.\nDidivutor classes should hold "
+              "SaveSimRes through a handle member (Handle<SaveSimRes>)\ninstead of deriving from "
+              "it; the compiler will point to the places to change.");
+}
+
+void SaveSimRes::open(const String& name, bool hiddenCurveFile) {
+  simres.open(name, false);
+  curves.open(hiddenCurveFile ? aform(".%s.curve", name.c_str()) : aform("%s.curve", name.c_str()));
+  datasetOpened = true;
+}
+
+bool SaveSimRes::ok() const {
+  return simres.ok() && curves.ok() && datasetOpened;
+}
+
+void SaveSimRes::setStorageMode(Format_type field, Format_type grid) {
+  simres.setStorageMode(field, grid);
+}
+
+bool SaveSimRes::noPlot4thisTimeLevel(const TimePrm* tp) const {
+  if (nodump)
+    return true;
+  if (!tp || forcePlot || plotAll || tp->stationary())
+    return false;
+  return !plot_times.within(tp->time(), 0.49999 * tp->Delta());
+}
+
+void SaveSimRes::openDatasetIfNecessary() {
+  if (datasetOpened)
+    return;
+  simres.open(casename, false);
+  curves.open(aform(".%s.curve", casename.c_str()));
+  datasetOpened = true;
+}
+
+void SaveSimRes::writeMessage(const String& name, const TimePrm* tp) {
+  s_o << "SaveSimRes: Dumping \"" << name << "\"";
+  if (tp && !tp->stationary())
+    s_o << " at t=" << tp->time();
+  s_o << " to dataset \"" << simres.getDatasetName() << "\"\n";
+  s_o->flush();
+}
+
+void SaveSimRes::checkFieldname(const String& name) {
+  if (!name.ok())
+    errorFP("SaveSimRes::checkFieldname",
+            "Empty field name. Check internal calls to this functions.");
+  else if (name.contains(String("without")))
+    errorFP("SaveSimRes::checkFieldname",
+            "The field to be plotted has no name and the result of            \nthe functions in "
+            "this class will be of little value.            \nTo give the field a name, declare "
+            "it with a name (constructor            \nargument) or use the \"setFieldname\" "
+            "function explicitly.");
+}
+
+void SaveSimRes::bigdata(int nvalues) {
+  Format_type field, grid;
+  simres.getStorageMode(field, grid);
+  if (nvalues > 3000 && (field == ASCII || grid == ASCII))
+    warningFP("SaveSimRes::bigdata (called from SaveSimRes::dump)",
+              "You are storing fairly large datasets. Please use binary\nstorage mode! Re-run "
+              "your application and set the menu\nitems \"field storage format\" and \"grid "
+              "storage format\"\nto BINARY.");
+}
+
+bool SaveSimRes::prepare(const TimePrm* tp, int nvalues, const char* fieldname,
+                         const String& ownName, String& name, double& t, double& dt) {
+  if (noPlot4thisTimeLevel(tp))
+    return false;
+  bigdata(nvalues);
+  name = fieldname ? String(fieldname) : ownName.pureCopy();
+  checkFieldname(name);
+  openDatasetIfNecessary();
+  if (verboseDump || verbose > 1)
+    writeMessage(name, tp);
+  t = tp ? tp->time() : simresStationary;
+  dt = tp ? tp->Delta() : 0;
+  return true;
+}
+
+namespace {
+String withComment(String description, const char* comment) {
+  if (comment)
+    description += comment;
+  return description;
+}
+} // namespace
+
+void SaveSimRes::dump(FieldFE& f, const TimePrm* tp, const char* comment, const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  const String d =
+      aform("  #points=%d, dt=%g, %s ", f.getNoPoints(), dt, f.grid().getElmType(1).c_str());
+  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dump(FieldsFE& f, const TimePrm* tp, const char* comment, const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  FieldFE& c = f.component(1);
+  const String d =
+      aform("  #points=%d, dt=%g, %s ", c.getNoPoints(), dt, c.grid().getElmType(1).c_str());
+  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dump(FieldLattice& f, const TimePrm* tp, const char* comment,
+                      const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  const String d = aform("  #points=%d, dt=%g ", f.getNoPoints(), dt);
+  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dump(FieldsLattice& f, const TimePrm* tp, const char* comment,
+                      const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  const String d = aform("  #points=%d, dt=%g ", f.component(1).getNoPoints(), dt);
+  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+}

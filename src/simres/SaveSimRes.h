@@ -1,0 +1,77 @@
+// SaveSimRes: a didivutor's result storage: its submenu, the time levels at which fields are
+// stored, the storage formats, and one dump per field kind into the simres dataset named after
+// the case (with a curve-plot file beside it for curves along lines and time series).
+#pragma once
+#include "bt/HandleId.h"
+#include "bt/String.h"
+#include "gen/GridScatPt.h"
+#include "menu/MenuSystem/CurvePlotFile.h"
+#include "simres/SimResFile.h"
+#include "templates/Ptv.h"
+#include "templates/SetOfNo.h"
+
+class MenuSystem;
+class TimePrm;
+class GridFE;
+class FieldFE;
+class FieldsFE;
+class FieldLattice;
+class FieldsLattice;
+class FieldPiWisConst;
+class FieldsPiWisConst;
+
+class SaveSimRes : public virtual HandleId {
+public:
+  SaveSimRes();
+  ~SaveSimRes() override;
+  SaveSimRes(const SaveSimRes&) = delete;
+  SaveSimRes& operator=(const SaveSimRes&) = delete;
+
+  // The submenu "SaveSimRes" and its items.
+  static void defineStatic(MenuSystem& menu, int level);
+  void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
+  // Reads the answers and opens the dataset named after the case (after the menu's command
+  // prefix when prefixWithMenuCommand); the curve file is hidden when hiddenCurveFile.
+  void scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile);
+  void open(const String& name, bool hiddenCurveFile);
+  bool ok() const;
+  void setStorageMode(Format_type field, Format_type grid);
+  void forcePlotting(bool on) { forcePlot = on; }
+  void beVerbose(bool on) { verboseDump = on; }
+  // True when fields at tp's current time level are not to be stored.
+  bool noPlot4thisTimeLevel(const TimePrm* tp) const;
+
+  void dump(FieldFE& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
+  void dump(FieldsFE& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
+  void dump(FieldLattice& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
+  void dump(FieldsLattice& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
+  void writeMessage(const String& name, const TimePrm* tp);
+  void checkFieldname(const String& name);
+  void bigdata(int nvalues);
+  void openDatasetIfNecessary();
+
+  SimResFile& dataset() { return simres; }
+  CurvePlotFile& curveFile() { return curves; }
+  const SetOfNo_double& plotTimes() const { return plot_times; }
+
+private:
+  // What every dump shares: the time-level test, the large-data warning, the name and the
+  // description; false when the level is not stored.
+  bool prepare(const TimePrm* tp, int nvalues, const char* fieldname, const String& ownName,
+               String& name, double& t, double& dt);
+
+  bool datasetOpened = false;
+  bool forcePlot = false;
+  bool plotAll = true;
+  bool verboseDump = false;
+  SimResFile simres;
+  CurvePlotFile curves;
+  SetOfNo_double plot_times;
+  GridScatPt timeseriesPoints;
+  Ptv0ddouble line1Start, line1Stop, line2Start, line2Stop, line3Start, line3Stop;
+  int line1Resolution = 31, line2Resolution = 31, line3Resolution = 31;
+};

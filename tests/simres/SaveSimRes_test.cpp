@@ -1,0 +1,165 @@
+// The result storage of a didivutor: its menu, the choice of output time levels, the dataset
+// named after the case, and what each dump stores and reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../la/LaTestUtil.h"
+#include "SimResTestUtil.h"
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/RunSettings.h"
+#include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "simres/FieldReader.h"
+#include "simres/SaveSimRes.h"
+
+using qvtest::ScratchDir;
+
+namespace {
+
+struct Menu {
+  latest::FakeCommandLine commandLine;
+  MenuSystem menu;
+  explicit Menu(const char* prefix = nullptr) {
+    menu.init("Test", "TEST");
+    if (prefix)
+      menu.setCommandPrefix(prefix);
+    SaveSimRes::defineStatic(menu, 1);
+  }
+};
+
+// Time parameters at step k of dt = 0.1 from t = 0.
+struct Steps {
+  TimePrm tp;
+  explicit Steps(int k) {
+    tp.scan(Is("dt=0.1 t in [0,1]"));
+    tp.initTimeLoop();
+    for (int i = 0; i < k; ++i)
+      tp.increaseTime();
+  }
+};
+
+} // namespace
+
+// Plot times and the levels at dt = 0.1 they select (the factor is 0.49999 of the step).
+TEST(SaveSimRes, TimeLevelSelection) {
+  struct Case {
+    const char* answer;
+    int step;
+    bool stored;
+  } cases[] = {{"0.5", 5, true},       {"0.5", 4, false},       {"0.5", 6, false},
+               {"0.449", 4, true},     {"0.449", 5, false},     {"0.45", 4, false},
+               {"0.45", 5, false},     {"ALL", 3, true},        {"NONE", 3, false},
+               {"[0:1,0.2]", 4, true}, {"[0:1,0.2]", 3, false}, {"0.1 0.3", 3, true}};
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    Menu m;
+    m.menu.set("time points for plot", c.answer);
+    Handle<SaveSimRes> s(new SaveSimRes());
+    s->scan(m.menu, 2, false, true);
+    Steps st(c.step);
+    EXPECT_EQ(!s->noPlot4thisTimeLevel(&st.tp), c.stored) << c.answer << " step " << c.step;
+    EXPECT_FALSE(s->noPlot4thisTimeLevel(nullptr));
+    s->forcePlotting(true);
+    EXPECT_FALSE(s->noPlot4thisTimeLevel(&st.tp));
+  }
+  Handle<SaveSimRes> s(new SaveSimRes());
+  Steps st(3);
+  qvtest::SetForScope<int> off(nodump, 1);
+  EXPECT_TRUE(s->noPlot4thisTimeLevel(&st.tp));
+  EXPECT_TRUE(s->noPlot4thisTimeLevel(nullptr));
+}
+
+// The case's dataset and the curve file beside it, hidden or visible, with or without the
+// menu's prefix; answers that set the storage formats.
+TEST(SaveSimRes, ScanOpensTheDatasetNamedAfterTheCase) {
+  ScratchDir dir;
+  Menu m;
+  m.menu.set("field storage format", "BINARY");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  EXPECT_FALSE(s->ok());
+  s->scan(m.menu, 2, false, true);
+  EXPECT_TRUE(s->ok());
+  EXPECT_STREQ(s->dataset().getDatasetName().c_str(), "DIDIVUTION");
+  EXPECT_STREQ(s->curveFile().getFilename().c_str(), ".DIDIVUTION.curve");
+  Format_type f, g;
+  s->dataset().getStorageMode(f, g);
+  EXPECT_EQ(f, BINARY);
+  EXPECT_EQ(g, ASCII);
+  s->scan(m.menu, 2, false, false);
+  EXPECT_STREQ(s->curveFile().getFilename().c_str(), "DIDIVUTION.curve");
+  Menu prefixed("run1");
+  s->scan(prefixed.menu, 2, true, true);
+  EXPECT_STREQ(s->dataset().getDatasetName().c_str(), "run1DIDIVUTION");
+}
+
+TEST(SaveSimRes, TimeSeriesPointsOfAnotherDimensionEndTheRun) {
+  ScratchDir dir;
+  Menu m;
+  m.menu.set("time series points", "d=3 n=1 (1,1,1)");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  ReportCapture cap;
+  EXPECT_THROW(s->scan(m.menu, 2, false, true), QvException);
+  EXPECT_EQ(cap.last().text, "This is a 2D problem, but the menu\nanswers for \"time series "
+                             "points\" specified a 3D\nproblem. Re-run with correct menu answer.");
+  SaveSimRes onStack;
+  Menu m2;
+  cap.clear();
+  onStack.scan(m2.menu, 2, false, true);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text.rfind("The SaveSimRes object is not used through a handle.\n", 0), 0u);
+}
+
+// A dump stores the field with the case's dataset, time and description, and says so when
+// asked; unnamed fields and large text data are reported and stored all the same.
+TEST(SaveSimRes, DumpsStoreFieldsWithDescriptions) {
+  ScratchDir dir;
+  Handle<GridFE> g = simrestest::squareGrid();
+  Handle<FieldFE> u = simrestest::scalar(*g, "u", 0, 1);
+  Handle<FieldsFE> v = simrestest::vector(*g, 2, "v");
+  Handle<FieldLattice> w = simrestest::lattice("w");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  s->beVerbose(true);
+  Steps st(5);
+  {
+    qvtest::CaptureStdout out;
+    s->dump(*u, &st.tp, "comment");
+    s->dump(*v, &st.tp);
+    s->dump(*w, nullptr, nullptr, "lat");
+    EXPECT_EQ(out.text(), "SaveSimRes: Dumping \"u\" at t=0.5 to dataset \"DIDIVUTION\"\n"
+                          "SaveSimRes: Dumping \"v\" at t=0.5 to dataset \"DIDIVUTION\"\n"
+                          "SaveSimRes: Dumping \"lat\" to dataset \"DIDIVUTION\"\n");
+  }
+  FieldReader r("DIDIVUTION");
+  EXPECT_EQ(r.getNoFields(), 4);
+  String name, descr;
+  double t = 0;
+  r.getFieldInfo(1, &name, &t, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(t, 0.5);
+  EXPECT_STREQ(descr.c_str(), "#points=4, dt=0.1, ElmT3n2D comment");
+  r.getFieldInfo(3, &name, &t, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(name.c_str(), "v");
+  r.getFieldInfo(4, &name, &t, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(name.c_str(), "lat");
+  EXPECT_EQ(t, -99999);
+  EXPECT_STREQ(descr.c_str(), "#points=6, dt=0");
+
+  s->beVerbose(false);
+  ReportCapture cap;
+  Handle<FieldFE> unnamed(new FieldFE(*g, nullptr));
+  s->dump(*unnamed, &st.tp);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "SaveSimRes::checkFieldname");
+  EXPECT_EQ(r.getNoFields(), 5);
+  cap.clear();
+  s->bigdata(3000);
+  EXPECT_TRUE(cap.empty());
+  s->bigdata(3001);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "SaveSimRes::bigdata (called from SaveSimRes::dump)");
+  cap.clear();
+  s->setStorageMode(BINARY, BINARY);
+  s->bigdata(3001);
+  EXPECT_TRUE(cap.empty());
+}

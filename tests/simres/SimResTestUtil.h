@@ -1,0 +1,55 @@
+// Small fields shared by the dataset tests and the dataset-writing helper program: a scalar and
+// a vector finite-element field on two triangles, a lattice field, and the files of a dataset.
+#pragma once
+
+#include <string>
+
+#include "../fem/GridFETestUtil.h"
+#include "bt/Handle.h"
+#include "fdm/FieldLattice.h"
+#include "fdm/FieldsLattice.h"
+#include "fdm/GridLattice.h"
+#include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
+#include "fem/GridFE.h"
+
+namespace simrestest {
+
+// The unit square as two triangles, held through a handle (fields share it).
+inline Handle<GridFE> squareGrid() {
+  Handle<GridFE> g(new GridFE());
+  *g = gridtest::twoTriangles();
+  return g;
+}
+
+// A scalar field on g with the values first, first + step, ...
+inline Handle<FieldFE> scalar(GridFE& g, const char* name, double first, double step) {
+  Handle<FieldFE> f(new FieldFE(g, name));
+  for (int i = 1; i <= f->getNoValues(); ++i)
+    f->values()(i) = first + step * (i - 1);
+  return f;
+}
+
+// A vector field of n components on g; component c holds c * 0.25 + node * 0.5.
+inline Handle<FieldsFE> vector(GridFE& g, int n, const char* name) {
+  Handle<FieldsFE> v(new FieldsFE(g, n, name));
+  for (int c = 1; c <= n; ++c)
+    for (int i = 1; i <= v->component(c).getNoValues(); ++i)
+      v->component(c).values()(i) = c * 0.25 + i * 0.5;
+  return v;
+}
+
+// A lattice field on [0,1]x[0,1] with 3x2 points, values 0.5 * point number.
+inline Handle<FieldLattice> lattice(const char* name) {
+  Handle<GridLattice> g(new GridLattice(2));
+  g->scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:2]"));
+  Handle<FieldLattice> f(new FieldLattice(*g, name));
+  for (int i = 1; i <= f->getNoPoints(); ++i)
+    f->valuePoint(i) = 0.5 * i;
+  return f;
+}
+
+// The five files of a dataset in the working directory.
+inline const char* const extensions[] = {".field", ".grid", ".field_ix", ".grid_ix", ".simres"};
+
+} // namespace simrestest
