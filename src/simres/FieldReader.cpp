@@ -394,9 +394,14 @@ void FieldReader::getFieldInfo(String name, int* fieldno, double* time, int* nsd
   double best = 1e30;
   int found = 0;
   for (int k = 1; k <= n; ++k) {
-    String stored;
+    // The name and time of field k; a record the index does not locate is no candidate.
+    if (fieldOffsets(k) < 0)
+      continue;
+    fieldStream->setPosition(fieldOffsets(k));
+    String stored, descr, ftype;
     double t = simresStationary;
-    getFieldInfo(k, &stored, &t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    int fnum, gnum, c, nc;
+    readFieldHeader(fnum, stored, t, descr, gnum, ftype, c, nc);
     stored.strip();
     if (stored != wanted)
       continue;

@@ -161,3 +161,27 @@ TEST(SimResFile, StaticReadsIntoExistingFields) {
   EXPECT_TRUE(SimResFile::readFields(w, d.s, "v", t, true));
   EXPECT_EQ(w.component(3).values()(4), d.v->component(3).values()(4));
 }
+
+// A component count beyond the records the dataset holds is reported; nothing is made for it.
+TEST(SimResFile, AVectorLongerThanTheDatasetIsNotRead) {
+  ScratchDir dir;
+  Handle<GridFE> g = simrestest::squareGrid();
+  Handle<FieldsFE> v = simrestest::vector(*g, 2, "v");
+  {
+    SimResFile s("long", false);
+    SimResFile::writeFields(*v, s, "v", 0, "");
+  }
+  std::string data = qvtest::readFile(".long.field");
+  data.replace(data.find("1 OF 2\n"), 7, "1 OF 9\n");
+  qvtest::writeFile(".long.field", data);
+  SimResFile s("long", false);
+  ReportCapture cap;
+  Handle_Fields h;
+  String name, type;
+  double t = 0;
+  EXPECT_FALSE(s.read(h, 1, name, t, type));
+  EXPECT_FALSE(h.ok());
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "field no. 1 is component 1 of 9, the dataset holds 2 fields; the "
+                             "vector field is not read");
+}
