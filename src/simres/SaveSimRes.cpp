@@ -10,7 +10,9 @@
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldsLattice.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldPiWisConst.h"
 #include "fem/FieldsFE.h"
+#include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -230,4 +232,35 @@ void SaveSimRes::dump(FieldsLattice& f, const TimePrm* tp, const char* comment,
     return;
   const String d = aform("  #points=%d, dt=%g ", f.component(1).getNoPoints(), dt);
   SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dump(FieldPiWisConst& f, const TimePrm* tp, const char* comment,
+                      const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  const String d = aform("  #values=%d, dt=%g ", f.getNoValues(), dt);
+  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dump(FieldsPiWisConst& f, const TimePrm* tp, const char* comment,
+                      const char* fieldname) {
+  String name;
+  double t, dt;
+  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
+    return;
+  const String d = aform("  #values=%d, dt=%g ", f.getNoValues(), dt);
+  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+}
+
+void SaveSimRes::dumpMaterials(const GridFE& grid) {
+  const int n = grid.getNoMaterials();
+  if (n < 2)
+    return;
+  Handle<FieldPiWisConst> materials(new FieldPiWisConst(grid, false, "materials"));
+  for (int m = 1; m <= n; ++m)
+    materials->setSubDomainValue(m, m);
+  openDatasetIfNecessary();
+  SimResFile::writeField(materials.getRef(), simres, "materials", simresStationary, "materials");
 }

@@ -45,10 +45,16 @@ public:
             const char* fieldname = nullptr);
   void dump(FieldsFE& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
             const char* fieldname = nullptr);
+  void dump(FieldPiWisConst& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
+  void dump(FieldsPiWisConst& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
+            const char* fieldname = nullptr);
   void dump(FieldLattice& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
             const char* fieldname = nullptr);
   void dump(FieldsLattice& f, const TimePrm* tp = nullptr, const char* comment = nullptr,
             const char* fieldname = nullptr);
+  // Stores the material numbers of a grid of two or more materials as the field "materials".
+  void dumpMaterials(const GridFE& grid);
   void writeMessage(const String& name, const TimePrm* tp);
   void checkFieldname(const String& name);
   void bigdata(int nvalues);

@@ -5,7 +5,9 @@
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldsLattice.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldPiWisConst.h"
 #include "fem/FieldsFE.h"
+#include "fem/FieldsPiWisConst.h"
 #include "gen/Field_prm.h"
 #include "simres/FieldReader.h"
 #include "simres/FieldWriter.h"
@@ -241,6 +243,18 @@ int SimResFile::writeField(FieldLattice& f, SimResFile& s, const String& name, d
   return s.write(f, name, time, description, 1, 1);
 }
 
+int SimResFile::writeField(FieldPiWisConst& f, SimResFile& s, const String& name, double time,
+                           const String& description) {
+  s.checkState();
+  return s.write(f, name, time, description, 1, 1);
+}
+
+int SimResFile::writeFields(FieldsPiWisConst& f, SimResFile& s, const String& name, double time,
+                            const String& description) {
+  s.checkState();
+  return s.write(f, name, time, description);
+}
+
 int SimResFile::writeFields(FieldsFE& f, SimResFile& s, const String& name, double time,
                             const String& description) {
   s.checkState();
@@ -331,7 +345,30 @@ const ReadPlaces fePlaces{"FieldFE",
                           "FieldsFE::readField",
                           "SimResFile::read created a NEW Fields object"};
 
+const ReadPlaces piecewisePlaces{"FieldPiWisConst",
+                                 "readField(FieldPiWisConst",
+                                 "did not find \"%s\" at t=%g",
+                                 "readField(FieldPiWisConst)",
+                                 "readField(FieldPiWisConst",
+                                 "readField(FieldPiWisConst",
+                                 "readField(FieldsPiWisConst",
+                                 "SimResFile::read created a NEW Fields"};
+
 } // namespace
+
+bool SimResFile::readField(FieldPiWisConst& f, SimResFile& s, const String& name, double& time,
+                           bool warn) {
+  return readInto(f, s, name, time, warn, piecewisePlaces);
+}
+
+bool SimResFile::readFields(FieldsPiWisConst& f, SimResFile& s, const String& name, double& time,
+                            bool warn) {
+  return readVectorInto(f, s, name, time, warn, piecewisePlaces);
+}
+
+bool SimResFile::readFields(FieldsPiWisConst& f, SimResFile& s, int n) {
+  return readVectorInto(f, s, n, "readField(FieldsPiWisConst");
+}
 
 bool SimResFile::readField(FieldFE& f, SimResFile& s, const String& name, double& time, bool warn) {
   return readInto(f, s, name, time, warn, fePlaces);

@@ -33,5 +33,7 @@ int main(int argc, char** argv) {
   u->values()(1) = -1.75;
   std::printf("%d\n", SimResFile::writeField(*u, s, "u", 1, "later"));
   std::printf("%d\n", SimResFile::writeField(*w, s, "w", 0.25, "lattice"));
+  Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 0.125);
+  std::printf("%d\n", SimResFile::writeField(*p, s, "p", 0.25, "piecewise"));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
+#include "fem/FieldPiWisConst.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "simres/FieldReader.h"
@@ -162,4 +163,35 @@ TEST(SaveSimRes, DumpsStoreFieldsWithDescriptions) {
   s->setStorageMode(BINARY, BINARY);
   s->bigdata(3001);
   EXPECT_TRUE(cap.empty());
+}
+
+// The material numbers of a grid of several materials as the stationary field "materials".
+TEST(SaveSimRes, MaterialsAreStoredAsAPiecewiseConstantField) {
+  ScratchDir dir;
+  GridFE one = gridtest::boxGrid("d=2 [0,3]x[0,1] [1:4]x[1:2]");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  s->dumpMaterials(one);
+  EXPECT_FALSE(qvtest::readFile(".DIDIVUTION.field_ix").size() > 0);
+  GridFE three = gridtest::boxGrid("d=2 [0,3]x[0,1] [1:4]x[1:2]");
+  three.setMaterialType(2, 2);
+  three.setMaterialType(3, 3);
+  qvtest::SetForScope<int> off(nodump, 1);
+  s->dumpMaterials(three);
+  FieldPiWisConst m;
+  double t = -99999;
+  EXPECT_TRUE(SimResFile::readField(m, s->dataset(), "materials", t, true));
+  ASSERT_EQ(m.getNoValues(), 3);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(m.values()(i), i);
+  FieldReader r("DIDIVUTION");
+  String descr;
+  r.getFieldInfo(1, nullptr, nullptr, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(descr.c_str(), "materials");
+
+  // Piecewise-constant dumps describe their number of values.
+  Handle<FieldPiWisConst> p(new FieldPiWisConst(three, true, "p"));
+  qvtest::SetForScope<int> on(nodump, 0);
+  s->dump(*p);
+  r.getFieldInfo(2, nullptr, nullptr, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(descr.c_str(), "#values=3, dt=0");
 }

@@ -58,7 +58,8 @@ TEST(SimResDataset, ANewProcessWritesTheFixtureDatasets) {
   } cases[] = {{"ascii", "DS", "ascii", nullptr}, {"xdr", "DX", "binary", "xdr"}};
   for (const Case& c : cases) {
     ScratchDir dir;
-    EXPECT_EQ(runHelper(std::string("golden ") + c.name + " " + c.format, c.env), "1\n2\n5\n6\n");
+    EXPECT_EQ(runHelper(std::string("golden ") + c.name + " " + c.format, c.env),
+              "1\n2\n5\n6\n7\n");
     for (const char* e : simrestest::extensions) {
       const std::string file = std::string(".") + c.name + e;
       EXPECT_EQ(readFile(file), qvtest::fixture(std::string("simres/data/") + c.folder, file))
@@ -78,7 +79,7 @@ TEST(SimResDataset, FirstRecordsIndexAndMapLines) {
   EXPECT_EQ(qvtest::fixture("simres/data/ascii", ".DS.field_ix").substr(0, 5), "1\t\t0\n");
   EXPECT_EQ(qvtest::fixture("simres/data/ascii", ".DS.grid_ix").substr(0, 5), "1\t\t0\n");
   const auto map = qvtest::lines(qvtest::fixture("simres/data/ascii", ".DS.simres"));
-  ASSERT_EQ(map.size(), 6u);
+  ASSERT_EQ(map.size(), 7u);
   EXPECT_EQ(map[0], "   1  u               stationary   scalar        FieldFE          1  ");
   EXPECT_EQ(map[2], "   3  v                        0.5 3D-vector_2   FieldFE          1  d");
   EXPECT_EQ(map[5], "   6  w                       0.25 scalar        FieldLattice     2  lattice");
@@ -100,7 +101,7 @@ TEST(SimResDataset, IndexOffsetsPointAtTheirRecords) {
         const std::string head = "\n>" + keyword + "  " + std::to_string(k) + "\n";
         EXPECT_EQ(data.substr(at, head.size()), head) << folder << " " << kind << " " << k;
       }
-      EXPECT_EQ(k, std::strcmp(kind, "field") == 0 ? 6 : 2);
+      EXPECT_EQ(k, std::strcmp(kind, "field") == 0 ? 7 : 2);
     }
   }
 }

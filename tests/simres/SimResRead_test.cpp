@@ -53,7 +53,7 @@ TEST(SimResRead, FixturesReadBackExactly) {
     Handle<FieldLattice> w = simrestest::lattice("w");
 
     SimResFile s(c.name, false);
-    EXPECT_EQ(s.getNoFields(), 6);
+    EXPECT_EQ(s.getNoFields(), 7);
     Handle_Field h;
     String name, type;
     double t = 0;
@@ -97,6 +97,13 @@ TEST(SimResRead, FixturesReadBackExactly) {
     ASSERT_EQ(lw->getNoPoints(), 6);
     for (int i = 1; i <= 6; ++i)
       EXPECT_EQ(lw->valuePoint(i), w->valuePoint(i));
+
+    FieldPiWisConst p;
+    t = 0.25;
+    EXPECT_TRUE(SimResFile::readField(p, s, "p", t, true));
+    ASSERT_EQ(p.getNoValues(), 2);
+    EXPECT_EQ(p.values()(1), 1.125);
+    EXPECT_EQ(p.values()(2), 2.125);
   }
 }
 
@@ -120,11 +127,17 @@ TEST(SimResRead, RoundTripsInTextNativeBinaryAndXdr) {
     Handle<FieldFE> u = simrestest::scalar(*g, "u", c.first, c.step);
     Handle<FieldsFE> v = simrestest::vector(*g, 2, "v");
     v->component(2).values()(3) = c.step;
+    Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", c.first);
+    Handle<FieldsPiWisConst> q(new FieldsPiWisConst(2, "q"));
+    q->attach(*simrestest::piecewise(*g, "q_1", c.step), 1);
+    q->attach(*simrestest::piecewise(*g, "q_2", c.first), 2);
     {
       SimResFile s(name, false);
       s.setStorageMode(c.format, c.format);
       EXPECT_EQ(SimResFile::writeField(*u, s, "u", 0.1, "desc"), 1);
       EXPECT_EQ(SimResFile::writeFields(*v, s, "v", 0.1, "desc"), 2);
+      EXPECT_EQ(SimResFile::writeField(*p, s, "p", 0.1, "desc"), 4);
+      EXPECT_EQ(SimResFile::writeFields(*q, s, "q", 0.1, "desc"), 5);
     }
     SimResFile s(name, false);
     FieldFE back;
@@ -137,6 +150,15 @@ TEST(SimResRead, RoundTripsInTextNativeBinaryAndXdr) {
     EXPECT_TRUE(SimResFile::readFields(vb, s, "v", t, true));
     ASSERT_EQ(vb.getNoFields(), 2);
     expectValues(vb.component(2), v->component(2));
+    FieldPiWisConst pb;
+    EXPECT_TRUE(SimResFile::readField(pb, s, "p", t, true));
+    ASSERT_EQ(pb.getNoValues(), 2);
+    EXPECT_EQ(pb.values()(2), p->values()(2));
+    FieldsPiWisConst qb;
+    EXPECT_TRUE(SimResFile::readFields(qb, s, 5));
+    ASSERT_EQ(qb.getNoFields(), 2);
+    EXPECT_EQ(qb.component(1).values()(1), q->component(1).values()(1));
+    EXPECT_EQ(qb.component(2).values()(2), q->component(2).values()(2));
   }
 }
 

@@ -10,7 +10,9 @@
 #include "fdm/FieldsLattice.h"
 #include "fdm/GridLattice.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldPiWisConst.h"
 #include "fem/FieldsFE.h"
+#include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 
 namespace simrestest {
@@ -46,6 +48,14 @@ inline Handle<FieldLattice> lattice(const char* name) {
   Handle<FieldLattice> f(new FieldLattice(*g, name));
   for (int i = 1; i <= f->getNoPoints(); ++i)
     f->valuePoint(i) = 0.5 * i;
+  return f;
+}
+
+// A field constant over each element of g, element e holding first + e.
+inline Handle<FieldPiWisConst> piecewise(GridFE& g, const char* name, double first) {
+  Handle<FieldPiWisConst> f(new FieldPiWisConst(g, true, name));
+  for (int e = 1; e <= f->getNoValues(); ++e)
+    f->values()(e) = first + e;
   return f;
 }
 
