@@ -15,38 +15,13 @@
 #include "bt/Errors.h"
 #include "fem/FieldFE.h"
 #include "fem/GridFE.h"
+#include "fem/SimplexGridUtil.h"
 #include "simres/SimResFile.h"
 
 namespace {
 
 constexpr int levels = 100;
 constexpr int side = 1000; // nodes per direction
-
-// side x side nodes on the unit square, two triangles per cell.
-GridFE* squareGrid() {
-  const int n = side - 1;
-  GridFE* g = new GridFE();
-  g->redim(2, side * side, 2 * n * n, 3, 0, 3, true);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      const int k = j * side + i + 1;
-      g->putCoor(double(i) / n, k, 1);
-      g->putCoor(double(j) / n, k, 2);
-    }
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = j * side + i + 1, b = a + 1, c = a + side, d = c + 1;
-      const int t[2][3] = {{a, b, d}, {a, d, c}};
-      for (const auto& tri : t) {
-        ++e;
-        for (int q = 0; q < 3; ++q)
-          g->putLoc2Glob(tri[q], e, q + 1);
-      }
-    }
-  g->setElmType(String("ElmT3n2D"));
-  return g;
-}
 
 struct Scratch {
   std::filesystem::path path, old;
@@ -69,7 +44,8 @@ void dataset(benchmark::State& state, const char* binaryFormat) {
     setenv("QV_BINARY_FORMAT", binaryFormat, 1);
   else
     unsetenv("QV_BINARY_FORMAT");
-  Handle_GridFE grid(squareGrid());
+  Handle_GridFE grid(new GridFE());
+  simplextest::triangles(grid.getRef(), side - 1, side - 1);
   Handle_FieldFE u(new FieldFE(grid.getRef(), "u"));
   for (int n = 1; n <= u->getNoValues(); ++n)
     u->valuePoint(n) = std::sin(0.001 * n);

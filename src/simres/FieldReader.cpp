@@ -317,6 +317,28 @@ void FieldReader::readGridHeader(int& gridnum, int& checknum, String& gridtype, 
     readNumber(is, nsd, "DIM", where);
 }
 
+FieldReader::FieldHeader FieldReader::fieldHeaderAt(long at) {
+  fieldStream->setPosition(at);
+  FieldHeader h;
+  readFieldHeader(h.fieldnum, h.name, h.time, h.description, h.gridnum, h.fieldtype, h.component,
+                  h.ncomponents);
+  return h;
+}
+
+void FieldReader::give(const FieldHeader& h, String* name, double* time, String* description,
+                       int* component, int* ncomponents) {
+  if (name)
+    *name = h.name;
+  if (time)
+    *time = h.time;
+  if (description)
+    *description = h.description;
+  if (component)
+    *component = h.component;
+  if (ncomponents)
+    *ncomponents = h.ncomponents;
+}
+
 bool FieldReader::gridHeaderAt(int g, int& gridnum, int& checknum, String& gridtype, int& nsd) {
   const long at = findGridAddress(g);
   if (at < 0)
@@ -343,23 +365,11 @@ void FieldReader::getFieldInfo(int k, String* name, double* time, int* nsd, Stri
                  k, datasetName.c_str());
     return;
   }
-  fieldStream->setPosition(at);
-  int fnum, gnum, c, n;
-  double t;
-  String nm, descr, ftype;
-  readFieldHeader(fnum, nm, t, descr, gnum, ftype, c, n);
-  if (name)
-    *name = nm;
-  if (time)
-    *time = t;
-  if (description)
-    *description = descr;
-  if (component)
-    *component = c;
-  if (ncomponents)
-    *ncomponents = n;
+  const FieldHeader h = fieldHeaderAt(at);
+  give(h, name, time, description, component, ncomponents);
   if (fieldtype)
-    *fieldtype = ftype;
+    *fieldtype = h.fieldtype;
+  const int gnum = h.gridnum;
   if (gnum > 0) {
     int got, check, dim;
     String gtype;
@@ -397,12 +407,9 @@ void FieldReader::getFieldInfo(String name, int* fieldno, double* time, int* nsd
     // The name and time of field k; a record the index does not locate is no candidate.
     if (fieldOffsets(k) < 0)
       continue;
-    fieldStream->setPosition(fieldOffsets(k));
-    String stored, descr, ftype;
-    double t = simresStationary;
-    int fnum, gnum, c, nc;
-    readFieldHeader(fnum, stored, t, descr, gnum, ftype, c, nc);
-    stored.strip();
+    const FieldHeader h = fieldHeaderAt(fieldOffsets(k));
+    String stored = stripped(h.name);
+    const double t = h.time;
     if (stored != wanted)
       continue;
     if (!time || *time == simresStationary || t == *time) {
@@ -511,21 +518,10 @@ void FieldReader::readField(Handle_Field& h, int k, String* name, double* time, 
     errorFP(where, "field with fieldnumber=%d can not be found", k);
     return;
   }
-  fieldStream->setPosition(at);
-  int fnum, gnum, c, n;
-  double t;
-  String nm, descr, ftype;
-  readFieldHeader(fnum, nm, t, descr, gnum, ftype, c, n);
-  if (name)
-    *name = nm;
-  if (time)
-    *time = t;
-  if (description)
-    *description = descr;
-  if (component)
-    *component = c;
-  if (ncomponents)
-    *ncomponents = n;
+  const FieldHeader hd = fieldHeaderAt(at);
+  give(hd, name, time, description, component, ncomponents);
+  const int gnum = hd.gridnum;
+  const String& ftype = hd.fieldtype;
 
   if (gnum > 0) {
     int got, check, dim;

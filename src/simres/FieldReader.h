@@ -57,6 +57,16 @@ public:
   static bool ignoreString(Is& is, const String& s);
 
 private:
+  struct FieldHeader {
+    int fieldnum, gridnum, component, ncomponents;
+    double time;
+    String name, description, fieldtype;
+  };
+  // Parses the field header at the byte offset at.
+  FieldHeader fieldHeaderAt(long at);
+  // Fills the non-null outputs from h.
+  static void give(const FieldHeader& h, String* name, double* time, String* description,
+                   int* component, int* ncomponents);
   // Reads the index file into table: (number of integers)/2 entries, -1 where no line sets an
   // entry; lines with a number outside 1..entries are ignored.
   void loadIndex(const String& file, VecSimple_long& table);

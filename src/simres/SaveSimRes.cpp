@@ -1,6 +1,7 @@
 #include "simres/SaveSimRes.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
@@ -170,88 +171,63 @@ void SaveSimRes::bigdata(int nvalues) {
               "storage format\"\nto BINARY.");
 }
 
-bool SaveSimRes::prepare(const TimePrm* tp, int nvalues, const char* fieldname,
-                         const String& ownName, String& name, double& t, double& dt) {
+template <class F, class Describe>
+void SaveSimRes::store(F& f, const TimePrm* tp, const char* comment, const char* fieldname,
+                       Describe describe) {
   if (noPlot4thisTimeLevel(tp))
-    return false;
-  bigdata(nvalues);
-  name = fieldname ? String(fieldname) : ownName.pureCopy();
+    return;
+  bigdata(f.getNoValues());
+  const String name = fieldname ? String(fieldname) : f.getFieldname();
   checkFieldname(name);
   openDatasetIfNecessary();
   if (verboseDump || verbose > 1)
     writeMessage(name, tp);
-  t = tp ? tp->time() : simresStationary;
-  dt = tp ? tp->Delta() : 0;
-  return true;
-}
-
-namespace {
-String withComment(String description, const char* comment) {
+  const double t = tp ? tp->time() : simresStationary;
+  String description = describe(tp ? tp->Delta() : 0.0);
   if (comment)
     description += comment;
-  return description;
+  if constexpr (std::is_base_of_v<Fields, F>)
+    SimResFile::writeFields(f, simres, name, t, description);
+  else
+    SimResFile::writeField(f, simres, name, t, description);
 }
-} // namespace
 
 void SaveSimRes::dump(FieldFE& f, const TimePrm* tp, const char* comment, const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  const String d =
-      aform("  #points=%d, dt=%g, %s ", f.getNoPoints(), dt, f.grid().getElmType(1).c_str());
-  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname, [&f](double dt) {
+    return aform("  #points=%d, dt=%g, %s ", f.getNoPoints(), dt, f.grid().getElmType(1).c_str());
+  });
 }
 
 void SaveSimRes::dump(FieldsFE& f, const TimePrm* tp, const char* comment, const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  FieldFE& c = f.component(1);
-  const String d =
-      aform("  #points=%d, dt=%g, %s ", c.getNoPoints(), dt, c.grid().getElmType(1).c_str());
-  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname, [&f](double dt) {
+    FieldFE& c = f.component(1);
+    return aform("  #points=%d, dt=%g, %s ", c.getNoPoints(), dt, c.grid().getElmType(1).c_str());
+  });
 }
 
 void SaveSimRes::dump(FieldLattice& f, const TimePrm* tp, const char* comment,
                       const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  const String d = aform("  #points=%d, dt=%g ", f.getNoPoints(), dt);
-  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname,
+        [&f](double dt) { return aform("  #points=%d, dt=%g ", f.getNoPoints(), dt); });
 }
 
 void SaveSimRes::dump(FieldsLattice& f, const TimePrm* tp, const char* comment,
                       const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  const String d = aform("  #points=%d, dt=%g ", f.component(1).getNoPoints(), dt);
-  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname, [&f](double dt) {
+    return aform("  #points=%d, dt=%g ", f.component(1).getNoPoints(), dt);
+  });
 }
 
 void SaveSimRes::dump(FieldPiWisConst& f, const TimePrm* tp, const char* comment,
                       const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  const String d = aform("  #values=%d, dt=%g ", f.getNoValues(), dt);
-  SimResFile::writeField(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname,
+        [&f](double dt) { return aform("  #values=%d, dt=%g ", f.getNoValues(), dt); });
 }
 
 void SaveSimRes::dump(FieldsPiWisConst& f, const TimePrm* tp, const char* comment,
                       const char* fieldname) {
-  String name;
-  double t, dt;
-  if (!prepare(tp, f.getNoValues(), fieldname, f.getFieldname(), name, t, dt))
-    return;
-  const String d = aform("  #values=%d, dt=%g ", f.getNoValues(), dt);
-  SimResFile::writeFields(f, simres, name, t, withComment(d, comment));
+  store(f, tp, comment, fieldname,
+        [&f](double dt) { return aform("  #values=%d, dt=%g ", f.getNoValues(), dt); });
 }
 
 void SaveSimRes::dumpMaterials(const GridFE& grid) {

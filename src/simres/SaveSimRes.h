@@ -65,10 +65,11 @@ public:
   const SetOfNo_double& plotTimes() const { return plot_times; }
 
 private:
-  // What every dump shares: the time-level test, the large-data warning, the name and the
-  // description; false when the level is not stored.
-  bool prepare(const TimePrm* tp, int nvalues, const char* fieldname, const String& ownName,
-               String& name, double& t, double& dt);
+  // What every dump shares: the time-level test, the large-data warning, the name, the
+  // message, and the record with the description describe(dt) and the comment.
+  template <class F, class Describe>
+  void store(F& f, const TimePrm* tp, const char* comment, const char* fieldname,
+             Describe describe);
 
   bool datasetOpened = false;
   bool forcePlot = false;
