@@ -1,0 +1,143 @@
+#include "cellmodel/CellModel.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "bt/Is.h"
+#include "bt/RunSettings.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "ode/ODEsolver_prm.h"
+
+CellModel::CellModel() = default;
+
+CellModel::~CellModel() {
+  // The solver holds this model as its problem: keep the count above 0 while it goes.
+  increment();
+  getSolver().detach();
+  getProblem().detach();
+  decrement();
+}
+
+void CellModel::defineStatic(MenuSystem& menu, int level) {
+  ODE::defineStatic(menu, level + 1);
+  std::string valid = "S/";
+  for (const char** name = hierODEsolver(); *name != nullptr; ++name)
+    valid += std::string(*name) + "/";
+  menu.addItem(level, "solver", "OdeSolver", "class name in OdeSolver hirarchy", "RungeKuttaCK45",
+               valid.c_str());
+}
+
+double cellMenuInteger(MenuSystem& menu, const char* item) {
+  return double(std::strtol(menu.get(item).c_str(), nullptr, 10));
+}
+
+void CellModel::scanInitialState(MenuSystem& menu, int n) {
+  if (initialState.size() != n)
+    initialState.redim(n);
+  initialState.fill(0.0);
+  initialState.scan(Is(menu.get("Initial conditions")));
+}
+
+void CellModel::scan(MenuSystem& menu) {
+  ODE::scan(menu);
+  ODEsolver_prm prm;
+  prm.classname = menu.get("solver");
+  prm.problem.rebind(this);
+  Handle_ODEsolver solver(createODEsolver(prm));
+  if (solver.ok())
+    attachSolver(*solver);
+  setPlotSpacing(0);
+  TimeStepper& ts = *getTimeStepper();
+  ts.setMinStepSize(1e-13);
+  ts.modifyDelta(0.25);
+  setTolerance(0.001);
+  const int n = evalSize();
+  fdQuotient.redim(n);
+  fdBase.redim(n);
+  fdPerturbed.redim(n);
+  workState.redim(n, 0);
+  fdStep = 1e-8;
+}
+
+void CellModel::setIV(DynamicState& s) {
+  const int n = s.size() < initialState.size() ? s.size() : initialState.size();
+  for (int i = 1; i <= n; ++i)
+    s.y(i) = initialState(i);
+  s.time() = 0;
+}
+
+void CellModel::innerLoop(Ptv0ddouble&) {
+  timeLoopA();
+}
+
+void CellModel::loadStep(const Ptv0ddouble& y, double t, double dt) {
+  DynamicState& s = *state();
+  double* sy = s.yvec().getPtr0();
+  const double* py = y.data();
+  const int n = y.n < s.size() ? y.n : s.size();
+  for (int i = 0; i < n; ++i)
+    sy[i] = py[i];
+  TimeStepper& ts = *getTimeStepper();
+  ts.setNewTime(t);
+  ts.setNewUpperTime(t + dt);
+  s.time() = t;
+  evalStateDot(s.ydotvec(), s);
+}
+
+void CellModel::storeStep(Ptv0ddouble& y) const {
+  const DynamicState& s = *state();
+  const double* sy = s.yvec().getPtr0();
+  const int n = y.n < s.size() ? y.n : s.size();
+  for (int i = 1; i <= n; ++i)
+    y(i) = sy[i - 1];
+}
+
+void CellModel::forward(Ptv0ddouble& y, double t, double dt, Ptv0ddouble& aux) {
+  loadStep(y, t, dt);
+  innerLoop(aux);
+  storeStep(y);
+}
+
+void CellModel::forward(Ptv0ddouble& y, double t, double dt) {
+  loadStep(y, t, dt);
+  timeLoopA();
+  storeStep(y);
+}
+
+void CellModel::forward(Ptv0ddouble& y) {
+  forward(y, timePrm->time(), timePrm->Delta());
+}
+
+void CellModel::recomputeJacobian(Mat_double& J, const DynamicState& s) {
+  const int n = evalSize();
+  evalStateDot(fdBase, s);
+  const double inv = 1.0 / fdStep;
+  for (int i = 1; i <= n; ++i) {
+    workState = s;
+    workState.y(i) += fdStep;
+    evalStateDot(fdPerturbed, workState);
+    for (int j = 1; j <= n; ++j) {
+      fdQuotient(j) = (fdPerturbed(j) - fdBase(j)) * inv;
+      J(j, i) = fdQuotient(j);
+    }
+  }
+}
+
+void CellModel::forwBackLU(Mat_double& A, Vec_double& x, const Vec_double& b) {
+  A.forwBackLU(const_cast<Vec_double&>(b), x);
+}
+
+Ptv0ddouble CellModel::currentState() {
+  s_o << "DBP CellModel.h[" << __LINE__ << "]: er jeg her??\n";
+  s_o->flush();
+  const int n = evalSize();
+  s_o << n << "\n";
+  Ptv0ddouble p(n);
+  for (int i = 1; i <= n && i <= initialState.size(); ++i)
+    p(i) = initialState(i);
+  return p;
+}
+
+void CellModel::print(Os os) {
+  os << (timePrm.ok() ? timePrm->time() : 0.0) << " " << state()->yvec() << "\n";
+}

@@ -1,0 +1,92 @@
+// CellModel: the common base of the membrane models of a cardiac cell. A model is at once an
+// explicit system y' = f(t, y), its own ODE driver with a solver chosen from the menu, and a
+// menu-configured case; the cell layer keeps one model for all grid nodes and calls forward with
+// each node's state. The base also offers a difference-quotient Jacobian and an LU solve for
+// the implicit integrator SDIRK.
+#pragma once
+
+#include "gen/TimePrm.h"
+#include "la/Mat.h"
+#include "la/Vec.h"
+#include "menu/MenuSystem/SimCase.h"
+#include "ode/DynamicState.h"
+#include "ode/ExplicitODEeqUDC.h"
+#include "ode/ODE.h"
+#include "templates/Ptv.h"
+
+class MenuSystem;
+
+class CellModel : public ExplicitODEeqUDC, public ODE, public SimCase {
+public:
+  CellModel();
+  // Lets go of the solver, which holds the model as its problem, before the model goes.
+  ~CellModel() override;
+  CellModel(const CellModel&) = delete;
+  CellModel& operator=(const CellModel&) = delete;
+
+  // f(t, y) at the time and states of s into ydot.
+  void evalStateDot(Vec_double& ydot, const DynamicState& s) override = 0;
+  // Integrates the state from the time stepper's current time to its upper time: the driver's
+  // adaptive loop (the node's auxiliary values are not used here).
+  virtual void innerLoop(Ptv0ddouble& aux);
+  // The index of the transmembrane potential in the state vector.
+  virtual int getTransmembraneIndex() const { return 1; }
+  // The total ionic current at the states y and time t (0 when the model has none).
+  virtual double ionicCurrent(Vec_double& /*y*/, double /*t*/) { return 0; }
+  // Writes the Jacobian entries that do not depend on the state (nothing here).
+  virtual void setConstantJacobianElms(Mat_double& /*J*/) {}
+  // J := df/dy at s by forward difference quotients with the step fdStep.
+  virtual void recomputeJacobian(Mat_double& J, const DynamicState& s);
+  // Solves A x = b with the LU factors held in A (no pivoting).
+  virtual void forwBackLU(Mat_double& A, Vec_double& x, const Vec_double& b);
+  // The initial-state vector as a point vector (with a trace line on standard output).
+  virtual Ptv0ddouble currentState();
+  // The time of the time parameters and the current state vector.
+  virtual void print(Os os);
+
+  int evalSize() const override { return 0; }
+  int evalNoDiscrite() const override { return 0; }
+  // y of s := initialState (as many entries as s has), time 0.
+  void setIV(DynamicState& s) override;
+  void setParameters(Ptv0ddouble& aux) override = 0;
+  const char* getInfo() const override { return "CellModel"; }
+
+  void define(MenuSystem& menu, int level) override { CellModel::defineStatic(menu, level); }
+  // The driver's menu, the solver of "solver", and the fixed settings of a cell integration.
+  void scan(MenuSystem& menu) override;
+  bool ok() const override { return ODE::ok(); }
+  void resultReport() override {}
+
+  // The driver's submenu "ode" one level down, then the item "solver".
+  static void defineStatic(MenuSystem& menu, int level);
+
+  void attachTimer(TimePrm& tp) { timePrm.rebind(tp); }
+  // Advances y (its n entries) from t to t + dt with the node's auxiliary values.
+  void forward(Ptv0ddouble& y, double t, double dt, Ptv0ddouble& aux);
+  // The same through the driver's adaptive loop, without auxiliary values.
+  void forward(Ptv0ddouble& y, double t, double dt);
+  // One step of the time parameters: from their time over their step.
+  void forward(Ptv0ddouble& y);
+
+  const Vec_double& getInitialState() const { return initialState; }
+  double getFdStep() const { return fdStep; }
+
+protected:
+  // Sizes initialState to n and reads it from the answer of "Initial conditions".
+  void scanInitialState(MenuSystem& menu, int n);
+  // Starts a step: y into the state, the time stepper on [t, t + dt], f at the start.
+  void loadStep(const Ptv0ddouble& y, double t, double dt);
+  // The state back into y.
+  void storeStep(Ptv0ddouble& y) const;
+
+  Handle<TimePrm> timePrm;
+  Vec_double initialState;
+  Vec_double fdQuotient;
+  Vec_double fdBase;
+  Vec_double fdPerturbed;
+  DynamicState workState;
+  double fdStep = 1e-8;
+};
+
+// The leading decimal integer of a menu answer (0 when there is none), as a real.
+double cellMenuInteger(MenuSystem& menu, const char* item);

@@ -1,0 +1,275 @@
+// The cell-model base (settings of scan, the three forward forms, the difference-quotient
+// Jacobian and the LU solve) on the FitzHugh-Nagumo, cubic, Fenton-Karma and Beeler-Reuter
+// models, each checked against behaviour known from its equations or its publication.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "CellModelTestSupport.h"
+#include "cellmodel/Beeler.h"
+#include "cellmodel/Cubic.h"
+#include "cellmodel/FK.h"
+#include "cellmodel/FitzHugh.h"
+#include "ode/ODEsolver.h"
+
+using celltest::Configured;
+
+TEST(CellModelBase, ScanFixesTheIntegrationSettings) {
+  // Menu answers for the tolerance and the time stepper have no effect on a model.
+  Configured<FitzHugh> c({{"tolerance", "0.5"}, {"dt", "3"}});
+  EXPECT_EQ(c.model.getTolerance(), 0.001);
+  EXPECT_EQ(c.model.getTimeStepper()->getMinStepSize(), 1e-13);
+  EXPECT_EQ(c.model.getTimeStepper()->getCurrentDelta(), 0.25);
+  EXPECT_EQ(c.model.getPlotSpacing(), 0.0);
+  EXPECT_STREQ(c.model.getSolver()->getInfo(), "RungeKuttaCK45");
+  EXPECT_EQ(c.model.getFdStep(), 1e-8);
+  // The results file exists and stays empty.
+  Ptv0ddouble y = celltest::initial(c.model);
+  c.model.forward(y, 0, 1);
+  c.model.getResultFile().detach();
+  EXPECT_TRUE(std::filesystem::exists(c.dir.file("cellcase.dat")));
+  EXPECT_EQ(qvtest::readFile(c.dir.file("cellcase.dat")), "");
+  // The menu's FitzHugh numbers: integers by their integer part, the others as reals.
+  EXPECT_EQ(c.model.Vthreshold, -68.0);
+  EXPECT_EQ(c.model.k, 0.0000416);
+  EXPECT_EQ(c.out.text(), "k: 4.16e-05 l: 0.625 b: 0.013\n");
+}
+
+TEST(CellModelBase, SolverChosenByTheBaseItemAndTheUnusedItemAcceptsItsDefault) {
+  Configured<Cubic> c({{"solver", "RungeKutta4"}});
+  EXPECT_STREQ(c.model.getSolver()->getInfo(), "RungeKutta4");
+  EXPECT_EQ(std::string(c.menu.get("ode solver").c_str()), "Euler1");
+  Configured<FitzHugh> f({{"Threshold value", "-68.9"}});
+  EXPECT_EQ(f.model.Vthreshold, -68.0); // the integer part, not the nearest integer
+}
+
+TEST(CellModelBase, DifferenceQuotientJacobianMatchesTheAnalyticOne) {
+  Configured<FitzHugh> c;
+  FitzHugh& m = c.model;
+  DynamicState s(2, 0);
+  s.y(1) = -30;
+  s.y(2) = 200;
+  Mat_double J(2, 2);
+  J.fill(0.0);
+  m.recomputeJacobian(J, s);
+  const double V = -30, w = 200, k = m.k;
+  const double q = (V - m.Vthreshold) * (V - m.Vpeak) + w;
+  const double dq = 2 * V - m.Vthreshold - m.Vpeak;
+  const double exact[2][2] = {{-k * (q + (V - m.Vrest) * dq), -k * (V - m.Vrest)}, {m.l, -m.b}};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      EXPECT_NEAR(J(i + 1, j + 1), exact[i][j], 1e-6 * (1 + std::fabs(exact[i][j])));
+
+  // The LU solve with the factors held in the matrix: A x = b for a known x.
+  Mat_double A(2, 2);
+  A(1, 1) = 4;
+  A(1, 2) = 1;
+  A(2, 1) = 2;
+  A(2, 2) = 3;
+  A.factLU();
+  Vec_double b(2), x(2);
+  b(1) = 4 * 1 + 1 * -2;
+  b(2) = 2 * 1 + 3 * -2;
+  m.forwBackLU(A, x, b);
+  EXPECT_NEAR(x(1), 1, 1e-14);
+  EXPECT_NEAR(x(2), -2, 1e-14);
+}
+
+TEST(CellModelBase, ForwardFormsAndTheirTimeChecks) {
+  Configured<Cubic> c;
+  Ptv0ddouble y(1);
+  y(1) = -65; // the middle root: a rest point
+  c.model.forward(y, 0, 2);
+  EXPECT_EQ(y(1), -65);
+  EXPECT_EQ(c.model.getTimeStepper()->getCurrentTime(), 2.0);
+  // dt = 0: the upper time is the current time and nothing moves.
+  y(1) = -10;
+  c.model.forward(y, 5, 0);
+  EXPECT_EQ(y(1), -10);
+  // A negative length is the time stepper's report.
+  ReportCapture cap;
+  c.model.forward(y, 5, -1);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "TimeStepper::setNewUpperTime()");
+  EXPECT_EQ(cap.last().text, "new upper time is lessthan current time !");
+  // The form on the time parameters takes their time and step.
+  TimePrm tp(10, 10);
+  tp.scan(Is(String("dt=0.5 t in [0,10]")));
+  tp.initTimeLoop();
+  c.model.attachTimer(tp);
+  y(1) = -60;
+  c.model.forward(y);
+  EXPECT_EQ(c.model.getTimeStepper()->getUpperTime(), 0.5);
+  EXPECT_GT(y(1), -60);
+}
+
+TEST(FitzHughNagumo, RestStateAndActionPotential) {
+  Configured<FitzHugh> c;
+  FitzHugh& m = c.model;
+  // With the defaults V = Vrest, w = 0 is a rest state.
+  DynamicState s(2, 0);
+  s.y(1) = -85;
+  s.y(2) = 0;
+  Vec_double f(2);
+  m.evalStateDot(f, s);
+  EXPECT_EQ(f(1), 0.0);
+  EXPECT_EQ(f(2), 0.0);
+  Vec_double y0(2);
+  y0(1) = -30;
+  y0(2) = 5;
+  EXPECT_DOUBLE_EQ(m.ionicCurrent(y0, 0), -(m.k * (-30 + 85) * ((-30 + 68) * (-30 - 40) + 5)) * -1);
+
+  // From -50 mV (above the threshold) an action potential peaks near +32 mV about 18 ms later,
+  // then the recovery variable brings it back below the threshold.
+  Ptv0ddouble y = celltest::initial(m);
+  ASSERT_EQ(y(1), -50);
+  const celltest::Trace ap = celltest::run(m, y, 400, 0.5, 1);
+  const auto [vmax, tmax] = ap.peak();
+  EXPECT_NEAR(vmax, 32, 3);
+  EXPECT_NEAR(tmax, 18, 4);
+  EXPECT_LT(ap.at(400), -68);
+  // From -70 mV (below the threshold) the potential decays to rest without excitation.
+  y(1) = -70;
+  y(2) = 0;
+  const celltest::Trace sub = celltest::run(m, y, 200, 0.5, 1);
+  EXPECT_LE(sub.peak().first, -70);
+  EXPECT_NEAR(sub.at(200), -85, 0.5);
+}
+
+TEST(CubicModel, RootsAreRestPointsAndTheMiddleOneSeparatesTheBasins) {
+  Configured<Cubic> c;
+  Cubic& m = c.model;
+  DynamicState s(1, 0);
+  Vec_double f(1);
+  for (double root : {-85.0, -65.0, 40.0}) {
+    s.y(1) = root;
+    m.evalStateDot(f, s);
+    EXPECT_EQ(f(1), 0.0) << root;
+  }
+  // A negative A gives the same equation.
+  s.y(1) = -20;
+  m.evalStateDot(f, s);
+  const double positive = f(1);
+  m.A = -0.04;
+  m.evalStateDot(f, s);
+  EXPECT_EQ(f(1), positive);
+  m.A = 0.04;
+
+  // Bistable: just above the middle root the potential rises to 40, just below it falls to -85.
+  Ptv0ddouble y(1);
+  y(1) = -64;
+  celltest::run(m, y, 60, 1, 1);
+  EXPECT_NEAR(y(1), 40, 0.1);
+  y(1) = -66;
+  celltest::run(m, y, 60, 1, 1);
+  EXPECT_NEAR(y(1), -85, 0.1);
+
+  // The separable solution: t(V) = (1/A^2) sum_i c_i ln|V - V_i| from partial fractions of
+  // -1/((V - V0)(V - V1)(V - V2)); the time the integration took to reach V matches it.
+  const double r[3] = {-85, -65, 40};
+  auto tOf = [&](double V) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      double den = 1;
+      for (int j = 0; j < 3; ++j)
+        if (j != i)
+          den *= r[i] - r[j];
+      sum += std::log(std::fabs(V - r[i])) / den;
+    }
+    return -sum / (0.04 * 0.04);
+  };
+  y(1) = -60;
+  const double T = 0.5;
+  c.model.forward(y, 0, T);
+  EXPECT_NEAR(tOf(y(1)) - tOf(-60), T, 1e-3 * T);
+}
+
+TEST(FentonKarma, ActionPotentialUpstrokePlateauAndRecovery) {
+  Configured<FK> c;
+  FK& m = c.model;
+  Ptv0ddouble y = celltest::initial(m);
+  ASSERT_EQ(y.n, 3);
+  EXPECT_EQ(y(2), 1.0);
+  // Below the threshold u_c = 0.13 the cell returns to its rest level, the fixed point of
+  // u = (tau_0 / tau_si)(1 + tanh(k (u - u_c^si))) with both gates open (about 0.032).
+  double rest = 0;
+  for (int i = 0; i < 100; ++i)
+    rest = 12.5 / 127 * (1 + std::tanh(rest - 0.85));
+  y(1) = 0.1;
+  celltest::run(m, y, 300, 1, 1);
+  EXPECT_NEAR(y(1), rest, 1e-3);
+  // Above it the fast inward current makes an upstroke past u = 0.9 within a few ms; the slow
+  // inward current holds the plateau while the slow gate w closes (tau_w+ = 1020 ms), and u
+  // returns below the threshold after about 700 ms, then to the rest level.
+  Ptv0ddouble z = celltest::initial(m);
+  z(1) = 0.2;
+  const celltest::Trace ap = celltest::run(m, z, 1200, 0.5, 1);
+  EXPECT_GT(ap.at(5), 0.9);
+  for (double t : {50.0, 200.0, 400.0})
+    EXPECT_GT(ap.at(t), 0.9) << t;
+  const auto [umax, tmax] = ap.peak();
+  EXPECT_LT(umax, 1.2);
+  const double end = ap.fallsBelow(0.13, tmax);
+  EXPECT_GT(end, 650);
+  EXPECT_LT(end, 750);
+  EXPECT_NEAR(ap.at(1200), rest, 2e-3);
+}
+
+TEST(BeelerReuter, ActionPotentialFromTheDefaultState) {
+  Configured<Beeler> c;
+  Beeler& m = c.model;
+  Ptv0ddouble y = celltest::initial(m);
+  ASSERT_EQ(y(1), -20.35);
+  // Beeler and Reuter (1977): the upstroke reaches about +35..+40 mV within 2 ms, the plateau
+  // lasts a few hundred ms and the cell repolarises to about -84 mV with an APD90 near 280 ms.
+  const celltest::Trace ap = celltest::run(m, y, 600, 0.5, 1);
+  const auto [vmax, tmax] = ap.peak();
+  EXPECT_GE(vmax, 30);
+  EXPECT_LE(vmax, 45);
+  EXPECT_LE(tmax, 2.0);
+  EXPECT_GT(ap.at(100), 0); // plateau
+  const double rest = ap.at(600);
+  EXPECT_NEAR(rest, -84, 1.5);
+  const double apd90 = ap.fallsBelow(rest + 0.1 * (vmax - rest), tmax);
+  EXPECT_NEAR(apd90, 280, 30);
+  EXPECT_EQ(y(6), 1.0); // j stays at its initial value
+}
+
+TEST(BeelerReuter, GatesAreClampedInTheEquationsAndLimitsAreFinite) {
+  Configured<Beeler> c;
+  Beeler& m = c.model;
+  DynamicState s(9, 0);
+  for (int i = 1; i <= 9; ++i)
+    s.y(i) = m.getInitialState()(i);
+  Vec_double f1(9), f2(9);
+  m.evalStateDot(f1, s);
+  s.y(4) = 1.2; // m above 1 enters as 1
+  s.y(5) = -0.1;
+  m.evalStateDot(f2, s);
+  s.y(4) = 1.0;
+  s.y(5) = 0.0;
+  Vec_double f3(9);
+  m.evalStateDot(f3, s);
+  for (int i = 1; i <= 9; ++i)
+    EXPECT_EQ(f2(i), f3(i)) << i;
+  EXPECT_EQ(s.y(4), 1.0);
+  // At the removable singularities (alpha_m at -47 mV, i_K1 at -23 mV) the limits are used.
+  for (double V : {-47.0, -23.0}) {
+    s.y(1) = V;
+    m.evalStateDot(f1, s);
+    if (V == -47.0) {
+      EXPECT_NEAR(m.am, 10, 1e-12);
+    }
+    for (int i = 1; i <= 9; ++i)
+      EXPECT_TRUE(std::isfinite(f1(i))) << V << " " << i;
+    s.y(1) = V + 1e-4;
+    m.evalStateDot(f2, s);
+    EXPECT_NEAR(f1(1), f2(1), 1e-3);
+    EXPECT_NEAR(f1(4), f2(4), 1e-3);
+  }
+  // A calcium concentration of 0 gives a finite current.
+  s.y(2) = 0;
+  m.evalStateDot(f1, s);
+  EXPECT_TRUE(std::isfinite(f1(1)));
+}
