@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "cellmodel/RateForms.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-namespace {
+using cellrate::clamp01;
+using cellrate::ratioLimit;
 
-double clamp01(double g) {
-  return g > 1 ? 1 : (g < 0 ? 0 : g);
-}
+namespace {
 
 // The rate form of the published table: (c1 e^(c2 (V + c3)) + c4 (V + c5)) / (e^(c6 (V + c3)) +
 // c7).
@@ -28,13 +28,6 @@ constexpr Rate alphaD{0.095, -0.01, -5, 0, 0, -0.072, 1};
 constexpr Rate betaD{0.07, -0.017, 44, 0, 0, 0.05, 1};
 constexpr Rate alphaF{0.012, -0.008, 28, 0, 0, 0.15, 1};
 constexpr Rate betaF{0.0065, -0.02, 30, 0, 0, -0.2, 1};
-
-// x / (1 - e^(-a x)), with its limit 1/a (and the first-order term) near x = 0.
-double xOverOneMinusExp(double x, double a) {
-  if (std::fabs(a * x) < 1e-6)
-    return (1 + 0.5 * a * x) / a;
-  return x / (1 - std::exp(-a * x));
-}
 
 // The smallest calcium concentration the reversal potential of i_s is taken at (mol/l).
 constexpr double minCalcium = 1e-12;
@@ -77,7 +70,7 @@ void Beeler::computeCurrents(const double* y, double) {
   f = clamp01(y[7]);
   const double e = std::exp(0.04 * (V + 53));
   iK1 = 0.35 *
-        (4 * (std::exp(0.04 * (V + 85)) - 1) / (e * e + e) + 0.2 * xOverOneMinusExp(V + 23, 0.04));
+        (4 * (std::exp(0.04 * (V + 85)) - 1) / (e * e + e) + 0.2 * ratioLimit(1, V + 23, 0.04));
   ix1 = x1 * 0.8 * (std::exp(0.04 * (V + 77)) - 1) / std::exp(0.04 * (V + 35));
   iNa = (gNa * m * m * m * h * j + gNaC) * (V - ENa);
   // A calcium concentration of 0 or below has no reversal potential: the smallest one is used.
@@ -90,7 +83,7 @@ void Beeler::computeGateCoefs(double v) {
   ax1 = alphaX1(v);
   bx1 = betaX1(v);
   // alpha_m = -(V + 47)/(e^(-0.1 (V + 47)) - 1), whose limit at V = -47 is 10.
-  am = xOverOneMinusExp(v + 47, 0.1);
+  am = ratioLimit(1, v + 47, 0.1);
   bm = betaM(v);
   ah = alphaH(v);
   bh = betaH(v);

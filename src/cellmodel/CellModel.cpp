@@ -110,6 +110,12 @@ void CellModel::forward(Ptv0ddouble& y) {
 
 void CellModel::recomputeJacobian(Mat_double& J, const DynamicState& s) {
   const int n = evalSize();
+  if (fdBase.size() != n) { // a model used before its scan
+    fdQuotient.redim(n);
+    fdBase.redim(n);
+    fdPerturbed.redim(n);
+    workState.redim(n, 0);
+  }
   evalStateDot(fdBase, s);
   const double inv = 1.0 / fdStep;
   for (int i = 1; i <= n; ++i) {

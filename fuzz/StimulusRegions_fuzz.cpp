@@ -1,0 +1,42 @@
+// Fuzz target: the stimulus-region file of the cell layer. The first byte selects the number of
+// space dimensions (1 to 3); the regions read are applied to a few points, written back in the
+// file's form, read again and applied again: both readings must agree.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "bt/Format.h"
+#include "cellmodel/StimulusRegions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  const int nsd = 1 + data[0] % 3;
+  const std::string text = qvfuzz::text(data + 1, size - 1);
+  return qvfuzz::run([&] {
+    StimulusRegions first;
+    Is is = qvfuzz::textStream(text);
+    if (!first.scan(is, nsd, Os(String(""))))
+      return;
+    std::string again = aform("%d\n", first.size()).c_str();
+    const Mat_double& t = first.table();
+    for (int r = 1; r <= first.size(); ++r) {
+      for (int c = 1; c <= nsd + 5; ++c)
+        again += aform(" %.17g", t(r, c)).c_str();
+      again += "\n";
+    }
+    StimulusRegions second;
+    Is is2 = qvfuzz::textStream(again);
+    if (!second.scan(is2, nsd, Os(String(""))))
+      std::abort(); // what was read must read again
+    const double points[4][3] = {{0, 0, 0}, {0.25, -0.5, 1}, {-3, 2, 0.5}, {1e3, -1e3, 0}};
+    for (const auto& x : points) {
+      double a1[8] = {}, a2[8] = {};
+      const bool in1 = first.apply(x, a1), in2 = second.apply(x, a2);
+      if (in1 != in2 || a1[5] != a2[5] || a1[6] != a2[6] || a1[7] != a2[7])
+        std::abort();
+    }
+  });
+}

@@ -1,0 +1,33 @@
+// StimulusRegions: the regions of the cell layer's initial-condition and stimulus file: a count m,
+// then m records "type p_1 .. p_d bound value6 value7 value8". Type 0 is the ball of centre p and
+// radius bound; any other type k (truncated) is the half-space x_k < bound. A node inside a
+// region gets its three values as auxiliary values 6, 7 and 8; later regions overwrite earlier.
+#pragma once
+
+#include <vector>
+
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "la/Mat.h"
+
+class StimulusRegions {
+public:
+  // Reads the regions for points of nsd coordinates, echoing what it read to out as the cell
+  // layer's log does. The whole file is checked as it is read: a number that cannot be read, a
+  // negative count or a half-space index outside 1..nsd is reported, and the regions read before
+  // stay as they were (false).
+  bool scan(Is& is, int nsd, Os out);
+  // Sets aux[5], aux[6], aux[7] (auxiliary values 6 to 8) of the point x (nsd coordinates) from
+  // the last region holding it; true when one does.
+  bool apply(const double* x, double* aux) const;
+
+  int size() const { return count_; }
+  int noSpaceDim() const { return nsd_; }
+  // The regions, one row each: type, p_1 .. p_d, bound, value6, value7, value8.
+  const Mat_double& table() const { return table_; }
+
+private:
+  int count_ = 0;
+  int nsd_ = 0;
+  Mat_double table_;
+};

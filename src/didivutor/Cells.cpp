@@ -1,0 +1,198 @@
+#include "didivutor/Cells.h"
+
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "bt/RunSettings.h"
+#include "cellmodel/CellModel.h"
+#include "didivutor/createODE.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+// The initial auxiliary values of every node.
+constexpr double initialAux[8] = {-999.9, -100, 0, 0, -999.9, 0, 0, 0};
+// A node whose potential is above this counts as excited.
+constexpr double activeLevel = -20.0;
+} // namespace
+
+Cells::Cells(const String& modelName, MenuSystem& menu, int level) {
+  model.reset(createODE(modelName));
+  if (!model)
+    return; // reported; the layer has no model
+  model->define(menu, level + 1);
+  noStates = model->evalSize();
+  noAux = 8;
+  lastForwardTime = -99999;
+  totalForwardTime = 0;
+  vIndex = model->getTransmembraneIndex();
+  s_o << "V_index: " << vIndex << "\n";
+}
+
+Cells::~Cells() = default;
+
+void Cells::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "Parameters for the ODE's", "Cells", level, 'P');
+  menu.setCommandPrefix("Cells");
+  menu.addItem(level, "ICfile", "ICfile", "file containing the intial contions at points",
+               "2Dtorso.ICstim", "S");
+  menu.unsetCommandPrefix();
+}
+
+void Cells::scan(MenuSystem& menu) {
+  if (model)
+    model->scan(menu);
+  menu.setCommandPrefix("Cells");
+  icFileName = menu.get("ICfile");
+  menu.unsetCommandPrefix();
+}
+
+void Cells::syncFields() {
+  const int N = noNodes;
+  for (int k = 1; k <= noStates; ++k) {
+    double* f = states->component(k).values().getPtr0();
+    const double* S = stateStore.getPtr0() + (k - 1);
+    for (int n = 0; n < N; ++n)
+      f[n] = S[std::size_t(n) * noStates];
+  }
+  for (int k = 1; k <= noAux; ++k) {
+    double* f = aux->component(k).values().getPtr0();
+    const double* A = auxStore.getPtr0() + (k - 1);
+    for (int n = 0; n < N; ++n)
+      f[n] = A[std::size_t(n) * noAux];
+  }
+}
+
+void Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
+  grid.rebind(g);
+  noNodes = g.getNoNodes();
+  const int N = noNodes;
+  if (!model)
+    return;
+  states.rebind(new FieldsFE(g, noStates, "states"));
+  aux.rebind(new FieldsFE(g, noAux, "aux"));
+  stateStore.redim(N * noStates);
+  auxStore.redim(N * noAux);
+  const Vec_double& init = model->getInitialState();
+  double* S = stateStore.getPtr0();
+  double* A = auxStore.getPtr0();
+  for (int n = 0; n < N; ++n) {
+    for (int k = 0; k < noStates; ++k)
+      S[std::size_t(n) * noStates + k] = k < init.size() ? init(k + 1) : 0.0;
+    for (int k = 0; k < noAux; ++k)
+      A[std::size_t(n) * noAux + k] = initialAux[k];
+  }
+  s_o << "DBP Cells.cpp[" << __LINE__ << "]: ok\n";
+  s_o->flush();
+  syncFields();
+  readICFile(Is(icFileName));
+  timePrm.rebind(tp);
+  model->attachTimer(tp);
+  y.redim(noStates);
+  a.redim(noAux);
+}
+
+void Cells::attachPotential(FieldFE& vField, FieldFE& vPrevField) {
+  v.rebind(vField);
+  vPrev.rebind(vPrevField);
+}
+
+bool Cells::readICFile(Is is) {
+  if (!grid.ok())
+    return false;
+  const int d = grid->getNoSpaceDim();
+  if (!regions.scan(is, d, s_o))
+    return false;
+  const int N = grid->getNoNodes();
+  double x[3] = {0, 0, 0};
+  double values[8];
+  double* A = auxStore.getPtr0();
+  for (int n = 1; n <= N; ++n) {
+    for (int k = 0; k < d && k < 3; ++k)
+      x[k] = grid->getCoor(n, k + 1);
+    if (regions.apply(x, values))
+      for (int k = 5; k < 8; ++k)
+        A[std::size_t(n - 1) * noAux + k] = values[k];
+  }
+  syncFields();
+  return true;
+}
+
+void Cells::appendToLog(const String& text) const {
+  Os log(logfile_name, APPEND);
+  log << text.c_str();
+}
+
+void Cells::forward(double t, double dt) {
+  clock.getInterval();
+  if (!model || !states.ok()) {
+    errorFP("Cells::forward", "the cell layer has no model or no states");
+    return;
+  }
+  noNodes = grid->getNoNodes();
+  const int N = noNodes;
+  const int ns = noStates, na = noAux, iv = vIndex - 1;
+  double* S = stateStore.getPtr0();
+  double* A = auxStore.getPtr0();
+  double* pv = v.ok() ? v->values().getPtr0() : nullptr;
+  double* pvPrev = vPrev.ok() ? vPrev->values().getPtr0() : nullptr;
+  CellModel& m = *model;
+  int active = 0;
+  for (int n = 0; n < N; ++n) {
+    double* Sn = S + std::size_t(n) * ns;
+    double* An = A + std::size_t(n) * na;
+    for (int k = 0; k < ns; ++k)
+      y(k + 1) = Sn[k];
+    if (pv)
+      y(iv + 1) = pv[n];
+    if (y(iv + 1) > activeLevel)
+      ++active;
+    for (int k = 0; k < na; ++k)
+      a(k + 1) = An[k];
+    a(4) = t - dt;
+    m.setParameters(a);
+    m.forward(y, t, dt, a);
+    for (int k = 0; k < ns; ++k)
+      Sn[k] = y(k + 1);
+    if (pv)
+      pv[n] = y(iv + 1);
+    if (pvPrev)
+      pvPrev[n] = y(iv + 1);
+    for (int k = 0; k < na; ++k)
+      An[k] = a(k + 1);
+  }
+  syncFields();
+  activeNodes = active;
+  appendToLog(aform("%d out of %d active \n", active, N));
+  lastForwardTime = clock.getInterval();
+  totalForwardTime += lastForwardTime;
+  appendToLog(aform("\nXTR: forward=%g", lastForwardTime));
+}
+
+void Cells::cputime() {
+  lastForwardTime = clock.getInterval();
+  totalForwardTime += lastForwardTime;
+  appendToLog(aform("\nXTR: forward=%g", lastForwardTime));
+}
+
+void Cells::resultReport() {
+  Os f(logfile_name + "2", APPEND);
+  f->close();
+}
+
+bool Cells::ok() const {
+  bool good = true;
+  if (!states.ok()) {
+    errorFP("Cells", "%s-handle is empty! You must create %s", "u", "u");
+    good = false;
+  } else if (!states->ok()) {
+    errorFP("Cells", "%s is not ok", "u()");
+    good = false;
+  }
+  if (!grid.ok()) {
+    errorFP("Cells", "%s-handle is empty! You must create %s", "grid", "grid");
+    good = false;
+  } else if (!grid->ok()) {
+    errorFP("Cells", "%s is not ok", "grid()");
+    good = false;
+  }
+  return good;
+}

@@ -1,0 +1,201 @@
+// The cell layer on a small grid: cell models made by name, the stimulus regions of the
+// "ICfile" (its cases and its refusals), and every node stepped over an interval with the
+// potential taken from and written back to the diffusion fields and the excited nodes logged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "bt/RunSettings.h"
+#include "cellmodel/CellModel.h"
+#include "didivutor/Cells.h"
+#include "didivutor/createODE.h"
+#include "fdm/GridLattice.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+
+// The lattice [-1,1]^2 with 5 x 5 nodes (spacing 0.5) as a grid of four-node elements.
+Handle<GridFE> grid5x5() {
+  Handle<GridLattice> L(new GridLattice(2));
+  L->scan(Is("d=2 [-1,1]x[-1,1] [1:5]x[1:5]"));
+  Handle<GridFE> g(new GridFE());
+  *g = *L;
+  return g;
+}
+
+// A cell layer of the named model on the 5 x 5 grid with the given "ICfile" answer, in a scratch
+// directory with its own log file; standard output captured.
+struct Layer {
+  explicit Layer(const char* model, const char* icfile,
+                 std::initializer_list<std::pair<const char*, const char*>> answers = {}) {
+    const String savedCase = casename;
+    casename = "cellscase";
+    menu.init("cell layer test", "cells");
+    Cells::defineStatic(menu, 2);
+    cells = std::make_unique<Cells>(String(model), menu, 1);
+    menu.set("Cells ICfile", icfile);
+    for (const auto& [item, answer] : answers)
+      menu.set(item, answer);
+    cells->scan(menu);
+    casename = savedCase;
+    tp.scan(Is(String("dt=1 t in [0,10]")));
+  }
+  qvtest::CommandLine args{{"cellstest"}};
+  qvtest::ScratchDir dir{"qvcells"};
+  qvtest::SetForScope<String> log{logfile_name, String("cells.qv")};
+  qvtest::CaptureStdout out;
+  MenuSystem menu;
+  Handle<GridFE> grid = grid5x5();
+  TimePrm tp{10, 10};
+  std::unique_ptr<Cells> cells;
+
+  double aux(int k, int node) { return cells->getAux().component(k).values()(node); }
+  // The node at (x, y) of the lattice.
+  int node(double x, double y) const {
+    return 1 + int(std::lround((x + 1) * 2)) + 5 * int(std::lround((y + 1) * 2));
+  }
+};
+
+} // namespace
+
+TEST(CellModelFactory, MakesTheNamedModelsAndRefusesOthers) {
+  for (const char* name : {"FitzHugh", "LuoRudy", "Winslow", "Winslow_opt", "Cubic", "Beeler"}) {
+    std::unique_ptr<CellModel> m(createODE(String(name)));
+    ASSERT_TRUE(m) << name;
+    EXPECT_STREQ(m->getInfo(), name);
+  }
+  EXPECT_EQ(std::string(cellModelNames().c_str()),
+            "S/FitzHugh/LuoRudy/Winslow/Winslow_opt/Cubic/Beeler/");
+  // The Fenton-Karma class exists but has no name in the table: the run ends with the names.
+  for (const char* name : {"FK", "beeler", ""}) {
+    ReportCapture cap;
+    EXPECT_THROW(createODE(String(name)), QvException);
+    ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    EXPECT_EQ(cap.last().location, "createODE");
+    EXPECT_EQ(cap.last().text, std::string("Cannot make object of class ") + name +
+                                   "\nLegal names are:\nS/FitzHugh/LuoRudy/Winslow/Winslow_opt/"
+                                   "Cubic/Beeler/");
+  }
+}
+
+TEST(CellLayer, RegionsOfTheICfile) {
+  const std::string fixture =
+      std::string("FILE=") + QV_TEST_DATA_DIR + "/didivutor/data/twoRegions.ICstim";
+  Layer L("FitzHugh", fixture.c_str());
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  EXPECT_EQ(L.cells->getNoStates(), 2);
+  EXPECT_EQ(L.cells->getRegions().size(), 2);
+  // The ball of radius 0.5 around the origin holds only the origin: nodes at distance exactly
+  // 0.5 lie outside. The half-space x_1 < -3 holds no node.
+  for (int n = 1; n <= 25; ++n) {
+    const bool centre = n == L.node(0, 0);
+    EXPECT_EQ(L.aux(6, n), centre ? -50.0 : 0.0) << n;
+    EXPECT_EQ(L.aux(8, n), centre ? 2.0 : 0.0) << n;
+    EXPECT_EQ(L.aux(1, n), -999.9);
+    EXPECT_EQ(L.aux(2, n), -100.0);
+    EXPECT_EQ(L.aux(5, n), -999.9);
+  }
+  const std::string text = L.out.text();
+  EXPECT_NE(text.find("V_index: 1\n"), std::string::npos);
+  EXPECT_NE(text.find("DBP Cells.cpp["), std::string::npos);
+  EXPECT_NE(text.find("nsd in readIC: 2\n"), std::string::npos);
+
+  // Region cases read from text: later regions overwrite earlier ones; a type 2.7 is the
+  // half-space of x_2; x_k equal to the bound lies outside; m = 0 changes nothing.
+  ASSERT_TRUE(L.cells->readICFile(Is(String("2  0 0 0 10  1 2 3   2.7 0 0 0  7 8 9"))));
+  for (int n = 1; n <= 25; ++n) {
+    const double y = L.grid->getCoor(n, 2);
+    EXPECT_EQ(L.aux(6, n), y < 0 ? 7.0 : 1.0) << n;
+    EXPECT_EQ(L.aux(8, n), y < 0 ? 9.0 : 3.0) << n;
+  }
+  ASSERT_TRUE(L.cells->readICFile(Is(String("0"))));
+  EXPECT_EQ(L.aux(6, L.node(1, 1)), 1.0);
+}
+
+TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
+  Layer L("Cubic", "1 0 0 0 10 5 6 7");
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  ASSERT_EQ(L.aux(6, 1), 5.0);
+  const char* bad[] = {"-1",                     // a negative count
+                       "1 3 0 0 0 1 2 3",        // the half-space of x_3 on a 2D grid
+                       "1 0.5 0 0 0 1 2 3",      // index 0
+                       "2 0 0 0 10 1 2 3 1 0 0", // a record cut short
+                       "1 0 0 0 x 1 2 3",        // not a number
+                       "2Dtorso.ICstim"};        // the default answer: not region data
+  for (const char* text : bad) {
+    ReportCapture cap;
+    EXPECT_FALSE(L.cells->readICFile(Is(String(text)))) << text;
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u) << text;
+    EXPECT_EQ(cap.last().location, "StimulusRegions::scan") << text;
+    EXPECT_EQ(L.aux(6, 1), 5.0) << text; // nothing applied, the earlier regions stay
+  }
+}
+
+TEST(CellLayer, StepsEveryNodeWithThePotentialOfTheDiffusionField) {
+  Layer L("FitzHugh", "0");
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  Handle<FieldFE> vh(new FieldFE(*L.grid, "v")), vPrevh(new FieldFE(*L.grid, "v_prev"));
+  FieldFE &v = *vh, &vPrev = *vPrevh;
+  // Left half above the threshold (excited), right half at rest; one node exactly at -20.
+  for (int n = 1; n <= 25; ++n)
+    v.values()(n) = L.grid->getCoor(n, 1) < 0 ? -10.0 : -85.0;
+  v.values()(L.node(0, 0)) = -20.0;
+  L.cells->attachPotential(v, vPrev);
+  L.cells->forward(0, 5);
+  EXPECT_EQ(L.cells->getActiveNodes(), 10); // -20 itself does not count
+  for (int n = 1; n <= 25; ++n) {
+    EXPECT_EQ(v.values()(n), vPrev.values()(n));
+    EXPECT_EQ(L.cells->getStates().component(1).values()(n), v.values()(n));
+    const bool excited = L.grid->getCoor(n, 1) < 0;
+    if (n != L.node(0, 0)) {
+      if (excited)
+        EXPECT_GT(v.values()(n), -10.0) << n;
+      else
+        EXPECT_EQ(v.values()(n), -85.0) << n; // the rest state
+    }
+    EXPECT_EQ(L.aux(4, n), -5.0); // the start of the call minus its length
+  }
+  const double excitedValue = v.values()(L.node(-1, -1));
+  for (double x : {-1.0, -0.5})
+    for (double y : {-1.0, -0.5, 0.0, 0.5, 1.0})
+      EXPECT_NEAR(v.values()(L.node(x, y)), excitedValue, 0.05); // the step carries over nodes
+  // A second call goes on from the stored states.
+  L.cells->forward(5, 5);
+  EXPECT_NE(v.values()(L.node(-1, -1)), excitedValue);
+  const auto log = qvtest::readFile(L.dir.file("cells.qv"));
+  EXPECT_EQ(log.rfind("10 out of 25 active \n\nXTR: forward=", 0), 0u) << log;
+  EXPECT_GE(L.cells->getTotalForwardTime(), 0.0);
+  EXPECT_TRUE(L.cells->ok());
+  L.cells->resultReport();
+  EXPECT_TRUE(std::filesystem::exists(L.dir.file("cells.qv2")));
+}
+
+TEST(CellLayer, StimulusRegionExcitesItsNodes) {
+  // The Winslow cell at -90 mV with a stimulus of -80 uA/uF for 2 ms in the ball of radius 0.6
+  // around the origin: its nodes fire, the others stay near rest.
+  Layer L("Winslow_opt", "1  0 0 0 0.6  -80 0 2");
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  Handle<FieldFE> vh(new FieldFE(*L.grid, "v")), vPrevh(new FieldFE(*L.grid, "v_prev"));
+  FieldFE &v = *vh, &vPrev = *vPrevh;
+  v.values().fill(-90.0);
+  L.cells->attachPotential(v, vPrev);
+  L.cells->forward(0, 5);
+  for (int n = 1; n <= 25; ++n) {
+    const double x = L.grid->getCoor(n, 1), y = L.grid->getCoor(n, 2);
+    if (std::hypot(x, y) < 0.6)
+      EXPECT_GT(v.values()(n), 0.0) << n;
+    else
+      EXPECT_LT(v.values()(n), -80.0) << n;
+  }
+}
+
+TEST(CellLayer, MissingPartsAreReported) {
+  Layer L("Cubic", "0");
+  ReportCapture cap;
+  EXPECT_FALSE(L.cells->ok());
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u);
+  EXPECT_EQ(cap.reports()[0].text, "u-handle is empty! You must create u");
+  EXPECT_EQ(cap.reports()[1].text, "grid-handle is empty! You must create grid");
+}
