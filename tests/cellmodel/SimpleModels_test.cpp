@@ -94,10 +94,10 @@ TEST(CellModelBase, ForwardFormsAndTheirTimeChecks) {
   EXPECT_EQ(cap.last().location, "TimeStepper::setNewUpperTime()");
   EXPECT_EQ(cap.last().text, "new upper time is lessthan current time !");
   // The form on the time parameters takes their time and step.
-  TimePrm tp(10, 10);
-  tp.scan(Is(String("dt=0.5 t in [0,10]")));
-  tp.initTimeLoop();
-  c.model.attachTimer(tp);
+  Handle<TimePrm> tp(new TimePrm(10, 10)); // shared with the model, which outlives this scope
+  tp->scan(Is(String("dt=0.5 t in [0,10]")));
+  tp->initTimeLoop();
+  c.model.attachTimer(*tp);
   y(1) = -60;
   c.model.forward(y);
   EXPECT_EQ(c.model.getTimeStepper()->getUpperTime(), 0.5);
