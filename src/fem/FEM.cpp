@@ -46,15 +46,23 @@ FEM::~FEM() = default;
 
 void FEM::defineStatic(MenuSystem& menu, int level) {
   ElmItgRules::defineStatic(menu, level);
+  menu.addItem(level, "smoothing average type", "average_tp", "averaging in smoothing procedures",
+               "ARITHMETIC", "S/ARITHMETIC/HARMONIC/");
+  menu.addItem(level, "basis for Moving LS smoothing", "basis_for_MLS",
+               "basis functions in GlobalPolynSpace hierarchy", "MultiLinPolyn",
+               validGlobalPolynSpaces().c_str());
 }
 
 void FEM::scan(MenuSystem& menu) {
   itg_rules.scan(menu);
+  average_tp = menu.get("smoothing average type").contains("HARMON") ? HARMONIC : ARITHMETIC;
+  mls.setBasisType(menu.get("basis for Moving LS smoothing"));
 }
 
 void FEM::detach() {
   finite_elm.detach();
   elm_matvec.detach();
+  help_field.detach();
 }
 
 void FEM::reportCPUtime(const char* what, int level, const char* extra) {

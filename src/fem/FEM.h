@@ -8,7 +8,10 @@
 #include "bt/CPUclock.h"
 #include "fem/ElmItgRules.h"
 #include "fem/ElmMatVec.h"
+#include "fem/FieldsFEatItgPt.h"
 #include "fem/FiniteElement.h"
+#include "fem/MassMatrix.h"
+#include "fem/MovingLS.h"
 #include "menu/MenuSystem/SimCase.h"
 #include "templates/MatSimple.h"
 #include "templates/VecSimple.h"
@@ -16,10 +19,16 @@
 class DegFreeFE;
 class ElmDef;
 class ElmMatVecCalc;
+class Field;
+class FieldFE;
 class FieldPiWisConst;
+class FieldsFE;
+class FieldsPiWisConst;
 class IntegrandCalc;
 class LinEqAdmFE;
 class LinEqVector;
+class SmoothDerivField;
+class SmoothField;
 class Matrix_double;
 class MenuSystem;
 class MxFEM;
@@ -27,6 +36,12 @@ class Vector_double;
 
 class FEM : public SimCase {
 public:
+  // Averaging in smoothing: of the values, or of their reciprocals (inverted again at the end).
+  enum FieldAverage_type { ARITHMETIC = 0, HARMONIC = 1 };
+  // Smoothing of values at integration points: projection with the lumped mass matrix, or
+  // moving least squares.
+  enum Smoothing_type { L2_SMOOTHING = 0, MLS_SMOOTHING = 1 };
+
   // Off at program start; set from "--FEM::optimize true|false".
   static bool optimize;
 
@@ -77,10 +92,62 @@ public:
   virtual const char* getInfo() const { return "FEM"; }
   virtual MxFEM* cast2MxFEM() const { return nullptr; }
 
+  // --- mass matrices
+  // M = the mass matrix of grid (one unknown per node), lumped by row sums or consistent.
+  void makeMassMatrix(GridFE& grid, Matrix_double& M, bool lumped);
+  // The kept lumped mass matrix, made (or remade) for grid.
+  void checkMassMatrix(GridFE& grid);
+  void attachMassMatrix(MassMatrix& m) { mass_matrix.rebind(m); }
+
+  // --- smoothing into nodal fields with the lumped mass matrix (L2 projection)
+  // result's nodal values: the integrand's right-hand side divided by the lumped masses.
+  void smoothField(FieldFE& result, IntegrandCalc& ic, int relative_order);
+  void smoothField(FieldFE& result, const Field& f);
+  void smoothDerivative(FieldFE& result, int direction, const FieldFE& f);
+  void smoothGradient(FieldsFE& grad, const FieldFE& f);
+  void smoothFields(FieldsFE& result, const FieldsFEatItgPt& v, Smoothing_type method);
+  void smoothFields(FieldsFE& result, const FieldsPiWisConst& pw);
+  // --- the same with a given factorized mass matrix M
+  void smoothField(FieldFE& result, Matrix_double& M, IntegrandCalc& ic, int relative_order);
+  void smoothField(FieldFE& result, Matrix_double& M, Field& f);
+  void smoothDerivative(FieldFE& result, int direction, Matrix_double& M, FieldFE& f);
+  void smoothGradient(FieldsFE& grad, Matrix_double& M, FieldFE& f);
+  void smoothFields(FieldsFE& result, Matrix_double& M, FieldsPiWisConst& pw);
+  // With a lumped mass matrix made for this call.
+  void smoothFields(FieldsFE& result, FieldsPiWisConst& pw);
+  // Every component at once from integrand4smoothing, added to what the fields hold.
+  void smoothMultipleFields(FieldsFE& fields, Matrix_double& M);
+
+  // --- gradients and fluxes of a scalar field
+  // grad u at the Gauss points of the standard rule.
+  void makeGradient(FieldsFEatItgPt& g, const FieldFE& u);
+  // Element means of grad u (vector), of |grad u| (scalar).
+  void makeGradient(FieldsPiWisConst& g, const FieldFE& u);
+  void makeGradient(FieldPiWisConst& g, const FieldFE& u);
+  // grad u (or |grad u|) at each element's centroid.
+  static void makeGradientStatic(FieldsPiWisConst& g, FieldFE& u);
+  static void makeGradientStatic(FieldPiWisConst& g, FieldFE& u);
+  // The nodal flux -k grad u with the simulator's k, or factor k grad u with a given k.
+  void makeFlux(FieldsFE& flux, const FieldFE& u, Smoothing_type method, double t = -99999);
+  void makeFlux(FieldsFE& flux, const FieldFE& u, Field& k, double factor, Smoothing_type method,
+                double t = -99999);
+  // Older forms: element values at the centroids, and smoothed derivatives or centroid values.
+  void makeFlux(FieldsPiWisConst& flux, FieldFE& u, double factor, Field* k, double t);
+  void makeFlux(FieldsFE& v, FieldFE& u, int method, Matrix_double* M, double factor, Field* k,
+                double t);
+
+  int getAverageType() const { return average_tp; }
+  void setAverageType(FieldAverage_type a) { average_tp = a; }
+  MovingLS& getMLS() { return mls; }
+
 protected:
   ElmItgRules itg_rules;
   FiniteElement finite_elm;
   ElmMatVec elm_matvec;
+  Handle_MassMatrix mass_matrix;
+  MovingLS mls;
+  FieldsFEatItgPt help_field{"help_field"};
+  int average_tp = ARITHMETIC;
   CPUclock cpu_clock;
   double cpu_time_makeSystem = -99999;
 
@@ -98,6 +165,8 @@ public:
   virtual void integrandsV(Vec_double& v, const FiniteElement& fe);
   virtual void integrands4side(int side, int boind, ElmMatVec& elmat, const FiniteElement& fe);
   virtual const char* getInfo() const { return "IntegrandCalc"; }
+  virtual SmoothField* cast2SmoothField() { return nullptr; }
+  virtual SmoothDerivField* cast2SmoothDerivField() { return nullptr; }
 };
 
 // ElmMatVecCalc: an element-matrix calculator; ElmMatVecCalcStd loads the element, attaches its
@@ -117,6 +186,7 @@ public:
   void calcElmMatVec(int e, ElmMatVec& elmat, FiniteElement& fe, IntegrandCalc& integrand,
                      FEM& fem) override;
   void calcElmMatVec(int, ElmMatVec&, FiniteElement&, FEM&) override {}
+  ElmItgRules& getItgRules() { return *rules; }
 
 private:
   Handle<ElmItgRules> rules;

@@ -15,6 +15,7 @@
 #include "fem/FEM.h"
 #include "fem/LinEqAdmFE.h"
 #include "fem/PoissonSim.h"
+#include "fem/SolverAdminUtil.h"
 #include "la/LaTestUtil.h"
 #include "la/MatSparse.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -42,25 +43,7 @@ protected:
   latest::FakeCommandLine line;
 };
 
-// An administrator with the given storage and solver, tolerance far below the checks.
-struct Admin {
-  MenuSystem menu;
-  LinEqAdmFE lineq{EXTERNAL_SOLUTION};
-  Admin(const char* storage, const char* solver, const char* prec = "PrecNone") {
-    LinEqAdm::allowMenuChanges();
-    LinEqAdm::fullMenu(true, 1);
-    menu.init("Test", "TEST");
-    LinEqAdmFE::defineStatic(menu, 1);
-    menu.set("matrix type", storage);
-    menu.set("basic method", solver);
-    menu.set("max iterations", "2000");
-    menu.set("restart", "true");
-    menu.set("preconditioning type", prec);
-    menu.set("no of additional convergence monitors", "1");
-    menu.set("#1: convergence tolerance", "1e-14");
-    lineq.scan(menu);
-  }
-};
+using asmtest::Admin;
 
 } // namespace
 
