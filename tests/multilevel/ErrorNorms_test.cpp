@@ -172,9 +172,9 @@ TEST_F(ErrorNormsTest, PoissonSolutionsConvergeAtTheirOrders) {
       GridFE g;
       c.make(g, n);
       PoissonSim sim; // its solution outlives the administrator, which refers to it
-      asmtest::Admin a("MatSparse", "GaussElim");
+      asmtest::Admin admin("MatSparse", "GaussElim");
       sim.setGrid(g);
-      ASSERT_TRUE(sim.solve(a.lineq)) << c.type;
+      ASSERT_TRUE(sim.solve(admin.lineq)) << c.type;
       FieldFE uh(g, sim.u, "uh");
       FieldFunc f(sine2);
       double a, b, m;
@@ -231,8 +231,8 @@ TEST_F(ErrorNormsTest, PoissonSolutionsConvergeInThreeDimensions) {
       Poisson3D sim;
       Vec_double u(g.getNoNodes()); // before the administrator, which refers to it
       u.fill(0.0);
-      asmtest::Admin a("MatSparse", "ConjGrad", "PrecRILU");
-      LinEqAdmFE& lineq = a.lineq;
+      asmtest::Admin admin("MatSparse", "ConjGrad", "PrecRILU");
+      LinEqAdmFE& lineq = admin.lineq;
       Handle_DegFreeFE dof(new DegFreeFE(g, 1));
       dof->initEssBC();
       for (int k = 1; k <= g.getNoNodes(); ++k)
