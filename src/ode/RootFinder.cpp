@@ -32,7 +32,7 @@ double Bisection::rootfind(ODEsolver& solver, int i) {
   begin(solver);
   double a = solver.prevState()->time();
   double step = 0.5 * solver.lastDt();
-  double result = 0;
+  double result = a; // the step's start, where the constraint is known non-negative
   double v = 1;
   while (std::fabs(v) > tolerance_ && iterations_ < maxit_) {
     const double m = a + step;
@@ -63,7 +63,7 @@ double RegulaFalsi::rootfind(ODEsolver& solver, int i) {
   double ga = constraintOf(solver, i, *work_);
   *work_ = *solver.currentState();
   double gb = constraintOf(solver, i, *work_);
-  double result = 0;
+  double result = a; // when no secant is taken: the step's start, as Bisection
   double v = 1;
   while (std::fabs(v) > tolerance_ && iterations_ < maxit_) {
     const double c = a - (a - b) * ga / (ga - gb);

@@ -1,6 +1,9 @@
 #include "ode/TimeStepper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "bt/Errors.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -17,7 +20,11 @@ void TimeStepper::init(double t0, double t1, double dt) {
 }
 
 double TimeStepper::getNewDelta() {
-  if (upper_ > t_ && t_ + dt_ > upper_)
+  // A step that would end within a few ulps short of the upper time is stretched to it as well,
+  // so that rounding never leaves a remainder for one more (minimum) step.
+  const double ulps =
+      4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(upper_), std::fabs(t_));
+  if (upper_ > t_ && t_ + dt_ > upper_ - ulps)
     modifyDelta(upper_ - t_);
   return dt_;
 }

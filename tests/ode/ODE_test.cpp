@@ -102,6 +102,28 @@ TEST(TimeStepper, StepsClipsAndCounts) {
   EXPECT_FALSE(ts.timeLeft());
 }
 
+TEST(TimeStepper, RoundingLeavesNoStepPastTheUpperTime) {
+  // Ten steps of 0.1 sum to a few ulps below 1: the tenth step is stretched to end at 1.
+  TimeStepper ts(0, 1, 0.1);
+  while (ts.timeLeft())
+    ts.increaseTime();
+  EXPECT_EQ(ts.getCurrentStep(), 10);
+  EXPECT_EQ(ts.getCurrentTime(), 1.0);
+  EXPECT_EQ(ts.getNoUnderFlowSteps(), 0);
+
+  // The adaptive loop with a step that is kept: the same ten steps, the last ending at 1.
+  FnProblem p = constantRate(1);
+  const double h = 0.1, tol = 0.5;
+  Scripted s({0.5 * h * tol}, 1); // accepted, and not small enough to double the step
+  s.attach(p);
+  Driver d(s, 0, 1, h, tol);
+  d.ode.timeLoopA();
+  EXPECT_EQ(s.steps.size(), 10u);
+  EXPECT_EQ(d.ts.getCurrentTime(), 1.0);
+  EXPECT_EQ(d.ts.getNoUnderFlowSteps(), 0);
+  EXPECT_EQ(s.getRetries(), 0);
+}
+
 TEST(OdeDriver, FixedStepsWriteTheResultFile) {
   qvtest::ScratchDir dir("qvode");
   FnProblem p = constantRate(2);

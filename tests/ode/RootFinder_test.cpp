@@ -48,17 +48,25 @@ TEST(RootFinder, BisectionHalvesUntilTheTolerance) {
   EXPECT_EQ(b.getIterations(), 3);
 }
 
-TEST(RootFinder, ToleranceOfOneOrMoreStopsAtOnce) {
-  Crossing p(0.3);
+TEST(RootFinder, NoIterationGivesTheStartOfTheStep) {
+  // The second step [0.5, 1] holds the crossing at 0.8; without an iteration (tolerance of 1 or
+  // more, or no iterations allowed) both methods give the step's start, never a time outside it.
+  Crossing p(0.8);
   Handle_ODEsolver s = makeSolver("RungeKutta4", p);
   s->advance(0.5);
+  s->advance(0.5);
+  ASSERT_EQ(s->prevState()->time(), 0.5);
   Bisection b;
   RegulaFalsi r;
   b.setTolerance(1);
   r.setTolerance(2);
-  EXPECT_EQ(b.rootfind(*s, 1), 0.0);
+  EXPECT_EQ(b.rootfind(*s, 1), 0.5);
   EXPECT_EQ(b.getIterations(), 0);
-  EXPECT_EQ(r.rootfind(*s, 1), 0.0);
+  EXPECT_EQ(r.rootfind(*s, 1), 0.5);
+  EXPECT_EQ(r.getIterations(), 0);
+  b.setTolerance(1e-15);
+  b.setMaxIterations(0);
+  EXPECT_EQ(b.rootfind(*s, 1), 0.5);
 }
 
 TEST(RootFinder, ConstraintAtZeroAtTheStepStart) {
