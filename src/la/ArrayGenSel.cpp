@@ -412,7 +412,7 @@ double ArrayGenSel_double::normOf(const double* other, Norm_type type, const cha
     const double v = other ? t[p] - other[p] : t[p];
     s += squares ? v * v : std::fabs(v);
   });
-  if (type == L1 || type == L2)
+  if ((type == L1 || type == L2) && set->size() > 0) // an empty selection has norm 0
     s /= set->size();
   if (squares) {
     if (s < 0)
@@ -441,6 +441,8 @@ double ArrayGenSel_double::normDiff(const Vector_double& y, Norm_type type) cons
 }
 
 void ArrayGenSel_double::printSel(Os os, const char* name, int perLine) const {
+  if (perLine < 1)
+    perLine = 1;
   const bool widthless = os->getFormatWidth(0.0) == 0;
   if (widthless)
     os->setRealFormat("%13e");

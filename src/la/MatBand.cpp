@@ -456,6 +456,8 @@ void MatBand_double::forwBackChol(Vec_double&, Vec_double&) {
 // ------------------------------------------------------------------ text form
 
 void MatBand_double::print(Os os, const char* name, int perLine) const {
+  if (perLine < 1)
+    perLine = 1;
   if (os->getFormat() == BINARY)
     errorFP("MatBand(Type)::print", "Os is binary and this routine may fail.");
   qv::la::printWithDefaultRealFormat(os, [&] {

@@ -242,8 +242,9 @@ bool MatEBEdouble::jacobiChecks(const Vec_double& x, const Vec_double& y, const 
     errorFP(where, "input and output vector cannot be the same vector");
   else if (!sameType)
     errorFP(where, "Only implemented for problems where all elements are of the same type");
-  // Going on needs vectors of the matrix's size and maps inside it.
-  return n == columns && x.size() == n && y.size() == n && maxEqs <= maxDof &&
+  // Going on needs two distinct vectors of the matrix's size and maps inside it (the output is
+  // written before the input is read through).
+  return n == columns && x.size() == n && y.size() == n && &xv != &yv && maxEqs <= maxDof &&
          mapInside(rowMap, n) && mapInside(colMap, n);
 }
 

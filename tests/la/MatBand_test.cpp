@@ -312,3 +312,16 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
 }
 
 } // namespace
+
+TEST(MatBand, ZeroEntriesPerLinePrintOnePerLine) {
+  MatBand_double A(3, 2, false);
+  std::mt19937 g(2);
+  fillBand(A, g, false);
+  auto printed = [&](int perLine) {
+    Os os(String(""));
+    A.print(os, "A", perLine);
+    return std::string(os.getString().c_str());
+  };
+  EXPECT_EQ(printed(0), printed(1));
+  EXPECT_EQ(printed(-1), printed(1));
+}

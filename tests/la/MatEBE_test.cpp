@@ -56,6 +56,15 @@ TEST(MatEBE, LaplacianProductsAndJacobi) {
   EXPECT_EQ(next(1), 2);
   EXPECT_EQ(next(2), 2);
   EXPECT_EQ(next(3), 2);
+  // The step with one vector as input and output is refused and leaves it alone.
+  ReportCapture cap;
+  A.Jacobi1it(x, x, zero, NOT_TRANSPOSED);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "MatEBE(Type)::Jacobi1it");
+  EXPECT_EQ(cap.last().text, "input and output vector cannot be the same vector");
+  EXPECT_EQ(x(1), 1);
+  EXPECT_EQ(x(2), 2);
+  EXPECT_EQ(x(3), 3);
 }
 
 TEST(MatEBE, MixedTypesRefusedAndElm) {

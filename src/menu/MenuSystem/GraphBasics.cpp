@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "bt/Errors.h"
 
@@ -139,6 +140,18 @@ void GraphBasics::chars(const char* text) {
   }
 }
 
+void GraphBasics::field(const char* text, const char* where) {
+  std::string t(text ? text : "");
+  if (t.find('$') != std::string::npos) {
+    warningFP(where,
+              "the character $ ends a text field of the drawing commands; it is left out of \"%s\"",
+              t.c_str());
+    std::erase(t, '$');
+  }
+  chars(t.c_str());
+  chars(binary() ? "$" : "$\n");
+}
+
 void GraphBasics::command(FieldPlotCmd c) {
   if (binary()) {
     integer(static_cast<int>(c));
@@ -224,8 +237,7 @@ void GraphBasics::writePlotSpec() {
   command(FieldPlotCmd::NAME);
   if (!binary())
     chars("  ");
-  chars(name_.c_str());
-  chars(binary() ? "$" : "$\n");
+  field(name_.c_str(), "GraphBasics::GraphBasics");
   command(FieldPlotCmd::TYPE);
   if (binary()) {
     integer(static_cast<int>(type_));
@@ -393,8 +405,7 @@ void GraphBasics::writeText(const char* text, const Ptv0ddouble* position,
   command(FieldPlotCmd::TEXT);
   if (!binary())
     chars(" :");
-  chars(text ? text : "");
-  chars(binary() ? "$" : "$\n");
+  field(text, "GraphBasics::writeText");
   if (!binary())
     chars(" ");
   coordinates(position ? *position : zero, true);
@@ -495,6 +506,18 @@ void GraphBasics::setMaxArrowLen(double len) {
 void GraphBasics::setCoordinateScalingFactors(double sx, double sy, double sz) {
   if (sx == scale_[0] && sy == scale_[1] && sz == scale_[2])
     return;
+  // The arrow length is divided by the length of the factors of the used axes.
+  const double f[3] = {sx, sy, sz};
+  double sum = 0;
+  for (int i = 0; i < dim_; ++i)
+    sum += f[i] * f[i];
+  if (!(sum > 0) || !std::isfinite(sum)) {
+    errorFP("GraphBasics::setCoordinateScalingFactors",
+            "the scaling factors (%g, %g, %g) leave no length on the %dD axes; the factors are "
+            "kept",
+            sx, sy, sz, dim_);
+    return;
+  }
   scale_[0] = sx;
   scale_[1] = sy;
   scale_[2] = sz;

@@ -110,6 +110,9 @@ private:
   // Stream primitives: characters always as text; numbers as text ("%g", "%d") in ASCII and
   // as 4-byte XDR values in binary.
   void chars(const char* text);
+  // A text field (the name, a TEXT string) ended by "$"; a "$" inside the text would end it
+  // early, so it is left out with a warning at where.
+  void field(const char* text, const char* where);
   void command(FieldPlotCmd c);
   void integer(int i);
   void real(double x);

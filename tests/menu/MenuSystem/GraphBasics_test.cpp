@@ -118,6 +118,35 @@ TEST(GraphBasics, RecordsOfTheAsciiStream) {
   EXPECT_TRUE(cap.empty());
 }
 
+TEST(GraphBasics, TextsAndScalingThatWouldBreakTheStream) {
+  TempDir tmp;
+  ReportCapture cap;
+  // A "$" would end the name or a text early: it is left out, with a warning.
+  {
+    GraphBasics gb(String("d.plt"), 2, FieldPlotType::CONTOUR_LINES, "u$v", ASCII);
+    gb.writeText("$x_1$ and y", nullptr, nullptr);
+  }
+  const std::string t = readFile("d.plt");
+  EXPECT_EQ(t.rfind("ASCII\n>NAME  uv$\n", 0), 0u) << t;
+  EXPECT_NE(t.find(">TEXT :x_1 and y$\n"), std::string::npos) << t;
+  ASSERT_EQ(cap.count(ReportCapture::WARNING), 2u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "GraphBasics::writeText",
+                        "the character $ ends a text field of the drawing commands; it is left "
+                        "out of \"$x_1$ and y\""));
+  cap.clear();
+  // Factors without length on the used axes would divide the arrow length by zero: refused.
+  EXPECT_EQ(drawn2D([](GraphBasics& g) {
+              g.setMaxArrowLen(2);
+              g.setCoordinateScalingFactors(0, 0, 5);
+              g.drawArrow(1, 2, 3, 4);
+            }),
+            header2 + ">MAX_ARROWLEN  2.44949\n>ARROW\n1  2  \n3  4  \n>END\n");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "GraphBasics::setCoordinateScalingFactors");
+  EXPECT_EQ(cap.last().text,
+            "the scaling factors (0, 0, 5) leave no length on the 2D axes; the factors are kept");
+}
+
 TEST(GraphBasics, ThreeDimensionalStream) {
   TempDir tmp;
   ReportCapture cap;
