@@ -28,6 +28,7 @@ class MatSparse_double : public Matrix_double {
   const SparseDS* lu_pattern = nullptr; // the pattern and size the symbolic factorization is for
   int lu_n = 0, lu_nnz = 0;
   int amd_algorithm = 1;
+  bool forwback_ok = true;
 
   void refuseSymmetric(bool symm, const char* location);
   void freeLU() {
@@ -153,7 +154,11 @@ public:
   bool forwBackLU(Vec_double& b, Vec_double& x);
   bool errorLU(int excess, int flag);
   bool factAMG();
-  void forwBackAMG(Vec_double& b, Vec_double& x);
+  // The multigrid set-up and cycles; false (x unchanged) when the routine ends abnormally.
+  bool forwBackAMG(Vec_double& b, Vec_double& x);
+  // Whether the last forwBack delivered a solution (false after a failed multigrid run or a
+  // failed sparse LU solve).
+  bool lastForwBackOk() const { return forwback_ok; }
   // Moves each row's diagonal entry to the front of the row in the given compressed-row arrays
   // (row starts ia[0..n], columns ja and values a, one-based numbers), as the multigrid routine
   // wants them; the matrix's own pattern is not touched.

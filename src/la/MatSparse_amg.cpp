@@ -101,13 +101,13 @@ bool MatSparse_double::factAMG() {
   return true;
 }
 
-void MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
+bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
   const char* here = "MatSparse(Type):: forwBackAMG";
   int n = getNoRows();
   const int nnz = getNoNonzeroes();
   if (!pat.ok() || n == 0 || b.size() != n || x.size() != n) {
     errorFP(here, "matrix size = %d, vectors = %d and %d", n, b.size(), x.size());
-    return;
+    return false;
   }
   int dim = nsd;
   if (dim != 2 && dim != 3) {
@@ -118,7 +118,7 @@ void MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
   const long lnda = s * (5L * n + 3L * nnz);
   if (lnda > 2147483647L) {
     errorFP(here, "trying to allocate real[%ld], A failed", lnda);
-    return;
+    return false;
   }
   int nda = int(lnda), ndja = nda;
   int ndia = int(2.2 * double(s) * n) + 1;
@@ -131,7 +131,7 @@ void MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
   Block<double> F = allocate<double>(ndf, "trying to allocate real[%d], F failed");
   Block<int> IG = allocate<int>(ndig, "trying to allocate int[%d], G failed");
   if (!A || !IA || !JA || !U || !F || !IG)
-    return;
+    return false;
   const SparseDS& p = *pat;
   const double* v = values.getPtr0();
   const int* irow = p.getIrowPtr0();
@@ -157,7 +157,8 @@ void MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
   amg1r5_(A.get(), IA.get(), JA.get(), U.get(), F.get(), IG.get(), &nda, &ndia, &ndja, &ndu, &ndf,
           &ndig, &n, &matrix, &iswtch, &iverb, &iunits, &levelx, &istart, &ncyc, &epscyc, &iadapt,
           &nreldn, &nsolco, &nrelup, &ecg1, &ecg2, &ewt2, &nwt, &ntrunc, &ierror);
-  std::copy(U.get(), U.get() + n, x.getPtr0());
+  if (ierror <= 0) // an abnormal end leaves no solution: x keeps its values
+    std::copy(U.get(), U.get() + n, x.getPtr0());
   if (ierror > 0)
     errorFP(here, "FATAL ERROR (ABNORMAL TERMINATION OF AMG1R5)");
   else if (ierror < 0)
@@ -171,4 +172,5 @@ void MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
     else
       warningFP(here, "%s", text);
   }
+  return ierror <= 0;
 }

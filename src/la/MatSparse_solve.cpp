@@ -31,6 +31,7 @@ bool MatSparse_double::factorize(const FactStrategy& s) {
 }
 
 void MatSparse_double::forwBack(Vector_double& bv, Vector_double& xv) {
+  forwback_ok = false;
   Vec_double* b = QV_CAST_REF(bv, Vec_double);
   if (!b)
     return;
@@ -40,12 +41,13 @@ void MatSparse_double::forwBack(Vector_double& bv, Vector_double& xv) {
   switch (fact_tp) {
   case RILU_FACT:
     forwBackRILU(*b, *x);
+    forwback_ok = true;
     break;
   case LU_FACT:
-    forwBackLU(*b, *x);
+    forwback_ok = forwBackLU(*b, *x);
     break;
   case AMG_FACT:
-    forwBackAMG(*b, *x);
+    forwback_ok = forwBackAMG(*b, *x);
     break;
   default:
     qv::la::reportNoTriangularSolves("MatSparse(Type)::forwBack", fact_tp);

@@ -3,6 +3,7 @@
 #include <sys/times.h>
 
 #include "bt/Errors.h"
+#include "la/MatSparse.h"
 
 GaussElim::GaussElim() {
   solverPrm->solver_classname = "GaussElim";
@@ -45,9 +46,14 @@ bool AMG::solve(LinEqSystem& sys) {
   FactStrategy f;
   f.fact_tp = AMG_FACT;
   f.reord_tp = NO_REORD;
-  const bool good = msys->factorize(f);
-  if (good)
+  bool good = msys->factorize(f);
+  if (good) {
+    // The multigrid routine runs inside forwBack; the matrix keeps whether it ended normally.
     msys->forwBack();
+    const LinEqMatrix& A = msys->A();
+    const MatSparse_double* S = A.single() ? A.mat(1, 1).cast2MatSparse_double() : nullptr;
+    good = S && S->lastForwBackOk();
+  }
   exit();
   return good;
 }

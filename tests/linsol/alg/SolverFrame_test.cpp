@@ -75,6 +75,36 @@ TEST(GaussElim, SolvesAndRefusesASingularMatrix) {
   EXPECT_EQ(cap.last().text, "Unknown LinEqSysWork value, returning 0");
 }
 
+TEST(AMG, SolvesPoissonAndReportsAFailedRun) {
+  const int m = 20, n = m * m;
+  Handle_Matrix_double A(poisson2d(m));
+  Handle_Vector_double ref(randomVec(n, 3));
+  const Vec_double& xref = static_cast<const Vec_double&>(*ref);
+  Vec_double b(n), x(n);
+  A->prod(xref, b);
+  LinEqSystemStd sys(*A, x, b);
+  LinEqSolver_prm p;
+  p.solver_classname = "AMG";
+  Handle_LinEqSolver amg(p.create());
+  EXPECT_TRUE(amg->solve(sys));
+  for (int i = 1; i <= n; ++i)
+    EXPECT_NEAR(x(i), xref(i), 1e-8);
+
+  // A negative diagonal stops the multigrid routine: the solve fails and x keeps its values.
+  Handle_Matrix_double B(poisson2d(m));
+  static_cast<MatSparse_double&>(*B).elm(5, 5) = -1.0;
+  Vec_double y(n);
+  y.fill(7.0);
+  LinEqSystemStd bad(*B, y, b);
+  Handle_LinEqSolver amg2(p.create());
+  ReportCapture cap;
+  EXPECT_FALSE(amg2->solve(bad));
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
+  EXPECT_EQ(cap.last().text, "DIAGONAL ELEMENT NOT POSITIV");
+  for (int i = 1; i <= n; ++i)
+    ASSERT_EQ(y(i), 7.0) << i;
+}
+
 TEST(Jacobi, OneStepOnADiagonalMatrix) {
   Mat_double* D = dstest::newMat({{2, 0, 0}, {0, 4, 0}, {0, 0, 8}});
   Vec_double x(3), b(3);
@@ -85,11 +115,8 @@ TEST(Jacobi, OneStepOnADiagonalMatrix) {
   p->startvector = ZERO_START;
   Handle_LinEqSolver s(p->create());
   ReportCapture cap;
-  const bool ok = s->solve(sys);
-  for (const auto& r : cap.reports())
-    if (r.text.find("not implemented") != std::string::npos)
-      GTEST_SKIP() << "the dense relaxation kernels are not available yet";
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(s->solve(sys));
+  EXPECT_TRUE(cap.empty());
   EXPECT_EQ(s->cast2IterativeSolver()->getItCount(), 1);
   EXPECT_EQ(x(1), 4.0);
   EXPECT_EQ(x(3), 1.0);

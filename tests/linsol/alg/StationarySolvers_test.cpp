@@ -1,0 +1,75 @@
+// The stationary iterations as solvers on the 2-D Poisson matrix (sparse and dense storage):
+// each meets its residual test, against a known solution, at the rate the theory gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SolverTestUtil.h"
+#include "bt/Errors.h"
+#include "datastruct/LinEqSystemStd.h"
+#include "linsol/gen/IterativeSolver.h"
+#include "linsol/gen/ResidualMonitors.h"
+
+using namespace soltest;
+
+namespace {
+
+struct Outcome {
+  bool ok;
+  int iterations;
+  double error; // max |x - xref|
+};
+
+// Solves A x = A xref from zero with the named solver to a relative residual of 1e-10.
+Outcome solveWith(Matrix_double& A, const char* name, double omega) {
+  const int n = A.getNoRows();
+  Handle_Vector_double ref(randomVec(n, 11));
+  const Vec_double& xref = static_cast<const Vec_double&>(*ref);
+  Vec_double b(n), x(n);
+  A.prod(xref, b);
+  LinEqSystemStd sys(A, x, b);
+  LinEqSolver_prm p;
+  p.solver_classname = name;
+  p.relaxation = omega;
+  p.startvector = ZERO_START;
+  p.default_criterion = false;
+  p.max_iterations = 5000;
+  Handle_LinEqSolver s(p.create());
+  IterativeSolver& it = *s->cast2IterativeSolver();
+  it.attach(*new CMRelTrueResidual(1e-10, ORIGINAL_RES, l2, 100));
+  Outcome r{s->solve(sys), it.getItCount(), 0.0};
+  for (int i = 1; i <= n; ++i)
+    r.error = std::max(r.error, std::fabs(x(i) - xref(i)));
+  return r;
+}
+
+TEST(StationarySolvers, SORAndSSORSolvePoisson) {
+  const int m = 12;
+  // SOR at omega = 1 (Gauss-Seidel) converges twice as fast as Jacobi on this matrix (rho_GS =
+  // rho_J^2), so it needs about half the steps (a little less from the start); SOR at the optimal
+  // omega = 2 / (1 + sin(pi h)) far fewer; SSOR fewer than Gauss-Seidel.
+  const double wopt = 2.0 / (1.0 + std::sin(M_PI / (m + 1)));
+  for (bool sparse : {true, false}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    Handle_Matrix_double S(poisson2d(m));
+    Handle_Matrix_double D(new Mat_double(dense(*S)));
+    Matrix_double& A = sparse ? *S : *D;
+    ReportCapture cap;
+    const Outcome jac = solveWith(A, "Jacobi", 1.0);
+    const Outcome gs = solveWith(A, "SOR", 1.0);
+    const Outcome sor = solveWith(A, "SOR", wopt);
+    const Outcome ssor = solveWith(A, "SSOR", 1.5);
+    EXPECT_TRUE(cap.empty());
+    for (const Outcome& r : {jac, gs, sor, ssor}) {
+      EXPECT_TRUE(r.ok);
+      EXPECT_LT(r.error, 1e-8);
+    }
+    const double ratio = double(gs.iterations) / jac.iterations;
+    EXPECT_GT(ratio, 0.4);
+    EXPECT_LT(ratio, 0.55);
+    EXPECT_LT(sor.iterations * 5, gs.iterations);
+    EXPECT_LT(ssor.iterations, gs.iterations);
+  }
+}
+
+} // namespace
