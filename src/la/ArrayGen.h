@@ -35,10 +35,11 @@ public:
   using Gen::getNoIndices;
   using Gen::setBase;
   using Vec_double::size;
-  void redim(int n1) { Gen::redim(n1); }
-  void redim(int n1, int n2) { Gen::redim(n1, n2); }
-  void redim(int n1, int n2, int n3) { Gen::redim(n1, n2, n3); }
-  void redim(const Ptv0dint& n) { Gen::redim(n); }
+  // The layout with every base 1; true when the storage was reallocated (total length changed).
+  bool redim(int n1) { return Gen::redim(n1); }
+  bool redim(int n1, int n2) { return Gen::redim(n1, n2); }
+  bool redim(int n1, int n2, int n3) { return Gen::redim(n1, n2, n3); }
+  bool redim(const Ptv0dint& n) { return Gen::redim(n); }
   bool redim(double* a, int n, int b) { return VecSimplest<double>::redim(a, n, b); }
   bool redim(const Vector_prm_double& p) override;
 

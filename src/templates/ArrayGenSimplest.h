@@ -46,11 +46,12 @@ public:
   void init(int len1, int len2);
   void init(int len1, int len2, int len3);
   void init(const Ptv0dint& n);
-  // The layout, then storage of the product of the lengths (kept when the total is the same).
-  void redim(int len1);
-  void redim(int len1, int len2);
-  void redim(int len1, int len2, int len3);
-  void redim(const Ptv0dint& n);
+  // The layout, then storage of the product of the lengths (kept when the total is the same);
+  // true when the storage was reallocated.
+  bool redim(int len1);
+  bool redim(int len1, int len2);
+  bool redim(int len1, int len2, int len3);
+  bool redim(const Ptv0dint& n);
   // Product of the components of n (1 for none).
   static int totalLength(const Ptv0dint& n);
 

@@ -98,29 +98,37 @@ template <class T> int ArrayGenSimplest<T>::totalLength(const Ptv0dint& n) {
   return t;
 }
 
-template <class T> void ArrayGenSimplest<T>::redim(int len1) {
+template <class T> bool ArrayGenSimplest<T>::redim(int len1) {
   init(len1);
-  if (this->size() != len1)
-    this->makeNew(len1);
+  if (this->size() == len1)
+    return false;
+  this->makeNew(len1);
+  return true;
 }
 
-template <class T> void ArrayGenSimplest<T>::redim(int len1, int len2) {
+template <class T> bool ArrayGenSimplest<T>::redim(int len1, int len2) {
   init(len1, len2);
-  if (this->size() != len1 * len2)
-    this->makeNew(len1 * len2);
+  if (this->size() == len1 * len2)
+    return false;
+  this->makeNew(len1 * len2);
+  return true;
 }
 
-template <class T> void ArrayGenSimplest<T>::redim(int len1, int len2, int len3) {
+template <class T> bool ArrayGenSimplest<T>::redim(int len1, int len2, int len3) {
   init(len1, len2, len3);
-  if (this->size() != len1 * len2 * len3)
-    this->makeNew(len1 * len2 * len3);
+  if (this->size() == len1 * len2 * len3)
+    return false;
+  this->makeNew(len1 * len2 * len3);
+  return true;
 }
 
-template <class T> void ArrayGenSimplest<T>::redim(const Ptv0dint& n) {
+template <class T> bool ArrayGenSimplest<T>::redim(const Ptv0dint& n) {
   init(n);
   const int t = totalLength(n);
-  if (this->size() != t)
-    this->makeNew(t);
+  if (this->size() == t)
+    return false;
+  this->makeNew(t);
+  return true;
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include "la/ArrayGen.h"
 #include "la/ArrayGenSel.h"
 #include "la/indexset/IndexSetBox.h"
+#include "la/indexset/IndexSetBoxObstacles.h"
 
 namespace {
 
@@ -24,12 +25,16 @@ TEST(ArrayGen, IndexArithmetic) {
   b(2, 3) = 7;
   EXPECT_EQ(b.storage1()[11], 7);
   EXPECT_EQ(b.position(Ptv0dint(2, 3)), 11);
-  b.redim(3, 4);
+  EXPECT_FALSE(b.redim(3, 4)); // the same total length keeps the storage
   int b1, b2;
   b.getBase(b1, b2);
   EXPECT_EQ(b1, 1);
   EXPECT_EQ(b2, 1);
   EXPECT_EQ(b.size(), 12);
+  EXPECT_TRUE(b.redim(2, 2, 2));
+  EXPECT_EQ(b.size(), 8);
+  EXPECT_FALSE(b.redim(Ptv0dint(4, 2)));
+  EXPECT_TRUE(b.redim(9));
 }
 
 TEST(ArrayGen, AssignFromLargerRestrictedArray) {
@@ -117,6 +122,32 @@ TEST(ArrayGenSel, RestrictedArithmeticAndNorms) {
   z.add(2.0, a, -1.0, y);
   EXPECT_DOUBLE_EQ(z(5, 2), 2 * a(5, 2) - y(5, 2));
   EXPECT_DOUBLE_EQ(z.normDiff(z, Linf), 0);
+}
+
+TEST(ArrayGenSel, EmptySelectionAndZeroEntriesPerLine) {
+  // A one-point box whose point is an obstacle selects nothing: the normalised norms are 0,
+  // not 0/0.
+  IndexSetBoxObstacles none(Ptv0dint(2, 2), Ptv0dint(2, 2));
+  none.insert(IndexSetBox(Ptv0dint(2, 2), Ptv0dint(2, 2)));
+  ArrayGenSel_double e(none, 1);
+  ASSERT_EQ(e.getNoEntries(), 0);
+  e.fill(4.0);
+  for (Norm_type t : {l1, L1, l2, L2})
+    EXPECT_EQ(e.norm(t), 0.0) << int(t);
+  EXPECT_EQ(e.normDiff(e, L2), 0.0);
+  EXPECT_EQ(e.norm(Linf), -1.0);
+
+  // Zero (or fewer) entries per line print one per line.
+  IndexSetBox inner(Ptv0dint(1, 1), Ptv0dint(2, 2));
+  ArrayGenSel_double a(inner, 0);
+  a.fill(1.5);
+  auto printed = [&](int perLine) {
+    Os os(String(""));
+    a.printSel(os, "a", perLine);
+    return std::string(os.getString().c_str());
+  };
+  EXPECT_EQ(printed(0), printed(1));
+  EXPECT_EQ(printed(-3), printed(1));
 }
 
 TEST(ArrayGenSel, ThreeIndicesPowerFour) {
