@@ -1,7 +1,11 @@
 #include "linsol/prec/PrecAlgebraic.h"
 
+#include <cmath>
+#include <limits>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/Vec.h"
 
 PrecAlgebraic::~PrecAlgebraic() = default;
 
@@ -75,7 +79,44 @@ void PrecAlgebraic::get(LinEqMatrix& M, String& name) const {
 
 // ------------------------------------------------------------------ splittings
 
+void PrecJacobi::init(PrecBasis& basis) {
+  PrecAlgebraic::init(basis);
+  inv_diag.clear();
+}
+
+// 1/a(i,i) through the matrix's own Jacobisolve on a vector of ones, so that every storage
+// format makes its own checks and reports; false (nothing kept) when the kernel refused.
+bool PrecJacobi::inverseDiagonal() {
+  const Matrix_double& A = C->mat(1, 1);
+  const int n = A.getNoRows();
+  Vec_double ones(n), d(n);
+  ones.fill(1.0);
+  d.fill(std::numeric_limits<double>::quiet_NaN()); // stays NaN where the kernel wrote nothing
+  A.Jacobisolve(d, ones, NOT_TRANSPOSED);
+  for (int i = 1; i <= n; ++i)
+    if (std::isnan(d(i)))
+      return false;
+  inv_diag.assign(d.getPtr0(), d.getPtr0() + n);
+  return true;
+}
+
 void PrecJacobi::apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode) {
+  if (C.ok() && C->single() && x.single() && y.single()) {
+    const Vec_double* xv = x.vec(1).cast2Vec_double();
+    Vec_double* yv = y.vec(1).cast2Vec_double();
+    const int n = C->mat(1, 1).getNoRows();
+    if (xv && yv && xv->size() == n && yv->size() == n) {
+      if (inv_diag.empty() && !inverseDiagonal())
+        return; // the kernel reported why; y is left as it is
+      const double* in = xv->getPtr0();
+      double* out = yv->getPtr0();
+      const double* d = inv_diag.data();
+      for (int i = 0; i < n; ++i) // x and y may be one vector
+        out[i] = d[i] * in[i];
+      return;
+    }
+  }
+  // Block systems and vectors that do not fit: the matrix's kernel checks and reports.
   if (!prepare(x, "PrecJacobi::apply", "C is not initialized, change PrecBasis"))
     return;
   C->Jacobisolve(y, *scratch, mode);
@@ -210,61 +251,4 @@ long long PrecUserDefMat::getWork(PrecondWork kind) const {
   else
     warningFP("PrecUserDefMat::getWork", "Unknown PrecondWork value, returning 0");
   return 0;
-}
-
-PrecUserDefProc::PrecUserDefProc(const Precond_prm& p) : Precond(p) {
-  if (p.prec_action.ok())
-    action = p.prec_action;
-}
-
-bool PrecUserDefProc::redim(const LinEqVector& x) {
-  if (!scratch.ok())
-    scratch.rebind(new LinEqVector());
-  if (!out.ok())
-    out.rebind(new LinEqVector());
-  if (!scratch->redim(x))
-    return false;
-  return out->redim(x);
-}
-
-void PrecUserDefProc::init(PrecBasis& basis) {
-  if (!scratch.ok() || !out.ok())
-    errorFP("PrecProcedure::init", "call redim(x) for init of scratch area");
-  Apb_is_A = basis.Apb_is_A;
-  initialized = true;
-}
-
-void PrecUserDefProc::apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode) {
-  if (!action.ok()) {
-    errorFP("PrecUserDefProc::apply", "No PrecAction attached, the identity is applied");
-    if (&x != &y)
-      y = x;
-    return;
-  }
-  if (!scratch.ok() || !out.ok())
-    redim(x);
-  *scratch = x;
-  *out = y;
-  action->genAction(*scratch, *out, mode);
-  y = *out;
-}
-
-long long PrecUserDefProc::getWork(PrecondWork kind) const {
-  if (kind != APPLY_PREC_WORK && kind != INIT_PREC_WORK && kind != UPDATE_PREC_WORK) {
-    warningFP("PrecUserDefProc::getWork", "Unknown PrecondWork value, returning 0");
-    return 0;
-  }
-  if (!action.ok()) {
-    warningFP("PrecUserDefProc::getWork", "User defined action, work unknown -  returning 0");
-    return 0;
-  }
-  return action->getWork(kind);
-}
-
-double PrecUserDefProc::getStorage() const {
-  if (!action.ok()) {
-    warningFP("PrecProcedure::getStorage", "Storage unknown, returning 0");
-    return 0.0;
-  }
-  return action->getStorage();
 }

@@ -1,8 +1,9 @@
 // The algebraic preconditioners, built from one basis matrix C: Jacobi, SOR and SSOR splittings
 // of the shared basis, a relaxed incomplete LU factorization of a private copy (RILU), and the
 // user-defined forms (factors, approximate inverse, matrix with a user action).
-// PrecUserDefProc: a user procedure (PrecAction::genAction) without a matrix.
 #pragma once
+
+#include <vector>
 
 #include "la/FactStrategy.h"
 #include "linsol/prec/Precond.h"
@@ -27,9 +28,15 @@ public:
   const char* getInfo() const override { return "PrecAlgebraic"; }
 };
 
+// Applies y = D^-1 x as one loop over the inverse diagonal of C, taken from C's own
+// Jacobisolve at the first application after each init (block matrices: the identity).
 class PrecJacobi : public PrecAlgebraic {
+  std::vector<double> inv_diag; // empty until computed for the present init
+  bool inverseDiagonal();
+
 public:
   using PrecAlgebraic::PrecAlgebraic;
+  void init(PrecBasis& basis) override;
   void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) override;
   long long getWork(PrecondWork kind) const override { return matrixWork(kind, JACOBI_WORK, 0); }
   String description() const override { return "Jacobi matrix splitting (diagonal scaling)"; }
@@ -108,20 +115,4 @@ public:
     return "User defined preconditioner on arbitrary matrix form";
   }
   const char* getInfo() const override { return "PrecUserDefMat"; }
-};
-
-// Without an action it reports and acts as the identity.
-class PrecUserDefProc : public Precond {
-  Handle_LinEqVector out;
-
-public:
-  explicit PrecUserDefProc(const Precond_prm& p);
-  bool redim(const LinEqVector& x) override;
-  void init(PrecBasis& basis) override;
-  bool ok() const override { return action.ok(); }
-  void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) override;
-  long long getWork(PrecondWork kind) const override;
-  double getStorage() const override;
-  String description() const override { return "User defined preconditioner of procedural form"; }
-  const char* getInfo() const override { return "PrecUserDefProc"; }
 };

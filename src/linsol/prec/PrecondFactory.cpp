@@ -3,6 +3,7 @@
 #include "bt/Registry.h"
 #include "linsol/prec/PrecAlgebraic.h"
 #include "linsol/prec/PrecItSolver.h"
+#include "linsol/prec/PrecProcedure.h"
 #include "linsol/prec/Precond_prm.h"
 
 const PrecondRegistry& precondRegistry() {

@@ -12,6 +12,7 @@
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/ResidualMonitors.h"
 #include "linsol/prec/PrecAlgebraic.h"
+#include "linsol/prec/PrecProcedure.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 using namespace dstest;
@@ -197,21 +198,22 @@ TEST(Precond, EveryPreconditionerAppliesInPlace) {
   }
 }
 
-TEST(Precond, FactorizedCopyIgnoresLaterChangesWhileSplittingsFollowThem) {
+TEST(Precond, ChangedMatrixIsSeenAtTheNextInit) {
   Handle_Matrix_double A(soltest::poisson2d(4));
   const int n = 16;
   Handle_LinEqMatrix M(new LinEqMatrix(*A));
   Handle_LinEqVector x(zeros(n));
   *x = 1.0;
-  // Jacobi reads the shared basis at every application, RILU its factorized copy.
+  // Jacobi keeps the inverse diagonal of the shared basis, RILU its factorized copy; SSOR reads
+  // the basis at every application.
+  PrecBasis basis;
+  basis.attach(*M, true);
   std::vector<Handle_Precond> precs;
-  for (const char* name : {"PrecJacobi", "PrecRILU"}) {
+  for (const char* name : {"PrecJacobi", "PrecRILU", "PrecSSOR"}) {
     Handle_Precond_prm p(new Precond_prm());
     p->preconditioner = name;
     Handle_Precond c(p->create());
     c->redim(*x);
-    PrecBasis basis;
-    basis.attach(*M, true);
     c->init(basis);
     precs.push_back(c);
   }
@@ -225,8 +227,13 @@ TEST(Precond, FactorizedCopyIgnoresLaterChangesWhileSplittingsFollowThem) {
   A->fill(0.0);
   for (int i = 1; i <= n; ++i) // A becomes 8 I
     static_cast<MatSparse_double&>(*A).elm(i, i) = 8.0;
-  EXPECT_EQ(applied(0), std::vector<double>(n, 0.125));
+  EXPECT_EQ(applied(0), jacobi);
   EXPECT_EQ(applied(1), rilu);
+  EXPECT_EQ(applied(2), std::vector<double>(n, 0.125));
+  for (Handle_Precond& c : precs)
+    c->init(basis);
+  EXPECT_EQ(applied(0), std::vector<double>(n, 0.125));
+  EXPECT_EQ(applied(1), std::vector<double>(n, 0.125));
 }
 
 TEST(Precond, UserDefinedWithoutActionIsTheIdentity) {
@@ -243,6 +250,33 @@ TEST(Precond, UserDefinedWithoutActionIsTheIdentity) {
   EXPECT_EQ(cap.last().text, "User defined action, work unknown -  returning 0");
   EXPECT_EQ(c->getStorage(), 0.0);
   EXPECT_EQ(cap.last().text, "Storage unknown, returning 0");
+}
+
+TEST(Precond, ProcedureBaseReportsAndAppliesNothing) {
+  Precond_prm p;
+  PrecProcedure c(p);
+  EXPECT_STREQ(c.getInfo(), "PrecProcedure");
+  EXPECT_EQ(c.description(), "Description of this preconditioner is not available");
+  EXPECT_TRUE(c.ok());
+  Handle_LinEqVector x(blockVec({{1, 2}})), y(blockVec({{7, 7}}));
+  EXPECT_TRUE(c.redim(*x));
+  EXPECT_FALSE(c.redim(*y)); // the same shape again
+  PrecBasis basis;
+  c.init(basis);
+  EXPECT_TRUE(c.isInitialized());
+  ReportCapture cap;
+  c.apply(*x, *y);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+  EXPECT_EQ(cap.last().location, "PrecProcedure::apply");
+  EXPECT_EQ(cap.last().text, "Can not apply, this is a nonactive base class");
+  EXPECT_EQ(values(*y), (std::vector<double>{7, 7}));
+  // init before redim reports and goes on.
+  PrecProcedure fresh(p);
+  fresh.init(basis);
+  EXPECT_EQ(cap.last().location, "PrecProcedure::init");
+  EXPECT_EQ(cap.last().text, "call redim(x) for init of scratch area");
+  EXPECT_TRUE(fresh.isInitialized());
 }
 
 TEST(Precond, InverseAndFactorFormsApplyInPlace) {
