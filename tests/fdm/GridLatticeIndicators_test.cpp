@@ -93,8 +93,10 @@ TEST(GridLatticeIndicators, EmptyLatticeCommand) {
   GridLattice g(1);
   ReportCapture cap;
   g.addBoIndNodes(Is("n=1 b1=[0,1]"), true);
+  ASSERT_EQ(cap.reports().size(), 2u);
   EXPECT_EQ(cap.reports()[0].text,
             "object is not ok, this func must be called after initialization");
+  EXPECT_EQ(cap.reports()[1].text, "the lattice has no boundary indicators; call initBoInds first");
 }
 
 } // namespace

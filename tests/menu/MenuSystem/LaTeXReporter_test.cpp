@@ -371,8 +371,8 @@ TEST(LaTeXReporter, ReportOnAStreamOnlyWarnsAtProcessing) {
 }
 
 TEST(LaTeXReporter, GeneratedReportCompilesWithLatex) {
-  if (std::system("command -v latex > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "latex is not installed";
+  ASSERT_EQ(std::system("command -v latex > /dev/null 2>&1"), 0)
+      << "latex is not installed: scripts/install-deps installs it";
   ReportDir tmp;
   ReportCapture cap;
   menutest::CommandLine cl({"qvtest_program"});
