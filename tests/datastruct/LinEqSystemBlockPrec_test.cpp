@@ -62,6 +62,32 @@ TEST(LinEqSystemBlockPrec, SecondBlockWithoutPreconditioner) {
   EXPECT_LE(r.norm(l2), 1e-11 * pb.b->norm(l2));
 }
 
+TEST(LinEqSystemBlockPrec, SecondInitRebuildsNothing) {
+  // A block-preconditioned system is initialised once: a later init (a later solve) after A
+  // changed keeps the preconditioners, their data and the call counters.
+  BlockProblem pb;
+  Precond_prm p;
+  p.preconditioner = "PrecJacobi";
+  LinEqSystemBlockPrec sys(*pb.A, *pb.x, *pb.b);
+  sys.setNumberOfBlocks(2, 2);
+  sys.attach(p, 1);
+  sys.init();
+  const Precond* first = sys.getPrec(1, true).getPtr();
+  Handle_LinEqVector v(blockVec({{4, 6}, {7, 8}}));
+  Handle_LinEqVector y(blockVec({{0, 0}, {0, 0}}));
+  sys.applyLeftPrec(*v, *y);
+  EXPECT_EQ(values(*y), (std::vector<double>{1, 2, 7, 8})); // diag(4, 3) of block (1,1)
+  pb.A->mat(1, 1).elm(1, 1) = 8.0;
+  pb.A->mat(1, 1).elm(2, 2) = 8.0;
+  sys.init();
+  EXPECT_EQ(sys.getPrec(1, true).getPtr(), first);
+  EXPECT_EQ(sys.getApplyLeftCalls(), 1);
+  sys.applyLeftPrec(*v, *y);
+  EXPECT_EQ(values(*y), (std::vector<double>{1, 2, 7, 8}));
+  EXPECT_EQ(sys.getApplyLeftCalls(), 2);
+  EXPECT_EQ(sys.precMode(), LEFT_PREC);
+}
+
 TEST(LinEqSystemBlockPrec, OneBlockIsThePlainPreconditionedSystem) {
   Handle_Matrix_double M(newMat({{4, 1}, {1, 3}}));
   Vec_double x(2), b(2);
