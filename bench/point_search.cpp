@@ -8,6 +8,7 @@
 
 #include "bt/Errors.h"
 #include "fem/GridFE.h"
+#include "fem/NeighborFE.h"
 #include "fem/SimplexGridUtil.h"
 
 namespace {
@@ -67,7 +68,10 @@ void BM_BuildCover(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCover)->RangeMultiplier(4)->Range(8, 512);
 
-// Building the neighbour tables: likewise linear in the grid size.
+// Building the neighbour tables: likewise linear in the grid size. A rebuild of the grid's
+// tables reuses their storage; a first build (a new table object each time) also pays for
+// touching new memory, which is what a run sees once per grid. Half a second at least, so that
+// the large grids are measured over more than one (first) build too.
 void BM_BuildNeighbours(benchmark::State& state) {
   GridFE g;
   triangles(g, static_cast<int>(state.range(0)));
@@ -77,6 +81,18 @@ void BM_BuildNeighbours(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * g.getNoElms());
 }
-BENCHMARK(BM_BuildNeighbours)->RangeMultiplier(4)->Range(8, 512);
+BENCHMARK(BM_BuildNeighbours)->RangeMultiplier(4)->Range(8, 512)->MinTime(0.5);
+
+void BM_FirstNeighbourBuild(benchmark::State& state) {
+  GridFE g;
+  triangles(g, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    NeighborFE tables;
+    tables.init(g);
+    benchmark::DoNotOptimize(tables.e2e().getPtr());
+  }
+  state.SetItemsProcessed(state.iterations() * g.getNoElms());
+}
+BENCHMARK(BM_FirstNeighbourBuild)->RangeMultiplier(4)->Range(8, 512)->MinTime(0.5);
 
 } // namespace

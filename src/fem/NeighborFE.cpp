@@ -60,14 +60,13 @@ void NeighborFE::init(GridFE& g, bool wantN2E, bool wantN2N, bool wantE2E, bool 
     return;
   CPUclock clock;
   clock.getInterval();
-  int maxCount = 0;
-  buildN2E(g, maxCount);
+  buildN2E(g);
   if (wantN2N)
-    buildN2N(g, maxCount);
+    buildN2N(g);
   else
     n2n_.detach();
   if (wantE2E)
-    buildE2E(g, maxCount, sidesOnly);
+    buildE2E(g, sidesOnly);
   else
     e2e_.detach();
   sides_only = wantE2E && sidesOnly;
@@ -79,9 +78,33 @@ void NeighborFE::init(GridFE& g, bool wantN2E, bool wantN2N, bool wantE2E, bool 
   }
 }
 
+// Fills table t with nrows rows of ncols columns in two passes over row(r, out, sorted), which
+// puts the columns of row r (one-based) into out, sorted when asked: the first pass counts, the
+// second writes into the table's own arrays. No temporary of the table's size is made, and a table
+// rebuilt at the same size keeps its storage: large scratch arrays made anew for every build cost
+// page faults that grew faster than the grid.
+template <class Row> void fillRows(SparseDS& t, int nrows, int ncols, Row row) {
+  std::vector<int> cols;
+  std::vector<int> start(static_cast<size_t>(nrows) + 1, 0);
+  for (int r = 1; r <= nrows; ++r) {
+    row(r, cols, false);
+    start[static_cast<size_t>(r)] =
+        start[static_cast<size_t>(r) - 1] + static_cast<int>(cols.size());
+  }
+  t.redim(nrows, ncols, start[static_cast<size_t>(nrows)]);
+  int* irow = t.getIrowPtr0();
+  for (int r = 0; r <= nrows; ++r)
+    irow[r] = start[static_cast<size_t>(r)] + 1;
+  int* jcol = t.getJcolPtr0();
+  for (int r = 1; r <= nrows; ++r) {
+    row(r, cols, true);
+    std::copy(cols.begin(), cols.end(), jcol + start[static_cast<size_t>(r) - 1]);
+  }
+}
+
 // One counting pass and one fill pass over the element-node incidences; the elements are
 // visited in ascending order, so every row is ascending.
-void NeighborFE::buildN2E(const GridFE& g, int& maxCount) {
+void NeighborFE::buildN2E(const GridFE& g) {
   const int nno = g.getNoNodes(), nel = g.getNoElms();
   // begin[n] (zero-based, n = 0..nno) is where row n+1 starts.
   std::vector<int> begin(static_cast<size_t>(nno) + 1, 0);
@@ -91,110 +114,97 @@ void NeighborFE::buildN2E(const GridFE& g, int& maxCount) {
       if (valid(g.loc2glob(e, i), nno))
         ++begin[static_cast<size_t>(g.loc2glob(e, i))];
   }
-  maxCount = 0;
-  for (int n = 1; n <= nno; ++n) {
-    maxCount = std::max(maxCount, begin[static_cast<size_t>(n)]);
+  for (int n = 1; n <= nno; ++n)
     begin[static_cast<size_t>(n)] += begin[static_cast<size_t>(n) - 1];
-  }
-  std::vector<int> cols(static_cast<size_t>(begin[static_cast<size_t>(nno)]));
-  std::vector<int> fill(begin.begin(), begin.end() - 1);
+  SparseDS& t = made(n2e_);
+  t.redim(nno, nel, begin[static_cast<size_t>(nno)]);
+  int* irow = t.getIrowPtr0();
+  for (int n = 0; n <= nno; ++n)
+    irow[n] = begin[static_cast<size_t>(n)] + 1;
+  int* cols = t.getJcolPtr0();
+  std::vector<int>& fill = begin; // row starts are no longer needed: they become fill positions
   for (int e = 1; e <= nel; ++e) {
     const int k = g.getNoNodesInElm(e);
     for (int i = 1; i <= k; ++i)
       if (valid(g.loc2glob(e, i), nno))
-        cols[static_cast<size_t>(fill[static_cast<size_t>(g.loc2glob(e, i)) - 1]++)] = e;
+        cols[fill[static_cast<size_t>(g.loc2glob(e, i)) - 1]++] = e;
   }
-  fillTable(made(n2e_), nno, nel, begin, cols);
 }
 
-void NeighborFE::buildN2N(const GridFE& g, int maxCount) {
+void NeighborFE::buildN2N(const GridFE& g) {
   const int nno = g.getNoNodes();
-  const int m = g.getMaxNoNodesInElm();
-  // The table's length is at most the node itself plus the other nodes of each of its
-  // elements: reserved once, never grown.
   const SparseDS& t = *n2e_;
-  size_t capacity = 0;
-  for (int n = 1; n <= nno; ++n)
-    capacity += 1 + static_cast<size_t>(t.irow(n + 1) - t.irow(n)) * std::max(m - 1, 0);
-  std::vector<int> cols;
-  cols.reserve(capacity);
-  std::vector<int> start(static_cast<size_t>(nno) + 1, 0);
   std::vector<int> mark(static_cast<size_t>(nno) + 1, 0);
-  std::vector<int> gathered;
-  gathered.reserve(static_cast<size_t>(std::max(m - 1, 0) * maxCount + 1));
-  for (int n = 1; n <= nno; ++n) {
-    gathered.clear();
-    gathered.push_back(n);
-    mark[static_cast<size_t>(n)] = n;
+  int pass = 0; // marks of a row are pass * (nno + 1) + n, fresh in each of the two passes
+  auto row = [&](int n, std::vector<int>& out, bool sorted) {
+    if (n == 1)
+      ++pass;
+    const int id = pass * (nno + 1) + n;
+    out.clear();
+    out.push_back(n);
+    mark[static_cast<size_t>(n)] = id;
     for (int p = t.irow(n); p < t.irow(n + 1); ++p) {
       const int e = t.jcol(p), k = g.getNoNodesInElm(e);
       for (int i = 1; i <= k; ++i) {
         const int q = g.loc2glob(e, i);
-        if (valid(q, nno) && mark[static_cast<size_t>(q)] != n) {
-          mark[static_cast<size_t>(q)] = n;
-          gathered.push_back(q);
+        if (valid(q, nno) && mark[static_cast<size_t>(q)] != id) {
+          mark[static_cast<size_t>(q)] = id;
+          out.push_back(q);
         }
       }
     }
-    std::sort(gathered.begin(), gathered.end());
-    cols.insert(cols.end(), gathered.begin(), gathered.end());
-    start[static_cast<size_t>(n)] = static_cast<int>(cols.size());
-  }
-  fillTable(made(n2n_), nno, nno, start, cols);
+    if (sorted)
+      std::sort(out.begin(), out.end());
+  };
+  fillRows(made(n2n_), nno, nno, row);
 }
 
-void NeighborFE::buildE2E(const GridFE& g, int maxCount, bool sidesOnly) {
+void NeighborFE::buildE2E(const GridFE& g, bool sidesOnly) {
   const int nel = g.getNoElms(), nno = g.getNoNodes(), nsd = g.getNoSpaceDim();
   const bool filter = sidesOnly && nsd > 1;
   const SparseDS& t = *n2e_;
-  // At most the other elements of each node of each element: the sum of the squared node
-  // counts less the total count; reserved once, never grown.
-  size_t capacity = 0;
-  for (int n = 1; n <= nno; ++n) {
-    const size_t c = static_cast<size_t>(t.irow(n + 1) - t.irow(n));
-    capacity += c * c - c;
-  }
-  std::vector<int> cols;
-  cols.reserve(std::max<size_t>(capacity, 1));
-  std::vector<int> start(static_cast<size_t>(nel) + 1, 0);
   std::vector<int> mark(static_cast<size_t>(nel) + 1, 0);
   std::vector<int> nodeMark(static_cast<size_t>(nno) + 1, 0);
   std::vector<int> gathered;
-  gathered.reserve(static_cast<size_t>(std::max((maxCount - 1) * g.getMaxNoNodesInElm(), 1)));
-  for (int e = 1; e <= nel; ++e) {
+  int pass = 0; // marks of a row are pass * (nel + 1) + e, fresh in each of the two passes
+  auto row = [&](int e, std::vector<int>& out, bool sorted) {
+    if (e == 1)
+      ++pass;
+    const int id = pass * (nel + 1) + e;
     gathered.clear();
-    mark[static_cast<size_t>(e)] = e;
+    mark[static_cast<size_t>(e)] = id;
     const int k = g.getNoNodesInElm(e);
     for (int i = 1; i <= k; ++i) {
       const int n = g.loc2glob(e, i);
       if (!valid(n, nno))
         continue;
-      nodeMark[static_cast<size_t>(n)] = e;
+      nodeMark[static_cast<size_t>(n)] = id;
       for (int p = t.irow(n); p < t.irow(n + 1); ++p) {
         const int f = t.jcol(p);
-        if (mark[static_cast<size_t>(f)] != e) {
-          mark[static_cast<size_t>(f)] = e;
+        if (mark[static_cast<size_t>(f)] != id) {
+          mark[static_cast<size_t>(f)] = id;
           gathered.push_back(f);
         }
       }
     }
-    std::sort(gathered.begin(), gathered.end());
+    if (sorted)
+      std::sort(gathered.begin(), gathered.end());
+    out.clear();
     for (const int f : gathered) {
       if (filter) {
         int common = 0;
         const int kf = g.getNoNodesInElm(f);
         for (int i = 1; i <= kf; ++i) {
           const int n = g.loc2glob(f, i);
-          common += valid(n, nno) && nodeMark[static_cast<size_t>(n)] == e;
+          common += valid(n, nno) && nodeMark[static_cast<size_t>(n)] == id;
         }
         if (common < nsd)
           continue;
       }
-      cols.push_back(f);
+      out.push_back(f);
     }
-    start[static_cast<size_t>(e)] = static_cast<int>(cols.size());
-  }
-  fillTable(made(e2e_), nel, nel, start, cols);
+  };
+  fillRows(made(e2e_), nel, nel, row);
 }
 
 void NeighborFE::init_GridFEAdB(GridFE& g) {

@@ -48,9 +48,9 @@ public:
 
 private:
   static void row(const SparseDS& t, int r, VecSimplest_int& v);
-  void buildN2E(const GridFE& g, int& maxCount);
-  void buildN2N(const GridFE& g, int maxCount);
-  void buildE2E(const GridFE& g, int maxCount, bool sidesOnly);
+  void buildN2E(const GridFE& g);
+  void buildN2N(const GridFE& g);
+  void buildE2E(const GridFE& g, bool sidesOnly);
 
   Handle_SparseDS n2e_;
   Handle_SparseDS n2n_;
