@@ -1,8 +1,10 @@
 // Conjugate gradients on Poisson matrices (2-D 5-point, 3-D 7-point, 10^4 to 10^6 rows): the
-// library's ConjGrad through the linear-system framework, a raw CG loop on the same compressed
-// rows, and Eigen's ConjugateGradient on the same matrix. Each run makes a fixed number of
+// library's ConjGrad through the linear-system framework, without and with the Jacobi
+// preconditioner, a raw CG loop on the same compressed rows, and Eigen's ConjugateGradient
+// (identity and diagonal preconditioners) on the same matrix. Each run makes a fixed number of
 // iterations (the tolerance is never met); reported: time per iteration, the bytes an iteration
-// must move and its fraction of the triad bandwidth measured in this program.
+// must move, its fraction of the triad bandwidth measured in this program, and the time over
+// the bytes bound ("over_bound", 1 = moving only the bytes it must at triad speed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,12 +12,13 @@
 #include <vector>
 
 #include "PoissonCsr.h"
-#include "datastruct/LinEqSystemStd.h"
+#include "datastruct/LinEqSystemPrec.h"
 #include "la/MatSparse.h"
 #include "la/SparseKernels.h"
 #include "la/Vec.h"
 #include "linsol/alg/ConjGrad.h"
 #include "linsol/gen/ResidualMonitors.h"
+#include "linsol/prec/Precond_prm.h"
 
 #ifdef QV_HAVE_EIGEN
 #include <Eigen/IterativeLinearSolvers>
@@ -32,11 +35,13 @@ using qvbench::toMatSparse;
 
 // Bytes one unpreconditioned CG iteration must move: the matrix product (values, columns, row
 // starts, p read, q written), two inner products (p.q, r.r) and the residual norm of the stopping
-// test (r read), and the updates x += a p, r -= a q, p = r + b p (read 2, write 1 each).
-double iterationBytes(const Csr& m) {
+// test (r read), and the updates x += a p, r -= a q, p = r + b p (read 2, write 1 each). With
+// Jacobi: z = D^-1 r (inverse diagonal and r read, z written), and r.z reads two vectors where
+// r.r read one.
+double iterationBytes(const Csr& m, bool jacobi) {
   const double nnz = double(m.jcol.size()), n = m.n;
   const double prod = nnz * 12.0 + (n + 1) * 4.0 + 2 * n * 8.0;
-  return prod + (2 + 1 + 1) * n * 8.0 + 3 * 3 * n * 8.0;
+  return prod + (2 + 1 + 1) * n * 8.0 + 3 * 3 * n * 8.0 + (jacobi ? (3 + 1) * n * 8.0 : 0.0);
 }
 
 double triadBandwidth() {
@@ -59,21 +64,30 @@ double triadBandwidth() {
   return best;
 }
 
-void report(benchmark::State& state, const Csr& m, double sec, long long iterations) {
+void report(benchmark::State& state, const Csr& m, double sec, long long iterations,
+            bool jacobi = false) {
   const double per = sec / double(iterations);
+  const double bytes = iterationBytes(m, jacobi);
   state.counters["rows"] = m.n;
   state.counters["us_per_iteration"] = per * 1e6;
-  state.counters["bytes_per_row"] = iterationBytes(m) / m.n;
-  state.counters["triad_fraction"] = iterationBytes(m) / per / triadBandwidth();
+  state.counters["bytes_per_row"] = bytes / m.n;
+  state.counters["triad_fraction"] = bytes / per / triadBandwidth();
+  state.counters["over_bound"] = per * triadBandwidth() / bytes;
 }
 
-void runQuvera(benchmark::State& state, int dim) {
+void runQuvera(benchmark::State& state, int dim, bool jacobi) {
   const Csr m = poisson(int(state.range(0)), dim);
   Handle_Matrix_double A(toMatSparse(m));
   Vec_double x(m.n), b(m.n);
   for (int i = 1; i <= m.n; ++i)
     b(i) = 1.0 + 1e-3 * (i % 17);
-  LinEqSystemStd sys(*A, x, b);
+  Precond_prm jac; // outlives the system's preconditioner, which shares it
+  jac.preconditioner = "PrecJacobi";
+  LinEqSystemStd plain(*A, x, b);
+  LinEqSystemPrec prec(*A, x, b);
+  if (jacobi)
+    prec.attachOnA(jac);
+  LinEqSystem& sys = jacobi ? static_cast<LinEqSystem&>(prec) : plain;
   Handle_LinEqSolver_prm prm(new LinEqSolver_prm());
   prm->solver_classname = "ConjGrad";
   prm->default_criterion = false;
@@ -91,7 +105,7 @@ void runQuvera(benchmark::State& state, int dim) {
     its += cg->cast2IterativeSolver()->getItCount();
     benchmark::DoNotOptimize(x.getPtr0());
   }
-  report(state, m, sec, its);
+  report(state, m, sec, its, jacobi);
 }
 
 // The same iteration written directly on the arrays (the framework's overhead is the difference).
@@ -143,7 +157,7 @@ void runRaw(benchmark::State& state, int dim) {
 }
 
 #ifdef QV_HAVE_EIGEN
-template <class Preconditioner> void runEigen(benchmark::State& state, int dim) {
+template <class Preconditioner> void runEigen(benchmark::State& state, int dim, bool jacobi) {
   const Csr m = poisson(int(state.range(0)), dim);
   std::vector<Eigen::Triplet<double>> t;
   t.reserve(m.a.size());
@@ -170,24 +184,33 @@ template <class Preconditioner> void runEigen(benchmark::State& state, int dim) 
     its += cg.iterations();
     benchmark::DoNotOptimize(x.data());
   }
-  report(state, m, sec, its);
+  report(state, m, sec, its, jacobi);
 }
 void BM_EigenCG2D(benchmark::State& s) {
-  runEigen<Eigen::IdentityPreconditioner>(s, 2);
+  runEigen<Eigen::IdentityPreconditioner>(s, 2, false);
 }
 void BM_EigenCG3D(benchmark::State& s) {
-  runEigen<Eigen::IdentityPreconditioner>(s, 3);
+  runEigen<Eigen::IdentityPreconditioner>(s, 3, false);
 }
 void BM_EigenCGJacobi2D(benchmark::State& s) {
-  runEigen<Eigen::DiagonalPreconditioner<double>>(s, 2);
+  runEigen<Eigen::DiagonalPreconditioner<double>>(s, 2, true);
+}
+void BM_EigenCGJacobi3D(benchmark::State& s) {
+  runEigen<Eigen::DiagonalPreconditioner<double>>(s, 3, true);
 }
 #endif
 
 void BM_ConjGrad2D(benchmark::State& s) {
-  runQuvera(s, 2);
+  runQuvera(s, 2, false);
 }
 void BM_ConjGrad3D(benchmark::State& s) {
-  runQuvera(s, 3);
+  runQuvera(s, 3, false);
+}
+void BM_ConjGradJacobi2D(benchmark::State& s) {
+  runQuvera(s, 2, true);
+}
+void BM_ConjGradJacobi3D(benchmark::State& s) {
+  runQuvera(s, 3, true);
 }
 void BM_RawCG2D(benchmark::State& s) {
   runRaw(s, 2);
@@ -202,9 +225,12 @@ void BM_RawCG3D(benchmark::State& s) {
 BENCHMARK(BM_ConjGrad2D)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCG2D)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConjGrad3D)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConjGradJacobi2D)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConjGradJacobi3D)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCG3D)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMillisecond);
 #ifdef QV_HAVE_EIGEN
 BENCHMARK(BM_EigenCG2D)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EigenCG3D)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EigenCGJacobi2D)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenCGJacobi3D)->Arg(22)->Arg(47)->Arg(100)->Unit(benchmark::kMillisecond);
 #endif
