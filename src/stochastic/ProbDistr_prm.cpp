@@ -1,0 +1,164 @@
+#include "stochastic/ProbDistr_prm.h"
+
+#include <string>
+
+#include "bt/Registry.h"
+#include "bt/bt1/Is_String.h"
+#include "stochastic/ProbDistr.h"
+#include "templates/SetOfNo.h"
+
+namespace {
+
+using ProbDistrRegistry = Registry<ProbDistr, ProbDistr_prm>;
+
+const ProbDistrRegistry& probDistrRegistry() {
+  static const ProbDistrRegistry table{
+      ProbDistrRegistry::lineWithoutEmpty<NormalDistr>("NormalDistr"),
+      ProbDistrRegistry::lineWithoutEmpty<LogNormalDistr>("LogNormalDistr"),
+      ProbDistrRegistry::lineWithoutEmpty<UniformDistr>("UniformDistr"),
+      ProbDistrRegistry::lineWithoutEmpty<DetermDistr>("DetermDistr")};
+  return table;
+}
+
+std::string trimmed(const std::string& s) {
+  const char* blanks = " \t\r\n";
+  const std::size_t a = s.find_first_not_of(blanks);
+  if (a == std::string::npos)
+    return "";
+  return s.substr(a, s.find_last_not_of(blanks) - a + 1);
+}
+
+// The name with "Distr" appended when it lacks it.
+String withDistr(const String& name) {
+  const std::string n = name.c_str();
+  return n.find("Distr") == std::string::npos ? String((n + "Distr").c_str()) : name;
+}
+
+// The list without the blanks beside its delimiters ("( 1, 0.5 )" becomes "(1,0.5)"); a blank
+// between two numbers stays and is refused by the number reader.
+std::string withoutBlanks(const std::string& list) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!blank(list[i])) {
+      out += list[i];
+      continue;
+    }
+    std::size_t j = i;
+    while (j < list.size() && blank(list[j]))
+      ++j;
+    const bool afterDelimiter =
+        out.empty() || std::string("(,[:").find(out.back()) != std::string::npos;
+    const bool beforeDelimiter =
+        j == list.size() || std::string(",)]:").find(list[j]) != std::string::npos;
+    if (!afterDelimiter && !beforeDelimiter)
+      out += ' ';
+    i = j - 1;
+  }
+  return out;
+}
+
+} // namespace
+
+ProbDistr_prm::ProbDistr_prm() : names(probDistrRegistry().names()) {}
+
+ProbDistr_prm::ProbDistr_prm(const ProbDistr_prm& p)
+    : HandleId(), PrmFamily<ProbDistr_prm>(), classname(p.classname) {
+  parameters.redim(p.parameters.size());
+  for (int i = 1; i <= p.parameters.size(); ++i)
+    parameters(i) = p.parameters(i);
+}
+
+ProbDistr_prm& ProbDistr_prm::operator=(const ProbDistr_prm& p) {
+  if (this != &p) {
+    classname = p.classname;
+    parameters.redim(p.parameters.size());
+    for (int i = 1; i <= p.parameters.size(); ++i)
+      parameters(i) = p.parameters(i);
+  }
+  return *this;
+}
+
+ProbDistr_prm::~ProbDistr_prm() = default;
+
+ProbDistr_prm* ProbDistr_prm::clone() const {
+  return new ProbDistr_prm();
+}
+
+ProbDistr* ProbDistr_prm::create() const {
+  classname = withDistr(classname);
+  return probDistrRegistry().create(
+      *this, classname.c_str(), "ProbDistr_prm::create",
+      "distribution \"%s\" is not in ProbDistr hierarchy                 \nYou must choose among "
+      "\"NormalDistr\", \"UniformDistr\",                 \n\"LogNormalDistr\" etc.");
+}
+
+double ProbDistr_prm::operator()(int i) const {
+  if (i < 1 || i > parameters.size()) {
+    errorFP("ProbDistr_prm::operator", "index %d out of bounds [1:%d]", i, parameters.size());
+    return -99999;
+  }
+  return parameters(i);
+}
+
+void ProbDistr_prm::scan(Is is) {
+  std::string spec;
+  for (char c; is->get(c);) {
+    spec += c;
+    if (c == ')')
+      break;
+  }
+  text = spec.c_str();
+  const std::size_t open = spec.find('(');
+  classname = withDistr(String(trimmed(spec.substr(0, open)).c_str()));
+
+  SetOfNo_double numbers;
+  if (open != std::string::npos) {
+    std::string list = withoutBlanks(spec.substr(open));
+    if (list.back() != ')')
+      list += ')'; // the input ended inside the list
+    numbers.scan(Is(new Is_String(String(list.c_str()))), '(', ',', ')');
+  }
+  parameters.redim(numbers.getNoMembers());
+  for (int i = 1; i <= numbers.getNoMembers(); ++i)
+    parameters(i) = numbers(i);
+  if (numbers.getNoMembers() == 0) {
+    fatalerrorFP("ProbDistr_prm::scan", "No parameters for the distribution \"%s\"",
+                 classname.c_str());
+    return;
+  }
+
+  const std::string name = classname.c_str();
+  const int n = parameters.size();
+  if ((name == "UniformDistr" || name == "NormalDistr" || name == "LogNormalDistr") && n != 2)
+    errorFP("ProbDistr_prm::scan", "%s expects 2 parameters", classname.c_str());
+  else if (name == "DetermDistr" && n != 1)
+    errorFP("ProbDistr_prm::scan", "%s expects 1 parameter", classname.c_str());
+}
+
+void ProbDistr_prm::print(Os os) const {
+  os << classname.c_str() << "(";
+  for (int i = 1; i <= parameters.size(); ++i) {
+    if (i > 1)
+      os << ",";
+    os << parameters(i);
+  }
+  os << ") ";
+  os->flush();
+}
+
+String ProbDistr_prm::print() const {
+  Os os(String(""));
+  print(os);
+  return os.getString();
+}
+
+Is& operator>>(Is& is, ProbDistr_prm& p) {
+  p.scan(is);
+  return is;
+}
+
+Os& operator<<(Os& os, const ProbDistr_prm& p) {
+  p.print(os);
+  return os;
+}
