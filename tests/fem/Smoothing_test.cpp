@@ -106,6 +106,15 @@ TEST_F(SmoothingTest, MassMatrixIsMadeOncePerGrid) {
   EXPECT_FALSE(m.make(sim, a));
   EXPECT_TRUE(m.make(sim, b));
   EXPECT_EQ(m.matrix->size(), 25);
+  // Another grid with as many nodes (the unit square stretched to [0,2]x[0,1]) gets its own
+  // masses: twice those of the unit square.
+  GridFE wide(b);
+  for (int n = 1; n <= wide.getNoNodes(); ++n)
+    wide.putCoor(2 * b.getCoor(n, 1), n, 1);
+  const double unit = (*m.matrix)(13);
+  EXPECT_TRUE(m.make(sim, wide));
+  EXPECT_NEAR((*m.matrix)(13), 2 * unit, 1e-14);
+  EXPECT_TRUE(m.make(sim, b));
   EXPECT_FALSE(m.matrix->factorized());
   Vec_double x(25);
   x.fill(1.0);
