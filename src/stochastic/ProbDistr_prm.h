@@ -19,7 +19,7 @@ using Handle_ProbDistr_prm = Handle<ProbDistr_prm>;
 class ProbDistr_prm : public HandleId, public PrmFamily<ProbDistr_prm> {
 protected:
   StringList names;
-  String text; // the specification last read by scan
+  String text; // the distribution text last read by scan
 
 public:
   static constexpr const char* prmName = "ProbDistr_prm";
