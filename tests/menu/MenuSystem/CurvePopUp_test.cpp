@@ -1,6 +1,7 @@
 // Curves shown at once by outside plotting programs: command files and argument vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,7 +48,9 @@ TEST(CurvePopUp, EachProgramGetsItsCommandFileAndArguments) {
   EXPECT_EQ(readFile(".ttt-plotmtv"),
             "$DATA=CURVE2D\n% toplabel=\"residual\"\n% comment=\"\"\n\n1 2\n2 4\n");
   CurvePlot::popUpPlot(String("-c"), "xmgr", "300x200", "t", "c", "");
-  const auto lines = rec.waitFor(3);
+  // The programs run in the background: they record in any order.
+  auto lines = rec.waitFor(3);
+  std::sort(lines.begin(), lines.end());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "gnuplot\t-geometry\t600x400+0+0\t.ttt-gnuplot");
   EXPECT_EQ(lines[1], "plotmtv\t-geom\t600x400+10-20\t.ttt-plotmtv");
