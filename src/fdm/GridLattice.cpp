@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/indexset/IndexSetText.h"
 #include "templates/SetOfNo.h"
 #include "templates/VecSimplest.templates.h"
 
@@ -108,21 +109,11 @@ void GridLattice::print(Os os) const {
   os->resetFormat();
 }
 
-namespace {
-// Skips through c; false when the input ended first.
-bool skipTo(Is& is, char c) {
-  for (char x; is->get(x);)
-    if (x == c)
-      return true;
-  return false;
-}
-} // namespace
-
 void GridLattice::scan(Is is) {
   const char* where = "GridLattice::scan";
   is->setFormat(ASCII);
   int d = 0;
-  if (skipTo(is, '='))
+  if (indexset_text::skipTo(is, '='))
     is >> d;
   // The extents and index ranges are read before anything is sized by the dimension given.
   std::vector<double> lo, hi;
@@ -130,18 +121,20 @@ void GridLattice::scan(Is is) {
   bool complete = d >= 1;
   for (int i = 1; complete && i <= d; ++i) {
     double a = 0, b = 0;
-    complete = skipTo(is, '[') && is->get(a) && skipTo(is, ',') && is->get(b);
+    complete = indexset_text::skipTo(is, '[') && is->get(a) && indexset_text::skipTo(is, ',') &&
+               is->get(b);
     lo.push_back(a);
     hi.push_back(b);
   }
   for (int i = 1; complete && i <= d; ++i) {
     int a = 0, b = 0;
-    complete = skipTo(is, '[') && is->get(a) && skipTo(is, ':') && is->get(b);
+    complete = indexset_text::skipTo(is, '[') && is->get(a) && indexset_text::skipTo(is, ':') &&
+               is->get(b);
     first.push_back(a);
     last.push_back(b);
   }
   if (complete)
-    skipTo(is, ']');
+    indexset_text::skipTo(is, ']');
   long long points = 1;
   for (int i = 0; complete && i < d; ++i) {
     if (last[i] < first[i]) {
@@ -179,7 +172,7 @@ void GridLattice::scan(Is is) {
       break;
     if (c == 's') {
       String word;
-      if (skipTo(is, '='))
+      if (indexset_text::skipTo(is, '='))
         is->get(word);
       nonuniform = word == "NONUNIFORM" || word == "nonuniform";
       break;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "fem/GridFE.h"
-
-namespace {
-constexpr double pi = 3.141592653589793;
-} // namespace
 
 bool ToolsElmT3n2D::ok() const {
   if (!grid) {
@@ -122,7 +119,7 @@ double ToolsElmT3n2D::qualityMeasure(int q) const {
   case 2:
     return 4 * det * det / (l1() * l2() * l3() * (l1() + l2() + l3()));
   case 3:
-    return (pi - std::max({angle1(), angle2(), angle3()})) * 0.4774648292756859;
+    return (std::numbers::pi - std::max({angle1(), angle2(), angle3()})) * 0.4774648292756859;
   case 4:
     return det * 3.4641016151377544 / (l1sq() + l2sq() + l3sq());
   default:

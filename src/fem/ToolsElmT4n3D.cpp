@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "fem/GridFE.h"
 
 namespace {
-constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = 2 * std::numbers::pi;
 
 void cross(const double* a, const double* b, double* c) {
   c[0] = a[1] * b[2] - a[2] * b[1];
@@ -101,7 +101,7 @@ double ToolsElmT4n3D::dihedralAngle(int m) const {
     return -99999;
   }
   const int j = edgePairs[m - 1][0], k = edgePairs[m - 1][1];
-  return pi - std::acos(dot(j, k) / std::sqrt(dot(j, j) * dot(k, k)));
+  return std::numbers::pi - std::acos(dot(j, k) / std::sqrt(dot(j, j) * dot(k, k)));
 }
 
 double ToolsElmT4n3D::solidAngle(int v) const {
@@ -110,7 +110,7 @@ double ToolsElmT4n3D::solidAngle(int v) const {
     return -99999;
   }
   const int* m = vertexEdges[v - 1];
-  return dihedralAngle(m[0]) + dihedralAngle(m[1]) + dihedralAngle(m[2]) - pi;
+  return dihedralAngle(m[0]) + dihedralAngle(m[1]) + dihedralAngle(m[2]) - std::numbers::pi;
 }
 
 void ToolsElmT4n3D::gradientSolidAngles(double* s) const {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "la/indexset/IndexSetText.h"
 
 void GridScatPt::redim(int nsd_, int npoints_) {
   scaled = false;
@@ -79,16 +80,6 @@ void GridScatPt::print(Os os) const {
   os->flush();
 }
 
-namespace {
-// Skips through c; false when the input ended first.
-bool skipTo(Is& is, char c) {
-  for (char x; is->get(x);)
-    if (x == c)
-      return true;
-  return false;
-}
-} // namespace
-
 bool GridScatPt::readNumber(Is& is, double& v) {
   is->eat(" \t\r\n");
   if (is->eof())
@@ -110,7 +101,8 @@ bool GridScatPt::readPoint(Is& is, Ptv0ddouble& x) {
 void GridScatPt::scan(Is is) {
   const char* where = "GridScatPt::scan";
   int dims = 0, count = 0;
-  if (!skipTo(is, '=') || !is->get(dims) || !skipTo(is, '=') || !is->get(count)) {
+  if (!indexset_text::skipTo(is, '=') || !is->get(dims) || !indexset_text::skipTo(is, '=') ||
+      !is->get(count)) {
     errorFP(where, "expected \"d=<dimensions> n=<points>\"");
     return;
   }

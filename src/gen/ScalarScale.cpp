@@ -7,7 +7,6 @@
 #include "menu/MenuSystem/MenuSystem.h"
 
 namespace {
-const char* const scaleHelp = "scaling: x := factor * (x - reference)";
 const char* const illegalAttach = "You have already called\nattach(%s) and the present call is "
                                   "illegal.";
 } // namespace
@@ -97,10 +96,10 @@ void ScalarScale::unscale() {
 
 void ScalarScale::defineStatic(const char* name, MenuSystem& menu, int level) {
   const char* n = name ? name : "";
-  menu.addItem(level, aform("%s scale factor", n), aform("%s_scale_factor", n), scaleHelp, "1",
-               "R1");
-  menu.addItem(level, aform("%s scale reference", n), aform("%s_scale_reference", n), scaleHelp,
-               "0", "R1");
+  menu.addItem(level, aform("%s scale factor", n), aform("%s_scale_factor", n),
+               ScalarScale::menuHelp, "1", "R1");
+  menu.addItem(level, aform("%s scale reference", n), aform("%s_scale_reference", n),
+               ScalarScale::menuHelp, "0", "R1");
 }
 
 bool ScalarScale::nameOk(const char* where) const {

@@ -12,6 +12,9 @@ class Vec_double;
 
 class ScalarScale : public HandleId {
 public:
+  // The help text of the scale menu items (also those of SpaceTimeScale).
+  static constexpr const char* menuHelp = "scaling: x := factor * (x - reference)";
+
   explicit ScalarScale(const char* quantityName = nullptr);
   ~ScalarScale() override = default;
   // Copies factor and reference; the copy is unscaled and keeps its own attachment and name.

@@ -4,11 +4,8 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "gen/ScalarScale.h"
 #include "menu/MenuSystem/MenuSystem.h"
-
-namespace {
-const char* const scaleHelp = "scaling: x := factor * (x - reference)";
-} // namespace
 
 SpaceTimeScale::SpaceTimeScale(int nsd) {
   spaceFactors.pureRedim(nsd > 0 ? nsd : 0);
@@ -48,10 +45,13 @@ bool SpaceTimeScale::defaultScale() const {
 }
 
 void SpaceTimeScale::defineStatic(MenuSystem& menu, int level) {
-  menu.addItem(level, "grid scale factor", "grid_scale_factor", scaleHelp, "1 1 1", "S");
-  menu.addItem(level, "grid scale reference", "grid_scale_reference", scaleHelp, "0 0 0", "S");
-  menu.addItem(level, "time scale factor", "time_scale_factor", scaleHelp, "1", "R1");
-  menu.addItem(level, "time scale reference", "time_scale_reference", scaleHelp, "0", "R1");
+  menu.addItem(level, "grid scale factor", "grid_scale_factor", ScalarScale::menuHelp, "1 1 1",
+               "S");
+  menu.addItem(level, "grid scale reference", "grid_scale_reference", ScalarScale::menuHelp,
+               "0 0 0", "S");
+  menu.addItem(level, "time scale factor", "time_scale_factor", ScalarScale::menuHelp, "1", "R1");
+  menu.addItem(level, "time scale reference", "time_scale_reference", ScalarScale::menuHelp, "0",
+               "R1");
 }
 
 void SpaceTimeScale::scan(MenuSystem& menu) {

@@ -471,11 +471,6 @@ RelaxArgs bandArgs(const MatBand_double& A, const char* location, Vector_double&
   return qv::la::relaxArgs(A, location, out, in, rhs, distinct, mode);
 }
 
-bool transposes(TransposeMode t) {
-  double (*f)(const double&) = nullptr;
-  return select_tpmode(t, f);
-}
-
 } // namespace
 
 void MatBand_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,

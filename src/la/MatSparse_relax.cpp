@@ -18,11 +18,6 @@ inline double* raw(const Vec_double& v) {
   return const_cast<double*>(v.getPtr1());
 }
 
-bool transposes(TransposeMode t) {
-  double (*f)(const double&) = nullptr;
-  return select_tpmode(t, f);
-}
-
 // Forward weighted (or Gauss-Seidel) sweep for A: lower entries from x, upper from y.
 void sweepForward(const Rows& r, const double* a, double* x, const double* y, const double* b,
                   double omega, bool gs) {

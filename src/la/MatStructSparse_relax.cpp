@@ -12,11 +12,6 @@
 
 namespace {
 
-bool transposes(TransposeMode t) {
-  double (*f)(const double&) = nullptr;
-  return select_tpmode(t, f);
-}
-
 // Raw view: row i, diagonal k is a[(i-1)*nd + k] with k one-based; off[k] the offset.
 struct Diags {
   int n, nd, d;

@@ -521,11 +521,6 @@ RelaxArgs triArgs(const MatTri_double& A, const char* location, Vector_double& o
   return qv::la::relaxArgs(A, location, out, in, rhs, false, qv::la::RelaxReports::FactorizedFirst);
 }
 
-bool transposes(TransposeMode t) {
-  double (*f)(const double&) = nullptr;
-  return select_tpmode(t, f);
-}
-
 } // namespace
 
 void MatTri_double::Jacobi1it(Vector_double& xnew, const Vector_double& xold,

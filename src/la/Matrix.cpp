@@ -208,4 +208,9 @@ bool select_tpmode(TransposeMode t, double (*&f)(const double&)) {
   return t == TRANSPOSED || t == CONJ_TRANSPOSED;
 }
 
+bool transposes(TransposeMode t) {
+  double (*f)(const double&) = nullptr;
+  return select_tpmode(t, f);
+}
+
 template class MatSimplest<HandleT_Matrixdouble>;

@@ -157,6 +157,8 @@ double identity(const double& v);
 double conjugate(const double& v);
 // True when t transposes; f becomes conjugate for CONJ_TRANSPOSED, identity otherwise.
 bool select_tpmode(TransposeMode t, double (*&f)(const double&));
+// True when t transposes.
+bool transposes(TransposeMode t);
 
 extern template class MatSimplest<HandleT_Matrixdouble>;
 using MatSimplest_HandleT_Matrixdouble = MatSimplest<HandleT_Matrixdouble>;

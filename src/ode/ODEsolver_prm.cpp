@@ -13,12 +13,12 @@
 
 namespace {
 
-using Maker = ODEsolver* (*)(ODEsolver_prm&);
+using ODEsolverMaker = ODEsolver* (*)(ODEsolver_prm&);
 template <class S> ODEsolver* make(ODEsolver_prm& prm) {
   return new S(prm);
 }
 
-const OdeFamilyEntry<Maker> solvers[] = {
+const OdeFamilyEntry<ODEsolverMaker> solvers[] = {
     {"Euler1", make<Euler1>},
     {"Euler2", make<Euler2>},
     {"RungeKutta23", make<RungeKutta23>},

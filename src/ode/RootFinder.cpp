@@ -82,11 +82,11 @@ double RegulaFalsi::rootfind(ODEsolver& solver, int i) {
 }
 
 namespace {
-using Maker = RootFinder* (*)();
+using RootFinderMaker = RootFinder* (*)();
 template <class R> RootFinder* make() {
   return new R();
 }
-const OdeFamilyEntry<Maker> rootFinders[] = {
+const OdeFamilyEntry<RootFinderMaker> rootFinders[] = {
     {"Bisection", make<Bisection>},
     {"RegulaFalsi", make<RegulaFalsi>},
 };
