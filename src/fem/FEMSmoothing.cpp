@@ -23,7 +23,7 @@ namespace {
 const char* not_ok_target = "smooth_field is not ok - create it with a constructor/redim\nfunction "
                             "that takes a GridFE& argument.";
 
-bool masterProcess() {
+bool isMasterProcess() {
   return !proc_manager.ok() || proc_manager->master();
 }
 
@@ -156,7 +156,7 @@ void FEM::smoothFields(FieldsFE& result, const FieldsFEatItgPt& v, Smoothing_typ
       smoothField(result(c), sf, -99999);
     }
   }
-  if (masterProcess()) {
+  if (isMasterProcess()) {
     Os log(logfile_name, APPEND);
     log << " (smoothing of fields)\n";
     log->close();
