@@ -17,6 +17,7 @@
 #include "gen/FieldsWithPtValues.h"
 #include "multilevel/ErrorNormsLoops.h"
 
+using errornorms::distance;
 using errornorms::Sums;
 
 namespace {
@@ -52,13 +53,6 @@ void pointLoop(FE& fe, ElmItgRules& rules, int count, bool one_type, AtPoint at_
       at_point();
     }
   }
-}
-
-double distance(const Ptv0ddouble& a, const Ptv0ddouble& b) {
-  double s = 0;
-  for (int i = 1; i <= std::min(a.n, b.n); ++i)
-    s += (a(i) - b(i)) * (a(i) - b(i));
-  return std::sqrt(s);
 }
 
 // The energy sum set to 0 when one is asked for; whether it can be computed (a simulator must

@@ -13,16 +13,10 @@
 #include "multilevel/ErrorNorms.h"
 #include "multilevel/ErrorNormsLoops.h"
 
+using errornorms::distance;
 using errornorms::Sums;
 
 namespace {
-
-double distance(const Ptv0ddouble& a, const Ptv0ddouble& b) {
-  double s = 0;
-  for (int i = 1; i <= std::min(a.n, b.n); ++i)
-    s += (a(i) - b(i)) * (a(i) - b(i));
-  return std::sqrt(s);
-}
 
 // Two finite-element fields hold their values node for node: the same grid counts and the same
 // number of values.

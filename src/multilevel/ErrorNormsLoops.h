@@ -2,7 +2,10 @@
 // integrals or as means over samples.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+
+#include "templates/Ptv.h"
 
 namespace errornorms {
 
@@ -27,5 +30,13 @@ struct Sums {
     Linf = max;
   }
 };
+
+// Euclidean distance of two points over the directions both have.
+inline double distance(const Ptv0ddouble& a, const Ptv0ddouble& b) {
+  double s = 0;
+  for (int i = 1; i <= std::min(a.n, b.n); ++i)
+    s += (a(i) - b(i)) * (a(i) - b(i));
+  return std::sqrt(s);
+}
 
 } // namespace errornorms
