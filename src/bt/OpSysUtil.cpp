@@ -458,3 +458,8 @@ int get_from_path(char* dir, const char* program) {
 }
 
 void qvfflush() {}
+
+double OpSysUtil::physicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? double(pages) * double(size) : 0.0;
+}

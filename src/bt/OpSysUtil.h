@@ -52,6 +52,8 @@ public:
   static String getCurrMachinetype();
   static String getCurrProgPath();
   static void getCurrProgData(String& path, String& size, String& date);
+  // The bytes of main memory of this machine (0 when the system does not tell).
+  static double physicalMemory();
 
   [[noreturn]] static void exitProcess(int status);
   [[noreturn]] static void abortProcess();

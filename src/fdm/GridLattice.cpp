@@ -143,7 +143,17 @@ void GridLattice::scan(Is is) {
       is->resetFormat();
       return;
     }
-    points *= static_cast<long long>(last[i]) - first[i] + 1;
+    // The coordinates of a direction are stored: a few bytes of text may not ask for gigabytes.
+    const long long inDirection = static_cast<long long>(last[i]) - first[i] + 1;
+    if (inDirection > maxTextPointsPerDirection) {
+      errorFP(where,
+              "direction %d of the lattice has %lld points, more than the %d a lattice text may "
+              "give; it is not read",
+              i + 1, inDirection, maxTextPointsPerDirection);
+      is->resetFormat();
+      return;
+    }
+    points *= inDirection;
     if (points > INT_MAX) {
       errorFP(where, "the lattice has more than %d points; it is not read", INT_MAX);
       is->resetFormat();
@@ -183,7 +193,7 @@ void GridLattice::scan(Is is) {
   if (uniform) {
     initUniformCoordinates();
   } else {
-    initNonUniformCoordinates();
+    // Each direction's list is read before its coordinates are sized.
     SetOfNo_double list(10);
     for (int i = 1; i <= nsd; ++i) {
       list.scan(is, '\0', ' ', ';');
@@ -200,6 +210,7 @@ void GridLattice::scan(Is is) {
         fillUniform(i);
         continue;
       }
+      coords(i).redim(n);
       for (int k = 1; k <= n; ++k)
         coords(i)(k) = list(k);
     }

@@ -22,6 +22,8 @@ public:
   enum Gridtype { UNIFORM = 0, NONUNIFORM = 1 };
   // The point set of a staggered lattice: 0 the scalar points, 1..3 the vector components.
   enum Component { NONE = -1, SCALAR = 0, VECTOR1 = 1, VECTOR2 = 2, VECTOR3 = 3 };
+  // The most points one direction of a lattice text may ask for (its coordinates are stored).
+  static constexpr int maxTextPointsPerDirection = 1 << 24;
 
   explicit GridLattice(int nsd = 1, int type = UNIFORM);
   GridLattice(const GridLattice&) = delete;

@@ -1,5 +1,7 @@
 #include "fem/ElmDef_prm.h"
 
+#include <climits>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Registry.h"
@@ -98,6 +100,17 @@ ElmDef_prm::ElmDef_prm() {
 
 int ElmDef_prm::noElementTypes() {
   return elmRegistry().size();
+}
+
+long long ElmDef_prm::nodesInDimension(const String& name, int nsd) {
+  const ElmRegistry& r = elmRegistry();
+  const int order = r.position(name.c_str()) - r.position("ElmTensorProd1") + 1;
+  if (r.position(name.c_str()) == 0 || order < 1 || order > 5)
+    return 0;
+  long long n = 1;
+  for (int d = 1; d <= nsd && n <= INT_MAX; ++d)
+    n *= order + 1;
+  return n;
 }
 
 ElmDef* ElmDef_prm::create() const {

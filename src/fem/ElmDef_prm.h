@@ -42,6 +42,10 @@ public:
   int getElmTypeFromName(const char* name) const;
   // The number of element types in the list.
   static int noElementTypes();
+  // The nodes of an element of the named type in nsd dimensions when their number grows with
+  // nsd (ElmTensorProd1..5: (order+1)^nsd), known before the element is built; 0 for the
+  // other types.
+  static long long nodesInDimension(const String& name, int nsd);
 
   int nsd = 1;
   int type = 0;

@@ -1,5 +1,6 @@
 #include "fem/ElmItgRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -353,8 +354,11 @@ void ElmItgRules::setDirOrder(const ElmDef& e) {
   }
   dirOrder_.redim(nsd);
   const Ptv0dint order = e.getOrder();
+  // The relative order is a menu answer: kept within the range the sum can hold (the rules
+  // themselves refuse every order beyond their tables).
   for (int k = 1; k <= nsd; ++k)
-    dirOrder_(k) = order(k) + relativeOrders_(k) + 1;
+    dirOrder_(k) = static_cast<int>(std::clamp<long long>(
+        static_cast<long long>(order(k)) + relativeOrders_(k) + 1, -1000000, 1000000));
 }
 
 bool ElmItgRules::refill(ElmDef& e) {

@@ -16,26 +16,21 @@ void FieldFE::scan(Is is) {
     fatalerrorFP(where("scan(Is)").c_str(), "scan can only handle isoparametric elements");
     return;
   }
-  if (!mesh.ok()) {
-    Handle_GridFE g(new GridFE());
-    g->scan(is);
-    if (g->getNoNodes() == 0)
-      return; // the grid reader has reported
-    reallocate(g.getRef(), nullptr, nullptr, fieldname.c_str());
-  } else {
-    mesh->scan(is);
-    if (!compatible(mesh.getRef()))
-      reallocate(mesh.getRef(), nullptr, nullptr, fieldname.c_str());
-  }
-  invalidate();
+  // The grid and the values are read into new objects; the field takes them only when both were
+  // read, so a refused text leaves the field (and a grid it shares with other fields) alone.
+  Handle_GridFE g(new GridFE());
+  g->scan(is);
+  if (g->getNoNodes() == 0)
+    return; // the grid reader has reported
   Vec_double read;
   read.Vec_double::scan(is);
-  if (read.size() != getNoValues()) {
+  if (read.size() != g->getNoNodes()) {
     errorFP(where("scan(Is)").c_str(),
-            "%d values were read for the %d nodes of the grid; the values are not changed",
-            read.size(), getNoValues());
+            "%d values were read for the %d nodes of the grid; the field is not changed",
+            read.size(), g->getNoNodes());
     return;
   }
+  reallocate(g.getRef(), nullptr, nullptr, fieldname.c_str());
   *nodal_values = read;
 }
 

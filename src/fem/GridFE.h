@@ -251,6 +251,10 @@ private:
   struct FileBody;
   bool scanAscii(Is is, const FileHeader& h, FileBody& b) const;
   bool scanBinary(Is is, const FileHeader& h, FileBody& b) const;
+  // The nodes of an element of the named type in a grid of the file's dimension; 0 after a
+  // report when the type is unknown, has more dimensions than the grid or more nodes than the
+  // file's largest element (known before a type that grows with the dimension is built).
+  int fileElmNodes(const String& type, const FileHeader& h) const;
   void commitFile(const FileHeader& h, FileBody& b);
   // The element definitions created so far, by type name and dimension.
   struct ElmDefEntry {

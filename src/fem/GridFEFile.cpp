@@ -11,6 +11,7 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "fem/ElmDef.h"
+#include "fem/ElmDef_prm.h"
 #include "fem/GridFE.h"
 #include "la/indexset/IndexSetText.h"
 
@@ -366,8 +367,12 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
     if (!readWord(is, type))
       return false;
     auto found = nodesOfType.find(type.c_str());
-    if (found == nodesOfType.end())
-      found = nodesOfType.emplace(type.c_str(), elmDef(type, nsdp).getNoGeomtFunc()).first;
+    if (found == nodesOfType.end()) {
+      const int nodes = fileElmNodes(type, h);
+      if (nodes == 0)
+        return false;
+      found = nodesOfType.emplace(type.c_str(), nodes).first;
+    }
     const int k = found->second;
     if (!readNumber(is, material))
       return false;
@@ -451,6 +456,16 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
       return false;
     if (fileNne != nne)
       errorFP(where, "the binary body has %d nodes per element, the header %d", fileNne, nne);
+    const int k = fileElmNodes(b.commonType, h);
+    if (k == 0)
+      return false;
+    if (k != nne) {
+      errorFP(where,
+              "the element type %s has %d nodes, the header %d nodes per element; the grid is "
+              "not read",
+              b.commonType.c_str(), k, nne);
+      return false;
+    }
     if (h.nbind > 0) {
       b.names.scan(is);
       b.bodyNames = true;
@@ -500,8 +515,20 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
       if (on == 1)
         b.marks.emplace_back(n, i);
     }
+  std::vector<int> nodesOfType;
+  for (int t = 1; nne == 0 && t <= b.typeNames.size(); ++t) {
+    nodesOfType.push_back(fileElmNodes(b.typeNames(t), h));
+    if (nodesOfType.back() == 0)
+      return false;
+  }
   for (int e = 1; e <= h.nel; ++e) {
     const int k = nne != 0 ? nne : b.nneAll(e);
+    if (nne == 0 &&
+        k != nodesOfType[static_cast<size_t>(b.typeIds[static_cast<size_t>(e - 1)] - 1)]) {
+      errorFP(where, "element %d of type %s has %d nodes in the binary body; the grid is not read",
+              e, b.typeNames(b.typeIds[static_cast<size_t>(e - 1)]).c_str(), k);
+      return false;
+    }
     if (k < 0 || k > h.maxnne) {
       errorFP(where, "element %d has %d nodes, the connectivity %d columns; the grid is not read",
               e, k, h.maxnne);
@@ -517,6 +544,37 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
       }
   }
   return true;
+}
+
+int GridFE::fileElmNodes(const String& type, const FileHeader& h) const {
+  if (h.nsd < 1) {
+    errorFP(scanWhere, "a grid of %d space dimensions has no elements; the grid is not read",
+            h.nsd);
+    return 0;
+  }
+  if (!knownElmType(type)) {
+    errorFP(scanWhere,
+            "the grid file names the element type \"%s\", which is not an element "
+            "type; the grid is not read",
+            type.c_str());
+    return 0;
+  }
+  const long long grown = ElmDef_prm::nodesInDimension(type, h.nsd);
+  if (grown > h.maxnne) {
+    errorFP(scanWhere,
+            "the element type %s has %lld nodes in %d dimensions, more than the %d of the "
+            "file's largest element; the grid is not read",
+            type.c_str(), grown, h.nsd, h.maxnne);
+    return 0;
+  }
+  const ElmDef& def = elmDef(type, h.nsd);
+  if (def.getNoSpaceDim() > h.nsd) {
+    errorFP(scanWhere,
+            "the element type %s has %d space dimensions, the grid %d; the grid is not read",
+            type.c_str(), def.getNoSpaceDim(), h.nsd);
+    return 0;
+  }
+  return def.getNoGeomtFunc();
 }
 
 void GridFE::commitFile(const FileHeader& h, FileBody& b) {

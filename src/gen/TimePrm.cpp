@@ -123,7 +123,11 @@ void TimePrm::scan(Is is) {
   } else {
     grading.redim(1);
     grading(1) = 1;
-    is >> dt;
+    if (!is->get(dt)) {
+      refuse("the time step dt is not a finite number");
+      is->resetFormat();
+      return;
+    }
     if (dt == 0) {
       isStationary = true;
     } else {
@@ -134,11 +138,11 @@ void TimePrm::scan(Is is) {
       }
       isStationary = false;
       is->ignore('[');
-      is >> startTime;
+      const bool start = is->get(startTime);
       is->ignore(',');
-      is >> stopTime;
+      const bool stop = start && is->get(stopTime);
       is->ignore(']');
-      if (!std::isfinite(startTime) || !std::isfinite(stopTime)) {
+      if (!stop || !std::isfinite(startTime) || !std::isfinite(stopTime)) {
         refuse("the time interval is not given by finite numbers");
         is->resetFormat();
         return;

@@ -517,12 +517,17 @@ void MatBand_double::printAscii(Os os, const char* name) const {
   print(os, name, 3);
 }
 
-// The header line of print, then the stored array; the array is allocated only when its data
-// has been read (or by the dense array's own header in the labelled and binary forms).
+// The header line of print, then the stored array. Everything is read before the matrix is
+// touched: a refused text leaves the matrix as it was, and storage is allocated only for entries
+// that were read (or by the dense array's own header in the labelled and binary forms).
 void MatBand_double::scan(Is is) {
-  int n = 0, m = 0, b = 0, symmetric = 0, pivoting = 0;
-  is >> n >> m >> b >> symmetric >> pivoting;
   const char* location = "MatBand(Type)::scan";
+  int n = 0, m = 0, b = 0, symmetric = 0, pivoting = 0;
+  if (!is->get(n) || !is->get(m) || !is->get(b) || !is->get(symmetric) || !is->get(pivoting)) {
+    errorFP(location, "the header line (rows, columns, bandwidth, symmetric storage, pivoting) "
+                      "cannot be read; the matrix is not changed");
+    return;
+  }
   if (n < 0 || m < 0 || b < 0 || b > (1 << 28)) {
     errorFP(location, "Illegal band matrix: %d x %d, bandwidth %d", n, m, b);
     return;
@@ -536,31 +541,40 @@ void MatBand_double::scan(Is is) {
     is->putback(c);
   }
   if (c == '[' || c == '@') {
-    Mat_double::scan(is);
-    if (rows() != n || columns() != w) {
-      errorFP(location, "stored array of %d x %d entries, a band of %d x %lld expected", rows(),
-              columns(), n, w);
-      redimBand(0, 0, 0, false, false, location);
+    Mat_double stored;
+    stored.scan(is);
+    if (stored.rows() != n || stored.columns() != w) {
+      errorFP(location, "stored array of %d x %d entries, a band of %d x %lld expected",
+              stored.rows(), stored.columns(), n, w);
       return;
     }
     redimBand(n, m, b, symmetric != 0, pivoting != 0, "MatBand(Type)::redim");
+    if (n > 0 && w > 0)
+      std::copy(stored.startOfAlloc(), stored.startOfAlloc() + n * w, startOfAlloc());
     return;
   }
   std::vector<double> values;
   const long long count = n * w;
-  while (static_cast<long long>(values.size()) < count && !is->eof()) {
+  while (static_cast<long long>(values.size()) < count) {
+    is->eat(" \n\r\t");
+    if (is->eof()) {
+      errorFP(location,
+              "the data end after %d of the %lld stored entries; the matrix is not changed",
+              int(values.size()), count);
+      return;
+    }
     double v = 0.0;
-    is >> v;
+    if (!is->get(v)) {
+      errorFP(location,
+              "entry %d of the %lld stored entries is not a number; the matrix is not changed",
+              int(values.size()) + 1, count);
+      return;
+    }
     values.push_back(v);
   }
-  if (static_cast<long long>(values.size()) < count) {
-    errorFP(location, "the data end after %d of the %lld stored entries", int(values.size()),
-            count);
-    redimBand(0, 0, 0, false, false, location);
-    return;
-  }
   redimBand(n, m, b, symmetric != 0, pivoting != 0, "MatBand(Type)::redim");
-  std::copy(values.begin(), values.end(), startOfAlloc());
+  if (count > 0)
+    std::copy(values.begin(), values.end(), startOfAlloc());
 }
 
 Os& operator<<(Os& os, const MatBand_double& A) {

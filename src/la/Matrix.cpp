@@ -138,6 +138,12 @@ void Matrix_double::save(const char* file, const char* name) const {
   qv::la::closeMatlabScript(os);
 }
 
+namespace {
+// The positions a dense matrix loaded from a Matlab script may have without entries of the file
+// behind them (128 MB of zeros).
+constexpr long long maxUnbackedDensePositions = 1LL << 24;
+} // namespace
+
 void Matrix_double::load(const char* file, const char* /*name*/) {
   Is is = qv::la::openMatlabInput(file);
   int nrows = 0, ncols = 0, nent = 0;
@@ -188,6 +194,22 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   for (int k = 1; k <= keep; ++k) {
     rows(k) = positions[std::size_t(k - 1)].first;
     cols(k) = positions[std::size_t(k - 1)].second;
+  }
+  // A dense matrix stores every position: beyond a size any file may ask for, its positions must
+  // be backed by entries of the file, as the sparse forms store only what the file holds.
+  if (cast2Mat_double() && !cast2MatBand_double()) {
+    long long m = nrows, n = ncols;
+    for (const Entry& e : entries) {
+      m = std::max<long long>(m, e.row);
+      n = std::max<long long>(n, e.col);
+    }
+    if (m * n > maxUnbackedDensePositions && m * n > static_cast<long long>(entries.size())) {
+      errorFP("Matrix(Type):: load",
+              "a dense %lld x %lld matrix from %d entries: the file does not back its %lld "
+              "positions (load it into a sparse matrix); the matrix is not changed",
+              m, n, int(entries.size()), m * n);
+      return;
+    }
   }
   if (!validIndexSet(rows, cols, nrows, ncols))
     redim(rows, cols, nrows, ncols);

@@ -123,8 +123,11 @@ template <class T> void MatSimple<T>::print(Os os, const char* label, int perLin
   }
   if (perLine < 1)
     perLine = 1;
-  for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j <= n; ++j) {
+  // Counters from 0, so that a row count at the limit of int does not overflow them.
+  for (int r = 0; r < m; ++r) {
+    const int i = r + 1;
+    for (int c = 0; c < n; ++c) {
+      const int j = c + 1;
       if (labelled)
         os << "  (" << oform("%*d", width, i) << "," << oform("%*d", width, j) << ")=";
       os << (*this)(i, j);
@@ -227,8 +230,11 @@ template <class T> void MatSimple<T>::scan(Is is) {
             "present position!)",
             next);
   is->putback(next);
-  for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) {
+  // Counters from 0, so that a row count at the limit of int (of a matrix without columns) does
+  // not overflow them; a matrix without entries reads none.
+  for (int r = 0; r < m && n > 0; ++r)
+    for (int c = 0; c < n; ++c) {
+      const int i = r + 1, j = c + 1;
       if (labelled)
         is->ignore('=');
       else if constexpr (std::is_same_v<T, char>)

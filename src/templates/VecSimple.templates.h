@@ -290,25 +290,24 @@ template <class T> int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
 }
 
 template <class T> void VecSimple<T>::scanFromFile(const String& filename) {
+  // The entries go into a new vector that grows with them; the vector takes them only when the
+  // whole file was read, so an entry that cannot be read leaves it as it was.
+  VecSimple<T> read;
   int count = 0;
-  {
-    Is in(filename, INFILE);
-    T entry{};
-    in->eat(" \n\r\t");
-    while (!in->eof()) {
-      const long before = in->getPosition();
-      in >> entry;
-      in->eat(" \n\r\t");
-      ++count;
-      if (in->getPosition() == before) { // nothing could be read: do not loop for ever
-        errorFP("VecSimple::scanFromFile", "cannot read entry %d of the file \"%s\"", count,
-                filename.c_str());
-        break;
-      }
+  Is in(filename, INFILE);
+  for (in->eat(" \n\r\t"); !in->eof(); in->eat(" \n\r\t")) {
+    if (count == read.length && !read.grow(count > 0 ? 2 * count : 16))
+      return; // allocation failed, reported
+    if (!qv_detail::readEntry(in, read.base1[count + 1])) {
+      errorFP("VecSimple::scanFromFile",
+              "cannot read entry %d of the file \"%s\"; the vector is not changed", count + 1,
+              filename.c_str());
+      return;
     }
+    ++count;
   }
   if (count != this->length)
     this->makeNew(count);
-  Is data(filename, ASCII, NEWFILE, true);
-  scan(data);
+  for (int i = 1; i <= count; ++i)
+    this->base1[i] = read.base1[i];
 }

@@ -5,6 +5,9 @@
 #include <climits>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "StreamTestFiles.h"
 #include "bt/Errors.h"
@@ -327,5 +330,41 @@ TEST(IsOs, BinaryLongsOutsideFourBytesAreReported) {
     EXPECT_EQ(cap.last().location, std::string(s.info) + "::put(long)");
     EXPECT_EQ(cap.last().text,
               "the value 5000000000 does not fit into the 4 bytes of a long in the binary format");
+  }
+}
+
+// Every text input back end (a text in memory, a standard stream, a file opened by name, the
+// file back end of the XDR streams) refuses a non-number, a number longer than 127 characters
+// and a real that overflows to inf the same way: the read fails with the handle's report and
+// the next read goes on after the refused text (a non-number is not taken at all).
+TEST(Is, EveryBackEndRefusesTheSameNumberTexts) {
+  qvtest::ScratchDir dir;
+  const std::string overlong(130, '7');
+  const std::string text = "x 1e999 -1e999 " + overlong + " 2.5 9";
+  writeFile(dir.file("numbers.txt"), text);
+  std::istringstream stream(text);
+  std::vector<std::pair<const char*, Is>> ends;
+  ends.emplace_back("string", Is(text.c_str()));
+  ends.emplace_back("stream", Is(static_cast<std::istream&>(stream)));
+  ends.emplace_back("file", Is(String(dir.file("numbers.txt").c_str()), INFILE));
+  ends.emplace_back("xdr file", Is(String(dir.file("numbers.txt").c_str()), ASCII, INFILE, true));
+  for (auto& [name, is] : ends) {
+    ReportCapture cap;
+    double d = -1;
+    String word;
+    is >> d; // x: not taken
+    EXPECT_EQ(d, 0.0) << name;
+    is >> word >> d >> d >> d; // x, then the two overflows and the overlong number
+    is >> d;
+    EXPECT_EQ(d, 2.5) << name;
+    int i = 0;
+    is >> i;
+    EXPECT_EQ(i, 9) << name;
+    ASSERT_EQ(cap.reports().size(), 4u) << name;
+    for (const auto& r : cap.reports()) {
+      EXPECT_EQ(r.location, "Is::operator>>") << name;
+      EXPECT_EQ(r.text, "Next item is not a double") << name;
+    }
+    EXPECT_EQ(word, "x") << name;
   }
 }

@@ -44,6 +44,34 @@ TEST(GridLattice, TextFormsRoundTrip) {
   }
 }
 
+// A few bytes of text may not ask for the coordinates of hundreds of millions of points, and an
+// extent that is not a number ends the reading; either leaves the lattice as it was.
+TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
+  const struct {
+    const char* in;
+    const char* report;
+  } cases[] = {
+      {"d=1 [0,1] [1:566666666]",
+       "direction 1 of the lattice has 566666666 points, more than the 16777216 a lattice text "
+       "may give; it is not read"},
+      {"d=2 [0,1]x[0,1] [1:2]x[-2147483647:2147483647]",
+       "direction 2 of the lattice has 4294967295 points, more than the 16777216 a lattice text "
+       "may give; it is not read"},
+      {"-\n:=1[,*1[\xbe\xbe,\n,1666\n:566666666[5[=[,\n\n[[,,\n[",
+       "the lattice text ends before its 1 extents and index ranges; it is not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    GridLattice g;
+    g.scan(Is("d=2 [0,1]x[0,2] [1:11]x[1:21]"));
+    ReportCapture cap;
+    g.scan(Is(c.in));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
+  }
+}
+
 TEST(GridLattice, SizesAndCoordinates) {
   GridLattice g;
   g.scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:3]"));

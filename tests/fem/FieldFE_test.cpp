@@ -486,3 +486,44 @@ TEST(FieldFE, AssignmentOfAnotherLengthIsRefused) {
   EXPECT_EQ(w.valuePoint(9), 2.0);
   EXPECT_EQ(w.getFieldname(), String("v"));
 }
+
+// Two fields share a grid. A text read into one of them goes into a new grid: when its values
+// are refused the field and the shared grid stay as they were (the other field used to be left
+// with fewer values than its grid's nodes), and when it is taken only the reading field moves
+// to the new grid.
+TEST(FieldFE, TextFormReadsIntoANewGrid) {
+  Handle_GridFE g(new GridFE(gridtest::twoTriangles()));
+  FieldFE u(*g, "u"), w(*g, "w");
+  FieldFunc f(linear);
+  u.fill(f, 0);
+  w.fill(f, 0);
+  const std::string fiveNodes =
+      qvtest::fixture("fem/data", "grid_of_five_nodes_without_values.txt");
+  {
+    ReportCapture cap;
+    u.scan(Is(String(fiveNodes.c_str())));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text,
+              "0 values were read for the 5 nodes of the grid; the field is not changed");
+  }
+  EXPECT_EQ(g->getNoNodes(), 4);
+  EXPECT_EQ(&u.grid(), g.getPtr());
+  ASSERT_EQ(u.getNoValues(), 4);
+  EXPECT_EQ(u.valuePoint(2), linear(g->getCoor(2), 0));
+
+  GridFE five;
+  five.scan(Is(String(fiveNodes.c_str())));
+  Vec_double values(5);
+  for (int i = 1; i <= 5; ++i)
+    values(i) = 10.0 * i;
+  Os os(String(""));
+  five.print(os);
+  values.print(os, "values", 3);
+  u.scan(Is(os.getString()));
+  EXPECT_NE(&u.grid(), g.getPtr());
+  ASSERT_EQ(u.getNoValues(), 5);
+  EXPECT_EQ(u.valuePoint(5), 50.0);
+  EXPECT_EQ(&w.grid(), g.getPtr());
+  EXPECT_EQ(g->getNoNodes(), 4);
+  EXPECT_EQ(w.getNoValues(), 4);
+}

@@ -2,6 +2,7 @@
 // and the reports of broken files.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -225,4 +226,61 @@ TEST(GridFEFile, TruncatedFilesLeaveTheGridAlone) {
     EXPECT_FALSE(cap.empty());
     EXPECT_EQ(g.getCoor(1, 1), 7.0) << cut;
   }
+}
+
+// Element types that do not fit the file are refused with a report before they are built or
+// used, and the grid stays as it was: a tensor-product type that would have millions of nodes in
+// the file's 10 dimensions (it used to be built first), a triangle in a one-dimensional grid, a
+// binary body whose type has another number of nodes than its connectivity, and a coordinate
+// that overflows to inf.
+TEST(GridFEFile, ElementTypesThatDoNotFitTheFileAreRefused) {
+  const struct {
+    const char* file;
+    const char* location;
+    const char* text;
+  } cases[] = {
+      {"tensor_product_in_10_dimensions.txt", "GridFE::scan",
+       "the element type ElmTensorProd5 has 60466176 nodes in 10 dimensions, more than the 1 of "
+       "the file's largest element; the grid is not read"},
+      {"triangle_in_a_1d_grid.txt", "GridFE::scan",
+       "the element type ElmT3n2D has 2 space dimensions, the grid 1; the grid is not read"},
+      {"binary_triangles_of_two_nodes.bin", "GridFE::scanBinary",
+       "the element type ElmT3n2D has 3 nodes, the header 2 nodes per element; the grid is not "
+       "read"},
+      {"infinite_coordinate.txt", "Is::operator>>", "Next item is not a double"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream bytes(qvtest::fixture("fem/data/refused-grids", c.file));
+    GridFE g = twoTriangles();
+    ReportCapture cap;
+    g.scan(Is(static_cast<std::istream&>(bytes)));
+    ASSERT_EQ(cap.reports().size(), 1u) << c.file;
+    EXPECT_EQ(cap.last().location, c.location) << c.file;
+    EXPECT_EQ(cap.last().text, c.text) << c.file;
+    EXPECT_EQ(printed(g), printed(twoTriangles())) << c.file;
+  }
+}
+
+// A mixed grid's binary body names its types once and numbers them per element: a type whose
+// node count differs from the element's is refused like a wrong one-type body.
+TEST(GridFEFile, MixedBinaryBodyTypesAreCheckedAgainstTheirNodeCounts) {
+  GridFE mixed = mixedGrid();
+  std::ostringstream out;
+  {
+    Os bin(static_cast<std::ostream&>(out));
+    bin->setFormat(BINARY);
+    mixed.print(bin);
+  }
+  std::string bytes = out.str();
+  const std::size_t at = bytes.find("ElmT3n2D");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "ElmB4n2D"); // the triangle of 3 nodes becomes a 4-node square
+  std::istringstream in(bytes);
+  GridFE g = twoTriangles();
+  ReportCapture cap;
+  g.scan(Is(static_cast<std::istream&>(in)));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text,
+            "element 2 of type ElmB4n2D has 3 nodes in the binary body; the grid is not read");
+  EXPECT_EQ(printed(g), printed(twoTriangles()));
 }

@@ -263,15 +263,30 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
     for (int j = 1; j <= 5; ++j)
       EXPECT_NEAR(b(i, j), a(i, j), 1e-6 * std::fabs(a(i, j)));
 
-  // A header promising more than the data hold allocates nothing and leaves an empty matrix.
+  // A refused text allocates nothing and leaves the matrix as it was: data that end early, an
+  // entry that is not a number (the reading would otherwise store zeros without taking anything
+  // from the text), a header that cannot be read.
   {
-    ReportCapture cap;
-    Is shortIs(String("3 3 2 0 0\n1 2 3"));
-    MatBand_double S;
-    S.scan(shortIs);
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().text, "the data end after 3 of the 9 stored entries");
-    EXPECT_EQ(S.getNoRows(), 0);
+    const struct {
+      const char* text;
+      const char* report;
+    } refused[] = {
+        {"3 3 2 0 0\n1 2 3",
+         "the data end after 3 of the 9 stored entries; the matrix is not changed"},
+        {"20000000 20000000 100 0 0 x",
+         "entry 1 of the 3980000000 stored entries is not a number; the matrix is not changed"},
+        {"3 3 x", "the header line (rows, columns, bandwidth, symmetric storage, pivoting) cannot "
+                  "be read; the matrix is not changed"},
+    };
+    for (const auto& r : refused) {
+      ReportCapture cap;
+      MatBand_double S(B);
+      S.scan(Is(String(r.text)));
+      ASSERT_EQ(cap.reports().size(), 1u) << r.text;
+      EXPECT_EQ(cap.last().text, r.report);
+      EXPECT_EQ(S.getNoRows(), 5) << r.text;
+      EXPECT_EQ(S.elm(2, 2), B.elm(2, 2)) << r.text;
+    }
   }
 
   // Illegal headers are refused; a band without diagonals multiplies as zero and refuses to factor.

@@ -61,6 +61,42 @@ TEST(Mat, InconsistentMatlabScriptIsReportedAndRead) {
   std::remove(file.c_str());
 }
 
+// A dense load whose size the file does not back (a large size line, or one entry far outside
+// it) is refused with a report instead of filling gigabytes of zeros; the matrix stays as it was.
+TEST(Mat, MatlabLoadOfAnUnbackedDenseSizeIsRefused) {
+  qvtest::ScratchDir dir;
+  const struct {
+    const char* sizes;
+    const char* entry;
+    const char* report;
+  } cases[] = {
+      {"nrows = 46340; ncolumns = 46340;", "A(1,1) = 1;",
+       "a dense 46340 x 46340 matrix from 1 entries: the file does not back its 2147395600 "
+       "positions (load it into a sparse matrix); the matrix is not changed"},
+      {"nrows = 1; ncolumns = 1;", "A(46340,46340) = 1;",
+       "a dense 46340 x 46340 matrix from 1 entries: the file does not back its 2147395600 "
+       "positions (load it into a sparse matrix); the matrix is not changed"},
+  };
+  for (const auto& c : cases) {
+    qvtest::writeFile("big.m", std::string("datatype = 'real';\n") + c.sizes +
+                                   "\nnentries = 1;\nA = spalloc(nrows,ncolumns,nentries);\n"
+                                   "% Data:\n" +
+                                   c.entry + "\n");
+    Mat_double b = m23();
+    ReportCapture cap;
+    b.load("big.m", "A");
+    ASSERT_EQ(cap.reports().size(), 1u) << c.sizes;
+    EXPECT_EQ(cap.last().text, c.report);
+    ASSERT_EQ(b.rows(), 2);
+    EXPECT_EQ(b(2, 3), 23.5);
+    // The sparse form stores what the file holds.
+    MatSparse_double s;
+    s.load("big.m", "A");
+    EXPECT_EQ(s.getNoNonzeroes(), 1) << c.sizes;
+    EXPECT_EQ(s.getNoRows(), 46340) << c.sizes;
+  }
+}
+
 TEST(Mat, ProductsAndCounters) {
   Mat_double a = m23();
   Vec_double x(2), y(3);

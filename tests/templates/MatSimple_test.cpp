@@ -404,3 +404,18 @@ TEST(MatSimple, LargeHeaderSizesNeedTheirEntries) {
   EXPECT_EQ(A(1, 2), 2.0);
   EXPECT_EQ(A(300, 300), double(90000 % 1000));
 }
+
+// A matrix without columns may have as many rows as an int holds: reading and printing it walk
+// no row counter past that limit (they used to loop for ever).
+TEST(MatSimple, RowCountAtTheIntLimitWithoutColumns) {
+  MatSimple_double A;
+  A.scan(Is(String("[2147483647x0]  A $  \n")));
+  EXPECT_EQ(A.rows(), 2147483647);
+  EXPECT_EQ(A.columns(), 0);
+  EXPECT_EQ(A.getData(), nullptr);
+  ReportCapture cap;
+  Os os(String(""));
+  A.print(os, "A", 3);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "Cannot print un-ok object!");
+}

@@ -397,6 +397,38 @@ TEST(VecSimple, ScanFromFileCountsTheEntries) {
   EXPECT_EQ(v.size(), 0);
 }
 
+// An entry that cannot be read (outside the entry type, an overflow to inf, not a number) is
+// reported and leaves the vector as it was, also when the reporter returns.
+TEST(VecSimple, ScanFromFileRefusesUnreadableEntries) {
+  TempDir dir;
+  const std::string file = dir.file("bad.txt");
+  const struct {
+    const char* text;
+    bool integers;
+    int entry;
+  } cases[] = {
+      {"4294967297 1e400 -5", true, 1},
+      {"1 1e400 -5", false, 2},
+      {"1 2 x 4", false, 3},
+      {"7 8 9.5", true, 4},
+  };
+  for (const auto& c : cases) {
+    writeFile(file, c.text);
+    ReportCapture cap;
+    VecSimple_int vi = vec<int>({3, 1});
+    VecSimple_double vd = vec<double>({3, 1});
+    if (c.integers)
+      vi.scanFromFile(file.c_str());
+    else
+      vd.scanFromFile(file.c_str());
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u) << c.text;
+    EXPECT_EQ(cap.last().text, "cannot read entry " + std::to_string(c.entry) + " of the file \"" +
+                                   file + "\"; the vector is not changed");
+    EXPECT_EQ(entries(vi), (std::vector<int>{3, 1})) << c.text;
+    EXPECT_EQ(entries(vd), (std::vector<double>{3, 1})) << c.text;
+  }
+}
+
 TEST(VecSimple, PrintAsIndexOnABinaryStreamWarnsAndWritesAscii) {
   ReportCapture cap;
   const VecSimple_int v = vec<int>({3, 1});

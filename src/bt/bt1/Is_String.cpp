@@ -3,10 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "bt/Errors.h"
-#include "bt/bt1/IntegerText.h"
+#include "bt/bt1/NumberText.h"
 
 Is_String::Is_String() : Is_base(ASCII), index(0), text(""), length(0) {}
 
@@ -62,31 +63,23 @@ template <class T> bool Is_String::getNumber(T& value, bool real) {
   if (format == BINARY) {
     errorFP("String class", "Binary format is nonsense! '");
     value = 0;
-    return true;
+    return false;
   }
   eat(" \n\r\t");
-  char c;
-  if (!get(c))
+  if (eof())
     return false;
-  enum { bufferSize = 128 };
-  char buffer[bufferSize];
-  int n = 0;
-  while ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e' ||
-         (real && c == '.')) {
-    if (n < bufferSize - 1)
-      buffer[n++] = c;
-    if (!get(c))
-      break;
-  }
-  buffer[n] = '\0';
-  if (c != '\0')
-    putback(c);
-  if constexpr (std::is_floating_point_v<T>) {
-    value = static_cast<T>(std::strtod(buffer, nullptr));
-    return true;
-  } else {
-    return qv_detail::integerInRange(buffer, value); // out of range: reported by the handle
-  }
+  struct Source {
+    Is_String& s;
+    int peek() const {
+      return s.index < s.length ? static_cast<unsigned char>(s.text[s.index]) : -1;
+    }
+    void take() { ++s.index; }
+  } source{*this};
+  const std::string number = qv_detail::numberText(source, real);
+  if constexpr (std::is_floating_point_v<T>)
+    return qv_detail::realInRange(number, value);
+  else
+    return qv_detail::integerInRange(number, value); // out of range: reported by the handle
 }
 
 bool Is_String::get(double& a) {

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "bt/Errors.h"
+#include "bt/bt1/NumberText.h"
 
 namespace {
 // The word buffer shared by every standard-stream input back end.
@@ -27,11 +29,22 @@ void Is_istream::recoverFromFailure() {
 template <class T> bool Is_istream::getNumber(T& a) {
   if (format != ASCII)
     return false;
-  *stream >> a;
-  const bool read = !stream->fail() && !stream->bad();
-  if (!read)
-    recoverFromFailure();
-  return read;
+  eat(" \t\n\r\f\v");
+  struct Source {
+    std::istream& in;
+    int peek() const {
+      const int c = in.peek();
+      return c == std::char_traits<char>::eof() ? -1 : c;
+    }
+    void take() { in.get(); }
+  } source{*stream};
+  if (source.peek() < 0)
+    return false;
+  const std::string number = qv_detail::numberText(source, std::is_floating_point_v<T>);
+  if constexpr (std::is_floating_point_v<T>)
+    return qv_detail::realInRange(number, a);
+  else
+    return qv_detail::integerInRange(number, a);
 }
 
 template <class T> bool Is_istream::getRaw4(T& a) {

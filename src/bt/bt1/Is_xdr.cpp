@@ -10,7 +10,7 @@
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
-#include "bt/bt1/IntegerText.h"
+#include "bt/bt1/NumberText.h"
 #include "bt/bt1/XdrCoder.h"
 
 Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
@@ -54,40 +54,30 @@ Is_xdr::~Is_xdr() {
 }
 
 namespace {
-// One ASCII number through the scanf conversion of its type.
-bool scanText(std::FILE* f, double& a) {
-  return std::fscanf(f, "%lf", &a) == 1;
-}
-bool scanText(std::FILE* f, float& a) {
-  return std::fscanf(f, "%f", &a) == 1;
-}
-// Integers: white space, a sign and the digits, converted with the range check that every back
-// end applies (a value outside the type gives false).
-template <class I> bool scanInteger(std::FILE* f, I& i) {
-  if (std::fscanf(f, " ") == EOF)
-    return false;
-  std::string text;
-  int c = std::getc(f);
-  if (c == '+' || c == '-') {
-    text += static_cast<char>(c);
-    c = std::getc(f);
+// One ASCII number: white space, then the text of the number converted as every text back end
+// converts it (a non-number, an over-long number or a value outside the type gives false).
+template <class T> bool scanText(std::FILE* f, T& value) {
+  int c;
+  while ((c = std::getc(f)) != EOF && std::isspace(c)) {
   }
-  const std::size_t signs = text.size();
-  while (c >= '0' && c <= '9') {
-    text += static_cast<char>(c);
-    c = std::getc(f);
-  }
-  if (c != EOF)
-    std::ungetc(c, f);
-  if (text.size() == signs)
+  if (c == EOF)
     return false;
-  return qv_detail::integerInRange(text.c_str(), i);
-}
-bool scanText(std::FILE* f, int& i) {
-  return scanInteger(f, i);
-}
-bool scanText(std::FILE* f, long& i) {
-  return scanInteger(f, i);
+  std::ungetc(c, f);
+  struct Source {
+    std::FILE* f;
+    int peek() const {
+      const int c = std::getc(f);
+      if (c != EOF)
+        std::ungetc(c, f);
+      return c == EOF ? -1 : c;
+    }
+    void take() { std::getc(f); }
+  } source{f};
+  const std::string number = qv_detail::numberText(source, std::is_floating_point_v<T>);
+  if constexpr (std::is_floating_point_v<T>)
+    return qv_detail::realInRange(number, value);
+  else
+    return qv_detail::integerInRange(number, value);
 }
 } // namespace
 

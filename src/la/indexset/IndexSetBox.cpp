@@ -76,8 +76,9 @@ void IndexSetBox::setSteps(const Ptv0dint& s) {
 int IndexSetBox::getNoLines(int k) const {
   if (maxInd(k) < minInd(k))
     return 0;
-  const int s = k <= steps.n && steps(k) > 0 ? steps(k) : 1;
-  return (maxInd(k) - minInd(k)) / s + 1;
+  const long long s = k <= steps.n && steps(k) > 0 ? steps(k) : 1;
+  const long long lines = (static_cast<long long>(maxInd(k)) - minInd(k)) / s + 1;
+  return lines > INT_MAX ? INT_MAX : static_cast<int>(lines);
 }
 
 void IndexSetBox::computeNoIndices() {
@@ -93,12 +94,14 @@ void IndexSetBox::computeNoIndices() {
 int IndexSetBox::getLineNumber(const Ptv0dint& p) const {
   if (nsd <= 1)
     return 1;
-  int line = 1, factor = 1;
+  long long line = 1, factor = 1;
   for (int k = 2; k <= nsd; ++k) {
-    line += (p(k) - minInd(k)) / steps(k) * factor;
+    line += (static_cast<long long>(p(k)) - minInd(k)) / steps(k) * factor;
     factor *= getNoLines(k);
+    if (factor > INT_MAX)
+      factor = INT_MAX; // more lines than an int counts: the scan refuses such boxes
   }
-  return line;
+  return line > INT_MAX ? INT_MAX : line < INT_MIN ? INT_MIN : static_cast<int>(line);
 }
 
 void IndexSetBox::specialStartIterator() {
@@ -203,6 +206,20 @@ bool IndexSetBox::scanCorners(Is& is, const char* where, bool fatal, Ptv0dint& m
   const bool got = readIndex(is, n, min) && (is->eat("Xx "), readIndex(is, n, max));
   if (!got) {
     report("object not initialized (wrong format ?) ");
+    return false;
+  }
+  // An iteration steps one past a corner, and the lines and indices are counted in ints.
+  long long count = 1;
+  bool fits = true;
+  for (int k = 1; k <= n; ++k) {
+    fits = fits && min(k) > INT_MIN && min(k) < INT_MAX && max(k) > INT_MIN && max(k) < INT_MAX;
+    if (fits && max(k) >= min(k))
+      count *= static_cast<long long>(max(k)) - min(k) + 1;
+    fits = fits && count <= INT_MAX;
+  }
+  if (!fits) {
+    report(aform("the box %sx%s has more indices than an int counts; it is not read",
+                 min.printAsIndex().c_str(), max.printAsIndex().c_str()));
     return false;
   }
   return true;

@@ -43,7 +43,7 @@ bool readInt(Is& is, int& value) {
   }
   long long v = 0;
   for (;;) {
-    if (v < INT_MAX)
+    if (v <= INT_MAX)
       v = 10 * v + (c - '0');
     if (!is->get(c))
       break;
@@ -53,7 +53,7 @@ bool readInt(Is& is, int& value) {
     }
   }
   if (v > INT_MAX)
-    v = INT_MAX;
+    return false; // the digits are taken: a number outside int is refused, not cut
   value = static_cast<int>(negative ? -v : v);
   return true;
 }

@@ -7,7 +7,7 @@
 #include "la/LaCast.h"
 #include "linsol/alg/SolverNameText.h"
 
-GMRES::GMRES(int k) : nsearch(k) {
+GMRES::GMRES(int k) : searchAsked(k), nsearch(k) {
   solverPrm->solver_classname = "GMRES";
   solverPrm->restart = true;
   solverPrm->nsearchvec = k;
@@ -22,7 +22,7 @@ GMRES::GMRES(const LinEqSolver_prm& prm) : KrylovItSolver(prm) {
     warningFP("GMRES::constructor", "LinEqSolver_prm.nsearchv must be bigger than 0. (default 5)");
     solverPrm->nsearchvec = 5;
   }
-  nsearch = solverPrm->nsearchvec;
+  nsearch = searchAsked = solverPrm->nsearchvec;
 }
 
 GMRES::~GMRES() = default;
@@ -40,6 +40,9 @@ void GMRES::sizeSmallSystem() {
 }
 
 void GMRES::redim(LinEqSystem& sys) {
+  nsearch = searchVectorsFor(sys, searchAsked, 1, 2, "GMRES::redim");
+  if (nsearch < 0)
+    return;
   beta = 0.0;
   KrylovItSolver::redim(sys);
   prepare(LEFTPREC_RES);
@@ -57,7 +60,7 @@ bool GMRES::ok() const {
 }
 
 String GMRES::prm2name() const {
-  return aform("GMRES(%d)", nsearch);
+  return aform("GMRES(%d)", searchAsked);
 }
 
 void GMRES::name2prm(LinEqSolver_prm& prm, const String& name) const {
@@ -142,6 +145,8 @@ void GMRES::solveY(const MatSimple_double& H, double beta0, Vec_double& y) {
 
 bool GMRES::solve(LinEqSystem& sys) {
   redim(sys);
+  if (nsearch < 0)
+    return convflag = false;
   init(ANY_PREC);
   LinEqSystem& S = *msys;
   const LinEqPrecMode mode = S.precMode();

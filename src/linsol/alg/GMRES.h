@@ -14,7 +14,8 @@
 class GMRES : public KrylovItSolver {
 protected:
   double beta = 0.0; // ||s|| at the start of the current cycle
-  int nsearch;       // k
+  int searchAsked;   // k as asked for
+  int nsearch;       // k in use: at most the system's size (-1: refused)
   int ncols = 0;     // columns of H built in the current cycle (k unless the space ran out)
   LinEqVecVec krylovBasis;
   LinEqVector wvec, tvec;

@@ -8,10 +8,10 @@
 #include "linsol/alg/SolverNameText.h"
 
 void Orthomin::setSearchCount(int k, const char* where) {
-  nsearch = k;
+  nsearch = searchAsked = k;
   if (k < 0) {
     warningFP(where, "Negative no of search vectors encountered, reset to k = 5");
-    nsearch = 5;
+    nsearch = searchAsked = 5;
   }
 }
 
@@ -30,6 +30,9 @@ Orthomin::Orthomin(int, const LinEqSolver_prm& prm)
 Orthomin::~Orthomin() = default;
 
 void Orthomin::redim(LinEqSystem& sys) {
+  nsearch = searchVectorsFor(sys, searchAsked, sys.hasLeftPrec() ? 3 : 2, 0, "Orthomin::redim");
+  if (nsearch < 0)
+    return;
   alpha = orthoCoef = 0.0;
   KrylovItSolver::redim(sys);
   prepare(LEFTPREC_RES);
@@ -82,6 +85,8 @@ void Orthomin::name2prm(LinEqSolver_prm& prm, const String& name) const {
 
 bool Orthomin::solve(LinEqSystem& sys) {
   redim(sys);
+  if (nsearch < 0)
+    return convflag = false;
   init(ANY_PREC);
   LinEqSystem& S = *msys;
   LinEqVector& x = S.x();

@@ -13,7 +13,8 @@
 class Orthomin : public KrylovItSolver {
 protected:
   bool restartMode = false;
-  int nsearch = 5;
+  int searchAsked = 5; // k as asked for
+  int nsearch = 5;     // k in use: at most the system's size (-1: refused)
   double alpha = 0.0;
   double orthoCoef = 0.0;
   std::vector<double> invNorms; // slot i: 1 / (C_L A p_i, C_L A p_i)

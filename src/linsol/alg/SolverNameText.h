@@ -10,8 +10,10 @@ namespace qv::solvername {
 
 template <class Number> Number readAfterParen(const String& name) {
   const int open = name.search(0, '(');
-  Is is(new Is_String(open >= 0 ? name.after(open) : name));
   Number value{};
+  if (open < 0)
+    return value; // the caller reports the missing number
+  Is is(new Is_String(name.after(open)));
   is >> value;
   return value;
 }

@@ -2,6 +2,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/OpSysUtil.h"
 #include "linsol/gen/ConvMonitor_prm.h"
 
 IterativeSolver::IterativeSolver(const LinEqSolver_prm& prm)
@@ -280,6 +281,22 @@ void KrylovItSolver::redim(LinEqSystem& sys) {
   if (!r.ok())
     r.rebind(new LinEqVector());
   r->redim(sys.x());
+}
+
+int KrylovItSolver::searchVectorsFor(LinEqSystem& sys, int asked, int vectors, int squares,
+                                     const char* where) const {
+  const int n = sys.x().getNoEntries();
+  const long long k = asked < n ? asked : n;
+  const double bytes = double(k + 1) * sizeof(double) * (double(vectors) * n + double(squares) * k);
+  const double memory = OpSysUtil::physicalMemory();
+  if (memory > 0 && bytes > memory) {
+    errorFP(where,
+            "%lld search vectors of %d entries need %.3g GB, more than the %.3g GB of this "
+            "machine; the system is not solved",
+            k, n, bytes / 1e9, memory / 1e9);
+    return -1;
+  }
+  return static_cast<int>(k);
 }
 
 void KrylovItSolver::prepare(Residual_type t) {

@@ -135,4 +135,12 @@ public:
   void prepare(Residual_type t);
   void grabResidualVector(Residual_type t, Handle_LinEqVector& h);
   void initResiduals();
+
+protected:
+  // The search vectors a method keeps for sys: the count asked for (a menu answer), at most the
+  // system's size (more would be linearly dependent); -1 after a report when they do not fit in
+  // this machine's memory, with vectors system-sized vectors and squares (k+1) x k matrices per
+  // count k.
+  int searchVectorsFor(LinEqSystem& sys, int asked, int vectors, int squares,
+                       const char* where) const;
 };

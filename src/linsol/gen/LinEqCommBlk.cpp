@@ -209,8 +209,9 @@ LECommBlkCG::LECommBlkCG(const String& solver_id) : LinEqCommBlk(solver_id) {}
 LECommBlkCG::~LECommBlkCG() = default;
 
 void LECommBlkCG::redim(int n) {
-  alpha.redim(n);
-  beta.redim(n);
+  const int room = n < 4096 ? n : 4096;
+  alpha.redim(room);
+  beta.redim(room);
 }
 
 void LECommBlkCG::reset() {

@@ -71,10 +71,16 @@ public:
 
   explicit LECommBlkCG(const String& solver_id);
   ~LECommBlkCG() override;
+  // Room for the parameters of n iterations to start with (at most a few thousand: the arrays
+  // grow with the iterations done, not with a maximum count from a menu).
   void redim(int n);
   // Records the step length a and the direction-update factor b of the next iteration.
   void fill(double a, double b) {
     ++cnt;
+    if (cnt > alpha.size()) {
+      alpha.grow(2 * cnt);
+      beta.grow(2 * cnt);
+    }
     alpha(cnt) = a;
     beta(cnt) = b;
   }

@@ -7,42 +7,60 @@
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
 
+// A number is read as far as it goes (sign, digits, for a real a point and an exponent); what
+// is not a number is refused without being taken, and a refused real or integer reads as 0.
 TEST(IsString, NumberScanningTable) {
   struct Case {
     const char* text;
+    bool isReal;
     double real;
+    bool isInteger;
     long integer;
     const char* restAfterInt;
   };
   const Case cases[] = {
-      {"42", 42, 42, ""},     {"  -3.5e2 tail", -350, -3, ".5e2 tail"},
-      {"1e3", 1000, 1, ""}, // strtol stops at the e; "e3" is consumed all the same
-      {"12,7", 12, 12, ",7"}, {"\t\n\r 7", 7, 7, ""},
-      {"abc", 0, 0, "abc"},   {"1-2", 1, 1, ""},
-      {"-E", 0, 0, ""},       {"+5x", 5, 5, "x"},
-      {".5", 0.5, 0, ".5"},
+      {"42", true, 42, true, 42, ""},
+      {"  -3.5e2 tail", true, -350, true, -3, ".5e2 tail"},
+      {"1e3", true, 1000, true, 1, "e3"},
+      {"12,7", true, 12, true, 12, ",7"},
+      {"\t\n\r 7", true, 7, true, 7, ""},
+      {"abc", false, 0, false, 0, "abc"},
+      {"1-2", true, 1, true, 1, "-2"},
+      {"-E", false, 0, false, 0, "E"},
+      {"+5x", true, 5, true, 5, "x"},
+      {".5", true, 0.5, false, 0, ".5"},
+      {"1e", false, 0, true, 1, "e"},
+      {"1e999", false, 0, true, 1, "e999"},
+      {"-1e999", false, 0, true, -1, "e999"},
+      {"1e-999", true, 0, true, 1, "e-999"},
+      {"99999999999999999999", true, 1e20, false, 0, ""},
   };
   for (const Case& c : cases) {
-    ReportCapture capture;
     Is_String a(c.text);
     double d = -1;
-    EXPECT_TRUE(a.get(d)) << c.text;
+    EXPECT_EQ(a.get(d), c.isReal) << c.text;
     EXPECT_DOUBLE_EQ(d, c.real) << c.text;
     Is_String b(c.text);
     long l = -1;
-    EXPECT_TRUE(b.get(l)) << c.text;
-    EXPECT_EQ(l, c.integer) << c.text;
+    EXPECT_EQ(b.get(l), c.isInteger) << c.text;
+    if (c.isInteger)
+      EXPECT_EQ(l, c.integer) << c.text;
     EXPECT_STREQ(b.chars(), c.restAfterInt) << c.text;
   }
 }
 
-TEST(IsString, LongNumberTextsStayInTheirBuffer) {
-  const std::string digits(500, '1');
-  Is_String is(digits.c_str());
+// A number longer than 127 characters is refused whole, never cut to a shorter one.
+TEST(IsString, OverlongNumbersAreRefusedAndPassedOver) {
+  const std::string digits(128, '1');
+  Is_String is((digits + " 5").c_str());
   double d = 0;
+  EXPECT_FALSE(is.get(d));
+  EXPECT_EQ(d, 0.0);
   EXPECT_TRUE(is.get(d));
-  EXPECT_GT(d, 1e120);
-  EXPECT_TRUE(is.eof());
+  EXPECT_EQ(d, 5.0);
+  Is_String fits(std::string(127, '1').c_str());
+  EXPECT_TRUE(fits.get(d));
+  EXPECT_GT(d, 1e126);
 }
 
 TEST(IsString, NumbersAtTheEndGiveFalseAndKeepTheValue) {
@@ -154,7 +172,7 @@ TEST(IsString, PositionsAndBinaryNonsense) {
   EXPECT_EQ(is.getPosition(), 0);
   is.setFormat(BINARY);
   int i = 5;
-  EXPECT_TRUE(is.get(i));
+  EXPECT_FALSE(is.get(i));
   EXPECT_EQ(i, 0);
   EXPECT_EQ(capture.last().location, "String class");
   EXPECT_EQ(capture.last().text, "Binary format is nonsense! '");

@@ -239,6 +239,36 @@ TEST(IndexSetBox, TextForms) {
   EXPECT_EQ(back.size(), 100);
 }
 
+// Corners whose lines or indices an int cannot count, or whose iteration would step past the
+// limit of int, are refused with a report and leave the box as it was.
+TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {">index_set_storage = IndexSetBox \n>nsd = 2 1\n>index_set_string = { (0,1)x"
+       "99999999999999999999999999999999999999999999999999999999999999(3,3) }\n",
+       "object not initialized (wrong format ?) "},
+      {"2 (-2000000000,1)x(2000000000,3)",
+       "the box (-2000000000,1)x(2000000000,3) has more indices than an int counts; it is not "
+       "read"},
+      {"2 (1,1)x(2147483647,1)",
+       "the box (1,1)x(2147483647,1) has more indices than an int counts; it is not read"},
+      {"3 (0,0,0)x(2000,2000,2000)",
+       "the box (0,0,0)x(2000,2000,2000) has more indices than an int counts; it is not read"},
+  };
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(3, 3));
+    EXPECT_THROW(box.scan(Is(c.text)), QvException) << c.text; // a fatal report
+    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(box.size(), 9) << c.text;
+    EXPECT_EQ(forward(box).size(), 9u) << c.text;
+  }
+}
+
 TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
   IndexSet_prm d;
   Os os(String(""));

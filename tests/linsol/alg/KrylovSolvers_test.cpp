@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KrylovTestUtil.h"
@@ -237,7 +238,8 @@ TEST(GMRES, MoreVectorsThanUnknownsGiveTheExactSolution) {
     EXPECT_TRUE(run.solver->solve(sys));
     EXPECT_TRUE(finite(x));
     EXPECT_LE(maxError(x, denseSolve(*A, b)), 1e-12) << k;
-    EXPECT_EQ(run.it().getItCount(), k);
+    // A cycle keeps at most as many vectors as the system has unknowns.
+    EXPECT_EQ(run.it().getItCount(), std::min(k, 3));
   }
 }
 

@@ -60,9 +60,10 @@ struct ThreeMonitors {
   }
 };
 
-// Output of the linegraf stand-in run by the shell on a command line; status in status.
-std::string linegraf(const std::string& args, int& status) {
-  const std::string line = std::string(QV_TOOLS_DIR) + "/linegraf " + args + " 2>&1";
+// Output of the linegraf stand-in run by the shell on a command line (after prefix, such as a
+// time limit); status in status.
+std::string linegraf(const std::string& args, int& status, const std::string& prefix = "") {
+  const std::string line = prefix + std::string(QV_TOOLS_DIR) + "/linegraf " + args + " 2>&1";
   std::FILE* p = popen(line.c_str(), "r");
   std::string out;
   char buf[256];
@@ -145,6 +146,28 @@ TEST(linegraf, PicksTheCurveByItsWholeTitle) {
   EXPECT_EQ(status, 1);
   linegraf("xmgr -f " + d + "/c.map -r a . . -ps " + d + "/x.ps", status);
   EXPECT_EQ(status, 2);
+}
+
+// Title patterns are matched in time linear in the title: nested repetitions that make a
+// backtracking matcher take exponential time end at once (the run is cut after 60 s otherwise,
+// status 124). The repeated stars of the second pattern are a valid repetition too.
+TEST(linegraf, NestedRepetitionsMatchInLinearTime) {
+  qvtest::ScratchDir dir;
+  qvtest::writeFile(".c_1", "0 1\n1 2\n");
+  const std::string as(60, 'a'), ones(60, '1');
+  qvtest::writeFile("c.map", ".c_1@" + as + "@n@x\n.c_1@" + ones + "@n@x\n");
+  const std::string d = dir.path.string();
+  for (const char* pattern : {"(a*)*b", "1**************B", "(1|1)*(1|1)*(1|1)*B"}) {
+    int status = -1;
+    const std::string out =
+        linegraf("gnuplot -f " + d + "/c.map -r '" + pattern + "' . . -ps " + d + "/none.ps",
+                 status, "timeout 60 ");
+    EXPECT_EQ(status, 1) << pattern << "\n" << out;
+  }
+  int status = -1;
+  linegraf("gnuplot -f " + d + "/c.map -r '^(a|aa)*$' . . -ps " + d + "/as.ps", status,
+           "timeout 60 ");
+  EXPECT_EQ(status, 0);
 }
 
 TEST(linegraf, TextsFromTheMapNeverReachAShell) {

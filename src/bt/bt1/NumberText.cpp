@@ -1,0 +1,55 @@
+#include "bt/bt1/NumberText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace qv_detail {
+
+namespace {
+bool convertible(const std::string& text) {
+  return !text.empty() && text.size() <= maxNumberText;
+}
+} // namespace
+
+bool integerInRange(const std::string& text, long& value) {
+  if (!convertible(text)) {
+    value = 0;
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 10); // the nearest limit when out of range
+  return errno != ERANGE && end == text.c_str() + text.size();
+}
+
+bool integerInRange(const std::string& text, int& value) {
+  long v = 0;
+  const bool fits = integerInRange(text, v);
+  value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  return fits && v >= INT_MIN && v <= INT_MAX;
+}
+
+bool realInRange(const std::string& text, double& value) {
+  value = 0;
+  if (!convertible(text))
+    return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v))
+    return false;
+  value = v;
+  return true;
+}
+
+bool realInRange(const std::string& text, float& value) {
+  double v = 0;
+  value = 0;
+  if (!realInRange(text, v) || std::fabs(v) > 3.4028234663852886e38)
+    return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+} // namespace qv_detail
