@@ -5,24 +5,24 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "fdm/FieldLattice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  ReportCapture capture;
-  try {
-    Handle_GridLattice g(new GridLattice());
-    g->scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:2]"));
-    FieldLattice u(*g, 1, "u");
-    if (bytes.find('\0') == std::string::npos)
-      u.loadData(Is(bytes.c_str()));
-    std::istringstream in(bytes);
-    Is binary(in);
-    binary->setFormat(BINARY);
-    u.loadData(binary);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        Handle_GridLattice g(new GridLattice());
+        g->scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:2]"));
+        FieldLattice u(*g, 1, "u");
+        if (bytes.find('\0') == std::string::npos)
+          u.loadData(qvfuzz::textStream(bytes));
+        std::istringstream in(bytes);
+        Is binary(in);
+        binary->setFormat(BINARY);
+        u.loadData(binary);
+      },
+      true);
 }

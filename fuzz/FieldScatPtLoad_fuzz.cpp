@@ -5,24 +5,24 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "gen/FieldScatPt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  ReportCapture capture;
-  try {
-    GridScatPt g;
-    g.scan(Is("d=2 n=4 (0,0) (1,0) (0,1) (1,1)"));
-    FieldScatPt u(g, "u");
-    if (bytes.find('\0') == std::string::npos)
-      u.loadData(Is(bytes.c_str()));
-    std::istringstream in(bytes);
-    Is binary(in);
-    binary->setFormat(BINARY);
-    u.loadData(binary);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        GridScatPt g;
+        g.scan(Is("d=2 n=4 (0,0) (1,0) (0,1) (1,1)"));
+        FieldScatPt u(g, "u");
+        if (bytes.find('\0') == std::string::npos)
+          u.loadData(qvfuzz::textStream(bytes));
+        std::istringstream in(bytes);
+        Is binary(in);
+        binary->setFormat(BINARY);
+        u.loadData(binary);
+      },
+      true);
 }

@@ -1,12 +1,18 @@
 // What the fuzz targets share: the library in its exception mode while one input runs (an error
 // or fatal report throws QvException and ends the input normally, warnings are silent, nothing
-// prompts or ends the process), and input streams over the input's bytes.
+// prompts or ends the process; a failed QV_ASSERT aborts), and input streams over the input's
+// bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -15,17 +21,20 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/QvAssertMode.h"
 #include "bt/String.h"
 #include "bt/bt1/Is_String.h"
 
 namespace qvfuzz {
 
-// The reporter settings of one input; restores what it found.
+// The reporter settings of one input; restores what it found. A failed QV_ASSERT aborts the
+// run (a finding), never ends as a caught QvException.
 class Reports {
 public:
   Reports()
       : saved_fn{errorFPcf, fatalerrorFPcf, warningFPcf, usageFPcf}, saved_io(report_io),
         saved_exceptions(exceptions) {
+    qv_detail::setAssertAborts(true);
     setErrorMessageOnStdout();
     warningFPcf = warning___window;
     usageFPcf = usage;
@@ -54,9 +63,14 @@ private:
   int saved_exceptions;
 };
 
-// Runs body under Reports; a QvException is the normal end of a refused input.
-template <class Body> int run(Body body) {
+// Runs body under Reports; a QvException is the normal end of a refused input. With returning
+// set the error reporters return instead (recorded as by a ReportCapture; a fatal report still
+// throws), which is how a reader must behave when the caller goes on after its report.
+template <class Body> int run(Body body, bool returning = false) {
   Reports reports;
+  std::optional<ReportCapture> capture;
+  if (returning)
+    capture.emplace();
   try {
     body();
   } catch (const QvException&) {
@@ -112,6 +126,63 @@ inline void putFile(const std::string& name, const std::string& bytes) {
   if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+  }
+}
+
+// The stored forms of the library's objects: text, native binary and XDR.
+enum class Form { TEXT, NATIVE, XDR };
+// The file of the XDR form, in the process's private folder.
+inline std::string formFile() {
+  return privateFolder() + "/form.xdr";
+}
+
+// Runs read(Is&) on an input stream over bytes in the given form: text and native binary in
+// memory, XDR through formFile().
+template <class Read> void readForm(const std::string& bytes, Form form, Read read) {
+  if (form == Form::XDR) {
+    putFile(formFile(), bytes);
+    Is is(String(formFile().c_str()), ASCII, INFILE, true);
+    read(is);
+    return;
+  }
+  std::istringstream in(
+      form == Form::TEXT ? text(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
+                         : bytes);
+  Is is(static_cast<std::istream&>(in));
+  read(is);
+}
+
+// The bytes print(Os&) writes in the given form (ASCII for text, binary otherwise).
+template <class Print> std::string writeForm(Form form, Print print) {
+  if (form == Form::XDR) {
+    {
+      Os os(String(formFile().c_str()), BINARY, NEWFILE, true);
+      print(os);
+      os->close();
+    }
+    std::ifstream f(formFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::ostringstream out;
+  {
+    Os os(static_cast<std::ostream&>(out));
+    os->setFormat(form == Form::TEXT ? ASCII : BINARY);
+    print(os);
+    os->flush();
+  }
+  return out.str();
+}
+
+// Prints t in every form, reads each print back into a new T and prints that again (the
+// second print of a form must equal the first: a difference is a finding).
+template <class T> void printReadBack(const T& t, const char* name) {
+  for (Form form : {Form::TEXT, Form::NATIVE, Form::XDR}) {
+    const std::string first = writeForm(form, [&](Os& os) { t.print(os, name, 3); });
+    T back;
+    readForm(first, form, [&](Is& is) { back.scan(is); });
+    const std::string second = writeForm(form, [&](Os& os) { back.print(os, name, 3); });
+    if (second != first)
+      std::abort();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "fdm/GridLattice.h"
@@ -12,14 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos)
     return 0;
-  ReportCapture capture;
-  try {
-    GridLattice g(2);
-    g.scan(Is("d=2 [0,1]x[0,1] [1:4]x[1:4]"));
-    g.initBoInds();
-    g.addBoIndNodes(Is(text.c_str()), true);
-    delete g.createIndexSetCollection();
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        GridLattice g(2);
+        g.scan(Is("d=2 [0,1]x[0,1] [1:4]x[1:4]"));
+        g.initBoInds();
+        g.addBoIndNodes(qvfuzz::textStream(text), true);
+        delete g.createIndexSetCollection();
+      },
+      true);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/Is.h"
@@ -16,18 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos)
     return 0;
-  ReportCapture capture;
-  try {
-    IndexSet_prm p;
-    p.scan(Is(text.c_str()));
-    if (!p.ok())
-      return 0;
-    Handle<IndexSet> s(p.create());
-    Ptv0dint at(s->dim());
-    s->startIterator(at);
-    for (int steps = 0; steps < 10000 && s->iterate(); ++steps) {
-    }
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        IndexSet_prm p;
+        p.scan(qvfuzz::textStream(text));
+        if (!p.ok())
+          return;
+        Handle<IndexSet> s(p.create());
+        Ptv0dint at(s->dim());
+        s->startIterator(at);
+        for (int steps = 0; steps < 10000 && s->iterate(); ++steps) {
+        }
+      },
+      true);
 }

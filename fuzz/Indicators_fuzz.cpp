@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -12,16 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos)
     return 0;
-  ReportCapture capture;
-  try {
-    Indicators t;
-    t.redim(6, 3);
-    t.set(2, 1);
-    t.set(5, 3);
-    t.redefine(Is(text.c_str()));
-    Os out(String(""));
-    t.print(out);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        Indicators t;
+        t.redim(6, 3);
+        t.set(2, 1);
+        t.set(5, 3);
+        t.redefine(qvfuzz::textStream(text));
+        Os out(String(""));
+        t.print(out);
+      },
+      true);
 }

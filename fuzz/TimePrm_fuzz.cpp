@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -12,16 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find('\0') != std::string::npos)
     return 0;
-  ReportCapture capture; // reports are recorded, fatal ones thrown
-  try {
-    TimePrm tp;
-    tp.scan(Is(text.c_str()));
-    tp.initTimeLoop();
-    for (int i = 0; i < 1000 && !tp.finished(); ++i)
-      tp.increaseTime();
-    Os out(String(""));
-    tp.print(out);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        TimePrm tp;
+        tp.scan(qvfuzz::textStream(text));
+        tp.initTimeLoop();
+        for (int i = 0; i < 1000 && !tp.finished(); ++i)
+          tp.increaseTime();
+        Os out(String(""));
+        tp.print(out);
+      },
+      true);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -11,15 +12,14 @@
 #include "la/MatStructSparse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ReportCapture capture; // reports are recorded; fatal ones end the reading
-  try {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    MatStructSparsedouble a;
-    Is is(new Is_String(String(text.c_str()))); // the text itself, never a file name
-    a.scan(is);
-    Os os(String(""));
-    a.print(os, "A", 3);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        MatStructSparsedouble a;
+        Is is = qvfuzz::textStream(text);
+        a.scan(is);
+        Os os(String(""));
+        a.print(os, "A", 3);
+      },
+      true);
 }

@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "linsol/alg/GMRES.h"
 #include "linsol/alg/Orthomin.h"
 #include "linsol/alg/Symmlq.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ReportCapture capture; // reports are recorded; fatal ones end the reading
-  try {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    const String name(text.c_str());
-    LinEqSolver_prm prm;
-    GMRES g(5);
-    g.name2prm(prm, name);
-    Orthomin o(2, false);
-    o.name2prm(prm, name);
-    Symmlq s(0, 0.0);
-    s.name2prm(prm, name);
-  } catch (const QvException&) {
-  }
-  return 0;
+  return qvfuzz::run(
+      [&] {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        const String name(text.c_str());
+        LinEqSolver_prm prm;
+        GMRES g(5);
+        g.name2prm(prm, name);
+        Orthomin o(2, false);
+        o.name2prm(prm, name);
+        Symmlq s(0, 0.0);
+        s.name2prm(prm, name);
+      },
+      true);
 }

@@ -7,7 +7,7 @@
 // the standard reporters run (qvtest::StandardReporters). Anything else that reaches a reporter
 // is an unexpected report: it fails the running test with its text, the run goes on (errors and
 // warnings return; fatal errors and usage texts end the test with a QvException) and nothing
-// waits for Enter.
+// waits for Enter. A failed QV_ASSERT of the checking build aborts the test program.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -15,6 +15,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvAssertMode.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 
@@ -169,6 +170,9 @@ class UnexpectedReports : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // A failed index check in the checking build ends the test program (its text on standard
+  // error), whatever report mode a test has chosen.
+  qv_detail::setAssertAborts(true);
   testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedReports);
   return RUN_ALL_TESTS();
 }
