@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "UseObjects.h"
 #include "la/ArrayGen.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
@@ -21,16 +22,6 @@
 
 namespace {
 
-// y = A x with x of the matrix's width, when the matrix is small enough to be worth it.
-void product(const Matrix_double& a) {
-  const int n = a.getNoRows(), m = a.getNoColumns();
-  if (n < 1 || m < 1 || n > 1000 || m > 1000)
-    return;
-  Vec_double x(m), y(n);
-  x.fill(1.0);
-  a.prod(x, y);
-}
-
 template <class T, class Use>
 void readUse(const std::string& bytes, qvfuzz::Form form, const char* name, Use use) {
   T t;
@@ -40,7 +31,7 @@ void readUse(const std::string& bytes, qvfuzz::Form form, const char* name, Use 
 }
 
 template <class T> void readMatrix(const std::string& bytes, qvfuzz::Form form) {
-  readUse<T>(bytes, form, "A", [](const T& a) { product(a); });
+  readUse<T>(bytes, form, "A", [](const T& a) { qvfuzz::product(a); });
 }
 template <class T> void readVector(const std::string& bytes, qvfuzz::Form form) {
   readUse<T>(bytes, form, "v", [](const T&) {});

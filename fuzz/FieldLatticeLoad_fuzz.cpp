@@ -2,7 +2,6 @@
 // native binary stream) loaded into a field with ghost layers.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -17,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Handle_GridLattice g(new GridLattice());
         g->scan(Is("d=2 [0,1]x[0,1] [1:3]x[1:2]"));
         FieldLattice u(*g, 1, "u");
-        if (bytes.find('\0') == std::string::npos)
-          u.loadData(qvfuzz::textStream(bytes));
-        std::istringstream in(bytes);
-        Is binary(in);
-        binary->setFormat(BINARY);
-        u.loadData(binary);
+        qvfuzz::loadTextAndBinary(bytes, [&](Is is) { u.loadData(is); });
       },
       true);
 }

@@ -2,7 +2,6 @@
 // native binary stream) loaded into a field on a grid of four points.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -17,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GridScatPt g;
         g.scan(Is("d=2 n=4 (0,0) (1,0) (0,1) (1,1)"));
         FieldScatPt u(g, "u");
-        if (bytes.find('\0') == std::string::npos)
-          u.loadData(qvfuzz::textStream(bytes));
-        std::istringstream in(bytes);
-        Is binary(in);
-        binary->setFormat(BINARY);
-        u.loadData(binary);
+        qvfuzz::loadTextAndBinary(bytes, [&](Is is) { u.loadData(is); });
       },
       true);
 }

@@ -173,6 +173,16 @@ template <class Print> std::string writeForm(Form form, Print print) {
   return out.str();
 }
 
+// Runs load(Is) on the bytes as a text (when they hold no NUL) and as a native binary record.
+template <class Load> void loadTextAndBinary(const std::string& bytes, Load load) {
+  if (bytes.find('\0') == std::string::npos)
+    load(textStream(bytes));
+  std::istringstream in(bytes);
+  Is binary(static_cast<std::istream&>(in));
+  binary->setFormat(BINARY);
+  load(binary);
+}
+
 // Prints t in every form, reads each print back into a new T and prints that again (the
 // second print of a form must equal the first: a difference is a finding).
 template <class T> void printReadBack(const T& t, const char* name) {

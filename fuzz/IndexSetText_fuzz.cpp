@@ -6,12 +6,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "UseObjects.h"
 #include "bt/Errors.h"
-#include "bt/Handle.h"
 #include "bt/Is.h"
-#include "la/indexset/IndexSet.h"
 #include "la/indexset/IndexSet_prm.h"
-#include "templates/Ptv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -21,13 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&] {
         IndexSet_prm p;
         p.scan(qvfuzz::textStream(text));
-        if (!p.ok())
-          return;
-        Handle<IndexSet> s(p.create());
-        Ptv0dint at(s->dim());
-        s->startIterator(at);
-        for (int steps = 0; steps < 10000 && s->iterate(); ++steps) {
-        }
+        qvfuzz::walk(p);
       },
       true);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "UseObjects.h"
 #include "fem/GridFE.h"
 #include "prep/PreproBox.h"
 
@@ -19,13 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.partitionBox().scan(qvfuzz::textStream(partition));
     p.geometryBox().print();
     p.partitionBox().print();
-    const PartitionBox& P = p.partitionBox();
-    double nodes = 1;
-    for (int i = 1; i <= P.getNoSpaceDim(); ++i)
-      nodes *= P.getDivisions(i) + 1.0;
-    if (P.ok() && p.geometryBox().ok() && P.getNoSpaceDim() <= 3 && nodes <= 20000) {
-      GridFE g;
-      p.generateMesh(g);
-    }
+    qvfuzz::generateSmallGrid(p);
   });
 }

@@ -6,60 +6,32 @@
 // the time loop, the box grid, the index set walked.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "MenuCommands.h"
+#include "UseObjects.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmItgRules.h"
-#include "fem/GridFE.h"
 #include "gen/TimePrm.h"
 #include "la/Mat.h"
 #include "la/Matrix_prm.h"
 #include "la/Vec.h"
-#include "la/indexset/IndexSet.h"
 #include "la/indexset/IndexSet_prm.h"
 #include "linsol/gen/ConvMonitor_prm.h"
 #include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/LinEqSolver.h"
 #include "linsol/gen/LinEqSolver_prm.h"
 #include "linsol/prec/Precond_prm.h"
-#include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuSystem.h"
-#include "menu/MenuSystem/MenuText.h"
 #include "nonlinsol/NonLinEqSolver.h"
 #include "nonlinsol/NonLinEqSolver_prm.h"
 #include "prep/PreproBox.h"
-#include "templates/Ptv.h"
 
 namespace {
-
-// The commands kept: a line whose first word starts "quit" ends the program by design, and a
-// file name with a directory would read outside the working directory.
-std::string keptCommands(const std::string& text) {
-  std::istringstream in(text);
-  std::string kept;
-  for (std::string line; std::getline(in, line);) {
-    const std::string s = menutext::strip(line);
-    const std::string word = s.substr(0, s.find_first_of(" \t"));
-    if ((!word.empty() && menutext::isPrefixOf(word, "quit")) ||
-        line.find('/') != std::string::npos)
-      continue;
-    kept += line + "\n";
-  }
-  return kept;
-}
-
-// The commands read into menu (through a command file, as a run reads them).
-void answer(MenuSystem& menu, const std::string& commands) {
-  std::ofstream("commands.i", std::ios::binary) << commands;
-  std::istringstream is("file commands.i\n");
-  MenuStreamInput in(is, false);
-  menu.promptStream(in);
-}
 
 // A small nonsymmetric system with a dominant diagonal.
 Mat_double smallMatrix() {
@@ -78,7 +50,7 @@ void solverAndMonitors(const std::string& commands, bool withPrec) {
   ConvMonitorList_prm::defineStatic(menu, 1);
   if (withPrec)
     Precond_prm::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   Handle_LinEqSolver_prm sp(new LinEqSolver_prm());
   sp->scan(menu);
   if (sp->max_iterations > 1000)
@@ -103,7 +75,7 @@ void solverAndMonitors(const std::string& commands, bool withPrec) {
 void storage(const std::string& commands) {
   MenuSystem menu;
   Matrix_prm_double::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   Matrix_prm_double p;
   p.scan(menu);
   p.nrows = p.ncolumns = 4;
@@ -122,7 +94,7 @@ void storage(const std::string& commands) {
 void nonlinear(const std::string& commands) {
   MenuSystem menu;
   NonLinEqSolver_prm::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   NonLinEqSolver_prm p;
   p.scan(menu);
   Handle<NonLinEqSolver> s(p.create());
@@ -131,7 +103,7 @@ void nonlinear(const std::string& commands) {
 void integration(const std::string& commands) {
   MenuSystem menu;
   ElmItgRules::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   ElmItgRules rules;
   rules.scan(menu);
   for (const char* type : {"ElmB4n2D", "ElmT3n2D", "ElmB8n3D", "ElmT4n3D"}) {
@@ -146,7 +118,7 @@ void time(const std::string& commands) {
   MenuSystem menu;
   menu.addItem(1, "time parameters", "time", "TimePrm::scan syntax", "dt=0.1 t in [0,1]", "S", 't',
                't', nullptr);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   TimePrm tp;
   tp.scan(Is(new Is_String(menu.get("time parameters"))));
   tp.initTimeLoop();
@@ -157,32 +129,19 @@ void time(const std::string& commands) {
 void box(const std::string& commands) {
   MenuSystem menu;
   PreproBox::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   PreproBox p;
   p.scan(menu);
-  const PartitionBox& P = p.partitionBox();
-  double nodes = 1;
-  for (int i = 1; i <= P.getNoSpaceDim(); ++i)
-    nodes *= P.getDivisions(i) + 1.0;
-  if (P.ok() && p.geometryBox().ok() && P.getNoSpaceDim() <= 3 && nodes <= 20000) {
-    GridFE g;
-    p.generateMesh(g);
-  }
+  qvfuzz::generateSmallGrid(p);
 }
 
 void indexSet(const std::string& commands) {
   MenuSystem menu;
   IndexSet_prm::defineStatic(menu, 1);
-  answer(menu, commands);
+  qvfuzz::answer(menu, commands);
   IndexSet_prm p;
   p.scan(menu);
-  if (!p.ok())
-    return;
-  Handle<IndexSet> s(p.create());
-  Ptv0dint at(s->dim());
-  s->startIterator(at);
-  for (int steps = 0; steps < 10000 && s->iterate(); ++steps) {
-  }
+  qvfuzz::walk(p);
 }
 
 } // namespace
@@ -190,14 +149,10 @@ void indexSet(const std::string& commands) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1)
     return 0;
-  const std::string commands = keptCommands(qvfuzz::text(data + 1, size - 1));
+  const std::string commands = qvfuzz::keptCommands(qvfuzz::text(data + 1, size - 1));
   return qvfuzz::run(
       [&] {
-        std::ostringstream screen;
-        menutext::setOut(&screen);
-        struct Restore {
-          ~Restore() { menutext::setOut(nullptr); }
-        } restore;
+        qvfuzz::MenuScreen screen;
         switch (data[0] % 8) {
         case 0:
           solverAndMonitors(commands, false);
