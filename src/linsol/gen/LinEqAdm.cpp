@@ -203,7 +203,15 @@ void LinEqAdm::scan(MenuSystem& menu) {
                    "menus by calling\nLinEqAdm::fullMenu(ON,ncm) prior to the (first) call to\n"
                    "LinEqAdm::defineStatic. The parameter ncm (>= 0) is the\nmaximum number of "
                    "convergence monitors (in addition to the\ndefault choice)");
-    const int n = solver_prm->nextern_crit;
+    // The count is a menu answer: the second dialogue defines one submenu per monitor, at most
+    // as many as the menu's range offers.
+    const int asked = solver_prm->nextern_crit;
+    const int n = std::clamp(asked, 0, maxShortMenuMonitors);
+    if (n != asked)
+      warningFP("LinEqAdm::scan",
+                "%d additional convergence monitors were asked for; %d are defined (the range "
+                "is 0 to %d)",
+                asked, n, maxShortMenuMonitors);
     menu.forget();
     Precond_prm::defineStatic(menu, 2);
     ConvMonitorList_prm::menu_changes_allowed = true;

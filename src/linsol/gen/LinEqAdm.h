@@ -54,6 +54,8 @@ protected:
   static bool menu_changes_allowed;
   static bool full_menu_in_use;
   static int max_value_of_ncm;
+  // The most additional convergence monitors a short menu defines (the range of its answer).
+  static constexpr int maxShortMenuMonitors = 10;
 
   // Every block of mat_prm gets a new empty sparsity pattern.
   void newSparsityPatterns();

@@ -308,6 +308,29 @@ TEST(LinEqAdm, ShortMenuAsksForPreconditionerAndMonitorsAfterwards) {
   LinEqAdm::fullMenu(true, 1);
 }
 
+// The number of monitors of a short menu is a menu answer: a count beyond the answer's range
+// defines no more submenus than the range allows (two thousand million used to be defined).
+TEST(LinEqAdm, ShortMenuBoundsTheMonitorCount) {
+  menutest::CommandLine cl({"qvtest", "--iscl"});
+  nomenudump = 1;
+  LinEqAdm::allowMenuChanges();
+  LinEqAdm::fullMenu(false, 0);
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  LinEqAdm::defineStatic(menu, 1);
+  ReportCapture cap;
+  menu.set("basic method", "ConjGrad");
+  menu.set("no of additional convergence monitors", "2000000000");
+  LinEqAdm adm(EXTERNAL_STORAGE);
+  adm.scan(menu);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "2000000000 additional convergence monitors were asked for; 10 are "
+                             "defined (the range is 0 to 10)");
+  EXPECT_EQ(adm.getMonitorListPrm().getNoEntries(), 10);
+  LinEqAdm::allowMenuChanges();
+  LinEqAdm::fullMenu(true, 1);
+}
+
 TEST(LinEqAdm, StatisticsOnlyAfterASolve) {
   ReportCapture cap;
   LinEqAdm adm(EXTERNAL_STORAGE);
