@@ -174,6 +174,15 @@ public:
   bool refine1D();
   bool refine2D();
   bool refine3D();
+  // The interior diagonal of a regular division of tetrahedron e (1: M1-M6, 2: M2-M4, 3:
+  // M3-M5; ties to the later one), with the new nodes' coordinates from x.
+  int getShortestDiagonal(int e, MatSimple_double& x);
+  // The refinement edge of the face opposite node 1 (2, 5 or 6) or node 2 (3, 4 or 6) from an
+  // edge order, longest first; a, b, c: the numbers under which the face's edges appear.
+  int firstOf256(VecSimple_int& order);
+  int firstOf346(VecSimple_int& order);
+  int firstOf256(VecSimple_int& v, int a, int b, int c);
+  int firstOf346(VecSimple_int& v, int a, int b, int c);
   void removeInteriorIndicators();
 
 protected:

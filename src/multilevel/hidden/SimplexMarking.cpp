@@ -23,7 +23,9 @@ void SimplexLevel::initRefine() {
                    "implemented so far,\nthis is element type \"%s\"",
                    type.c_str());
   }
-  if (!neighborsComputed)
+  // A tetrahedron level that was refined before has given up its face refinement edges: they
+  // are built again with the neighbours.
+  if (!neighborsComputed || (nsd == 3 && face1MarkedEdge.size() != nel))
     initNeighbor(false);
   else if (nsd == 3)
     provideNodeToElms();

@@ -19,16 +19,20 @@ namespace {
 constexpr int perm[7][5] = {{0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}, {0, 2, 3, 1, 4}, {0, 3, 1, 2, 4},
                             {0, 1, 4, 2, 3}, {0, 2, 4, 3, 1}, {0, 3, 4, 1, 2}};
 
-// newEdge[L][j]: the new local number of former edge j after permutation L.
+// newEdge[L][j]: the new local number of former edge j after permutation L; oldEdge[L][k]: the
+// former number of new edge k.
 struct EdgeMaps {
   int newEdge[7][7] = {};
+  int oldEdge[7][7] = {};
   constexpr EdgeMaps() {
     for (int L = 1; L <= 6; ++L) {
       int inv[5] = {};
       for (int k = 1; k <= 4; ++k)
         inv[perm[L][k]] = k;
-      for (int j = 1; j <= 6; ++j)
+      for (int j = 1; j <= 6; ++j) {
         newEdge[L][j] = edgeOf[inv[edgeNodes[j][0]]][inv[edgeNodes[j][1]]];
+        oldEdge[L][newEdge[L][j]] = j;
+      }
     }
   }
 };
@@ -196,22 +200,10 @@ void SimplexLevel::initNeighbor3D() {
       }
       changed = true;
     }
-    int f1 = 0, f2 = 0;
-    for (int r = 2; r <= 4; ++r) {
-      const int k = edgeMaps.newEdge[L][edgeOrder(r)];
-      if (f1 == 0 && isOneOf(k, 2, 5, 6))
-        f1 = k;
-      if (f2 == 0 && isOneOf(k, 3, 4, 6))
-        f2 = k;
-    }
-    if (f1 == 0) {
-      errorFP(where(":: firstOf256").c_str(), "should have returned");
-      edgeOrder.print(s_o);
-    }
-    if (f2 == 0) {
-      errorFP(where(":: firstOf346").c_str(), "should have returned");
-      edgeOrder.print(s_o);
-    }
+    // The order is in the former numbering: search it under the former numbers of the edges.
+    const int* old = edgeMaps.oldEdge[L];
+    const int f1 = firstOf256(edgeOrder, old[2], old[5], old[6]);
+    const int f2 = firstOf346(edgeOrder, old[3], old[4], old[6]);
     face1MarkedEdge(i) = f1;
     face2MarkedEdge(i) = f2;
   }

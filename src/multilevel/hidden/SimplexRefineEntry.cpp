@@ -94,10 +94,3 @@ SimplexLevel* SimplexLevel::refineLong(double fraction) {
   errorFP(where(":: refine").c_str(), "Refinement failed.");
   return nullptr;
 }
-
-bool SimplexLevel::refine3D() {
-  checkReadyForRefine();
-  fatalerrorFP(where(":: refine").c_str(), "Not implemented yet, element type = %s",
-               levelType().c_str());
-  return false;
-}

@@ -1,0 +1,39 @@
+// GridFEAdT: the twin of MLGridFEAdT: one level of a hierarchy of nested conforming simplex
+// grids with hierarchies of its own (its levels link only to GridFEAdT levels). It differs in
+// an optional tie-break of equally long edges by their midpoints, a marking that keeps a
+// triangle with two cut edges on its two longest, its messages and the level it starts from.
+#pragma once
+
+#include "multilevel/hidden/SimplexLevelOf.h"
+
+class GridFEAdT : public SimplexLevelOf<GridFEAdT> {
+public:
+  static constexpr const char* type_info = "GridFEAdT";
+
+  GridFEAdT();
+  explicit GridFEAdT(const GridFE& g);
+  GridFEAdT(const GridFEAdT& g);
+  ~GridFEAdT() override;
+  GridFEAdT& operator=(const GridFE& g) {
+    assignGrid(g);
+    return *this;
+  }
+  GridFEAdT& operator=(const GridFEAdT& g) {
+    assignLevel(g);
+    return *this;
+  }
+  void initGridFEAdT() { initLevel(); }
+
+  // Equally long edges ordered by node numbers (true, the default) or by their midpoints.
+  void setNodeForEqualTest(bool b) { nodeForEqualTest = b; }
+  bool useNodeForEqualTest() const { return nodeForEqualTest; }
+
+  const char* getInfo() const override { return type_info; }
+  GridFEAdT* cast2GridFEAdT() const override { return const_cast<GridFEAdT*>(this); }
+
+protected:
+  SimplexLevel* newLevel() const override;
+  SimplexLevel* copyLevel() const override;
+};
+
+using Handle_GridFEAdT = Handle<GridFEAdT>;
