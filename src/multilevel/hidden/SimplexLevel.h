@@ -185,6 +185,12 @@ public:
   int firstOf346(VecSimple_int& v, int a, int b, int c);
   void removeInteriorIndicators();
 
+  // --- diagnostics
+  // Whether every element has its nodes in the positive order; each other one is reported.
+  bool checkElementOrientation();
+  // The extremes of edge length, angle and quality (criterion 1) over the level, to os.
+  void makeStatistics(Os os);
+
 protected:
   explicit SimplexLevel(const Policy& p);
   SimplexLevel(const Policy& p, const GridFE& g);
