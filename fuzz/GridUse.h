@@ -19,8 +19,8 @@ namespace qvfuzz {
 inline void useGrid(GridFE& g) {
   if (g.getNoNodes() < 1 || g.getNoElms() < 1 || g.getNoElms() > 10000)
     return;
+  ElmItgRules rules; // held by the element from its first refill: declared first
   FiniteElement fe(g, true);
-  ElmItgRules rules;
   double measure = 0;
   for (int e = 1; e <= g.getNoElms(); ++e) {
     fe.refill(e, rules);

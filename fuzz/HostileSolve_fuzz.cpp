@@ -40,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       b(i) = value(std::size_t(n * n + i - 1));
     Handle_Matrix_double a(sparse ? static_cast<Matrix_double*>(new MatSparse_double(dense, 0.0))
                                   : new Mat_double(dense));
-    LinEqSystemPrec sys(*a, x, b);
     const LinEqSolverRegistry& solvers = linEqSolverRegistry();
     const PrecondRegistry& precs = precondRegistry();
+    // The parameters outlive the system that holds them.
     Precond_prm pp;
     pp.preconditioner = precs.at(1 + data[2] % precs.size()).name;
     pp.inner_steps = 2;
+    LinEqSystemPrec sys(*a, x, b);
     sys.attach(pp);
     Handle_LinEqSolver_prm sp(new LinEqSolver_prm());
     sp->solver_classname = solvers.at(1 + data[1] % solvers.size()).name;
