@@ -29,7 +29,7 @@ const std::string program = QV_TEST_PROGS_DIR "/qvstartup";
 using qvtest::lines;
 using qvtest::readFile;
 using qvtest::writeFile;
-std::string fixture(const char* name) {
+std::string startFixture(const char* name) {
   return readFile(fixtures + name);
 }
 std::string hostName() {
@@ -164,20 +164,20 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
       shown += w + " ";
     SCOPED_TRACE(shown);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.rfind(fixture("banner.txt"), 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(startFixture("banner.txt"), 0), 0u) << r.out;
     const fs::path dir = box.run / c.dir;
-    EXPECT_EQ(readFile(dir / (c.casename + ".files")), fixture(c.filesFixture.c_str()));
+    EXPECT_EQ(readFile(dir / (c.casename + ".files")), startFixture(c.filesFixture.c_str()));
     const fs::path unixScript = dir / (c.casename + ".unix");
     const fs::path graphics = dir / (c.casename + ".makegraphics");
     const bool unixExpected = c.settings.count("nounix") && c.settings.at("nounix") == "1";
     EXPECT_EQ(fs::exists(unixScript), unixExpected);
     if (unixExpected) {
-      EXPECT_EQ(readFile(unixScript), fixture("DIDIVUTION.unix"));
+      EXPECT_EQ(readFile(unixScript), startFixture("DIDIVUTION.unix"));
       EXPECT_TRUE(executableByAll(unixScript));
     }
     EXPECT_EQ(fs::exists(graphics), !c.makegraphicsFixture.empty());
     if (!c.makegraphicsFixture.empty()) {
-      EXPECT_EQ(readFile(graphics), fixture(c.makegraphicsFixture.c_str()));
+      EXPECT_EQ(readFile(graphics), startFixture(c.makegraphicsFixture.c_str()));
       EXPECT_TRUE(executableByAll(graphics));
     }
     const std::vector<std::string> log = lines(readFile(dir / (c.casename + ".qv")));
@@ -206,7 +206,7 @@ TEST(InitQuvera, CaseDirectoryIsEmptiedAndEntered) {
   EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / "out"));
   EXPECT_FALSE(fs::exists(box.run / "out" / "old"));
   EXPECT_FALSE(fs::exists(box.run / "out" / "stale.qv"));
-  EXPECT_EQ(readFile(box.run / "out" / "DIDIVUTION.files"), fixture("default.files"));
+  EXPECT_EQ(readFile(box.run / "out" / "DIDIVUTION.files"), startFixture("default.files"));
   EXPECT_TRUE(fs::exists(box.run / "out" / "DIDIVUTION.qv"));
   EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
 }
@@ -306,7 +306,8 @@ TEST(InitQuvera, TemporaryRunHasNoBannerAndNoTotalLine) {
 TEST(InitQuvera, HelpTextLetterForLetter) {
   Sandbox box;
   const Result r = runStartup(box, {"--help"});
-  EXPECT_NE(r.out.find(fixture("banner.txt") + fixture("help.txt")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(startFixture("banner.txt") + startFixture("help.txt")), std::string::npos)
+      << r.out;
 }
 
 // In-process parts: the command-line line, the banner lines and the version texts.
@@ -354,7 +355,7 @@ TEST(InitQuvera, BannerLinesAndVersion) {
     printIntroLine(String("***"), String("Quvera ") + getVersionInfo());
     printIntroLine('-');
     printIntroLine(String("**"), String(std::string(90, 'x').c_str()));
-    EXPECT_EQ(out.text(), fixture("banner.txt") + "**" + std::string(1, ' ') +
+    EXPECT_EQ(out.text(), startFixture("banner.txt") + "**" + std::string(1, ' ') +
                               std::string(90, 'x') + " " + "**\n");
   }
   qvtest::LaterRevisionForScope later(true);

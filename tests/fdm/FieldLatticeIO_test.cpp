@@ -13,7 +13,7 @@
 
 namespace {
 
-Handle_GridLattice lattice(const char* text) {
+Handle_GridLattice ioLattice(const char* text) {
   Handle_GridLattice g(new GridLattice());
   g->scan(Is(text));
   return g;
@@ -38,7 +38,7 @@ void fillRandom(FieldLattice& f, unsigned seed) {
 }
 
 TEST(FieldLatticeStoredForm, AsciiLayoutOfThreeByTwoField) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:2]");
+  Handle_GridLattice g = ioLattice("d=2 [0,1]x[0,1] [1:3]x[1:2]");
   FieldLattice u(*g, "u");
   const double v[] = {11, 12, 13, 21, 22, -2.5};
   for (int n = 1; n <= 6; ++n)
@@ -57,7 +57,7 @@ TEST(FieldLatticeStoredForm, AsciiLayoutOfThreeByTwoField) {
 
 TEST(FieldLatticeStoredForm, BinaryAndXdrRoundTripsAreExact) {
   Handle_GridLattice g =
-      lattice("d=2 [0,1]x[0,3] [1:4]x[0:2] spacing=NONUNIFORM\n0 0.1 0.5 1;\n0 0.5 3;");
+      ioLattice("d=2 [0,1]x[0,3] [1:4]x[0:2] spacing=NONUNIFORM\n0 0.1 0.5 1;\n0 0.5 3;");
   for (bool xdr : {false, true}) {
     SCOPED_TRACE(xdr ? "XDR" : "native");
     FieldLattice u(*g, 1, "u");
@@ -78,7 +78,7 @@ TEST(FieldLatticeStoredForm, BinaryAndXdrRoundTripsAreExact) {
 }
 
 TEST(FieldLatticeStoredForm, AsciiRoundTripWithGhostLayers) {
-  Handle_GridLattice g = lattice("d=3 [0,1]x[0,1]x[0,1] [1:2]x[1:3]x[0:1]");
+  Handle_GridLattice g = ioLattice("d=3 [0,1]x[0,1]x[0,1] [1:2]x[1:3]x[0:1]");
   FieldLattice u(*g, 1, "u");
   VecSimple_double& v = u.values();
   for (int p = 1; p <= v.size(); ++p)
@@ -91,7 +91,7 @@ TEST(FieldLatticeStoredForm, AsciiRoundTripWithGhostLayers) {
 }
 
 TEST(FieldLatticeStoredForm, DataThatDoesNotFitIsRefused) {
-  Handle_GridLattice g = lattice("d=1 [0,1] [1:3]");
+  Handle_GridLattice g = ioLattice("d=1 [0,1] [1:3]");
   struct Case {
     const char* data;
     const char* text;
@@ -119,7 +119,7 @@ TEST(FieldLatticeStoredForm, DataThatDoesNotFitIsRefused) {
 }
 
 TEST(FieldLatticePackedForm, RoundTripCarriesTheLatticePointsOnly) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [0:2]x[1:2]");
+  Handle_GridLattice g = ioLattice("d=2 [0,1]x[0,1] [0:2]x[1:2]");
   FieldLattice u(*g, 1, "u");
   fillRandom(u, 7);
   CharPack cp;
@@ -137,7 +137,7 @@ TEST(FieldLatticePackedForm, RoundTripCarriesTheLatticePointsOnly) {
 }
 
 TEST(FieldLatticePackedForm, IndicesOutsideTheFieldAreRefused) {
-  Handle_GridLattice g = lattice("d=1 [0,1] [1:3]");
+  Handle_GridLattice g = ioLattice("d=1 [0,1] [1:3]");
   FieldLattice u(*g, "u");
   u.fill(1.0);
   CharPack cp(24);
@@ -158,7 +158,7 @@ TEST(FieldLatticePackedForm, IndicesOutsideTheFieldAreRefused) {
 }
 
 TEST(FieldLatticePrintedForm, PrintThenScanRestoresTheValues) {
-  Handle_GridLattice g = lattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
+  Handle_GridLattice g = ioLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
   FieldLattice u(*g, "u");
   for (int n = 1; n <= 6; ++n)
     u.valuePoint(n) = 1.5 * n;

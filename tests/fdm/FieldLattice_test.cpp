@@ -18,7 +18,7 @@
 
 namespace {
 
-Handle_GridLattice lattice(const char* text) {
+Handle_GridLattice fieldLattice(const char* text) {
   Handle_GridLattice g(new GridLattice());
   g->scan(Is(text));
   return g;
@@ -67,7 +67,7 @@ TEST(FieldLattice, ValuePtReproducesMultilinearFunctionsOnNonUniformLattices) {
   std::mt19937 gen(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grid);
-    Handle_GridLattice g = lattice(c.grid);
+    Handle_GridLattice g = fieldLattice(c.grid);
     FieldLattice u(*g, "u");
     const FieldFunc f(c.f);
     u.fill(f, 0);
@@ -82,7 +82,7 @@ TEST(FieldLattice, ValuePtReproducesMultilinearFunctionsOnNonUniformLattices) {
 }
 
 TEST(FieldLattice, ValuePtOutsideTheLatticeIsTheMarker) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   for (int ghosts : {0, 1}) {
     FieldLattice u(*g, ghosts, "u");
     u.fill(3.0);
@@ -96,7 +96,7 @@ TEST(FieldLattice, ValuePtOutsideTheLatticeIsTheMarker) {
 }
 
 TEST(FieldLattice, CellCentreIsTheMeanOfTheCorners) {
-  Handle_GridLattice g = lattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
   FieldLattice u(*g, "u");
   u.valueIndex(2, 1) = 1;
   u.valueIndex(3, 1) = 2;
@@ -110,7 +110,7 @@ TEST(FieldLattice, DerivativeOfLinearFunctionUsesTheHoldingCell) {
        {"d=2 [0,1]x[0,1] [1:5]x[1:4]",
         "d=2 [0,1]x[0,3] [1:4]x[1:3] spacing=NONUNIFORM\n0 0.1 0.5 1;\n0 0.5 3;"}) {
     SCOPED_TRACE(grid);
-    Handle_GridLattice g = lattice(grid);
+    Handle_GridLattice g = fieldLattice(grid);
     FieldLattice u(*g, "u");
     u.fill(FieldFunc(linear2), 0);
     std::mt19937 gen(65);
@@ -121,7 +121,7 @@ TEST(FieldLattice, DerivativeOfLinearFunctionUsesTheHoldingCell) {
       EXPECT_NEAR(d(2), -7.0, 1e-12);
     }
   }
-  Handle_GridLattice one = lattice("d=1 [0,1] [1:4] spacing=NONUNIFORM 0 0.1 0.5 1;");
+  Handle_GridLattice one = fieldLattice("d=1 [0,1] [1:4] spacing=NONUNIFORM 0 0.1 0.5 1;");
   FieldLattice v(*one, "v");
   v.fill(FieldFunc(bilinear1), 0);
   EXPECT_NEAR(v.derivativePt(point1(0.7))(1), -3.0, 1e-12);
@@ -131,7 +131,7 @@ TEST(FieldLattice, DerivativeOfLinearFunctionUsesTheHoldingCell) {
 }
 
 TEST(FieldLattice, StorageKindsAndSharing) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [0:2]x[1:3]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,1]x[0,1] [0:2]x[1:3]");
   FieldLattice plain(*g, "p");
   EXPECT_FALSE(plain.values().hasIndexSet());
   EXPECT_EQ(plain.getNoValues(), 9);
@@ -171,7 +171,7 @@ TEST(FieldLattice, StorageKindsAndSharing) {
 }
 
 TEST(FieldLattice, ArraysThatDoNotMatchTheLatticeAreReported) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:2]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,1]x[0,1] [1:3]x[1:2]");
   ArrayGen_double a(2, 2);
   a.fill(1.0);
   ReportCapture rc;
@@ -193,7 +193,7 @@ TEST(FieldLattice, ArraysThatDoNotMatchTheLatticeAreReported) {
 }
 
 TEST(FieldLattice, ExchangeValuesKeepsEachScaleOnItsOwnArray) {
-  Handle_GridLattice g = lattice("d=1 [0,1] [1:3]");
+  Handle_GridLattice g = fieldLattice("d=1 [0,1] [1:3]");
   FieldLattice a(*g, "a");
   a.fill(1.0);
   {
@@ -219,7 +219,7 @@ TEST(FieldLattice, StaggeredComponentGetsItsOwnGrid) {
 }
 
 TEST(FieldLattice, CopyWithoutGhostsTakesTheLatticePoints) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   FieldLattice withGhosts(*g, 1, "w");
   withGhosts.fill(FieldFunc(linear2), 0);
   FieldLattice plain(*g, "p");
@@ -234,7 +234,7 @@ TEST(FieldLattice, CopyWithoutGhostsTakesTheLatticePoints) {
 }
 
 TEST(FieldLattice, AddOfAnotherClassIsRefused) {
-  Handle_GridLattice g = lattice("d=1 [0,1] [1:3]");
+  Handle_GridLattice g = fieldLattice("d=1 [0,1] [1:3]");
   FieldLattice u(*g, "u");
   u.fill(1.0);
   FieldConst c(2.0, "c");
@@ -250,7 +250,7 @@ TEST(FieldLattice, AddOfAnotherClassIsRefused) {
 }
 
 TEST(FieldLattice, CurveAlongLineKeepsTheSamplesInsideTheLattice) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   FieldLattice u(*g, "u");
   u.fill(FieldFunc(linear2), 0);
   qvtest::ScratchDir dir("qvflcurve");

@@ -8,14 +8,14 @@
 
 namespace {
 
-Handle_GridLattice lattice(const char* text) {
+Handle_GridLattice fieldsLattice(const char* text) {
   Handle_GridLattice g(new GridLattice());
   g->scan(Is(text));
   return g;
 }
 
 TEST(FieldsLattice, OneZeroComponentPerDimension) {
-  Handle_GridLattice g = lattice("d=3 [0,1]x[0,1]x[0,1] [1:3]x[1:2]x[1:2]");
+  Handle_GridLattice g = fieldsLattice("d=3 [0,1]x[0,1]x[0,1] [1:3]x[1:2]x[1:2]");
   FieldsLattice v(*g, "v");
   ASSERT_EQ(v.getNoFields(), 3);
   EXPECT_EQ(v(1).getFieldname(), "v_1");
@@ -35,7 +35,7 @@ TEST(FieldsLattice, OneZeroComponentPerDimension) {
 }
 
 TEST(FieldsLattice, ValuesAtPointsAndIndices) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldsLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   FieldsLattice v(*g, "v");
   FieldVecIdentity identity;
   identity.redim(2, "x");
@@ -54,7 +54,7 @@ TEST(FieldsLattice, ValuesAtPointsAndIndices) {
 }
 
 TEST(FieldsLattice, FillLeavesGhostEntries) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldsLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   FieldsLattice v;
   v.redim(2, "v");
   for (int i = 1; i <= 2; ++i) {
@@ -70,7 +70,7 @@ TEST(FieldsLattice, FillLeavesGhostEntries) {
 }
 
 TEST(FieldsLattice, MagnitudeOverEveryStoredEntry) {
-  Handle_GridLattice g = lattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  Handle_GridLattice g = fieldsLattice("d=2 [0,1]x[0,1] [1:3]x[1:3]");
   FieldsLattice v;
   v.redim(2, "v");
   for (int i = 1; i <= 2; ++i) {
@@ -90,7 +90,7 @@ TEST(FieldsLattice, MagnitudeOverEveryStoredEntry) {
 }
 
 TEST(FieldsLattice, AttachRefusesOtherClasses) {
-  Handle_GridLattice g = lattice("d=1 [0,1] [1:3]");
+  Handle_GridLattice g = fieldsLattice("d=1 [0,1] [1:3]");
   FieldsLattice v(*g, "v");
   FieldLattice* before = &v(1);
   FieldConst c(1.0, "c");

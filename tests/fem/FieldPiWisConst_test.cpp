@@ -18,7 +18,7 @@
 
 namespace {
 
-double linear(double x, double y, double) {
+double planar(double x, double y, double) {
   return 1 + 2 * x + 3 * y;
 }
 
@@ -206,13 +206,13 @@ TEST(FieldPiWisConst, ElementMeansOfFieldsAndPointValues) {
   GridFE g;
   asmtest::quadGrid(g, 3, 2);
   FieldFE u(g, "u");
-  dertest::fillNodes(u, linear);
+  dertest::fillNodes(u, planar);
   FieldPiWisConst c;
   c = u;
   ASSERT_TRUE(c.piecewiseConstOverElms());
   for (int e = 1; e <= g.getNoElms(); ++e) {
     const Ptv0ddouble x = g.getGlobalCentroid(e);
-    EXPECT_NEAR(c.valueElm(e), linear(x(1), x(2), 0), 1e-13) << e;
+    EXPECT_NEAR(c.valueElm(e), planar(x(1), x(2), 0), 1e-13) << e;
   }
   // Gradient (2, 3) at the four Gauss points of each square: their mean.
   FieldsFEatItgPt grad("grad");
@@ -249,7 +249,7 @@ TEST(FieldsPiWisConst, ComponentsFromAGridAndFromPointValues) {
   EXPECT_TRUE(k.ok());
 
   FieldFE u(g, "u");
-  dertest::fillNodes(u, linear);
+  dertest::fillNodes(u, planar);
   FieldsFEatItgPt grad("grad");
   grad.gradient(u, GAUSS_POINTS, 0, nullptr, 1.0, -99999, false);
   FieldsPiWisConst gp(3, "gp");

@@ -14,7 +14,7 @@
 
 namespace {
 
-double linear(double x, double y, double) {
+double planarXY(double x, double y, double) {
   return 1 + 2 * x + 3 * y;
 }
 
@@ -60,7 +60,7 @@ TEST_F(FieldsFEatItgPtTest, GradientAndFluxOfALinearFieldOnEveryGrid) {
     GridFE g;
     c.make(g);
     FieldFE u(g, "u");
-    dertest::fillNodes(u, linear);
+    dertest::fillNodes(u, planarXY);
     FieldsFEatItgPt grad("grad");
     grad.gradient(u, GAUSS_POINTS, 1, nullptr, 1.0, -99999, false);
     EXPECT_EQ(grad.getNoElms(), g.getNoElms()) << c.what;

@@ -10,6 +10,7 @@
 #include "fem/GridFE.h"
 #include "fem/GridFETestUtil.h"
 
+using gridtest::boxGrid;
 using gridtest::twoTriangles;
 
 namespace {
@@ -20,14 +21,6 @@ Ptv0ddouble pt(double x, double y) {
   return p;
 }
 
-// A box grid from a uniform lattice (shared with the grid).
-GridFE boxGrid(const char* text) {
-  Handle<GridLattice> L(new GridLattice(2));
-  L->scan(Is(text));
-  GridFE g;
-  g = *L;
-  return g;
-}
 } // namespace
 
 TEST(GridFEQueries, FromLattice) {

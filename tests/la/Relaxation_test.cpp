@@ -33,7 +33,7 @@ void fillDominant(Matrix_double& A, std::mt19937& g) {
   A.getIndexSet(r, c);
   for (int k = 1; k <= r.size(); ++k)
     A.elm(r(k), c(k)) = u(g);
-  const Dense d = fromMatrix(A);
+  const denseref::Dense d = fromMatrix(A);
   for (int i = 1; i <= d.n; ++i) {
     double s = 1.0;
     for (int j = 1; j <= d.m; ++j)
@@ -166,19 +166,19 @@ TEST(Relaxation, EveryKernelOnEveryFormatMatchesTheDenseReference) {
       Handle_Matrix_double h(f.make(n));
       Matrix_double& A = *h;
       fillDominant(A, g);
-      const Dense d = fromMatrix(A);
+      const denseref::Dense d = fromMatrix(A);
       const double scale = normInf(d);
       for (TransposeMode t : modes) {
         const bool tr = t != NOT_TRANSPOSED;
-        const Dense op = tr ? d.transposed() : d;
+        const denseref::Dense op = tr ? d.transposed() : d;
         for (Kernel k : kernels) {
           SCOPED_TRACE(f.name + " n=" + std::to_string(n) + " " + kernelName(k) +
                        (tr ? " transposed" : ""));
           const double w = 1.3;
-          const Vector xold = randomVector(n, g), b = randomVector(n, g);
+          const Vector xold = denseref::randomVector(n, g), b = denseref::randomVector(n, g);
           const bool step = k == JACOBI1IT || k == SOR1IT || k == SSOR1IT;
           const Vector expect = relax(k, op, xold, b, w);
-          const double tol = 1e-13 * n * scale * (1.0 + normInf(expect));
+          const double tol = 1e-13 * n * scale * (1.0 + denseref::normInf(expect));
           Vec_double out(n), in = toVec(step ? xold : b), rhs = toVec(b);
           run(A, k, out, in, rhs, w, t);
           EXPECT_LE(diffInf(fromVec(out), expect), tol);

@@ -203,7 +203,7 @@ std::string printed(const MatSimple_double& A, const char* label, int perLine) {
   A.print(os, label, perLine);
   return os.getString().c_str();
 }
-std::string fixture(const char* name) {
+std::string matFixture(const char* name) {
   return qvtest::fixture("templates/data", name);
 }
 template <class T> MatSimple<T> filled(int m, int n, T first) {
@@ -233,9 +233,9 @@ TEST(MatSimpleFormat, AsciiTextsByteForByte) {
     os << A;
     EXPECT_EQ(std::string(os.getString().c_str()), "1  2  3  \n4  5  6  \n\n");
   }
-  EXPECT_EQ(printed(A, "A", 3), fixture("MatSimple_2x3_labelled.txt"));
-  EXPECT_EQ(printed(A, nullptr, 2), fixture("MatSimple_2x3_perline2.txt"));
-  EXPECT_EQ(printed(filled(10, 2, 0.5), "B", 3), fixture("MatSimple_10x2_labelled.txt"));
+  EXPECT_EQ(printed(A, "A", 3), matFixture("MatSimple_2x3_labelled.txt"));
+  EXPECT_EQ(printed(A, nullptr, 2), matFixture("MatSimple_2x3_perline2.txt"));
+  EXPECT_EQ(printed(filled(10, 2, 0.5), "B", 3), matFixture("MatSimple_10x2_labelled.txt"));
 
   ReportCapture cap;
   EXPECT_EQ(printed(MatSimple_double(), "A", 3), "");
