@@ -10,6 +10,11 @@
 
 namespace dertest {
 
+// A linear function of the coordinates: every derived quantity reproduces it exactly.
+inline double linear(double x, double y, double) {
+  return 1 + 2 * x + 3 * y;
+}
+
 // u(node) = f(x, y, z) at every node of u's grid (missing coordinates are 0).
 inline void fillNodes(FieldFE& u, const std::function<double(double, double, double)>& f) {
   const GridFE& g = u.grid();

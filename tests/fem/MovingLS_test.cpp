@@ -19,13 +19,9 @@
 #include "la/Mat.h"
 #include "la/Vec.h"
 
-namespace {
+using dertest::linear;
 
-double linear(double x, double y, double) {
-  return 1 + 2 * x + 3 * y;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(GlobalPolynSpace, ValuesInTableOrderAndDerivatives) {
   struct Case {

@@ -23,11 +23,9 @@
 #include "la/MatDiag.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
-namespace {
+using dertest::linear;
 
-double linear(double x, double y, double) {
-  return 1 + 2 * x + 3 * y;
-}
+namespace {
 
 // A simulator with the flux coefficient k = 2.5 and an integrand for smoothing that adds x and
 // 1 at every point.

@@ -6,15 +6,14 @@
 
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "stochastic/NormalCdf.h"
 #include "stochastic/ProbDistr.h"
 #include "stochastic/ProbDistr_prm.h"
 
+using stochtest::Phi;
+
 namespace {
 
-// The exact standard normal cumulative function.
-double Phi(double x) {
-  return 0.5 * std::erfc(-x / std::sqrt(2.0));
-}
 // Its exact inverse, by bisection.
 double PhiInv(double u) {
   double lo = -40, hi = 40;

@@ -9,6 +9,7 @@
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/bt1/Is_String.h"
+#include "stochastic/NormalCdf.h"
 #include "stochastic/ProbDistr.h"
 #include "stochastic/ProbDistr_prm.h"
 #include "stochastic/RandGen.h"
@@ -44,6 +45,8 @@ TEST(RandGen, CumulativeInverseAndUnknownMethod) {
   EXPECT_EQ(g.uniform(), double((8121L * 28411 + 28411) % 134456) / 134456);
 }
 
+using stochtest::Phi;
+
 namespace {
 
 constexpr int draws = 1000000;
@@ -77,10 +80,6 @@ void checkSample(const char* what, Draw draw, Cdf cdf, double mean, double sd) {
     ks = std::max({ks, F - double(i) / draws, double(i + 1) / draws - F});
   }
   EXPECT_LT(ks, 1.628 / std::sqrt(double(draws))) << what;
-}
-
-double Phi(double x) {
-  return 0.5 * std::erfc(-x / std::sqrt(2.0));
 }
 
 } // namespace
