@@ -1,0 +1,37 @@
+// SupElNode: one numbered point of a super-element text (a node, or an entry of the side table)
+// with two or three coordinates; text form "[n(x y)]" or "[n(x y z)]".
+#pragma once
+
+#include "bt/Is.h"
+#include "bt/Os.h"
+
+class SupElNode {
+public:
+  explicit SupElNode(int nsd = 2) : ncoor(nsd) {}
+  SupElNode(const SupElNode&) = default;
+  virtual ~SupElNode() = default;
+  // Assignment is not offered (a fatal error).
+  SupElNode& operator=(const SupElNode&);
+
+  void put(int no, double x, double y, double z);
+  void put(int no, double x, double y);
+  void get(int& no, double& x, double& y) const;
+  void get(int& no, double& x, double& y, double& z) const;
+  int getNo() const { return number; }
+  int getNoCoor() const { return ncoor; }
+
+  virtual void print(Os os) const;
+  // Reads "[n(a b c)]" (skipping input before the '['); more than 3 numbers are reported and
+  // the first two kept.
+  virtual void scan(Is is);
+  // The same from the text of one list entry; false when the entry holds no node text.
+  bool scanEntry(const char* entry, const char* where);
+
+private:
+  double x = 0, y = 0, z = 0;
+  int ncoor = 2;
+  int number = 0;
+};
+
+Os& operator<<(Os& os, const SupElNode& n);
+Is& operator>>(Is& is, SupElNode& n);

@@ -1,0 +1,183 @@
+// Sets of super elements: gluing (merged nodes, numbering, indicators, materials), the copy of
+// shared sides, the set texts and files, and the grid written in the set's file form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "fem/GridFE.h"
+#include "prep/PreproBox.h"
+#include "prep/PreproSupElSet.h"
+#include "prep/SupElNodeMerger.h"
+#include "prep/readOrMakeGrid.h"
+
+namespace {
+
+// Two unit squares side by side, the first with indicator 1 on its left side (3).
+const char* setGeometryTwoSquares =
+    ">no_of_dimensions=2> >no_of_materials=1> >no_of_supels=2> >no_of_ind=1 >bnames left\n"
+    ">SupEl; >subdomain_no=0> >elementtype=ElmB4n2D; >boundaries=[1( 3)]; "
+    ">nodes=[1(0 0)]+[2(1 0)]+[3(0 1)]+[4(1 1)]; >sides=;\n"
+    ">SupEl; >subdomain_no=0> >elementtype=ElmB4n2D; >boundaries=[1()]; "
+    ">nodes=[1(1 0)]+[2(2 0)]+[3(1 1)]+[4(2 1)]; >sides=;\n";
+const char* setPartitionTwoSquares =
+    ">nsd=2; >no_of_supels=2;\n"
+    ">SupEl; >nsd=2> >elm_tp=ElmB4n2D; >divisions=[2,2]; >grading=[1,1];\n"
+    ">SupEl; >nsd=2> >elm_tp=ElmB4n2D; >divisions=[2,2]; >grading=[1,1];\n";
+
+GridFE setGrid(const std::string& geometry, const std::string& partition) {
+  PreproSupElSet p;
+  p.geometry().scan(Is(geometry.c_str()));
+  p.partition().scan(Is(partition.c_str()));
+  GridFE g;
+  p.generateMesh(g);
+  return g;
+}
+
+} // namespace
+
+TEST(SupElSet, TwoGluedSquaresGiveFifteenNodes) {
+  const GridFE g = setGrid(setGeometryTwoSquares, setPartitionTwoSquares);
+  ASSERT_EQ(g.getNoNodes(), 15);
+  EXPECT_EQ(g.getNoElms(), 8);
+  EXPECT_EQ(g.getBoIndName(1), String("left"));
+  // The three nodes on x = 0 carry the indicator and are numbered last.
+  for (int n = 1; n <= 15; ++n) {
+    EXPECT_EQ(g.boNode(n, 1), n > 12) << n;
+    EXPECT_EQ(g.boNode(n, 1), g.getCoor(n, 1) == 0.0) << n;
+  }
+  // Conforming: the area of the elements is 2, every node is used.
+  double area = 0;
+  std::vector<int> used(16, 0);
+  for (int e = 1; e <= 8; ++e) {
+    const int a = g.loc2glob(e, 1), d = g.loc2glob(e, 4);
+    area += (g.getCoor(d, 1) - g.getCoor(a, 1)) * (g.getCoor(d, 2) - g.getCoor(a, 2));
+    for (int k = 1; k <= 4; ++k)
+      ++used[static_cast<size_t>(g.loc2glob(e, k))];
+  }
+  EXPECT_DOUBLE_EQ(area, 2.0);
+  for (int n = 1; n <= 15; ++n)
+    EXPECT_GT(used[static_cast<size_t>(n)], 0);
+}
+
+TEST(SupElSet, TextsReadBackAsPrinted) {
+  GeometrySupElSet g;
+  g.scan(Is(setGeometryTwoSquares));
+  PartitionSupElSet p;
+  p.scan(Is(setPartitionTwoSquares));
+  for (int pass = 0; pass < 2; ++pass) {
+    Os go(String("")), po(String(""));
+    g.print(go);
+    p.print(po);
+    GeometrySupElSet g2;
+    g2.scan(Is(go.getString()));
+    PartitionSupElSet p2;
+    p2.scan(Is(po.getString()));
+    Os go2(String("")), po2(String(""));
+    g2.print(go2);
+    p2.print(po2);
+    EXPECT_EQ(std::string(go2.getString().c_str()), go.getString().c_str());
+    EXPECT_EQ(std::string(po2.getString().c_str()), po.getString().c_str());
+    EXPECT_EQ(g2.getBname(1), String("left"));
+  }
+}
+
+TEST(SupElSet, MergingWithinTheToleranceTakesTheLowestNumber) {
+  const double tol = comparison_tolerance;
+  SupElNodeMerger m(2, tol);
+  const double a[2] = {1.5 * tol, 0}, b[2] = {0, 0}, c[2] = {0.8 * tol, 0.5 * tol},
+               far[2] = {0.8 * tol, 1.01 * tol + 0.5 * tol};
+  EXPECT_EQ(m.collect(a), 1);
+  EXPECT_EQ(m.collect(b), 2);   // 1.5 tolerances away: a node of its own
+  EXPECT_EQ(m.collect(c), 1);   // within the tolerance of both: the lower number
+  EXPECT_EQ(m.collect(far), 3); // more than the tolerance from c's partners in y
+  // In the set: the second square moved by half the tolerance still glues, by twice not.
+  for (const double shift : {0.5 * tol, 2 * tol}) {
+    std::string geo = setGeometryTwoSquares;
+    const std::string moved =
+        aform("[1(%.17g 0)]+[2(2 0)]+[3(%.17g 1)]", 1 + shift, 1 + shift).c_str();
+    geo.replace(geo.find("[1(1 0)]+[2(2 0)]+[3(1 1)]"), 26, moved);
+    const GridFE g = setGrid(geo, setPartitionTwoSquares);
+    EXPECT_EQ(g.getNoNodes(), shift < tol ? 15 : 18);
+  }
+}
+
+TEST(SupElSet, SharedSidesAreCopiedFromEarlierSuperElements) {
+  // The second square gives only its right side and names side 1 of the first as its side 3;
+  // the third names the fourth (not read yet): nothing is copied for it.
+  const char* geometry =
+      ">d=2> >m=1> >n=3> >i=0> >bnames\n"
+      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(0 0)]+[2(1 0)]+[3(0 1)]+[4(1 1)]; >sides=;\n"
+      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[2(2 0)]+[4(2 1)]; >sides=[3(1 1)];\n"
+      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(5 5)]+[2(6 5)]; >sides=[3(4 1)];\n";
+  GeometrySupElSet s;
+  s.scan(Is(geometry));
+  ASSERT_EQ(s.getNose(), 3);
+  EXPECT_EQ(s.supEl(2).nodeCoor()(1, 1), 1.0);
+  EXPECT_EQ(s.supEl(2).nodeCoor()(3, 2), 1.0);
+  EXPECT_EQ(s.supEl(3).nodeCoor()(3, 1), -99999.0);
+}
+
+TEST(SupElSet, MaterialsOfTheSuperElements) {
+  for (const int last : {2, 0}) {
+    std::string geo = setGeometryTwoSquares;
+    geo.replace(geo.find("no_of_materials=1"), 17, "no_of_materials=2");
+    geo.replace(geo.find("subdomain_no=0"), 14, "subdomain_no=1");
+    geo.replace(geo.find("subdomain_no=0"), 14, aform("subdomain_no=%d", last).c_str());
+    const GridFE g = setGrid(geo, setPartitionTwoSquares);
+    ASSERT_EQ(g.getNoElms(), 8);
+    EXPECT_FALSE(g.oneMaterialType());
+    EXPECT_EQ(g.getMaterialType(1), last == 0 ? 0 : 1);
+    EXPECT_EQ(g.getMaterialType(8), last);
+  }
+}
+
+TEST(SupElSet, RefusedSets) {
+  ReportCapture cap;
+  // A partition for one super element of two: nothing is generated.
+  PreproSupElSet p;
+  p.geometry().scan(Is(setGeometryTwoSquares));
+  p.partition().scan(Is(">nsd=2; >no_of_supels=1;\n>SupEl; >nsd=2> >elm_tp=ElmB4n2D; "
+                        ">divisions=[2,2]; >grading=[1,1];\n"));
+  GridFE g;
+  p.generateMesh(g);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "incorrect format partition - geometry");
+  EXPECT_EQ(g.getNoNodes(), 0);
+  // A set text that ends before its super elements leaves the set as it was.
+  cap.clear();
+  GeometrySupElSet s;
+  s.scan(Is(">d=2> >m=1> >n=1000000> >i=0> >bnames "));
+  EXPECT_EQ(s.getNose(), 0);
+  EXPECT_FALSE(cap.empty());
+}
+
+TEST(SupElSet, WrittenNineNodeGridReadsBack) {
+  for (const bool indicators : {true, false}) {
+    qvtest::ScratchDir dir("qvsupel");
+    GridFE g;
+    PreproBox box;
+    box.geometry().scan(Is("d=2 [0,2]x[0,1]"));
+    box.partition().scan(Is("d=2 elm_tp=ElmB9n2D div=[4,2] grading=[1,1]"));
+    box.generateMesh(g);
+    ASSERT_EQ(g.getNoElms(), 2);
+    if (!indicators)
+      g.boundaryData().redim(g.getNoNodes(), 0);
+    PreproSupElSet::writeGridInSupelFormat(g, "nine");
+    GridFE back;
+    readOrMakeGrid(back, "P=PreproSupElSet | FILE=nine.geom | FILE=nine.part");
+    EXPECT_EQ(back.getNoElms(), 32) << indicators;
+    EXPECT_EQ(back.getNoNodes(), 45) << indicators;
+    EXPECT_EQ(back.getElmType(1), String("ElmB4n2D"));
+    EXPECT_EQ(back.getNoBoInds(), indicators ? 4 : 0);
+    if (indicators) {
+      // Indicator 1 (x = 2) marks the right edge: 5 nodes.
+      int right = 0;
+      for (int n = 1; n <= back.getNoNodes(); ++n)
+        right += back.boNode(n, 1) ? 1 : 0;
+      EXPECT_EQ(right, 5);
+    }
+  }
+}

@@ -1,0 +1,317 @@
+// Super elements: their texts, the grids of one super element in two and three dimensions
+// (numbering, diagonals, boundary indicators, positive Jacobians), and the refused inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "fem/ElmDef.h"
+#include "fem/GridFE.h"
+#include "prep/PreproSupEl.h"
+
+namespace {
+
+// The text print writes.
+template <class T> std::string sePrinted(const T& t) {
+  Os os(String(""));
+  t.print(os);
+  return os.getString().c_str();
+}
+
+// The grid of one super element from its two texts (the geometry with nbind indicators).
+GridFE seGrid(const char* geometry, const char* partition, int nbind = 1) {
+  PreproSupEl p;
+  p.geometry_SE().setNBoInd(nbind);
+  p.geometry().scan(Is(geometry));
+  p.partition().scan(Is(partition));
+  GridFE g;
+  p.generateMesh(g);
+  return g;
+}
+
+// The smallest Jacobian determinant of the grid's elements over a 3-point Gauss rule per
+// direction of the reference cube or square (tetrahedra: at interior points of the simplex).
+double seMinDetJ(const GridFE& g) {
+  const double q[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+  double least = 1e300;
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    const ElmDef& def = g.elmDef(e);
+    const int d = g.getNoSpaceDim();
+    Mat_double X, dG(def.getNoGeomtFunc(), d);
+    g.getElmCoor(X, e);
+    const bool simplex = String(g.getElmType(e).c_str()).contains(String("ElmT"));
+    const int count = d == 3 ? 27 : 9;
+    for (int a = 0; a < count; ++a) {
+      Ptv0ddouble xi(d);
+      for (int i = 1, c = a; i <= d; ++i, c /= 3)
+        xi(i) = simplex ? (c % 3 + 1) / (4.0 + d) : q[c % 3];
+      def.dLocGeomtFunc(dG, xi);
+      double J[3][3] = {};
+      for (int r = 0; r < d; ++r)
+        for (int s = 0; s < d; ++s)
+          for (int k = 1; k <= def.getNoGeomtFunc(); ++k)
+            J[r][s] += dG(k, r + 1) * X(k, s + 1);
+      const double det = d == 2 ? J[0][0] * J[1][1] - J[0][1] * J[1][0]
+                                : J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                                      J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                                      J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+      least = std::min(least, det);
+    }
+  }
+  return least;
+}
+
+// A distorted hexahedron (corners in tensor order) as the node list of a super element text.
+const char* seHexNodes = ">nodes= [1(0 0 0)]+[2(2 0 0.1)]+[3(0 1.5 0)]+[4(2.2 1.4 0)]"
+                         "+[5(0 0 1)]+[6(2 0.1 1.2)]+[7(0.1 1.5 1)]+[8(2 1.6 1.1)];";
+
+} // namespace
+
+TEST(SupElText, PrintsTheDocumentedFormAndReadsItBack) {
+  GeometrySupEl g("ElmB4n2D");
+  g.setMaterialType(1);
+  const double x[4][2] = {{0, 0}, {2, 0}, {0, 1}, {2, 1}};
+  for (int n = 1; n <= 4; ++n)
+    g.setNode(n, Ptv0ddouble(x[n - 1][0], x[n - 1][1]));
+  g.setBind(1, 3);
+  g.setBind(1, 4);
+  const std::string text = sePrinted(g);
+  EXPECT_EQ(text, "\n >SupEl;  >subdomain_no=1; >elementtype=ElmB4n2D;\n"
+                  " >boundaries=  [1( 3 4)]; \n"
+                  " >nodes= [1(0 0)] \n+[2(2 0)] \n+[3(0 1)] \n+[4(2 1)];\n"
+                  " >sides= ;\n");
+  GeometrySupEl back;
+  back.scan(Is(text.c_str()));
+  EXPECT_EQ(sePrinted(back), text);
+  // A side table and three dimensions survive the round trip too.
+  GeometrySupEl h;
+  h.scan(Is((std::string(">SupEl; >m=2> >e=ElmB8n3D; >b= [1( 6)]; ") + seHexNodes +
+             " >sides=[2(3 4)]+[4(2.95 1)];")
+                .c_str()));
+  EXPECT_EQ(h.getMaterialType(), 2);
+  EXPECT_EQ(h.neighbour(2), 3);
+  EXPECT_EQ(h.neighbourSide(2), 4);
+  EXPECT_EQ(h.neighbour(4), 3); // 2.95 + 0.1 truncated
+  EXPECT_TRUE(h.boSide(1, 6));
+  GeometrySupEl h2;
+  h2.scan(Is(sePrinted(h).c_str()));
+  EXPECT_EQ(sePrinted(h2), sePrinted(h));
+}
+
+TEST(SupElText, NodesMayComeInAnyOrderAndStayUnsetWhenMissing) {
+  ReportCapture cap;
+  GeometrySupEl g;
+  g.setNBoInd(0);
+  g.scan(Is(">SupEl; >m=0> >e=ElmB4n2D; >nodes=[4(2 1)]+[5(9 9)]+[1(0 0)]; >sides= ;"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "read nodenumber larger than no of nodes, ignored");
+  EXPECT_EQ(g.nodeCoor()(4, 1), 2.0);
+  EXPECT_EQ(g.nodeCoor()(2, 1), -99999.0);
+}
+
+TEST(SupElText, RefusedEntries) {
+  // Entries the super element cannot hold are reported and left out; the rest is read.
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=[1( 5)]; >nodes=[1(0 0)]; >sides=;",
+       "side 5 of indicator 1 is not a side 1..4 of ElmB4n2D; it is ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=[2( 1)]; >nodes=[1(0 0)]; >sides=;",
+       "indicator 2 is not one of the 1 boundary indicators; the entry is ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[0(5 5)]+[1(0 0)]; >sides=;",
+       "node number 0 is below 1; the entry is ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[-3(5 5)]+[1(0 0)]; >sides=;",
+       "node number -3 is below 1; the entry is ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=[7(2 1)];",
+       "side entry [7(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number; it is "
+       "ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=[0(2 1)];",
+       "side entry [0(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number; it is "
+       "ignored"},
+      {">SupEl; >m=0> >e=ElmB8n3D; >b=; >nodes=[1(0 0)]; >sides=;",
+       "node 1 of a three-dimensional super element has 2 coordinates; the entry is ignored"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0 1 2)]; >sides=;",
+       "Node 1 has 4>3 coordinates!"},
+      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 nan)]; >sides=;",
+       "entry [1(...)]: \"nan\" is not a finite number; it is left out"},
+  };
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    GeometrySupEl g;
+    g.scan(Is(c.text));
+    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_TRUE(g.ok()) << c.text;
+    EXPECT_FALSE(g.boSide(1, 5));
+  }
+}
+
+TEST(SupElText, UnknownElementTypeLeavesTheGeometry) {
+  ReportCapture cap;
+  GeometrySupEl g("ElmB4n2D");
+  g.scan(Is(">SE >sd=1 >e=ElmB4n2D >boundary [1()]; >nodes=[1(0 0)];"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(g.getElmTp(), std::string("ElmB4n2D"));
+}
+
+TEST(SupElPartition, CountsAndText) {
+  const struct {
+    const char* text;
+    int nodes, elements, inner, nne;
+  } cases[] = {
+      {"nsd=2> e=ElmB8n2D; div=[4,2]; grad=[1,1];", 13, 2, 1, 8},
+      {"nsd=2> e=ElmB4n2D; div=[2,1]; grad=[1,1];", 6, 2, 0, 4},
+      {"nsd=2> e=ElmB9n2D; div=[4,2]; grad=[1,1];", 15, 2, 3, 9},
+      {"nsd=2> e=ElmT3n2D; div=[3,2]; grad=[1,1];", 12, 12, 2, 3},
+      {"nsd=2> e=ElmT6n2D; div=[2,2]; grad=[1,1];", 9, 2, 1, 6},
+      {"nsd=3> e=ElmT4n3D; div=[1,1,1]; grad=[1,1,1];", 8, 5, 0, 4},
+      {"nsd=3> e=ElmB20n3D; div=[2,2,2]; grad=[1,1,1];", 20, 1, 0, 20},
+      {"nsd=3> e=ElmB20n3D; div=[4,2,6]; grad=[1,1,1];", 70, 6, 2, 20},
+      {"nsd=3> e=ElmB27n3D; div=[2,2,2]; grad=[1,1,1];", 27, 1, 1, 27},
+  };
+  for (const auto& c : cases) {
+    PartitionSupEl p;
+    p.scan(Is(c.text));
+    EXPECT_EQ(p.getNoNodes(), c.nodes) << c.text;
+    EXPECT_EQ(p.getNoElms(), c.elements) << c.text;
+    EXPECT_EQ(p.getNoInnerNodes(), c.inner) << c.text;
+    EXPECT_EQ(p.getNoNodesInElm(), c.nne) << c.text;
+  }
+  PartitionSupEl p;
+  p.scan(Is("nsd=2> e=ElmB8n2D; div=[4,2]; grad=[1,1.5];"));
+  EXPECT_EQ(sePrinted(p),
+            "\n >SupEl;  >nsd=2; >elm_tp=ElmB8n2D; >divisions=[ 4 , 2 ]; >grading=[ 1 , 1.5 ];\n");
+  PartitionSupEl back;
+  back.scan(Is(sePrinted(p).c_str()));
+  EXPECT_EQ(sePrinted(back), sePrinted(p));
+}
+
+TEST(SupElPartition, OddDivisionsOfQuadraticTypesStop) {
+  ReportCapture cap;
+  PartitionSupEl p;
+  p.scan(Is("nsd=2> e=ElmB8n2D; div=[3,2]; grad=[1,1];"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "element type ElmB8n2D requires an even no of divisions (not 3)");
+  EXPECT_FALSE(p.valid());
+  // The preprocessor then refuses and leaves the grid alone.
+  GridFE g;
+  PreproSupEl pre;
+  pre.geometry().scan(Is(">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(1 0)]+[3(0 1)]+"
+                         "[4(1 1)]; >sides=;"));
+  pre.partition().scan(Is("nsd=2> e=ElmT6n2D; div=[3,2]; grad=[1,1];"));
+  cap.clear();
+  pre.generateMesh(g);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(g.getNoNodes(), 0);
+}
+
+TEST(SupElGrid, SixNodeNumberingExample) {
+  const GridFE g = seGrid(">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(2 0)]+[3(0 1)]+"
+                          "[4(2 1)]; >sides=;",
+                          "nsd=2> e=ElmB4n2D; div=[2,1]; grad=[1,1];");
+  ASSERT_EQ(g.getNoNodes(), 6);
+  const double x[6][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}, {1, 1}};
+  for (int n = 1; n <= 6; ++n) {
+    EXPECT_DOUBLE_EQ(g.getCoor(n, 1), x[n - 1][0]) << n;
+    EXPECT_DOUBLE_EQ(g.getCoor(n, 2), x[n - 1][1]) << n;
+  }
+  const int conn[2][4] = {{1, 2, 5, 6}, {2, 3, 6, 4}};
+  for (int e = 1; e <= 2; ++e)
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(g.loc2glob(e, k), conn[e - 1][k - 1]);
+  const GridFE one = seGrid(">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(2 0)]+[3(0 1)]+"
+                            "[4(2 1)]; >sides=;",
+                            "nsd=2> e=ElmB4n2D; div=[1,1]; grad=[1,1];");
+  const int single[4] = {1, 2, 4, 3};
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(one.loc2glob(1, k), single[k - 1]);
+}
+
+TEST(SupElGrid, TwoDimensionalTypesAreConformingAndPositive) {
+  // A curved eight-node super element: every element type of the partition gives elements of
+  // positive Jacobian whose areas sum to the super element's.
+  const char* geometry = ">SupEl; >m=0> >e=ElmB8n2D; >b=[1( 4)]; >nodes=[1(0 0)]+[2(2 0)]+"
+                         "[3(0 2)]+[4(2 2)]+[5(1 -0.2)]+[6(1 2.2)]+[7(-0.1 1)]+[8(2.1 1)]; "
+                         ">sides=;";
+  for (const char* t : {"ElmB4n2D", "ElmB8n2D", "ElmB9n2D", "ElmT3n2D", "ElmT6n2D"}) {
+    const GridFE g =
+        seGrid(geometry, (std::string("nsd=2> e=") + t + "; div=[4,6]; grad=[1.3,-1.2];").c_str());
+    ASSERT_GT(g.getNoElms(), 0) << t;
+    EXPECT_GT(seMinDetJ(g), 0) << t;
+    // The indicator on side 4 (eta = -1) marks the 5 nodes of the lower edge.
+    int marked = 0;
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      marked += g.boNode(n, 1) ? 1 : 0;
+    EXPECT_EQ(marked, 5) << t;
+  }
+  // Square cells: the triangles take the diagonal (j,k+1)-(j+1,k), the six-node blocks
+  // (j,k)-(j+2,k+2).
+  const char* square =
+      ">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(1 0)]+[3(0 1)]+[4(1 1)]; >sides=;";
+  const GridFE t3 = seGrid(square, "nsd=2> e=ElmT3n2D; div=[1,1]; grad=[1,1];");
+  EXPECT_EQ(t3.loc2glob(1, 1), 1);
+  EXPECT_EQ(t3.loc2glob(1, 2), 2);
+  EXPECT_EQ(t3.loc2glob(1, 3), 4);
+  const GridFE t6 = seGrid(square, "nsd=2> e=ElmT6n2D; div=[2,2]; grad=[1,1];");
+  EXPECT_EQ(t6.getCoor(t6.loc2glob(1, 2), 1), 1.0);
+  EXPECT_EQ(t6.getCoor(t6.loc2glob(1, 2), 2), 1.0);
+}
+
+TEST(SupElGrid, ThreeDimensionalCountsAndPositiveJacobians) {
+  const struct {
+    const char* type;
+    const char* div;
+    int nodes, elements, bottom;
+  } cases[] = {
+      {"ElmB8n3D", "[2,3,2]", 36, 12, 12}, {"ElmB20n3D", "[2,2,4]", 32, 2, 8},
+      {"ElmB27n3D", "[2,4,2]", 45, 2, 15}, {"ElmT4n3D", "[1,1,1]", 8, 5, 4},
+      {"ElmT4n3D", "[2,1,1]", 12, 10, 6}, // both splits
+      {"ElmT4n3D", "[3,2,2]", 36, 60, 12},
+  };
+  for (const auto& c : cases) {
+    const GridFE g = seGrid(
+        (std::string(">SupEl; >m=0> >e=ElmB8n3D; >b=[1( 6)]; ") + seHexNodes + " >sides=;").c_str(),
+        (std::string("nsd=3> e=") + c.type + "; div=" + c.div + "; grad=[1,1.2,1];").c_str());
+    EXPECT_EQ(g.getNoNodes(), c.nodes) << c.type << c.div;
+    EXPECT_EQ(g.getNoElms(), c.elements) << c.type << c.div;
+    EXPECT_GT(seMinDetJ(g), 0) << c.type << c.div;
+    // Every node is used, and the indicator of side 6 marks the bottom layer only.
+    std::vector<int> used(static_cast<size_t>(g.getNoNodes()) + 1, 0);
+    for (int e = 1; e <= g.getNoElms(); ++e)
+      for (int k = 1; k <= g.getNoNodesInElm(e); ++k)
+        ++used[static_cast<size_t>(g.loc2glob(e, k))];
+    int marked = 0;
+    for (int n = 1; n <= g.getNoNodes(); ++n) {
+      EXPECT_GT(used[static_cast<size_t>(n)], 0) << c.type << " node " << n;
+      marked += g.boNode(n, 1) ? 1 : 0;
+    }
+    EXPECT_EQ(marked, c.bottom) << c.type << c.div;
+  }
+  // Divisions 1,1,1 of a cube: eight boundary nodes in scan order, one element.
+  const GridFE cube = seGrid(">SupEl; >m=0> >e=ElmB8n3D; >nodes= [1(0 0 0)]+[2(1 0 0)]+"
+                             "[3(0 1 0)]+[4(1 1 0)]+[5(0 0 1)]+[6(1 0 1)]+[7(0 1 1)]+[8(1 1 1)];"
+                             " >sides=;",
+                             "nsd=3> e=ElmB8n3D; div=[1,1,1]; grad=[1,1,1];", 0);
+  for (int k = 1; k <= 8; ++k)
+    EXPECT_EQ(cube.loc2glob(1, k), k);
+  const GridFE c2 = seGrid(">SupEl; >m=0> >e=ElmB8n3D; >nodes= [1(0 0 0)]+[2(1 0 0)]+"
+                           "[3(0 1 0)]+[4(1 1 0)]+[5(0 0 1)]+[6(1 0 1)]+[7(0 1 1)]+[8(1 1 1)];"
+                           " >sides=;",
+                           "nsd=3> e=ElmB8n3D; div=[2,2,2]; grad=[1,1,1];", 0);
+  EXPECT_DOUBLE_EQ(c2.getCoor(1, 1), 0.5);
+  EXPECT_DOUBLE_EQ(c2.getCoor(1, 2), 0.5);
+  EXPECT_DOUBLE_EQ(c2.getCoor(1, 3), 0.5);
+}
+
+TEST(SupElGrid, MismatchedTypesAreRefused) {
+  ReportCapture cap;
+  const GridFE g = seGrid(">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=;",
+                          "nsd=3> e=ElmB8n3D; div=[1,1,1]; grad=[1,1,1];");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, " element type ElmB8n3D not implemented");
+  EXPECT_EQ(g.getNoNodes(), 0);
+}
