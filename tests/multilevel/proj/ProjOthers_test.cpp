@@ -226,6 +226,20 @@ TEST(MxProj, TaylorHoodRowsStayInTheirField) {
     EXPECT_NEAR(vec(y)(r), value(df, r), 1e-13) << "fine unknown " << r;
 }
 
+// The sparse interpolation projection builds the same matrix for the field-by-field numbering.
+TEST(MxProj, AgreesWithTheSparseProjectionOnFieldByFieldNumberings) {
+  TaylorHood coarse(1), fine(2);
+  MxProj M("m");
+  ProjInterpSparse S("s");
+  ASSERT_TRUE(M.rebindDOF(*coarse.dof, *fine.dof));
+  ASSERT_TRUE(S.rebindDOF(*coarse.dof, *fine.dof));
+  const std::vector<std::vector<double>> a = dense(*M.sparse()), b = dense(*S.sparse());
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < a[i].size(); ++j)
+      EXPECT_NEAR(a[i][j], b[i][j], 1e-14) << i + 1 << "," << j + 1;
+}
+
 TEST(MxProj, NodalNumberingsGoToTheSparseProjection) {
   Nested h(2);
   MxProj M("m");
