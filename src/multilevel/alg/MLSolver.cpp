@@ -108,6 +108,14 @@ void MLSolver::newLinRhs() {
     rhs_valid(i) = false;
 }
 
+void MLSolver::detachLinSys(int i) {
+  if (i < 1 || i > sol.size() || i > rhs.size())
+    return;
+  sol(i).detach();
+  rhs(i).detach();
+  rhs_valid(i) = false;
+}
+
 int MLSolver::getNoOfSpaces() const {
   if (!udc) {
     errorFP("MLSolver:: getNoOfSpaces", "udc not set");

@@ -51,6 +51,9 @@ public:
   virtual void attachLinRhs(const LinEqVector& b, int i, bool valid);
   // Marks every right-hand side invalid.
   virtual void newLinRhs();
+  // Lets go of the solution and right-hand side of space i (a caller's vectors attached for one
+  // solve only).
+  void detachLinSys(int i);
   // Solves on the finest space from the start the mode gives; false when nothing was solved
   // (also when ok() fails).
   virtual bool solve(StartVectorMode mode) = 0;

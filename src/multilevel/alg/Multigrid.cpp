@@ -12,8 +12,9 @@ void Multigrid::init() {
   const int n = getNoOfSpaces();
   if (res.size() != n)
     res.redim(n);
+  // A solver initialized before every solve keeps the residual vectors that still fit.
   for (int k = 2; k <= n; ++k)
-    if (rhs(k).ok())
+    if (rhs(k).ok() && (!res(k).ok() || res(k)->getNoEntries() != rhs(k)->getNoEntries()))
       makeLike(res(k), *rhs(k));
 }
 
