@@ -227,6 +227,15 @@ double TimePrm::currentFactor() const {
   return interval >= 1 && interval <= grading.size() ? grading(interval) : 1.0;
 }
 
+double TimePrm::nextDelta() const {
+  if (interval >= 1 && interval < inputSteps.getNoMembers() &&
+      inputLevels(interval + 1) - comparison_tolerance < t)
+    return inputSteps(interval + 1);
+  if (stepNo != 0)
+    return dt * currentFactor();
+  return dt;
+}
+
 void TimePrm::increaseTime() {
   bool change = stepNo == 0;
   if (interval >= 1 && interval < inputSteps.getNoMembers() &&

@@ -39,6 +39,9 @@ public:
   void setTimeStep(double dt);
 
   double Delta() const { return dt; }
+  // The length of the step that the next increaseTime takes (Delta, or the next interval's
+  // step, or Delta times the grading factor).
+  double nextDelta() const;
   double time() const { return t; }
   double getTime() const { return t; }
   int getTimeStepNo() const { return stepNo; }

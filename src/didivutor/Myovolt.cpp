@@ -1,0 +1,276 @@
+#include "didivutor/Myovolt.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "bt/EnumTables.h"
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Os.h"
+#include "didivutor/Cells.h"
+#include "fem/DegFreeFE.h"
+#include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
+#include "fem/GridFE.h"
+#include "fem/LinEqAdmFE.h"
+#include "gen/TimePrm.h"
+#include "linsol/gen/ConvMonitor_prm.h"
+#include "linsol/gen/LinEqSolver.h"
+#include "linsol/gen/LinEqStatBlk.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/readOrMakeGrid.h"
+#include "simres/SaveSimRes.h"
+
+namespace {
+double wallSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+double MyovoltAnalSol::valuePt(const Ptv0ddouble& x, double t) {
+  const int d = x.n;
+  double u = std::exp(-d * M_PI * M_PI * owner->getDiffusion() * t);
+  for (int i = 1; i <= d; ++i)
+    u *= std::sin(M_PI * x(i));
+  return u;
+}
+
+Myovolt::Myovolt() = default;
+Myovolt::Myovolt(const String& cellModel) : cellModelName(cellModel) {}
+Myovolt::~Myovolt() { delete cells; }
+
+double& Myovolt::valueNode(int node) { return v->valueNode(node); }
+
+void Myovolt::adm(MenuSystem& menu) {
+  attach(menu);
+  define(menu, 1);
+  menu.prompt();
+  scan();
+}
+
+void Myovolt::define(MenuSystem& menu, int level) {
+  menu.addItem(level, "time parameters", "step and domain for time", "dt =0.1 t in [0,1]");
+  // The grid: a grid file or a preprocessor answer (the default is the 4 x 4 box of triangles).
+  menu.addItem(level, "gridfile", "file or preprocessor command",
+               "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]");
+  menu.addItem(level, "diffusion coefficient", "k", "1.0");
+  menu.addItem(level, "error integration point type", "err_itg",
+               "type of itg rule used in ErrorNorms::Lnorm", "GAUSS_POINTS",
+               "S/GAUSS_POINTS/NODAL_POINTS");
+  menu.addItem(level, "theta", "theta", "time discretization parameter", "1.0", "R1");
+  menu.addItem(level, "compute error norms", "e_norms", "compute error norms", "false", "S");
+  SaveSimRes::defineStatic(menu, level + 1);
+  LinEqAdmFE::defineStatic(menu, level + 1);
+  FEM::defineStatic(menu, level + 1);
+  Cells::defineStatic(menu, level + 1);
+  delete cells;
+  cells = new Cells(cellModelName, menu, level);
+}
+
+void Myovolt::scan() {
+  MenuSystem& menu = getMenuSystem();
+  lineq.rebind(new LinEqAdmFE(EXTERNAL_SOLUTION));
+  lineq->scan(menu);
+
+  grid.rebind(new GridFE());
+  readOrMakeGrid(*grid, menu.get("gridfile"));
+  noLevels = 1;
+  dof.rebind(new DegFreeFE(*grid, 1));
+
+  assignEnum(errItgType, menu.get("error integration point type"));
+  diffusion = std::atof(menu.get("diffusion coefficient").c_str());
+  errorNormsOn = menu.get("compute error norms").getBool();
+  FEM::scan(menu);
+  analSol.rebind(new MyovoltAnalSol(this));
+  results.rebind(new SaveSimRes());
+  results->scan(menu, grid->getNoSpaceDim(), false, true);
+
+  v.rebind(new FieldFE(*grid, "v"));
+  v_prev.rebind(new FieldFE(*grid, "v_prev"));
+  errorField.rebind(new FieldFE(*grid, "error"));
+  flux.rebind(new FieldsFE(*grid, "flux"));
+  summary.attach(*v);
+  summary.init();
+
+  timePrm.rebind(new TimePrm(5000, 100));
+  timePrm->scan(Is(menu.get("time parameters")));
+
+  solution.redim(grid->getNoNodes());
+  solution.fill(0.0);
+  lineq->attach(solution);
+  theta = std::atof(menu.get("theta").c_str());
+
+  if (cells) {
+    cells->scan(menu);
+    cells->attachGridAndTimer(*grid, *timePrm);
+    cells->attachPotential(*v, *v_prev);
+  }
+  createTrackPoints();
+  assembledStep = -1;
+  noSolves = noMatrixAssemblies = 0;
+  cellTime = assemblyTime = solveTime = 0;
+}
+
+void Myovolt::solveProblem() {
+  if (!timePrm.ok() || timePrm->stationary() || !(timePrm->Delta() > 0)) {
+    errorFP("Myovolt::solveProblem",
+            "the time parameters give no positive time step; no time loop is run");
+    return;
+  }
+  if (!cells || !cells->getModel()) {
+    errorFP("Myovolt::solveProblem", "there is no cell model; no time loop is run");
+    return;
+  }
+  timeLoop();
+}
+
+void Myovolt::cellStep(double t, double h) {
+  CPUclock c;
+  cells->forward(t, h);
+  cellTime += c.getInterval();
+}
+
+void Myovolt::timeLoop() {
+  TimePrm& tp = *timePrm;
+  tp.initTimeLoop();
+  setIC();
+  dump();
+  wallStart = wallLastReport = wallSeconds();
+  // Every step of length h from T is preceded by theta h and followed by (1 - theta) h of cell
+  // integration; between two steps with no output in between the two part-steps are one call.
+  double T = tp.time();
+  double h = tp.nextDelta();
+  cellStep(T, theta * h);
+  while (!tp.finished()) {
+    h = tp.nextDelta();
+    stepLength = h;
+    solveAtThisTimeStep();
+    T = tp.time();
+    tp.increaseTime();
+    if (!tp.finished()) {
+      const double hNext = tp.nextDelta();
+      if (!results->noPlot4thisTimeLevel(&tp)) {
+        cellStep(T + theta * h, (1 - theta) * h);
+        dump();
+        if (errorNormsOn)
+          computeErrorNorms();
+        cellStep(T + h, theta * hNext);
+      } else {
+        cellStep(T + theta * h, (1 - theta) * h + theta * hNext);
+      }
+    }
+    *v_prev = *v;
+    dumpTrackValues();
+    progress(tp.finished());
+  }
+  cellStep(T + theta * h, (1 - theta) * h);
+  dump();
+  if (errorNormsOn)
+    computeErrorNorms();
+  lineq->getPerformance().print(s_o, false);
+  lineq->getMonitorListPrm().print(s_o);
+  s_o << aform("CPU seconds: cells %.3g, assembly %.3g, solves %.3g (%d solves, %d matrix "
+               "assemblies)\n",
+               cellTime, assemblyTime, solveTime, noSolves, noMatrixAssemblies);
+  s_o->flush();
+}
+
+void Myovolt::progress(bool last) {
+  const double now = wallSeconds();
+  if (!last && now - wallLastReport < 1.0)
+    return;
+  wallLastReport = now;
+  const TimePrm& tp = *timePrm;
+  const Interval_double span = tp.getTimeInterval();
+  const double done = tp.time() - span.lower;
+  const double total = span.upper - span.lower;
+  const double left = done > 0 ? (now - wallStart) * (total - done) / done : 0;
+  s_o << aform("step %d  t=%g of %g  iterations %d  time left about %.0f s\n",
+               tp.getTimeStepNo(), tp.time(), span.upper, lastIterations,
+               std::max(left, 0.0));
+  s_o->flush();
+}
+
+void Myovolt::solveAtThisTimeStep() {
+  // The matrix depends only on the step length, k and theta: an iterative solver keeps the one
+  // assembled last while they stay; a direct solver factorizes it in place, so it is remade.
+  const bool keep = lineq->getSolver().cast2IterativeSolver() != nullptr && stepLength == assembledStep &&
+                    diffusion == assembledK && theta == assembledTheta;
+  assembleMatrix = !keep;
+  CPUclock c;
+  makeSystem(*dof, *lineq, assembleMatrix, true);
+  assemblyTime += c.getInterval();
+  if (assembleMatrix) {
+    ++noMatrixAssemblies;
+    assembledStep = stepLength;
+    assembledK = diffusion;
+    assembledTheta = theta;
+  }
+  dof->field2vec(*v, solution);
+  lineq->solve(assembleMatrix);
+  solveTime += c.getInterval();
+  ++noSolves;
+  s_o << "t=" << timePrm->time();
+  int iterations = 0;
+  bool converged = false;
+  if (lineq->getStatistics(iterations, converged))
+    s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ",
+                 iterations);
+  lastIterations = iterations;
+  s_o << "\n";
+  s_o->flush();
+  dof->vec2field(solution, *v);
+  summary.update(timePrm->time());
+}
+
+void Myovolt::calcElmMatVec(int e, ElmMatVec& elmat, FiniteElement& fe) {
+  FEM::calcElmMatVec(e, elmat, fe);
+}
+
+void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
+  const int nbf = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
+  const double dt = stepLength;
+  const double t = timePrm->time();
+  const double up = v_prev->valueFEM(fe);
+  Ptv0ddouble gradUp(nsd);
+  v_prev->derivativeFEM(gradUp, fe);
+  const double kv = k(fe, t);
+  const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
+  const double w = fe.detJxW() * r;
+  const double a = theta * dt * kv, c = (1 - theta) * dt * kv;
+  for (int i = 1; i <= nbf; ++i) {
+    const double Ni = fe.N(i);
+    double gi = 0;
+    for (int d = 1; d <= nsd; ++d)
+      gi += fe.dN(i, d) * gradUp(d);
+    elmat.b(i) += (up * Ni - c * gi) * w;
+    if (!assembleMatrix)
+      continue;
+    for (int j = 1; j <= nbf; ++j) {
+      double s = 0;
+      for (int d = 1; d <= nsd; ++d)
+        s += fe.dN(i, d) * fe.dN(j, d);
+      elmat.A(i, j) += (Ni * fe.N(j) + a * s) * w;
+    }
+  }
+}
+
+void Myovolt::setIC() {
+  const int n = grid->getNoNodes(), nsd = grid->getNoSpaceDim();
+  for (int i = 1; i <= n; ++i) {
+    double r2 = 0;
+    for (int d = 1; d <= nsd; ++d)
+      r2 += grid->getCoor(i, d) * grid->getCoor(i, d);
+    const double r = std::sqrt(r2);
+    double V;
+    if (r <= 1)
+      V = 0;
+    else if (r >= 2)
+      V = -95.87;
+    else
+      V = 95.87 * (((2 * r - 9) * r + 12) * r - 5);
+    v_prev->valueNode(i) = V;
+  }
+  *v = *v_prev;
+}

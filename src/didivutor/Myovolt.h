@@ -1,0 +1,126 @@
+// Myovolt: the monodomain simulator: the transmembrane potential spreads by diffusion
+// (dv/dt = div(k grad v), zero flux on the boundary, linear finite elements, theta rule), and
+// between the diffusion solves the cell layer steps the membrane model of every node. The
+// diffusion system is solved on the finest grid with the linear solver of the menu.
+#pragma once
+
+#include "bt/CPUclock.h"
+#include "bt/Handle.h"
+#include "bt/String.h"
+#include "fem/ElmItgRules.h"
+#include "fem/FEM.h"
+#include "gen/FieldFunc.h"
+#include "gen/FieldSummary.h"
+#include "la/Vec.h"
+#include "templates/VecSimplest.h"
+
+class Cells;
+class DegFreeFE;
+class FieldFE;
+class FieldsFE;
+class GridFE;
+class LinEqAdmFE;
+class SaveSimRes;
+class TimePrm;
+class Myovolt;
+
+// The heat equation's solution exp(-d pi^2 k t) prod sin(pi x_i) on the unit cube, k the owner's
+// diffusion coefficient at evaluation time.
+class MyovoltAnalSol : public FieldFunc {
+public:
+  explicit MyovoltAnalSol(Myovolt* owner_) : owner(owner_) {}
+  double valuePt(const Ptv0ddouble& x, double t = 0) override;
+
+private:
+  Myovolt* owner;
+};
+
+class Myovolt : public FEM {
+public:
+  Myovolt();
+  explicit Myovolt(const String& cellModel);
+  ~Myovolt() override;
+  Myovolt(const Myovolt&) = delete;
+  Myovolt& operator=(const Myovolt&) = delete;
+
+  void adm(MenuSystem& menu) override;
+  void solveProblem() override;
+  void resultReport() override {}
+  void calcElmMatVec(int e, ElmMatVec& elmat, FiniteElement& fe) override;
+  void integrands(ElmMatVec& elmat, const FiniteElement& fe) override;
+  double k(const FiniteElement&, double = -99999) override { return diffusion; }
+  void fillEssBC() override {}
+  void mgFillEssBC(int) override {}
+  const char* getInfo() const override { return "Myovolt"; }
+
+  // Result storage and text outputs.
+  virtual void computeErrorNorms();
+  virtual void createTrackPoints();
+  virtual void dumpTrackValues();
+  // The time loop: cell part-steps around every diffusion solve.
+  virtual void timeLoop();
+  virtual void solveAtThisTimeStep();
+  virtual void setIC();
+  virtual void define(MenuSystem& menu, int level = 1);
+  virtual void scan();
+  virtual void dump();
+  virtual double f(const Ptv0ddouble&, double) { return 0; }
+  virtual double I(const Ptv0ddouble& x) { return analSol->valuePt(x, 0); }
+  virtual double g(const Ptv0ddouble&, double) { return 0; }
+  double& valueNode(int node);
+
+  // One call of the cell layer over [t, t + h] (the hook through which every part-step goes).
+  virtual void cellStep(double t, double h);
+
+  double getDiffusion() const { return diffusion; }
+  double getTheta() const { return theta; }
+  int getNoLevels() const { return noLevels; }
+  GridFE& getGrid() { return *grid; }
+  FieldFE& getV() { return *v; }
+  const FieldSummary& getSummary() const { return summary; }
+  TimePrm& getTimePrm() { return *timePrm; }
+  Cells* getCells() { return cells; }
+  const VecSimplest_int& getTrackNodes() const { return trackNodes; }
+  // Diffusion solves and matrix assemblies so far; CPU seconds of cell steps, assembly, solves.
+  int getNoSolves() const { return noSolves; }
+  int getNoMatrixAssemblies() const { return noMatrixAssemblies; }
+  double getCellTime() const { return cellTime; }
+  double getAssemblyTime() const { return assemblyTime; }
+  double getSolveTime() const { return solveTime; }
+
+protected:
+  Vec_double solution;
+  int noLevels = 0;
+  Handle<GridFE> grid;
+  Handle<DegFreeFE> dof;
+  VecSimplest_int trackNodes;
+  double theta = 1.0;
+  Handle<FieldFE> v;
+  Handle<FieldFE> v_prev;
+  FieldSummary summary;
+  Handle<LinEqAdmFE> lineq;
+  Handle<TimePrm> timePrm;
+  Handle<FieldFE> errorField;
+  NumItgPoints errItgType = GAUSS_POINTS;
+  Handle<SaveSimRes> results;
+  Handle<FieldsFE> flux;
+  double diffusion = 1.0;
+  Handle<FieldFunc> analSol;
+  String cellModelName;
+  Cells* cells = nullptr;
+  bool errorNormsOn = false;
+
+private:
+  // A one-line progress report with a running estimate of the time left, at most once a second
+  // of wall time and at the last step.
+  void progress(bool last);
+
+  double stepLength = 0;      // the length of the step being solved
+  double assembledStep = -1;  // the step length, k and theta of the matrix in the system
+  double assembledK = 0, assembledTheta = -1;
+  bool assembleMatrix = true; // integrands add to the element matrix
+  int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;
+  double cellTime = 0, assemblyTime = 0, solveTime = 0;
+  CPUclock stepClock;
+  double wallStart = 0, wallLastReport = 0;
+};

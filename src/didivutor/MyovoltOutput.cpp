@@ -1,0 +1,107 @@
+// The result storage and text outputs of the monodomain simulator: the potential in the
+// dataset, "points.track", "lineplots" and "errors".
+#include <cmath>
+
+#include "bt/Errors.h"
+#include "bt/Os.h"
+#include "didivutor/Myovolt.h"
+#include "fem/FieldFE.h"
+#include "fem/GridFE.h"
+#include "gen/TimePrm.h"
+#include "multilevel/ErrorNorms.h"
+#include "simres/SaveSimRes.h"
+#include "simres/SimResFile.h"
+
+namespace {
+void traceLine(int line, const char* text) {
+  s_o << "DBP Myovolt.cpp[" << line << "]: " << text << "\n";
+  s_o->flush();
+}
+
+// The node nearest to x, the first among equally near ones.
+int nearestNodeBySearch(const GridFE& g, const Ptv0ddouble& x) {
+  int best = 1;
+  double bestDistance = -1;
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    double d2 = 0;
+    for (int d = 1; d <= x.n; ++d)
+      d2 += (g.getCoor(n, d) - x(d)) * (g.getCoor(n, d) - x(d));
+    if (bestDistance < 0 || d2 < bestDistance)
+      best = n, bestDistance = d2;
+  }
+  return best;
+}
+} // namespace
+
+void Myovolt::createTrackPoints() {
+  trackNodes.redim(3);
+  const int nsd = grid->getNoSpaceDim();
+  const double second[3] = {2.2, 3.1, 5.0};
+  for (int i = 1; i <= 3; ++i) {
+    Ptv0ddouble x(nsd);
+    x.fill(0.0);
+    if (nsd >= 2)
+      x(2) = second[i - 1];
+    double distance = 0;
+    bool found = false;
+    int node = grid->nearestPoint(x, distance, found);
+    if (node < 1 || node > grid->getNoNodes())
+      node = nearestNodeBySearch(*grid, x); // outside the domain of a lattice grid
+    trackNodes(i) = node;
+  }
+}
+
+void Myovolt::dumpTrackValues() {
+  Os out(String("points.track"), APPEND);
+  out << timePrm->time();
+  for (int i = 1; i <= 3; ++i)
+    out << " " << v->valueNode(trackNodes(i));
+  out << "\n";
+}
+
+void Myovolt::dump() {
+  results->dump(*v, timePrm.getPtr(), "v", nullptr);
+  if (grid->getNoSpaceDim() != 2)
+    return;
+  constexpr int nr = 500, nrays = 5;
+  Os out(String("lineplots"), NEWFILE);
+  Ptv0ddouble x(2);
+  for (int i = 1; i <= nr; ++i) {
+    const double r = (i - 1) * 0.008016032064128256;
+    out << r;
+    for (int j = 1; j <= nrays; ++j) {
+      const double a = (j - 1) * M_PI * 0.25;
+      x(1) = r * std::cos(a);
+      x(2) = r * std::sin(a);
+      out << " " << v->valuePt(x);
+    }
+    out << "\n";
+  }
+}
+
+void Myovolt::computeErrorNorms() {
+  traceLine(__LINE__, "entering computeErrorNorms");
+  SimResFile reference(String("test"), false);
+  double t = timePrm->time();
+  Handle<FieldFE> vRef(new FieldFE(*grid, "v_ref"));
+  Handle<FieldFE> ref(new FieldFE());
+  traceLine(__LINE__, "ok");
+  if (!SimResFile::readField(*ref, reference, String("v"), t, true))
+    return; // reported by the dataset layer
+  traceLine(__LINE__, "ok");
+  const int n = grid->getNoNodes(), nsd = grid->getNoSpaceDim();
+  Ptv0ddouble s(1);
+  for (int i = 1; i <= n; ++i) {
+    double r2 = 0;
+    for (int d = 1; d <= nsd; ++d)
+      r2 += grid->getCoor(i, d) * grid->getCoor(i, d);
+    s(1) = std::min(std::sqrt(r2), 5.0);
+    vRef->valueNode(i) = ref->valuePt(s);
+  }
+  results->dump(*vRef, timePrm.getPtr(), "v_ref", nullptr);
+  double L1 = 0, L2 = 0, Linf = 0;
+  ErrorNorms::discreteLnorm(*vRef, *v, L1, L2, Linf);
+  Os out(String("errors"), NEWFILE);
+  out << "dt = " << timePrm->Delta() << " nodes = " << n << " L1 = " << L1 << " L2 = " << L2
+      << " L_inf= " << Linf << "\n";
+}

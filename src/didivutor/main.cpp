@@ -1,0 +1,15 @@
+// Myovolt: the multigrid monodomain solver. "--cmt NAME" chooses the cell model (default
+// "Beeler"); everything else comes from the menu (terminal, input file or command line).
+#include "bt/initQuvera.h"
+#include "didivutor/Myovolt.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+int main(int argc, char** argv) {
+  initQuvera(argc, argv, false);
+  String cellModel;
+  global_menu.initFromCommandLineArg("--cmt", cellModel, "Beeler");
+  global_menu.init("Multigrid monodomain solver", "Myovolt");
+  Myovolt sim(cellModel);
+  global_menu.multipleLoop(sim);
+  return 0;
+}
