@@ -267,3 +267,22 @@ TEST(TimePrm, PlotsTheStepStaircase) {
 }
 
 } // namespace
+
+TEST(TimePrm, NextDeltaIsTheStepTheLoopTakes) {
+  for (const char* answer : {"dt =0.1 t in [0,1]", "dt=[0.1 0.01] t in [0 1 2]",
+                             "dt=0.01 t in [0,10] -100", "dt=0.01 t in [0,10] 0.5"}) {
+    SCOPED_TRACE(answer);
+    TimePrm tp;
+    tp.scan(Is(answer));
+    tp.initTimeLoop();
+    int steps = 0;
+    while (!tp.finished() && steps < 1000) {
+      const double predicted = tp.nextDelta();
+      const double before = tp.time();
+      tp.increaseTime();
+      EXPECT_NEAR(tp.time() - before, predicted, 1e-12) << "step " << steps + 1;
+      EXPECT_EQ(tp.Delta(), predicted);
+      ++steps;
+    }
+  }
+}

@@ -1,0 +1,247 @@
+// The monodomain simulator: the order and lengths of the cell part-steps around the diffusion
+// solves (theta 1 and 1/2, with and without output between steps, changing step lengths), the
+// refusal of a run without a positive time step, and diffusion alone conserving the mean.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "TestSupport.h"
+#include "bt/RunSettings.h"
+#include "didivutor/Myovolt.h"
+#include "fem/FieldFE.h"
+#include "fem/GridFE.h"
+#include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuSystem.h"
+
+namespace {
+
+// A simulator that records every cell part-step (start and length) and the potential after
+// every step.
+class RecordingMyovolt : public Myovolt {
+public:
+  using Myovolt::Myovolt;
+  void cellStep(double t, double h) override {
+    calls.push_back({t, h});
+    if (stepCells)
+      Myovolt::cellStep(t, h);
+  }
+  void dumpTrackValues() override {
+    Myovolt::dumpTrackValues();
+    if (onStep)
+      onStep(*this);
+  }
+  struct Call {
+    double t, h;
+  };
+  std::vector<Call> calls;
+  bool stepCells = true;
+  std::function<void(RecordingMyovolt&)> onStep;
+};
+
+// One run of the simulator in a scratch directory: the menu defined, the answers set, scanned.
+struct SimRun {
+  SimRun(const char* model, std::initializer_list<std::pair<const char*, const char*>> answers)
+      : sim(String(model)) {
+    menu.init("Multigrid monodomain solver", "Myovolt");
+    sim.attach(menu);
+    sim.define(menu, 1);
+    menu.set("Cells ICfile", "0"); // no stimulus regions
+    for (const auto& [item, answer] : answers)
+      menu.set(item, answer);
+    sim.scan();
+  }
+  qvtest::CommandLine args{{"myovolttest"}};
+  qvtest::ScratchDir dir{"qvmyovolt"};
+  qvtest::SetForScope<String> log{logfile_name, String("run.qv")};
+  qvtest::SetForScope<String> name{casename, String("run")};
+  qvtest::CaptureStdout out;
+  MenuSystem menu;
+  RecordingMyovolt sim;
+};
+
+constexpr const char* smallBox =
+    "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]";
+
+} // namespace
+
+TEST(MyovoltTimeLoop, CellPartStepsAroundEveryDiffusionSolve) {
+  struct Case {
+    const char* theta;
+    const char* plotTimes; // ALL: output after every step; NONE: part-steps merged
+    const char* time;
+    std::vector<std::pair<double, double>> calls;
+  };
+  const std::vector<Case> cases = {
+      {"1", "ALL", "dt=0.1 t in [0,0.3]",
+       {{0, 0.1}, {0.1, 0}, {0.1, 0.1}, {0.2, 0}, {0.2, 0.1}, {0.3, 0}}},
+      {"1", "NONE", "dt=0.1 t in [0,0.3]", {{0, 0.1}, {0.1, 0.1}, {0.2, 0.1}, {0.3, 0}}},
+      {"0.5", "ALL", "dt=0.1 t in [0,0.3]",
+       {{0, 0.05}, {0.05, 0.05}, {0.1, 0.05}, {0.15, 0.05}, {0.2, 0.05}, {0.25, 0.05}}},
+      {"0.5", "NONE", "dt=0.1 t in [0,0.3]", {{0, 0.05}, {0.05, 0.1}, {0.15, 0.1}, {0.25, 0.05}}},
+      // A single step: only the part-steps before and after it.
+      {"0.5", "NONE", "dt=0.1 t in [0,0.1]", {{0, 0.05}, {0.05, 0.05}}},
+      // The step length changes at t = 0.2: every part-step follows the step it belongs to,
+      // so the cell time stays with the diffusion time.
+      {"0.5", "NONE", "dt=[0.1 0.05] t in [0 0.2 0.3]",
+       {{0, 0.05}, {0.05, 0.1}, {0.15, 0.075}, {0.225, 0.05}, {0.275, 0.025}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("theta ") + c.theta + ", " + c.plotTimes + ", " + c.time);
+    SimRun run("Cubic", {{"gridfile", smallBox},
+                         {"theta", c.theta},
+                         {"time points for plot", c.plotTimes},
+                         {"time parameters", c.time}});
+    run.sim.stepCells = false;
+    run.sim.solveProblem();
+    ASSERT_EQ(run.sim.calls.size(), c.calls.size());
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      EXPECT_NEAR(run.sim.calls[i].t, c.calls[i].first, 1e-12) << "call " << i + 1;
+      EXPECT_NEAR(run.sim.calls[i].h, c.calls[i].second, 1e-12) << "call " << i + 1;
+    }
+  }
+}
+
+TEST(MyovoltTimeLoop, NoRunWithoutAPositiveTimeStep) {
+  // A step of zero reads as stationary, a negative one is refused by the time parameters; the
+  // simulator then runs no time loop at all.
+  const std::pair<const char*, std::size_t> cases[] = {{"dt=0 t in [0,1]", 1},
+                                                       {"dt=-0.1 t in [0,1]", 2}};
+  for (const auto& [time, errors] : cases) {
+    SCOPED_TRACE(time);
+    ReportCapture cap;
+    SimRun run("Cubic", {{"gridfile", smallBox}, {"time parameters", time}});
+    run.sim.solveProblem();
+    EXPECT_TRUE(run.sim.calls.empty());
+    EXPECT_EQ(run.sim.getNoSolves(), 0);
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), errors);
+    if (errors == 2) {
+      EXPECT_EQ(cap.reports()[0].location, "TimePrm::scan");
+    }
+    EXPECT_EQ(cap.last().location, "Myovolt::solveProblem");
+    EXPECT_EQ(cap.last().text,
+              "the time parameters give no positive time step; no time loop is run");
+  }
+}
+
+TEST(MyovoltDiffusion, WithoutCellStepsTheMeanStaysAndTheMaximumFalls) {
+  // Diffusion alone (zero flux, lumped nothing): the integral of v is conserved and the
+  // maximum principle holds for theta 1 on this grid.
+  SimRun run("Cubic", {{"gridfile", "P=PreproBox | d=2 [0,3]x[0,3] | d=2 e=ElmB4n2D div=[12,12] "
+                                    "grading=[1,1]"},
+                       {"time parameters", "dt=0.05 t in [0,1]"},
+                       {"time points for plot", "NONE"},
+                       {"diffusion coefficient", "0.5"}});
+  run.sim.stepCells = false;
+  std::vector<double> integrals, maxima;
+  auto integral = [](Myovolt& s) {
+    // The nodal values weighted by the lumped masses of the uniform box grid.
+    const GridFE& g = s.getGrid();
+    double sum = 0;
+    for (int n = 1; n <= g.getNoNodes(); ++n) {
+      const double x = g.getCoor(n, 1), y = g.getCoor(n, 2);
+      const double wx = (x == 0 || x == 3) ? 0.5 : 1, wy = (y == 0 || y == 3) ? 0.5 : 1;
+      sum += wx * wy * s.getV().valueNode(n);
+    }
+    return sum;
+  };
+  run.sim.onStep = [&](RecordingMyovolt& s) {
+    integrals.push_back(integral(s));
+    double m = -1e300;
+    for (int n = 1; n <= s.getGrid().getNoNodes(); ++n)
+      m = std::max(m, s.getV().valueNode(n));
+    maxima.push_back(m);
+  };
+  run.sim.solveProblem();
+  ASSERT_EQ(integrals.size(), 20u);
+  for (std::size_t i = 1; i < integrals.size(); ++i) {
+    EXPECT_NEAR(integrals[i], integrals[0], 1e-9 * std::fabs(integrals[0]));
+    EXPECT_LE(maxima[i], maxima[i - 1] + 1e-9);
+  }
+  EXPECT_EQ(run.sim.getSummary().getNoValues(), 20 * 169);
+}
+
+namespace {
+
+// The times at which the potential at given x positions first rises through a level, by linear
+// interpolation between the ends of consecutive steps, in a strip [0,length] x [0,0.1] of
+// four-node elements with the cubic membrane (setIC excites x < 1).
+struct FrontRun {
+  FrontRun(double k, int divisions, double dt, double tEnd, std::vector<double> probes_,
+           double level_)
+      : probes(std::move(probes_)), level(level_) {
+    const std::string grid = "P=PreproBox | d=2 [0,10]x[0,0.1] | d=2 e=ElmB4n2D div=[" +
+                             std::to_string(divisions) + ",1] grading=[1,1]";
+    const std::string time =
+        "dt=" + std::to_string(dt) + " t in [0," + std::to_string(tEnd) + "]";
+    const std::string kText = std::to_string(k);
+    SimRun run("Cubic", {{"gridfile", grid.c_str()},
+                         {"time parameters", time.c_str()},
+                         {"time points for plot", "NONE"},
+                         {"diffusion coefficient", kText.c_str()},
+                         {"basic method", "ConjGrad"},
+                         {"matrix type", "MatSparse"}});
+    for (double x : probes) {
+      int best = 1;
+      for (int n = 1; n <= run.sim.getGrid().getNoNodes(); ++n)
+        if (std::fabs(run.sim.getGrid().getCoor(n, 1) - x) <
+                std::fabs(run.sim.getGrid().getCoor(best, 1) - x) &&
+            run.sim.getGrid().getCoor(n, 2) == 0)
+          best = n;
+      nodes.push_back(best);
+    }
+    times.assign(probes.size(), -1);
+    previous.assign(probes.size(), -1e9);
+    double tPrev = 0;
+    run.sim.onStep = [&](RecordingMyovolt& s) {
+      const double t = s.getTimePrm().time();
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const double v = s.getV().valueNode(nodes[i]);
+        if (times[i] < 0 && v >= level && previous[i] < level)
+          times[i] = tPrev + (t - tPrev) * (level - previous[i]) / (v - previous[i]);
+        previous[i] = v;
+      }
+      tPrev = t;
+    };
+    run.sim.solveProblem();
+  }
+  // The front speed between the first two probes.
+  double speed() const { return (probes[1] - probes[0]) / (times[1] - times[0]); }
+
+  std::vector<double> probes;
+  double level;
+  std::vector<int> nodes;
+  std::vector<double> times, previous;
+};
+
+} // namespace
+
+TEST(MyovoltFront, CubicFrontSpeedMatchesTheTravellingWave) {
+  // V' = k V'' - A^2 (V - V0)(V - V1)(V - V2) has fronts of speed |A| sqrt(k/2) (V0 + V2 - 2 V1).
+  const double A = 0.04, V0 = -85, V1 = -65, V2 = 40;
+  const double level = 0.5 * (V0 + V2);
+  const FrontRun k1(1.0, 400, 0.005, 4.0, {4, 8}, level);
+  const FrontRun k4(4.0, 400, 0.0025, 2.0, {4, 8}, level);
+  const double c1 = std::fabs(A) * std::sqrt(1.0 / 2) * (V0 + V2 - 2 * V1);
+  ASSERT_GT(k1.times[0], 0);
+  ASSERT_GT(k1.times[1], 0);
+  ASSERT_GT(k4.times[1], 0);
+  EXPECT_NEAR(k1.speed() / c1, 1.0, 0.03) << k1.speed() << " against " << c1;
+  EXPECT_NEAR(k4.speed() / (2 * c1), 1.0, 0.03) << k4.speed() << " against " << 2 * c1;
+  EXPECT_NEAR(k4.speed() / k1.speed(), 2.0, 0.06);
+}
+
+TEST(MyovoltFront, ActivationTimesConvergeUnderRefinement) {
+  // The same front on grids of spacing 0.1, 0.05, 0.025: the activation times at two points
+  // change less with every halving, by about a factor of four (second order in space).
+  std::vector<std::vector<double>> times;
+  for (int divisions : {100, 200, 400})
+    times.push_back(FrontRun(1.0, divisions, 0.005, 4.0, {4, 8}, -22.5).times);
+  for (std::size_t p = 0; p < 2; ++p) {
+    const double d1 = std::fabs(times[1][p] - times[0][p]);
+    const double d2 = std::fabs(times[2][p] - times[1][p]);
+    EXPECT_GT(times[2][p], 0);
+    EXPECT_LT(d2, 0.5 * d1) << "point " << p + 1 << ": " << d1 << " then " << d2;
+  }
+}
