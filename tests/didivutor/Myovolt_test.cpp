@@ -1,9 +1,14 @@
 // The monodomain simulator: the order and lengths of the cell part-steps around the diffusion
 // solves (theta 1 and 1/2, with and without output between steps, changing step lengths), the
 // refusal of a run without a positive time step, and diffusion alone conserving the mean.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -244,4 +249,64 @@ TEST(MyovoltFront, ActivationTimesConvergeUnderRefinement) {
     EXPECT_GT(times[2][p], 0);
     EXPECT_LT(d2, 0.5 * d1) << "point " << p + 1 << ": " << d1 << " then " << d2;
   }
+}
+
+namespace {
+
+// Runs the program in the current directory with the menu answered from the given input text;
+// the exit status.
+int runMyovolt(const std::string& args, const std::string& input) {
+  qvtest::writeFile("answers.i", input);
+  const std::string cmd = "'" + std::string(QV_BINARY_DIR) + "/Myovolt' " + args +
+                          " --nomenudump < answers.i >> stdout.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+} // namespace
+
+TEST(MyovoltProgram, DefaultRunWritesEveryFile) {
+  qvtest::ScratchDir dir{"qvmyovoltrun"};
+  // The default case: nothing answered.
+  ASSERT_EQ(runMyovolt("", ""), 0) << qvtest::readFile("stdout.txt");
+  for (const char* f : {"DIDIVUTION.qv", "DIDIVUTION.files", ".DIDIVUTION.simres",
+                        ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
+                        ".DIDIVUTION.grid_ix", "points.track", "lineplots"})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  const std::string out = qvtest::readFile("stdout.txt");
+  EXPECT_NE(out.find("t=0.9\n"), std::string::npos) << out;
+  // Ten steps of dt = 0.1: one track line each, the last at t = 1.
+  const auto track = qvtest::lines(qvtest::readFile("points.track"));
+  ASSERT_EQ(track.size(), 10u);
+  EXPECT_EQ(track.back().substr(0, 2), "1 ");
+  const auto rays = qvtest::lines(qvtest::readFile("lineplots"));
+  ASSERT_EQ(rays.size(), 500u);
+  double r = 0, v[5];
+  ASSERT_EQ(std::sscanf(rays.back().c_str(), "%lf %lf %lf %lf %lf %lf", &r, &v[0], &v[1], &v[2],
+                        &v[3], &v[4]),
+            6);
+  EXPECT_DOUBLE_EQ(r, 4.0);
+
+  // A one-dimensional reference run in the radius stored as the dataset "test", then the
+  // default case again with error norms against it: the file "errors".
+  ASSERT_EQ(runMyovolt("--casename test --cmt Cubic",
+                       "set gridfile = P=PreproBox | d=1 [0,5] | d=1 e=ElmB2n1D div=[50] "
+                       "grading=[1]\nsub Cells\nset ICfile = 0\nok\n"),
+            0)
+      << qvtest::readFile("stdout.txt");
+  ASSERT_EQ(runMyovolt("--cmt Cubic", "set compute error norms = true\nsub Cells\nset ICfile = "
+                                      "0\nok\n"),
+            0)
+      << qvtest::readFile("stdout.txt");
+  const auto errors = qvtest::lines(qvtest::readFile("errors"));
+  ASSERT_EQ(errors.size(), 1u) << qvtest::readFile("stdout.txt");
+  double dt = 0, L1 = -1, L2 = -1, Linf = -1;
+  int nodes = 0;
+  ASSERT_EQ(std::sscanf(errors[0].c_str(), "dt = %lf nodes = %d L1 = %lf L2 = %lf L_inf= %lf", &dt,
+                        &nodes, &L1, &L2, &Linf),
+            5)
+      << errors[0];
+  EXPECT_EQ(nodes, 25);
+  EXPECT_DOUBLE_EQ(dt, 0.1);
+  EXPECT_GE(Linf, L2 * 0.999);
 }
