@@ -38,9 +38,13 @@ double MyovoltAnalSol::valuePt(const Ptv0ddouble& x, double t) {
 
 Myovolt::Myovolt() = default;
 Myovolt::Myovolt(const String& cellModel) : cellModelName(cellModel) {}
-Myovolt::~Myovolt() { delete cells; }
+Myovolt::~Myovolt() {
+  delete cells;
+}
 
-double& Myovolt::valueNode(int node) { return v->valueNode(node); }
+double& Myovolt::valueNode(int node) {
+  return v->valueNode(node);
+}
 
 void Myovolt::adm(MenuSystem& menu) {
   attach(menu);
@@ -186,17 +190,17 @@ void Myovolt::progress(bool last) {
   const double done = tp.time() - span.lower;
   const double total = span.upper - span.lower;
   const double left = done > 0 ? (now - wallStart) * (total - done) / done : 0;
-  s_o << aform("step %d  t=%g of %g  iterations %d  time left about %.0f s\n",
-               tp.getTimeStepNo(), tp.time(), span.upper, lastIterations,
-               std::max(left, 0.0));
+  s_o << aform("step %d  t=%g of %g  iterations %d  time left about %.0f s\n", tp.getTimeStepNo(),
+               tp.time(), span.upper, lastIterations, std::max(left, 0.0));
   s_o->flush();
 }
 
 void Myovolt::solveAtThisTimeStep() {
   // The matrix depends only on the step length, k and theta: an iterative solver keeps the one
   // assembled last while they stay; a direct solver factorizes it in place, so it is remade.
-  const bool keep = lineq->getSolver().cast2IterativeSolver() != nullptr && stepLength == assembledStep &&
-                    diffusion == assembledK && theta == assembledTheta;
+  const bool keep = lineq->getSolver().cast2IterativeSolver() != nullptr &&
+                    stepLength == assembledStep && diffusion == assembledK &&
+                    theta == assembledTheta;
   assembleMatrix = !keep;
   CPUclock c;
   makeSystem(*dof, *lineq, assembleMatrix, true);
@@ -215,8 +219,7 @@ void Myovolt::solveAtThisTimeStep() {
   int iterations = 0;
   bool converged = false;
   if (lineq->getStatistics(iterations, converged))
-    s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ",
-                 iterations);
+    s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ", iterations);
   lastIterations = iterations;
   s_o << "\n";
   s_o->flush();

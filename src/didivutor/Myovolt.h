@@ -115,8 +115,8 @@ private:
   // of wall time and at the last step.
   void progress(bool last);
 
-  double stepLength = 0;      // the length of the step being solved
-  double assembledStep = -1;  // the step length, k and theta of the matrix in the system
+  double stepLength = 0;     // the length of the step being solved
+  double assembledStep = -1; // the step length, k and theta of the matrix in the system
   double assembledK = 0, assembledTheta = -1;
   bool assembleMatrix = true; // integrands add to the element matrix
   int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;

@@ -18,7 +18,9 @@ constexpr double notGiven = -99999;
 FieldSummary::FieldSummary() = default;
 FieldSummary::~FieldSummary() = default;
 
-void FieldSummary::attach(FieldWithPtValues& f) { field.rebind(f); }
+void FieldSummary::attach(FieldWithPtValues& f) {
+  field.rebind(f);
+}
 
 bool FieldSummary::isAttached(const FieldWithPtValues& f) const {
   return field.ok() && field.getPtr() == &f;
@@ -147,13 +149,13 @@ void FieldSummary::writeExtendedResults(MultipleReporter& rep) const {
     return;
   const char* nm = name.c_str();
   rep.beginList();
-  String line = aform("%s max value      : %g at point %s", nm, max_value,
-                      max_point.printAsIndex().c_str());
+  String line =
+      aform("%s max value      : %g at point %s", nm, max_value, max_point.printAsIndex().c_str());
   if (max_time != notGiven)
     line += aform(", at t=%g", max_time);
   rep.listEntry(line);
-  line = aform("%s min value      : %g at point %s", nm, min_value,
-               min_point.printAsIndex().c_str());
+  line =
+      aform("%s min value      : %g at point %s", nm, min_value, min_point.printAsIndex().c_str());
   if (min_time != notGiven)
     line += aform(", at t=%g", min_time);
   rep.listEntry(line);

@@ -79,17 +79,23 @@ TEST(MyovoltTimeLoop, CellPartStepsAroundEveryDiffusionSolve) {
     std::vector<std::pair<double, double>> calls;
   };
   const std::vector<Case> cases = {
-      {"1", "ALL", "dt=0.1 t in [0,0.3]",
+      {"1",
+       "ALL",
+       "dt=0.1 t in [0,0.3]",
        {{0, 0.1}, {0.1, 0}, {0.1, 0.1}, {0.2, 0}, {0.2, 0.1}, {0.3, 0}}},
       {"1", "NONE", "dt=0.1 t in [0,0.3]", {{0, 0.1}, {0.1, 0.1}, {0.2, 0.1}, {0.3, 0}}},
-      {"0.5", "ALL", "dt=0.1 t in [0,0.3]",
+      {"0.5",
+       "ALL",
+       "dt=0.1 t in [0,0.3]",
        {{0, 0.05}, {0.05, 0.05}, {0.1, 0.05}, {0.15, 0.05}, {0.2, 0.05}, {0.25, 0.05}}},
       {"0.5", "NONE", "dt=0.1 t in [0,0.3]", {{0, 0.05}, {0.05, 0.1}, {0.15, 0.1}, {0.25, 0.05}}},
       // A single step: only the part-steps before and after it.
       {"0.5", "NONE", "dt=0.1 t in [0,0.1]", {{0, 0.05}, {0.05, 0.05}}},
       // The step length changes at t = 0.2: every part-step follows the step it belongs to,
       // so the cell time stays with the diffusion time.
-      {"0.5", "NONE", "dt=[0.1 0.05] t in [0 0.2 0.3]",
+      {"0.5",
+       "NONE",
+       "dt=[0.1 0.05] t in [0 0.2 0.3]",
        {{0, 0.05}, {0.05, 0.1}, {0.15, 0.075}, {0.225, 0.05}, {0.275, 0.025}}},
   };
   for (const Case& c : cases) {
@@ -178,8 +184,7 @@ struct FrontRun {
       : probes(std::move(probes_)), level(level_) {
     const std::string grid = "P=PreproBox | d=2 [0,10]x[0,0.1] | d=2 e=ElmB4n2D div=[" +
                              std::to_string(divisions) + ",1] grading=[1,1]";
-    const std::string time =
-        "dt=" + std::to_string(dt) + " t in [0," + std::to_string(tEnd) + "]";
+    const std::string time = "dt=" + std::to_string(dt) + " t in [0," + std::to_string(tEnd) + "]";
     const std::string kText = std::to_string(k);
     SimRun run("Cubic", {{"gridfile", grid.c_str()},
                          {"time parameters", time.c_str()},

@@ -87,7 +87,9 @@ TEST(FieldSummary, MeanAndStandardDeviationOverAllUpdates) {
   const std::vector<Case> cases = {
       {{{-85, -85, -85, -85, -85, -85, -85, -85, -85}}}, // constant: no spread at all
       {{{-85, -85, -85, -85, -85, -85, -85, -85, -85}, {20, 20, 20, 20, 20, 20, 20, 20, 20}}},
-      {{{1, 2, 3, 4, 5, 6, 7, 8, 9}, {-80.5, -80, 3, 1e3, 0, 0, 0, 0, 1}, {2, 2, 2, 2, 2, 2, 2, 2, 2}}},
+      {{{1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {-80.5, -80, 3, 1e3, 0, 0, 0, 0, 1},
+        {2, 2, 2, 2, 2, 2, 2, 2, 2}}},
   };
   for (const Case& c : cases) {
     FieldSummary s;
