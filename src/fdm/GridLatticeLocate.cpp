@@ -1,5 +1,6 @@
 // Point location in a lattice: inside tests, the cell holding a point, the nearest lattice
 // point, and the element and local coordinates of a point (cells as boxes or triangle pairs).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -8,6 +9,12 @@
 #include "fdm/GridLattice.h"
 
 namespace {
+// The number of cells a point lies from a lattice line: a lattice without extent (zero spacing)
+// or with infinite bounds gives no finite quotient, and the point counts as on the line.
+double cellsFrom(double distance, double spacing) {
+  const double u = distance / spacing;
+  return std::isfinite(u) ? std::clamp(u, -1e9, 1e9) : 0.0;
+}
 // The nearest integer, halves away from zero.
 int roundAway(double u) {
   return static_cast<int>(u > 0 ? u + 0.5 : u - 0.5);
@@ -81,7 +88,7 @@ bool GridLattice::getCell(const Ptv0ddouble& x, Ptv0dint& cell) const {
       continue;
     }
     if (uniform) {
-      cell(i) = base(i) + static_cast<int>((x(i) - minCorner(i)) / (c(2) - c(1)));
+      cell(i) = base(i) + static_cast<int>(cellsFrom(x(i) - minCorner(i), c(2) - c(1)));
       if (cell(i) >= base(i) + n)
         cell(i) = base(i) + n - 1;
       if (cell(i) < base(i)) // within the tolerance below the lower face
@@ -124,12 +131,12 @@ Ptv0dint GridLattice::nearestIndex(const Ptv0ddouble& x, double& dist, bool& onP
       continue;
     }
     if (uniform) {
-      ind(i) = base(i) + roundAway((x(i) - minCorner(i)) / (c(2) - c(1)));
+      ind(i) = base(i) + roundAway(cellsFrom(x(i) - minCorner(i), c(2) - c(1)));
     } else {
       ind(i) = base(i) + n;
       for (int j = 1; j <= n; ++j)
         if (x(i) < c(j + 1)) {
-          ind(i) = base(i) + j - 1 + roundAway((x(i) - c(j)) / (c(j + 1) - c(j)));
+          ind(i) = base(i) + j - 1 + roundAway(cellsFrom(x(i) - c(j), c(j + 1) - c(j)));
           break;
         }
     }

@@ -482,7 +482,8 @@ void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, SparseDS& pa
     order.redim(n);
   if (position.size() != n)
     position.redim(n);
-  if (algorithm < 1 || n == 0) {
+  // Without entries (a pattern of zeros stores no column array) every order is as good.
+  if (algorithm < 1 || n == 0 || !pattern.getIrowPtr0() || !pattern.getJcolPtr0()) {
     for (int i = 1; i <= n; ++i)
       order(i) = position(i) = i;
     return;

@@ -191,6 +191,11 @@ bool MatSparse_double::factLU() {
     errorFP(here, "Can not factorize a rectangular matrix (%d x %d)", n, getNoColumns());
     return false;
   }
+  if (nnz == 0 || !pat->getIrowPtr0() || !pat->getJcolPtr0()) {
+    // A pattern without entries stores no column array: row 1 is already a null row.
+    errorLU(0, n + 1);
+    return false;
+  }
   int excess = 0, flag = 0;
   // A workspace made for another pattern (changed in place since) is not reused.
   if (lu_size != 0 && (lu_pattern != &*pat || lu_n != n || lu_nnz != nnz))
