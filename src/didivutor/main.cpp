@@ -3,9 +3,11 @@
 #include "bt/initQuvera.h"
 #include "didivutor/Myovolt.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "multilevel/initQvMultilevel.h"
 
 int main(int argc, char** argv) {
   initQuvera(argc, argv, false);
+  initQvMultilevel(argc, argv, false);
   String cellModel;
   global_menu.initFromCommandLineArg("--cmt", cellModel, "Beeler");
   global_menu.init("Multigrid monodomain solver", "Myovolt");
