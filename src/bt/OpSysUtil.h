@@ -33,6 +33,16 @@ public:
   // from the run: own session, standard streams on /dev/null, not waited for. False (with
   // the failed-command warning) when the program could not be started.
   static bool startProgram(const std::vector<String>& args);
+  // Runs args[0] (looked up along PATH) with the words of args, without a shell, and waits for
+  // it; standard input from the file input and standard output into the file output (created
+  // anew) when they are not empty. The exit status, or -1 (with the failed-command warning)
+  // when the program could not be started or did not end normally.
+  static int runProgram(const std::vector<String>& args, const String& input = "",
+                        const String& output = "");
+  // A file name taken from input that names a file of the case folder: not empty, no leading
+  // '-', no control characters, not absolute and no ".." component. Otherwise reported as an
+  // error at where (what says what the name is for) and false.
+  static bool caseFileName(const String& name, const char* where, const char* what);
   // Puts the text of file a in front of the text of dir+name; a is removed.
   static bool concatHTMLFiles(const String& a, const String& dir, const String& name);
 

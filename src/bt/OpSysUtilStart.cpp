@@ -1,6 +1,8 @@
-// OpSysUtil::startProgram: starts an outside program from an argument vector, without a
-// shell, detached from the run (own session, standard streams on /dev/null, never waited for).
+// Outside programs started from an argument vector, without a shell: detached from the run
+// (startProgram) or waited for with redirected standard streams (runProgram); and the check of
+// file names that come from input.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
+
+extern char** environ;
 
 namespace {
 
@@ -90,4 +94,72 @@ bool OpSysUtil::startProgram(const std::vector<String>& args) {
     warningFP("::execute", "Last Unix command execution:\n   %s\nfailed (?)",
               shownCommand(args).c_str());
   return started;
+}
+
+int OpSysUtil::runProgram(const std::vector<String>& args, const String& input,
+                          const String& output) {
+  if (args.empty() || args[0].empty()) {
+    errorFP("OpSysUtil::runProgram", "no program given");
+    return -1;
+  }
+  std::string shown = shownCommand(args);
+  if (!input.empty())
+    shown += std::string(" < ") + shellQuote(input).c_str();
+  if (!output.empty())
+    shown += std::string(" > ") + shellQuote(output).c_str();
+  std::vector<std::string> words;
+  for (const String& a : args)
+    words.emplace_back(a.c_str());
+  std::vector<char*> argv;
+  for (std::string& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!input.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  if (!output.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0664);
+  std::fflush(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  bool waited = false;
+  if (rc == 0) {
+    int w;
+    while ((w = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    waited = w == pid;
+  }
+  // A program that could not be executed ends with 127 (the spawn's child reports it so).
+  if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+    warningFP("::execute", "Last Unix command execution:\n   %s\nfailed (?)", shown.c_str());
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+bool OpSysUtil::caseFileName(const String& name, const char* where, const char* what) {
+  const std::string n = name.c_str();
+  const char* why = nullptr;
+  if (n.empty())
+    why = "it is empty";
+  else if (n[0] == '-')
+    why = "it begins with '-'";
+  else if (n[0] == '/')
+    why = "it is an absolute path";
+  for (unsigned char c : n)
+    if (!why && (c < 32 || c == 127))
+      why = "it holds a control character";
+  if (!why) {
+    const std::string slashed = "/" + n + "/";
+    if (slashed.find("/../") != std::string::npos)
+      why = "it leads out of the case folder (\"..\")";
+  }
+  if (!why)
+    return true;
+  errorFP(where, "%s \"%s\" is refused: %s", what, n.c_str(), why);
+  return false;
 }

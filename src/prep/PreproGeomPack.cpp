@@ -1,0 +1,414 @@
+#include "prep/PreproGeomPack.h"
+
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/FormatFor.h"
+#include "bt/OpSysUtil.h"
+#include "bt/RunSettings.h"
+#include "fem/GridFE.h"
+#include "fem/HandleElmDefs.h"
+#include "la/LaCast.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/GeomPackText.h"
+
+PreproGeomPack::PreproGeomPack() : geom(new GeometryGeomPack()), part(new PartitionGeomPack()) {}
+
+bool PreproGeomPack::ok() const {
+  if (geom.ok() && part.ok() && geom->ok() && part->ok() && geom->nsd == part->nsd)
+    return true;
+  fatalerrorFP("PreproGeomPack::ok", "GeometryGeomPack  or PartitionGeomPack is not ok");
+  return false;
+}
+
+void PreproGeomPack::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "Geometry and Partition for GeomPack preprocessor",
+                                "PreproGeomPack", level, 'B');
+  menu.addItem(level, "GeomPack geometry", "GeomPack_geometry", "GeometryGeomPack::scan syntax",
+               "FILE=GPTest.geom", "S", 'g', 'g', nullptr);
+  menu.addItem(level, "GeomPack partition", "GeomPack_partition", "PartitionGeomPack::scan syntax",
+               "FILE=GPTest.part", "S", 'p', 'p', nullptr);
+}
+
+namespace {
+
+// An input stream over a menu answer: "FILE=name" opens the named file of the case folder
+// (false, reported, when the name is refused), any other answer is the text itself.
+bool geomPackAnswer(const String& answer, Is& is) {
+  const std::string a = answer.c_str();
+  if (a.rfind("FILE=", 0) == 0 &&
+      !OpSysUtil::caseFileName(String(a.substr(5).c_str()), "PreproGeomPack::scan",
+                               "the file name of the answer"))
+    return false;
+  is.rebind(answer);
+  return true;
+}
+
+} // namespace
+
+void PreproGeomPack::scan(MenuSystem& menu) {
+  Is is;
+  if (geomPackAnswer(menu.get("GeomPack geometry"), is))
+    geom->scan(is);
+  if (geomPackAnswer(menu.get("GeomPack partition"), is))
+    part->scan(is);
+}
+
+void PreproGeomPack::generateMesh(Grid& grid) {
+  GridFE* g = QV_CAST_REF(grid, GridFE);
+  if (!g || !ok())
+    return;
+  if (geom->nsd == 2)
+    generateMesh2D(*g);
+  else if (geom->nsd == 3)
+    generateMesh3D(*g);
+  else
+    fatalerrorFP("PreproGeomPack:: generateMesh", "nsd=%d not impl.", geom->nsd);
+}
+
+void PreproGeomPack::generateMesh2D(GridFE& grid) {
+  runMesher(grid, 2);
+}
+
+void PreproGeomPack::generateMesh3D(GridFE& grid) {
+  runMesher(grid, 3);
+}
+
+void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
+  const char* where =
+      nsd == 2 ? "PreproGeomPack::generateMesh2D" : "PreproGeomPack::generateMesh3D";
+  const String in = aform(".GP.%s.in", casename.c_str());
+  const String out = aform(".GP.%s.out", casename.c_str());
+  if (!OpSysUtil::caseFileName(in, where, "the mesher's input file") ||
+      !OpSysUtil::caseFileName(out, where, "the mesher's output file"))
+    return;
+  // An output left by an earlier run must not be read as this run's.
+  if (OpSysUtil::fileExists(out) && !OpSysUtil::removeFile(out)) {
+    errorFP(where, "the old output file %s cannot be removed; no mesh is made", out.c_str());
+    return;
+  }
+  {
+    Os os(in, NEWFILE);
+    if (nsd == 2)
+      writeGPFile2D(os);
+    else
+      writeGPFile3D(os);
+    os->close();
+  }
+  const String program = nsd == 2 ? "TessDrive2D" : "TessDrive3D";
+  if (OpSysUtil::runProgram({program, in, out}) != 0) {
+    fatalerrorFP(where, "geompack is not properly installed.");
+    return;
+  }
+  if (!OpSysUtil::fileExists(out)) {
+    fatalerrorFP(where, "%s ended without writing its output file %s", program.c_str(),
+                 out.c_str());
+    return;
+  }
+  GridFE made;
+  const bool read =
+      nsd == 2 ? readGPFile2D(Is(out, INFILE), made) : readGPFile3D(Is(out, INFILE), made);
+  if (!read)
+    return;
+  checkLocNodes(made);
+  grid = made;
+  OpSysUtil::removeFile(in);
+  OpSysUtil::removeFile(out);
+}
+
+void PreproGeomPack::writeGPFile2D(Os os) const {
+  const GeometryGeomPack& G = *geom;
+  const PartitionGeomPack& P = *part;
+  FormatFor<Os> ascii(os, ASCII);
+  os << G.rgname.c_str() << "\n";
+  os << aform("%7.2g  %7.2g  %7.2g  %7.2g %7.2g %4d  %6d \n", P.tolin, P.angspc, P.angtol, P.kappa,
+              P.dmin, P.Nmin, P.nTriD);
+  os << aform(" %4d  %4d  %4d   2  \n", G.casetype, G.nvc, G.ncur);
+  for (int n : G.nvbc)
+    os << aform(" %4d ", n);
+  os << "\n";
+  if (G.casetype == 2) {
+    for (int n : G.ind_cur)
+      os << aform(" %4d ", n);
+    os << "\n";
+  }
+  if (G.casetype == 2) {
+    for (int v = 1; v <= G.nvc; ++v)
+      os << aform(" %24.16f", G.coor(v, 1)) << aform(" %24.16f", G.coor(v, 2)) << "\n";
+  } else {
+    int v = 0;
+    for (int c : G.nvbc) {
+      for (int k = 0; k < c; ++k) {
+        ++v;
+        os << aform(" %24.16f", G.coor(v, 1)) << aform(" %24.16f", G.coor(v, 2)) << "\n";
+      }
+      os << "\n";
+    }
+  }
+  if (G.casetype == 2) {
+    for (int n : G.ivrt)
+      os << aform(" %4d ", n);
+    os << "\n";
+  }
+  os->flush();
+}
+
+void PreproGeomPack::writeGPFile3D(Os os) const {
+  const GeometryGeomPack& G = *geom;
+  const PartitionGeomPack& P = *part;
+  FormatFor<Os> ascii(os, ASCII);
+  os << G.rgname.c_str() << "\n";
+  os << aform(" %g  %g  %g  %g  %g  %g  %g  %g  %d  %d  %d  %g \n", P.tolin, P.aspc2d, P.atol2d,
+              P.angacc, P.rdacc, P.angedg, P.kappa, P.dmin, P.Nmin, P.ntetd, P.crit, P.shrf);
+  os << aform(" %d  %d  %d  %d  %d  -3  0 \n\n", G.nvc, G.nface, G.nfhol, G.npolh, G.nihol);
+  for (int v = 1; v <= G.nvc; ++v) {
+    for (int d = 1; d <= 3; ++d)
+      os << aform(" %24.16f ", G.coor(v, d));
+    os << "\n";
+  }
+  os << "\n";
+  for (int x : G.facep)
+    os << aform("  %d  ", x);
+  os << "\n";
+  for (int x : G.facetype)
+    os << aform("  %d  ", x);
+  os << "\n\n";
+  size_t face = 1;
+  for (size_t k = 0; k < G.fvl.size(); ++k) {
+    os << aform(" %d  ", G.fvl[k]);
+    while (face < G.facep.size() && static_cast<size_t>(G.facep[face]) == k + 2) {
+      os << "\n";
+      ++face;
+    }
+  }
+  os << "\n";
+  for (int x : G.hfl)
+    os << aform(" %d  ", x);
+  os << "\n\n";
+  for (int x : G.pfl)
+    os << aform(" %d  ", x);
+  os << "\n\n";
+  for (const InteriorHoleGP& h : G.holes)
+    h.print(os);
+  os->flush();
+}
+
+namespace {
+
+// The first line of the output after leading white space.
+std::string geomPackFirstLine(Is& is) {
+  std::string line;
+  char c = 0;
+  while (is->get(c) && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+  }
+  if (is->eof() && line.empty() && c == 0)
+    return line;
+  line += c;
+  while (is->get(c) && c != '\n')
+    line += c;
+  return line;
+}
+
+// The integer after the first '=' of the text; false when there is none.
+bool geomPackCount(const std::string& text, int& n) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos)
+    return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str() + eq + 1, &end, 10);
+  if (end == text.c_str() + eq + 1 || v < 0 || v > 100000000)
+    return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
+bool geomPackBroken(const char* where, const char* what) {
+  errorFP(where, "the mesher's output is broken (%s); the grid is not changed", what);
+  return false;
+}
+
+} // namespace
+
+bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid) {
+  using namespace geompack_text;
+  const char* where = "PreproGeomPack::readGPFile2D";
+  FormatFor<Is> ascii(is, ASCII);
+  const std::string first = geomPackFirstLine(is);
+  if (first.find("IERR") != std::string::npos) {
+    int code = 0;
+    const std::size_t eq = first.find('=');
+    if (eq != std::string::npos)
+      code = std::atoi(first.c_str() + eq + 1);
+    const char* diagnostic =
+        code >= 1 && code <= 99
+            ? "This may be due to a too large number of requested\ntriangles. Try fewer triangles."
+        : code >= 200 ? "GeomPack has trouble with geometric properties of the\nthe boundary "
+                        "curves. Is the outer boundary curve no. 1?\nCheck the input file. The "
+                        "reason can also be that the\nboundary is too complicated for GeomPack."
+                      : "";
+    fatalerrorFP(where,
+                 "GeomPack reports that an error (%d) has occured.\nA simple diagostic "
+                 "is:\n%s\nLook up in the\n$QVR/external/src/geompack/geompack/Errocodes\nfor "
+                 "further (perhaps meaningless...) information.",
+                 code, diagnostic);
+    return false;
+  }
+  const GeometryGeomPack& G = *geom;
+  int nno = 0, nel = 0;
+  if (!geomPackCount(first, nno))
+    return geomPackBroken(where, "no node count after '=' on its first line");
+  std::vector<double> x;
+  for (int n = 0; n < 2 * nno; ++n) {
+    double v = 0;
+    if (!real(is, v))
+      return geomPackBroken(where, "fewer node coordinates than nodes");
+    x.push_back(v);
+  }
+  std::string rest;
+  if (!scalar(is, nel) || nel < 1)
+    return geomPackBroken(where, "no element count after '='");
+  if (nno < 3 || nno < G.nvc)
+    return geomPackBroken(where, "fewer nodes than input vertices");
+  std::vector<int> conn, nb;
+  for (int e = 0; e < nel; ++e)
+    for (int k = 0; k < 6; ++k) {
+      int v = 0;
+      if (!integer(is, v))
+        return geomPackBroken(where, "fewer element entries than elements");
+      if (k < 3 ? (v < 1 || v > nno) : (v < 0 || v > nel))
+        return geomPackBroken(where, "a node or neighbour number out of range");
+      (k < 3 ? conn : nb).push_back(v);
+    }
+  grid.redim(2, nno, nel, 3, G.nbound, 3, true);
+  grid.setNoPhysicalSpaceDim(2);
+  grid.setElmType(String("ElmT3n2D"));
+  grid.setNonUniformMesh();
+  for (int n = 1; n <= nno; ++n)
+    for (int d = 1; d <= 2; ++d)
+      grid.putCoor(x[static_cast<size_t>(2 * (n - 1) + d - 1)], n, d);
+  neighbor.redim(nel, 3);
+  for (int e = 1; e <= nel; ++e)
+    for (int k = 1; k <= 3; ++k) {
+      grid.putLoc2Glob(conn[static_cast<size_t>(3 * (e - 1) + k - 1)], e, k);
+      neighbor(e, k) = nb[static_cast<size_t>(3 * (e - 1) + k - 1)];
+    }
+  setBind2D(grid);
+  return true;
+}
+
+bool PreproGeomPack::readGPFile3D(Is is, GridFE& grid) {
+  using namespace geompack_text;
+  const char* where = "PreproGeomPack::readGPFile3D";
+  FormatFor<Is> ascii(is, ASCII);
+  const std::string first = geomPackFirstLine(is);
+  if (first.find("IERR") != std::string::npos) {
+    fatalerrorFP(where,
+                 "geompack reports that an error (%s) has occured.\nThis may be due to a too "
+                 "large number of requested\ntriangles. Try fewer triangles. If this does not "
+                 "help,\nlook up in the geompack error list for further information.",
+                 first.c_str());
+    return false;
+  }
+  const GeometryGeomPack& G = *geom;
+  int nno = 0, nel = 0, nfaces = 0;
+  if (!geomPackCount(first, nno))
+    return geomPackBroken(where, "no node count after '=' on its first line");
+  const std::size_t second = first.find('=', first.find('=') + 1);
+  if (second == std::string::npos ? !scalar(is, nel) : !geomPackCount(first.substr(second), nel))
+    return geomPackBroken(where, "no element count after '='");
+  std::vector<double> x;
+  for (int n = 0; n < 3 * nno; ++n) {
+    double v = 0;
+    if (!real(is, v))
+      return geomPackBroken(where, "fewer node coordinates than nodes");
+    x.push_back(v);
+  }
+  std::vector<int> conn;
+  for (int k = 0; k < 4 * nel; ++k) {
+    int v = 0;
+    if (!integer(is, v) || v < 1 || v > nno)
+      return geomPackBroken(where, "an element's node numbers");
+    conn.push_back(v);
+  }
+  if (!scalar(is, nfaces))
+    return geomPackBroken(where, "no boundary-face count after '='");
+  std::vector<int> faces;
+  for (int k = 0; k < 4 * nfaces; ++k) {
+    int v = 0;
+    if (!integer(is, v) || (k % 4 == 0 ? (v < 1 || v > G.noBindEntries()) : (v < 1 || v > nno)))
+      return geomPackBroken(where, "a boundary face's numbers");
+    faces.push_back(v);
+  }
+  grid.redim(3, nno, nel, 4, G.nbound, 4, true);
+  grid.setNoPhysicalSpaceDim(3);
+  grid.setElmType(String("ElmT4n3D"));
+  grid.setNonUniformMesh();
+  for (int n = 1; n <= nno; ++n)
+    for (int d = 1; d <= 3; ++d)
+      grid.putCoor(x[static_cast<size_t>(3 * (n - 1) + d - 1)], n, d);
+  for (int e = 1; e <= nel; ++e)
+    for (int k = 1; k <= 4; ++k)
+      grid.putLoc2Glob(conn[static_cast<size_t>(4 * (e - 1) + k - 1)], e, k);
+  Indicators& ind = grid.boundaryData();
+  ind.redim(nno, G.nbound);
+  for (int i = 1; i <= G.nbound; ++i)
+    ind.putName(String(G.bnames[static_cast<size_t>(i - 1)].c_str()), i);
+  for (int f = 0; f < nfaces; ++f) {
+    const long b = G.bind[static_cast<size_t>(faces[static_cast<size_t>(4 * f)] - 1)];
+    for (int k = 1; k <= 3; ++k)
+      ind.set(faces[static_cast<size_t>(4 * f + k)], static_cast<int>(b));
+  }
+  return true;
+}
+
+void PreproGeomPack::setBind2D(GridFE& grid) {
+  const GeometryGeomPack& G = *geom;
+  Indicators& ind = grid.boundaryData();
+  ind.redim(grid.getNoNodes(), G.nbound);
+  for (int i = 1; i <= G.nbound; ++i)
+    ind.putName(String(G.bnames[static_cast<size_t>(i - 1)].c_str()), i);
+  for (size_t p = 0; p < G.bind.size(); ++p) {
+    const int node = G.casetype == 1 ? static_cast<int>(p) + 1 : G.ivrt[p];
+    if (G.bind[p] >= 1 && node >= 1)
+      ind.setCode(node, G.bind[p]);
+  }
+  Ptv0ddouble x(2);
+  for (int e = 1; e <= grid.getNoElms(); ++e)
+    for (int j = 1; j <= 3; ++j) {
+      const int n = grid.loc2glob(e, j);
+      if (neighbor(e, j) != 0 || n <= G.nvc)
+        continue;
+      x(1) = grid.getCoor(n, 1);
+      x(2) = grid.getCoor(n, 2);
+      ind.setCode(n, G.getbind(x));
+    }
+}
+
+void PreproGeomPack::checkLocNodes(GridFE& grid) {
+  const int nsd = grid.getNoSpaceDim();
+  HandleElmDefs def;
+  def.refill(String(nsd == 2 ? "ElmT3n2D" : "ElmT4n3D"));
+  Ptv0ddouble xi(nsd);
+  xi.fill(nsd == 2 ? 0.33333333333 : 0.25);
+  Mat_double D(nsd + 1, nsd), X;
+  def->dLocBasisFunc(D, xi);
+  for (int e = 1; e <= grid.getNoElms(); ++e) {
+    grid.getElmCoor(X, e);
+    double J[3][3] = {};
+    for (int r = 0; r < nsd; ++r)
+      for (int s = 0; s < nsd; ++s)
+        for (int k = 1; k <= nsd + 1; ++k)
+          J[r][s] += D(k, r + 1) * X(k, s + 1);
+    const double det = nsd == 2 ? J[0][0] * J[1][1] - J[0][1] * J[1][0]
+                                : J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                                      J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                                      J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+    if (det < 0) {
+      const int a = grid.loc2glob(e, 1);
+      grid.putLoc2Glob(grid.loc2glob(e, 2), e, 1);
+      grid.putLoc2Glob(a, e, 2);
+    }
+  }
+}

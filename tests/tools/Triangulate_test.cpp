@@ -1,0 +1,117 @@
+// The triangulator of the mesher stand-ins: conforming, counter-clockwise meshes of polygons
+// with holes whose areas sum to the region's, the requested size, determinism, and the refused
+// boundaries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "Triangulate.h"
+
+namespace {
+
+using qvmesh::Point;
+
+// Checks conformity and orientation; returns the summed area.
+double checkedArea(const qvmesh::Triangulation& t, int boundaryEdgesExpected) {
+  std::map<std::pair<int, int>, int> edges;
+  double area = 0;
+  for (size_t k = 0; k < t.triangles.size(); ++k) {
+    const auto& v = t.triangles[k];
+    const double a = qvmesh::orient(t.points[v[0]], t.points[v[1]], t.points[v[2]]) / 2;
+    EXPECT_GT(a, 0) << "triangle " << k;
+    area += a;
+    for (int j = 0; j < 3; ++j) {
+      const int from = v[j], to = v[(j + 1) % 3];
+      EXPECT_EQ(edges.count({from, to}), 0u) << "edge used twice in one direction";
+      edges[{from, to}] = static_cast<int>(k);
+    }
+  }
+  int boundary = 0;
+  for (size_t k = 0; k < t.triangles.size(); ++k)
+    for (int j = 0; j < 3; ++j) {
+      const int from = t.triangles[k][j], to = t.triangles[k][(j + 1) % 3];
+      const auto back = edges.find({to, from});
+      const int across = back == edges.end() ? -1 : back->second;
+      EXPECT_EQ(t.neighbours[k][j], across);
+      boundary += across < 0 ? 1 : 0;
+    }
+  if (boundaryEdgesExpected >= 0)
+    EXPECT_EQ(boundary, boundaryEdgesExpected);
+  return area;
+}
+
+} // namespace
+
+TEST(Triangulate, SquareToTheRequestedSize) {
+  qvmesh::Region r;
+  r.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  r.loops = {{0, 1, 2, 3}};
+  for (const int n : {1, 2, 50, 400}) {
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, n, t, message), 0);
+    EXPECT_GE(static_cast<int>(t.triangles.size()), n);
+    EXPECT_LE(static_cast<int>(t.triangles.size()), std::max(n + 1, 2));
+    EXPECT_NEAR(checkedArea(t, -1), 1.0, 1e-12);
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(t.points[static_cast<size_t>(v)].x, r.points[static_cast<size_t>(v)].x);
+      EXPECT_EQ(t.points[static_cast<size_t>(v)].y, r.points[static_cast<size_t>(v)].y);
+    }
+    // Deterministic: the same input gives the same mesh.
+    qvmesh::Triangulation again;
+    qvmesh::triangulate(r, n, again, message);
+    EXPECT_EQ(again.triangles, t.triangles);
+  }
+}
+
+TEST(Triangulate, ClockwiseLShapeAndHoles) {
+  // An L given clockwise, and a square with two square holes given either way.
+  qvmesh::Region l;
+  l.points = {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}};
+  l.loops = {{0, 1, 2, 3, 4, 5}};
+  qvmesh::Triangulation t;
+  std::string message;
+  ASSERT_EQ(qvmesh::triangulate(l, 120, t, message), 0);
+  EXPECT_NEAR(checkedArea(t, -1), 3.0, 1e-12);
+
+  qvmesh::Region h;
+  h.points = {{0, 0}, {4, 0}, {4, 3},   {0, 3},     {1, 1},     {2, 1},
+              {2, 2}, {1, 2}, {3, 0.5}, {3.5, 0.5}, {3.5, 2.5}, {3, 2.5}};
+  h.loops = {{0, 1, 2, 3}, {4, 5, 6, 7}, {11, 10, 9, 8}};
+  ASSERT_EQ(qvmesh::triangulate(h, 300, t, message), 0) << message;
+  EXPECT_NEAR(checkedArea(t, -1), 12.0 - 1.0 - 1.0, 1e-12);
+  // The holes stay empty: no triangle centroid inside them.
+  for (const auto& v : t.triangles) {
+    const double cx = (t.points[v[0]].x + t.points[v[1]].x + t.points[v[2]].x) / 3;
+    const double cy = (t.points[v[0]].y + t.points[v[1]].y + t.points[v[2]].y) / 3;
+    EXPECT_FALSE(cx > 1 && cx < 2 && cy > 1 && cy < 2);
+    EXPECT_FALSE(cx > 3 && cx < 3.5 && cy > 0.5 && cy < 2.5);
+  }
+  // Unrefined: only the given vertices, and the boundary edges are the 12 given segments.
+  ASSERT_EQ(qvmesh::triangulate(h, 1, t, message), 0);
+  EXPECT_EQ(t.points.size(), 12u);
+  checkedArea(t, 12);
+}
+
+TEST(Triangulate, RefusedBoundaries) {
+  const struct {
+    std::vector<Point> points;
+    std::vector<std::vector<int>> loops;
+    int requested, error;
+  } cases[] = {
+      {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202}, // bow tie
+      {{{0, 0}, {1, 0}, {1, 1}, {5, 5}, {6, 5}, {6, 6}}, {{0, 1, 2}, {3, 4, 5}}, 10, 203},
+      {{{0, 0}, {1, 0}, {2, 0}}, {{0, 1, 2}}, 10, 201},      // no area
+      {{{0, 0}, {1, 0}, {1, 1}}, {{0, 1, 7}}, 10, 200},      // no vertex 8
+      {{{0, 0}, {1, 0}, {1, 1}}, {{0, 1, 2}}, 100000000, 1}, // too many
+  };
+  for (const auto& c : cases) {
+    qvmesh::Region r{c.points, c.loops};
+    qvmesh::Triangulation t;
+    std::string message;
+    EXPECT_EQ(qvmesh::triangulate(r, c.requested, t, message), c.error) << message;
+    EXPECT_FALSE(message.empty());
+  }
+}

@@ -1,0 +1,420 @@
+#include "Triangulate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <queue>
+#include <utility>
+
+namespace qvmesh {
+
+double orient(const Point& a, const Point& b, const Point& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+namespace {
+
+constexpr int maxRequested = 4000000;
+
+// d strictly inside the circumcircle of the counter-clockwise triangle (a, b, c), beyond
+// rounding.
+bool inCircle(const Point& a, const Point& b, const Point& c, const Point& d) {
+  const double ax = a.x - d.x, ay = a.y - d.y, bx = b.x - d.x, by = b.y - d.y, cx = c.x - d.x,
+               cy = c.y - d.y;
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double det = a2 * (bx * cy - cx * by) - b2 * (ax * cy - cx * ay) + c2 * (ax * by - bx * ay);
+  const double bound = a2 * (std::fabs(bx * cy) + std::fabs(cx * by)) +
+                       b2 * (std::fabs(ax * cy) + std::fabs(cx * ay)) +
+                       c2 * (std::fabs(ax * by) + std::fabs(bx * ay));
+  return det > 1e-12 * bound;
+}
+
+// p inside or on the triangle (a, b, c) (counter-clockwise).
+bool inTriangle(const Point& a, const Point& b, const Point& c, const Point& p) {
+  return orient(a, b, p) >= 0 && orient(b, c, p) >= 0 && orient(c, a, p) >= 0;
+}
+
+double loopArea(const std::vector<Point>& pts, const std::vector<int>& loop) {
+  double s = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Point& a = pts[static_cast<size_t>(loop[i])];
+    const Point& b = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])];
+    s += a.x * b.y - b.x * a.y;
+  }
+  return s / 2;
+}
+
+// The segments (a, b) and (c, d) share a point other than a common end.
+bool segmentsMeet(const Point& a, const Point& b, const Point& c, const Point& d) {
+  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a),
+               o4 = orient(c, d, b);
+  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+    return true;
+  auto onSegment = [](const Point& p, const Point& q, const Point& r) {
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  auto same = [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; };
+  if (o1 == 0 && onSegment(a, b, c) && !same(c, a) && !same(c, b))
+    return true;
+  if (o2 == 0 && onSegment(a, b, d) && !same(d, a) && !same(d, b))
+    return true;
+  if (o3 == 0 && onSegment(c, d, a) && !same(a, c) && !same(a, d))
+    return true;
+  return o4 == 0 && onSegment(c, d, b) && !same(b, c) && !same(b, d);
+}
+
+// Point p inside the closed polygon (ray crossing).
+bool insideLoop(const std::vector<Point>& pts, const std::vector<int>& loop, const Point& p) {
+  bool in = false;
+  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const Point& a = pts[static_cast<size_t>(loop[i])];
+    const Point& b = pts[static_cast<size_t>(loop[j])];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+class Mesher {
+public:
+  explicit Mesher(Triangulation& t) : m(t) {}
+
+  // Links the neighbours of all triangles from their shared edges.
+  void linkAll() {
+    std::map<std::pair<int, int>, std::pair<int, int>> edges;
+    m.neighbours.assign(m.triangles.size(), {-1, -1, -1});
+    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
+      for (int j = 0; j < 3; ++j) {
+        const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3];
+        const auto it = edges.find({b, a});
+        if (it != edges.end()) {
+          m.neighbours[t][j] = it->second.first;
+          m.neighbours[it->second.first][it->second.second] = t;
+          edges.erase(it);
+        } else {
+          edges[{a, b}] = {t, j};
+        }
+      }
+  }
+
+  // Flips the edge j of t when the opposite point lies in t's circumcircle; true when flipped.
+  // Afterwards t = (c, a, d) and u = (d, b, c) for t = (a, b, c) and u = (b, a, d).
+  bool flip(int t, int j) {
+    const int u = m.neighbours[t][j];
+    if (u < 0)
+      return false;
+    const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3],
+              c = m.triangles[t][(j + 2) % 3];
+    int k = 0;
+    while (k < 3 && m.neighbours[u][k] != t)
+      ++k;
+    if (k == 3)
+      return false;
+    const int d = m.triangles[u][(k + 2) % 3];
+    const Point &A = pt(a), &B = pt(b), &C = pt(c), &D = pt(d);
+    if (!inCircle(A, B, C, D) || orient(C, A, D) <= 0 || orient(D, B, C) <= 0)
+      return false;
+    const int ta = m.neighbours[t][(j + 1) % 3]; // across b-c
+    const int tc = m.neighbours[t][(j + 2) % 3]; // across c-a
+    const int ua = m.neighbours[u][(k + 1) % 3]; // across a-d
+    const int ub = m.neighbours[u][(k + 2) % 3]; // across d-b
+    m.triangles[t] = {c, a, d};
+    m.neighbours[t] = {tc, ua, u};
+    m.triangles[u] = {d, b, c};
+    m.neighbours[u] = {ub, ta, t};
+    relink(ua, u, t);
+    relink(ta, t, u);
+    return true;
+  }
+
+  // Lawson flips until every inner edge is locally Delaunay (a bounded number of passes).
+  void delaunay() {
+    for (int pass = 0; pass < 200; ++pass) {
+      bool flipped = false;
+      for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
+        for (int j = 0; j < 3; ++j)
+          flipped = flip(t, j) || flipped;
+      if (!flipped)
+        return;
+    }
+  }
+
+  // Splits the longest edge of t at its midpoint (the triangle across it too), then restores
+  // the Delaunay property around the new point. The changed and new triangles go to touched.
+  void splitLongestEdge(int t, std::vector<int>& touched) {
+    int j = 0;
+    double longest = -1;
+    for (int k = 0; k < 3; ++k) {
+      const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
+      const double l = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+      if (l > longest * (1 + 1e-12)) {
+        longest = l;
+        j = k;
+      }
+    }
+    const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3],
+              c = m.triangles[t][(j + 2) % 3];
+    const int mid = static_cast<int>(m.points.size());
+    m.points.push_back({(pt(a).x + pt(b).x) / 2, (pt(a).y + pt(b).y) / 2});
+    const int u = m.neighbours[t][j];
+    const int tb = m.neighbours[t][(j + 1) % 3];
+    const int tc = m.neighbours[t][(j + 2) % 3];
+    const int t2 = static_cast<int>(m.triangles.size());
+    m.triangles.push_back({mid, b, c});
+    m.neighbours.push_back({-1, tb, t});
+    m.triangles[t] = {a, mid, c};
+    m.neighbours[t] = {-1, t2, tc};
+    relink(tb, t, t2);
+    touched.assign({t, t2});
+    if (u >= 0) {
+      int k = 0;
+      while (m.neighbours[u][k] != t)
+        ++k;
+      const int d = m.triangles[u][(k + 2) % 3];
+      const int ua = m.neighbours[u][(k + 1) % 3]; // across a-d
+      const int ub = m.neighbours[u][(k + 2) % 3]; // across d-b
+      const int u2 = static_cast<int>(m.triangles.size());
+      m.triangles.push_back({mid, a, d});
+      m.neighbours.push_back({t, ua, u});
+      m.triangles[u] = {b, mid, d};
+      m.neighbours[u] = {t2, u2, ub};
+      relink(ua, u, u2);
+      m.neighbours[t][0] = u2;
+      m.neighbours[t2][0] = u;
+      touched.push_back(u);
+      touched.push_back(u2);
+    }
+    // Edges opposite the new point, checked until locally Delaunay.
+    std::vector<int> stack(touched);
+    for (int guard = 0; !stack.empty() && guard < 100000; ++guard) {
+      const int s = stack.back();
+      stack.pop_back();
+      int i = 0;
+      while (i < 3 && m.triangles[s][i] != mid)
+        ++i;
+      if (i == 3)
+        continue;
+      const int e = (i + 1) % 3;
+      const int other = m.neighbours[s][e];
+      if (flip(s, e)) {
+        stack.push_back(s);
+        stack.push_back(other);
+        touched.push_back(other);
+      }
+    }
+  }
+
+  double area(int t) const {
+    return orient(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2])) / 2;
+  }
+
+private:
+  const Point& pt(int i) const { return m.points[static_cast<size_t>(i)]; }
+  // The neighbour entry of triangle x that pointed to from now points to to.
+  void relink(int x, int from, int to) {
+    if (x < 0)
+      return;
+    for (int k = 0; k < 3; ++k)
+      if (m.neighbours[x][k] == from) {
+        m.neighbours[x][k] = to;
+        return;
+      }
+  }
+  Triangulation& m;
+};
+
+// The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
+// a visible vertex of the polygon so far).
+bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> loops,
+                 std::vector<int>& seq) {
+  seq = loops[0];
+  std::vector<std::vector<int>> holes(loops.begin() + 1, loops.end());
+  auto rightmost = [&](const std::vector<int>& h) {
+    size_t best = 0;
+    for (size_t i = 1; i < h.size(); ++i) {
+      const Point &p = pts[static_cast<size_t>(h[i])], &q = pts[static_cast<size_t>(h[best])];
+      if (p.x > q.x || (p.x == q.x && p.y < q.y))
+        best = i;
+    }
+    return best;
+  };
+  std::stable_sort(holes.begin(), holes.end(), [&](const auto& a, const auto& b) {
+    return pts[static_cast<size_t>(a[rightmost(a)])].x >
+           pts[static_cast<size_t>(b[rightmost(b)])].x;
+  });
+  for (const std::vector<int>& h : holes) {
+    const size_t mi = rightmost(h);
+    const Point M = pts[static_cast<size_t>(h[mi])];
+    // The nearest crossing of the ray from M towards +x with an edge of the polygon.
+    double bestX = 1e300;
+    size_t edge = seq.size();
+    for (size_t i = 0; i < seq.size(); ++i) {
+      const Point& a = pts[static_cast<size_t>(seq[i])];
+      const Point& b = pts[static_cast<size_t>(seq[(i + 1) % seq.size()])];
+      if ((a.y > M.y) == (b.y > M.y) && a.y != M.y && b.y != M.y)
+        continue;
+      if (a.y == b.y)
+        continue;
+      const double x = a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y);
+      if (x >= M.x && x < bestX && std::min(a.y, b.y) <= M.y && M.y <= std::max(a.y, b.y)) {
+        bestX = x;
+        edge = i;
+      }
+    }
+    if (edge == seq.size())
+      return false;
+    const size_t i0 = edge, i1 = (edge + 1) % seq.size();
+    size_t pos =
+        pts[static_cast<size_t>(seq[i0])].x > pts[static_cast<size_t>(seq[i1])].x ? i0 : i1;
+    const Point I{bestX, M.y};
+    Point P = pts[static_cast<size_t>(seq[pos])];
+    // A vertex inside the triangle (M, I, P) hides P: take the one of smallest angle to the ray.
+    double bestAngle = 1e300, bestDist = 1e300;
+    const bool upper = P.y > M.y;
+    for (size_t i = 0; i < seq.size(); ++i) {
+      const Point& r = pts[static_cast<size_t>(seq[i])];
+      if (i == pos || (r.x == P.x && r.y == P.y))
+        continue;
+      const bool inside = upper ? inTriangle(M, I, P, r) : inTriangle(M, P, I, r);
+      if (!inside || (r.x == M.x && r.y == M.y))
+        continue;
+      const double angle = std::fabs(std::atan2(r.y - M.y, r.x - M.x));
+      const double dist = (r.x - M.x) * (r.x - M.x) + (r.y - M.y) * (r.y - M.y);
+      if (angle < bestAngle - 1e-15 || (angle <= bestAngle + 1e-15 && dist < bestDist)) {
+        bestAngle = angle;
+        bestDist = dist;
+        pos = i;
+      }
+    }
+    std::vector<int> joined(seq.begin(), seq.begin() + static_cast<long>(pos) + 1);
+    for (size_t k = 0; k <= h.size(); ++k)
+      joined.push_back(h[(mi + k) % h.size()]);
+    joined.insert(joined.end(), seq.begin() + static_cast<long>(pos), seq.end());
+    seq.swap(joined);
+  }
+  return true;
+}
+
+// Ear clipping of the (weakly simple) polygon seq into counter-clockwise triangles.
+bool clipEars(const std::vector<Point>& pts, std::vector<int> seq,
+              std::vector<std::array<int, 3>>& tris) {
+  auto P = [&](int i) { return pts[static_cast<size_t>(i)]; };
+  size_t start = 0;
+  while (seq.size() > 3) {
+    bool found = false;
+    for (size_t step = 0; step < seq.size() && !found; ++step) {
+      const size_t i = (start + step) % seq.size();
+      const size_t ip = (i + seq.size() - 1) % seq.size(), in = (i + 1) % seq.size();
+      const int a = seq[ip], b = seq[i], c = seq[in];
+      if (orient(P(a), P(b), P(c)) <= 0)
+        continue;
+      bool empty = true;
+      for (size_t k = 0; k < seq.size() && empty; ++k) {
+        const int v = seq[k];
+        if (v == a || v == b || v == c)
+          continue;
+        const Point q = P(v);
+        if ((q.x == P(a).x && q.y == P(a).y) || (q.x == P(b).x && q.y == P(b).y) ||
+            (q.x == P(c).x && q.y == P(c).y))
+          continue;
+        empty = !inTriangle(P(a), P(b), P(c), q);
+      }
+      if (!empty)
+        continue;
+      tris.push_back({a, b, c});
+      seq.erase(seq.begin() + static_cast<long>(i));
+      start = i % seq.size();
+      found = true;
+    }
+    if (!found)
+      return false;
+  }
+  if (orient(P(seq[0]), P(seq[1]), P(seq[2])) > 0)
+    tris.push_back({seq[0], seq[1], seq[2]});
+  return true;
+}
+
+} // namespace
+
+int triangulate(const Region& region, int requested, Triangulation& out, std::string& message) {
+  const std::vector<Point>& pts = region.points;
+  if (requested > maxRequested) {
+    message = "more than " + std::to_string(maxRequested) + " triangles requested";
+    return 1;
+  }
+  if (region.loops.empty()) {
+    message = "no boundary curve";
+    return 200;
+  }
+  for (const Point& p : pts)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      message = "a vertex coordinate is not a finite number";
+      return 200;
+    }
+  std::vector<std::vector<int>> loops = region.loops;
+  for (size_t l = 0; l < loops.size(); ++l) {
+    std::vector<int>& loop = loops[l];
+    for (int v : loop)
+      if (v < 0 || v >= static_cast<int>(pts.size())) {
+        message = "curve " + std::to_string(l + 1) + " names a vertex that does not exist";
+        return 200;
+      }
+    if (loop.size() < 3 || loopArea(pts, loop) == 0) {
+      message = "curve " + std::to_string(l + 1) + " encloses no area";
+      return 201;
+    }
+    // The outer curve counter-clockwise, the holes clockwise.
+    if ((loopArea(pts, loop) > 0) != (l == 0))
+      std::reverse(loop.begin(), loop.end());
+  }
+  // No two boundary segments may cross or touch away from their common vertex.
+  std::vector<std::pair<int, int>> segs;
+  for (const auto& loop : loops)
+    for (size_t i = 0; i < loop.size(); ++i)
+      segs.push_back({loop[i], loop[(i + 1) % loop.size()]});
+  for (size_t s = 0; s < segs.size(); ++s)
+    for (size_t r = s + 1; r < segs.size(); ++r)
+      if (segmentsMeet(
+              pts[static_cast<size_t>(segs[s].first)], pts[static_cast<size_t>(segs[s].second)],
+              pts[static_cast<size_t>(segs[r].first)], pts[static_cast<size_t>(segs[r].second)])) {
+        message = "boundary segments cross or overlap";
+        return 202;
+      }
+  for (size_t l = 1; l < loops.size(); ++l)
+    if (!insideLoop(pts, loops[0], pts[static_cast<size_t>(loops[l][0])])) {
+      message = "curve " + std::to_string(l + 1) + " lies outside the outer boundary (curve 1)";
+      return 203;
+    }
+  std::vector<int> seq;
+  out = Triangulation{};
+  out.points = pts;
+  if (!bridgeHoles(pts, loops, seq) || !clipEars(pts, seq, out.triangles)) {
+    message = "the boundary curves cannot be triangulated";
+    return 204;
+  }
+  Mesher mesher(out);
+  mesher.linkAll();
+  mesher.delaunay();
+  // Refinement: the largest triangle first (ties: the lower number), until the count is met.
+  using Entry = std::pair<double, int>;
+  auto later = [](const Entry& x, const Entry& y) {
+    return x.first < y.first || (x.first == y.first && x.second > y.second);
+  };
+  std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
+  for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
+    queue.push({mesher.area(t), t});
+  std::vector<int> touched;
+  while (static_cast<int>(out.triangles.size()) < requested && !queue.empty()) {
+    const Entry top = queue.top();
+    queue.pop();
+    if (top.first != mesher.area(top.second))
+      continue; // stale entry of a triangle changed since
+    mesher.splitLongestEdge(top.second, touched);
+    for (int t : touched)
+      queue.push({mesher.area(t), t});
+  }
+  return 0;
+}
+
+} // namespace qvmesh
