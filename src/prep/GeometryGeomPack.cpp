@@ -8,6 +8,7 @@
 #include "bt/FormatFor.h"
 #include "gen/Indicators.h"
 #include "prep/GeomPackText.h"
+#include "prep/NotCopyable.h"
 
 namespace {
 
@@ -69,13 +70,11 @@ void InteriorHoleGP::print(Os os) const {
 }
 
 GeometryGeomPack::GeometryGeomPack(const GeometryGeomPack&) : Geometry() {
-  fatalerrorFP(aform("%s::copy-constructor", "GeometryGeomPack").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("GeometryGeomPack");
 }
 
 GeometryGeomPack& GeometryGeomPack::operator=(const GeometryGeomPack&) {
-  fatalerrorFP(aform("%s::operator=", "GeometryGeomPack").c_str(), "Not impl.");
+  prep_reports::assignment("GeometryGeomPack");
   return *this;
 }
 

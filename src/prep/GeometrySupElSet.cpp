@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "prep/NotCopyable.h"
 #include "prep/SupElText.h"
 
 GeometrySupElSet::GeometrySupElSet(int n, int d, const String& elmtp, int nb)
@@ -18,13 +19,11 @@ GeometrySupElSet::GeometrySupElSet(int n, int d, const String& elmtp, int nb)
 }
 
 GeometrySupElSet::GeometrySupElSet(const GeometrySupElSet&) : Geometry() {
-  fatalerrorFP(aform("%s::copy-constructor", "GeometrySupElSet").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("GeometrySupElSet");
 }
 
 GeometrySupElSet& GeometrySupElSet::operator=(const GeometrySupElSet&) {
-  fatalerrorFP(aform("%s::operator=", "GeometrySupElSet").c_str(), "Not impl.");
+  prep_reports::assignment("GeometrySupElSet");
   return *this;
 }
 

@@ -4,15 +4,14 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "prep/GeomPackText.h"
+#include "prep/NotCopyable.h"
 
 PartitionGeomPack::PartitionGeomPack(const PartitionGeomPack&) : Partition() {
-  fatalerrorFP(aform("%s::copy-constructor", "PartitionGeomPack").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("PartitionGeomPack");
 }
 
 PartitionGeomPack& PartitionGeomPack::operator=(const PartitionGeomPack&) {
-  fatalerrorFP(aform("%s::operator=", "PartitionGeomPack").c_str(), "Not impl.");
+  prep_reports::assignment("PartitionGeomPack");
   return *this;
 }
 

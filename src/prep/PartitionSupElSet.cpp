@@ -6,16 +6,15 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "prep/GeometrySupEl.h"
+#include "prep/NotCopyable.h"
 #include "prep/SupElText.h"
 
 PartitionSupElSet::PartitionSupElSet(const PartitionSupElSet&) : Partition() {
-  fatalerrorFP(aform("%s::copy-constructor", "PartitionSupElSet").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("PartitionSupElSet");
 }
 
 PartitionSupElSet& PartitionSupElSet::operator=(const PartitionSupElSet&) {
-  fatalerrorFP(aform("%s::operator=", "PartitionSupElSet").c_str(), "Not impl.");
+  prep_reports::assignment("PartitionSupElSet");
   return *this;
 }
 

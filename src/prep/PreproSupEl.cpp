@@ -5,6 +5,7 @@
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/NotCopyable.h"
 #include "prep/PreproBox.h"
 #include "prep/SupElMapping.h"
 
@@ -13,13 +14,11 @@ PreproSupEl::PreproSupEl() : geom(new GeometrySupEl()), part(new PartitionSupEl(
 PreproSupEl::PreproSupEl(GeometrySupEl& g, PartitionSupEl& p) : geom(g), part(p) {}
 
 PreproSupEl::PreproSupEl(const PreproSupEl&) : HandleId(), Prepro() {
-  fatalerrorFP(aform("%s::copy-constructor", "PreproSupEl").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("PreproSupEl");
 }
 
 PreproSupEl& PreproSupEl::operator=(const PreproSupEl&) {
-  fatalerrorFP(aform("%s::operator=", "PreproSupEl").c_str(), "Not impl.");
+  prep_reports::assignment("PreproSupEl");
   return *this;
 }
 

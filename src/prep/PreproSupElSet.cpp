@@ -8,6 +8,7 @@
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/NotCopyable.h"
 #include "prep/PreproSupEl.h"
 #include "prep/SupElNodeMerger.h"
 
@@ -16,13 +17,11 @@ PreproSupElSet::PreproSupElSet() : geom(new GeometrySupElSet()), part(new Partit
 PreproSupElSet::PreproSupElSet(GeometrySupElSet& g, PartitionSupElSet& p) : geom(g), part(p) {}
 
 PreproSupElSet::PreproSupElSet(const PreproSupElSet&) : HandleId(), Prepro() {
-  fatalerrorFP(aform("%s::copy-constructor", "PreproSupElSet").c_str(),
-               "Not impl. Perhaps you have forgotten a * or & in the argument list\nto some "
-               "function?");
+  prep_reports::copyConstructor("PreproSupElSet");
 }
 
 PreproSupElSet& PreproSupElSet::operator=(const PreproSupElSet&) {
-  fatalerrorFP(aform("%s::operator=", "PreproSupElSet").c_str(), "Not impl.");
+  prep_reports::assignment("PreproSupElSet");
   return *this;
 }
 
