@@ -1,6 +1,7 @@
 // Refinement of a triangle level: uniform refinement (every triangle into four) up to 10^6
-// child elements, and random marks with closure by newest-vertex bisection. Child elements per
-// second should stay flat as the grid grows: the neighbour search, the marking and the
+// child elements, and random marks with closure by newest-vertex bisection; of a tetrahedron
+// level: regular division of every tetrahedron into eight up to 10^6 children. Child elements
+// per second should stay flat as the grid grows: the neighbour search, the marking and the
 // subdivision are linear, with no search per element.
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,12 @@ void square(GridFE& g, int n) {
 
 // Each iteration refines a fresh level (neighbours, renumbering, marking and subdivision are
 // timed; making the level from the grid is not).
-template <class Refine> void run(benchmark::State& state, Refine refine) {
+template <class Refine> void run(benchmark::State& state, Refine refine, int nsd = 2) {
   GridFE g;
-  square(g, static_cast<int>(state.range(0)));
+  if (nsd == 2)
+    square(g, static_cast<int>(state.range(0)));
+  else
+    simplextest::tetrahedra(g, static_cast<int>(state.range(0)), 0.15, 5);
   long children = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -65,6 +69,18 @@ BENCHMARK(BM_RandomMarkRefine2D)
     ->Arg(177)
     ->Arg(354)
     ->Arg(708)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_UniformRefine3D(benchmark::State& state) {
+  run(
+      state, [](MLGridFEAdT& l) { return l.refineUniformly(6, true); }, 3);
+}
+// 6 n^3 coarse tetrahedra: n = 28 gives 1.05 10^6 children.
+BENCHMARK(BM_UniformRefine3D)
+    ->Arg(7)
+    ->Arg(14)
+    ->Arg(28)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

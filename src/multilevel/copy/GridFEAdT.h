@@ -28,11 +28,26 @@ public:
   void setNodeForEqualTest(bool b) { nodeForEqualTest = b; }
   bool useNodeForEqualTest() const { return nodeForEqualTest; }
 
+  // The sides on the outer boundary or between two materials, for plotmtv.
+  void printIndicators(Os os) { printMaterialBoundaries(os, ":: printIndicators"); }
+  // A new hierarchy of the elements of one material on levels startLevel to the finest (this
+  // hierarchy's finer levels take the materials of level startLevel); its finest level, or null
+  // when startLevel lies outside this hierarchy.
+  GridFEAdT* createPartOfGrid(int material, int startLevel);
+  // A new hierarchy of the listed elements of level startLevel and their descendants down to
+  // level stopLevel; its finest level.
+  GridFEAdT* createPartOfGrid(VecSimple_int& elements, int startLevel, int stopLevel);
+
   const char* getInfo() const override { return type_info; }
   GridFEAdT* cast2GridFEAdT() const override { return const_cast<GridFEAdT*>(this); }
 
 protected:
   SimplexLevel* newLevel() const override;
+  // The nodes numbered in nodeMap (old to new) and the elements elms[0..nel-1] of level from,
+  // renumbered, with their type, indicators and coordinates (a part level made by redim).
+  void fillFrom(const GridFEAdT& from, const int* nodeMap, const int* elms);
+  // Links this new part level below coarse.
+  void linkBelow(GridFEAdT& coarse);
   SimplexLevel* copyLevel() const override;
 };
 

@@ -27,6 +27,9 @@ public:
   }
   void initMLGridFEAdT() { initLevel(); }
 
+  // The sides on the outer boundary or between two materials, for plotmtv.
+  void printBoundary(Os os) { printMaterialBoundaries(os, ":: printBoundary"); }
+
   const char* getInfo() const override { return type_info; }
   MLGridFEAdT* cast2MLGridFEAdT() const override { return const_cast<MLGridFEAdT*>(this); }
   // The coarsest level of the hierarchy.

@@ -126,6 +126,43 @@ public:
   int getNoElmTests() const { return noElmTests; }
   void initSearchStat() { noBoxTests = noElmTests = 0; }
 
+  // --- point location (box test, then barycentric test; the tolerances grow with the level)
+  // Whether x lies in element e of this level; counts a box test and, past it, an element test.
+  bool isInsideElm(const Ptv0ddouble& x, int e);
+  // The first element of this level that contains x, in e (false: e is one past the last).
+  bool simpleSearch(const Ptv0ddouble& x, int& e);
+  // The element of hierarchy level `level` (1 the coarsest) that contains x, found from the
+  // coarsest level down through the children.
+  bool findElm(const Ptv0ddouble& x, int level, int& e);
+  bool findElm(const Ptv0ddouble& x, int& e) { return findElm(x, getGridLevelNo(), e); }
+  // Element e of level level0 contains x: the element of level level1 that does.
+  int findElm(const Ptv0ddouble& x, int level0, int e, int level1);
+  // The widened box of every element, kept until removed (the search uses it while kept).
+  void computeBoundingBoxes();
+  void removeBoundingBoxes();
+  void initSearchStatAllGrids();
+  // The box and element tests of every level, finest first, and their totals.
+  void printSearchStatAllGrids(Os os);
+
+  // --- node smoothing: interior nodes step toward a coupled node while that raises the
+  // smallest quality (criterion crit of the element tools) of the elements around them
+  // Exactly max(1, maxIter) sweeps over all nodes.
+  void makeSmoothing(int maxIter, int crit);
+  // Up to 25 steps of node n (a boundary node stays).
+  void smoothNode(int n, int crit);
+  // smoothNode for n and every node coupled to it, in increasing number.
+  void smoothNeighbors(int n, int crit);
+  // The smallest quality of the listed elements (-1 for an inverted or flat one).
+  double getMinEta(const VecSimple_int& elms, int crit);
+
+  // --- hierarchy output (plot files in plotmtv's curve format)
+  // The levels of the hierarchy, one line each, from the coarsest.
+  void presentGridHier(Os os);
+  // Every edge of this level once.
+  void printGrid(Os os);
+  // The edges of the elements of one material.
+  void printGrid(Os os, int material) const;
+
   // --- edges: local numbering (1-2, 2-3, 1-3, 1-4, 2-4, 3-4) and edge-length order
   void getNodesOnEdge(int e, int k, int& u, int& v) const;
   int getLocEdgeNo(int u, int v, int e) const;
@@ -207,6 +244,23 @@ protected:
   SimplexLevel* refineAll(int method, bool regular);
   SimplexLevel* refineLong(double fraction);
   SimplexLevel* copyOfHierarchy(int first, int last);
+  // The linear-quadratic conversions (by the level's dimension, or between the types of
+  // dimension d): the new level in this level's place, or this level.
+  SimplexLevel* toQuadratic();
+  SimplexLevel* toLinear();
+  SimplexLevel* toQuadratic(int d);
+  SimplexLevel* toLinear(int d);
+  // This level's place in the hierarchy, its neighbours and nodes 1..n handed to newGrid.
+  void handOver(SimplexLevel* newGrid, int n);
+  // The sides of elements on the outer boundary or between two materials, coloured by material.
+  void printMaterialBoundaries(Os os, const char* op);
+  // The element test on a level of number `level`.
+  bool insideElm(const Ptv0ddouble& x, int e, int level);
+  // One step of node n with weight w toward the best coupled node (patch and couplings given);
+  // false when staying is best or nothing measures above zero.
+  bool smoothingStep(int n, double w, int crit, const int* elms, int nelms, const int* nodes,
+                     int nnodes);
+  double minEta(const int* elms, int count, int crit);
   void linkParent(SimplexLevel* p) { parentGrid.rebind(p); }
   void linkChild(SimplexLevel* c) { childGrid = c; }
   // Sizes a new level and links it as this level's child.

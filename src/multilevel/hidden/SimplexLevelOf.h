@@ -29,6 +29,20 @@ public:
   Level* refineUniformly(int method, bool regular) { return cast(refineAll(method, regular)); }
   Level* refineLongEdges(double fraction) { return cast(refineLong(fraction)); }
 
+  // --- linear-quadratic conversion: a new level with a node at the middle of every edge (or
+  // without those nodes) takes this level's place in the hierarchy; this level is left
+  // standing alone. This level itself when it has the wanted type already.
+  Level* changeGridL2Q() { return cast(toQuadratic()); }
+  Level* changeGridQ2L() { return cast(toLinear()); }
+  Level* changeGridB2toB3() { return cast(toQuadratic(1)); }
+  Level* changeGridT3toT6() { return cast(toQuadratic(2)); }
+  Level* changeGridT4toT10() { return cast(toQuadratic(3)); }
+  Level* changeGridB3toB2() { return cast(toLinear(1)); }
+  Level* changeGridT6toT3() { return cast(toLinear(2)); }
+  Level* changeGridT10toT4() { return cast(toLinear(3)); }
+  // Hands this level's place, neighbours and nodes 1..n over to a sized and typed newGrid.
+  void initL2QorQ2L(Level* newGrid, int n) { handOver(newGrid, n); }
+
 protected:
   explicit SimplexLevelOf(const Policy& p) : SimplexLevel(p) {}
   SimplexLevelOf(const Policy& p, const GridFE& g) : SimplexLevel(p, g) {}

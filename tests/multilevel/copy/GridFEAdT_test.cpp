@@ -133,3 +133,127 @@ TEST(GridFEAdT, MessagesCarryItsName) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit square as two triangles of materials 1 and 2, refined twice into a hierarchy.
+struct TwinHierarchy {
+  qvtest::CaptureStdout out;
+  Handle_GridFEAdT l1, l2, l3;
+  TwinHierarchy() {
+    GridFE g;
+    simplexcheck::triangles(g, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{{1, 2, 3}}, {{2, 4, 3}}});
+    g.setMaterialType(2, 2);
+    l1.rebind(new GridFEAdT(g));
+    l2.rebind(l1->refineUniformly(3, false));
+    l3.rebind(l2->refineUniformly(3, false));
+  }
+};
+
+// Every element of the part has the nodes (by position) of the element it was made from.
+void expectSameElements(const GridFEAdT& part, const GridFEAdT& whole,
+                        const std::vector<int>& from) {
+  ASSERT_EQ(part.getNoElms(), static_cast<int>(from.size()));
+  for (int e = 1; e <= part.getNoElms(); ++e)
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 2; ++d)
+        EXPECT_EQ(part.getCoor(part.loc2glob(e, i), d),
+                  whole.getCoor(whole.loc2glob(from[static_cast<size_t>(e - 1)], i), d));
+}
+
+TEST(GridFEAdTPart, ByMaterial) {
+  TwinHierarchy h;
+  h.l3->setMaterialType(1, 2); // overwritten from level 1
+  Handle_GridFEAdT part(h.l1->createPartOfGrid(2, 1));
+  ASSERT_TRUE(part.ok());
+  EXPECT_EQ(part->getGridLevelNo(), 3);
+  const GridFEAdT* p2 = part->getParentGrid();
+  const GridFEAdT* p1 = p2->getParentGrid();
+  EXPECT_EQ(p1->getNoElms(), 1);
+  EXPECT_EQ(p2->getNoElms(), 4);
+  EXPECT_EQ(part->getNoElms(), 16);
+  EXPECT_EQ(p1->getNoNodes(), 3);
+  std::vector<int> fine;
+  for (int e = 1; e <= h.l3->getNoElms(); ++e) {
+    EXPECT_EQ(h.l3->getMaterialType(e), h.l1->getMaterialType(h.l3->getParent(2, e)));
+    if (h.l3->getMaterialType(e) == 2)
+      fine.push_back(e);
+  }
+  expectSameElements(*part, *h.l3, fine);
+  EXPECT_TRUE(part->checkParentInfo());
+  EXPECT_TRUE(p2->checkParentInfo());
+  EXPECT_TRUE(p1->checkChildrenInfo());
+  const std::string text = h.out.text();
+  EXPECT_NE(text.find(" Level 3 is of type ElmT3n2D, has 15 nodes and 16 elements."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("checkParentInfo is ok\ncheckChildrenInfo is ok\n"
+                      "checkParentInfo is ok\ncheckChildrenInfo is ok\n"
+                      "checkParentInfo is ok\ncheckChildrenInfo is ok\n"),
+            std::string::npos)
+      << text;
+  Handle_GridFEAdT none(h.l1->createPartOfGrid(7, 2));
+  EXPECT_EQ(none->getNoElms(), 0);
+  EXPECT_EQ(none->getGridLevelNo(), 2);
+}
+
+// A start level beyond the hierarchy is reported and gives no hierarchy.
+TEST(GridFEAdTPart, StartLevelBeyondTheHierarchy) {
+  TwinHierarchy h;
+  ReportCapture cap;
+  EXPECT_EQ(h.l2->createPartOfGrid(1, 4), nullptr);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "GridFEAdT:: createPartOfGrid");
+  EXPECT_EQ(cap.last().text, "0");
+}
+
+TEST(GridFEAdTPart, ByElementList) {
+  TwinHierarchy h;
+  VecSimple_int list(1);
+  list(1) = 2;
+  ReportCapture cap;
+  Handle_GridFEAdT part(h.l3->createPartOfGrid(list, 0, 9));
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.reports()[0].text, "\nstart level number 0 to small, will use start level=1");
+  EXPECT_EQ(cap.reports()[1].text, "\nstop level number 9 is larger than finest level 3,will use "
+                                   "stop level = finest level");
+  EXPECT_EQ(part->getGridLevelNo(), 3);
+  EXPECT_EQ(part->getNoElms(), 16);
+  std::vector<int> fine;
+  for (int e = 1; e <= h.l3->getNoElms(); ++e)
+    if (h.l3->getParent(2, e) == 2)
+      fine.push_back(e);
+  expectSameElements(*part, *h.l3, fine);
+  for (int e = 1; e <= part->getNoElms(); ++e)
+    EXPECT_EQ(part->getMaterialType(e), 2);
+  EXPECT_TRUE(part->checkParentInfo());
+  EXPECT_TRUE(part->getParentGrid()->checkParentInfo());
+  // Element numbers outside the start level end the run.
+  list(1) = 3;
+  EXPECT_THROW(h.l3->createPartOfGrid(list, 1, 1), QvException);
+  EXPECT_EQ(cap.last().text,
+            "\nToo large element number are used in partitionmax number = 3, max in grid = 2");
+  list(1) = 0;
+  EXPECT_THROW(h.l3->createPartOfGrid(list, 1, 1), QvException);
+  EXPECT_EQ(cap.last().text,
+            "\nToo small element number are used in partitionmin number = 0, min in grid = 1");
+}
+
+// The twin's conversion hands its settings to the new level.
+TEST(GridFEAdT, ConversionKeepsTheTwinSettings) {
+  qvtest::CaptureStdout out;
+  GridFE g;
+  simplextest::triangles(g, 1, 1);
+  Handle_GridFEAdT lin(new GridFEAdT(g));
+  lin->setNodeForEqualTest(false);
+  lin->setRegBisectOrShort(1);
+  Handle_GridFEAdT quad(lin->changeGridL2Q());
+  EXPECT_FALSE(quad->useNodeForEqualTest());
+  EXPECT_EQ(quad->getRegBisectOrShort(), 1);
+  EXPECT_STREQ(quad->getInfo(), "GridFEAdT");
+  ReportCapture cap;
+  EXPECT_EQ(quad->changeGridT3toT6(), quad.getPtr());
+  EXPECT_EQ(cap.last().location, "GridFEAdT:: changeGridT3toT6");
+}
+
+} // namespace

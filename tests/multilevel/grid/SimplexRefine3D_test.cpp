@@ -295,3 +295,38 @@ TEST(SimplexRefine3D, LongEdgesFromZeroCutEveryEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// Quadratic tetrahedra: no edge can be marked, and a refinement without marks keeps every
+// element with all ten of its nodes.
+TEST(SimplexRefine3D, QuadraticTetrahedraKeepAllTenNodes) {
+  GridFE g;
+  simplextest::tetrahedra(g, 1, 0.0);
+  Handle_MLGridFEAdT lin(new MLGridFEAdT(g));
+  Handle_MLGridFEAdT quad(lin->changeGridT4toT10());
+  VecSimple_int none(quad->getNoElms());
+  none = 0;
+  ReportCapture cap;
+  Handle_MLGridFEAdT fine(quad->refine(none, 1));
+  ASSERT_TRUE(fine.ok());
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.reports()[0].location, "MLGridFEAdT:: extraNumberingForT10");
+  EXPECT_EQ(cap.reports()[0].text, "not implemented yet");
+  EXPECT_EQ(cap.reports()[1].location, "MLGridFEAdT::refine3D");
+  EXPECT_EQ(cap.reports()[1].text, "ElmT10n3D not yet implemented");
+  EXPECT_EQ(fine->getNoNodes(), quad->getNoNodes());
+  EXPECT_EQ(simplexcheck::rows(*fine, 10), simplexcheck::rows(*quad, 10));
+  for (int n = 1; n <= quad->getNoNodes(); ++n)
+    for (int d = 1; d <= 3; ++d)
+      EXPECT_EQ(fine->getCoor(n, d), quad->getCoor(n, d));
+  EXPECT_TRUE(quad->checkChildrenInfo());
+  // Marking an edge of such a level ends the run.
+  VecSimple_int one(quad->getNoElms());
+  one = 0;
+  one(1) = 1;
+  EXPECT_THROW(quad->refine(one, 1), QvException);
+  EXPECT_EQ(cap.last().text, "ElmT10n3D not implemented (yet)");
+}
+
+} // namespace
