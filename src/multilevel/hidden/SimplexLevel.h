@@ -1,9 +1,10 @@
 // SimplexLevel: the common body of the two simplex grid hierarchy classes (MLGridFEAdT and
 // GridFEAdT): one level of nested conforming interval, triangle or tetrahedron grids with the
 // links to its coarser and finer levels, parent and children of its elements, element
-// neighbours, edge marking with closure and refinement. The classes differ only in their name
+// neighbours, edge marking with closure and refinement, point location, linear-quadratic
+// conversion, node smoothing, diagnostics and plot output. The classes differ only in their name
 // (reporting locations), a few policies and the class of the levels they link; the typed
-// interfaces are in multilevel/grid/.
+// interfaces are in multilevel/grid/ and multilevel/copy/.
 #pragma once
 
 #include "bt/Handle.h"
