@@ -255,6 +255,8 @@ protected:
   void handOver(SimplexLevel* newGrid, int n);
   // The sides of elements on the outer boundary or between two materials, coloured by material.
   void printMaterialBoundaries(Os os, const char* op);
+  // The smallest and largest coordinate d over the corners of element e.
+  void cornerRange(int e, int d, double& lo, double& hi) const;
   // The element test on a level of number `level`.
   bool insideElm(const Ptv0ddouble& x, int e, int level);
   // One step of node n with weight w toward the best coupled node (patch and couplings given);

@@ -19,6 +19,19 @@ double barycentricTolerance(int level) {
 }
 } // namespace
 
+// The range of coordinate d over the corners of element e: in one dimension its first and last
+// node, else its first nsd+1 nodes (the middle nodes of quadratic elements are not looked at).
+void SimplexLevel::cornerRange(int e, int d, double& lo, double& hi) const {
+  const int* p = nodel[e];
+  lo = hi = coor(p[1], d);
+  const int corners = nsd == 1 ? 2 : nsd + 1;
+  for (int i = 2; i <= corners; ++i) {
+    const double c = coor(p[nsd == 1 ? getNoNodesInElm(e) : i], d);
+    lo = std::min(lo, c);
+    hi = std::max(hi, c);
+  }
+}
+
 bool SimplexLevel::isInsideElm(const Ptv0ddouble& x, int e) {
   return insideElm(x, e, getGridLevelNo());
 }
@@ -37,14 +50,9 @@ bool SimplexLevel::insideElm(const Ptv0ddouble& x, int e, int level) {
         return false;
   } else {
     const double w = boxWidening(level);
-    const int corners = nsd == 1 ? 2 : nsd + 1;
     for (int d = 1; d <= nsd; ++d) {
-      double lo = coor(p[1], d), hi = lo;
-      for (int i = 2; i <= corners; ++i) {
-        const double c = coor(p[nsd == 1 ? getNoNodesInElm(e) : i], d);
-        lo = std::min(lo, c);
-        hi = std::max(hi, c);
-      }
+      double lo = 0, hi = 0;
+      cornerRange(e, d, lo, hi);
       const double widen = w * (hi - lo);
       if (x(d) < lo - widen || x(d) > hi + widen)
         return false;
@@ -142,17 +150,11 @@ void SimplexLevel::computeBoundingBoxes() {
   const double w = boxWidening(getGridLevelNo());
   if (boundingBoxes.rows() != nel || boundingBoxes.columns() != 2 * nsd)
     boundingBoxes.redim(nel, 2 * nsd);
-  const int corners = nsd == 1 ? 2 : nsd + 1;
   for (int e = 1; e <= nel; ++e) {
-    const int* p = nodel[e];
     double* b = boundingBoxes[e];
     for (int d = 1; d <= nsd; ++d) {
-      double lo = coor(p[1], d), hi = lo;
-      for (int i = 2; i <= corners; ++i) {
-        const double c = coor(p[nsd == 1 ? getNoNodesInElm(e) : i], d);
-        lo = std::min(lo, c);
-        hi = std::max(hi, c);
-      }
+      double lo = 0, hi = 0;
+      cornerRange(e, d, lo, hi);
       const double widen = w * (hi - lo);
       b[2 * d - 1] = lo - widen;
       b[2 * d] = hi + widen;

@@ -120,8 +120,9 @@ TEST(SimplexLocate, HierarchySearchAgreesWithTheFinestLevel) {
     EXPECT_LE(l2->getNoElmTests(), 3);
     EXPECT_LE(l3->getNoElmTests(), 3);
     ASSERT_TRUE(l3->simpleSearch(x, s));
-    if (inTriangle(*l3, s, x(1), x(2), -1e-9)) // strictly inside
+    if (inTriangle(*l3, s, x(1), x(2), -1e-9)) { // strictly inside
       EXPECT_EQ(e, s);
+    }
     int e3 = 0;
     EXPECT_TRUE(l3->findElm(x, e3)); // the level's own number
     EXPECT_EQ(e3, e);
