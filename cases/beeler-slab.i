@@ -4,7 +4,7 @@
 ! Run: build/Myovolt --cmt Beeler --casename slab < cases/beeler-slab.i  (make demo does this)
 ! A correct run shows a wave front that travels out from the corner at about 1.2 length units
 ! per ms: the three track points (0,2.2), (0,3.1) and (0,5) of points.track rise above -20 mV
-! near t = 1.6, 2.6 and 4.2 ms and stay depolarised (about +10 mV) for the rest of the run;
+! at about t = 1.6, 2.5 and 4.2 ms and stay depolarised (about +10 mV) for the rest of the run;
 ! every diffusion solve converges in about 5 iterations; the log slab.qv counts the excited
 ! nodes after each cell step: about 4500 of 31626 at t = 10 (a quarter disc of radius 12) and
 ! nearly all (about 30800) at t = 30.
