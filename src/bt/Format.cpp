@@ -1,5 +1,6 @@
 #include "bt/Format.h"
 #include "bt/Errors.h"
+#include "bt/Gamm.h"
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -158,6 +159,10 @@ double gammln(double a) {
     s += cj / yy;
   }
   return -tmp + std::log(2.50662827465 * s);
+}
+
+double gamm(double x) {
+  return std::exp(gammln(x));
 }
 
 namespace {

@@ -235,6 +235,11 @@ bool laterRevision() {
   return later_revision;
 }
 
+void attachCommandLineArgs(int argc, const char** argv) {
+  cl_argc = argc;
+  cl_argv = const_cast<char**>(argv);
+}
+
 String getVersion() {
   return later_revision ? aform("%d.%d.%02d", 4, 0, 0) : aform("%d.%d.%02d", 3, 7, 0);
 }

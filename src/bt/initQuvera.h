@@ -44,6 +44,8 @@ String getVersion();
 // start-up, version 4.0.00, and the error reports of that revision. Set before initQuvera.
 void setLaterRevision(bool on);
 bool laterRevision();
+// Stores a command line as the run's arguments (cl_argc, cl_argv); the array is not copied.
+void attachCommandLineArgs(int argc, const char** argv);
 
 // Why start-up refuses dir as the case directory (which it empties): the root, the home
 // directory, the working directory, or an ancestor of either. Null when it may be used.

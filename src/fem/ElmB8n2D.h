@@ -28,6 +28,7 @@ public:
   }
   // Rows of coor marked -99999 get their place on the bilinear element of the corners.
   void calcMidSideNodes(Mat_double& coor) override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 

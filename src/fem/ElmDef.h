@@ -68,6 +68,10 @@ public:
   // and error tell how the search went.
   virtual bool findLocPt(const Ptv0ddouble& x, Ptv0ddouble& xi, int& iterations, double& error,
                          const Mat_double& coor);
+  // The element's boundary as a closed path of sides, one row per side in the order they
+  // follow each other, each the local nodes of the side from its first to its last (only the
+  // two end nodes with verticesOnly). The base has no path: a fatal error.
+  virtual void fillNodePath(MatSimplest_int& path, bool verticesOnly) const;
   virtual int getNoGeomtNodesOnSide(int) const { return geomtNodesPerSide_; }
   virtual int getNoBasisNodesOnSide(int) const { return basisNodesPerSide_; }
   virtual int getNoDof4scalarFunction(int) const { return 1; }

@@ -28,6 +28,7 @@ public:
   Ptv0ddouble getCenterPt2DGrid(int i, int j, RectanglePartition part) const override;
   Ptv0ddouble getVertexPt2DGrid(int i, int j, int side) const override;
   Ptv0ddouble getCenterPt2DGrid(int i, int j, RectanglePartition part, int side) const override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 
@@ -73,6 +74,7 @@ public:
   void drawElement(const Mat_double& coor, GraphBasics& gb, int nsegments) const override;
   Ptv0ddouble getVertexPt2DGrid(int i, int j, int side) const override;
   Ptv0ddouble getCenterPt2DGrid(int i, int j, RectanglePartition part, int side) const override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 

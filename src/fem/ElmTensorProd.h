@@ -79,6 +79,7 @@ public:
   void geomtFunc(Vec_double& G, const Ptv0ddouble& xi) const override;
   void dLocGeomtFunc(Mat_double& dG, const Ptv0ddouble& xi) const override;
   void d2LocBasisFunc(D2Array& d2N, const Ptv0ddouble& xi) const override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 };
@@ -87,6 +88,7 @@ public:
 class ElmB3n1D : public ElmTensorProd {
 public:
   ElmB3n1D();
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 };
@@ -113,6 +115,7 @@ public:
   bool findLocPt(const Ptv0ddouble& x, Ptv0ddouble& xi, int& iterations, double& error,
                  const Mat_double& coor) override;
   void drawElement(const Mat_double& coor, GraphBasics& gb, int nsegments) const override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 
@@ -126,6 +129,7 @@ class ElmB9n2D : public ElmTensorProd {
 public:
   ElmB9n2D();
   void calcMidSideNodes(Mat_double& coor) override;
+  void fillNodePath(MatSimplest_int& path, bool verticesOnly) const override;
   const char* getInfo() const override { return type_info; }
   static const char* type_info;
 };

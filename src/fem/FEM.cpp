@@ -359,6 +359,14 @@ void IntegrandCalc::integrandsV(Vec_double&, const FiniteElement&) {
                "Not impl.");
 }
 
+void IntegrandCalc::integrandsG(const FiniteElement&) {
+  fatalerrorFP("IntegrandCalc::integrandsG(const FiniteElement&)", "Not impl.");
+}
+
+void IntegrandCalc::integrands4sideG(int, int, const FiniteElement&) {
+  fatalerrorFP("IntegrandCalc:: integrands4sideG", "not impl.");
+}
+
 void IntegrandCalc::integrands4side(int, int, ElmMatVec&, const FiniteElement&) {
   fatalerrorFP("IntegrandCalc:: integrands4side",
                laterRevision() ? "not impl." : "not impl. (or check if FiniteElement& fe is const");

@@ -98,6 +98,14 @@ public:
   // The kept lumped mass matrix, made (or remade) for grid.
   void checkMassMatrix(GridFE& grid);
   void attachMassMatrix(MassMatrix& m) { mass_matrix.rebind(m); }
+  // The later revision's forms: ndof unknowns per node, an optional weight field (null: 1).
+  void makeMassMatrix(GridFE& grid, Matrix_double& M, bool lumped, int ndof, Field* weight);
+  // The kept lumped mass matrix for ndof unknowns per node of grid, (re)built when needed.
+  void checkMassMatrix(GridFE& grid, int ndof);
+  // x = M^-1 b with the kept mass matrix (factorized on first use).
+  void solveMassMatrix(const Vector_double& b, Vector_double& x);
+  // The given diagonal matrix becomes the kept mass matrix (shared).
+  void attachMassMatrix(MatDiag_double& m);
 
   // --- smoothing into nodal fields with the lumped mass matrix (L2 projection)
   // result's nodal values: the integrand's right-hand side divided by the lumped masses.
@@ -163,7 +171,10 @@ public:
   ~IntegrandCalc() override;
   virtual void integrands(ElmMatVec& elmat, const FiniteElement& fe);
   virtual void integrandsV(Vec_double& v, const FiniteElement& fe);
+  // The later revision's hooks; nothing implements them (a fatal error).
+  virtual void integrandsG(const FiniteElement& fe);
   virtual void integrands4side(int side, int boind, ElmMatVec& elmat, const FiniteElement& fe);
+  virtual void integrands4sideG(int side, int boind, const FiniteElement& fe);
   virtual const char* getInfo() const { return "IntegrandCalc"; }
   virtual SmoothField* cast2SmoothField() { return nullptr; }
   virtual SmoothDerivField* cast2SmoothDerivField() { return nullptr; }

@@ -98,12 +98,50 @@ void FEM::makeMassMatrix(GridFE& grid, Matrix_double& M, bool lumped) {
   elm_matvec.detach();
 }
 
+void FEM::makeMassMatrix(GridFE& grid, Matrix_double& M, bool lumped, int ndof, Field* weight) {
+  const int n = grid.getNoNodes();
+  const int m = M.getNoRows();
+  if (ndof == 1 && m != n)
+    errorFP("FEM::makeMassMatrix", "Mass matrix size =%d while nno=%d and 1 dof per node", m, n);
+  Handle_DegFreeFE dof(new DegFreeFE(grid, ndof < 1 ? 1 : ndof));
+  if (verbose > 1)
+    s_o << "  makeMassMatrix (n=" << aform("%d", m) << "): ";
+  ElmMatVecCalcStd calc(GAUSS_POINTS, 0);
+  MassMatIntg integrand(lumped, ndof, weight);
+  makeSystem(*dof, calc, &integrand, M);
+  reportCPUtime("FEM::makeMassMatrix", 1);
+  elm_matvec.detach();
+}
+
 void FEM::checkMassMatrix(GridFE& grid) {
   if (!mass_matrix.ok())
     mass_matrix.rebind(new MassMatrix());
   if (!mass_matrix->lumped)
     fatalerrorFP("FEM::checkMassMatrix", "cannot handle consistent mass matrix.");
   mass_matrix->make(*this, grid);
+}
+
+void FEM::checkMassMatrix(GridFE& grid, int ndof) {
+  if (!mass_matrix.ok())
+    mass_matrix.rebind(new MassMatrix());
+  // A matrix kept for another grid is rebuilt even when its length fits (MassMatrix::make).
+  mass_matrix->lumped = true;
+  mass_matrix->unknowns_per_node = ndof < 1 ? 1 : ndof;
+  mass_matrix->make(*this, grid);
+}
+
+void FEM::solveMassMatrix(const Vector_double& b, Vector_double& x) {
+  if (!mass_matrix.ok() || !mass_matrix->matrix.ok()) {
+    errorFP("FEM::solveMassMatrix", "no mass matrix: call checkMassMatrix first");
+    return;
+  }
+  mass_matrix->solve(b, x);
+}
+
+void FEM::attachMassMatrix(MatDiag_double& m) {
+  if (!mass_matrix.ok())
+    mass_matrix.rebind(new MassMatrix());
+  mass_matrix->matrix.rebind(m);
 }
 
 // ------------------------------------------------------------------ with the lumped mass matrix

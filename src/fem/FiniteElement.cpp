@@ -210,6 +210,52 @@ bool FiniteElement::setLocalEvalPts(ElmItgRules& rules, bool refill_rules) {
   return changed;
 }
 
+// ------------------------------------------------------------------ elements without a grid
+
+void FiniteElement::manualInit(int nsd_) {
+  bfnodes.detach();
+  nsd = nsd_;
+  init();
+}
+
+bool FiniteElement::redim(const Mat_double& coor, const String& elmtype, FEM* fem) {
+  elm_no = 0;
+  side = 0;
+  const bool changed = elmdefs.refill(elmtype, nsd);
+  if (!elmdefs.ok()) {
+    fatalerrorFP("FiniteElement:.refill(int)", "internal error.");
+    return changed;
+  }
+  if (fem && elmdefs->applicationDepPrms())
+    fem->customizeElmDef(elmdefs.getRef(), elmtype);
+  elm_coor = coor;
+  if (changed) {
+    new_elm_type = true;
+    basis_at_pt.evalDerivatives(deriv_order);
+    basis_at_pt.redim(elmdefs);
+  }
+  basis = nullptr;
+  global_pt_valid = false;
+  print_count = 0;
+  return changed;
+}
+
+bool FiniteElement::refill(const Mat_double& coor, const String& elmtype, FEM* fem, bool new_type,
+                           bool refill_rules) {
+  if (new_type || !attached_rules.ok())
+    return redim(coor, elmtype, fem);
+  const bool changed = redim(coor, elmtype, nullptr);
+  setLocalEvalPts(attached_rules.getRef(), refill_rules);
+  return changed;
+}
+
+bool FiniteElement::refill(const Mat_double& coor, const String& elmtype, ElmItgRules& rules,
+                           bool refill_rules) {
+  const bool changed = redim(coor, elmtype, nullptr);
+  setLocalEvalPts(rules, refill_rules);
+  return changed;
+}
+
 void FiniteElement::refill4side(int s, bool refill_rules) {
   if (!attached_rules.ok()) {
     warningFP("FiniteElement::refill",

@@ -49,6 +49,16 @@ public:
   bool refill(int e, FEM* fem, bool geometry_only = true, bool refill_rules = true);
   bool refill(int e, ElmItgRules& rules, bool refill_rules = true);
   bool setLocalEvalPts(ElmItgRules& rules, bool refill_rules = true);
+  // --- an element without a grid, given by its geometry-node coordinates (the later revision)
+  // Space dimension of such elements; detaches any grid.
+  void manualInit(int nsd);
+  // The element of type elmtype with these node coordinates (element number 0).
+  bool redim(const Mat_double& coor, const String& elmtype, FEM* fem = nullptr);
+  // As redim; with new_type false and a rule attached, the kept rule is set up again.
+  bool refill(const Mat_double& coor, const String& elmtype, FEM* fem, bool new_type,
+              bool refill_rules);
+  bool refill(const Mat_double& coor, const String& elmtype, ElmItgRules& rules,
+              bool refill_rules = true);
   void refill4side(int s, bool refill_rules = true);
 
   // --- the integration-point loop

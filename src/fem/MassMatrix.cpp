@@ -17,7 +17,7 @@ bool MassMatrix::make(FEM& fem, GridFE& g) {
     return false;
   matrix->redim(n);
   matrix->resetFact();
-  fem.makeMassMatrix(g, *matrix, lumped);
+  fem.makeMassMatrix(g, *matrix, lumped, unknowns_per_node, nullptr);
   return true;
 }
 

@@ -4,22 +4,26 @@
 #include "fem/MassMatIntg.h"
 #include "fem/SmoothDerivField.h"
 #include "fem/SmoothField.h"
+#include "gen/Field.h"
 
 void MassMatIntg::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
   const int n = fe.getNoBasisFunc();
-  const double w = fe.detJxW();
+  double w = fe.detJxW();
+  if (weight)
+    w *= weight->valueFEM(fe, -99999);
+  const int m = ndof < 1 ? 1 : ndof;
   if (lumped) {
     for (int i = 1; i <= n; ++i)
-      elmat.A(i, i) += w * fe.N(i);
+      for (int k = 1; k <= m; ++k)
+        elmat.A((i - 1) * m + k, (i - 1) * m + k) += w * fe.N(i);
     return;
   }
   for (int i = 1; i <= n; ++i) {
     const double wi = w * fe.N(i);
-    elmat.A(i, i) += wi * fe.N(i);
-    for (int j = 1; j < i; ++j) {
+    for (int j = 1; j <= n; ++j) {
       const double a = wi * fe.N(j);
-      elmat.A(i, j) += a;
-      elmat.A(j, i) += a;
+      for (int k = 1; k <= m; ++k)
+        elmat.A((i - 1) * m + k, (j - 1) * m + k) += a;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "fem/grid/BasisFuncGrid.h"
+#include "fvm/GridFV.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"
 #include "gen/FieldsScatPt.h"
@@ -55,6 +56,7 @@ const Grid_prm::Table& Grid_prm::registry() {
       Table::lineOfDefault<GridFE>("GridFE"),
       Table::lineOfDefault<BasisFuncGrid>("BasisFuncGrid"),
       Table::lineOfDefault<GridScatPt>("GridScatPt"),
+      Table::lineOfDefault<GridFV>("GridFV"),
   };
   return table;
 }

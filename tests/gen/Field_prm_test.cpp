@@ -42,8 +42,8 @@ TEST(Factories, EveryNameBuildsItsClass) {
     EXPECT_EQ((madeClass<Field_prm, Field>(c[0])), c[1]);
     EXPECT_EQ((madeClass<Fields_prm, Fields>(c[0])), std::string("Fields") + (c[1] + 5));
   }
-  for (const char* g :
-       {"GridLattice", "GridLatticeB", "GridLatticeC", "GridFE", "BasisFuncGrid", "GridScatPt"})
+  for (const char* g : {"GridLattice", "GridLatticeB", "GridLatticeC", "GridFE", "BasisFuncGrid",
+                        "GridScatPt", "GridFV"})
     EXPECT_EQ((madeClass<Grid_prm, Grid>(g)), g);
   std::unique_ptr<Grid_prm> p(Grid_prm::construct());
   p->classname = "GridLatticeB";

@@ -29,6 +29,7 @@ class MenuSystem;
 class Is;
 class Matrix_prm_double;
 class LinEqAdmFE;
+class LinEqAdmFV;
 
 class LinEqAdm : public HandleId {
 protected:
@@ -140,6 +141,7 @@ public:
   LinEqStorageMode getStorageMode() const { return storage_mode; }
   virtual const char* getInfo() const { return "LinEqAdm"; }
   virtual LinEqAdmFE* cast2LinEqAdmFE() const { return nullptr; }
+  virtual LinEqAdmFV* cast2LinEqAdmFV() const { return nullptr; }
 
   // Checks and printing.
   bool ok(bool after_solve) const;

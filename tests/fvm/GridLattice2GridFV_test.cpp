@@ -1,0 +1,121 @@
+// Lattices turned into cell-centred finite-volume grids: counts, dof positions, face normals and
+// face dofs in one and two dimensions, indicators carried to the boundary dofs, and the
+// grid-file round trip of a converted grid.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/bt1/Is_String.h"
+#include "fdm/GridLattice.h"
+#include "fvm/GridFV.h"
+#include "fvm/GridLattice2GridFV.h"
+
+namespace {
+void latticeFV(GridFV& fv, const char* text, bool indicators) {
+  GridLattice L(1);
+  L.scan(Is(new Is_String(text)));
+  if (indicators)
+    L.initBoInds();
+  GridLattice2GridFV().convert(L, fv);
+}
+} // namespace
+
+TEST(GridLattice2GridFV, FourCellsOnALine) {
+  GridFV fv;
+  latticeFV(fv, "d=1 [0,1] [1:5]", false);
+  EXPECT_EQ(fv.getNoVolumes(), 4);
+  EXPECT_EQ(fv.getNoFaces(), 5);
+  ASSERT_EQ(fv.getNoDofs(), 6);
+  const double at[6] = {0, 0.125, 0.375, 0.625, 0.875, 1};
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_NEAR(fv.getDofCoor(k, 1), at[k - 1], 1e-15) << k;
+  for (int v = 1; v <= 4; ++v) {
+    EXPECT_NEAR(fv.getVolume(v), 0.25, 1e-15);
+    EXPECT_EQ(fv.getVolDof(v), v + 1);
+    EXPECT_EQ(fv.getVolType(v), "Point");
+  }
+  for (int f = 1; f <= 5; ++f)
+    EXPECT_DOUBLE_EQ(fv.getFaceNormal(f)(1), f == 2 ? -1.0 : 1.0) << f;
+  EXPECT_EQ(fv.getFaceDof(2), 1); // the point 0
+  for (int f = 1; f <= 5; ++f)
+    if (fv.getFaceMidpoint(f, 1) == 1.0)
+      EXPECT_EQ(fv.getFaceDof(f), 6);
+  EXPECT_EQ(fv.getGridType(), FV_LATTICE);
+  EXPECT_EQ(fv.getGridState(), FV_SECONDARY);
+  ASSERT_NE(fv.getGridFE(), nullptr);
+  EXPECT_EQ(fv.getGridFE()->getNoElms(), 4);
+}
+
+TEST(GridLattice2GridFV, TwoByTwoCells) {
+  GridFV fv;
+  latticeFV(fv, "d=2 [0,1]x[0,1] [1:3]x[1:3]", true);
+  EXPECT_EQ(fv.getNoVolumes(), 4);
+  EXPECT_EQ(fv.getNoFaces(), 12);
+  EXPECT_EQ(fv.getNoVertices(), 9);
+  EXPECT_EQ(fv.getNoDofs(), 12);
+  EXPECT_EQ(fv.getNoFaceDofs(), 8);
+  double total = 0;
+  for (int v = 1; v <= 4; ++v) {
+    total += fv.getVolume(v);
+    ASSERT_EQ(fv.getNoNeighborVols(v), 4);
+    int zeros = 0;
+    for (int i = 1; i <= 4; ++i)
+      zeros += fv.getNeighborVol(v, i) == 0 ? 1 : 0;
+    EXPECT_EQ(zeros, 2);
+  }
+  EXPECT_NEAR(total, 1.0, 1e-15);
+  int boundaryFacesWithDofs = 0;
+  for (int f = 1; f <= 12; ++f) {
+    if (fv.faceIsOnBoundary(f)) {
+      boundaryFacesWithDofs += fv.getFaceDof(f) != 0 ? 1 : 0;
+      continue;
+    }
+    // From the first volume's centre into the second's.
+    const int a = fv.getFaceVol(f, 1), b = fv.getFaceVol(f, 2);
+    const Ptv0ddouble n = fv.getFaceNormal(f);
+    double dot = 0;
+    for (int d = 1; d <= 2; ++d)
+      dot += n(d) * (fv.getCentroid(b, d) - fv.getCentroid(a, d));
+    EXPECT_GT(dot, 0) << f;
+  }
+  EXPECT_EQ(boundaryFacesWithDofs, 8);
+  // Dof 3 is the left dof of the first cell row (x = 0): indicator 3 (the base face of x)
+  // at both points of its face; the bottom dofs 1 and 2 carry indicator 4 (y = 0) only.
+  EXPECT_NEAR(fv.getDofCoor(3, 1), 0.0, 1e-15);
+  EXPECT_TRUE(fv.dofIndicators().on(3, 3));
+  EXPECT_FALSE(fv.dofIndicators().on(3, 4));
+  EXPECT_TRUE(fv.dofIndicators().on(1, 4));
+  EXPECT_FALSE(fv.dofIndicators().on(1, 3));
+  for (int f = 1; f <= 12; ++f)
+    if (const int k = fv.getFaceDof(f))
+      for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(fv.faceIndicators().on(f, i), fv.dofIndicators().on(k, i));
+}
+
+TEST(GridLattice2GridFV, ConvertedGridReadsBackFromItsFile) {
+  GridFV fv;
+  latticeFV(fv, "d=2 [0,2]x[0,1] [1:4]x[1:3]", true);
+  Os os(String(""));
+  fv.print(os);
+  const std::string first = os.getString().c_str();
+  GridFV back;
+  back.scan(Is(new Is_String(first.c_str())));
+  Os again(String(""));
+  back.print(again);
+  EXPECT_EQ(std::string(again.getString().c_str()), first);
+  back.updateAttributes();
+  double total = 0;
+  for (int v = 1; v <= back.getNoVolumes(); ++v)
+    total += back.getVolume(v);
+  EXPECT_NEAR(total, 2.0, 1e-12);
+}
+
+TEST(GridLattice2GridFV, ScanLatticeMakesTheGrid) {
+  GridFV fv;
+  fv.scanLattice(Is(new Is_String("d=1 [0,1] [1:5]")));
+  EXPECT_EQ(fv.getNoVolumes(), 4);
+  EXPECT_EQ(fv.getNoBoInds(), 2);
+  EXPECT_TRUE(fv.dofIndicators().on(1, 2)); // the lower end: the base face indicator
+  EXPECT_TRUE(fv.dofIndicators().on(6, 1));
+}
