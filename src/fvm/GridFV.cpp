@@ -65,7 +65,8 @@ void GridFVSizeInfo::print(Os os) const {
   line("max_vert_face = ", max_vert_face);
   os << "center_dofs   = " << (center_dofs ? "true" : "false") << "\n";
   os << "onemat        = " << (onemat ? "true" : "false") << "\n";
-  face2vertices.print(os, "face2vertices", 3);
+  if (face2vertices.ok())
+    face2vertices.print(os, "face2vertices", 3);
   os << ">>> End of GridFVSizeInfo object\n";
 }
 
@@ -101,14 +102,18 @@ GridFV& GridFV::operator=(const GridFV& g) {
 
 GridFV::~GridFV() = default;
 
-void GridFV::copyFrom(const GridFV& g) {
-  // What this grid shares with another grid is let go first: dimensioning would resize it.
+void GridFV::releaseShared() {
+  // Dimensioning resizes these in place: what another grid shares is let go first.
   vertex_coor.rebind(new MatSimpleH_double());
   dof_coor.detach();
   center_coor.detach();
   midpts_coor.detach();
   dof_boinds.detach();
   face_boinds.detach();
+}
+
+void GridFV::copyFrom(const GridFV& g) {
+  releaseShared();
   redim(g);
   gridfe = g.gridfe;
   vertex_coor = g.vertex_coor;
@@ -303,6 +308,11 @@ bool GridFV::redimDofData(GridFVSizeInfo& s) {
   }
   vol2dof.redim(nvols);
   face2dof.redim(nfaces);
+  // No dof until a producer gives one (a face without a dof keeps 0).
+  for (int v = 1; v <= nvols; ++v)
+    vol2dof(v) = 0;
+  for (int f = 1; f <= nfaces; ++f)
+    face2dof(f) = 0;
   if (!dof_boinds.ok())
     dof_boinds.rebind(new Indicators());
   dof_boinds->redim(ndofs, s.nbind);

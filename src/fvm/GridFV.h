@@ -109,6 +109,28 @@ public:
   const Indicators& faceIndicators() const { return *face_boinds; }
   bool ok() const { return true; }
 
+  // --- boundary indicators of the dofs (dofs true) or of the faces (false)
+  Indicators& boundaryData(bool dofs);
+  const Indicators& boundaryData(bool dofs) const;
+  // Shares ind as the selected set.
+  void attach(const Indicators& ind, bool dofs);
+  void redefineBoInds(Is is, bool dofs);
+  // "n=<terms> b<i>=[B]<box> ...": indicator i on (add) or off for the items inside each box
+  // (dofs at their coordinates, faces at their midpoints); B: only items already marked.
+  void addBoIndNodes(Is is, bool add, bool dofs);
+  void addDofBoIndNodes(Is is, bool add);
+  void addFaceBoIndNodes(Is is, bool add);
+  void setBoInd(int k, int i, bool dofs) { boundaryData(dofs).set(k, i); }
+  void clearBoInd(int k, int i, bool dofs) { boundaryData(dofs).clear(k, i); }
+  void clearBoInds(bool dofs);
+  void putBoIndName(const String& name, int i, bool dofs) { boundaryData(dofs).putName(name, i); }
+  bool boDof(int k) const;
+  bool boDof(int k, int i) const { return dof_boinds.ok() && dof_boinds->on(k, i); }
+  bool boFace(int f) const;
+  bool boFace(int f, int i) const { return face_boinds.ok() && face_boinds->on(f, i); }
+  // Indicator i of the face at local position lf of volume v; false for an interior face.
+  bool boFace(int v, int lf, int i) const;
+
   // --- setters
   void setGridState(GridFVState s) { grid_state = s; }
   void setGridType(GridFVType t) { grid_type = t; }
@@ -205,6 +227,11 @@ private:
   void copyRow(const MatSimple_double& m, int r, Ptv0ddouble& x) const;
   static void putRow(MatSimple_double& m, int r, const Ptv0ddouble& x);
   void copyFrom(const GridFV& g);
+  // Lets go of the coordinate matrices and indicators (possibly shared with another grid)
+  // before a new dimensioning.
+  void releaseShared();
+  // A face of n vertices announced by volume vol as its local face lf.
+  void announceFace(int vol, int lf, const int* vertex, int n);
   // The four vertices of quadrilateral v go around it (else they are in box-element order).
   bool quadListedAround(int v) const;
 
@@ -214,6 +241,7 @@ private:
   bool scanBinary(Is is, FileData& d) const;
   bool checkFile(const FileData& d) const;
   void commitFile(FileData& d);
+  void markInBoxes(Is is, bool add, bool dofs);
 
   GridFVState grid_state = FV_PRIMARY;
   GridFVType grid_type = FV_LATTICE;

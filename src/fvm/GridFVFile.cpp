@@ -171,15 +171,17 @@ void GridFV::printAscii(Os os) const {
       line += aform("%12.5e", m(r, d)).c_str();
     }
   };
-  auto marks = [&line, &plain](const Indicators& ind, int item) {
+  // A grid without indicators (never dimensioned) marks nothing.
+  auto marks = [&line, &plain](const Indicators* ind, int item) {
+    const int nind = ind ? ind->getNoIndicators() : 0;
     int m = 0;
-    for (int i = 1; i <= ind.getNoIndicators(); ++i)
-      m += ind.on(item, i) ? 1 : 0;
+    for (int i = 1; i <= nind; ++i)
+      m += ind->on(item, i) ? 1 : 0;
     line += "  [";
     plain(m);
     line += "]  ";
-    for (int i = 1; i <= ind.getNoIndicators(); ++i)
-      if (ind.on(item, i)) {
+    for (int i = 1; i <= nind; ++i)
+      if (ind->on(item, i)) {
         plain(i);
         line += "  ";
       }
@@ -197,8 +199,8 @@ void GridFV::printAscii(Os os) const {
     os << line.c_str();
     line.clear();
   };
-  const Indicators& dofInd = *dof_boinds;
-  const Indicators& faceInd = *face_boinds;
+  const Indicators* dofInd = dof_boinds.getPtr();
+  const Indicators* faceInd = face_boinds.getPtr();
 
   os << " \n";
   for (int k = 1; k <= ndofs; ++k) {
@@ -664,13 +666,7 @@ bool GridFV::checkFile(const FileData& d) const {
 
 void GridFV::commitFile(FileData& d) {
   GridFVSizeInfo& s = d.size;
-  // Nothing this grid shared with another grid is resized.
-  vertex_coor.rebind(new MatSimpleH_double());
-  dof_coor.detach();
-  center_coor.detach();
-  midpts_coor.detach();
-  dof_boinds.detach();
-  face_boinds.detach();
+  releaseShared();
   // The file keeps no state: a read grid plays the primary role.
   s.grid_state = FV_PRIMARY;
   s.center_dofs = d.size.center_dofs;

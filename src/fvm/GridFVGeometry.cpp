@@ -33,42 +33,40 @@ void GridFV::putVertex2VolNeighbor(int n, int vol) {
 }
 
 void GridFV::putFaceData(int vol, int lf, int n) {
-  int f = 0;
-  for (int g = 1; g <= nfaces && !f; ++g)
-    if (face2vertices(g, 1) == n)
-      f = g;
-  if (!f) {
-    if (!roomForFace(face_counter, nfaces))
-      return;
-    f = ++face_counter;
-    // The vertex is counted, so that the grid file keeps it.
-    appendTo(face2vertices, f, n);
-    appendTo(vertex2faces, n, f);
-    face2vols(f, 1) = vol;
-  } else {
-    face2vols(f, 2) = vol;
-  }
-  if (lf >= 1 && lf < vol2faces.columns()) {
-    vol2faces(vol, lf) = f;
-    setCount(vol2faces, vol, getNoVolFaces(vol) + 1);
-  }
-  putVertex2VolNeighbor(n, vol);
+  const int v[1] = {n};
+  announceFace(vol, lf, v, 1);
 }
 
 void GridFV::putFaceData(int vol, int lf, int na, int nb) {
+  const int v[2] = {na, nb};
+  announceFace(vol, lf, v, 2);
+}
+
+void GridFV::putFaceData(int vol, int lf, int na, int nb, int nc, int nd) {
+  const int v[4] = {na, nb, nc, nd};
+  announceFace(vol, lf, v, 4);
+}
+
+void GridFV::announceFace(int vol, int lf, const int* vertex, int n) {
+  // The face exists when another volume announced it with the vertices in reverse order.
   int f = 0;
-  for (int g = 1; g <= nfaces && !f; ++g)
-    if (face2vertices(g, 1) == nb && face2vertices(g, 2) == na)
+  for (int g = 1; g <= nfaces && !f && face2vertices.columns() > n; ++g) {
+    bool match = true;
+    for (int i = 0; i < n && match; ++i)
+      match = face2vertices(g, i + 1) == vertex[n - 1 - i];
+    if (match)
       f = g;
+  }
   if (!f) {
     if (!roomForFace(face_counter, nfaces))
       return;
     f = ++face_counter;
-    appendTo(face2vertices, f, na);
-    appendTo(face2vertices, f, nb);
-    if (!appendTo(vertex2faces, na, f) || !appendTo(vertex2faces, nb, f))
-      errorFP(faceWhere, "a vertex of face %d is in more faces than the %d allowed", f,
-              vertex2faces.columns() - 1);
+    bool fits = true;
+    // Every vertex is counted, also of one- and three-dimensional faces: the file keeps them.
+    for (int i = 0; i < n; ++i)
+      fits = appendTo(face2vertices, f, vertex[i]) && appendTo(vertex2faces, vertex[i], f) && fits;
+    if (!fits)
+      errorFP(faceWhere, "face %d does not fit the vertex tables of the grid", f);
     face2vols(f, 1) = vol;
   } else {
     face2vols(f, 2) = vol;
@@ -80,35 +78,8 @@ void GridFV::putFaceData(int vol, int lf, int na, int nb) {
     errorFP(faceWhere, "local face %d of volume %d is not in [1:%d]", lf, vol,
             vol2faces.columns() - 1);
   }
-  putVertex2VolNeighbor(na, vol);
-  putVertex2VolNeighbor(nb, vol);
-}
-
-void GridFV::putFaceData(int vol, int lf, int na, int nb, int nc, int nd) {
-  const int corners[4] = {na, nb, nc, nd};
-  int f = 0;
-  for (int g = 1; g <= nfaces && !f; ++g)
-    if (face2vertices.columns() > 4 && face2vertices(g, 1) == nd && face2vertices(g, 2) == nc &&
-        face2vertices(g, 3) == nb && face2vertices(g, 4) == na)
-      f = g;
-  if (!f) {
-    if (!roomForFace(face_counter, nfaces) || face2vertices.columns() < 5)
-      return;
-    f = ++face_counter;
-    for (int c : corners) {
-      appendTo(face2vertices, f, c);
-      appendTo(vertex2faces, c, f);
-    }
-    face2vols(f, 1) = vol;
-  } else {
-    face2vols(f, 2) = vol;
-  }
-  if (lf >= 1 && lf < vol2faces.columns()) {
-    setCount(vol2faces, vol, getNoVolFaces(vol) + 1);
-    vol2faces(vol, lf) = f;
-  }
-  for (int c : corners)
-    putVertex2VolNeighbor(c, vol);
+  for (int i = 0; i < n; ++i)
+    putVertex2VolNeighbor(vertex[i], vol);
 }
 
 void GridFV::putVol2VolNeighbors() {

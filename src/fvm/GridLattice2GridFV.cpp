@@ -41,8 +41,12 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
   buildAttributesOverFaces();
   buildFace2Dof();
   buildFaceBoundaryIndicators();
+  // The finite-element grid keeps its lattice: a copy of its own, since lat may live on the
+  // caller's stack.
+  Handle_GridLattice own(new GridLattice(lat.getNoSpaceDim()));
+  *own = lat;
   Handle_GridFE fe(new GridFE());
-  *fe = lat;
+  *fe = *own;
   fv.setGridFE(*fe);
   bodofs.clear();
   lattice.detach();

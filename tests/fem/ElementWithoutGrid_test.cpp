@@ -2,6 +2,8 @@
 // forms (unknowns per node, a weight field, solving with the kept matrix).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestSupport.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/ElmItgRules.h"

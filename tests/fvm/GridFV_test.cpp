@@ -465,3 +465,14 @@ TEST(GridFV, MisnumberedDofRowIsReportedAndStoredAtItsPosition) {
   EXPECT_EQ(g.getNoVolumes(), 6);
   EXPECT_NEAR(g.getDofCoor(2, 1), source.getDofCoor(2, 1), 1e-5);
 }
+
+TEST(GridFV, GridWithoutFiniteElementGridReadsBack) {
+  GridFV g;
+  quadGridFV(g, 2, 2);
+  const std::string first = printedFV(g);
+  GridFV back;
+  scanFV(back, first);
+  EXPECT_EQ(printedFV(back), first);
+  EXPECT_EQ(back.getGridFE(), nullptr);
+  EXPECT_EQ(back.getNoVolumes(), 4);
+}

@@ -68,7 +68,7 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
     EXPECT_EQ(rc.last().location, "Grid_prm::create");
     EXPECT_EQ(rc.last().text.substr(0, c.text.size()), c.text);
     const std::string legal =
-        "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/BasisFuncGrid/GridScatPt/";
+        "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/BasisFuncGrid/GridScatPt/GridFV/";
     EXPECT_EQ(rc.last().text.substr(rc.last().text.size() - legal.size()), legal);
   }
   std::unique_ptr<Fields_prm> f(Fields_prm::construct());

@@ -17,7 +17,8 @@ class Precond;
 class LinEqMatrix;
 class LinEqVector;
 
-class PrecAction : public HandleId {
+// HandleId is a virtual base: an action may also derive from another shared class.
+class PrecAction : public virtual HandleId {
 public:
   ~PrecAction() override;
   virtual void genAction(LinEqVector& x, LinEqVector& y, TransposeMode mode);
