@@ -21,7 +21,7 @@
 
 namespace {
 
-double linear(double x, double y) {
+double admLinear(double x, double y) {
   return 1 + 2 * x + 3 * y;
 }
 
@@ -32,7 +32,7 @@ void fillBoundary(DegFreeFE& dof, int m) {
   for (int n = 1; n <= g.getNoNodes(); ++n)
     if (g.boNode(n, 1))
       for (int c = 1; c <= m; ++c)
-        dof.fillEssBC(n, c, c * linear(g.getCoor(n, 1), g.getCoor(n, 2)));
+        dof.fillEssBC(n, c, c * admLinear(g.getCoor(n, 1), g.getCoor(n, 2)));
 }
 
 // The Laplace system over every element, as FEM's standard loop does it.
@@ -176,7 +176,7 @@ TEST_F(LinEqAdmFETest, LinearSolutionInEveryStorageAndSolver) {
       ASSERT_TRUE(adm.solve(true)) << c.storage << " " << c.solver;
       double err = 0;
       for (int n = 1; n <= g.getNoNodes(); ++n)
-        err = std::max(err, std::fabs(x(n) - linear(g.getCoor(n, 1), g.getCoor(n, 2))));
+        err = std::max(err, std::fabs(x(n) - admLinear(g.getCoor(n, 1), g.getCoor(n, 2))));
       EXPECT_LE(err, 1e-10) << c.storage << " " << c.solver << (tri ? " triangles" : " quads");
       EXPECT_TRUE(own(cap).empty()) << own(cap)[0].location << ": " << own(cap)[0].text;
     }
