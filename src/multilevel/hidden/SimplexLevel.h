@@ -44,6 +44,10 @@ public:
     removeParentGrid();
   }
 
+  // Never numbered as a lattice: marking for refinement reorders the nodes of the elements, so
+  // the lattice's local coordinates would not fit them (points are searched element by element).
+  bool isLattice() const override { return false; }
+
   // --- hierarchy queries (levels are walked one link at a time)
   int getGridLevelNo() const override;
   int getFinestGridLevelNo() const { return getFinestGrid()->getGridLevelNo(); }

@@ -14,7 +14,9 @@
 #include "la/MatSparse.h"
 #include "la/Vec.h"
 #include "multilevel/MLTestUtil.h"
+#include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/proj/ProjInterpSparse.h"
+#include "prep/readOrMakeGrid.h"
 
 using namespace qvtest;
 using mltest::makeVec;
@@ -248,4 +250,32 @@ TEST(ProjInterpSparse, FailedBuildLeavesNoOperator) {
   ASSERT_EQ(rc.reports().size(), 1u);
   EXPECT_EQ(rc.last().kind, ReportCapture::ERROR);
   EXPECT_EQ(vec(y)(1), 7.0);
+}
+
+// A simplex level made from a box-preprocessor grid (numbered as a lattice) and refined: the
+// refinement reorders the nodes of the coarse elements, so the points are searched element by
+// element and the projection still reproduces a linear function.
+TEST(ProjInterpSparse, ReproducesLinearFunctionsFromARefinedLatticeGrid) {
+  qvtest::CommandLine line({"qvtest"});
+  GridFE box;
+  readOrMakeGrid(box, "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]",
+                 '|');
+  ASSERT_TRUE(box.isLattice());
+  Handle_MLGridFEAdT coarse(new MLGridFEAdT(box));
+  Handle_MLGridFEAdT fine(coarse->refineUniformly(3, false));
+  ASSERT_TRUE(fine.ok());
+  EXPECT_FALSE(coarse->isLattice());
+  DegFreeFE dc(*coarse, 1), df(*fine, 1);
+  ProjInterpSparse P("p");
+  ASSERT_TRUE(P.rebindDOF(dc, df));
+  auto linear = [](const GridFE& g, int n) {
+    return 1 + 2 * g.getCoor(n, 1) - 3 * g.getCoor(n, 2);
+  };
+  Handle_LinEqVector c(mltest::makeVec(coarse->getNoNodes())),
+      f(mltest::makeVec(fine->getNoNodes()));
+  for (int n = 1; n <= coarse->getNoNodes(); ++n)
+    mltest::vec(c)(n) = linear(*coarse, n);
+  P.apply(*c, *f, NOT_TRANSPOSED, false);
+  for (int n = 1; n <= fine->getNoNodes(); ++n)
+    ASSERT_NEAR(mltest::vec(f)(n), linear(*fine, n), 1e-13) << n;
 }
