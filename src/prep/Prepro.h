@@ -7,6 +7,7 @@
 #include "prep/Geometry.h"
 #include "prep/Partition.h"
 
+class FieldFE;
 class Grid;
 class GridFE;
 class MenuSystem;
@@ -40,6 +41,38 @@ public:
   virtual PreproGeomPack* cast2PreproGeomPack() const { return nullptr; }
   virtual PreproStdGeom* cast2PreproStdGeom() const { return nullptr; }
   virtual PreproLaplace* cast2PreproLaplace() const { return nullptr; }
+
+  // --- tools for finished grids (a node is interior when it carries no indicator)
+  // passes times, every interior node to the mean of itself and its coupled nodes.
+  static void smooth(GridFE& grid, int passes);
+  // solid := flat (linear triangles) extruded into layers of prisms or tetrahedra between the
+  // heights bottom and top (fields on flat, or constants), graded in height unless grading is
+  // 1; with layerIndicators one more indicator per layer of nodes.
+  static void triang2PrismOrTetra(GridFE& flat, GridFE& solid, FieldFE& bottom, FieldFE& top,
+                                  int layers, bool tetrahedra, double grading,
+                                  bool layerIndicators);
+  static void triang2PrismOrTetra(GridFE& flat, GridFE& solid, double bottom, double top,
+                                  int layers, bool tetrahedra, double grading,
+                                  bool layerIndicators);
+  static void triangle2prism(GridFE& flat, GridFE& solid, FieldFE& bottom, FieldFE& top, int layers,
+                             double grading, bool layerIndicators) {
+    triang2PrismOrTetra(flat, solid, bottom, top, layers, false, grading, layerIndicators);
+  }
+  static void triangle2prism(GridFE& flat, GridFE& solid, double bottom, double top, int layers,
+                             double grading, bool layerIndicators) {
+    triang2PrismOrTetra(flat, solid, bottom, top, layers, false, grading, layerIndicators);
+  }
+  static void triangle2tetra(GridFE& flat, GridFE& solid, FieldFE& bottom, FieldFE& top, int layers,
+                             double grading, bool layerIndicators) {
+    triang2PrismOrTetra(flat, solid, bottom, top, layers, true, grading, layerIndicators);
+  }
+  static void triangle2tetra(GridFE& flat, GridFE& solid, double bottom, double top, int layers,
+                             double grading, bool layerIndicators) {
+    triang2PrismOrTetra(flat, solid, bottom, top, layers, true, grading, layerIndicators);
+  }
+  // Every interior node moved in every direction by up to percent/(100 d) of the smallest
+  // element size in that direction, at random (the simple uniform generator, seed truncated).
+  static void randomNodePerturbation(GridFE& grid, int percent, double seed);
 };
 
 using Handle_Prepro = Handle<Prepro>;
