@@ -10,6 +10,7 @@
 #include "fem/FieldFE.h"
 #include "fem/GridFE.h"
 #include "fem/SimplexGridUtil.h"
+#include "multilevel/grid/SimplexTestUtil.h"
 #include "prep/Prepro.h"
 #include "prep/PreproBox.h"
 
@@ -18,17 +19,6 @@ namespace {
 // Two triangles over the unit square: 4 nodes, indicator 1 on every node.
 void toolsSquare(GridFE& g) {
   simplextest::triangles(g, 1, 1);
-}
-
-// Six times the signed volume of tetrahedron e.
-double toolsVolume6(const GridFE& g, int e) {
-  double a[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int d = 0; d < 3; ++d)
-      a[i][d] = g.getCoor(g.loc2glob(e, i + 2), d + 1) - g.getCoor(g.loc2glob(e, 1), d + 1);
-  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-         a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
 TEST(PreproTools, SmoothingPasses) {
@@ -85,8 +75,8 @@ TEST(PreproTools, ExtrusionIntoPrismsAndTetrahedra) {
   EXPECT_EQ(tets.getNoBoInds(), 1);
   double sum = 0;
   for (int e = 1; e <= tets.getNoElms(); ++e) {
-    EXPECT_NE(toolsVolume6(tets, e), 0) << e;
-    sum += std::fabs(toolsVolume6(tets, e)) / 6;
+    EXPECT_NE(simplexcheck::volume6(tets, e), 0) << e;
+    sum += std::fabs(simplexcheck::volume6(tets, e)) / 6;
   }
   EXPECT_NEAR(sum, 1, 1e-14);
   // Four layers of constant heights 0 and 1 sit at 0, 0.25, 0.5, 0.75 and 1.
