@@ -1,52 +1,423 @@
-// plotmtv stand-in: reads MTV plot files ("$DATA=<kind>" data sets, "% key=value" options,
-// lines of numbers) and prints one summary line per file instead of opening a window.
-// Usage: plotmtv [-geom WxH+X+Y] [-geometry G] [other -flags] file...
-// Exit status 0 when every file holds at least one data set, 1 otherwise.
+// plotmtv stand-in: reads MTV plot files ("$ DATA=<kind>" data sets, "%" option lines, "#"
+// comments, lines of numbers and binary blocks) and prints one summary line per file instead of
+// opening a window.
+// Usage: plotmtv [-geom WxH+X+Y] [-check] [-png image] [other -flags] file...
+//   -check       checks every file against the format; each fault goes to standard error as
+//                "plotmtv: <file>:<line>: <fault>"
+//   -png image   draws the data sets of the (last) file through gnuplot into a PNG image
+// Exit status 0 when every file holds at least one data set (and, with -check, has no fault;
+// with -png, the image was made), 1 otherwise.
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-bool numbersOnly(const std::string& line, int& count) {
-  std::istringstream in(line);
-  count = 0;
-  for (std::string word; in >> word; ++count) {
-    char* end = nullptr;
-    std::strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != '\0')
-      return false;
-  }
-  return count > 0;
+// One data set: its kind, options and numbers. Curves and polygons are lists of rows (rows of
+// a polyline end at an empty line); lattices keep their values in one row.
+struct DataSet {
+  std::string kind;
+  std::map<std::string, std::string> options;
+  std::vector<std::vector<std::vector<double>>> pieces; // piece -> row -> numbers
+  std::vector<double> values;                           // CONTOUR and GRID4D
+  bool sawData = false;
+};
+
+struct MtvFile {
+  std::vector<DataSet> sets;
+  std::vector<std::string> faults;
+  long pointLines = 0, otherLines = 0;
+};
+
+// Numbers per row of each kind (0: a stream of values).
+int rowWidth(const std::string& kind) {
+  if (kind == "CURVE2D")
+    return 2;
+  if (kind == "CONTCURVE")
+    return 3;
+  if (kind == "VECTOR")
+    return 6;
+  return 0;
 }
 
-bool summarize(const char* name) {
-  std::ifstream in(name);
-  if (!in) {
+bool knownKind(const std::string& kind) {
+  return kind == "CURVE2D" || kind == "CONTCURVE" || kind == "VECTOR" || kind == "CONTOUR" ||
+         kind == "GRID4D";
+}
+
+bool numbers(const std::string& line, std::vector<double>& out) {
+  std::istringstream in(line);
+  out.clear();
+  for (std::string word; in >> word;) {
+    char* end = nullptr;
+    const double x = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0')
+      return false;
+    out.push_back(x);
+  }
+  return !out.empty();
+}
+
+long option(const DataSet& s, const char* key, long fallback = -1) {
+  const auto it = s.options.find(key);
+  return it == s.options.end() ? fallback : std::atol(it->second.c_str());
+}
+
+class Parser {
+public:
+  Parser(const std::string& bytes, MtvFile& file) : b(bytes), f(file) {}
+
+  void run() {
+    while (pos < b.size()) {
+      const std::size_t end = b.find('\n', pos);
+      const std::size_t stop = end == std::string::npos ? b.size() : end;
+      const std::string line = b.substr(pos, stop - pos);
+      pos = stop + 1;
+      ++lineNo;
+      take(line);
+    }
+    finishSet();
+    if (f.sets.empty())
+      fault("no data set (\"$ DATA=<kind>\" line)");
+  }
+
+private:
+  void fault(const std::string& what) {
+    f.faults.push_back(std::to_string(lineNo) + ": " + what);
+  }
+
+  DataSet* current() { return f.sets.empty() || closed ? nullptr : &f.sets.back(); }
+
+  void finishSet() {
+    DataSet* s = current();
+    if (!s)
+      return;
+    closed = true;
+    if (!s->sawData) {
+      fault("data set " + s->kind + " holds no data");
+      return;
+    }
+    const long nx = option(*s, "nx"), ny = option(*s, "ny"), nz = option(*s, "nz", 1);
+    if (s->kind == "CONTOUR" || s->kind == "GRID4D") {
+      if (nx < 1 || ny < 1 || (s->kind == "GRID4D" && nz < 1))
+        fault(s->kind + " without its lattice sizes (nx, ny" +
+              (s->kind == "GRID4D" ? ", nz)" : ")"));
+      else if (static_cast<long>(s->values.size()) != nx * ny * (s->kind == "GRID4D" ? nz : 1))
+        fault(s->kind + " holds " + std::to_string(s->values.size()) + " values, the lattice " +
+              std::to_string(nx * ny * (s->kind == "GRID4D" ? nz : 1)));
+    }
+    if (s->kind == "CONTCURVE")
+      for (const auto& polygon : s->pieces)
+        if (!polygon.empty() && polygon.size() < 3)
+          fault("a CONTCURVE polygon of " + std::to_string(polygon.size()) + " points");
+  }
+
+  void take(const std::string& line) {
+    if (line.rfind("$", 0) == 0) {
+      std::string rest = line.substr(1);
+      rest.erase(0, rest.find_first_not_of(' '));
+      if (rest.rfind("END", 0) == 0) {
+        finishSet();
+        return;
+      }
+      if (rest.rfind("DATA", 0) != 0) {
+        fault("unknown line \"" + line + "\"");
+        return;
+      }
+      finishSet();
+      std::string kind = rest.substr(4);
+      kind.erase(0, kind.find_first_not_of(" ="));
+      kind.erase(kind.find_last_not_of(" \r") + 1);
+      if (!knownKind(kind))
+        fault("unknown data kind \"" + kind + "\"");
+      f.sets.push_back(DataSet{kind, {}, {}, {}, false});
+      closed = false;
+      newPiece = true;
+      return;
+    }
+    if (line.rfind("#", 0) == 0)
+      return;
+    if (line.rfind("%", 0) == 0) {
+      optionLine(line);
+      return;
+    }
+    DataSet* s = current();
+    std::vector<double> row;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) {
+      newPiece = true;
+      return;
+    }
+    if (!numbers(line, row)) {
+      ++f.otherLines;
+      fault("not a line of numbers: \"" + line.substr(0, 60) + "\"");
+      return;
+    }
+    ++f.pointLines;
+    if (!s) {
+      fault("numbers outside a data set");
+      return;
+    }
+    addRow(*s, row);
+  }
+
+  void addRow(DataSet& s, const std::vector<double>& row) {
+    s.sawData = true;
+    const int width = rowWidth(s.kind);
+    if (width == 0) {
+      s.values.insert(s.values.end(), row.begin(), row.end());
+      return;
+    }
+    if (static_cast<int>(row.size()) != width)
+      fault(s.kind + " rows hold " + std::to_string(width) + " numbers, this one " +
+            std::to_string(row.size()));
+    if (newPiece || s.pieces.empty())
+      s.pieces.emplace_back();
+    newPiece = false;
+    s.pieces.back().push_back(row);
+  }
+
+  void optionLine(const std::string& line) {
+    // key=value words; a value may be quoted; "#" outside quotes starts a remark.
+    std::string key, value;
+    bool inQuotes = false, inValue = false;
+    auto store = [&] {
+      if (!key.empty() && inValue && current())
+        current()->options[key] = value;
+      key.clear();
+      value.clear();
+      inValue = false;
+    };
+    for (std::size_t i = 1; i <= line.size(); ++i) {
+      const char c = i < line.size() ? line[i] : ' ';
+      if (inQuotes) {
+        if (c == '"')
+          inQuotes = false;
+        else
+          value += c;
+        if (i == line.size())
+          break;
+        continue;
+      }
+      if (c == '#')
+        break;
+      if (c == '"' && inValue) {
+        inQuotes = true;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        store();
+      } else if (c == '=' && !inValue) {
+        inValue = true;
+      } else if (inValue) {
+        value += c;
+      } else if (c != '%') {
+        key += c;
+      }
+    }
+    if (inQuotes)
+      fault("unbalanced quotes in \"" + line + "\"");
+    store();
+    DataSet* s = current();
+    if (!s) {
+      return;
+    }
+    const auto bin = s->options.find("binary");
+    if (bin == s->options.end() || (bin->second != "T" && bin->second != "True")) {
+      return;
+    }
+    s->options.erase(bin);
+    binaryBlock(*s);
+  }
+
+  // The doubles of a binary block start right after its option line.
+  void binaryBlock(DataSet& s) {
+    const long npts = option(s, "npts");
+    const long nx = option(s, "nx"), ny = option(s, "ny"), nz = option(s, "nz", 1);
+    long count = -1;
+    if (s.kind == "CONTOUR")
+      count = nx > 0 && ny > 0 ? nx * ny : -1;
+    else if (s.kind == "GRID4D")
+      count = nx > 0 && ny > 0 && nz > 0 ? nx * ny * nz : -1;
+    else if (npts >= 0)
+      count = npts * rowWidth(s.kind);
+    s.options.erase("npts");
+    if (count < 0) {
+      fault("binary block of unknown size");
+      pos = b.size();
+      return;
+    }
+    if (static_cast<double>(count) * 8 > static_cast<double>(b.size() - std::min(pos, b.size()))) {
+      fault("binary block of " + std::to_string(count) + " reals runs past the end");
+      pos = b.size();
+      return;
+    }
+    std::vector<double> x(static_cast<std::size_t>(count));
+    if (count > 0)
+      std::memcpy(x.data(), b.data() + pos, static_cast<std::size_t>(count) * 8);
+    pos += static_cast<std::size_t>(count) * 8;
+    s.sawData = true;
+    const int width = rowWidth(s.kind);
+    if (width == 0) {
+      s.values.insert(s.values.end(), x.begin(), x.end());
+      return;
+    }
+    // Blocks hold each column in turn: all first coordinates, then all second ones, ...
+    s.pieces.emplace_back();
+    for (long i = 0; i < npts; ++i) {
+      std::vector<double> row;
+      for (int c = 0; c < width; ++c)
+        row.push_back(x[static_cast<std::size_t>(c * npts + i)]);
+      s.pieces.back().push_back(row);
+    }
+    newPiece = true;
+  }
+
+  const std::string& b;
+  MtvFile& f;
+  std::size_t pos = 0;
+  long lineNo = 0;
+  bool closed = true;
+  bool newPiece = true;
+};
+
+MtvFile readFile(const char* name, bool& opened) {
+  MtvFile f;
+  std::ifstream in(name, std::ios::binary);
+  opened = static_cast<bool>(in);
+  if (!opened)
+    return f;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Parser(bytes, f).run();
+  return f;
+}
+
+// A text for a single-quoted gnuplot string.
+std::string gnuplotText(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c == '\'')
+      out += "''";
+    else if (c >= ' ' && c != 127)
+      out += c;
+  return out;
+}
+
+// Writes the data of set s to the file; the plot clause that draws it.
+std::string writeData(const DataSet& s, const std::string& data) {
+  std::ofstream out(data);
+  const std::string q = "'" + gnuplotText(data) + "'";
+  if (s.kind == "CONTOUR" || s.kind == "GRID4D") {
+    const long nx = option(s, "nx"), ny = option(s, "ny"), nz = option(s, "nz", 1);
+    if (nx < 1 || ny < 1)
+      return "";
+    auto coord = [&](const char* lo, const char* hi, long i, long n) {
+      const auto a = s.options.find(lo), b = s.options.find(hi);
+      const double x0 = a == s.options.end() ? 0 : std::atof(a->second.c_str());
+      const double x1 = b == s.options.end() ? double(n - 1) : std::atof(b->second.c_str());
+      return n > 1 ? x0 + (x1 - x0) * double(i) / double(n - 1) : x0;
+    };
+    const long k = s.kind == "GRID4D" ? nz / 2 : 0; // the middle layer of a 3-D lattice
+    for (long j = 0; j < ny; ++j) {
+      for (long i = 0; i < nx; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i + nx * (j + ny * k));
+        out << coord("xmin", "xmax", i, nx) << " " << coord("ymin", "ymax", j, ny) << " "
+            << (at < s.values.size() ? s.values[at] : 0.0) << "\n";
+      }
+      out << "\n";
+    }
+    return q + " using 1:2:3 with image notitle";
+  }
+  for (const auto& piece : s.pieces) {
+    for (const auto& row : piece) {
+      for (double x : row)
+        out << x << " ";
+      out << "\n";
+    }
+    if (s.kind == "CONTCURVE" && !piece.empty()) {
+      for (double x : piece.front())
+        out << x << " ";
+      out << "\n";
+    }
+    out << "\n";
+  }
+  if (s.kind == "CURVE2D")
+    return q + " using 1:2 with lines notitle";
+  if (s.kind == "CONTCURVE")
+    return q + " using 1:2:3 with lines lc palette notitle";
+  if (s.kind == "VECTOR")
+    return q + " using 1:2:4:5 with vectors notitle";
+  return "";
+}
+
+// Draws the data sets into a PNG image through gnuplot (started without a shell).
+bool render(const MtvFile& f, const char* image) {
+  char pattern[] = "/tmp/plotmtvXXXXXX";
+  if (!::mkdtemp(pattern))
+    return false;
+  const std::filesystem::path dir = pattern;
+  std::string clauses, title;
+  int n = 0;
+  for (const DataSet& s : f.sets) {
+    const std::string clause = writeData(s, (dir / ("set" + std::to_string(++n))).string());
+    if (!clause.empty())
+      clauses += (clauses.empty() ? "" : ", ") + clause;
+    const auto t = s.options.find("toplabel");
+    if (title.empty() && t != s.options.end())
+      title = t->second;
+  }
+  const std::string png = (dir / "image.png").string();
+  {
+    std::ofstream script(dir / "plot.gp");
+    script << "set terminal png size 800,600\nset output '" << gnuplotText(png) << "'\n"
+           << "set title '" << gnuplotText(title) << "'\nset size ratio -1\n"
+           << (clauses.empty() ? "plot 0 notitle\n" : "plot " + clauses + "\n");
+  }
+  const std::string scriptName = (dir / "plot.gp").string();
+  char prog[] = "gnuplot";
+  std::vector<char*> argv = {prog, const_cast<char*>(scriptName.c_str()), nullptr};
+  pid_t pid = 0;
+  int status = 1;
+  bool good = posix_spawnp(&pid, prog, nullptr, nullptr, argv.data(), environ) == 0 &&
+              waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::error_code ec;
+  good = good && std::filesystem::file_size(png, ec) > 0 && !ec;
+  if (good)
+    std::filesystem::copy_file(png, image, std::filesystem::copy_options::overwrite_existing, ec);
+  good = good && !ec;
+  std::filesystem::remove_all(dir, ec);
+  if (!good)
+    std::fprintf(stderr, "plotmtv: gnuplot could not draw %s\n", image);
+  return good;
+}
+
+bool summarize(const char* name, bool check, const char* image) {
+  bool opened = false;
+  const MtvFile f = readFile(name, opened);
+  if (!opened) {
     std::fprintf(stderr, "plotmtv: cannot open %s\n", name);
     return false;
   }
   std::map<std::string, int> kinds;
   std::string toplabel;
-  long points = 0, strange = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("$DATA=", 0) == 0 || line.rfind("$ DATA=", 0) == 0) {
-      ++kinds[line.substr(line.find('=') + 1)];
-    } else if (line.rfind("%", 0) == 0) {
-      const auto pos = line.find("toplabel=");
-      if (pos != std::string::npos)
-        toplabel = line.substr(pos + 9);
-    } else if (!line.empty() && line[0] != '#' && line[0] != '$') {
-      int n;
-      if (numbersOnly(line, n))
-        ++points;
-      else
-        ++strange;
-    }
+  for (const DataSet& s : f.sets) {
+    ++kinds[s.kind];
+    const auto t = s.options.find("toplabel");
+    if (toplabel.empty() && t != s.options.end())
+      toplabel = "\"" + t->second + "\"";
   }
   int sets = 0;
   std::string list;
@@ -55,28 +426,43 @@ bool summarize(const char* name) {
     list += (list.empty() ? "" : ",") + kind;
   }
   std::printf("plotmtv: %s: %d data set%s (%s), %ld point lines, %ld other lines, toplabel %s\n",
-              name, sets, sets == 1 ? "" : "s", list.c_str(), points, strange, toplabel.c_str());
-  return sets > 0;
+              name, sets, sets == 1 ? "" : "s", list.c_str(), f.pointLines, f.otherLines,
+              toplabel.c_str());
+  bool good = sets > 0;
+  if (check) {
+    for (const std::string& fault : f.faults)
+      std::fprintf(stderr, "plotmtv: %s:%s\n", name, fault.c_str());
+    good = good && f.faults.empty();
+  }
+  if (image)
+    good = render(f, image) && good;
+  return good;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  bool good = true;
-  int files = 0;
+  bool good = true, check = false;
+  const char* image = nullptr;
+  std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-geom") == 0 || std::strcmp(argv[i], "-geometry") == 0) {
       ++i; // the window geometry has no meaning here
+    } else if (std::strcmp(argv[i], "-check") == 0) {
+      check = true;
+    } else if (std::strcmp(argv[i], "-png") == 0 && i + 1 < argc) {
+      image = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       continue;
     } else {
-      ++files;
-      good = summarize(argv[i]) && good;
+      files.push_back(argv[i]);
     }
   }
-  if (files == 0) {
-    std::fprintf(stderr, "usage: plotmtv [-geom WxH+X+Y] file...\n");
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: plotmtv [-geom WxH+X+Y] [-check] [-png image] file...\n");
     return 1;
   }
+  for (std::size_t k = 0; k < files.size(); ++k)
+    good = summarize(files[k], check, k + 1 == files.size() ? image : nullptr) && good;
   return good ? 0 : 1;
 }

@@ -43,6 +43,19 @@ public:
   // '-', no control characters, not absolute and no ".." component. Otherwise reported as an
   // error at where (what says what the name is for) and false.
   static bool caseFileName(const String& name, const char* where, const char* what);
+  // Runs args[0] (looked up along PATH) with the words of args, without a shell, and waits for
+  // it. Its standard output goes to the file output when that is not empty (created or
+  // emptied; appended to when append), otherwise to /dev/null when quiet, otherwise where
+  // ours goes. The program runs in the folder workdir when that is not empty (relative names
+  // in args and output then refer to it). The exit status, or -1 when it could not be started
+  // or did not end normally; a status other than 0 is warned about as a failed command.
+  static int runTool(const std::vector<String>& args, const String& output, bool append,
+                     bool quiet, const String& workdir);
+  // Runs args as runTool does and collects at most limit bytes of its standard output.
+  static int captureOutput(const std::vector<String>& args, String& output,
+                           std::size_t limit = 65536);
+  // The command as a shell would take it (every word quoted), for messages.
+  static String commandText(const std::vector<String>& args);
   // Puts the text of file a in front of the text of dir+name; a is removed.
   static bool concatHTMLFiles(const String& a, const String& dir, const String& name);
 

@@ -1,6 +1,7 @@
 #include "fdm/GridLattice.h"
 
 #include <climits>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -612,3 +613,21 @@ void GridLattice::unscale() {
 }
 
 template class VecSimplest<Handle_GridLattice>;
+
+void GridLattice::flipAroundSymmetryPlane(int dir, double pos) {
+  if (dir < 1 || dir > nsd) {
+    errorFP("GridLattice::flipAroundSymmetryPlane", "direction %d outside 1..%d", dir, nsd);
+    return;
+  }
+  isToBeChanged();
+  const double lo = minCorner(dir), hi = maxCorner(dir);
+  minCorner(dir) = 2 * pos - hi;
+  maxCorner(dir) = 2 * pos - lo;
+  // The coordinate list stays increasing: reversed and mirrored.
+  VecSimple_double& x = coords(dir);
+  const int n = x.size();
+  for (int i = 1, j = n; i < j; ++i, --j)
+    std::swap(x(i), x(j));
+  for (int i = 1; i <= n; ++i)
+    x(i) = 2 * pos - x(i);
+}

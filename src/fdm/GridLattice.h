@@ -43,6 +43,8 @@ public:
     max = maxCorner;
   }
   const char* getInfo() const override { return type_info; }
+  // Mirrors the extent (and the coordinate list) of direction dir in x_dir = pos.
+  void flipAroundSymmetryPlane(int dir, double pos) override;
   GridLattice* cast2GridLattice() const override { return const_cast<GridLattice*>(this); }
   int getNoPoints() const override;
   void startIterator() override;

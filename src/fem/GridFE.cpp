@@ -579,3 +579,15 @@ Is& operator>>(Is& is, GridFE& g) {
   g.scan(is);
   return is;
 }
+
+void GridFE::flipAroundSymmetryPlane(int dir, double pos) {
+  if (dir < 1 || dir > nsd_physical) {
+    errorFP("GridFE::flipAroundSymmetryPlane", "direction %d outside 1..%d", dir, nsd_physical);
+    return;
+  }
+  isToBeChanged();
+  for (int n = 1; n <= nno; ++n)
+    coor(n, dir) = 2 * pos - coor(n, dir);
+  if (lattice.ok() && uniform_mesh)
+    lattice->flipAroundSymmetryPlane(dir, pos);
+}

@@ -54,6 +54,9 @@ public:
   void getMinMaxCoord(Ptv0ddouble& min, Ptv0ddouble& max) const override;
   void isToBeChanged() override;
   const char* getInfo() const override { return type_info; }
+  // Mirrors coordinate dir of every node (and the lattice description) in x_dir = pos; the
+  // element tables stay, so every element changes orientation.
+  void flipAroundSymmetryPlane(int dir, double pos) override;
   GridFE* cast2GridFE() const override { return const_cast<GridFE*>(this); }
   int getNoPoints() const override { return nno; }
   void startIterator() override { iter_node = 0; }

@@ -1,6 +1,7 @@
 #include "gen/Grid.h"
 
 #include "bt/Errors.h"
+#include "bt/initQuvera.h"
 
 int Grid::checknum = 0;
 
@@ -18,7 +19,11 @@ void Grid::isToBeChanged() {
 }
 
 void Grid::flipAroundSymmetryPlane(int, double) {
-  errorFP("Grid::flipAroundSymmetryPlane", "This function has no meaning for class %s", getInfo());
+  if (laterRevision())
+    fatalerrorFP("Grid::flipAroundSymmteryPlane", "not impl. in subclass of Grid.");
+  else
+    errorFP("Grid::flipAroundSymmetryPlane", "This function has no meaning for class %s",
+            getInfo());
 }
 
 void Grid::loadData(Is is, const String& dataset, int gridNo, int checkNo) {

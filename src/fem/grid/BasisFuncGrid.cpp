@@ -593,3 +593,15 @@ bool BasisFuncGrid::nextPt(Ptv0ddouble& x, int& n) {
   getCoor(x, n);
   return true;
 }
+
+void BasisFuncGrid::flipAroundSymmetryPlane(int dir, double pos) {
+  if (!grid_.ok()) {
+    errorFP("BasisFuncGrid::flipAroundSymmetryPlane", "no geometry grid");
+    return;
+  }
+  grid_->flipAroundSymmetryPlane(dir, pos);
+  if (isoparametric_ || nno < 1 || dir < 1 || dir > coor.columns())
+    return;
+  for (int n = 1; n <= nno; ++n)
+    coor(n, dir) = 2 * pos - coor(n, dir);
+}

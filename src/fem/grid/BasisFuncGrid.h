@@ -38,6 +38,8 @@ public:
   void scan(Is is) override;
   int getNoSpaceDim() const override { return nsd; }
   void getMinMaxCoord(Ptv0ddouble& min, Ptv0ddouble& max) const override;
+  // Mirrors the geometry grid and the own basis nodes in x_dir = pos.
+  void flipAroundSymmetryPlane(int dir, double pos) override;
   void isToBeChanged() override;
   const char* getInfo() const override { return type_info; }
   BasisFuncGrid* cast2BasisFuncGrid() const override { return const_cast<BasisFuncGrid*>(this); }

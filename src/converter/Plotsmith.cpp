@@ -1,0 +1,125 @@
+// Plotsmith: construction, usage, the option line of a plot and the dispatch of the hooks by
+// the field's class.
+#include "converter/Plotsmith.h"
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Handle.h"
+#include "bt/Os.h"
+#include "converter/MtvText.h"
+#include "fdm/FieldLattice.h"
+#include "fdm/FieldLatticeFE.h"
+#include "fdm/FieldsLattice.h"
+#include "fdm/GridLattice.h"
+#include "fem/FieldFE.h"
+#include "fem/FieldPiWisConst.h"
+#include "fem/FieldsFE.h"
+#include "fem/FieldsPiWisConst.h"
+#include "fem/GridFE.h"
+#include "simres/SimResFormat.h"
+
+Plotsmith::Plotsmith() : SimResFilter(".mtv", "plotsmith", false) {}
+
+Plotsmith::~Plotsmith() = default;
+
+void Plotsmith::usage() {
+  SimResFilter::usage();
+  s_o << "\n\nNOTE:  The -G option adds grid plot to mtvfile and makes a\n"
+      << "       separate grid plot file (same name, but additional\nextension .grid)\n"
+      << "       -G '<meshsketch_prm>'  can f.ex. be -G 0 to indicate\n"
+      << "       that the grid is to be drawn while -G '1 4 5'\n"
+      << "       indicates boundary indicators\n"
+      << "       The standard -o option enables transfer of a string with \n"
+      << "       plotmtv specific commands to the plotmtv file.\n";
+  s_o->flush();
+}
+
+void Plotsmith::simresHeader(PlotSpecifications&) {}
+void Plotsmith::simresFooter(PlotSpecifications&) {}
+void Plotsmith::processFormatSpecificOptions(VecSimple_String&, PlotSpecifications&) {}
+
+String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecifications& ps,
+                             bool scalar) const {
+  String line = visualizerOptions.empty() ? String("% ") : visualizerOptions.pureCopy();
+  const char* name = fi.fieldname.c_str();
+  if (!line.contains("toplabel")) {
+    if (ps.fieldnos.getNoMembers() > 0)
+      line += aform(" toplabel=\"%s, field no. %d\"", name, fi.fieldno);
+    else if (fi.time != simresStationary)
+      line += scalar ? aform(" toplabel=\"%s at time=%7.3f\"", name, fi.time)
+                     : aform(" toplabel=\"%s at time=%g\"", name, fi.time);
+    else
+      line += aform(" toplabel=\"%s\"", name);
+  }
+  if (!line.contains("comment") && !(ps.dataset == "DIDIVUTION"))
+    line += aform(" comment=\"Dataset=%s\"", ps.dataset.c_str());
+  return line;
+}
+
+void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) {
+  const String options = optionLine(fi, ps, true);
+  const String type = f.getInfo();
+  const char* out = fi.outputFilename.c_str();
+  if (type == "FieldFE" && f.cast2FieldFE()) {
+    FieldFE& fe = *f.cast2FieldFE();
+    plotScalar(fe, out, ps.format, options.c_str());
+    plotGrid(fe.grid(), ps, fi);
+  } else if (type == "FieldPiWisConst" && f.cast2FieldPiWisConst()) {
+    FieldPiWisConst& pc = *f.cast2FieldPiWisConst();
+    plotScalar(pc, out, ps.format, options.c_str());
+    plotGrid(pc.grid(), ps, fi);
+  } else if (type == "FieldLattice" && f.cast2FieldLattice()) {
+    FieldLattice& fl = *f.cast2FieldLattice();
+    if (!fl.grid().isUniform()) {
+      Handle<FieldFE> fe(new FieldFE());
+      lattice2fe(fl, *fe);
+      exportScalarField(*fe, fi, ps);
+      return;
+    }
+    plotScalar(fl, out, ps.format, options.c_str());
+    plotGrid(fl.grid(), ps, fi);
+  } else {
+    fatalerrorFP("Plotsmith::exportScalarField",
+                 "only fields of type Field(s)FE/Field(s)FV/Field(s)SubDomains \nare supported, "
+                 "the type \"%s\" is not supported.",
+                 type.c_str());
+  }
+}
+
+void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) {
+  const String options = optionLine(fi, ps, false);
+  const String type = f.getInfo();
+  const char* out = fi.outputFilename.c_str();
+  if (type == "FieldsFE" && f.cast2FieldsFE()) {
+    FieldsFE& fe = *f.cast2FieldsFE();
+    plotVector(fe, out, ps.format, options.c_str());
+    plotGrid(fe.component(1).grid(), ps, fi);
+  } else if (type == "FieldsLattice" && f.cast2FieldsLattice()) {
+    FieldsLattice& fl = *f.cast2FieldsLattice();
+    Handle<FieldsFE> fe(new FieldsFE());
+    if (fl.component(1).grid().isUniform())
+      *fe = fl;
+    else
+      lattice2fe(fl, *fe);
+    plotVector(*fe, out, ps.format, options.c_str());
+    plotGrid(fl.component(1).grid(), ps, fi);
+  } else if (type == "FieldsPiWisConst" && f.cast2FieldsPiWisConst()) {
+    FieldsPiWisConst& pc = *f.cast2FieldsPiWisConst();
+    plotVector(pc, out, ps.format, options.c_str());
+    plotGrid(pc.component(1).grid(), ps, fi);
+  } else {
+    fatalerrorFP("Plotsmith::exportVectorField",
+                 "only fields of type Field(s)FE/Field(s)SubDomains are \nsupported, the type "
+                 "\"%s\" is not supported.",
+                 type.c_str());
+  }
+}
+
+void mtv::latticeLines(Os& os, const GridLattice& g) {
+  static const char letter[] = "xyz";
+  for (int d = 1; d <= g.getNoSpaceDim() && d <= 3; ++d) {
+    const char c = letter[d - 1];
+    os << "%" << aform(" n%c=%d  %cmin=%g %cmax=%g\n", c, g.getDivisions(d) + 1, c, g.xMin(d), c,
+                       g.xMax(d));
+  }
+}

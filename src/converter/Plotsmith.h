@@ -1,0 +1,57 @@
+// Plotsmith: the converter from simres datasets to MTV plot files. The filter driver chooses,
+// reads and names the fields; the hooks here pick the plot writer by the field's class and
+// append a picture of the grid on request.
+#pragma once
+#include "bt/String.h"
+#include "bt/bt1/StreamEnums.h"
+#include "simres/SimResFilter.h"
+
+class FieldFE;
+class FieldsFE;
+class FieldLattice;
+class FieldPiWisConst;
+class FieldsPiWisConst;
+class GridWithPts;
+
+class Plotsmith : public SimResFilter {
+public:
+  Plotsmith();
+  ~Plotsmith() override;
+
+  // The filter options, then the note on grid pictures and plotmtv options.
+  void usage() override;
+  // Nothing before the first field.
+  void simresHeader(PlotSpecifications& ps) override;
+  // Nothing after the last field.
+  void simresFooter(PlotSpecifications& ps) override;
+  // The converter has no options of its own.
+  void processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications& ps) override;
+  // The plot file of one scalar field, then its grid picture on request.
+  void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override;
+  // The plot file of one vector field, then its grid picture on request.
+  void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override;
+
+  // The plot writers: field, file name, ASCII or BINARY, the option line.
+  static void plotScalar(const FieldFE& f, const String& file, Format_type form,
+                         const char* options);
+  static void plotScalar(const FieldLattice& f, const String& file, Format_type form,
+                         const char* options);
+  static void plotScalar(const FieldPiWisConst& f, const String& file, Format_type form,
+                         const char* options);
+  static void plotVector(const FieldsFE& f, const String& file, Format_type form,
+                         const char* options);
+  static void plotVector(const FieldsPiWisConst& f, const String& file, Format_type form,
+                         const char* options);
+  // Appends a picture of the grid to the plot file fi names, when ps asks for one ("-G").
+  static void plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInformation& fi);
+
+  // The section index of direction dir through a three-dimensional lattice field.
+  static void fe3d22d(const FieldFE& f, FieldLattice& section, int dir, int index,
+                      const String& name);
+  // Every step-th section of direction dir as its own plot file "<basename>-<dir>-<i>.mtv".
+  static void plotScalar3DCrossSections(const FieldFE& f, int dir, int step,
+                                        const String& basename);
+
+  // The option line of a plot: the "-o" text (or "% ") with top label and dataset comment.
+  String optionLine(const FieldInformation& fi, const PlotSpecifications& ps, bool scalar) const;
+};

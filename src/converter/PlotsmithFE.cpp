@@ -1,0 +1,234 @@
+// Plotsmith: MTV plot files of finite-element scalar fields (curves in 1-D, coloured element
+// polygons in 2-D, lattice values in 3-D), and sections through three-dimensional lattice fields.
+#include <cstring>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Handle.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "bt/bt1/Is_String.h"
+#include "converter/MtvText.h"
+#include "converter/Plotsmith.h"
+#include "fdm/FieldLattice.h"
+#include "fdm/FieldLatticeFE.h"
+#include "fdm/GridLattice.h"
+#include "fem/FieldFE.h"
+#include "fem/GridFE.h"
+#include "fem/grid/BasisFuncGrid.h"
+
+namespace {
+
+constexpr double stationaryTime = -99999;
+
+// Element types drawn with one value per element, taken at the local point (1/3, 1/3).
+bool oneValuePerElement(const String& type) {
+  static const char* const types[] = {"ElmT3gn3bn2D",  "ElmT3gn1bn2D",  "ElmT3gn3bn2Du",
+                                      "ElmT3gn3bn2Dv", "ElmT3gn9bn2Du", "ElmT3gn9bn2Dv",
+                                      "ElmB4gn1bn2D"};
+  for (const char* t : types)
+    if (type == t)
+      return true;
+  return false;
+}
+
+// The lines "x y v" of the geometry nodes of element e, to os.
+void geometryNodeLines(Os& os, const GridFE& g, int e, int nsd, double v) {
+  for (int i = 1; i <= g.getNoNodesInElm(e); ++i) {
+    for (int d = 1; d <= nsd; ++d)
+      os << g.getCoor(g.loc2glob(e, i), d) << " ";
+    os << v << "\n";
+  }
+}
+
+// One binary polygon block: the coordinates of the nodes, then value(node).
+template <class Value>
+void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value) {
+  mtv::beginBinary(os, count);
+  for (int d = 1; d <= 2; ++d)
+    for (int i = 1; i <= count; ++i)
+      os << b.getCoor(b.loc2glob(e, i), d);
+  for (int i = 1; i <= count; ++i)
+    os << value(b.loc2glob(e, i));
+  os->setFormat(ASCII);
+  os << "\n";
+}
+
+} // namespace
+
+void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type form,
+                           const char* options) {
+  FieldFE& f = const_cast<FieldFE&>(cf); // evaluation caches only
+  const GridFE& g = f.grid();
+  const int nsd = g.getNoSpaceDim();
+  const GridLattice* lattice = g.getLattice();
+  if (f.isLattice(nsd) && lattice && lattice->isUniform()) {
+    Handle<FieldLattice> fl(new FieldLattice());
+    fe2fd(f, *fl);
+    plotScalar(*fl, file, form, options);
+    return;
+  }
+  const bool nodal = f.valueNodeRepresentation() && f.simpleTopology();
+  if (!nodal)
+    warningFP("Plotsmith::plotScalar", "This finite element field is not well represented\nby "
+                                       "the nodal values. This rutine is inefficient!");
+  const BasisFuncGrid& b = f.grid4basisFunc();
+  const int bnsd = b.getNoSpaceDim();
+  const bool latticeGrid = g.isLattice() && g.hasUniformMesh() && lattice;
+  Os os(file, NEWFILE);
+  os << "$ DATA=";
+  if (bnsd == 1)
+    os << "CURVE2D\n";
+  else if (bnsd == 2)
+    os << "CONTCURVE\n";
+  else if (bnsd == 3 && latticeGrid)
+    os << "GRID4D\n";
+  else {
+    s_o << "\n\nPlotsmith::plotScalar, 3D FieldFE cannot be plotted!\n\n\n";
+    os->close();
+    return;
+  }
+  if (bnsd < 3) {
+    os << options << "\n";
+    mtv::scalarDefaults(os, options, mtv::contstyleColors);
+    os << mtv::leftworld;
+  } else {
+    mtv::latticeLines(os, *lattice);
+  }
+  f.ok();
+  const double t = stationaryTime;
+
+  if (bnsd == 1) {
+    const int n = f.getNoNodes();
+    auto value = [&](int i) {
+      if (nodal)
+        return cf.valueNode(i, t);
+      return f.valuePt(b.getCoor(i), t);
+    };
+    if (form == BINARY) {
+      mtv::beginBinary(os, n);
+      for (int i = 1; i <= n; ++i)
+        os << b.getCoor(i, 1);
+      for (int i = 1; i <= n; ++i)
+        os << value(i);
+    } else {
+      for (int i = 1; i <= n; ++i)
+        os << b.getCoor(i, 1) << " " << value(i) << "\n";
+    }
+  } else if (bnsd == 2) {
+    const Ptv0ddouble local(0.3333333333, 0.3333333333);
+    for (int e = 1; e <= g.getNoElms(); ++e) {
+      const int nb = b.getNoNodesInElm(e);
+      if (nodal) {
+        if (form == BINARY) {
+          binaryPolygon(os, b, e, nb, [&](int k) { return cf.valueNode(k, t); });
+        } else {
+          for (int i = 1; i <= nb; ++i) {
+            const int k = b.loc2glob(e, i);
+            os << b.getCoor(k, 1) << " " << b.getCoor(k, 2) << " " << cf.valueNode(k, t) << "\n";
+          }
+          os << "\n";
+        }
+        continue;
+      }
+      const String& type = b.getElmType(e);
+      auto atNode = [&](int k) { return f.valuePt(b.getCoor(k), t); };
+      if (oneValuePerElement(type)) {
+        const double v = f.valueElm(e, local, t);
+        if (form == BINARY) {
+          binaryPolygon(os, b, e, nb, [v](int) { return v; });
+        } else {
+          geometryNodeLines(os, g, e, 2, v);
+          os << "\n";
+        }
+      } else if (type == "ElmT3gn4bn2D") {
+        if (form == BINARY) {
+          binaryPolygon(os, b, e, 3, atNode);
+        } else {
+          for (int i = 1; i <= 3; ++i) {
+            const int k = b.loc2glob(e, i);
+            os << b.getCoor(k, 1) << " " << b.getCoor(k, 2) << " " << cf.valueNode(k, t) << "\n";
+          }
+          os << "\n";
+        }
+      } else if (form == BINARY) {
+        binaryPolygon(os, b, e, nb, atNode);
+      } else {
+        const double v = f.valueElm(e, local, t);
+        s_o << "Special elements \n";
+        geometryNodeLines(os, g, e, 2, v);
+        os << "\n";
+        geometryNodeLines(s_o, g, e, 2, v);
+        s_o << "\n";
+      }
+    }
+  } else {
+    if (form == BINARY)
+      fatalerrorFP("Plotsmith::plotScalar",
+                   "3D Bin data not impl. Plotmtv cannot plot general 3D fields");
+    Ptv0dint index(3);
+    for (int k = lattice->getBase(3); k <= lattice->getMaxI(3); ++k) {
+      os << "\n";
+      for (int j = lattice->getBase(2); j <= lattice->getMaxI(2); ++j) {
+        os << "\n";
+        for (int i = lattice->getBase(1); i <= lattice->getMaxI(1); ++i) {
+          index(1) = i;
+          index(2) = j;
+          index(3) = k;
+          os << f.valuePt(lattice->getPt(index), t) << " ";
+        }
+      }
+    }
+  }
+  mtv::finish(os);
+}
+
+void Plotsmith::fe3d22d(const FieldFE& f, FieldLattice& section, int dir, int index,
+                        const String& name) {
+  if (!f.isLattice(3) || !f.grid().getLattice() || dir < 1 || dir > 3) {
+    errorFP("fe3d22d", "not 3D lattice field");
+    return;
+  }
+  const GridLattice& L = *f.grid().getLattice();
+  const int a = dir == 1 ? 2 : 1, b = dir == 3 ? 2 : 3;
+  Handle<GridLattice> plane(new GridLattice(2));
+  plane->scan(Is(new Is_String(aform("d=2 [%g,%g]x[%g,%g] [1:%d]x[1:%d]", L.xMin(a), L.xMax(a),
+                                     L.xMin(b), L.xMax(b), L.getMaxI(a), L.getMaxI(b)))));
+  section.redim(*plane, name.c_str());
+  const ArrayGen_double* values = f.latticeIndex();
+  if (!values)
+    return;
+  Ptv0dint m(3);
+  for (int i = 1; i <= L.getMaxI(a); ++i)
+    for (int j = 1; j <= L.getMaxI(b); ++j) {
+      m(dir) = index;
+      m(a) = i;
+      m(b) = j;
+      section.valueIndex(i, j) = (*values)(m);
+    }
+}
+
+void Plotsmith::plotScalar3DCrossSections(const FieldFE& f, int dir, int step,
+                                          const String& basename) {
+  const GridLattice* L = f.grid().getLattice();
+  if (!L || !f.grid().hasUniformMesh() || dir < 1 || dir > 3 || step < 1) {
+    errorFP("Plotsmith:: plotScalar3DCrossSections",
+            "The FieldFE argument must have a lattice grid!\nExpect core dump...");
+    return;
+  }
+  double lo = 0, hi = 0;
+  f.minmax(lo, hi);
+  for (int i = 1; i <= L->getMaxI(dir); ++i) {
+    if (i % step != 0)
+      continue;
+    Handle<FieldLattice> section(new FieldLattice());
+    fe3d22d(f, *section, dir, i, basename);
+    const double x = L->getPt(dir, i);
+    s_o << aform("Computing cross-section x%d=%g\n", dir, x);
+    s_o->flush();
+    const String options = aform("%ctoplabel=\"%s, 2D section, x%d=%g\" cmin=%g cmax=%g", '%',
+                                 f.getFieldname().c_str(), dir, x, lo, hi);
+    plotScalar(*section, aform("%s-%d-%d.mtv", basename.c_str(), dir, i), ASCII,
+               options.c_str());
+  }
+}

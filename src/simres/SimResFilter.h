@@ -1,0 +1,68 @@
+// SimResFilter: the common driver of the programs that turn fields of a simres dataset into
+// files for a visualisation program. It parses the filter command line, checks the dataset's
+// format revision with the outside tool verscout, selects fields by name and time, by number or
+// all of them, reads each through SimResFile, names its output file and hands it to the
+// subclass, which writes the file.
+#pragma once
+#include "bt/String.h"
+#include "simres/PlotSpecifications.h"
+#include "templates/VecSimple.h"
+
+class Field;
+class Fields;
+class Grid;
+
+class SimResFilter {
+public:
+  SimResFilter(const String& extension, const String& programName, bool quiet);
+  virtual ~SimResFilter();
+  SimResFilter(const SimResFilter&) = delete;
+  SimResFilter& operator=(const SimResFilter&) = delete;
+
+  // Prints the usage text of the filter options.
+  virtual void usage();
+  // Runs once before the first field is exported.
+  virtual void simresHeader(PlotSpecifications& ps) = 0;
+  // Runs once after the last field is exported.
+  virtual void simresFooter(PlotSpecifications& ps) = 0;
+  // Receives the arguments no standard option consumed (only when there is one).
+  virtual void processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications& ps) = 0;
+  // Writes one scalar field to the file named by fi's output file name.
+  virtual void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) = 0;
+  // Writes one vector field to the file named by fi's output file name.
+  virtual void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) = 0;
+
+  // Runs the filter from its command line; 0.
+  int driver(int argc, const char** argv);
+  // Parses the options into ps (running the revision check for "-f" when it is on); the
+  // arguments no option consumed go to rest. True when help was asked for.
+  bool parseOptions(int argc, const char** argv, PlotSpecifications& ps, VecSimple_String& rest);
+  // Checks the dataset's format revision; a dataset of another revision ends the run.
+  void checkSimResVersion(const String& dataset);
+  void readAndProcessFields(PlotSpecifications& ps);
+  void readAndProcessAllFields(PlotSpecifications& ps);
+  // Sets fi's output file name from the dataset, field, time or number and flip options.
+  void makeOutputFilename(FieldInformation& fi, PlotSpecifications& ps);
+  static String makeTimeFilename(double t);
+  static String makeFieldNoFilename(int n);
+  // Mirrors the grid for every flip option of ps (x, y, z in this order).
+  static void flipGrid(Grid* grid, const PlotSpecifications& ps);
+
+  // Turns the revision check of "-f" off (for reading command lines without a dataset).
+  void setRevisionCheck(bool on) { revisionCheck = on; }
+  const String& getVisualizerOptions() const { return visualizerOptions; }
+
+  static bool flipped_grid; // set once a grid has been mirrored
+
+protected:
+  String extension;         // appended to every output file name
+  String programName;       // first word of the usage text
+  String visualizerOptions; // "-o"
+  bool quietByDefault;
+
+private:
+  // The found field's grid mirrored on request, then the " -> " line and the export.
+  void exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
+                   const String& message);
+  bool revisionCheck = true;
+};
