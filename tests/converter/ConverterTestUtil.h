@@ -1,0 +1,92 @@
+// What the converter tests share: outside programs run with their output collected, the stand-in
+// tools first on PATH, and a small dataset with scalar, vector, lattice and piecewise-constant
+// fields on the unit square.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../simres/SimResTestUtil.h"
+#include "TestSupport.h"
+#include "simres/SimResFile.h"
+
+extern char** environ;
+
+namespace convtest {
+
+// Runs the program (a path or a name on PATH) with the arguments, standard output and error
+// into one text; the exit status (-1 when it did not run or end normally).
+inline int run(const std::vector<std::string>& words, std::string& output) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = words;
+  for (std::string& w : copy)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  char name[] = "/tmp/qvconvXXXXXX";
+  const int fd = mkstemp(name);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, fd, 2);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fd);
+  output = qvtest::readFile(name);
+  std::filesystem::remove(name);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string plotsmith() {
+  return std::string(QV_BINARY_DIR) + "/Plotsmith";
+}
+
+// The stand-in tools first on PATH while it lives.
+class ToolsOnPath {
+public:
+  ToolsOnPath() : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", (std::string(QV_TOOLS_DIR) + ":" + old).c_str(), 1);
+  }
+  ~ToolsOnPath() { setenv("PATH", old.c_str(), 1); }
+  ToolsOnPath(const ToolsOnPath&) = delete;
+  ToolsOnPath& operator=(const ToolsOnPath&) = delete;
+
+private:
+  std::string old;
+};
+
+// The dataset "RUN" in the working directory: v (scalar, two triangles) at 0.5 and 1.25, the
+// vector field w at 0.5, the lattice field l at 0.5 and the piecewise-constant field p.
+inline void writeDataset(const char* name = "RUN") {
+  Handle<GridFE> g = simrestest::squareGrid();
+  SimResFile s(String(name), false);
+  Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 1);
+  SimResFile::writeField(*v, s, "v", 0.5, "");
+  v->values()(4) = 7;
+  SimResFile::writeField(*v, s, "v", 1.25, "");
+  Handle<FieldsFE> w = simrestest::vector(*g, 2, "w");
+  SimResFile::writeFields(*w, s, "w", 0.5, "");
+  Handle<FieldLattice> l = simrestest::lattice("l");
+  SimResFile::writeField(*l, s, "l", 0.5, "");
+  Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
+  SimResFile::writeField(*p, s, "p", -99999, "");
+}
+
+// The regular files of the working directory whose names end with the extension.
+inline std::vector<std::string> filesEnding(const std::string& ext) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.is_regular_file() && e.path().string().ends_with(ext))
+      out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+} // namespace convtest

@@ -1,0 +1,125 @@
+// The converter program on datasets the tests write: its plot files, what plotmtv makes of
+// them, and its answers to bad command lines, missing datasets and hostile names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ConverterTestUtil.h"
+#include "TestSupport.h"
+#include "converter/MtvText.h"
+
+using convtest::filesEnding;
+using convtest::run;
+using qvtest::readFile;
+
+namespace {
+
+// What plotmtv's check and drawing say about a file: the exit status.
+int plotmtvCheck(const std::string& file, std::string& out) {
+  return run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "-png", file + ".png", file}, out);
+}
+
+} // namespace
+
+TEST(PlotsmithProgram, TrianglesBecomeContourPolygonsThatPlotmtvDraws) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out;
+  ASSERT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5 1.25", "-s", "-a"}, out),
+            0)
+      << out;
+  EXPECT_NE(out.find("scalar \"v\" at t=0.5 in dataset \"RUN\" found -> "
+                     "RUN.v_t00000000.500000.mtv\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(filesEnding(".mtv"),
+            (std::vector<std::string>{"RUN.v_t00000000.500000.mtv", "RUN.v_t00000001.250000.mtv"}));
+  const std::string header = std::string("$ DATA=CONTCURVE\n") +
+                             "%  toplabel=\"v at time=  0.500\" comment=\"Dataset=RUN\"\n" +
+                             mtv::contstyleColors + mtv::nsteps + mtv::contours + mtv::eyepos +
+                             mtv::xlabel + mtv::leftworld;
+  EXPECT_EQ(readFile("RUN.v_t00000000.500000.mtv"),
+            header + "0 0 0\n1 0 1\n1 1 3\n\n0 0 0\n1 1 3\n0 1 2\n\n\n#$ END\n");
+  EXPECT_NE(readFile("RUN.v_t00000001.250000.mtv").find("toplabel=\"v at time=  1.250\""),
+            std::string::npos);
+  for (const std::string& f : filesEnding(".mtv")) {
+    EXPECT_EQ(plotmtvCheck(f, out), 0) << f << ": " << out;
+    EXPECT_GT(std::filesystem::file_size(f + ".png"), 0u);
+  }
+}
+
+TEST(PlotsmithProgram, EveryFieldKindAndFormPassesTheFormatCheck) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out;
+  for (const char* form : {"-a", "-b"}) {
+    ASSERT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-E", "-q", form, "-G", "0"}, out), 0)
+        << out;
+    const std::vector<std::string> files = filesEnding(".mtv");
+    // v twice, w (two components, one file), l and p.
+    ASSERT_EQ(files.size(), 5u) << out;
+    for (const std::string& f : files) {
+      EXPECT_EQ(plotmtvCheck(f, out), 0) << form << " " << f << ": " << out;
+      EXPECT_NE(readFile(f).find("toplabel=\"grid (for unknown)"), std::string::npos) << f;
+      std::filesystem::remove(f);
+    }
+  }
+}
+
+TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {{"-f", "RUN", "-n"}, "wrong options after argv[3]=-n"},
+      {{"-f", "RUN", "-s"}, "-n and -t, -n and -A, -r or -E are missing."},
+      {{"-f", "RUN", "-A", "-r", "1"}, "fieldname must be specified when the -A parameter"},
+      {{"-f", "NONE", "-n", "v"}, "The format in the simres dataset NONE is not compatible"},
+      {{"-f", "x;touch P", "-n", "v"}, "Internal error: reference to other versions"},
+  };
+  for (const Case& c : cases) {
+    qvtest::ScratchDir dir;
+    convtest::ToolsOnPath tools;
+    convtest::writeDataset();
+    qvtest::writeFile(".listdef1", "kept");
+    std::vector<std::string> words = {convtest::plotsmith()};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::string out;
+    EXPECT_NE(run(words, out), 0) << c.text;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_TRUE(filesEnding(".mtv").empty()) << c.text;
+    EXPECT_FALSE(std::filesystem::exists("P"));
+    EXPECT_EQ(readFile(".listdef1"), "kept");
+  }
+}
+
+TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {
+  qvtest::ScratchDir dir;
+  std::string out;
+  EXPECT_EQ(run({convtest::plotsmith()}, out), 0);
+  EXPECT_EQ(out.rfind("plotsmith\nusage:\n", 0), 0u) << out;
+  EXPECT_NE(out.find("-flip_x x0 -flip_y y0 -flip_z z0]\n"), std::string::npos);
+  EXPECT_NE(out.find("\n\nNOTE:  The -G option adds grid plot to mtvfile and makes a\n"),
+            std::string::npos);
+}
+
+TEST(PlotsmithProgram, ShellWordsInNamesStayWords) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset("a;touch X");
+  qvtest::writeFile(".listdef1", "kept");
+  std::string out;
+  ASSERT_EQ(run({convtest::plotsmith(), "-f", "a;touch X", "-n", "v", "-t", "0.5", "-q", "-G", "0"},
+                out),
+            0)
+      << out;
+  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"a;touch X.v_t00000000.500000.mtv"});
+  EXPECT_FALSE(std::filesystem::exists("X"));
+  EXPECT_EQ(readFile(".listdef1"), "kept");
+  EXPECT_NE(readFile("a;touch X.v_t00000000.500000.mtv").find("grid (for v) at time=0.5"),
+            std::string::npos);
+}

@@ -1,0 +1,165 @@
+// The MTV plot writers against small golden texts, their binary blocks read back bit for bit,
+// the option line of a plot, and the point limit of grid pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ConverterTestUtil.h"
+#include "TestSupport.h"
+#include "converter/MtvText.h"
+#include "bt/bt1/Is_String.h"
+#include "converter/Plotsmith.h"
+#include "fdm/FieldLattice.h"
+#include "fdm/GridLattice.h"
+
+using qvtest::readFile;
+
+namespace {
+
+Handle<FieldLattice> latticeField(const char* text, double (*value)(int)) {
+  Handle<GridLattice> g(new GridLattice());
+  g->scan(Is(new Is_String(text)));
+  Handle<FieldLattice> f(new FieldLattice(*g, "l"));
+  for (int i = 1; i <= f->getNoValues(); ++i)
+    f->valuePoint(i) = value(i);
+  return f;
+}
+
+// The reals of a binary block that starts right after the text head.
+std::vector<double> realsAfter(const std::string& file, const std::string& head, int n) {
+  const std::size_t at = file.find(head);
+  std::vector<double> x(static_cast<std::size_t>(n));
+  if (at == std::string::npos || file.size() < at + head.size() + 8 * std::size_t(n))
+    return {};
+  std::memcpy(x.data(), file.data() + at + head.size(), 8 * std::size_t(n));
+  return x;
+}
+
+const std::string scalarTail = std::string(mtv::comment) + mtv::eyepos + mtv::xlabel;
+
+} // namespace
+
+TEST(PlotsmithWriters, OneDimensionalLatticeIsACurve) {
+  qvtest::ScratchDir dir;
+  Handle<FieldLattice> f = latticeField("d=1 [0,1] [1:3]", [](int i) { return double((i - 1) * (i - 1)); });
+  Plotsmith::plotScalar(*f, "l.mtv", ASCII, "% ");
+  EXPECT_EQ(readFile("l.mtv"), "$ DATA=CURVE2D\n% \n" + scalarTail + "0 0\n0.5 1\n1 4\n\n#$ END\n");
+}
+
+TEST(PlotsmithWriters, TwoDimensionalLatticeBreaksLinesAfterEveryEighthValue) {
+  qvtest::ScratchDir dir;
+  Handle<FieldLattice> f = latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return i - 1.0; });
+  Plotsmith::plotScalar(*f, "l.mtv", ASCII, "% toplabel=\"l\"");
+  EXPECT_EQ(readFile("l.mtv"),
+            std::string("$ DATA=CONTOUR\n% toplabel=\"l\"\n") + mtv::contstyleColours + mtv::nsteps +
+                mtv::contours + "% leftworld=False\n% nx=8  xmin=0 xmax=3\n% ny=2  ymin=0 ymax=1\n" +
+                scalarTail + "0  1  2  3  4  5  6  7  \n8  9  10  11  12  13  14  15  \n\n#$ END\n");
+  // Six values stay on one line.
+  Handle<FieldLattice> small = latticeField("d=2 [0,1]x[0,1] [1:2]x[1:3]", [](int i) { return 0.5 * i; });
+  Plotsmith::plotScalar(*small, "s.mtv", ASCII, "% comment=\"c\" xlabel=\"x\" eyepos contstyle");
+  const std::string text = readFile("s.mtv");
+  EXPECT_NE(text.find("\n0.5  1  1.5  2  2.5  3  \n#$ END\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("contstyle=2"), std::string::npos);
+}
+
+TEST(PlotsmithWriters, BinaryBlocksReadBackBitForBit) {
+  qvtest::ScratchDir dir;
+  Handle<FieldLattice> f = latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return 1.0 / (i + 2); });
+  Plotsmith::plotScalar(*f, "l.mtv", BINARY, "% ");
+  std::vector<double> want;
+  for (int i = 1; i <= 16; ++i)
+    want.push_back(1.0 / (i + 2));
+  const std::string lattice = readFile("l.mtv");
+  EXPECT_EQ(realsAfter(lattice, "% binary=T \n", 16), want);
+  EXPECT_EQ(lattice.substr(lattice.size() - 8), "\n#$ END\n");
+
+  Handle<GridFE> g = simrestest::squareGrid();
+  Handle<FieldFE> u = simrestest::scalar(*g, "u", 0.1, 0.7);
+  Plotsmith::plotScalar(*u, "u.mtv", BINARY, "% ");
+  const std::string tri = readFile("u.mtv");
+  // Triangle (1,2,4): x of its nodes, then y, then the values.
+  EXPECT_EQ(realsAfter(tri, "% binary=True npts=3\n", 9),
+            (std::vector<double>{0, 1, 1, 0, 0, 1, 0.1, 0.1 + 0.7, 0.1 + 3 * 0.7}));
+  std::string out;
+  EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "u.mtv", "l.mtv"}, out), 0)
+      << out;
+}
+
+TEST(PlotsmithWriters, TrianglesVectorsAndPiecewiseConstantFields) {
+  qvtest::ScratchDir dir;
+  Handle<GridFE> g = simrestest::squareGrid();
+  Handle<FieldsFE> w = simrestest::vector(*g, 2, "w");
+  Plotsmith::plotVector(*w, "w.mtv", ASCII, "% ");
+  EXPECT_EQ(readFile("w.mtv"), std::string("$ DATA = VECTOR\n% \n") + mtv::meshplot + mtv::vscale +
+                                   "\n% equalscale=True fitpage=False\n" + mtv::xlabel +
+                                   mtv::leftworld +
+                                   "0 0 0 0.75 1 0 \n1 0 0 1.25 1.5 0 \n0 1 0 1.75 2 0 \n"
+                                   "1 1 0 2.25 2.5 0 \n");
+  Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
+  Plotsmith::plotScalar(*p, "p.mtv", ASCII, "% ");
+  EXPECT_EQ(readFile("p.mtv"), std::string("$ DATA=CONTCURVE\n% \n") + mtv::contstyleColors +
+                                   mtv::nsteps + mtv::contours + scalarTail +
+                                   "% leftworld=False\n0 0 3\n1 0 3\n1 1 3\n\n0 0 4\n1 1 4\n0 1 4\n\n"
+                                   "\n#$ END\n");
+  std::string out;
+  EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "w.mtv", "p.mtv"}, out), 0)
+      << out;
+}
+
+TEST(PlotsmithWriters, OptionLineLabelsByTimeNumberAndDataset) {
+  Plotsmith p;
+  PlotSpecifications ps;
+  FieldInformation fi;
+  fi.fieldname = "v";
+  fi.fieldno = 3;
+  struct Case {
+    double time;
+    bool scalar, byNumber;
+    const char* dataset;
+    const char* line;
+  } cases[] = {
+      {0.5, true, false, "DIDIVUTION", "%  toplabel=\"v at time=  0.500\""},
+      {0.5, false, false, "DIDIVUTION", "%  toplabel=\"v at time=0.5\""},
+      {-99999, true, false, "DIDIVUTION", "%  toplabel=\"v\""},
+      {0.5, true, true, "DIDIVUTION", "%  toplabel=\"v, field no. 3\""},
+      {-99999, true, true, "RUN", "%  toplabel=\"v, field no. 3\" comment=\"Dataset=RUN\""},
+  };
+  for (const Case& c : cases) {
+    fi.time = c.time;
+    ps.dataset = c.dataset;
+    ps.fieldnos.reset();
+    if (c.byNumber)
+      ps.fieldnos.add(3);
+    EXPECT_STREQ(p.optionLine(fi, ps, c.scalar).c_str(), c.line);
+  }
+}
+
+TEST(PlotsmithWriters, GridPictureUpToThreeThousandPoints) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  for (int points : {3000, 3001}) {
+    Handle<FieldLattice> f = latticeField(("d=1 [0,1] [1:" + std::to_string(points) + "]").c_str(),
+                                          [](int i) { return double(i); });
+    PlotSpecifications ps;
+    ps.gridPlotPrm = "0";
+    ps.fieldname = "u";
+    FieldInformation fi;
+    fi.time = 2;
+    fi.outputFilename = "u.mtv";
+    qvtest::writeFile("u.mtv", "$ DATA=CURVE2D\n0 0\n1 1\n");
+    qvtest::writeFile("u.mtv.grid", "old");
+    qvtest::CaptureStdout cap;
+    Plotsmith::plotGrid(f->grid(), ps, fi);
+    const std::string text = readFile("u.mtv");
+    if (points == 3000) {
+      EXPECT_NE(text.find("% toplabel=\"grid (for u) at time=2\""), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists("u.mtv.grid"));
+      EXPECT_EQ(cap.text(), "");
+    } else {
+      EXPECT_EQ(text, "$ DATA=CURVE2D\n0 0\n1 1\n");
+      EXPECT_EQ(cap.text(), "\n\n\nplotsmith does not plot the grid if it has more than 3000 points.\n");
+    }
+  }
+}

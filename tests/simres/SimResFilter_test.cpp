@@ -1,0 +1,222 @@
+// The result filter driver: options, field selection, output names, the revision check and the
+// flip options of the later revision, through a filter that records what it is handed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "SimResTestUtil.h"
+#include "TestSupport.h"
+#include "fem/GridFE.h"
+#include "simres/SimResFile.h"
+#include "simres/SimResFilter.h"
+
+using qvtest::CommandLine;
+using qvtest::ScratchDir;
+
+namespace {
+
+class RecordingFilter : public SimResFilter {
+public:
+  RecordingFilter() : SimResFilter(".gnu", "recorder", false) {}
+  void simresHeader(PlotSpecifications&) override { log.push_back("header"); }
+  void simresFooter(PlotSpecifications&) override { log.push_back("footer"); }
+  void processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications&) override {
+    for (int i = 1; i <= args.size(); ++i)
+      rest.push_back(args(i).c_str());
+  }
+  void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications&) override {
+    log.push_back("scalar " + std::string(f.getInfo()) + " " + fi.outputFilename.c_str());
+    if (Grid* g = f.getGridBase(); g && g->cast2GridFE())
+      firstX.push_back(g->cast2GridFE()->getCoor(2, 1));
+  }
+  void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications&) override {
+    log.push_back("vector " + std::to_string(f.getNoFields()) + " " + fi.outputFilename.c_str());
+  }
+  int run(std::vector<std::string> words) {
+    words.insert(words.begin(), "filter");
+    CommandLine cl(words);
+    return driver(cl.argc(), const_cast<const char**>(cl.argv()));
+  }
+  std::vector<std::string> log, rest;
+  std::vector<double> firstX;
+};
+
+// The dataset DIDIVUTION: v stationary and at 0.1, 0.2; record 4 is a three-component vector
+// field q at 0.1 (records 4 to 6); u at 0.3 is record 7.
+void writeDidivution(const char* name = "DIDIVUTION") {
+  Handle<GridFE> g = simrestest::squareGrid();
+  SimResFile s(String(name), false);
+  Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 1);
+  for (double t : {-99999.0, 0.1, 0.2})
+    SimResFile::writeField(*v, s, "v", t, "");
+  Handle<FieldsFE> q = simrestest::vector(*g, 3, "q");
+  SimResFile::writeFields(*q, s, "q", 0.1, "");
+  SimResFile::writeField(*v, s, "u", 0.3, "");
+}
+
+std::vector<std::string> texts(const ReportCapture& cap) {
+  std::vector<std::string> out;
+  for (const auto& r : cap.reports())
+    out.push_back(r.text);
+  return out;
+}
+
+// A verscout on PATH that answers with the line and records its arguments in "verscout.args".
+class FakeVerscout {
+public:
+  explicit FakeVerscout(const char* answer) : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    std::filesystem::create_directory("fakebin");
+    const std::string script = "fakebin/verscout";
+    qvtest::writeFile(script, std::string("#!/bin/sh\necho \"$@\" >> verscout.args\necho ") +
+                                  answer + "\n");
+    ::chmod(script.c_str(), 0755);
+    setenv("PATH", (std::filesystem::absolute("fakebin").string() + ":" + old).c_str(), 1);
+  }
+  ~FakeVerscout() { setenv("PATH", old.c_str(), 1); }
+  FakeVerscout(const FakeVerscout&) = delete;
+  FakeVerscout& operator=(const FakeVerscout&) = delete;
+
+private:
+  std::string old;
+};
+
+} // namespace
+
+TEST(SimResFilter, TimesByNameWithWarningsAboutMissingOptions) {
+  ScratchDir dir;
+  writeDidivution();
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  EXPECT_EQ(f.run({"-n", "v", "-t", "0.1 0.2"}), 0);
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       "header", "scalar FieldFE DIDIVUTION.v_t00000000.100000.gnu",
+                       "scalar FieldFE DIDIVUTION.v_t00000000.200000.gnu", "footer"}));
+  EXPECT_EQ(texts(cap), (std::vector<std::string>{
+                            "no dataset name (-f) was given, \"DIDIVUTION\" is used",
+                            "-s (scalar field) is assumed", "-a (ASCII output) is assumed"}));
+  EXPECT_EQ(out.text(), "scalar \"v\" at t=0.1 in dataset \"DIDIVUTION\" found -> "
+                        "DIDIVUTION.v_t00000000.100000.gnu\nscalar \"v\" at t=0.2 in dataset "
+                        "\"DIDIVUTION\" found -> DIDIVUTION.v_t00000000.200000.gnu\n");
+}
+
+TEST(SimResFilter, SelectionsAndTheirOutputNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> exports;
+    std::vector<std::string> rest;
+  } cases[] = {
+      {{"-n", "v", "-q"}, {"scalar FieldFE DIDIVUTION.v.gnu"}, {}},
+      {{"-r", "3 5;", "-q"},
+       {"scalar FieldFE DIDIVUTION.v_f00003.gnu", "scalar FieldFE DIDIVUTION.q_f00005.gnu"},
+       {}},
+      {{"-E", "-q"},
+       {"scalar FieldFE DIDIVUTION.v_f00001.gnu", "scalar FieldFE DIDIVUTION.v_f00002.gnu",
+        "scalar FieldFE DIDIVUTION.v_f00003.gnu", "vector 3 DIDIVUTION.q_f00004.gnu",
+        "scalar FieldFE DIDIVUTION.u_f00007.gnu"},
+       {}},
+      {{"-n", "v", "-A", "-q"},
+       {"scalar FieldFE DIDIVUTION.v_f00001.gnu", "scalar FieldFE DIDIVUTION.v_f00002.gnu",
+        "scalar FieldFE DIDIVUTION.v_f00003.gnu"},
+       {}},
+      {{"-n", "q", "-v", "-t", "0.1", "-out", "my result", "-q"},
+       {"vector 3 my_result_t00000000.100000.gnu"},
+       {}},
+      {{"-z", "-n", "v", "-s", "x", "-q"}, {"scalar FieldFE DIDIVUTION.v.gnu"}, {"-z", "x"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    writeDidivution();
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    f.run(c.args);
+    std::vector<std::string> want = c.exports;
+    want.insert(want.begin(), "header");
+    want.push_back("footer");
+    EXPECT_EQ(f.log, want) << c.args[0];
+    EXPECT_EQ(f.rest, c.rest) << c.args[0];
+    // Quiet runs warn only about the missing "-f" and print no " -> " lines.
+    EXPECT_EQ(texts(cap), std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
+    EXPECT_EQ(out.text(), "");
+  }
+}
+
+TEST(SimResFilter, StoredNamesNeverLeadIntoAnotherFolder) {
+  RecordingFilter f;
+  PlotSpecifications ps;
+  ps.dataset = "runs/DS";
+  FieldInformation fi;
+  fi.fieldname = "../up\\a b";
+  fi.time = 0.5;
+  f.makeOutputFilename(fi, ps);
+  EXPECT_STREQ(fi.outputFilename.c_str(), "runs/DS..._up_a_b_t00000000.500000.gnu");
+}
+
+TEST(SimResFilter, CommandLineErrorsEndTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {{"-n"}, "wrong options after argv[1]=-n"},
+      {{"-s"}, "-n and -t, -n and -A, -r or -E are missing. -E plots\neverything (look at "
+               ".datasetname.simres to see the\ncontents of the simres file). From this "
+               "information it\nis easier to specify fieldnames, time levels,\nfield numbers and "
+               "other options to this program."},
+      {{"-E", "-A"}, "fieldname must be specified when the -A parameter is given"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    RecordingFilter f;
+    ReportCapture cap;
+    EXPECT_THROW(f.run(c.args), QvException);
+    ASSERT_FALSE(cap.empty());
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, c.text);
+    EXPECT_TRUE(f.log.empty());
+  }
+}
+
+TEST(SimResFilter, OlderRevisionEndsTheRunWithAdvice) {
+  ScratchDir dir;
+  FakeVerscout tool("3.4");
+  RecordingFilter f;
+  ReportCapture cap;
+  EXPECT_THROW(f.run({"-f", "old;rm -f x", "-n", "v"}), QvException);
+  EXPECT_EQ(cap.last().location, "recorder");
+  EXPECT_NE(cap.last().text.find("   recodex -f old;rm -f x -a\n\n"), std::string::npos);
+  EXPECT_EQ(qvtest::readFile("verscout.args"), "old;rm -f x\n");
+  EXPECT_TRUE(f.log.empty());
+}
+
+TEST(SimResFilter, HelpComesAfterTheRevisionCheck) {
+  ScratchDir dir;
+  writeDidivution("D");
+  FakeVerscout tool("format 3.5");
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  EXPECT_EQ(f.run({"-f", "D", "-h", "-n", "v"}), 0);
+  EXPECT_EQ(qvtest::readFile("verscout.args"), "D\n");
+  EXPECT_EQ(out.text().rfind("recorder\nusage:\n    filter -f <simres-file>", 0), 0u) << out.text();
+  EXPECT_TRUE(f.log.empty());
+}
+
+TEST(SimResFilter, FlipsOfTheLaterRevisionMirrorTheGridAndNameTheOutput) {
+  ScratchDir dir;
+  writeDidivution();
+  qvtest::LaterRevisionForScope later(true);
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  f.run({"-n", "v", "-t", "0.1", "-q", "-flip_x", "0", "-flip_y", "0.5"});
+  EXPECT_EQ(f.log[1], "scalar FieldFE DIDIVUTION.v_t00000000.100000_flip_x=0_flip_y=0.5.gnu");
+  EXPECT_EQ(f.rest, (std::vector<std::string>{"-flip_x", "0", "-flip_y", "0.5"}));
+  ASSERT_EQ(f.firstX.size(), 1u);
+  EXPECT_EQ(f.firstX[0], -1.0); // node 2 at x = 1 mirrored about x = 0
+  EXPECT_EQ(out.text(), "The grid is flipped (mirrored) about x=0\n"
+                        "The grid is flipped (mirrored) about y=0.5\n");
+  EXPECT_TRUE(SimResFilter::flipped_grid);
+}
