@@ -2,8 +2,8 @@
 // revision check off, both library revisions). What was read is used: the output names of a
 // found field are made, and the options are written back as a command line, read again and
 // compared.
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -27,8 +27,13 @@ public:
 
 // The options of ps as words of a command line.
 std::vector<std::string> words(const PlotSpecifications& ps, const FuzzFilter& f) {
-  std::vector<std::string> w = {"filter", "-n", ps.fieldname.c_str(), "-f", ps.dataset.c_str(),
-                                ps.scalar ? "-s" : "-v", ps.format == BINARY ? "-b" : "-a"};
+  std::vector<std::string> w = {"filter",
+                                "-n",
+                                ps.fieldname.c_str(),
+                                "-f",
+                                ps.dataset.c_str(),
+                                ps.scalar ? "-s" : "-v",
+                                ps.format == BINARY ? "-b" : "-a"};
   auto list = [](const auto& set) {
     std::ostringstream s;
     s.precision(17);
@@ -68,35 +73,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.push_back(line);
   const bool later = laterRevision();
   setLaterRevision(data[0] & 1);
-  qvfuzz::run([&] {
-    FuzzFilter f;
-    PlotSpecifications ps;
-    parse(f, w, ps);
-    FieldInformation fi;
-    fi.fieldname = "v/../w";
-    fi.time = ps.times.getNoMembers() > 0 ? ps.times(1) : 0.5;
-    fi.fieldno = ps.fieldnos.getNoMembers() > 0 ? ps.fieldnos(1) : 1;
-    f.makeOutputFilename(fi, ps);
-    if (fi.outputFilename.empty())
-      std::abort();
-    // Written back as a command line, the options read the same.
-    // (Values that read as options, or numbers without a finite text form, do not.)
-    for (const String* v : {&ps.fieldname, &ps.dataset, &ps.outputname, &ps.gridPlotPrm,
-                            &f.getVisualizerOptions()})
-      if (v->firstchar() == '-')
-        return;
-    for (int i = 1; i <= ps.times.getNoMembers(); ++i)
-      if (!std::isfinite(ps.times(i)))
-        return;
-    PlotSpecifications again;
-    FuzzFilter g;
-    parse(g, words(ps, f), again);
-    if (!(again.fieldname == ps.fieldname) || !(again.dataset == ps.dataset) ||
-        again.times.getNoMembers() != ps.times.getNoMembers() ||
-        again.fieldnos.getNoMembers() != ps.fieldnos.getNoMembers() ||
-        again.scalar != ps.scalar || again.format != ps.format)
-      std::abort();
-  });
+  qvfuzz::run(
+      [&] {
+        FuzzFilter f;
+        PlotSpecifications ps;
+        parse(f, w, ps);
+        FieldInformation fi;
+        fi.fieldname = "v/../w";
+        fi.time = ps.times.getNoMembers() > 0 ? ps.times(1) : 0.5;
+        fi.fieldno = ps.fieldnos.getNoMembers() > 0 ? ps.fieldnos(1) : 1;
+        f.makeOutputFilename(fi, ps);
+        if (fi.outputFilename.empty())
+          std::abort();
+        // Written back as a command line, the options read the same.
+        // (Values that read as options, or numbers without a finite text form, do not.)
+        for (const String* v :
+             std::initializer_list<const String*>{&ps.fieldname, &ps.dataset, &ps.outputname,
+                                                  &ps.gridPlotPrm, &f.getVisualizerOptions()})
+          if (v->firstchar() == '-')
+            return;
+        for (int i = 1; i <= ps.times.getNoMembers(); ++i)
+          if (!std::isfinite(ps.times(i)))
+            return;
+        PlotSpecifications again;
+        FuzzFilter g;
+        parse(g, words(ps, f), again);
+        if (!(again.fieldname == ps.fieldname) || !(again.dataset == ps.dataset) ||
+            again.times.getNoMembers() != ps.times.getNoMembers() ||
+            again.fieldnos.getNoMembers() != ps.fieldnos.getNoMembers() ||
+            again.scalar != ps.scalar || again.format != ps.format)
+          std::abort();
+      },
+      true); // reports recorded: a fatal report throws in both revisions
   setLaterRevision(later);
   return 0;
 }

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         // n and n*dim floats in the machine's binary form, right after ":@".
         r.pos -= line.size() + 1 - (colon + 2);
         std::int32_t n = 0;
-        if (!r.raw(n) || n < 0 || static_cast<std::size_t>(n) * dim * sizeof(float) > r.bytes.size())
+        if (!r.raw(n) || n < 0 ||
+            static_cast<std::size_t>(n) * dim * sizeof(float) > r.bytes.size())
           break;
         for (long k = 0; k < static_cast<long>(n) * dim; ++k) {
           float x = 0;
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
       }
       if (!isLine)
         continue;
-      for (std::size_t k = 0; k + static_cast<std::size_t>(dim) <= xy.size(); k += static_cast<std::size_t>(dim))
+      for (std::size_t k = 0; k + static_cast<std::size_t>(dim) <= xy.size();
+           k += static_cast<std::size_t>(dim))
         curves << xy[k] << " " << (dim > 1 ? xy[k + 1] : 0.0) << "\n";
       curves << "\n";
       ++polylines;

@@ -98,9 +98,7 @@ public:
   }
 
 private:
-  void fault(const std::string& what) {
-    f.faults.push_back(std::to_string(lineNo) + ": " + what);
-  }
+  void fault(const std::string& what) { f.faults.push_back(std::to_string(lineNo) + ": " + what); }
 
   DataSet* current() { return f.sets.empty() || closed ? nullptr : &f.sets.back(); }
 

@@ -119,7 +119,8 @@ void mtv::latticeLines(Os& os, const GridLattice& g) {
   static const char letter[] = "xyz";
   for (int d = 1; d <= g.getNoSpaceDim() && d <= 3; ++d) {
     const char c = letter[d - 1];
-    os << "%" << aform(" n%c=%d  %cmin=%g %cmax=%g\n", c, g.getDivisions(d) + 1, c, g.xMin(d), c,
-                       g.xMax(d));
+    os << "%"
+       << aform(" n%c=%d  %cmin=%g %cmax=%g\n", c, g.getDivisions(d) + 1, c, g.xMin(d), c,
+                g.xMax(d));
   }
 }

@@ -228,7 +228,6 @@ void Plotsmith::plotScalar3DCrossSections(const FieldFE& f, int dir, int step,
     s_o->flush();
     const String options = aform("%ctoplabel=\"%s, 2D section, x%d=%g\" cmin=%g cmax=%g", '%',
                                  f.getFieldname().c_str(), dir, x, lo, hi);
-    plotScalar(*section, aform("%s-%d-%d.mtv", basename.c_str(), dir, i), ASCII,
-               options.c_str());
+    plotScalar(*section, aform("%s-%d-%d.mtv", basename.c_str(), dir, i), ASCII, options.c_str());
   }
 }

@@ -49,7 +49,7 @@ public:
 std::vector<String> words(const String& text) {
   std::vector<String> out;
   std::string word;
-  for (const char* p = text.c_str(); ; ++p) {
+  for (const char* p = text.c_str();; ++p) {
     if (*p == '\0' || *p == ' ' || *p == '\t' || *p == '\n') {
       if (!word.empty())
         out.emplace_back(word.c_str());
@@ -71,7 +71,8 @@ void Plotsmith::plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInforma
     return;
   const bool wholeGrid = prm.contains('0');
   if (grid.getNoPoints() > maxGridPicturePoints && wholeGrid) {
-    s_o << "\n\n\nplotsmith does not plot the grid if it has more than " << "3000 points.\n";
+    s_o << "\n\n\nplotsmith does not plot the grid if it has more than "
+        << "3000 points.\n";
     s_o->flush();
     return;
   }
@@ -105,10 +106,10 @@ void Plotsmith::plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInforma
   const String drawing = here + (wholeGrid ? ".grid.gb" : ".boundary.gb");
   const String picture = here + ".grid.plot";
   OpSysUtil::runTool({String("glyph2mtv"), drawing}, picture, false, false, dir);
-  OpSysUtil::runTool({String("splicefig"), picture,
-                         aform("%c toplabel=\"grid (for %s) at time=%g\"", '%',
-                               ps.fieldname.c_str(), fi.time)},
-                        String(""), false, false, dir);
+  OpSysUtil::runTool(
+      {String("splicefig"), picture,
+       aform("%c toplabel=\"grid (for %s) at time=%g\"", '%', ps.fieldname.c_str(), fi.time)},
+      String(""), false, false, dir);
   if (OpSysUtil::fileExists(picture))
     OpSysUtil::appendFile(picture, fi.outputFilename);
   const String separate = fi.outputFilename + ".grid";

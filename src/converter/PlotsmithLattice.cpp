@@ -50,7 +50,9 @@ void Plotsmith::plotScalar(const FieldLattice& f, const String& file, Format_typ
     for (int k = lo3; k <= hi3; ++k)
       for (int j = lo2; j <= hi2; ++j)
         for (int i = lo1; i <= hi1; ++i)
-          put(i, nsd == 1 ? f.valueIndex(i) : nsd == 2 ? f.valueIndex(i, j) : f.valueIndex(i, j, k));
+          put(i, nsd == 1   ? f.valueIndex(i)
+                 : nsd == 2 ? f.valueIndex(i, j)
+                            : f.valueIndex(i, j, k));
   };
   if (form == BINARY) {
     os << "% binary=T ";

@@ -71,8 +71,8 @@ void Plotsmith::plotVector(const FieldsFE& f, const String& file, Format_type fo
   const int nsd = bfg.getNoSpaceDim();
   const int n = bfg.getNoNodes();
   if (nsd != nc)
-    errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?",
-            nsd, nc);
+    errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?", nsd,
+            nc);
   // Point values at the nodes, or the field evaluated at the basis nodes.
   std::vector<std::vector<double>> values(static_cast<std::size_t>(nc));
   const bool nodal = f.valueNodeRepresentation();
@@ -86,7 +86,9 @@ void Plotsmith::plotVector(const FieldsFE& f, const String& file, Format_type fo
   }
   writeArrows(
       os, form, n, std::min(nsd, 3), nc, [&](int i, int d) { return bfg.getCoor(i, d); },
-      [&](int i, int k) { return values[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)]; });
+      [&](int i, int k) {
+        return values[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)];
+      });
 }
 
 void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format_type form,
@@ -102,8 +104,8 @@ void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format
   const int nsd = g.getNoSpaceDim();
   const int m = g.getNoElms();
   if (nsd != nc)
-    errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?",
-            nsd, nc);
+    errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?", nsd,
+            nc);
   std::vector<Ptv0ddouble> points(static_cast<std::size_t>(m));
   for (int e = 1; e <= m; ++e)
     f.component(1).point(points[static_cast<std::size_t>(e - 1)], e);

@@ -1,8 +1,8 @@
 #include "fdm/GridLattice.h"
 
 #include <climits>
-#include <utility>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"

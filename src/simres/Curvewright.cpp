@@ -175,7 +175,9 @@ void Curvewright::makeCurvePlot(const FieldLattice& f, CurvePlotFile& file, cons
   // Points beyond the lattice (the extension) are values the field stores beyond it.
   const int hi = g.getMaxI(1) + (extension && extension->n > 0 ? (*extension)(1) : 0);
   const int stored = g.getBase(1) - f.fictBoundary() + f.getNoValues() - 1;
-  const double shift = cellCentred && g.getDivisions(1) > 0 ? (g.getPt(1, g.getBase(1) + 1) - g.getPt(1, g.getBase(1))) * 0.5 : 0.0;
+  const double shift = cellCentred && g.getDivisions(1) > 0
+                           ? (g.getPt(1, g.getBase(1) + 1) - g.getPt(1, g.getBase(1))) * 0.5
+                           : 0.0;
   const double dx = g.getDivisions(1) > 0 ? g.Delta(1) : 0.0;
   for (int i = g.getBase(1); i <= std::min(hi, stored); ++i) {
     const double x = i <= g.getMaxI(1) ? g.getPt(1, i) : g.xMax(1) + dx * (i - g.getMaxI(1));

@@ -11,24 +11,24 @@ public:
   PlotSpecifications(const PlotSpecifications&) = delete;
   PlotSpecifications& operator=(const PlotSpecifications&) = delete;
 
-  bool scalar = true;                     // "-s" true, "-v" false
-  String fieldname = "unknown";           // "-n"
-  String dataset = "DIDIVUTION";          // "-f"
-  SetOfNo_double times;                   // "-t"
-  SetOfNo_int fieldnos;                   // "-r"
-  String outputname;                      // "-out"
-  bool descriptiveNames = true;           // "-N"
-  bool quiet = false;                     // "-q"
-  bool allTimes = false;                  // "-A"
-  bool everything = false;                // "-E"
-  Format_type format = ASCII;             // "-a" ASCII, "-b" BINARY
-  bool scalarOrVectorGiven = false;       // "-s" or "-v"
-  bool fieldnameGiven = false;            // "-n"
-  bool datasetGiven = false;              // "-f"
-  bool formatGiven = false;               // "-a" or "-b"
+  bool scalar = true;                               // "-s" true, "-v" false
+  String fieldname = "unknown";                     // "-n"
+  String dataset = "DIDIVUTION";                    // "-f"
+  SetOfNo_double times;                             // "-t"
+  SetOfNo_int fieldnos;                             // "-r"
+  String outputname;                                // "-out"
+  bool descriptiveNames = true;                     // "-N"
+  bool quiet = false;                               // "-q"
+  bool allTimes = false;                            // "-A"
+  bool everything = false;                          // "-E"
+  Format_type format = ASCII;                       // "-a" ASCII, "-b" BINARY
+  bool scalarOrVectorGiven = false;                 // "-s" or "-v"
+  bool fieldnameGiven = false;                      // "-n"
+  bool datasetGiven = false;                        // "-f"
+  bool formatGiven = false;                         // "-a" or "-b"
   bool flipX = false, flipY = false, flipZ = false; // "-flip_x", "-flip_y", "-flip_z"
   double x0 = 0, y0 = 0, z0 = 0;                    // their positions
-  String gridPlotPrm;                     // "-G"
+  String gridPlotPrm;                               // "-G"
 };
 
 class FieldInformation {

@@ -11,8 +11,8 @@
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
-#include "bt/initQuvera.h"
 #include "bt/bt1/Is_String.h"
+#include "bt/initQuvera.h"
 #include "gen/Field.h"
 #include "gen/Fields.h"
 #include "gen/Grid.h"
@@ -125,8 +125,8 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
         const char* option;
         bool& on;
         double& at;
-      } flips[] = {{"-flip_x", ps.flipX, ps.x0}, {"-flip_y", ps.flipY, ps.y0},
-                   {"-flip_z", ps.flipZ, ps.z0}};
+      } flips[] = {
+          {"-flip_x", ps.flipX, ps.x0}, {"-flip_y", ps.flipY, ps.y0}, {"-flip_z", ps.flipZ, ps.z0}};
       for (Flip& f : flips)
         if (is(f.option)) {
           f.at = std::atof(argv[valueIndex(i, argc, argv)]);
@@ -262,8 +262,8 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
         message = fi.time == simresStationary
                       ? aform("scalar \"%s\" (stationary) in dataset \"%s\" found",
                               fi.fieldname.c_str(), ds)
-                      : aform("scalar \"%s\" at t=%g in dataset \"%s\" found",
-                              fi.fieldname.c_str(), fi.time, ds);
+                      : aform("scalar \"%s\" at t=%g in dataset \"%s\" found", fi.fieldname.c_str(),
+                              fi.time, ds);
       }
     } else {
       if (byNumber) {
@@ -293,8 +293,8 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
   const char* ds = ps.dataset.c_str();
   for (int k = 1; k <= n; ++k) {
     int nsd = 0;
-    if (s.locateField(k, fi.fieldname, fi.time, nsd, fi.fieldtype, fi.component,
-                      fi.ncomponents) != k)
+    if (s.locateField(k, fi.fieldname, fi.time, nsd, fi.fieldtype, fi.component, fi.ncomponents) !=
+        k)
       continue;
     fi.fieldno = k;
     if (verbose > 1) {
@@ -310,8 +310,7 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
     String message;
     if (fi.ncomponents == 1) {
       ps.scalar = true;
-      found = s.read(field, k, fi.fieldname, fi.time, fi.fieldtype, fi.component,
-                     fi.ncomponents) &&
+      found = s.read(field, k, fi.fieldname, fi.time, fi.fieldtype, fi.component, fi.ncomponents) &&
               field.ok();
       message = aform("scalar field no. %d in dataset \"%s\" found", k, ds);
     } else {
@@ -335,8 +334,8 @@ String SimResFilter::makeFieldNoFilename(int n) {
 }
 
 void SimResFilter::makeOutputFilename(FieldInformation& fi, PlotSpecifications& ps) {
-  String base = ps.descriptiveNames ? fi.fieldname.pureCopy()
-                                    : String(ps.scalar ? "scalar" : "vector");
+  String base =
+      ps.descriptiveNames ? fi.fieldname.pureCopy() : String(ps.scalar ? "scalar" : "vector");
   // A stored field name never leads the output into another folder.
   base.replace('/', '_');
   base.replace('\\', '_');

@@ -9,8 +9,10 @@ void SimResFilter::usage() {
   const bool later = laterRevision();
   const char* cmd = cl_argc > 0 && cl_argv && cl_argv[0] ? cl_argv[0] : programName.c_str();
   s_o << programName << "\nusage:\n";
-  s_o << "    " << cmd << " -f <simres-file> -n <fieldname> " << "[-s | -v] [-a | -b]\n";
-  s_o << "    [-r '<ref1> <ref2> ...;'] " << "[-out <output filename>][-t '<t1> <t2> ...;']\n"
+  s_o << "    " << cmd << " -f <simres-file> -n <fieldname> "
+      << "[-s | -v] [-a | -b]\n";
+  s_o << "    [-r '<ref1> <ref2> ...;'] "
+      << "[-out <output filename>][-t '<t1> <t2> ...;']\n"
       << "    [A] [-E] [-q] [-G '<meshsketch_prm>']\n";
   s_o << (later ? "    [-o '<visualizer options>' -flip_x x0 -flip_y y0 -flip_z z0]\n\n\n"
                 : "    [-o '<visualizer options>']\n\n\n");
@@ -27,13 +29,16 @@ void SimResFilter::usage() {
       << "    [-N]                        : descriptive output filename\n"
       << "    [-q]                        : quiet (no output on screen)\n"
       << "    [-G]                        : plot grid in addition to field\n"
-      << "    [-o '<visualizer options>'] : options for this special " << "program\n\n";
+      << "    [-o '<visualizer options>'] : options for this special "
+      << "program\n\n";
   if (later)
     s_o << "    [-flip_x x0]                    : flip grid about x=x0\n"
         << "    [-flip_y y0]                    : flip grid about y=y0\n"
         << "    [-flip_z z0]                    : flip grid about z=z0\n";
-  s_o << "Output:\n" << "    on [<simres filename>.XXX | <output_filename>]\n"
-      << "       [_t<time> | _f<field number>]\n" << "    where XXX is the fieldname\n";
+  s_o << "Output:\n"
+      << "    on [<simres filename>.XXX | <output_filename>]\n"
+      << "       [_t<time> | _f<field number>]\n"
+      << "    where XXX is the fieldname\n";
   s_o << "Default options:\n"
       << "    -s -a -N (scalar, stationary field, ascii output, logical filename)\n";
   s_o << "\n **** Examples: ****\n\n";

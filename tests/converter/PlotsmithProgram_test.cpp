@@ -113,13 +113,13 @@ TEST(PlotsmithProgram, ShellWordsInNamesStayWords) {
   convtest::writeDataset("a;touch X");
   qvtest::writeFile(".listdef1", "kept");
   std::string out;
-  ASSERT_EQ(run({convtest::plotsmith(), "-f", "a;touch X", "-n", "v", "-t", "0.5", "-q", "-G", "0"},
-                out),
-            0)
+  ASSERT_EQ(
+      run({convtest::plotsmith(), "-f", "a;touch X", "-n", "v", "-t", "0.5", "-q", "-G", "0"}, out),
+      0)
       << out;
-  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"a;touch X.v_t00000000.500000.mtv"});
+  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"a;touch_X.v_t00000000.500000.mtv"});
   EXPECT_FALSE(std::filesystem::exists("X"));
   EXPECT_EQ(readFile(".listdef1"), "kept");
-  EXPECT_NE(readFile("a;touch X.v_t00000000.500000.mtv").find("grid (for v) at time=0.5"),
+  EXPECT_NE(readFile("a;touch_X.v_t00000000.500000.mtv").find("grid (for v) at time=0.5"),
             std::string::npos);
 }

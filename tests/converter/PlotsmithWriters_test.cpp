@@ -8,8 +8,8 @@
 
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
-#include "converter/MtvText.h"
 #include "bt/bt1/Is_String.h"
+#include "converter/MtvText.h"
 #include "converter/Plotsmith.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/GridLattice.h"
@@ -43,21 +43,25 @@ const std::string scalarTail = std::string(mtv::comment) + mtv::eyepos + mtv::xl
 
 TEST(PlotsmithWriters, OneDimensionalLatticeIsACurve) {
   qvtest::ScratchDir dir;
-  Handle<FieldLattice> f = latticeField("d=1 [0,1] [1:3]", [](int i) { return double((i - 1) * (i - 1)); });
+  Handle<FieldLattice> f =
+      latticeField("d=1 [0,1] [1:3]", [](int i) { return double((i - 1) * (i - 1)); });
   Plotsmith::plotScalar(*f, "l.mtv", ASCII, "% ");
   EXPECT_EQ(readFile("l.mtv"), "$ DATA=CURVE2D\n% \n" + scalarTail + "0 0\n0.5 1\n1 4\n\n#$ END\n");
 }
 
 TEST(PlotsmithWriters, TwoDimensionalLatticeBreaksLinesAfterEveryEighthValue) {
   qvtest::ScratchDir dir;
-  Handle<FieldLattice> f = latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return i - 1.0; });
+  Handle<FieldLattice> f =
+      latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return i - 1.0; });
   Plotsmith::plotScalar(*f, "l.mtv", ASCII, "% toplabel=\"l\"");
   EXPECT_EQ(readFile("l.mtv"),
-            std::string("$ DATA=CONTOUR\n% toplabel=\"l\"\n") + mtv::contstyleColours + mtv::nsteps +
-                mtv::contours + "% leftworld=False\n% nx=8  xmin=0 xmax=3\n% ny=2  ymin=0 ymax=1\n" +
-                scalarTail + "0  1  2  3  4  5  6  7  \n8  9  10  11  12  13  14  15  \n\n#$ END\n");
+            std::string("$ DATA=CONTOUR\n% toplabel=\"l\"\n") + mtv::contstyleColours +
+                mtv::nsteps + mtv::contours +
+                "% leftworld=False\n% nx=8  xmin=0 xmax=3\n% ny=2  ymin=0 ymax=1\n" + scalarTail +
+                "0  1  2  3  4  5  6  7  \n8  9  10  11  12  13  14  15  \n\n#$ END\n");
   // Six values stay on one line.
-  Handle<FieldLattice> small = latticeField("d=2 [0,1]x[0,1] [1:2]x[1:3]", [](int i) { return 0.5 * i; });
+  Handle<FieldLattice> small =
+      latticeField("d=2 [0,1]x[0,1] [1:2]x[1:3]", [](int i) { return 0.5 * i; });
   Plotsmith::plotScalar(*small, "s.mtv", ASCII, "% comment=\"c\" xlabel=\"x\" eyepos contstyle");
   const std::string text = readFile("s.mtv");
   EXPECT_NE(text.find("\n0.5  1  1.5  2  2.5  3  \n#$ END\n"), std::string::npos) << text;
@@ -66,7 +70,8 @@ TEST(PlotsmithWriters, TwoDimensionalLatticeBreaksLinesAfterEveryEighthValue) {
 
 TEST(PlotsmithWriters, BinaryBlocksReadBackBitForBit) {
   qvtest::ScratchDir dir;
-  Handle<FieldLattice> f = latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return 1.0 / (i + 2); });
+  Handle<FieldLattice> f =
+      latticeField("d=2 [0,3]x[0,1] [1:8]x[1:2]", [](int i) { return 1.0 / (i + 2); });
   Plotsmith::plotScalar(*f, "l.mtv", BINARY, "% ");
   std::vector<double> want;
   for (int i = 1; i <= 16; ++i)
@@ -83,7 +88,8 @@ TEST(PlotsmithWriters, BinaryBlocksReadBackBitForBit) {
   EXPECT_EQ(realsAfter(tri, "% binary=True npts=3\n", 9),
             (std::vector<double>{0, 1, 1, 0, 0, 1, 0.1, 0.1 + 0.7, 0.1 + 3 * 0.7}));
   std::string out;
-  EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "u.mtv", "l.mtv"}, out), 0)
+  EXPECT_EQ(
+      convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "u.mtv", "l.mtv"}, out), 0)
       << out;
 }
 
@@ -99,12 +105,14 @@ TEST(PlotsmithWriters, TrianglesVectorsAndPiecewiseConstantFields) {
                                    "1 1 0 2.25 2.5 0 \n");
   Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
   Plotsmith::plotScalar(*p, "p.mtv", ASCII, "% ");
-  EXPECT_EQ(readFile("p.mtv"), std::string("$ DATA=CONTCURVE\n% \n") + mtv::contstyleColors +
-                                   mtv::nsteps + mtv::contours + scalarTail +
-                                   "% leftworld=False\n0 0 3\n1 0 3\n1 1 3\n\n0 0 4\n1 1 4\n0 1 4\n\n"
-                                   "\n#$ END\n");
+  EXPECT_EQ(readFile("p.mtv"),
+            std::string("$ DATA=CONTCURVE\n% \n") + mtv::contstyleColors + mtv::nsteps +
+                mtv::contours + scalarTail +
+                "% leftworld=False\n0 0 3\n1 0 3\n1 1 3\n\n0 0 4\n1 1 4\n0 1 4\n\n"
+                "\n#$ END\n");
   std::string out;
-  EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "w.mtv", "p.mtv"}, out), 0)
+  EXPECT_EQ(
+      convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "w.mtv", "p.mtv"}, out), 0)
       << out;
 }
 
@@ -159,7 +167,8 @@ TEST(PlotsmithWriters, GridPictureUpToThreeThousandPoints) {
       EXPECT_EQ(cap.text(), "");
     } else {
       EXPECT_EQ(text, "$ DATA=CURVE2D\n0 0\n1 1\n");
-      EXPECT_EQ(cap.text(), "\n\n\nplotsmith does not plot the grid if it has more than 3000 points.\n");
+      EXPECT_EQ(cap.text(),
+                "\n\n\nplotsmith does not plot the grid if it has more than 3000 points.\n");
     }
   }
 }

@@ -2,14 +2,14 @@
 // copies and comparison.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/initQuvera.h"
+#include "fdm/GridLattice.h"
 #include "fem/GridFE.h"
 #include "fem/GridFETestUtil.h"
-#include "fdm/GridLattice.h"
 #include "gen/GridScatPt.h"
-#include "TestSupport.h"
 
 using gridtest::twoTriangles;
 

@@ -31,7 +31,8 @@ Handle<FieldLattice> gnuLattice(const char* text, double (*value)(int)) {
 
 TEST(Curvewright, OneDimensionalFieldOneLinePerNode) {
   ScratchDir dir;
-  Handle<FieldLattice> l = gnuLattice("d=1 [0,2] [1:3]", [](int i) { return double((i - 1) * (i - 1)); });
+  Handle<FieldLattice> l =
+      gnuLattice("d=1 [0,2] [1:3]", [](int i) { return double((i - 1) * (i - 1)); });
   Handle<FieldFE> f(new FieldFE());
   lattice2fe(*l, *f);
   Curvewright::gnuplot(*f, "f.gnu");
@@ -40,7 +41,8 @@ TEST(Curvewright, OneDimensionalFieldOneLinePerNode) {
 
 TEST(Curvewright, TwoDimensionalLatticeRowsWithEmptyLinesAndGnuplotDrawsThem) {
   ScratchDir dir;
-  Handle<FieldLattice> l = gnuLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]", [](int i) { return double(i); });
+  Handle<FieldLattice> l =
+      gnuLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]", [](int i) { return double(i); });
   Curvewright::gnuplot(*l, "l.gnu");
   const std::string lattice = "# set xrange [0:2]\n# set yrange [0:1]\n# set zrange [1:6]\n"
                               "0  0  1\n1  0  2\n2  0  3\n\n0  1  4\n1  1  5\n2  1  6\n\n";

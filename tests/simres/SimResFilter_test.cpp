@@ -140,7 +140,8 @@ TEST(SimResFilter, SelectionsAndTheirOutputNames) {
     EXPECT_EQ(f.log, want) << c.args[0];
     EXPECT_EQ(f.rest, c.rest) << c.args[0];
     // Quiet runs warn only about the missing "-f" and print no " -> " lines.
-    EXPECT_EQ(texts(cap), std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
+    EXPECT_EQ(texts(cap),
+              std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
     EXPECT_EQ(out.text(), "");
   }
 }
@@ -149,6 +150,7 @@ TEST(SimResFilter, StoredNamesNeverLeadIntoAnotherFolder) {
   RecordingFilter f;
   PlotSpecifications ps;
   ps.dataset = "runs/DS";
+  ps.times.add(0.5);
   FieldInformation fi;
   fi.fieldname = "../up\\a b";
   fi.time = 0.5;
@@ -162,10 +164,11 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
     const char* text;
   } cases[] = {
       {{"-n"}, "wrong options after argv[1]=-n"},
-      {{"-s"}, "-n and -t, -n and -A, -r or -E are missing. -E plots\neverything (look at "
-               ".datasetname.simres to see the\ncontents of the simres file). From this "
-               "information it\nis easier to specify fieldnames, time levels,\nfield numbers and "
-               "other options to this program."},
+      {{"-s"},
+       "-n and -t, -n and -A, -r or -E are missing. -E plots\neverything (look at "
+       ".datasetname.simres to see the\ncontents of the simres file). From this "
+       "information it\nis easier to specify fieldnames, time levels,\nfield numbers and "
+       "other options to this program."},
       {{"-E", "-A"}, "fieldname must be specified when the -A parameter is given"},
   };
   for (const Case& c : cases) {
