@@ -28,7 +28,9 @@ Is answerStream(const String& text) {
 
 SaveSimRes::SaveSimRes() : plot_times(1000) {}
 
-SaveSimRes::~SaveSimRes() = default;
+SaveSimRes::~SaveSimRes() {
+  finishTimeSeriesPlot();
+}
 
 void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Parameters for visualization of FEM results", "SaveSimRes",

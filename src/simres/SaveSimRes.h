@@ -5,6 +5,7 @@
 #include "bt/HandleId.h"
 #include "bt/String.h"
 #include "gen/GridScatPt.h"
+#include "menu/MenuSystem/CurvePlot.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
 #include "simres/SimResFile.h"
 #include "templates/Ptv.h"
@@ -19,6 +20,7 @@ class FieldLattice;
 class FieldsLattice;
 class FieldPiWisConst;
 class FieldsPiWisConst;
+class Field;
 
 class SaveSimRes : public virtual HandleId {
 public:
@@ -60,6 +62,26 @@ public:
   void bigdata(int nvalues);
   void openDatasetIfNecessary();
 
+  // Curves into the curve-plot file: cross sections of f along the sampling lines of the menu,
+  // along the line from start to stop, the whole of a one-dimensional field, and time series
+  // of f at the time-series points (one curve per point, one pair per call of add2...).
+  void lineCurves(Field& f, const TimePrm* tp, const char* comment = nullptr,
+                  const char* suffix = nullptr, const char* fieldname = nullptr);
+  void lineCurve(FieldFE& f, const String& start, const String& stop, const TimePrm* tp);
+  void curve(FieldFE& f, const TimePrm* tp, const char* comment = nullptr,
+             const char* suffix = nullptr);
+  void initTimeSeriesPlot(Field& f, const char* comment = nullptr, const char* suffix = nullptr,
+                          const char* fieldname = nullptr);
+  void add2TimeSeriesPlot(Field& f, const TimePrm& tp);
+  void finishTimeSeriesPlot();
+  bool linesDefined() const { return line1Defined() || line2Defined() || line3Defined(); }
+  bool line1Defined() const { return line1Start.ok() && line1Stop.ok() && line1Resolution > 1; }
+  bool line2Defined() const { return line2Start.ok() && line2Stop.ok() && line2Resolution > 1; }
+  bool line3Defined() const { return line3Start.ok() && line3Stop.ok() && line3Resolution > 1; }
+  // The sampling line k (1..3) and its resolution, as the menu would set them.
+  void setLine(int k, const Ptv0ddouble& start, const Ptv0ddouble& stop, int resolution);
+  GridScatPt& timeSeriesPoints() { return timeseriesPoints; }
+
   SimResFile& dataset() { return simres; }
   CurvePlotFile& curveFile() { return curves; }
   const SetOfNo_double& plotTimes() const { return plot_times; }
@@ -81,4 +103,5 @@ private:
   GridScatPt timeseriesPoints;
   Ptv0ddouble line1Start, line1Stop, line2Start, line2Stop, line3Start, line3Stop;
   int line1Resolution = 31, line2Resolution = 31, line3Resolution = 31;
+  VecSimplest_CurvePlot seriesCurves;
 };
