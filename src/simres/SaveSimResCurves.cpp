@@ -21,8 +21,7 @@ String textOr(const char* s) {
 
 } // namespace
 
-void SaveSimRes::setLine(int k, const Ptv0ddouble& start, const Ptv0ddouble& stop,
-                         int resolution) {
+void SaveSimRes::setLine(int k, const Ptv0ddouble& start, const Ptv0ddouble& stop, int resolution) {
   Ptv0ddouble* a[] = {&line1Start, &line2Start, &line3Start};
   Ptv0ddouble* b[] = {&line1Stop, &line2Stop, &line3Stop};
   int* r[] = {&line1Resolution, &line2Resolution, &line3Resolution};
@@ -57,16 +56,14 @@ void SaveSimRes::lineCurves(Field& f, const TimePrm* tp, const char* comment, co
       continue;
     const String title = aform("Cross Section Plot, %s to %s", l.start.printAsIndex().c_str(),
                                l.stop.printAsIndex().c_str());
-    const String curveName =
-        tp ? aform("%s(s%d,t=%g)%s", name.c_str(), k, tp->time(), sfx.c_str())
-           : aform("%s(s%d)%s", name.c_str(), k, sfx.c_str());
+    const String curveName = tp ? aform("%s(s%d,t=%g)%s", name.c_str(), k, tp->time(), sfx.c_str())
+                                : aform("%s(s%d)%s", name.c_str(), k, sfx.c_str());
     makeCurvePlotAlongLine(l.start, l.stop, l.resolution - 1, curves, f, title, curveName,
                            aform("line%d: %s", k, label.c_str()));
   }
 }
 
-void SaveSimRes::lineCurve(FieldFE& f, const String& start, const String& stop,
-                           const TimePrm* tp) {
+void SaveSimRes::lineCurve(FieldFE& f, const String& start, const String& stop, const TimePrm* tp) {
   if (noPlot4thisTimeLevel(tp))
     return;
   const String name = f.getFieldname();

@@ -83,12 +83,14 @@ TEST(SaveSimResCurves, TimeSeriesReportPointsOutsideTheGrid) {
   tp.scan(Is("dt=0.5 t in [0,1]"));
   tp.initTimeLoop();
   qvtest::CaptureStdout out;
+  ReportCapture cap; // the field's own report of the point outside, once per call
   for (int k = 0; k < 2; ++k) {
     tp.increaseTime();
     s->add2TimeSeriesPlot(*u, tp);
   }
   EXPECT_EQ(out.text(), "add2TimeSeriesPlot, point (5,5) not found\n"
                         "add2TimeSeriesPlot, point (5,5) not found\n");
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 2u);
   s->finishTimeSeriesPlot();
   EXPECT_EQ(curvePoints(".RUN.curve_1"), 2);
   EXPECT_EQ(readFile(".RUN.curve_2"), "0.5 -99999\n1 -99999\n");
