@@ -49,8 +49,8 @@ public:
   // ours goes. The program runs in the folder workdir when that is not empty (relative names
   // in args and output then refer to it). The exit status, or -1 when it could not be started
   // or did not end normally; a status other than 0 is warned about as a failed command.
-  static int runTool(const std::vector<String>& args, const String& output, bool append,
-                     bool quiet, const String& workdir);
+  static int runTool(const std::vector<String>& args, const String& output, bool append, bool quiet,
+                     const String& workdir);
   // Runs args as runTool does and collects at most limit bytes of its standard output.
   static int captureOutput(const std::vector<String>& args, String& output,
                            std::size_t limit = 65536);
