@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/BasisFuncAtPt.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmItgRules.h"

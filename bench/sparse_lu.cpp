@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/AMDrenumber.h"
 #include "la/FactStrategy.h"
 #include "la/MatSparse.h"

@@ -22,6 +22,7 @@
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/QvAssertMode.h"
+#include "bt/ReportCapture.h"
 #include "bt/String.h"
 #include "bt/bt1/Is_String.h"
 

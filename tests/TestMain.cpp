@@ -16,7 +16,9 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/QvAssertMode.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "bt/VFormat.h"
 #include "bt/initQuvera.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/QvException.h"
 #include "bt/String.h"
 #include "fem/GridFE.h"
 #include "menu/MenuSystem/GraphBasics.h"

@@ -3,7 +3,7 @@
 // assignEnum from a number and assignEnum from a name (menus and files use the names).
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <type_traits>
 
 #include "bt/String.h"
@@ -56,10 +56,23 @@ struct EnumRow {
   const char* description;
 };
 
+// The rows of one table, iterable; made from the array of rows.
+struct EnumRows {
+  const EnumRow* first = nullptr;
+  std::size_t count = 0;
+  constexpr EnumRows() = default;
+  template <std::size_t N> constexpr EnumRows(const EnumRow (&rows)[N]) : first(rows), count(N) {}
+  constexpr const EnumRow* begin() const { return first; }
+  constexpr const EnumRow* end() const { return first + count; }
+  constexpr std::size_t size() const { return count; }
+  constexpr bool empty() const { return count == 0; }
+  constexpr const EnumRow& front() const { return *first; }
+};
+
 // The table of one enumeration; typeName appears in the error locations.
 struct EnumTable {
   const char* typeName;
-  std::span<const EnumRow> rows;
+  EnumRows rows;
 };
 
 // The table of enumeration E (no table: typeName is null).

@@ -1,7 +1,9 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/ProcManager.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "bt/VFormat.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

@@ -5,34 +5,18 @@
 // text as the format; pass it as an argument of "%s".
 //
 // For tests:
-//  - `exceptions = 1` makes errorFP and fatalerrorFP throw QvException instead of printing.
-//  - `ReportCapture` (below) records every report instead of printing it; errors and warnings
-//    then return at once, without the "Hit <CR>" prompt; fatal errors and usage texts are
-//    recorded and thrown as QvException (the run could not go on after them); errorFPret is
-//    recorded as well and returns without waiting.
+//  - `exceptions = 1` makes errorFP and fatalerrorFP throw QvException (bt/QvException.h)
+//    instead of printing.
+//  - `ReportCapture` (bt/ReportCapture.h) records every report instead of printing it.
 //  - `report_io` is where the standard reporters write their text and read the answer to the
 //    prompt; a test may point it at functions of its own to compare the exact bytes.
 #pragma once
 #include "bt/String.h"
 #include <cstddef>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 #ifndef QV_PRINTF
 #define QV_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
 #endif
-
-// The exception thrown by errorFP and fatalerrorFP in the exception mode.
-// what() gives the composed report (message).
-class QvException : public std::runtime_error {
-public:
-  QvException(const String& location_, const String& message_, bool flag_ = false)
-      : std::runtime_error(message_.c_str()), location(location_), message(message_), flag(flag_) {}
-  String location; // the reporting class and function
-  String message;  // the composed report, header included
-  bool flag;
-};
 
 // Signature of a reporter: location, printf-style format, arguments.
 using ReporterFn = void (*)(const char* location, const char* format, ...);
@@ -87,35 +71,3 @@ extern ReportIO report_io;
 
 // The warning counter of the standard warning reporter (warnings printed so far).
 int warningCount();
-
-// Records reports instead of printing them while it lives (see the top of this file).
-class ReportCapture {
-public:
-  enum Kind { ERROR, FATAL, WARNING, USAGE, ERROR_RET };
-  struct Report {
-    Kind kind;
-    std::string location;
-    std::string text; // the formatted text, without header
-  };
-  ReportCapture();
-  ~ReportCapture();
-  ReportCapture(const ReportCapture&) = delete;
-  ReportCapture& operator=(const ReportCapture&) = delete;
-  const std::vector<Report>& reports() const { return reports_; }
-  std::size_t count(Kind k) const;
-  bool empty() const { return reports_.empty(); }
-  const Report& last() const { return reports_.back(); }
-  void clear() { reports_.clear(); }
-
-private:
-  static void onError(const char*, const char*, ...);
-  static void onFatal(const char*, const char*, ...);
-  static void onWarning(const char*, const char*, ...);
-  static void onUsage(const char*, const char*, ...);
-  friend void errorFPret(const char*, const char*, ...);
-  void add(Kind k, const char* location, const char* text);
-  static ReportCapture* active_;
-  std::vector<Report> reports_;
-  ReporterFn saved_[4];
-  ReportCapture* outer_;
-};

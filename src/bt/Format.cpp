@@ -1,6 +1,7 @@
 #include "bt/Format.h"
 #include "bt/Errors.h"
 #include "bt/Gamm.h"
+#include "bt/VFormat.h"
 #include <cctype>
 #include <cmath>
 #include <cstdio>

@@ -4,8 +4,6 @@
 #pragma once
 #include "bt/String.h"
 #include <concepts>
-#include <cstdarg>
-#include <string>
 
 #ifndef QV_PRINTF
 #define QV_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
@@ -22,9 +20,6 @@ char* oform(const char* format, ...) QV_PRINTF(1, 2);
 // The text in a newly allocated array (new[]) owned by the caller; meant for the location
 // argument of the reporters.
 char* eform(const char* format, ...) QV_PRINTF(1, 2);
-// The text of a format and an argument list, appended to out.
-void vformatAppend(std::string& out, const char* format, va_list args) QV_PRINTF(2, 0);
-std::string vformat(const char* format, va_list args) QV_PRINTF(1, 0);
 
 // a and b equal within tol: a == b or |a - b| <= tol.
 inline bool eq(double a, double b, double tol = comparison_tolerance) {

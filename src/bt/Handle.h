@@ -5,24 +5,19 @@
 #pragma once
 #include "bt/HandleId.h"
 #include <cstdint>
-#include <string_view>
 
-// The name of a type as the compiler spells it ("GridFE", "VecSimple<double>").
-template <class T> constexpr std::string_view qvTypeName() {
-  std::string_view f = __PRETTY_FUNCTION__; // "... qvTypeName() [with T = X; ...]"
-  const std::size_t b = f.find("T = ") + 4;
-  const std::size_t e = f.find_first_of(";]", b);
-  return f.substr(b, e - b);
-}
-
-// The reports of an unbound handle, out of line so that this header stays light.
+// The reports of an unbound handle, out of line so that this header stays light. Each takes the
+// signature text of signatureOf<T>(), from which it reads the type name (bt/QvTypeName.h).
 namespace qv_detail {
+template <class T> const char* signatureOf() {
+  return __PRETTY_FUNCTION__; // "... signatureOf() [with T = X]"
+}
 // errorFP at "Handle(<type>)::ok": "Handle-pointer is NULL! message/func/var = <where>".
-void handleNullReport(std::string_view type, const char* where);
+void handleNullReport(const char* signature, const char* where);
 // errorFP at "Handle(<type>)::checkPtr": "Pointer is NULL!".
-void handleCheckPtrReport(std::string_view type);
+void handleCheckPtrReport(const char* signature);
 // fatalerrorFP at "Handle(<type>)::getRef": there is no object to return.
-void handleNoObject(std::string_view type);
+void handleNoObject(const char* signature);
 } // namespace qv_detail
 
 template <class T> class Handle {
@@ -61,13 +56,13 @@ public:
   bool ok(const char* where) const {
     if (ptr)
       return true;
-    qv_detail::handleNullReport(qvTypeName<T>(), where);
+    qv_detail::handleNullReport(qv_detail::signatureOf<T>(), where);
     return false;
   }
   bool checkPtr() const {
     if (ptr)
       return true;
-    qv_detail::handleCheckPtrReport(qvTypeName<T>());
+    qv_detail::handleCheckPtrReport(qv_detail::signatureOf<T>());
     return false;
   }
   // The object. An unbound handle is reported; since there is no object to give, the run
@@ -117,6 +112,6 @@ private:
     drop(old);
   }
   std::uintptr_t addr() const { return reinterpret_cast<std::uintptr_t>(ptr); }
-  void noObject() const { qv_detail::handleNoObject(qvTypeName<T>()); }
+  void noObject() const { qv_detail::handleNoObject(qv_detail::signatureOf<T>()); }
   T* ptr;
 };

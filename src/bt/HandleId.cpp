@@ -2,9 +2,12 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Handle.h"
+#include "bt/QvException.h"
+#include "bt/QvTypeName.h"
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 int HandleId::name_counter = 0;
@@ -118,22 +121,23 @@ HandleId::~HandleId() {
 
 namespace qv_detail {
 namespace {
-String handleTypeName(std::string_view type) {
-  return String(std::string(type).c_str());
+String handleTypeName(const char* signature) {
+  return String(std::string(typeInSignature(signature)).c_str());
 }
 } // namespace
 
-void handleNullReport(std::string_view type, const char* where) {
-  errorFP(aform("Handle(%s)::ok", handleTypeName(type).c_str()).c_str(),
+void handleNullReport(const char* signature, const char* where) {
+  errorFP(aform("Handle(%s)::ok", handleTypeName(signature).c_str()).c_str(),
           "Handle-pointer is NULL! message/func/var = %s\n", where ? where : "");
 }
 
-void handleCheckPtrReport(std::string_view type) {
-  errorFP(aform("Handle(%s)::checkPtr", handleTypeName(type).c_str()).c_str(), "Pointer is NULL!");
+void handleCheckPtrReport(const char* signature) {
+  errorFP(aform("Handle(%s)::checkPtr", handleTypeName(signature).c_str()).c_str(),
+          "Pointer is NULL!");
 }
 
-void handleNoObject(std::string_view type) {
-  fatalerrorFP(aform("Handle(%s)::getRef", handleTypeName(type).c_str()).c_str(), "%s",
+void handleNoObject(const char* signature) {
+  fatalerrorFP(aform("Handle(%s)::getRef", handleTypeName(signature).c_str()).c_str(), "%s",
                "the handle is unbound; there is no object to return");
 }
 } // namespace qv_detail

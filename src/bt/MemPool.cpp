@@ -1,4 +1,5 @@
 #include "bt/MemPool.templates.h"
+#include "bt/QvList.h"
 
 #include <algorithm>
 
@@ -47,4 +48,14 @@ void MemoryPool::purge() {
   while (chunks_.getNoEntries() > 0)
     destroy(chunks_.remove(chunks_(1)->key()));
   current_ = nullptr;
+}
+
+MemoryPool* qv_detail::newMemoryPool(int chunkSize) {
+  return new MemoryPool(chunkSize);
+}
+void* qv_detail::poolAlloc(MemoryPool& pool, int n) {
+  return pool.alloc(n);
+}
+void qv_detail::poolFree(MemoryPool& pool, void* p) {
+  pool.free(p);
 }

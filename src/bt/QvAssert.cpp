@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/QvAssertMode.h"
+#include "bt/VFormat.h"
 
 namespace qv_detail {
 namespace {

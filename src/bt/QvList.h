@@ -3,7 +3,6 @@
 // ...); handle lists hold a counting handle on items the caller created (ItemType_DynNode, ...).
 #pragma once
 #include "bt/Handle.h"
-#include "bt/MemPool.h"
 #include "bt/Os.h"
 #include "bt/String.h"
 #include "templates/TypeName.h"
@@ -12,6 +11,14 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+class MemoryPool;
+namespace qv_detail {
+// A new memory pool of chunkSize-byte chunks (bt/MemPool.h), and blocks of it.
+MemoryPool* newMemoryPool(int chunkSize);
+void* poolAlloc(MemoryPool& pool, int n);
+void poolFree(MemoryPool& pool, void* p);
+} // namespace qv_detail
 
 // Element types whose value nodes come from a per-type memory pool (10000-byte chunks); other
 // pooled types specialize it next to their definition (Ptv.h).
@@ -58,18 +65,18 @@ template <class T> struct QvListInst : QvListNodeCount<QvListInst<T>> {
   // The pool of the pooled element types. It is made on first use and never destroyed, so that
   // lists in static storage can free their nodes at program exit in any order.
   static MemoryPool& pool() {
-    static MemoryPool* p = new MemoryPool(10000);
+    static MemoryPool* p = qv_detail::newMemoryPool(10000);
     return *p;
   }
   static void* operator new(std::size_t n) {
     if constexpr (QvListPooled<T>::value)
-      return pool().alloc(static_cast<int>(n));
+      return qv_detail::poolAlloc(pool(), static_cast<int>(n));
     else
       return ::operator new(n);
   }
   static void operator delete(void* p) {
     if constexpr (QvListPooled<T>::value)
-      pool().free(p);
+      qv_detail::poolFree(pool(), p);
     else
       ::operator delete(p);
   }

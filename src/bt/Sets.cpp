@@ -12,8 +12,7 @@ Is pieceStream(const String& piece) {
   return Is(new Is_String(piece));
 }
 
-void scanDelimitedLine(Is is, char start, char separator, char end,
-                       const std::function<void(const String& piece)>& take) {
+void scanDelimitedLine(Is is, char start, char separator, char end, const PieceTaker& take) {
   if (start != '\0')
     is->ignore(start);
   is->eat(" ");

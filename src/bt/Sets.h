@@ -11,13 +11,25 @@
 #include "bt/String.h"
 #include "templates/VecSimple.h"
 
-#include <functional>
+// What takes each piece of a delimited line: refers to the caller's callable (a lambda) for the
+// length of the call, without copying it.
+class PieceTaker {
+public:
+  template <class F>
+  PieceTaker(const F& f)
+      : obj(&f),
+        call([](const void* o, const String& piece) { (*static_cast<const F*>(o))(piece); }) {}
+  void operator()(const String& piece) const { call(obj, piece); }
+
+private:
+  const void* obj;
+  void (*call)(const void*, const String&);
+};
 
 // Reads the text of one delimited line: skips through `start` (unless it is '\0'), skips
 // blanks, reads up to `end` and hands each piece between separators to `take`. A separator
 // at the end of the line gives no empty last piece.
-void scanDelimitedLine(Is is, char start, char separator, char end,
-                       const std::function<void(const String& piece)>& take);
+void scanDelimitedLine(Is is, char start, char separator, char end, const PieceTaker& take);
 
 // An input stream over the text of one piece (in memory whatever the text holds).
 Is pieceStream(const String& piece);

@@ -34,10 +34,12 @@ Mat_double::Mat_double(const Mat_double& a) : MatSimple_double(a), Matrix_double
   Matrix_double::copy_matrix_attributes(a);
   perm_sign = a.perm_sign;
   if (a.pivots)
-    pivots = std::make_unique<VecSimple_int>(*a.pivots);
+    pivots = new VecSimple_int(*a.pivots);
 }
 
-Mat_double::~Mat_double() = default;
+Mat_double::~Mat_double() {
+  dropPivots();
+}
 
 void Mat_double::reset() {
   resetDense();
@@ -136,8 +138,10 @@ Mat_double& Mat_double::operator=(const Mat_double& a) {
   MatSimple_double::operator=(a);
   reset();
   copy_matrix_attributes(a);
-  if (a.pivots)
-    pivots = std::make_unique<VecSimple_int>(*a.pivots);
+  if (a.pivots) {
+    dropPivots();
+    pivots = new VecSimple_int(*a.pivots);
+  }
   return *this;
 }
 

@@ -2,18 +2,19 @@
 // joined with the matrix interface Matrix_double.
 #pragma once
 
-#include <memory>
-
 #include "la/Matrix.h"
 #include "la/Vec.h"
 #include "templates/MatSimple.h"
 
 class Mat_double : public MatSimple_double, public Matrix_double {
 protected:
-  std::unique_ptr<VecSimple_int> pivots; // row interchanges of a pivoted LU made by factorize
+  VecSimple_int* pivots = nullptr; // row interchanges of a pivoted LU made by factorize (owned)
   int perm_sign = 0;
 
-  void dropPivots() { pivots.reset(); }
+  void dropPivots() {
+    delete pivots;
+    pivots = nullptr;
+  }
   void resetDense();
   // In-place LU solve with the factors held (piv: one-based row interchanges, or null).
   void luSolveInPlace(double* x, const int* piv) const;
@@ -114,7 +115,7 @@ public:
     return *this;
   }
 
-  const VecSimple_int* getPivots() const { return pivots.get(); }
+  const VecSimple_int* getPivots() const { return pivots; }
   int getPermutationSign() const { return perm_sign; }
   double* startOfAlloc() const {
     return rows() * columns() > 0 ? const_cast<double*>(getData()) : nullptr;

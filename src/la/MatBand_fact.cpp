@@ -156,7 +156,7 @@ bool MatBand_double::factLU(VecSimple_int& piv) {
   if (noBand("MatBand(Type)::factLU"))
     return false;
   // A pivot list of the caller replaces the one kept for forwBack.
-  if (pivots && &piv != pivots.get())
+  if (pivots && &piv != pivots)
     dropPivots();
   if (piv.size() != n)
     piv.redim(n);
@@ -337,7 +337,7 @@ bool MatBand_double::factorize(const FactStrategy& s) {
   if (s.pivot_tp == NO_PIVOT)
     return factLU();
   if (!pivots)
-    pivots = std::make_unique<VecSimple_int>();
+    pivots = new VecSimple_int();
   return factLU(*pivots);
 }
 

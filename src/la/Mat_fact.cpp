@@ -51,7 +51,7 @@ bool Mat_double::factorize(const FactStrategy& s) {
     if (s.pivot_tp == NO_PIVOT)
       return factLU();
     if (!pivots)
-      pivots = std::make_unique<VecSimple_int>();
+      pivots = new VecSimple_int();
     Vec_double scale;
     return factLU(*pivots, scale);
   }
@@ -159,7 +159,7 @@ bool Mat_double::factLU(VecSimple_int& piv, Vec_double& scale) {
     return false;
   }
   // A pivot list of the caller replaces the one kept for forwBack.
-  if (pivots && &piv != pivots.get())
+  if (pivots && &piv != pivots)
     dropPivots();
   if (piv.size() != n)
     piv.redim(n);

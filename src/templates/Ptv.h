@@ -4,7 +4,6 @@
 #pragma once
 
 #include <climits>
-#include <cmath>
 #include <concepts>
 #include <type_traits>
 
@@ -230,7 +229,7 @@ template <class T> inline double Ptv0d<T>::sqr() const {
 }
 
 template <class T> inline double Ptv0d<T>::norm() const {
-  return std::sqrt(sqr());
+  return __builtin_sqrt(sqr()); // std::sqrt without <cmath> in this widely used header
 }
 
 template <class T> inline T Ptv0d<T>::sum() const {

@@ -2,8 +2,6 @@
 // warn and give a default value. Used for the open environments and text styles of a report.
 #pragma once
 
-#include <memory>
-
 #include "bt/Errors.h"
 
 template <class T> class Stack {

@@ -3,18 +3,19 @@
 // Plain classes get their own C++ name; families of templates add a specialization next
 // to their definition (Handle, VecSimple, ... ) so that nested names compose.
 #pragma once
-#include <string>
 #include <typeinfo>
 
 namespace qv_detail {
-// The demangled C++ name of a type ("GridFE" for class GridFE).
-std::string demangledName(const std::type_info& t);
+// The demangled C++ name of a type ("GridFE" for class GridFE), in storage kept for the run.
+const char* demangledName(const std::type_info& t);
+// "<prefix><name><suffix>", in storage kept for the run.
+const char* composedName(const char* prefix, const char* name, const char* suffix);
 } // namespace qv_detail
 
 template <class T> struct TypeName {
   static const char* get() {
-    static const std::string name = qv_detail::demangledName(typeid(T));
-    return name.c_str();
+    static const char* const name = qv_detail::demangledName(typeid(T));
+    return name;
   }
 };
 
@@ -45,8 +46,8 @@ template <> struct TypeName<String> {
 // specializations below and by the container families ("VecSimple_" + "int").
 template <class Outer, class Inner> struct ComposedTypeName {
   static const char* make(const char* prefix, const char* suffix) {
-    static const std::string name = std::string(prefix) + TypeName<Inner>::get() + suffix;
-    return name.c_str();
+    static const char* const name = qv_detail::composedName(prefix, TypeName<Inner>::get(), suffix);
+    return name;
   }
 };
 

@@ -12,7 +12,6 @@
 #include "bt/Os.h"
 #include "bt/String.h"
 #include "templates/VecSimplest.h"
-#include <memory>
 #include <type_traits>
 
 // The element size that the BINARY vector format writes into its header and expects back: the

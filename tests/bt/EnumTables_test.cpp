@@ -5,6 +5,7 @@
 
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 
 namespace {
 

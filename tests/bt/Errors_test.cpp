@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include <gtest/gtest.h>
 #include <string>

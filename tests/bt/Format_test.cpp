@@ -1,5 +1,6 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/ReportCapture.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>

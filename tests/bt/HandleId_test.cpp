@@ -1,6 +1,8 @@
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
+#include "bt/QvTypeName.h"
+#include "bt/ReportCapture.h"
 #include "qv3_run.h"
 #include <gtest/gtest.h>
 #include <new>

@@ -14,6 +14,7 @@
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/ProcManager.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 
 using qvtest::readFile;

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
+#include "bt/ReportCapture.h"
 
 TEST(OpSysUtilRun, WordsReachTheProgramUnchanged) {
   qvtest::ScratchDir dir("qvrun");

@@ -10,6 +10,7 @@
 #include "StreamTestFiles.h"
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ProcManager.h"
+#include "bt/ReportCapture.h"
 #include <gtest/gtest.h>
 #include <string>
 

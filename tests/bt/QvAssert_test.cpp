@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "templates/VecSimplest.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "bt/MemPool.h"
 #include "bt/QvList.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "bt/HandleId.h"
 #include "bt/Os.h"
 #include "bt/QvList.templates.h"
+#include "bt/ReportCapture.h"
 #include "templates/Ptv.h"
 #include "templates/VecSimplest.h"
 

@@ -1,4 +1,5 @@
 #include "bt/Registry.h"
+#include "bt/ReportCapture.h"
 
 #include <gtest/gtest.h>
 

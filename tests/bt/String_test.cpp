@@ -1,4 +1,5 @@
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/String.h"
 #include <gtest/gtest.h>
 

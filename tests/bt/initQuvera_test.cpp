@@ -1,5 +1,6 @@
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "bt/ReportCapture.h"
 #include "cellmodel/CellModel.h"
 #include "cellmodel/SDIRK.h"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "CellModelTestSupport.h"
+#include "bt/ReportCapture.h"
 #include "cellmodel/Beeler.h"
 #include "cellmodel/Cubic.h"
 #include "cellmodel/FK.h"

@@ -2,6 +2,7 @@
 
 #include "DsTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 
 using namespace dstest;

@@ -2,6 +2,7 @@
 
 #include "DsTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "la/FactStrategy.h"
 #include "linsol/gen/LinEqStatBlk.h"

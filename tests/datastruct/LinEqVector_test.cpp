@@ -5,6 +5,7 @@
 #include "DsTestUtil.h"
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "bt/ReportCapture.h"
 
 using namespace dstest;
 

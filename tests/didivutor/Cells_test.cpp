@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/Cells.h"

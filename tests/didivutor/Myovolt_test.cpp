@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "didivutor/Myovolt.h"
 #include "fem/FieldFE.h"

@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
 #include "fdm/FieldsLattice.h"

@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/GridLatticeB.h"
 #include "gen/CurveAlongLine.h"

@@ -2,6 +2,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldsLattice.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fdm/GridLattice.h"
 #include "la/indexset/IndexSetBoxObstacles.h"
 #include "la/indexset/IndexSetUnion.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fdm/GridLatticeB.h"
 #include "fdm/GridLatticeC.h"
 

@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fdm/GridLattice.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "ElmDefTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 
 namespace {
 

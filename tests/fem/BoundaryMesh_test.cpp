@@ -6,6 +6,7 @@
 #include <map>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/BoundaryFE.h"
 #include "fem/BoundaryStruct.h"
 #include "fem/SimplexGridUtil.h"

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DegFreeFE.h"

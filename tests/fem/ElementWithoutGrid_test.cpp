@@ -5,6 +5,7 @@
 #include <array>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/ElmItgRules.h"
 #include "fem/FEM.h"

@@ -7,6 +7,7 @@
 #include "ElmDefTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/GraphBasics.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmB8n2D.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmT3n2D.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmTensorProd.h"
 #include "fem/HandleElmDefs.h"

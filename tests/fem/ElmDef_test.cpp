@@ -10,6 +10,7 @@
 #include "ElmDefTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 
 using elmtest::allElements;
 using elmtest::expectOnlyDerivativeNote;

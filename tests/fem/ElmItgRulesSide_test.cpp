@@ -10,6 +10,7 @@
 
 #include "ElmDefTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/BasisFuncAtPt.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmItgRules.h"

@@ -9,6 +9,7 @@
 
 #include "ElmDefTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 
 namespace {
 

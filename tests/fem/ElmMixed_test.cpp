@@ -12,6 +12,7 @@
 
 #include "ElmDefTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmB4gn2bn2D.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/ElmMixed.h"

@@ -12,6 +12,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLattice.h"
 #include "fem/FEM.h"
 #include "fem/FieldFE.h"

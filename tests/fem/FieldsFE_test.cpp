@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DegFreeFE.h"
 #include "fem/FieldsFE.h"

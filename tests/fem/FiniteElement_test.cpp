@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/FiniteElement.h"

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFEInfo.h"
 #include "fem/GridFETestUtil.h"

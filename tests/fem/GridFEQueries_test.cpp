@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "fem/GridFETestUtil.h"

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "bt/initQuvera.h"
 #include "fdm/GridLattice.h"
 #include "fem/GridFE.h"

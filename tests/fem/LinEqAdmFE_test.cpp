@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DegFreeFE.h"
 #include "fem/ElmMatVec.h"

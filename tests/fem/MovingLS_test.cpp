@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DerivedTestUtil.h"

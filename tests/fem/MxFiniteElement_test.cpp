@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmItgRules.h"
 #include "fem/MxFiniteElement.h"
 #include "fem/MxMapping.h"

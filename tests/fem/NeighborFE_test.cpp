@@ -5,6 +5,7 @@
 #include <map>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/Sets.h"
 #include "fem/NeighborFE.h"
 #include "fem/SimplexGridUtil.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/ElmDef.h"
 #include "fem/NeighborFE.h"

@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DerivedTestUtil.h"
 #include "fem/FEM.h"

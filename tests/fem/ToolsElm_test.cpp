@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "fem/ToolsElmT3n2D.h"
 #include "fem/ToolsElmT4n3D.h"

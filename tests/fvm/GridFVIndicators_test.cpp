@@ -3,6 +3,7 @@
 
 #include "FVGridTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "fvm/GridFV.h"
 

@@ -12,6 +12,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "fvm/FVEnums.h"
 #include "fvm/GridFV.h"

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "gen/CurveAlongLine.h"
 #include "gen/FieldFunc.h"
 #include "menu/MenuSystem/CurvePlotFile.h"

@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLatticeFE.h"
 #include "fdm/GridLattice.h"
 #include "fem/ElmItgRules.h"

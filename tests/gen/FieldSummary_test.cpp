@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/StringList.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/GridLattice.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fdm/GridLattice.h"
 #include "gen/Field_prm.h"
 #include "menu/MenuSystem/MenuSystem.h"

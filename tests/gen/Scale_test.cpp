@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "gen/ScalarScale.h"
 #include "gen/SpaceTimeScale.h"
 #include "la/Vec.h"

@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "gen/FieldFunc.h"
 #include "gen/FieldsScatPt.h"
 

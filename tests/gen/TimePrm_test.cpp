@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "gen/SpaceTimeScale.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/CurvePlotFile.h"

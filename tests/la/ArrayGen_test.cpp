@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "la/ArrayGen.h"
 #include "la/ArrayGenSel.h"
 #include "la/indexset/IndexSetBox.h"

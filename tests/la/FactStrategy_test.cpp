@@ -3,6 +3,7 @@
 #include "LaTestUtil.h"
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "la/FactStrategy.h"
 #include "menu/MenuSystem/MenuSystem.h"

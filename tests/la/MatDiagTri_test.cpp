@@ -6,6 +6,7 @@
 
 #include "LaTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
 #include "la/MatDiag.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/Mat.h"
 #include "la/MatEBE.h"
 #include "la/Vec.h"

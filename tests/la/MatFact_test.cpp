@@ -8,6 +8,7 @@
 #include "DenseRef.h"
 #include "LaTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
 #include "la/MatTri.h"

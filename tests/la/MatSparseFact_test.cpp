@@ -7,6 +7,7 @@
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/MatSparse.h"
 #include "la/Vec.h"

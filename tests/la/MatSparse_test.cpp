@@ -10,6 +10,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "la/Mat.h"
 #include "la/MatSparse.h"
 #include "la/Matrix_prm.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
 #include "la/MatSparse.h"

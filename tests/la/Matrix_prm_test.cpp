@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "la/Matrix.h"
 #include "la/Matrix_prm.h"
 #include "la/Vector.h"

@@ -8,6 +8,7 @@
 
 #include "SparseTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/AMDrenumber.h"
 #include "la/SparseDS.h"
 #include "la/YaleSolver.h"

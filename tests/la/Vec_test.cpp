@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/Vec.h"
 
 namespace {

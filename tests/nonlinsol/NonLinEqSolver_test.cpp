@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "la/Vec.h"
 #include "nonlinsol/NewtonRaphson.h"

@@ -6,6 +6,7 @@
 
 #include "OdeTestProblems.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "ode/AdamsMoulton4.h"
 #include "ode/RungeKutta23.h"
 #include "ode/RungeKuttaF45.h"

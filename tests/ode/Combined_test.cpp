@@ -6,6 +6,7 @@
 
 #include "OdeTestProblems.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "ode/CombinedExplicitODE.h"
 
 using namespace odetest;

@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "ode/DynSys.h"
 #include "ode/DynamicState.h"
 

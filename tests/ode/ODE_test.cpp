@@ -10,6 +10,7 @@
 #include "OdeTestProblems.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "ode/Euler1.h"

@@ -7,6 +7,7 @@
 
 #include "OdeTestProblems.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "ode/Euler1.h"
 #include "ode/RungeKuttaDP45.h"
 #include "templates/ArrayMemory.h"

@@ -5,6 +5,7 @@
 
 #include "OdeTestProblems.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "ode/RootFinder.h"
 
 using namespace odetest;

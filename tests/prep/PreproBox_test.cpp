@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "la/LaTestUtil.h"
 #include "menu/MenuSystem/MenuSystem.h"

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "fem/GridFE.h"
 #include "la/LaTestUtil.h"

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "prep/PreproSupEl.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/FieldFE.h"
 #include "fem/GridFE.h"
 #include "fem/SimplexGridUtil.h"

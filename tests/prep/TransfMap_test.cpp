@@ -9,6 +9,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
+#include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "fem/SimplexGridUtil.h"
 #include "prep/Box2Bell.h"

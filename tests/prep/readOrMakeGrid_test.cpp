@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "prep/PreproBox.h"
 #include "prep/Prepro_prm.h"

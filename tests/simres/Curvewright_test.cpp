@@ -8,6 +8,7 @@
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/OpSysUtil.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLatticeFE.h"
 #include "fem/FieldsFE.h"
 #include "menu/MenuSystem/CurvePlotFile.h"

@@ -6,6 +6,7 @@
 
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fdm/FieldLatticeFE.h"
 #include "gen/TimePrm.h"
 #include "simres/SaveSimRes.h"

@@ -8,6 +8,7 @@
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "fem/FieldPiWisConst.h"
 #include "gen/TimePrm.h"

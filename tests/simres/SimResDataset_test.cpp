@@ -11,6 +11,7 @@
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "simres/FieldReader.h"
 #include "simres/FieldWriter.h"
 #include "simres/SimResFile.h"

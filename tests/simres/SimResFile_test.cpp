@@ -7,6 +7,7 @@
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "simres/SimResFile.h"
 
 using qvtest::ScratchDir;

@@ -9,6 +9,7 @@
 
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "simres/SimResFile.h"
 #include "simres/SimResFilter.h"

@@ -10,6 +10,7 @@
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "simres/FieldReader.h"
 #include "simres/SimResFile.h"
 

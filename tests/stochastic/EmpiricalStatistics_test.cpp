@@ -7,6 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "stochastic/EmpiricalStatistics.h"
 #include "stochastic/UnifRandGen.h"
 

@@ -7,6 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "stochastic/ProbDistr.h"
 #include "stochastic/ProbDistr_prm.h"

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "bt/ReportCapture.h"
 #include "stochastic/NormalCdf.h"
 #include "stochastic/ProbDistr.h"
 #include "stochastic/ProbDistr_prm.h"

@@ -8,6 +8,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "stochastic/NormalCdf.h"
 #include "stochastic/ProbDistr.h"

@@ -9,6 +9,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Handle.h"
+#include "bt/ReportCapture.h"
 #include "stochastic/UnifRandGen.h"
 #include "stochastic/UnifRandGen_prm.h"
 

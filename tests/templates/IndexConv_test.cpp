@@ -1,4 +1,5 @@
 // Running index <-> multi-index conversions.
+#include "bt/ReportCapture.h"
 #include "templates/IndexConv.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Dense one-based matrices: storage and accounting, borrowing, checks, value operations, rows
 // and columns, transposition.
+#include "bt/ReportCapture.h"
 #include "templates/MatSimple.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Small matrices: shapes within nine entries, the row view and the column-count rule,
 // arithmetic, products and comparisons.
+#include "bt/ReportCapture.h"
 #include "templates/Ptm.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "templates/VecSimple.h"
 
 TEST(Ptv, InlineUpToThreeComponentsHeapAbove) {

@@ -2,6 +2,7 @@
 #include "bt/Handle.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "templates/VecSimple.h"
 #include <cstdio>
 #include <fstream>

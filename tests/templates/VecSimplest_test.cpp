@@ -2,6 +2,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "templates/VecSimplest.h"
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Sortable vectors: the sorts through the class, their length checks, selection, extremes,
 // index sort and comparisons, for the real, int, char and String instances.
+#include "bt/ReportCapture.h"
 #include "templates/VecSort.h"
 
 #include <gtest/gtest.h>

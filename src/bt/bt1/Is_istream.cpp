@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <istream>
 #include <string>
 #include <type_traits>
 

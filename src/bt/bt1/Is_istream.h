@@ -2,7 +2,7 @@
 // extraction) or its native BINARY format (raw host-order bytes) from a standard stream.
 #pragma once
 
-#include <istream>
+#include <iosfwd>
 
 #include "bt/bt1/Is_base.h"
 

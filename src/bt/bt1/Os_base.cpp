@@ -18,7 +18,9 @@ Os_base::Os_base(Format_type f)
   setFormat(f);
 }
 
-Os_base::~Os_base() = default;
+Os_base::~Os_base() {
+  delete[] numberText;
+}
 
 void Os_base::notImplemented(const char* location) const {
   errorFP(location, "Not impl. for class %s", getInfo());
@@ -186,30 +188,37 @@ int Os_base::getNoDecimals(const String& fmt) const {
 
 namespace {
 
-// printf into reusable storage; the format has been checked to suit the value.
-template <class T> const char* formatInto(std::string& out, const char* fmt, T value) {
-  out.resize(out.capacity() > 64 ? out.capacity() : 64);
-  int n = std::snprintf(out.data(), out.size() + 1, fmt, value);
-  if (n < 0)
-    n = 0;
-  if (static_cast<size_t>(n) > out.size()) {
-    out.resize(n);
-    std::snprintf(out.data(), out.size() + 1, fmt, value);
+// printf into reusable storage (new[], size bytes, grown when the text needs more); the format
+// has been checked to suit the value.
+template <class T> const char* formatInto(char*& out, std::size_t& size, const char* fmt, T value) {
+  if (!out) {
+    size = 65;
+    out = new char[size];
   }
-  out.resize(n);
-  return out.c_str();
+  int n = std::snprintf(out, size, fmt, value);
+  if (n < 0) {
+    out[0] = '\0';
+    return out;
+  }
+  if (std::size_t(n) >= size) {
+    delete[] out;
+    size = std::size_t(n) + 1;
+    out = new char[size];
+    std::snprintf(out, size, fmt, value);
+  }
+  return out;
 }
 
 } // namespace
 
 const char* Os_base::textOf(double a) {
-  return formatInto(numberText, realFormat.c_str(), a);
+  return formatInto(numberText, numberTextSize, realFormat.c_str(), a);
 }
 const char* Os_base::textOf(int i) {
-  return formatInto(numberText, intFormat.c_str(), i);
+  return formatInto(numberText, numberTextSize, intFormat.c_str(), i);
 }
 const char* Os_base::textOf(long i) {
   if (longFormatIsLong)
-    return formatInto(numberText, longFormat.c_str(), i);
-  return formatInto(numberText, longFormat.c_str(), static_cast<int>(i));
+    return formatInto(numberText, numberTextSize, longFormat.c_str(), i);
+  return formatInto(numberText, numberTextSize, longFormat.c_str(), static_cast<int>(i));
 }

@@ -3,9 +3,8 @@
 // numbers are written with; every write operation a back end lacks is reported.
 #pragma once
 
-#include <complex>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "bt/HandleId.h"
 #include "bt/String.h"
@@ -37,8 +36,9 @@ protected:
   const char* textOf(long i);
 
 private:
-  std::string numberText; // reused storage of textOf
-  bool longFormatIsLong;  // the long format converts a long ("%ld"), else an int
+  char* numberText = nullptr; // reused storage of textOf (new[]), numberTextSize bytes
+  std::size_t numberTextSize = 0;
+  bool longFormatIsLong; // the long format converts a long ("%ld"), else an int
 
 public:
   static int protection; // permission bits of created output files (0664)
@@ -94,7 +94,13 @@ public:
   int getFormatWidth(const String& fmt);
   int getFormatWidth(float) { return getFormatWidth(realFormat); }
   int getFormatWidth(double) { return getFormatWidth(realFormat); }
-  int getFormatWidth(const std::complex<double>&) { return getFormatWidth(realFormat); }
+  // Complex numbers (anything with real() and imag()) are written with the real format.
+  template <class C>
+  requires requires(const C& c) {
+    c.real();
+    c.imag();
+  }
+  int getFormatWidth(const C&) { return getFormatWidth(realFormat); }
   int getFormatWidth(char) { return getFormatWidth(charFormat); }
   int getFormatWidth(int) { return getFormatWidth(intFormat); }
   int getFormatWidth(long) { return getFormatWidth(longFormat); }

@@ -3,7 +3,7 @@
 // standard stream.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 
 #include "bt/bt1/Os_base.h"
 

@@ -1,5 +1,6 @@
 #include "menu/MenuSystem/MenuField.h"
 
+#include <istream>
 #include <ostream>
 
 #include "bt/Errors.h"

@@ -2,7 +2,7 @@
 // file of commands, a text); the console counts as an interactive dialogue.
 #pragma once
 #include <cstddef>
-#include <istream>
+#include <iosfwd>
 #include <string>
 
 #include "bt/Is.h"

@@ -8,6 +8,7 @@
 
 #include "../StreamTestFiles.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_istream.h"
 #include "bt/bt1/Os_ostream.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
 

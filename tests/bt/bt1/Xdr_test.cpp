@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_xdr.h"
 #include "bt/bt1/Os_xdr.h"

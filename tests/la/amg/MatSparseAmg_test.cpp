@@ -6,6 +6,7 @@
 
 #include "AmgTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/MatSparse.h"
 #include "la/Vec.h"

@@ -8,6 +8,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "la/indexset/IndexSetBox.h"
 #include "la/indexset/IndexSetBoxObstacles.h"
 #include "la/indexset/IndexSetUnion.h"

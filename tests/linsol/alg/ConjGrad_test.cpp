@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/alg/ConjGrad.h"
 #include "linsol/gen/ResidualMonitors.h"

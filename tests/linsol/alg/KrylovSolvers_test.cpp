@@ -5,6 +5,7 @@
 
 #include "KrylovTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/alg/GMRES.h"

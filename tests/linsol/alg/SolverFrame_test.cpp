@@ -3,6 +3,7 @@
 #include "SolverTestUtil.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/alg/GaussElim.h"
 #include "linsol/alg/StationarySolvers.h"

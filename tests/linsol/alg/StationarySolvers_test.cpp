@@ -6,6 +6,7 @@
 
 #include "SolverTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/ResidualMonitors.h"

@@ -11,6 +11,7 @@
 #include "MonitorTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "linsol/alg/SolverTestUtil.h"

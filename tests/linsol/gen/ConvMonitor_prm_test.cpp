@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "la/LaTestUtil.h"
 #include "linsol/gen/ConvMonitor.h"
 #include "linsol/gen/ConvMonitor_prm.h"

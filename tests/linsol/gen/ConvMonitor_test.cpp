@@ -5,6 +5,7 @@
 
 #include "MonitorTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "linsol/gen/ConvMonitorList.h"
 #include "linsol/gen/ResidualMonitors.h"
 #include "linsol/gen/SequenceMonitors.h"

@@ -9,6 +9,7 @@
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "la/LaTestUtil.h"
 #include "la/Matrix_prm.h"

@@ -2,6 +2,7 @@
 
 #include "MonitorTestUtil.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/StringList.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "linsol/alg/SolverTestUtil.h"

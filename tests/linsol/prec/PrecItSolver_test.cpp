@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/DsTestUtil.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "linsol/alg/SolverTestUtil.h"

@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/DsTestUtil.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "la/LaTestUtil.h"

@@ -1,4 +1,5 @@
 // Curve files ".name_N" and their index "name.map".
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/CurvePlot.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "MenuTestUtil.h"
 #include "ProgramRecorder.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/CurvePlot.h"
 #include "menu/MenuSystem/CurvePlotFile.h"

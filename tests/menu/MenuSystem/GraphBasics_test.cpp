@@ -1,5 +1,6 @@
 // The drawing-command stream: header, buffered polylines and points, immediate records, the
 // binary block of long polylines and the XDR form.
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/GraphBasics.h"
 
 #include <gtest/gtest.h>

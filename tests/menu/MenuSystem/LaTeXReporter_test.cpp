@@ -1,5 +1,6 @@
 // Reports written as LaTeX documents: text adaptation, tables, figures and their directories,
 // the document frame, and the outside programs that process the report.
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/LaTeXReporter.h"
 
 #include <gtest/gtest.h>

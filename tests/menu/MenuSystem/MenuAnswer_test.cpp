@@ -1,3 +1,4 @@
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuAnswer.h"
 
 #include <gtest/gtest.h>

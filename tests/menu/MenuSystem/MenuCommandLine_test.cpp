@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MenuTestUtil.h"
+#include "bt/ReportCapture.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
 

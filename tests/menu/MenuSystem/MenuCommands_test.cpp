@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 using menutest::feed;

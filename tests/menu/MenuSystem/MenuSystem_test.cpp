@@ -1,5 +1,6 @@
 // The menu tree as a whole: levels, prefixes, the answers list, get/set, disabling,
 // validity strings, callbacks and the question-and-answer mode.
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuInput.h"
 #include "menu/MenuSystem/MenuSystem.h"

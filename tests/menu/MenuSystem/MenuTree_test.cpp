@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 using menutest::CommandLine;

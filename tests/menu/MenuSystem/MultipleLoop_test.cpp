@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MenuTestUtil.h"
+#include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/SimCase.h"
 

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "linsol/gen/ResidualMonitors.h"
 #include "multilevel/alg/MLIter.h"

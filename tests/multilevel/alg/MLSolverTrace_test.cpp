@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/LaTestUtil.h"
 #include "la/Vec.h"
 #include "menu/MenuSystem/MenuSystem.h"

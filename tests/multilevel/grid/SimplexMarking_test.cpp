@@ -7,6 +7,7 @@
 #include <set>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/grid/SimplexTestUtil.h"

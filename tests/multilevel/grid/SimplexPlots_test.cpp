@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "multilevel/copy/GridFEAdT.h"
 #include "multilevel/grid/MLGridFEAdT.h"

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "fem/ToolsElmT4n3D.h"
 #include "multilevel/grid/MLGridFEAdT.h"

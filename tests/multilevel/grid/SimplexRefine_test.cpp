@@ -9,6 +9,7 @@
 #include <random>
 
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/grid/SimplexTestUtil.h"

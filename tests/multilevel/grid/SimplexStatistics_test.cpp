@@ -3,6 +3,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/grid/SimplexTestUtil.h"

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "datastruct/LinEqVector.h"
 #include "fem/DegFreeFE.h"
 #include "la/MatSparse.h"

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/LaTestUtil.h"
 #include "la/Mat.h"
 #include "menu/MenuSystem/MenuSystem.h"
