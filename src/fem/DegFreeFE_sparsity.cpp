@@ -10,6 +10,7 @@
 #include "bt/QvList.h"
 #include "bt/RunSettings.h"
 #include "fem/DegFreeFE.h"
+#include "fem/NeighborFE.h"
 #include "la/Matrix_prm.h"
 #include "la/SparseDS.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -87,8 +88,36 @@ void collectRows(const DegFreeFE& rows, const DegFreeFE& cols, Rows& out) {
   }
 }
 
+// The node couplings of a grid with constraints: its neighbour tables, which add the couplings
+// that eliminating the constrained nodes fills in.
+void constrainedCouplingRows(const GridFE& g, Rows& out) {
+  GridFE& grid = const_cast<GridFE&>(g); // the tables are the grid's cache
+  grid.additionalInfo().initNeighbor(grid);
+  const NeighborFE& nb = grid.additionalInfo().neighbors();
+  out.start.assign(1, 0);
+  out.cols.clear();
+  VecSimplest_int row;
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    nb.couplings(n, row);
+    const size_t row0 = out.cols.size();
+    bool self = false;
+    for (int k = 1; k <= row.size(); ++k) {
+      out.cols.push_back(row(k));
+      self = self || row(k) == n;
+    }
+    if (!self)
+      out.cols.push_back(n);
+    std::sort(out.cols.begin() + long(row0), out.cols.end());
+    out.start.push_back(int(out.cols.size()));
+  }
+}
+
 // The nodes coupled to each node of g (itself included), ascending, compressed.
 void nodeCouplingRows(const GridFE& g, Rows& out) {
+  if (g.getNoConstraints() != 0) {
+    constrainedCouplingRows(g, out);
+    return;
+  }
   const int nno = g.getNoNodes(), nel = g.getNoElms();
   std::vector<int> start(size_t(nno) + 2, 0), elms;
   for (int e = 1; e <= nel; ++e)
@@ -333,7 +362,11 @@ void makeSparsityPattern(SparseDS& ds, const DegFreeFE& rows, const DegFreeFE& c
   CPUclock clock;
   String alg;
   global_menu.initFromCommandLineArg("-sparsity_pattern_algorithm", alg, "list");
-  makeSparsityPatternGeneralSlow(ds, rows, columns);
+  // Constraints between the nodes of one numbering couple what the elements alone do not.
+  if (&rows == &columns && rows.specialNumbering() && rows.grid().getNoConstraints() != 0)
+    makeSparsityPatternGeneral(ds, rows);
+  else
+    makeSparsityPatternGeneralSlow(ds, rows, columns);
   reportBuild(alg.c_str(), clock.getInterval(), 1);
 }
 

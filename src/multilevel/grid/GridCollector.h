@@ -1,0 +1,87 @@
+// GridCollector: the grids of all spaces of a multilevel solver, built from the menu: the levels
+// of a nested hierarchy (a coarse grid from a file or a preprocessor, refined uniformly into
+// simplex or box-element levels), or the box subdomains of an overlapping Schwarz decomposition
+// of the unit box followed by the whole domain. Space n is always the finest level or the
+// whole domain.
+#pragma once
+
+#include "bt/Handle.h"
+#include "bt/HandleId.h"
+#include "bt/Os.h"
+#include "bt/String.h"
+#include "fem/GridFE.h"
+#include "templates/Ptv.h"
+#include "templates/VecSimplest.h"
+
+class MenuSystem;
+
+extern template class VecSimplest<Handle_GridFE>;
+using VecSimplest_Handle_GridFE = VecSimplest<Handle_GridFE>;
+
+enum MLTYPE { NESTED_LEVELS = 1, SUBDOMAINS = 2 };
+enum GRIDTYPE { GRIDFILE = 1, GEOMPACK_FILES = 2 };
+
+class GridCollector : public HandleId {
+public:
+  GridCollector() = default;
+  ~GridCollector() override;
+  GridCollector(const GridCollector&) = delete;
+  GridCollector& operator=(const GridCollector&) = delete;
+
+  // Points space i to g (shared).
+  virtual void attach(GridFE& g, int i);
+  // Points space 1 to g and marks it as the coarse grid the levels are refined from
+  // (setNoOfSpaces first).
+  virtual void attachCoarseGrid(GridFE& g);
+  // Refines space 1 into spaces 2..n, uniformly, level by level.
+  virtual void makeRefinedGrid();
+  // The summary; level > 2 also prints every grid in full on s_o.
+  virtual void print(Os os, int level);
+  // Builds every space from the answers of the submenu.
+  virtual void scan(MenuSystem& menu);
+
+  // Declares the submenu "GridCollector" (its items depend on ml_type and grid_type).
+  static void defineStatic(MenuSystem& menu, int level);
+  // Every space holds a usable grid (the first that does not is reported).
+  bool ok() const;
+
+  static void setGridTypeStatic(GRIDTYPE t) { grid_type = t; }
+  static void setMLType(MLTYPE t) { ml_type = t; }
+  static MLTYPE getMLType() { return ml_type; }
+  static GRIDTYPE getGridType() { return grid_type; }
+
+  void setNoOfSpaces(int n);
+  int getNoOfSpaces() const { return no_of_spaces; }
+  // Takes effect at the next subdomain-mode scan.
+  void useCoarseGrid(bool b) { use_coarse_grid = b; }
+  // The grid of space i (1..n, present).
+  GridFE& getGrid(int i);
+  bool boxElements() const { return box_elements; }
+
+  String description;
+
+  // Element types a hierarchy of simplex levels is made of.
+  static bool simplexType(const String& name);
+
+private:
+  // The coarse grid of level mode from the answers.
+  void scanLevels(MenuSystem& menu);
+  void scanSubdomains(MenuSystem& menu);
+  // The refinement of space i from space i-1 (false: the refinement cannot go on).
+  bool refineBoxLevel(int i);
+  bool refineSimplexLevel(int i);
+
+  int overlap = 0;
+  bool use_coarse_grid = false;
+  bool box_elements = false;
+  Ptv0dint refinement;
+  bool coarse_grid_attached = false;
+  int no_of_spaces = 0;
+  String gridfile;
+  VecSimplest_Handle_GridFE grids;
+
+  static MLTYPE ml_type;
+  static GRIDTYPE grid_type;
+};
+
+using Handle_GridCollector = Handle<GridCollector>;

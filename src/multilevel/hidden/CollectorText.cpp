@@ -1,0 +1,181 @@
+#include "multilevel/hidden/CollectorText.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+
+namespace collector {
+
+namespace {
+// The text after the first c at or after pos, or false when c does not occur.
+bool afterChar(const std::string& s, char c, std::string& rest) {
+  const auto p = s.find(c);
+  if (p == std::string::npos)
+    return false;
+  rest = s.substr(p + 1);
+  return true;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A decimal integer at s[pos] after blanks; pos moves past it. False when there is none or it
+// does not fit an int.
+bool parseInt(const std::string& s, size_t& pos, long& v) {
+  while (pos < s.size() && isBlank(s[pos]))
+    ++pos;
+  if (pos >= s.size())
+    return false;
+  const char* start = s.c_str() + pos;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtol(start, &end, 10);
+  if (end == start || errno == ERANGE)
+    return false;
+  pos += static_cast<size_t>(end - start);
+  return true;
+}
+} // namespace
+
+bool elmTypeOfCommand(const String& command, String& type, const char* where) {
+  const std::string s = command.c_str();
+  std::string a, b, c, d;
+  if (!afterChar(s, '|', a) || !afterChar(a, '|', b)) {
+    errorFP(where,
+            "The preprocessor command\n\"%s\"\nhas not the form P=class | geometry | partition: "
+            "a '|' is missing",
+            command.c_str());
+    return false;
+  }
+  if (!afterChar(b, 'e', c) || !afterChar(c, '=', d)) {
+    errorFP(where, "No element type (e=...) in the partition part \"%s\" of the command",
+            b.c_str());
+    return false;
+  }
+  size_t p = 0;
+  while (p < d.size() && isBlank(d[p]))
+    ++p;
+  size_t q = p;
+  while (q < d.size() && !isBlank(d[q]))
+    ++q;
+  if (q == p) {
+    errorFP(where, "The element type in the partition part \"%s\" of the command is empty",
+            b.c_str());
+    return false;
+  }
+  type = d.substr(p, q - p).c_str();
+  return true;
+}
+
+bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v, const char* where,
+                 const char* item, bool fillMissing) {
+  const std::string s = text.c_str();
+  size_t pos = s.find('[');
+  if (pos == std::string::npos) {
+    errorFP(where, "The answer \"%s\" of \"%s\" has no '['", text.c_str(), item);
+    return false;
+  }
+  ++pos;
+  v.assign(static_cast<size_t>(d), 0);
+  for (int k = 0; k < d; ++k) {
+    if (k > 0) {
+      const size_t comma = s.find(',', pos);
+      if (comma == std::string::npos && fillMissing) {
+        for (int m = k; m < d; ++m)
+          v[static_cast<size_t>(m)] = v[static_cast<size_t>(k - 1)];
+        return true;
+      }
+      if (comma == std::string::npos) {
+        errorFP(where, "The answer \"%s\" of \"%s\" has fewer than %d numbers separated by ','",
+                text.c_str(), item, d);
+        return false;
+      }
+      pos = comma + 1;
+    }
+    long x = 0;
+    if (!parseInt(s, pos, x)) {
+      errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is missing", k + 1, text.c_str(),
+              item);
+      return false;
+    }
+    if (x < lo || x > hi) {
+      errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is %ld, not in [%d,%d]", k + 1,
+              text.c_str(), item, x, lo, hi);
+      return false;
+    }
+    v[static_cast<size_t>(k)] = static_cast<int>(x);
+  }
+  return true;
+}
+
+bool readInt(const String& text, int lo, int hi, int& v, const char* where, const char* item) {
+  const std::string s = text.c_str();
+  size_t pos = 0;
+  long x = 0;
+  bool good = parseInt(s, pos, x);
+  while (good && pos < s.size() && isBlank(s[pos]))
+    ++pos;
+  if (!good || pos != s.size()) {
+    errorFP(where, "The answer \"%s\" of \"%s\" is not an integer", text.c_str(), item);
+    return false;
+  }
+  if (x < lo || x > hi) {
+    errorFP(where, "The answer %ld of \"%s\" is not in [%d,%d]", x, item, lo, hi);
+    return false;
+  }
+  v = static_cast<int>(x);
+  return true;
+}
+
+String subdomainGeometry(const std::vector<int>& P, const std::vector<int>& S, int o,
+                         const std::vector<int>& j, bool global) {
+  const int d = static_cast<int>(P.size());
+  String g = aform("d=%d ", d);
+  for (int k = 0; k < d; ++k) {
+    double a = 0.0, b = 1.0;
+    if (!global) {
+      const double D = static_cast<double>(P[k]) * S[k] - static_cast<double>(P[k] - 1) * o;
+      const double start = static_cast<double>(j[k]) * (S[k] - o);
+      a = start / D;
+      b = (start + S[k]) / D;
+    }
+    if (k > 0)
+      g += "x";
+    g += aform("[%g,%g]", a, b);
+  }
+  return g;
+}
+
+String boxPartition(const std::vector<int>& div, const String& elmType) {
+  String divs = "[", grading = "[";
+  for (size_t k = 0; k < div.size(); ++k) {
+    if (k > 0) {
+      divs += ",";
+      grading += ",";
+    }
+    divs += aform("%d", div[k]);
+    grading += "1";
+  }
+  divs += "]";
+  grading += "]";
+  return aform("d=%d elm_tp=%s div=%s grading=%s", static_cast<int>(div.size()), elmType.c_str(),
+               divs.c_str(), grading.c_str());
+}
+
+String subdomainIndicators(const std::vector<int>& P, const std::vector<int>& j, bool global) {
+  const int d = static_cast<int>(P.size());
+  String outer, inner;
+  for (int k = 1; k <= d; ++k) {
+    const int jk = j[static_cast<size_t>(k - 1)], Pk = P[static_cast<size_t>(k - 1)];
+    String& high = global || jk == Pk - 1 ? outer : inner;
+    high += aform("%d ", k);
+    String& low = global || jk == 0 ? outer : inner;
+    low += aform("%d ", d + k);
+  }
+  return "nb=2 names= global inner 1=(" + outer + "), 2=(" + inner + ")";
+}
+
+} // namespace collector

@@ -1,0 +1,300 @@
+// The grid collector: levels of simplex or box grids from a preprocessor command or a grid
+// file, uniform refinement level by level, the subdomains of the unit box with their
+// indicators, the summary and the consistency test, and the reports of what cannot be built.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "la/LaTestUtil.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "multilevel/grid/FieldCollector.h"
+#include "multilevel/grid/GridCollector.h"
+#include "multilevel/grid/MLGridFEAdB.h"
+#include "multilevel/grid/MLGridFEAdT.h"
+#include "multilevel/hidden/CollectorText.h"
+#include "prep/PreproBox.h"
+
+namespace {
+
+const char* boxCommand = "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[4,4] grading=[1,1]";
+
+// A collector scanned from a menu with the given answers, in the mode given.
+struct Collected {
+  latest::FakeCommandLine line;
+  MenuSystem menu;
+  Handle_GridCollector gc{new GridCollector};
+  Collected(MLTYPE mode, std::vector<std::pair<const char*, std::string>> answers,
+            bool coarse = false) {
+    GridCollector::setMLType(mode);
+    menu.init("Test", "TEST");
+    GridCollector::defineStatic(menu, 1);
+    for (auto& a : answers)
+      menu.set(a.first, a.second.c_str());
+    gc->useCoarseGrid(coarse);
+    gc->scan(menu);
+  }
+  ~Collected() { GridCollector::setMLType(NESTED_LEVELS); }
+};
+
+// The extent of a grid along axis d.
+std::pair<double, double> extent(const GridFE& g, int d) {
+  double lo = 1e300, hi = -1e300;
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    lo = std::min(lo, g.getCoor(n, d));
+    hi = std::max(hi, g.getCoor(n, d));
+  }
+  return {lo, hi};
+}
+
+} // namespace
+
+TEST(GridCollector, DefaultCommandGivesLinkedTriangleLevels) {
+  Collected c(NESTED_LEVELS, {{"no of grid levels", "3"}});
+  GridCollector& gc = *c.gc;
+  ASSERT_EQ(gc.getNoOfSpaces(), 3);
+  EXPECT_FALSE(gc.boxElements());
+  const int elements[] = {32, 128, 512};
+  for (int i = 1; i <= 3; ++i) {
+    MLGridFEAdT* g = gc.getGrid(i).cast2MLGridFEAdT();
+    ASSERT_NE(g, nullptr) << i;
+    EXPECT_EQ(g->getNoElms(), elements[i - 1]);
+    EXPECT_EQ(g->getGridLevelNo(), i);
+    EXPECT_EQ(&g->getStartGrid(), &gc.getGrid(1));
+  }
+  EXPECT_EQ(gc.getGrid(3).cast2MLGridFEAdT()->getParentGrid(), &gc.getGrid(2));
+  EXPECT_TRUE(gc.ok());
+}
+
+TEST(GridCollector, LevelModeChoosesTheLevelClassByElementType) {
+  // Grid files of both kinds and commands of both kinds.
+  qvtest::ScratchDir dir;
+  for (const char* type : {"ElmB4n2D", "ElmT3n2D"}) {
+    PreproBox p;
+    p.geometry().scan(Is("d=2 [0,1]x[0,1]"));
+    p.partition().scan(Is(aform("d=2 e=%s div=[2,2] grading=[1,1]", type)));
+    GridFE g;
+    p.generateMesh(g);
+    Os file(aform("%s.grid", type), NEWFILE);
+    g.print(file);
+  }
+  struct Case {
+    std::string gridfile;
+    bool box;
+  };
+  const Case cases[] = {
+      {"ElmB4n2D.grid", true},
+      {"ElmT3n2D.grid", false},
+      {boxCommand, true},
+      {"P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[4] grading=[1]", false},
+  };
+  for (const Case& k : cases) {
+    Collected c(NESTED_LEVELS, {{"gridfile", k.gridfile}, {"no of grid levels", "2"}});
+    GridCollector& gc = *c.gc;
+    EXPECT_EQ(gc.boxElements(), k.box) << k.gridfile;
+    for (int i = 1; i <= 2; ++i) {
+      GridFE& g = gc.getGrid(i);
+      EXPECT_EQ(g.cast2MLGridFEAdB() != nullptr, k.box) << k.gridfile << " " << i;
+      EXPECT_EQ(g.cast2MLGridFEAdT() != nullptr, !k.box) << k.gridfile << " " << i;
+    }
+    EXPECT_GT(gc.getGrid(2).getNoElms(), gc.getGrid(1).getNoElms()) << k.gridfile;
+  }
+}
+
+TEST(GridCollector, BoxLevelsAreCutByTheFirstRefinementNumber) {
+  struct Case {
+    const char* refinement;
+    int children;
+  };
+  for (const Case& k : {Case{"[2,2]", 4}, Case{"[3,2]", 9}}) {
+    Collected c(
+        NESTED_LEVELS,
+        {{"gridfile", boxCommand}, {"no of grid levels", "3"}, {"refinement", k.refinement}});
+    GridCollector& gc = *c.gc;
+    ASSERT_TRUE(gc.boxElements());
+    int nel = 16;
+    for (int i = 1; i <= 3; ++i) {
+      MLGridFEAdB* g = gc.getGrid(i).cast2MLGridFEAdB();
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->getNoElms(), nel) << k.refinement << " " << i;
+      EXPECT_EQ(g->getNoConstraints(), 0);
+      EXPECT_EQ(g->getGridLevelNo(), i);
+      // Level 1 keeps the first generation; every level finds it.
+      EXPECT_EQ(&g->getStartGrid(), &gc.getGrid(1));
+      nel *= k.children;
+    }
+    const int side = k.children == 4 ? 16 : 36;
+    EXPECT_EQ(gc.getGrid(3).getNoNodes(), (side + 1) * (side + 1));
+  }
+}
+
+TEST(GridCollector, ABoxLevelOfTheDefaultCaseStandsAlone) {
+  Collected c(NESTED_LEVELS, {{"gridfile", boxCommand}});
+  GridCollector& gc = *c.gc;
+  ASSERT_EQ(gc.getNoOfSpaces(), 1);
+  GridFE& g = gc.getGrid(1);
+  EXPECT_EQ(g.getNoNodes(), 25);
+  EXPECT_EQ(g.getElmType(1), String("ElmB4n2D"));
+  EXPECT_EQ(&g.getStartGrid(), &g);
+}
+
+TEST(GridCollector, SubdomainsOfTheUnitBox) {
+  for (bool coarse : {false, true}) {
+    Collected c(SUBDOMAINS, {}, coarse);
+    GridCollector& gc = *c.gc;
+    const int first = coarse ? 2 : 1;
+    ASSERT_EQ(gc.getNoOfSpaces(), coarse ? 6 : 5);
+    // Subdomain m (from 0) at (m mod 2, m div 2), 4 x 4 elements of 1/7.
+    for (int m = 0; m < 4; ++m) {
+      const GridFE& g = gc.getGrid(first + m);
+      EXPECT_EQ(g.getNoElms(), 16);
+      const int j1 = m % 2, j2 = m / 2;
+      EXPECT_NEAR(extent(g, 1).first, 3.0 * j1 / 7, 1e-5) << m;
+      EXPECT_NEAR(extent(g, 1).second, (3.0 * j1 + 4) / 7, 1e-5) << m;
+      EXPECT_NEAR(extent(g, 2).first, 3.0 * j2 / 7, 1e-5) << m;
+      EXPECT_EQ(g.getNoBoInds(), 2);
+      EXPECT_EQ(g.getBoIndName(1), String("global"));
+      EXPECT_EQ(g.getBoIndName(2), String("inner"));
+    }
+    // Subdomain 1: the sides x=0 and y=0 are global, x=4/7 and y=4/7 inner.
+    const GridFE& s1 = gc.getGrid(first);
+    for (int n = 1; n <= s1.getNoNodes(); ++n) {
+      const double x = s1.getCoor(n, 1), y = s1.getCoor(n, 2);
+      EXPECT_EQ(s1.boNode(n, 1), x < 1e-9 || y < 1e-9) << x << " " << y;
+      EXPECT_EQ(s1.boNode(n, 2), x > 4.0 / 7 - 1e-6 || y > 4.0 / 7 - 1e-6) << x << " " << y;
+    }
+    const GridFE& global = gc.getGrid(gc.getNoOfSpaces());
+    EXPECT_EQ(global.getNoElms(), 49);
+    for (int n = 1; n <= global.getNoNodes(); ++n)
+      EXPECT_FALSE(global.boNode(n, 2));
+    if (coarse) {
+      const GridFE& g = gc.getGrid(1);
+      EXPECT_EQ(g.getNoElms(), 16);
+      EXPECT_EQ(g.getNoBoInds(), 4);
+      EXPECT_NEAR(extent(g, 1).second, 1.0, 1e-12);
+    }
+    Os os(String(""));
+    gc.print(os, 1);
+    EXPECT_NE(std::string(os.getString().c_str()).find("Overlap: 1\n"), std::string::npos);
+  }
+}
+
+TEST(GridCollector, SubdomainTexts) {
+  using namespace collector;
+  EXPECT_EQ(subdomainIndicators({2, 2}, {0, 0}, false),
+            String("nb=2 names= global inner 1=(3 4 ), 2=(1 2 )"));
+  EXPECT_EQ(subdomainIndicators({2, 2}, {0, 0}, true),
+            String("nb=2 names= global inner 1=(1 3 2 4 ), 2=()"));
+  EXPECT_EQ(subdomainGeometry({2, 1}, {10, 10}, 2, {1, 0}, false),
+            String("d=2 [0.444444,1]x[0,1]"));
+  EXPECT_EQ(boxPartition({7, 7}, "ElmB4n2D"),
+            String("d=2 elm_tp=ElmB4n2D div=[7,7] grading=[1,1]"));
+}
+
+TEST(GridCollector, AnswersThatCannotBeRead) {
+  using namespace collector;
+  struct Case {
+    const char* text;
+    int d;
+    bool fill;
+    bool ok;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {"[2,3]", 2, false, true, {2, 3}}, {" [ 4 , 5 ,6]", 3, false, true, {4, 5, 6}},
+      {"[2]", 3, true, true, {2, 2, 2}}, {"[2]", 2, false, false, {}},
+      {"2,2", 2, false, false, {}},      {"[2,x]", 2, false, false, {}},
+      {"[0,2]", 2, false, false, {}},    {"[99999999999999,2]", 2, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    std::vector<int> v;
+    EXPECT_EQ(readIntList(c.text, c.d, 1, 1000, v, "test", "item", c.fill), c.ok) << c.text;
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), c.ok ? 0u : 1u) << c.text;
+    if (c.ok)
+      EXPECT_EQ(v, c.values) << c.text;
+  }
+  String type;
+  ReportCapture cap;
+  EXPECT_TRUE(elmTypeOfCommand(boxCommand, type, "test"));
+  EXPECT_EQ(type, String("ElmB4n2D"));
+  EXPECT_TRUE(elmTypeOfCommand("P=PreproBox|d=1 [0,1]|d=1 elm_tp=ElmB2n1D div=[3]", type, "t"));
+  EXPECT_EQ(type, String("ElmB2n1D"));
+  EXPECT_TRUE(cap.empty());
+  // A command without its second '|' is reported and builds nothing.
+  Collected c(NESTED_LEVELS, {{"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] d=2 e=ElmB4n2D"},
+                              {"no of grid levels", "2"}});
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_NE(cap.last().text.find("a '|' is missing"), std::string::npos);
+  EXPECT_FALSE(c.gc->ok());
+  EXPECT_EQ(cap.last().text, "The GridFE comp no 1 is not ok");
+}
+
+TEST(GridCollector, ReportsWhatItCannotBuild) {
+  ReportCapture cap;
+  GridCollector empty;
+  EXPECT_FALSE(empty.ok());
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "The GridCollector is completely empty. ");
+  EXPECT_EQ(cap.last().location, "GridCollector:: ok, GridCollector description=\"\"");
+  empty.setNoOfSpaces(1);
+  empty.makeRefinedGrid();
+  EXPECT_EQ(cap.last().text, "The coarse grid is not attached, use attachCoarseGrid");
+  // A coarse grid of the wrong class: one cast report, and the refinement stops there.
+  GridCollector gc;
+  gc.setNoOfSpaces(3);
+  PreproBox p;
+  p.geometry().scan(Is("d=2 [0,1]x[0,1]"));
+  p.partition().scan(Is("d=2 e=ElmT3n2D div=[2,2] grading=[1,1]"));
+  Handle_GridFE g(new GridFE);
+  p.generateMesh(*g);
+  gc.attachCoarseGrid(*g);
+  cap.clear();
+  gc.makeRefinedGrid();
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_NE(cap.last().text.find("cannot cast reference of type GridFE to MLGridFEAdT"),
+            std::string::npos);
+  EXPECT_FALSE(gc.ok());
+  EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
+  Os os(String(""));
+  gc.print(os, 1);
+  EXPECT_NE(std::string(os.getString().c_str()).find("Grid: 3:\t no grid\n"), std::string::npos);
+}
+
+TEST(FieldCollector, OneCollectionPerSpace) {
+  struct Case {
+    std::vector<const char*> types;
+    bool iso;
+  };
+  const Case cases[] = {{{"ElmB4n2D"}, true}, {{"ElmB4n2D", "ElmB4gn1bn2D"}, false}};
+  for (const Case& k : cases) {
+    FieldCollector::setNumberOfFields(static_cast<int>(k.types.size()));
+    Collected c(NESTED_LEVELS, {{"gridfile", boxCommand}, {"no of grid levels", "3"}});
+    FieldCollector::defineStatic(c.menu, 1);
+    for (size_t j = 0; j < k.types.size(); ++j)
+      c.menu.set(aform("element in field %d", int(j + 1)), k.types[j]);
+    FieldCollector fc(*c.gc);
+    fc.scan(c.menu);
+    EXPECT_EQ(fc.isIsoparametric(), k.iso);
+    ASSERT_EQ(fc.getNoOfSpaces(), 3);
+    EXPECT_TRUE(fc.ok());
+    for (int i = 1; i <= 3; ++i) {
+      FieldsFE& f = fc.getFields(i);
+      ASSERT_EQ(f.getNoFields(), static_cast<int>(k.types.size()));
+      EXPECT_EQ(&f(1).grid(), &c.gc->getGrid(i));
+      for (size_t j = 1; j <= k.types.size(); ++j)
+        EXPECT_EQ(f(int(j)).grid4basisFunc().getElmType(1), String(k.types[j - 1]));
+      if (!k.iso)
+        EXPECT_NE(&f(1).grid4basisFunc(), &f(2).grid4basisFunc());
+    }
+    Os os(String(""));
+    fc.print(os, 1);
+    const std::string out = os.getString().c_str();
+    EXPECT_EQ(out.rfind("Only isoparametrical elements\n", 0) == 0, k.iso);
+    EXPECT_NE(out.find("FieldCollector's field 3"), std::string::npos);
+  }
+  FieldCollector::setNumberOfFields(1);
+  ReportCapture cap;
+  FieldCollector empty;
+  EXPECT_FALSE(empty.ok());
+  EXPECT_EQ(cap.last().text, "The FieldCollector is completely empty. ");
+}
