@@ -1,0 +1,557 @@
+#include "multilevel/udc/MGtools.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "fem/FEM.h"
+#include "la/SparseDS.h"
+#include "la/Vec.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "templates/VecSimplest.templates.h"
+
+template class VecSimplest<Handle_LinEqMatrix>;
+template class VecSimplest<Handle_Proj>;
+template class VecSimplest<Handle_Matrix_prm_double>;
+template class VecSimplest<Handle_LinEqSolver>;
+template class VecSimplest<Handle_LinEqSolver_prm>;
+template class VecSimplest<Handle_LinEqSystemStd>;
+
+namespace {
+// v resized to n when its length differs (its entries then start empty).
+template <class V> void sizeTo(V& v, int n) {
+  if (v.size() != n)
+    v.redim(n);
+}
+
+// The most unknowns per node and smoothing sweeps per call that an answer may ask for.
+constexpr int maxDofPerNode = 1000;
+constexpr int maxSweeps = 10000;
+
+// The decimal integer that text begins with (blanks skipped), 0 when there is none.
+int leadingInt(const String& text) {
+  const long v = std::strtol(text.c_str(), nullptr, 10);
+  return v < INT_MIN || v > INT_MAX ? 0 : int(v);
+}
+
+// "[nu,mu]": past '[', nu, past ',', mu (the closing bracket is not read). What cannot be read
+// is reported and keeps its value.
+void readSweeps(const String& text, int& nu, int& mu) {
+  const char* where = "MGtools::scan";
+  const std::string s = text.c_str();
+  const size_t open = s.find('['), comma = s.find(',', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || comma == std::string::npos) {
+    errorFP(where, "The answer \"%s\" of \"sweeps\" is not of the form [nu,mu]", text.c_str());
+    return;
+  }
+  int* targets[2] = {&nu, &mu};
+  const size_t starts[2] = {open + 1, comma + 1};
+  for (int k = 0; k < 2; ++k) {
+    const char* begin = s.c_str() + starts[k];
+    char* end = nullptr;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin || v < 0 || v > maxSweeps) {
+      errorFP(where, "The answer \"%s\" of \"sweeps\" has no number of sweeps in [0,%d] %s",
+              text.c_str(), maxSweeps, k == 0 ? "after '['" : "after ','");
+      continue;
+    }
+    *targets[k] = int(v);
+  }
+}
+} // namespace
+
+// ------------------------------------------------------------------ construction
+
+bool MGtools::usefieldcollector = false;
+
+MGtools::MGtools(FEM& f, const char* d) : descr(d), fem(&f) {}
+
+MGtools::MGtools(FEM& f, GridCollector& gc, const char* d) : descr(d), fem(&f) {
+  attach(gc);
+}
+
+MGtools::MGtools(FEM& f, FieldCollector& fc, const char* d) : descr(d), fem(&f) {
+  fieldcoll.rebind(fc);
+  no_of_spaces = fc.getNoOfSpaces();
+}
+
+MGtools::MGtools() = default;
+
+MGtools::~MGtools() = default;
+
+void MGtools::attach(GridCollector& gc) {
+  gridcoll.rebind(gc);
+  no_of_spaces = gc.getNoOfSpaces();
+}
+
+void MGtools::useFieldCollector(bool use, int nfields) {
+  usefieldcollector = use;
+  FieldCollector::setNumberOfFields(nfields);
+}
+
+FieldsFE& MGtools::getFields(int i) {
+  if (!fieldcoll.ok() || !fieldcoll->ok())
+    fatalerrorFP("MGtools::getFields", "Sorry, FieldCollector not initialized, set "
+                                       "useFieldCollector(true) before you use defineStatic");
+  return fieldcoll->getFields(i);
+}
+
+void MGtools::initFieldCollector(MenuSystem& menu) {
+  if (!usefieldcollector || fieldcoll.ok())
+    return;
+  fieldcoll.rebind(new FieldCollector(*gridcoll));
+  fieldcoll->scan(menu);
+}
+
+void MGtools::defineStatic(MenuSystem& menu, int level, bool no_grid_menu) {
+  MenuSystem::makeSubMenuHeader(menu, "User-friendly interface to linear multlevel methods",
+                                "MGtools", level, 'L');
+  menu.addItem(level, "degrees of freedom per node", "ndpn", "1I1");
+  MLSolver_prm::defineStatic(menu, level + 1);
+  menu.addItem(level, "sweeps", "sweeps", "[nu,mu] = nu pre- and mu post-smoothing steps sweeps",
+               "[1,1]", "S");
+  menu.setCommandPrefix("smoother");
+  LinEqSolver_prm::defineStatic(menu, level + 1);
+  menu.unsetCommandPrefix();
+  menu.addItem(level, "coarse grid solver", "coarse_grid_solver",
+               "true: use iterative method as coarse grid solver, specified by the \"coarse grid "
+               "LinEqSolver_prm\" menu. false: use Gaussian elimination on the coarse grid.",
+               "false", "S/true/false/");
+  menu.setCommandPrefix("coarse grid");
+  LinEqSolver_prm::defineStatic(menu, level + 1);
+  menu.unsetCommandPrefix();
+  if (!no_grid_menu)
+    GridCollector::defineStatic(menu, level + 1);
+  if (usefieldcollector)
+    FieldCollector::defineStatic(menu, level + 1);
+  Proj_prm::defineStatic(menu, level + 1);
+}
+
+void MGtools::scan(MenuSystem& menu) {
+  ndpn = leadingInt(menu.get("degrees of freedom per node"));
+  if (ndpn < 1 || ndpn > maxDofPerNode) {
+    errorFP("MGtools::scan", "%d degrees of freedom per node, not in [1,%d]; 1 is used", ndpn,
+            maxDofPerNode);
+    ndpn = 1;
+  }
+  iterative_coarse_solver = menu.get("coarse grid solver").getBool();
+  if (!gridcoll.ok()) {
+    gridcoll.rebind(new GridCollector());
+    gridcoll->scan(menu);
+  }
+  initFieldCollector(menu);
+  no_of_spaces = gridcoll->getNoOfSpaces();
+  sizeTo(dofs, no_of_spaces);
+
+  readSweeps(menu.get("sweeps"), nu, mu);
+
+  mlsolver_prm.rebind(MLSolver_prm::construct());
+  mlsolver_prm->scan(menu);
+  init();
+
+  const int n = no_of_spaces;
+  menu.setCommandPrefix(iterative_coarse_solver ? "coarse grid" : "smoother");
+  solver_prms(1).rebind(LinEqSolver_prm::construct());
+  solver_prms(1)->scan(menu);
+  menu.setCommandPrefix("smoother");
+  for (int i = 2; i <= n; ++i) {
+    solver_prms(i).rebind(LinEqSolver_prm::construct());
+    solver_prms(i)->scan(menu);
+  }
+  menu.unsetCommandPrefix();
+
+  for (int i = 1; i <= matrix_prms.size(); ++i) {
+    matrix_prms(i).rebind(Matrix_prm_double::construct());
+    matrix_prms(i)->scan(menu);
+    matrix_prms(i)->sparse_adrs.rebind(new SparseDS());
+  }
+  proj_prm.rebind(Proj_prm::construct());
+  proj_prm->scan(menu);
+}
+
+void MGtools::init() {
+  mlsolver.rebind(mlsolver_prm->create());
+  mlsolver->attachUserCode(*this);
+  const int n = no_of_spaces, m = use_lineqadm_mat ? n - 1 : n;
+  sizeTo(solvers, n);
+  sizeTo(systems, n);
+  sizeTo(projs, n);
+  sizeTo(sols, n);
+  sizeTo(rhss, n);
+  sizeTo(solver_prms, n);
+  sizeTo(matrix_prms, m);
+  sizeTo(matrices, m);
+  sizeTo(refactor, n);
+  for (int i = 1; i <= n; ++i)
+    refactor(i) = true;
+}
+
+// ------------------------------------------------------------------ level structure
+
+void MGtools::initStructure() {
+  structure_initialized = true;
+  isoparametric = usefieldcollector ? fieldcoll->isIsoparametric() : true;
+  const int n = no_of_spaces;
+  for (int i = 1; i <= n; ++i)
+    dofs(i).rebind(usefieldcollector ? new DegFreeFE(fieldcoll->getFields(i))
+                                     : new DegFreeFE(gridcoll->getGrid(i), ndpn));
+  for (int i = 1; i <= n; ++i) {
+    solvers(i).rebind(solver_prms(i)->create());
+    systems(i).rebind(new LinEqSystemStd(EXTERNAL_STORAGE));
+  }
+  for (int i = 1; i < n; ++i) {
+    projs(i).rebind(proj_prm->create("projection operator"));
+    projs(i)->rebindDOF(*dofs(i), *dofs(i + 1));
+    projs(i)->init(true);
+  }
+  for (int i = 1; i < n; ++i) {
+    Handle<Vec_double> x(new Vec_double(dofs(i)->getTotalNoDof()));
+    Handle<Vec_double> b(new Vec_double(dofs(i)->getTotalNoEqs()));
+    x->fill(0.0);
+    b->fill(0.0);
+    sols(i).rebind(new LinEqVector(*x));
+    rhss(i).rebind(new LinEqVector(*b));
+    mlsolver->attachLinSol(*sols(i), i);
+    mlsolver->attachLinRhs(*rhss(i), i, true);
+    matrixSetUp(i);
+  }
+  if (!use_lineqadm_mat)
+    matrixSetUp(n);
+  for (int i = 1; i <= n; ++i)
+    refactor(i) = true;
+}
+
+void MGtools::matrixSetUp(int k) {
+  Matrix_prm_double& p = *matrix_prms(k);
+  DegFreeFE& d = *dofs(k);
+  p.nrows = d.getTotalNoEqs();
+  p.ncolumns = d.getTotalNoDof();
+  p.space_dim = d.grid().getNoSpaceDim();
+  if (p.storage == "MatStructSparse") {
+    makeSparsityPattern(p.offsets, p.no_of_diagonals, d);
+  } else if (p.storage.contains(String("Sparse"))) {
+    if (!p.sparse_adrs.ok())
+      p.sparse_adrs.rebind(new SparseDS());
+    makeSparsityPattern(*p.sparse_adrs, d);
+  } else if (p.storage == "MatBand") {
+    p.bandwidth = d.getHalfBandwidth();
+  }
+  Handle_Matrix_double A(p.create());
+  matrices(k).rebind(new LinEqMatrix(*A));
+  systems(k)->attach(*matrices(k));
+  d.initAssemble();
+}
+
+Matrix_double* MGtools::levelMatrix(int k, const char* where) {
+  if (k > matrices.size() || !matrices(k).ok()) {
+    errorFP(where, "The matrix of level %d is an empty handle", k);
+    return nullptr;
+  }
+  return &matrices(k)->mat(1, 1);
+}
+
+void MGtools::makeSystemMl(bool coarse_only) {
+  const char* where = "MGtools::makeSystemMl";
+  const int n = no_of_spaces;
+  for (int i = 1; i < n; ++i) {
+    current_level = i;
+    fem->mgFillEssBC(i);
+    Matrix_double* A = levelMatrix(i, where);
+    if (!A || !rhss(i).ok()) {
+      if (A)
+        errorFP(where, "The right-hand side of level %d is an empty handle", i);
+      continue;
+    }
+    fem->makeSystem(*dofs(i), *A, rhss(i)->vec(1));
+    refactor(i) = true;
+  }
+  if (!coarse_only) {
+    current_level = n;
+    fem->mgFillEssBC(n);
+    if (use_lineqadm_mat) {
+      fem->makeSystem(*dofs(n), *lineqadm, true, true, true);
+      attach(lineqadm->A(), n);
+    } else if (Matrix_double* A = levelMatrix(n, where)) {
+      fem->makeSystem(*dofs(n), *A);
+    }
+    refactor(n) = true;
+    mlsolver->attachLinRhs(lineqadm->bl(), n, false);
+    mlsolver->attachLinSol(lineqadm->xl(), n);
+  }
+  current_level = 0;
+}
+
+void MGtools::copyParameters(MGtools& other) {
+  mlsolver_prm.rebind(MLSolver_prm::construct());
+  *mlsolver_prm = *other.mlsolver_prm;
+  lineqadm = other.lineqadm;
+  ndpn = other.ndpn;
+  nu = other.nu;
+  mu = other.mu;
+  use_lineqadm_mat = other.use_lineqadm_mat;
+  no_of_spaces = other.getNoOfSpaces();
+  sizeTo(dofs, no_of_spaces);
+  init();
+  for (int i = 1; i <= matrix_prms.size() && i <= other.matrix_prms.size(); ++i) {
+    matrix_prms(i).rebind(Matrix_prm_double::construct());
+    if (other.matrix_prms(i).ok())
+      *matrix_prms(i) = *other.matrix_prms(i);
+    matrix_prms(i)->sparse_adrs.rebind(new SparseDS());
+  }
+  for (int i = 1; i <= no_of_spaces && i <= other.solver_prms.size(); ++i) {
+    solver_prms(i).rebind(LinEqSolver_prm::construct());
+    if (other.solver_prms(i).ok())
+      *solver_prms(i) = *other.solver_prms(i);
+  }
+  proj_prm.rebind(Proj_prm::construct());
+}
+
+void MGtools::attachSol(LinEqVector& x, int i) {
+  sols(i).rebind(x);
+  mlsolver->attachLinSol(x, i);
+}
+
+void MGtools::attachRhs(LinEqVector& b, int i, bool valid) {
+  rhss(i).rebind(b);
+  mlsolver->attachLinRhs(b, i, valid);
+}
+
+void MGtools::attachSol(Vector_double& x, int i) {
+  attachSol(*new LinEqVector(x), i);
+}
+
+void MGtools::attachRhs(Vector_double& b, int i, bool valid) {
+  attachRhs(*new LinEqVector(b), i, valid);
+}
+
+// ------------------------------------------------------------------ the multilevel requests
+
+bool MGtools::solveSubSystem(LinEqVector& b, LinEqVector& x, int level, StartVectorMode start,
+                             MLSolverMode mode) {
+  LinEqSolver_prm& p = *solver_prms(level);
+  if (level > 1) {
+    switch (mode) {
+    case PRE_SMOOTHING:
+    case SUBSPACE_SOLVE:
+      p.max_iterations = nu;
+      break;
+    case POST_SMOOTHING:
+      p.max_iterations = mu;
+      break;
+    default:
+      fatalerrorFP("MGtools:: solveSubSystem", "mode ");
+      return false;
+    }
+    if (p.max_iterations == 0)
+      return false;
+  }
+  p.startvector = start;
+  LinEqSystemStd& sys = *systems(level);
+  sys.attach(x, b);
+  // A factorizing level solver factorizes once per assembly of its matrix.
+  sys.compute_prec = refactor(level);
+  solvers(level)->solve(sys);
+  refactor(level) = false;
+  sys.compute_prec = true;
+  if (verbose > 2) {
+    s_o << (mode == POST_SMOOTHING ? "Post smoothing\n" : "Pre smoothing\n");
+    LinEqStatBlk stat;
+    solvers(level)->performance(stat);
+    stat.print(s_o, false);
+  }
+  return true;
+}
+
+void MGtools::residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level) {
+  LinEqSystemStd& sys = *systems(level);
+  sys.attach(x, b);
+  sys.residual(r, ORIGINAL_RES);
+  if (verbose > 2)
+    s_o << "The l2 norm of the residual in space " << level << " is " << r.norm(l2) << "\n";
+}
+
+bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
+                       MLTransferMode mode) {
+  if (j == i + 1)
+    projs(i)->apply(from, to, NOT_TRANSPOSED, add);
+  else if (j == i - 1) {
+    projs(j)->apply(from, to, TRANSPOSED, add);
+    // The coarse correction vanishes where the values are prescribed.
+    if (mode == CYCLE_TRANSFER)
+      if (Vec_double* v = to.vec(1).cast2Vec_double())
+        insertEssBC2zero(*v, j);
+  } else
+    fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
+  return true;
+}
+
+int MGtools::getWorkTransfer(int i, int j, PrecondWork) const {
+  if (j == i + 1)
+    return projs(i)->getWork();
+  if (j == i - 1)
+    return projs(j)->getWork();
+  return 0;
+}
+
+double MGtools::getStorageTransfer(int i, int j) const {
+  return j == i + 1 ? projs(i)->getStorage() : 0.0;
+}
+
+int MGtools::getWorkSolve(int level, PrecondWork) const {
+  const LinEqSolver& s = *solvers(level);
+  return s.ok() ? int(s.getWork(TOTAL_WORK)) : 0;
+}
+
+double MGtools::getStorageSolve(int level) const {
+  const LinEqSolver& s = *solvers(level);
+  return s.ok() ? s.getStorage(TOTAL_STORAGE) : 0.0;
+}
+
+void MGtools::insertEssBC2zero(VecSimple_double& v, int level) {
+  const DegFreeFE& d = *dofs(level);
+  if (d.noEssBC())
+    return;
+  const int count = d.getTotalNoDof();
+  if (v.size() != count) {
+    errorFP("DegFreeFE::getEssBC", "vector has length %d while DegFreeFE object has %d dofs.",
+            v.size(), count);
+    return;
+  }
+  double value = 0;
+  for (int i = 1; i <= count; ++i)
+    if (d.getEssBC(i, value))
+      v(i) = 0.0;
+}
+
+// ------------------------------------------------------------------ checks and printing
+
+bool MGtools::ok(int level) {
+  const char* where = "MGtools::ok";
+  if (level < 2) {
+    if (!gridcoll.ok()) {
+      warningFP(where, "Attach or initialize a GridCollector object");
+      return false;
+    }
+    if (!gridcoll->ok()) {
+      warningFP(where, "The GridCollector object is not ok");
+      return false;
+    }
+    if (!isoparametric && !fieldcoll.ok()) {
+      warningFP(where, "Attach or initialize the FieldCollector object");
+      return false;
+    }
+    if (!isoparametric && !fieldcoll->ok())
+      warningFP(where, "The FieldCollector object is not ok");
+    return true;
+  }
+  if (!lineqadm.ok()) {
+    warningFP(where, "MGtools description=\"%s\" LinEqAdmFE is not attached", descr.c_str());
+    return false;
+  }
+  if (!lineqadm->ok(false)) {
+    warningFP(where, "LinEqAdm object is not ok");
+    return false;
+  }
+  if (!mlsolver.ok()) {
+    warningFP(where, "Attach or initialize the MLSolver");
+  } else if (!mlsolver->ok()) {
+    warningFP(where, "The MLSolver object is not ok");
+    return false;
+  }
+  const int n = no_of_spaces;
+  // A table of handles: its emptiness and each missing entry of 1..n-1 reported; fatal ones end
+  // the check with false.
+  auto table = [&](const auto& v, const char* all, const char* one, bool fatal_all,
+                   bool fatal_one) {
+    if (v.size() == 0) {
+      warningFP(where, "%s", all);
+      return !fatal_all;
+    }
+    for (int i = 1; i < n && i <= v.size(); ++i)
+      if (!v(i).ok()) {
+        warningFP(where, one, i);
+        if (fatal_one)
+          return false;
+      }
+    return true;
+  };
+  if (!table(matrices, "VecSimplest of LinEqMatrixs not ok, call redim",
+             "LinEqMatrix %d not ok, call redim", true, true) ||
+      !table(projs, "VecSimplest of Projs not ok, call redim", "Proj %d not ok, call redim", true,
+             true))
+    return false;
+  if (matrix_prms.size() == 0) {
+    warningFP(where, "VecSimplest of Matrix_prms not ok, call redim");
+    return false;
+  }
+  for (int i = 1; i < n && i <= matrix_prms.size(); ++i)
+    if (!matrix_prms(i).ok() || !matrix_prms(i)->ok()) {
+      warningFP(where, "Matrix_prm %d not ok, call redim", i);
+      return false;
+    }
+  if (!table(sols, "VecSimplest of solution LinEqVectors not ok, call redim",
+             "solution LinEqVector %d not ok, call redim", true, true) ||
+      !table(rhss, "VecSimplest of right hand side LinEqVectors not ok, call redim",
+             "right hand side LinEqVector %d not ok, call redim", true, false))
+    return false;
+  table(solvers, "VecSimplest of LinEqSolvers not ok, call redim",
+        "LinEqSolver %d not ok, call redim", false, false);
+  if (solver_prms.size() == 0)
+    warningFP(where, "VecSimplest of LinEqSolver_prms not ok, call redim");
+  for (int i = 1; i < n && i <= solver_prms.size(); ++i)
+    if (!solver_prms(i).ok() || !solver_prms(i)->ok())
+      warningFP(where, "LinEqSolver_prm %d not ok, call redim", i);
+  table(systems, "VecSimplest of LinEqSystems not ok, call redim",
+        "LinEqSystem %d not ok, call redim", false, false);
+  table(dofs, "VecSimplest of DegFreeFEs not ok, call redim", "DegFreeFE %d not ok, call redim",
+        false, false);
+  return true;
+}
+
+void MGtools::printParameters(Os os) {
+  if (gridcoll.ok())
+    gridcoll->print(os, 1);
+  os << "Multilevel method: " << (mlsolver.ok() ? mlsolver->description() : String()) << "\n";
+  os << "Multilevel parameters"
+     << "\n";
+  if (mlsolver_prm.ok())
+    mlsolver_prm->print(os);
+  const int n = no_of_spaces;
+  os << "Smoother parameters"
+     << "\n";
+  if (n >= 1 && n <= solver_prms.size() && solver_prms(n).ok())
+    solver_prms(n)->print(os);
+  os << "Coarse grid parameters"
+     << "\n";
+  if (solver_prms.size() >= 1 && solver_prms(1).ok())
+    solver_prms(1)->print(os);
+}
+
+void MGtools::print(Os os, int level) {
+  if (!ok(level))
+    return;
+  os << descr << "\n";
+  os << "Multilevel method: " << (mlsolver.ok() ? mlsolver->description() : String()) << "\n";
+  if (gridcoll.ok())
+    gridcoll->print(os, level);
+  if (usefieldcollector && fieldcoll.ok())
+    fieldcoll->print(os, level);
+  if (!structure_initialized) {
+    os << "The datastructure has not been initiated yet \n";
+    return;
+  }
+  if (level <= 1)
+    return;
+  const int n = no_of_spaces;
+  for (int i = 1; i < n; ++i)
+    os << "LinEqSystem on grid level number: " << i << "\n";
+  for (int i = 1; i <= n; ++i) {
+    os << "LinEqSolver on grid level number: " << i << "\n";
+    if (solvers(i).ok())
+      solvers(i)->debugPrint(os, level);
+  }
+  for (int i = 1; i < n; ++i)
+    os << oform(" projection (%d) %s ok\n", i, projs(i).ok() ? " " : " not ");
+}

@@ -1,0 +1,176 @@
+// The multigrid toolbox under a Poisson simulator on uniformly refined triangle levels of the
+// unit square: the toolbox as the solver (MLIter) and as the preconditioner of conjugate
+// gradients (PrecML) agree with Gaussian elimination; iteration counts that do not grow with the
+// number of levels; which levels an assembly touches; the smoothing and transfer requests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "multilevel/alg/NonLinML.h"
+#include "multilevel/initQvMultilevel.h"
+#include "multilevel/udc/PoissonMG.h"
+
+using mltest::PoissonMG;
+using mltest::PoissonMGOptions;
+
+namespace {
+
+// The factory masters of the multilevel start-up while it lives, the library's afterwards.
+struct MultilevelMasters {
+  MultilevelMasters() { init_multilevel(0, nullptr, true); }
+  ~MultilevelMasters() {
+    LinEqSolver_prm::unregisterPrmSubclass();
+    NonLinEqSolver_prm::unregisterPrmSubclass();
+    Precond_prm::unregisterPrmSubclass();
+    Proj_prm::unregisterPrmSubclass();
+  }
+};
+
+// The finest level's system solved by Gaussian elimination on the same grid.
+Vec_double gaussSolution(int levels) {
+  PoissonMG p({levels, "GaussElim", "PrecNone"});
+  EXPECT_TRUE(p.solve());
+  return p.u;
+}
+
+double maxDiff(const Vec_double& a, const Vec_double& b) {
+  double m = 0;
+  for (int i = 1; i <= a.size(); ++i)
+    m = std::max(m, std::fabs(a(i) - b(i)));
+  return m;
+}
+
+} // namespace
+
+TEST(MGtools, MultigridSolverAndPreconditionerAgreeWithGaussianElimination) {
+  MultilevelMasters ml;
+  const int levels = 4;
+  const Vec_double ref = gaussSolution(levels);
+  struct Case {
+    const char* solver;
+    const char* prec;
+  };
+  for (const Case c : {Case{"MLIter", "PrecNone"}, Case{"ConjGrad", "PrecML"}}) {
+    PoissonMG p({levels, c.solver, c.prec});
+    EXPECT_TRUE(p.solve()) << c.solver;
+    EXPECT_LE(maxDiff(p.u, ref), 1e-9) << c.solver;
+    EXPECT_LE(p.iterations(), c.prec == std::string("PrecML") ? 10 : 20) << c.solver;
+  }
+}
+
+// V cycles with one SSOR sweep before and after: the iterations to a relative residual of 1e-8
+// stay within one of each other from 2 to 6 levels (CG with the cycle as preconditioner: from 3
+// levels on).
+TEST(MGtools, IterationCountsDoNotGrowWithTheNumberOfLevels) {
+  MultilevelMasters ml;
+  for (const char* solver : {"MLIter", "ConjGrad"}) {
+    std::vector<int> counts;
+    for (int levels = 2; levels <= 6; ++levels) {
+      PoissonMG p({levels, solver, std::string(solver) == "MLIter" ? "PrecNone" : "PrecML", "[1,1]",
+                   "SSOR", 1e-8, 2, 4});
+      EXPECT_TRUE(p.solve());
+      counts.push_back(p.iterations());
+    }
+    // CG over very few unknowns (two levels) ends a step or two earlier.
+    const auto first = counts.begin() + (std::string(solver) == "MLIter" ? 0 : 1);
+    const int lo = *std::min_element(first, counts.end());
+    const int hi = *std::max_element(first, counts.end());
+    EXPECT_LE(hi - lo, 1) << solver << ": " << ::testing::PrintToString(counts);
+    EXPECT_LE(hi, 10) << solver;
+  }
+}
+
+// makeSystemMl(true) assembles levels 1..n-1 only, and while level k is assembled the toolbox
+// reports k as its current level; afterwards 0.
+TEST(MGtools, CoarseOnlyAssemblyStopsBelowTheFinestLevel) {
+  MultilevelMasters ml;
+  PoissonMG p({4});
+  p.mg->makeSystemMl(true);
+  EXPECT_EQ(p.assembled, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.mg->getCorrentGridLevel(), 0);
+  int k = 0;
+  for (size_t i = 0; i < p.levelDuringAssembly.size(); ++i) {
+    const int l = p.levelDuringAssembly[i];
+    ASSERT_GE(l, k) << i;
+    k = l;
+  }
+  EXPECT_EQ(k, 3);
+  p.assembled.clear();
+  p.mg->makeSystemMl(false);
+  EXPECT_EQ(p.assembled, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(p.mg->getCorrentGridLevel(), 0);
+}
+
+// Sweeps [2,0]: post-smoothing above level 1 does nothing and says so; pre-smoothing runs.
+TEST(MGtools, NoPostSmoothingWithZeroSweeps) {
+  MultilevelMasters ml;
+  PoissonMG p({3, "MLIter", "PrecNone", "[2,0]"});
+  p.mg->makeSystemMl(false);
+  MGtools& mg = *p.mg;
+  EXPECT_EQ(mg.getNoOfSweeps(PRE_SMOOTHING), 2);
+  EXPECT_EQ(mg.getNoOfSweeps(POST_SMOOTHING), 0);
+  const int m = mg.getDof(2).getTotalNoDof();
+  Handle<Vec_double> xv(new Vec_double(m)), bv(new Vec_double(m));
+  xv->fill(0.5);
+  bv->fill(1.0);
+  LinEqVector x(*xv), b(*bv);
+  EXPECT_FALSE(mg.solveSubSystem(b, x, 2, USER_START, POST_SMOOTHING));
+  for (int i = 1; i <= m; ++i)
+    ASSERT_EQ((*xv)(i), 0.5);
+  EXPECT_TRUE(mg.solveSubSystem(b, x, 2, USER_START, PRE_SMOOTHING));
+  EXPECT_NE((*xv)(m / 2), 0.5);
+  EXPECT_TRUE(p.solve()); // the cycle without post-smoothing still converges
+}
+
+// Transfers go between neighbouring levels only; storage is counted once, work both ways.
+TEST(MGtools, TransfersBetweenNeighboursOnly) {
+  MultilevelMasters ml;
+  PoissonMG p({3});
+  MGtools& mg = *p.mg;
+  EXPECT_EQ(mg.getStorageTransfer(2, 1), 0.0);
+  EXPECT_GT(mg.getStorageTransfer(1, 2), 0.0);
+  EXPECT_EQ(mg.getWorkTransfer(2, 1, APPLY_PREC_WORK), mg.getWorkTransfer(1, 2, APPLY_PREC_WORK));
+  EXPECT_EQ(mg.getWorkTransfer(3, 1, APPLY_PREC_WORK), 0);
+  const int n3 = mg.getDof(3).getTotalNoDof(), n1 = mg.getDof(1).getTotalNoDof();
+  Handle<Vec_double> a(new Vec_double(n3)), c(new Vec_double(n1));
+  a->fill(1.0);
+  LinEqVector from(*a), to(*c);
+  ReportCapture cap;
+  EXPECT_THROW(mg.transfer(from, 3, to, 1, false, CYCLE_TRANSFER), QvException);
+  ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+  EXPECT_EQ(cap.last().location, "MGtools:: transfer");
+  EXPECT_EQ(cap.last().text, "from 3 to 1");
+}
+
+// With the default answers: one unknown per node, one sweep each way, and the coarsest level
+// runs the smoother's method.
+TEST(MGtools, DefaultAnswers) {
+  MultilevelMasters ml;
+  qvtest::CommandLine line({"qvtest"});
+  LinEqAdm::allowMenuChanges();
+  LinEqAdm::fullMenu(true, 1);
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  LinEqAdmFE::defineStatic(menu, 1);
+  MGtools::defineStatic(menu, 1, false);
+  menu.set("smoother basic method", "SSOR");
+  menu.set("coarse grid basic method", "ConjGrad");
+  LinEqAdmFE lineq(EXTERNAL_SOLUTION);
+  lineq.scan(menu);
+  class NoFEM : public FEM {
+  } fem;
+  MGtools mg(fem, "MGtools");
+  mg.attach(lineq);
+  mg.scan(menu);
+  EXPECT_EQ(mg.getNoOfSweeps(PRE_SMOOTHING), 1);
+  EXPECT_EQ(mg.getNoOfSweeps(POST_SMOOTHING), 1);
+  EXPECT_EQ(mg.getNoOfSpaces(), 1);
+  EXPECT_EQ(mg.getLinEqSolver_prm(1).solver_classname, "SSOR");
+  EXPECT_EQ(mg.comment(), "MGtools");
+  EXPECT_TRUE(mg.ok(1));
+}
