@@ -1,0 +1,186 @@
+// Geometric multigrid on Poisson's equation: the toolbox MGtools on linear triangles (2-D, a
+// coarse grid of 4 x 4 boxes) or tetrahedra (3-D, 2 x 2 x 2 boxes) refined uniformly into 3 to 9
+// (3-D: 2 to 6) levels, V cycles with one SSOR sweep before and after and Gaussian elimination on
+// the coarsest level, as the solver (MLIter) and as the preconditioner of CG (PrecML), from zero
+// to the relative residual 1e-8. Reported apart: the grid hierarchy, the setup (numberings,
+// projections, matrices, assembly on every level) and the solve, with iterations and solve time
+// per unknown. Beside it, on the finest matrix of the same hierarchy to the same residual: the
+// library's algebraic multigrid routine and (when built with hypre) BoomerAMG-preconditioned CG.
+// The tests' simulator brings the tests' helpers, which name their fixture folder.
+#define QV_TEST_DATA_DIR ""
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "AmgRoutine.h"
+#include "HyprePcg.h"
+#include "PoissonCsr.h"
+#include "la/MatSparse.h"
+#include "la/SparseDS.h"
+#include "multilevel/initQvMultilevel.h"
+#include "multilevel/udc/PoissonMG.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+double since(clock_type::time_point t0) {
+  return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+mltest::PoissonMGOptions options(const benchmark::State& state) {
+  static bool started = false;
+  if (!started) {
+    init_multilevel(0, nullptr, true);
+    started = true;
+  }
+  mltest::PoissonMGOptions o;
+  o.levels = int(state.range(0));
+  o.dim = int(state.range(1));
+  o.cells = o.dim == 3 ? 2 : 4;
+  o.tol = 1e-8;
+  return o;
+}
+
+// range(2): 0 MLIter, 1 ConjGrad preconditioned by PrecML.
+void BM_Multigrid(benchmark::State& state) {
+  mltest::PoissonMGOptions o = options(state);
+  const bool cg = state.range(2) == 1;
+  o.solver = cg ? "ConjGrad" : "MLIter";
+  o.prec = cg ? "PrecML" : "PrecNone";
+  double grids = 0, setup = 0, solve = 0;
+  int iterations = 0, unknowns = 0;
+  bool converged = true;
+  for (auto _ : state) {
+    auto t0 = clock_type::now();
+    mltest::PoissonMG p(o, false);
+    p.record = false;
+    grids = since(t0);
+    t0 = clock_type::now();
+    p.initStructure();
+    p.mg->makeSystemMl(false);
+    setup = since(t0);
+    t0 = clock_type::now();
+    converged = p.lineq.solve(true) && converged;
+    solve = since(t0);
+    state.SetIterationTime(solve);
+    iterations = p.iterations();
+    unknowns = p.u.size();
+  }
+  state.SetLabel(cg ? "CG+PrecML" : "MLIter");
+  state.counters["unknowns"] = unknowns;
+  state.counters["iterations"] = iterations;
+  state.counters["converged"] = converged;
+  state.counters["grids_s"] = grids;
+  state.counters["setup_s"] = setup;
+  state.counters["solve_s"] = solve;
+  state.counters["solve_us_per_kunknown"] = 1e9 * solve / unknowns;
+}
+
+// The finest matrix and right-hand side of the hierarchy, one-based compressed rows.
+qvbench::Csr finestMatrix(const mltest::PoissonMGOptions& o, std::vector<double>& b) {
+  mltest::PoissonMG p(o);
+  p.record = false;
+  p.mg->makeSystemMl(false);
+  const MatSparse_double& A = *p.lineq.A().cast2MatSparse_double();
+  const SparseDS& s = A.pattern();
+  qvbench::Csr m;
+  m.n = A.getNoRows();
+  m.irow.assign(s.getIrowPtr0(), s.getIrowPtr0() + m.n + 1);
+  m.jcol.assign(s.getJcolPtr0(), s.getJcolPtr0() + s.getNoNonzeroes());
+  m.a.resize(std::size_t(s.getNoNonzeroes()));
+  for (int k = 1; k <= s.getNoNonzeroes(); ++k)
+    m.a[std::size_t(k - 1)] = A(k);
+  const Vec_double& bv = *p.lineq.b().cast2Vec_double();
+  b.resize(std::size_t(m.n));
+  for (int i = 1; i <= m.n; ++i)
+    b[std::size_t(i - 1)] = bv(i);
+  return m;
+}
+
+double norm2(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v)
+    s += x * x;
+  return std::sqrt(s);
+}
+
+// The library's algebraic multigrid routine: setup, then cycles to the same residual.
+void BM_LibraryAmg(benchmark::State& state) {
+  const mltest::PoissonMGOptions o = options(state);
+  std::vector<double> b;
+  qvbench::AmgRoutine r(finestMatrix(o, b), o.dim, b);
+  const double eps = 1e-8 * norm2(b);
+  double setup = 0, solve = 0;
+  for (auto _ : state) {
+    r.load();
+    auto t0 = clock_type::now();
+    r.call(4, 1010, 0.0);
+    setup = since(t0);
+    t0 = clock_type::now();
+    r.call(2, 10299, eps);
+    solve = since(t0);
+    state.SetIterationTime(setup + solve);
+  }
+  state.SetLabel("AMG1R5");
+  state.counters["unknowns"] = r.n;
+  state.counters["cycles"] = qv::amg::state().ncyc0;
+  state.counters["setup_s"] = setup;
+  state.counters["solve_s"] = solve;
+}
+
+#ifdef QV_HAVE_HYPRE
+void BM_HyprePcg(benchmark::State& state) {
+  const mltest::PoissonMGOptions o = options(state);
+  std::vector<double> b;
+  const qvbench::Csr m = finestMatrix(o, b);
+  qvbench::HyprePcg h(m.n, m.irow.data(), m.jcol.data(), m.a.data(), b.data());
+  double setup = 0, solve = 0;
+  int iterations = 0;
+  for (auto _ : state) {
+    iterations = h.solve(1e-8, o.dim == 2 ? 0.25 : 0.5, setup, solve);
+    state.SetIterationTime(setup + solve);
+  }
+  state.SetLabel("BoomerAMG-PCG");
+  state.counters["unknowns"] = m.n;
+  state.counters["iterations"] = iterations;
+  state.counters["setup_s"] = setup;
+  state.counters["solve_s"] = solve;
+}
+#endif
+
+// {levels, dim, variant}.
+void multigridCases(benchmark::internal::Benchmark* b) {
+  for (int dim : {2, 3})
+    for (int variant : {0, 1})
+      for (int levels = dim == 2 ? 3 : 2; levels <= (dim == 2 ? 9 : 6); ++levels)
+        b->Args({levels, dim, variant});
+}
+// The finest levels of each dimension for the peers.
+void peerCases(benchmark::internal::Benchmark* b) {
+  for (int levels : {7, 8, 9})
+    b->Args({levels, 2});
+  for (int levels : {5, 6})
+    b->Args({levels, 3});
+}
+
+BENCHMARK(BM_Multigrid)
+    ->Apply(multigridCases)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryAmg)
+    ->Apply(peerCases)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#ifdef QV_HAVE_HYPRE
+BENCHMARK(BM_HyprePcg)
+    ->Apply(peerCases)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
