@@ -1,6 +1,7 @@
 ! Beeler-Reuter slab: a 40 x 20 sheet of tissue (k = 1), excited at the corner x = y = 0 by the
 ! initial potential (0 mV within radius 1, resting beyond 2), 30 ms of tissue time, dt = 0.1 ms,
-! theta = 1, linear triangles, conjugate gradients. The potential is stored every 5 ms.
+! theta = 1, linear triangles on four nested levels (a 32 x 16 box refined three times), conjugate
+! gradients preconditioned by one multigrid V-cycle. The potential is stored every 5 ms.
 ! Run: build/Myovolt --cmt Beeler --casename slab < cases/beeler-slab.i  (make demo does this)
 ! A correct run shows a wave front that travels out from the corner at about 1.2 length units
 ! per ms: the three track points (0,2.2), (0,3.1) and (0,5) of points.track rise above -20 mV
@@ -8,7 +9,7 @@
 ! every diffusion solve converges in about 5 iterations; the log slab.qv counts the excited
 ! nodes after each cell step: about 4500 of 31626 at t = 10 (a quarter disc of radius 12) and
 ! nearly all (about 30800) at t = 30.
-set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[250,125] grading=[1,1]
+set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] grading=[1,1]
 set time parameters = dt=0.1 t in [0,30]
 set diffusion coefficient = 1
 set theta = 1
@@ -23,7 +24,13 @@ sub LinEqSolver_prm
 set basic method = ConjGrad
 ok
 sub Precond_prm
-set preconditioning type = PrecRILU
+set preconditioning type = PrecML
+ok
+ok
+sub MGtools
+sub GridCollector
+set no of grid levels = 4
+set refinement = [2,2]
 ok
 ok
 sub Cells

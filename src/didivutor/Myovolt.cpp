@@ -14,11 +14,15 @@
 #include "fem/GridFE.h"
 #include "fem/LinEqAdmFE.h"
 #include "gen/TimePrm.h"
+#include "la/LaCast.h"
 #include "linsol/gen/ConvMonitor_prm.h"
 #include "linsol/gen/LinEqSolver.h"
 #include "linsol/gen/LinEqStatBlk.h"
+#include "linsol/prec/Precond.h"
 #include "menu/MenuSystem/MenuSystem.h"
-#include "prep/readOrMakeGrid.h"
+#include "multilevel/alg/MLIter.h"
+#include "multilevel/alg/PrecML.h"
+#include "multilevel/udc/MGtools.h"
 #include "simres/SaveSimRes.h"
 
 namespace {
@@ -55,7 +59,9 @@ void Myovolt::adm(MenuSystem& menu) {
 
 void Myovolt::define(MenuSystem& menu, int level) {
   menu.addItem(level, "time parameters", "step and domain for time", "dt =0.1 t in [0,1]");
-  // The grid: a grid file or a preprocessor answer (the default is the 4 x 4 box of triangles).
+  // The coarse grid of the toolbox's hierarchy: a grid file or a preprocessor answer (the
+  // default is the 4 x 4 box of triangles). The grid collector reads it: the menu finds this
+  // item first by its name.
   menu.addItem(level, "gridfile", "file or preprocessor command",
                "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]");
   menu.addItem(level, "diffusion coefficient", "k", "1.0");
@@ -67,6 +73,7 @@ void Myovolt::define(MenuSystem& menu, int level) {
   SaveSimRes::defineStatic(menu, level + 1);
   LinEqAdmFE::defineStatic(menu, level + 1);
   FEM::defineStatic(menu, level + 1);
+  MGtools::defineStatic(menu, level + 1, false);
   Cells::defineStatic(menu, level + 1);
   delete cells;
   cells = new Cells(cellModelName, menu, level);
@@ -77,10 +84,14 @@ void Myovolt::scan() {
   lineq.rebind(new LinEqAdmFE(EXTERNAL_SOLUTION));
   lineq->scan(menu);
 
-  grid.rebind(new GridFE());
-  readOrMakeGrid(*grid, menu.get("gridfile"));
-  noLevels = 1;
-  dof.rebind(new DegFreeFE(*grid, 1));
+  mgtools.rebind(new MGtools(*this, "MGtools"));
+  mgtools->attach(*lineq);
+  mgtools->scan(menu);
+  attachMultilevelSolver();
+  mgtools->initStructure();
+  noLevels = mgtools->getNoOfSpaces();
+  grid.rebind(mgtools->getGrid(noLevels));
+  dof.rebind(mgtools->getDof(noLevels));
 
   assignEnum(errItgType, menu.get("error integration point type"));
   diffusion = std::atof(menu.get("diffusion coefficient").c_str());
@@ -110,10 +121,22 @@ void Myovolt::scan() {
     cells->attachGridAndTimer(*grid, *timePrm);
     cells->attachPotential(*v, *v_prev);
   }
+  mgtools->print(s_o, 1);
   createTrackPoints();
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
+}
+
+void Myovolt::attachMultilevelSolver() {
+  LinEqSolver& solver = lineq->getSolver();
+  if (solver.description().contains("multilevel"))
+    if (MLIter* it = QV_CAST_REF(solver, MLIter))
+      it->attach(mgtools->getMLSolver());
+  Handle_Precond prec = lineq->getPrec(true);
+  if (prec.ok() && prec->description().contains("multilevel"))
+    if (PrecML* p = QV_CAST_REF(*prec, PrecML))
+      p->attach(mgtools->getMLSolver());
 }
 
 void Myovolt::solveProblem() {
@@ -196,14 +219,18 @@ void Myovolt::progress(bool last) {
 }
 
 void Myovolt::solveAtThisTimeStep() {
-  // The matrix depends only on the step length, k and theta: an iterative solver keeps the one
-  // assembled last while they stay; a direct solver factorizes it in place, so it is remade.
-  const bool keep = lineq->getSolver().cast2IterativeSolver() != nullptr &&
-                    stepLength == assembledStep && diffusion == assembledK &&
-                    theta == assembledTheta;
+  // The matrices depend only on the step length, k and theta: while they stay, only the finest
+  // right-hand side is assembled; a direct solver factorizes the finest matrix in place, so that
+  // one is remade at every step.
+  const bool same =
+      stepLength == assembledStep && diffusion == assembledK && theta == assembledTheta;
+  const bool keep = same && lineq->getSolver().cast2IterativeSolver() != nullptr;
   assembleMatrix = !keep;
   CPUclock c;
-  makeSystem(*dof, *lineq, assembleMatrix, true);
+  if (same)
+    makeSystem(*dof, *lineq, assembleMatrix, true);
+  else
+    mgtools->makeSystemMl(false);
   assemblyTime += c.getInterval();
   if (assembleMatrix) {
     ++noMatrixAssemblies;
@@ -235,19 +262,28 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
   const int nbf = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
   const double dt = stepLength;
   const double t = timePrm->time();
-  const double up = v_prev->valueFEM(fe);
+  // The coarser levels need only their matrices (their right-hand sides come from the finest
+  // residual), and the potential lives on the finest grid: their vectors stay zero.
+  const int level = mgtools->getCorrentGridLevel();
+  const bool rhs = level == 0 || level == noLevels;
+  double up = 0;
   Ptv0ddouble gradUp(nsd);
-  v_prev->derivativeFEM(gradUp, fe);
+  if (rhs) {
+    up = v_prev->valueFEM(fe);
+    v_prev->derivativeFEM(gradUp, fe);
+  }
   const double kv = k(fe, t);
   const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
   const double w = fe.detJxW() * r;
   const double a = theta * dt * kv, c = (1 - theta) * dt * kv;
   for (int i = 1; i <= nbf; ++i) {
     const double Ni = fe.N(i);
-    double gi = 0;
-    for (int d = 1; d <= nsd; ++d)
-      gi += fe.dN(i, d) * gradUp(d);
-    elmat.b(i) += (up * Ni - c * gi) * w;
+    if (rhs) {
+      double gi = 0;
+      for (int d = 1; d <= nsd; ++d)
+        gi += fe.dN(i, d) * gradUp(d);
+      elmat.b(i) += (up * Ni - c * gi) * w;
+    }
     if (!assembleMatrix)
       continue;
     for (int j = 1; j <= nbf; ++j) {

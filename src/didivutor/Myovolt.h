@@ -1,7 +1,8 @@
 // Myovolt: the monodomain simulator: the transmembrane potential spreads by diffusion
 // (dv/dt = div(k grad v), zero flux on the boundary, linear finite elements, theta rule), and
 // between the diffusion solves the cell layer steps the membrane model of every node. The
-// diffusion system is solved on the finest grid with the linear solver of the menu.
+// diffusion system is solved on the finest grid of the multigrid toolbox's hierarchy with the
+// linear solver of the menu (multigrid itself, or a Krylov method preconditioned by it).
 #pragma once
 
 #include "bt/CPUclock.h"
@@ -20,6 +21,7 @@ class FieldFE;
 class FieldsFE;
 class GridFE;
 class LinEqAdmFE;
+class MGtools;
 class SaveSimRes;
 class TimePrm;
 class Myovolt;
@@ -75,6 +77,7 @@ public:
   double getDiffusion() const { return diffusion; }
   double getTheta() const { return theta; }
   int getNoLevels() const { return noLevels; }
+  MGtools& getMGtools() { return *mgtools; }
   GridFE& getGrid() { return *grid; }
   FieldFE& getV() { return *v; }
   const FieldSummary& getSummary() const { return summary; }
@@ -84,6 +87,8 @@ public:
   // Diffusion solves and matrix assemblies so far; CPU seconds of cell steps, assembly, solves.
   int getNoSolves() const { return noSolves; }
   int getNoMatrixAssemblies() const { return noMatrixAssemblies; }
+  // Iterations of the latest solve (0 with a direct solver).
+  int getLastIterations() const { return lastIterations; }
   double getCellTime() const { return cellTime; }
   double getAssemblyTime() const { return assemblyTime; }
   double getSolveTime() const { return solveTime; }
@@ -91,6 +96,7 @@ public:
 protected:
   Vec_double solution;
   int noLevels = 0;
+  Handle<MGtools> mgtools;
   Handle<GridFE> grid;
   Handle<DegFreeFE> dof;
   VecSimplest_int trackNodes;
@@ -111,12 +117,14 @@ protected:
   bool errorNormsOn = false;
 
 private:
+  // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
+  void attachMultilevelSolver();
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);
 
   double stepLength = 0;     // the length of the step being solved
-  double assembledStep = -1; // the step length, k and theta of the matrix in the system
+  double assembledStep = -1; // the step length, k and theta of the matrices in the systems
   double assembledK = 0, assembledTheta = -1;
   bool assembleMatrix = true; // integrands add to the element matrix
   int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "TestSupport.h"
@@ -315,4 +316,52 @@ TEST(MyovoltProgram, DefaultRunWritesEveryFile) {
   EXPECT_EQ(nodes, 25);
   EXPECT_DOUBLE_EQ(dt, 0.1);
   EXPECT_GE(Linf, L2 * 0.999);
+}
+
+TEST(MyovoltMultigrid, PreconditionedCGOnThreeLevelsMatchesTheDirectSolve) {
+  // The same slab run, once on one grid solved directly and once on three nested levels (the
+  // finest equal to the direct grid) by conjugate gradients preconditioned with multigrid: the
+  // potentials agree node by node to the solver's tolerance, and each solve needs few
+  // iterations.
+  const char* time = "dt=0.05 t in [0,0.5]";
+  std::map<std::pair<long, long>, double> direct;
+  auto key = [](GridFE& g, int n) {
+    return std::make_pair(std::lround(g.getCoor(n, 1) * 1e6), std::lround(g.getCoor(n, 2) * 1e6));
+  };
+  {
+    SimRun run("Cubic", {{"gridfile", "P=PreproBox | d=2 [0,3]x[0,3] | d=2 e=ElmB4n2D div=[12,12] "
+                                      "grading=[1,1]"},
+                         {"time parameters", time},
+                         {"time points for plot", "NONE"},
+                         {"basic method", "GaussElim"}});
+    ASSERT_EQ(run.sim.getNoLevels(), 1);
+    run.sim.solveProblem();
+    GridFE& g = run.sim.getGrid();
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      direct[key(g, n)] = run.sim.getV().valueNode(n);
+  }
+  ASSERT_EQ(direct.size(), 169u);
+  SimRun run("Cubic", {{"gridfile", "P=PreproBox | d=2 [0,3]x[0,3] | d=2 e=ElmB4n2D div=[3,3] "
+                                    "grading=[1,1]"},
+                       {"no of grid levels", "3"},
+                       {"refinement", "[2,2]"},
+                       {"time parameters", time},
+                       {"time points for plot", "NONE"},
+                       {"matrix type", "MatSparse"},
+                       {"basic method", "ConjGrad"},
+                       {"preconditioning type", "PrecML"},
+                       {"convergence tolerance", "1e-10"}});
+  ASSERT_EQ(run.sim.getNoLevels(), 3);
+  int most = 0;
+  run.sim.onStep = [&](RecordingMyovolt& s) { most = std::max(most, s.getLastIterations()); };
+  run.sim.solveProblem();
+  GridFE& g = run.sim.getGrid();
+  ASSERT_EQ(g.getNoNodes(), 169);
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    const auto it = direct.find(key(g, n));
+    ASSERT_NE(it, direct.end()) << "node " << n << " is not a node of the direct grid";
+    EXPECT_NEAR(run.sim.getV().valueNode(n), it->second, 1e-6) << "node " << n;
+  }
+  EXPECT_GE(most, 1);
+  EXPECT_LE(most, 12);
 }
