@@ -65,7 +65,10 @@ void Myovolt::dump() {
     return;
   constexpr int nr = 500, nrays = 5;
   Os out(String("lineplots"), NEWFILE);
-  Ptv0ddouble x(2);
+  // The rays leave most grids: a point outside the grid's box gets the field's no-value -99999
+  // without a search (and without a search failure reported for every such point).
+  Ptv0ddouble x(2), lo, hi;
+  grid->getMinMaxCoord(lo, hi);
   for (int i = 1; i <= nr; ++i) {
     const double r = (i - 1) * 0.008016032064128256;
     out << r;
@@ -73,7 +76,7 @@ void Myovolt::dump() {
       const double a = (j - 1) * M_PI * 0.25;
       x(1) = r * std::cos(a);
       x(2) = r * std::sin(a);
-      out << " " << v->valuePt(x);
+      out << " " << (x.ge(lo) && x.le(hi) ? v->valuePt(x) : -99999.0);
     }
     out << "\n";
   }
