@@ -8,6 +8,7 @@
 #include "multilevel/proj/ProjIm.h"
 #include "multilevel/proj/ProjInterp.h"
 #include "multilevel/proj/ProjInterpSparse.h"
+#include "multilevel/proj/ProjInterpSparseHier.h"
 #include "multilevel/proj/ProjMat.h"
 
 namespace {
@@ -37,6 +38,7 @@ const ProjRegistry& projRegistry() {
       line<ProjIm>("ProjIm"),
       line<ProjInterp>("ProjInterp"),
       line<ProjInterpMat>("ProjInterpMat"),
+      line<ProjInterpSparseHier>("ProjInterpSparseHier"),
       line<ProjMat>("ProjMat"),
       line<MxProj>("MxProj"),
   };

@@ -52,11 +52,11 @@ TEST(Proj_prm, ToolboxFactoryMakesEveryProjection) {
   Proj2Master installed;
   Handle_Proj_prm p(Proj_prm::construct());
   const char* all = "S/ProjMatrix/ProjMatSparse/ProjInterpSparse/ProjIm/ProjInterp/ProjInterpMat/"
-                    "ProjMat/MxProj/";
+                    "ProjInterpSparseHier/ProjMat/MxProj/";
   EXPECT_EQ(validationString(p->hier()), String(all));
   EXPECT_EQ(validationString(Proj_prm::hierStatic()), String(all));
   for (const char* name : {"ProjMatrix", "ProjInterpSparse", "ProjIm", "ProjInterp",
-                           "ProjInterpMat", "ProjMat", "MxProj"}) {
+                           "ProjInterpMat", "ProjInterpSparseHier", "ProjMat", "MxProj"}) {
     p->classname = name;
     EXPECT_EQ(createdClass(*p), name);
   }
