@@ -5,7 +5,7 @@
 // subclass, which writes the file.
 #pragma once
 #include "bt/String.h"
-#include "simres/PlotSpecifications.h"
+#include "simres/FilterOptions.h"
 #include "templates/VecSimple.h"
 
 class Field;
