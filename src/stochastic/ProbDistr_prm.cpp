@@ -6,6 +6,7 @@
 #include "bt/bt1/Is_String.h"
 #include "stochastic/ProbDistr.h"
 #include "templates/SetOfNo.h"
+#include "templates/VecSimple.templates.h"
 
 namespace {
 
@@ -102,12 +103,16 @@ double ProbDistr_prm::operator()(int i) const {
 }
 
 void ProbDistr_prm::scan(Is is) {
+  // The specification is text also inside a binary stream (a binary vector's entries).
+  const Format_type format = is->getFormat();
+  is->setFormat(ASCII);
   std::string spec;
   for (char c; is->get(c);) {
     spec += c;
     if (c == ')')
       break;
   }
+  is->setFormat(format);
   text = spec.c_str();
   const std::size_t open = spec.find('(');
   classname = withDistr(String(trimmed(spec.substr(0, open)).c_str()));
@@ -137,6 +142,8 @@ void ProbDistr_prm::scan(Is is) {
 }
 
 void ProbDistr_prm::print(Os os) const {
+  const Format_type format = os->getFormat();
+  os->setFormat(ASCII); // the text form also inside a binary stream, as scan reads it
   os << classname.c_str() << "(";
   for (int i = 1; i <= parameters.size(); ++i) {
     if (i > 1)
@@ -144,6 +151,7 @@ void ProbDistr_prm::print(Os os) const {
     os << parameters(i);
   }
   os << ") ";
+  os->setFormat(format);
   os->flush();
 }
 
@@ -162,3 +170,6 @@ Os& operator<<(Os& os, const ProbDistr_prm& p) {
   p.print(os);
   return os;
 }
+
+template class VecSimplest<ProbDistr_prm>;
+template class VecSimple<ProbDistr_prm>;
