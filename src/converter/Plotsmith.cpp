@@ -16,6 +16,7 @@
 #include "fem/FieldsFE.h"
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
+#include "fvm/FieldFV.h"
 #include "simres/SimResFormat.h"
 
 Plotsmith::Plotsmith() : SimResFilter(".mtv", "plotsmith", false) {}
@@ -64,6 +65,10 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
     FieldFE& fe = *f.cast2FieldFE();
     plotScalar(fe, out, ps.format, options.c_str());
     plotGrid(fe.grid(), ps, fi);
+  } else if (type == "FieldFV" && f.cast2FieldFV()) {
+    FieldFV& fv = *f.cast2FieldFV();
+    plotScalar(fv, out, ps.format, options.c_str(), true);
+    plotGrid(fv.grid(), ps, fi);
   } else if (type == "FieldPiWisConst" && f.cast2FieldPiWisConst()) {
     FieldPiWisConst& pc = *f.cast2FieldPiWisConst();
     plotScalar(pc, out, ps.format, options.c_str());

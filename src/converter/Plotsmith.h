@@ -11,6 +11,8 @@ class FieldsFE;
 class FieldLattice;
 class FieldPiWisConst;
 class FieldsPiWisConst;
+class FieldFV;
+class FieldsFV;
 class GridWithPts;
 
 class Plotsmith : public SimResFilter {
@@ -42,6 +44,14 @@ public:
                          const char* options);
   static void plotVector(const FieldsPiWisConst& f, const String& file, Format_type form,
                          const char* options);
+  // Finite-volume fields as nodal fields on their finite-element grid: a lattice grid's cell
+  // values smoothed onto the nodes (smooth) or zero there, boundary vertices from their boundary
+  // faces; other grids volume by volume. A missing finite-element grid ends the run.
+  static void plotScalar(const FieldFV& f, const String& file, Format_type form,
+                         const char* options, bool smooth);
+  // The same per component, written as a vector plot (the dispatch does not use it).
+  static void plotVector(const FieldsFV& f, const String& file, Format_type form,
+                         const char* options, bool smooth);
   // Appends a picture of the grid to the plot file fi names, when ps asks for one ("-G").
   static void plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInformation& fi);
 

@@ -106,6 +106,8 @@ public:
   void solveMassMatrix(const Vector_double& b, Vector_double& x);
   // The given diagonal matrix becomes the kept mass matrix (shared).
   void attachMassMatrix(MatDiag_double& m);
+  // The kept lumped mass matrix of either revision's form; null before one is made or attached.
+  const MatDiag_double* getMassMatrix() const;
 
   // --- smoothing into nodal fields with the lumped mass matrix (L2 projection)
   // result's nodal values: the integrand's right-hand side divided by the lumped masses.
@@ -153,6 +155,9 @@ protected:
   FiniteElement finite_elm;
   ElmMatVec elm_matvec;
   Handle_MassMatrix mass_matrix;
+  // The later revision keeps the diagonal itself (and the grid it was built for).
+  Handle<MatDiag_double> mass_diag;
+  Handle_GridFE mass_grid;
   MovingLS mls;
   FieldsFEatItgPt help_field{"help_field"};
   int average_tp = ARITHMETIC;

@@ -114,6 +114,10 @@ void FEM::makeMassMatrix(GridFE& grid, Matrix_double& M, bool lumped, int ndof, 
 }
 
 void FEM::checkMassMatrix(GridFE& grid) {
+  if (laterRevision()) {
+    checkMassMatrix(grid, 1);
+    return;
+  }
   if (!mass_matrix.ok())
     mass_matrix.rebind(new MassMatrix());
   if (!mass_matrix->lumped)
@@ -122,15 +126,42 @@ void FEM::checkMassMatrix(GridFE& grid) {
 }
 
 void FEM::checkMassMatrix(GridFE& grid, int ndof) {
+  const int per_node = ndof < 1 ? 1 : ndof;
+  if (laterRevision()) {
+    // The later revision's own diagonal: rebuilt when its length does not fit, and (unlike that
+    // revision, which kept a matrix of the right length whatever grid it came from) when it was
+    // built for another grid.
+    if (!mass_diag.ok())
+      mass_diag.rebind(new MatDiag_double());
+    const bool other_grid = mass_grid.ok() && mass_grid.getPtr() != &grid;
+    const int n = per_node * grid.getNoNodes();
+    if (mass_diag->size() == n && !other_grid)
+      return;
+    mass_diag->redim(n);
+    mass_diag->resetFact();
+    makeMassMatrix(grid, *mass_diag, true, per_node, nullptr);
+    mass_grid.rebind(grid);
+    return;
+  }
   if (!mass_matrix.ok())
     mass_matrix.rebind(new MassMatrix());
   // A matrix kept for another grid is rebuilt even when its length fits (MassMatrix::make).
   mass_matrix->lumped = true;
-  mass_matrix->unknowns_per_node = ndof < 1 ? 1 : ndof;
+  mass_matrix->unknowns_per_node = per_node;
   mass_matrix->make(*this, grid);
 }
 
 void FEM::solveMassMatrix(const Vector_double& b, Vector_double& x) {
+  if (laterRevision()) {
+    if (!mass_diag.ok()) {
+      errorFP("FEM::solveMassMatrix", "no mass matrix: call checkMassMatrix first");
+      return;
+    }
+    if (!mass_diag->factorized())
+      mass_diag->factLU();
+    mass_diag->forwBack(const_cast<Vector_double&>(b), x);
+    return;
+  }
   if (!mass_matrix.ok() || !mass_matrix->matrix.ok()) {
     errorFP("FEM::solveMassMatrix", "no mass matrix: call checkMassMatrix first");
     return;
@@ -139,9 +170,20 @@ void FEM::solveMassMatrix(const Vector_double& b, Vector_double& x) {
 }
 
 void FEM::attachMassMatrix(MatDiag_double& m) {
+  if (laterRevision()) {
+    mass_diag.rebind(m);
+    mass_grid.detach();
+    return;
+  }
   if (!mass_matrix.ok())
     mass_matrix.rebind(new MassMatrix());
   mass_matrix->matrix.rebind(m);
+}
+
+const MatDiag_double* FEM::getMassMatrix() const {
+  if (laterRevision())
+    return mass_diag.getPtr();
+  return mass_matrix.ok() ? mass_matrix->matrix.getPtr() : nullptr;
 }
 
 // ------------------------------------------------------------------ with the lumped mass matrix
@@ -161,7 +203,7 @@ void FEM::smoothField(FieldFE& result, IntegrandCalc& ic, int relative_order) {
   Vec_double& v = result.values();
   makeSystem(*dof, calc, &ic, v);
   reportCPUtime("FEM::smoothField", 1, "assemble of right-hand side for smoothing");
-  mass_matrix->solve(v, v);
+  solveMassMatrix(v, v);
   invertHarmonic(result, ic);
   grid.modifyField4constraints(result);
   elm_matvec.detach();

@@ -17,7 +17,10 @@ bool MassMatrix::make(FEM& fem, GridFE& g) {
     return false;
   matrix->redim(n);
   matrix->resetFact();
-  fem.makeMassMatrix(g, *matrix, lumped, unknowns_per_node, nullptr);
+  if (unknowns_per_node == 1)
+    fem.makeMassMatrix(g, *matrix, lumped);
+  else
+    fem.makeMassMatrix(g, *matrix, lumped, unknowns_per_node, nullptr);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "fvm/GridFE2GridFV.h"
 #include "fvm/GridLattice2GridFV.h"
 
 // ------------------------------------------------------------------------ size descriptions
@@ -77,7 +78,17 @@ GridFV::GridFV() {
 }
 
 GridFV::GridFV(GridLattice& lat) : GridFV() {
+  // The converter holds the grid through a handle; the count it leaves must not delete a grid
+  // made with new that no handle holds yet.
+  increment();
   GridLattice2GridFV().convert(lat, *this);
+  decrement();
+}
+
+GridFV::GridFV(GridFE& grid, GridFVType type) : GridFV() {
+  increment();
+  GridFE2GridFV().convert(grid, *this, type);
+  decrement();
 }
 
 void GridFV::scanLattice(Is is) {

@@ -31,6 +31,9 @@ public:
   GridFV();
   // A cell-centred grid made from a lattice (GridLattice2GridFV).
   explicit GridFV(GridLattice& lat);
+  // A vertex-centred grid made from a two-dimensional finite-element grid (GridFE2GridFV) by
+  // the strategy FV_FELATTICE or FV_CVFE.
+  GridFV(GridFE& grid, GridFVType type);
   GridFV(const GridFV& g);
   GridFV& operator=(const GridFV& g);
   ~GridFV() override;

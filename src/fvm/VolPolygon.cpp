@@ -2,6 +2,9 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvList.templates.h"
+
+template class QvList<VolPolygonSegment>;
 
 void VolPolygonSegment::refill(int first, int element, int last, MatSimple_double side_coor,
                                MatSimple_double centroid_coor) {

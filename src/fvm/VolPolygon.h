@@ -8,6 +8,7 @@
 
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/QvList.h"
 #include "templates/MatSimple.h"
 #include "templates/VecSimple.h"
 
@@ -53,6 +54,20 @@ private:
   std::vector<int> walk;
   bool first_segment = true;
 };
+
+// Lists of segments: value nodes from the list family's pool; segments compare by their numbers.
+template <> struct QvListPooled<VolPolygonSegment> : std::true_type {};
+inline bool qvListLess(const VolPolygonSegment& a, const VolPolygonSegment& b) {
+  return a.first_face != b.first_face ? a.first_face < b.first_face
+         : a.elm != b.elm             ? a.elm < b.elm
+                                      : a.last_face < b.last_face;
+}
+inline bool qvListEqual(const VolPolygonSegment& a, const VolPolygonSegment& b) {
+  return a.first_face == b.first_face && a.elm == b.elm && a.last_face == b.last_face;
+}
+extern template class QvList<VolPolygonSegment>;
+using QvListInst_VolPolygonSegment = QvListInst<VolPolygonSegment>;
+using ItemType_VolPolygonSegment = QvList<VolPolygonSegment>;
 
 Os& operator<<(Os& os, const VolPolygon& p);
 // Neither is read from a stream: fatal errors.

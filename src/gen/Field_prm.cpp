@@ -10,6 +10,7 @@
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "fem/grid/BasisFuncGrid.h"
+#include "fvm/FieldsFV.h"
 #include "fvm/GridFV.h"
 #include "gen/FieldConst.h"
 #include "gen/FieldFunc.h"
@@ -30,6 +31,7 @@ const Field_prm::Table& Field_prm::registry() {
       Table::lineOfDefault<FieldConst>("FieldConst"),
       Table::lineOfDefault<FieldFunc>("FieldFunc"),
       Table::lineOfDefault<FieldScatPt>("FieldScatPt"),
+      Table::lineOfDefault<FieldFV>("FieldFV"),
   };
   return table;
 }
@@ -42,6 +44,7 @@ const Fields_prm::Table& Fields_prm::registry() {
       Table::lineOfDefault<FieldsConst>("FieldConst"),
       Table::lineOfDefault<FieldsFunc>("FieldFunc"),
       Table::lineOfDefault<FieldsScatPt>("FieldScatPt"),
+      Table::lineOfDefault<FieldsFV>("FieldFV"),
   };
   return table;
 }

@@ -8,6 +8,7 @@
 #include "fem/FieldPiWisConst.h"
 #include "fem/FieldsFE.h"
 #include "fem/FieldsPiWisConst.h"
+#include "fvm/FieldsFV.h"
 #include "gen/Field_prm.h"
 #include "simres/FieldReader.h"
 #include "simres/FieldWriter.h"
@@ -354,7 +355,41 @@ const ReadPlaces piecewisePlaces{"FieldPiWisConst",
                                  "readField(FieldsPiWisConst",
                                  "SimResFile::read created a NEW Fields"};
 
+const ReadPlaces fvPlaces{"FieldFV",
+                          "SimResFile::readField",
+                          "Could not find \"%s\" at t=%g",
+                          "SimResFile::readField",
+                          "SimResFile::readField",
+                          "SimResFile::readField",
+                          "FieldsFV::readField",
+                          "SimResFile::read created a NEW Fields object"};
+
 } // namespace
+
+int SimResFile::writeField(FieldFV& f, SimResFile& s, const String& name, double time,
+                           const String& description) {
+  s.checkState();
+  return s.write(f, name, time, description, 1, 1);
+}
+
+int SimResFile::writeFields(FieldsFV& f, SimResFile& s, const String& name, double time,
+                            const String& description) {
+  s.checkState();
+  return s.write(f, name, time, description);
+}
+
+bool SimResFile::readField(FieldFV& f, SimResFile& s, const String& name, double& time, bool warn) {
+  return readInto(f, s, name, time, warn, fvPlaces);
+}
+
+bool SimResFile::readFields(FieldsFV& f, SimResFile& s, const String& name, double& time,
+                            bool warn) {
+  return readVectorInto(f, s, name, time, warn, fvPlaces);
+}
+
+bool SimResFile::readFields(FieldsFV& f, SimResFile& s, int n) {
+  return readVectorInto(f, s, n, "FieldsFV::readField");
+}
 
 bool SimResFile::readField(FieldPiWisConst& f, SimResFile& s, const String& name, double& time,
                            bool warn) {

@@ -16,6 +16,8 @@ class FieldLattice;
 class FieldsLattice;
 class FieldPiWisConst;
 class FieldsPiWisConst;
+class FieldFV;
+class FieldsFV;
 
 class SimResFile {
 public:
@@ -81,6 +83,14 @@ public:
                          bool warn);
   static bool readFields(FieldsFE& f, SimResFile& s, int n);
   static bool readFields(FieldsPiWisConst& f, SimResFile& s, int n);
+  // The finite-volume forms (the grid stored through its grid file).
+  static int writeField(FieldFV& f, SimResFile& s, const String& name, double time,
+                        const String& description);
+  static int writeFields(FieldsFV& f, SimResFile& s, const String& name, double time,
+                         const String& description);
+  static bool readField(FieldFV& f, SimResFile& s, const String& name, double& time, bool warn);
+  static bool readFields(FieldsFV& f, SimResFile& s, const String& name, double& time, bool warn);
+  static bool readFields(FieldsFV& f, SimResFile& s, int n);
 
 private:
   FieldWriter* writer = nullptr;

@@ -48,6 +48,11 @@ inline std::string plotsmith() {
   return std::string(QV_BINARY_DIR) + "/Plotsmith";
 }
 
+// What plotmtv's check and drawing (into file.png) say about a file: the exit status.
+inline int plotmtvCheck(const std::string& file, std::string& out) {
+  return run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "-png", file + ".png", file}, out);
+}
+
 // The stand-in tools first on PATH while it lives.
 class ToolsOnPath {
 public:

@@ -14,14 +14,7 @@ using convtest::filesEnding;
 using convtest::run;
 using qvtest::readFile;
 
-namespace {
-
-// What plotmtv's check and drawing say about a file: the exit status.
-int plotmtvCheck(const std::string& file, std::string& out) {
-  return run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "-png", file + ".png", file}, out);
-}
-
-} // namespace
+using convtest::plotmtvCheck;
 
 TEST(PlotsmithProgram, TrianglesBecomeContourPolygonsThatPlotmtvDraws) {
   qvtest::ScratchDir dir;

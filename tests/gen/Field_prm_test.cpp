@@ -77,16 +77,20 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
   ReportCapture rc;
   EXPECT_THROW(f->create(), QvException);
   EXPECT_EQ(rc.last().location, "Fields_prm::create");
-  EXPECT_EQ(rc.last().text,
-            "Classname \"FieldsScatPt\" is not in Fields hierarchy.\nLegal "
-            "names are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
+  EXPECT_EQ(
+      rc.last().text,
+      "Classname \"FieldsScatPt\" is not in Fields hierarchy.\nLegal "
+      "names "
+      "are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/FieldFV/");
   std::unique_ptr<Field_prm> s(Field_prm::construct());
   s->classname = "FieldPiWisConstant";
   EXPECT_THROW(s->create(), QvException);
   EXPECT_EQ(rc.last().location, "Field_prm::create");
-  EXPECT_EQ(rc.last().text,
-            "Classname \"FieldPiWisConstant\" is not in Field hierarchy.\nLegal "
-            "names are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
+  EXPECT_EQ(
+      rc.last().text,
+      "Classname \"FieldPiWisConstant\" is not in Field hierarchy.\nLegal "
+      "names "
+      "are:\nS/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/FieldFV/");
 }
 
 TEST(Factories, CloneAndMaster) {
@@ -101,7 +105,7 @@ TEST(Factories, CloneAndMaster) {
   std::unique_ptr<Grid_prm> plain(Grid_prm::construct());
   EXPECT_EQ(dynamic_cast<WiderGrid_prm*>(plain.get()), nullptr);
   EXPECT_EQ(validationString(Field_prm::hierStatic()),
-            "S/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/");
+            "S/FieldFE/FieldLattice/FieldPiWisConst/FieldConst/FieldFunc/FieldScatPt/FieldFV/");
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// Fuzz target: the finite-volume field's readers: the stored record (the value vector) read onto
+// a lattice grid of 3 x 2 cells, or the text form (grid file and values) read whole; then the use
+// of what was read: extremes, nodal values for the finite-element grid, values at the boundary
+// vertices, smoothing of a lattice grid's cell values, and the field printed, read back and
+// printed again (the two prints must be equal). Selector byte: bit 0 lets the error reporters
+// return instead of throwing, bit 1 reads the text form instead of the record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "bt/bt1/Is_String.h"
+#include "fdm/GridLattice.h"
+#include "fem/FieldFE.h"
+#include "fvm/FieldFV.h"
+#include "fvm/FieldFVSmoother.h"
+#include "fvm/GridLattice2GridFV.h"
+
+namespace {
+void useFieldFV(FieldFV& f) {
+  if (f.empty() || f.getNoValues() != f.grid().getNoDofs())
+    return;
+  GridFV& g = f.grid();
+  if (g.getNoVolumes() > 2000 || g.getNoVertices() > 4000)
+    return;
+  double lo = 0, hi = 0;
+  f.minmax(lo, hi);
+  GridFE* fe = g.getGridFE();
+  if (fe && fe->ok() && fe->getNoNodes() > 0) {
+    FieldFE nodal;
+    f.fieldFV2FieldFE(nodal);
+    double value = 0;
+    for (int v = 1; v <= g.getNoVertices(); ++v)
+      f.getBoVertexValue(v, value);
+    if (g.isLattice() && fe->getNoElms() == g.getNoVolumes() && fe->getNoNodes() < 2000) {
+      FieldFE smoothed;
+      FieldFVSmoother().smooth(f, smoothed);
+    }
+  }
+  const std::string first = qvfuzz::writeForm(qvfuzz::Form::TEXT, [&](Os& os) { f.print(os); });
+  FieldFV back; // the text does not name the field: the same name for the same print
+  back.setFieldname(f.getFieldname().c_str());
+  qvfuzz::readForm(first, qvfuzz::Form::TEXT, [&](Is& is) { back.scan(is); });
+  const std::string second = qvfuzz::writeForm(qvfuzz::Form::TEXT, [&](Os& os) { back.print(os); });
+  if (second != first)
+    std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  const std::string text = qvfuzz::text(data + 1, size - 1);
+  return qvfuzz::run(
+      [&] {
+        Handle_FieldFV f(new FieldFV());
+        if (data[0] & 2) {
+          f->scan(qvfuzz::textStream(text));
+        } else {
+          GridLattice L(1);
+          L.scan(Is(new Is_String("d=2 [0,3]x[0,2] [1:4]x[1:3]")));
+          Handle_GridFV g(new GridFV());
+          GridLattice2GridFV().convert(L, *g);
+          f->redim(*g, "f");
+          f->loadData(qvfuzz::textStream(text));
+        }
+        useFieldFV(*f);
+      },
+      (data[0] & 1) != 0);
+}
