@@ -184,17 +184,12 @@ Ptv0ddouble FieldFV::getPt(int i) const {
 }
 
 void FieldFV::minmax(double& min, double& max, GridWithPts*) const {
-  const int n = getNoValues();
-  if (n == 0) {
+  if (getNoValues() == 0) {
     min = max = 0;
     return;
   }
-  const Vec_double& v = *values_;
-  min = max = v(1);
-  for (int i = 2; i <= n; ++i) {
-    min = std::min(min, v(i));
-    max = std::max(max, v(i));
-  }
+  min = values_->minValue();
+  max = values_->maxValue();
 }
 
 double FieldFV::valuePt(const Ptv0ddouble&, double) {

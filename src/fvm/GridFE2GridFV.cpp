@@ -170,20 +170,28 @@ VolPolygonSegment GridFE2GridFV::segment(int first, int element, int last) const
   return seg;
 }
 
-bool GridFE2GridFV::walkFacePathForward(int s0, int e1, int e2, int n) {
+int GridFE2GridFV::walkFacePath(int s0, int e1, int e2, int n, bool forward) {
   const int s1 = findNextSide4ElmNode(e1, n, s0), s2 = findNextSide4ElmNode(e2, n, s0);
+  // The first element: the one counterclockwise from s0 forward, the other one backward.
   int e = 0, s = 0;
   if (e1 > 0) {
-    e = satisfyRightHandRule(s0, s1, n) ? e1 : e2;
+    e = satisfyRightHandRule(s0, s1, n) == forward ? e1 : e2;
     s = e == e1 ? s1 : s2;
-  } else if (e2 > 0 && satisfyRightHandRule(s0, s2, n)) {
+  } else if (e2 > 0 && satisfyRightHandRule(s0, s2, n) == forward) {
     e = e2;
     s = s2;
   }
+  // Forward segments go in walking order; backward ones reversed, each in front of the others.
+  auto record = [&](int first, int element, int last) {
+    if (forward)
+      forward_segments.append(segment(first, element, last));
+    else
+      backward_segments.insert(segment(last, element, first));
+  };
   int c = s0;
   // A walk around one node visits each element at most once.
   for (int steps = grid->getNoElms() + 1; e > 0 && steps > 0; --steps) {
-    forward_segments.append(segment(c, e, s));
+    record(c, e, s);
     const int prev = e;
     c = s;
     e = findNextElm4Side(s, prev);
@@ -191,31 +199,16 @@ bool GridFE2GridFV::walkFacePathForward(int s0, int e1, int e2, int n) {
     if (s == s0 || e < 1)
       break;
   }
-  forward_segments.append(segment(c, e < 1 ? 0 : e, s));
-  return s == s0;
+  record(c, e < 1 ? 0 : e, s);
+  return s;
+}
+
+bool GridFE2GridFV::walkFacePathForward(int s0, int e1, int e2, int n) {
+  return walkFacePath(s0, e1, e2, n, true) == s0;
 }
 
 void GridFE2GridFV::walkFacePathBackward(int s0, int e1, int e2, int n) {
-  const int s1 = findNextSide4ElmNode(e1, n, s0), s2 = findNextSide4ElmNode(e2, n, s0);
-  int e = 0, s = 0;
-  if (e1 > 0) {
-    e = satisfyRightHandRule(s0, s1, n) ? e2 : e1;
-    s = e == e1 ? s1 : s2;
-  } else if (e2 > 0 && !satisfyRightHandRule(s0, s2, n)) {
-    e = e2;
-    s = s2;
-  }
-  int c = s0;
-  for (int steps = grid->getNoElms() + 1; e > 0 && steps > 0; --steps) {
-    backward_segments.insert(segment(s, e, c));
-    const int prev = e;
-    c = s;
-    e = findNextElm4Side(s, prev);
-    s = e >= 1 ? findNextSide4ElmNode(e, n, c) : 0;
-    if (s == s0 || e < 1)
-      break;
-  }
-  backward_segments.insert(segment(s, e < 1 ? 0 : e, c));
+  walkFacePath(s0, e1, e2, n, false);
 }
 
 void GridFE2GridFV::openPolygonStream(int n) {

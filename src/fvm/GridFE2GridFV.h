@@ -40,6 +40,9 @@ private:
   void openPolygonStream(int n);
   bool walkFacePathForward(int s0, int e1, int e2, int n);
   void walkFacePathBackward(int s0, int e1, int e2, int n);
+  // The walk around node n from side s0 between its elements e1 and e2 (counterclockwise when
+  // forward); the side it ends at (0 at the boundary).
+  int walkFacePath(int s0, int e1, int e2, int n, bool forward);
   // Turning from side sa to side sb around node n is counterclockwise.
   bool satisfyRightHandRule(int sa, int sb, int n) const;
   void addPolygon(const VolPolygon& p);
