@@ -17,6 +17,8 @@ class PreproSupElSet;
 class PreproGeomPack;
 class PreproStdGeom;
 class PreproLaplace;
+class PreproTriangle;
+class PreproGrummp2D;
 
 class Prepro : public virtual HandleId {
 public:
@@ -41,6 +43,8 @@ public:
   virtual PreproGeomPack* cast2PreproGeomPack() const { return nullptr; }
   virtual PreproStdGeom* cast2PreproStdGeom() const { return nullptr; }
   virtual PreproLaplace* cast2PreproLaplace() const { return nullptr; }
+  virtual PreproTriangle* cast2PreproTriangle() const { return nullptr; }
+  virtual PreproGrummp2D* cast2PreproGrummp2D() const { return nullptr; }
 
   // --- tools for finished grids (a node is interior when it carries no indicator)
   // passes times, every interior node to the mean of itself and its coupled nodes.

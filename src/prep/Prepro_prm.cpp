@@ -4,13 +4,19 @@
 
 #include "prep/PreproBox.h"
 #include "prep/PreproGeomPack.h"
+#include "prep/PreproGrummp2D.h"
+#include "prep/PreproLaplace.h"
 #include "prep/PreproSupEl.h"
 #include "prep/PreproSupElSet.h"
+#include "prep/PreproTriangle.h"
 
 const Prepro_prm::Table& Prepro_prm::registry() {
   static const Table table{Table::lineOfDefault<PreproBox>("PreproBox"),
                            Table::lineOfDefault<PreproSupEl>("PreproSupEl"),
                            Table::lineOfDefault<PreproSupElSet>("PreproSupElSet"),
-                           Table::lineOfDefault<PreproGeomPack>("PreproGeomPack")};
+                           Table::lineOfDefault<PreproGeomPack>("PreproGeomPack"),
+                           Table::lineOfDefault<PreproLaplace>("PreproLaplace"),
+                           Table::lineOfDefault<PreproTriangle>("PreproTriangle"),
+                           Table::lineOfDefault<PreproGrummp2D>("PreproGrummp2D")};
   return table;
 }

@@ -72,6 +72,12 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
   Handle_Prepro prepro(prm->create());
   if (!prepro.ok())
     return;
+  // The elliptic generator is driven by its side curves and menu, not by description texts.
+  if (prepro->cast2PreproLaplace()) {
+    fatalerrorFP(where, "No geometry part of PreproLaplace: it cannot be named in a grid answer; "
+                        "attach its side curves and call its generateMesh instead");
+    return;
+  }
   prepro->geometry().scan(Is(geometry));
   prepro->partition().scan(Is(partition));
   prepro->generateMesh(grid);

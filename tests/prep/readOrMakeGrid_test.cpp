@@ -58,8 +58,10 @@ TEST(readOrMakeGrid, MissingPartsStop) {
   EXPECT_EQ(cap.last().location, "Prepro_prm::create");
   EXPECT_THROW(readOrMakeGrid(g, "P=PreproBax | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]", '|'),
                QvException);
-  EXPECT_EQ(cap.last().text, "Classname \"PreproBax\" is not in Prepro hierarchy.\nLegal names "
-                             "are:\nS/PreproBox/PreproSupEl/PreproSupElSet/PreproGeomPack/");
+  EXPECT_EQ(cap.last().text,
+            "Classname \"PreproBax\" is not in Prepro hierarchy.\nLegal names "
+            "are:\nS/PreproBox/PreproSupEl/PreproSupElSet/PreproGeomPack/PreproLaplace/"
+            "PreproTriangle/PreproGrummp2D/");
 }
 
 TEST(readOrMakeGrid, FileForm) {

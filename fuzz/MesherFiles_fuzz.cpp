@@ -1,0 +1,58 @@
+// Fuzz target: the files the mesher stand-ins read and the grid file they hand back. The first
+// byte chooses the boundary reader (".poly": the region is joined into curves and, when small,
+// meshed) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points, then the
+// triangles); what was read is written as a grid file, which the library's preprocessors read
+// back as they read a mesher's output, and the grid is used.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "GridUse.h"
+#include "PolyFile.h"
+#include "fem/GridFE.h"
+#include "prep/MesherRun.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  const bool boundary = data[0] % 2 == 0;
+  const std::string text = qvfuzz::text(data + 1, size - 1);
+  return qvfuzz::run(
+      [&] {
+        std::istringstream in(text);
+        std::vector<qvmesh::Point> points;
+        std::vector<long> markers;
+        std::vector<std::array<int, 3>> triangles;
+        std::string why;
+        if (boundary) {
+          qvmesh::PolyRegion poly;
+          qvmesh::Region region;
+          if (!qvmesh::readPoly(in, poly, why) || !qvmesh::polyLoops(poly, region, why) ||
+              poly.points.size() > 200)
+            return;
+          const double area = qvmesh::regionArea(region);
+          const double limit = poly.maxArea > 0 ? poly.maxArea : area / 50;
+          if (!(area > 0) || !(limit > 0) || area / limit > 2000)
+            return;
+          qvmesh::Triangulation mesh;
+          if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why) != 0)
+            return;
+          markers = qvmesh::meshMarkers(poly, mesh);
+          points = mesh.points;
+          triangles = mesh.triangles;
+        } else if (!qvmesh::readNodeEle(in, in, points, markers, triangles, why) ||
+                   triangles.size() > 20000) {
+          return;
+        }
+        std::ostringstream grid;
+        qvmesh::writeGridFile(grid, points, triangles, markers);
+        const std::string file = qvfuzz::privateFolder() + "/mesher.grid";
+        qvfuzz::putFile(file, grid.str());
+        GridFE g;
+        if (mesher_run::readGridFile(String(file.c_str()), g, "fuzz"))
+          qvfuzz::useGrid(g);
+      },
+      true);
+}

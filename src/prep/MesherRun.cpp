@@ -1,0 +1,43 @@
+#include "prep/MesherRun.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/OpSysUtil.h"
+#include "bt/String.h"
+#include "fem/GridFE.h"
+
+namespace mesher_run {
+
+bool checkSwitches(const String& switches, const char* where) {
+  const char* s = switches.c_str() ? switches.c_str() : "";
+  for (const char* p = s; *p; ++p)
+    if (!std::isalnum(static_cast<unsigned char>(*p)) && !std::strchr(".-+", *p)) {
+      errorFP(where,
+              "the mesher switches \"%s\" hold the character '%c'; only letters, digits, '.', "
+              "'-' and '+' are handed to the mesher. No mesh is made.",
+              s, *p);
+      return false;
+    }
+  return true;
+}
+
+bool readGridFile(const String& file, GridFE& grid, const char* where) {
+  if (!OpSysUtil::fileExists(file)) {
+    errorFP(where, "the mesher left no grid file %s; the grid is not changed", file.c_str());
+    return false;
+  }
+  GridFE made;
+  made.scan(Is(file, INFILE));
+  OpSysUtil::removeFile(file);
+  if (made.getNoNodes() == 0 || made.getNoElms() == 0) {
+    errorFP(where, "the grid file %s holds no grid; the grid is not changed", file.c_str());
+    return false;
+  }
+  grid = made;
+  return true;
+}
+
+} // namespace mesher_run

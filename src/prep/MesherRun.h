@@ -1,0 +1,20 @@
+// What the preprocessors behind outside meshers share: the check of the switches handed to a
+// mesher, and the grid file a mesher leaves, read into a new grid that replaces the target only
+// when the whole file was read (the file is then removed).
+#pragma once
+
+class GridFE;
+class String;
+
+namespace mesher_run {
+
+// True when every character of the switches is a letter, a digit, '.', '-' or '+' (so they
+// stay one option word); otherwise reported at where and false.
+bool checkSwitches(const String& switches, const char* where);
+
+// Reads the grid file into grid (replaced only by a complete grid) and removes the file;
+// false, reported at where and with the grid unchanged, when the file is missing or holds no
+// grid.
+bool readGridFile(const String& file, GridFE& grid, const char* where);
+
+} // namespace mesher_run

@@ -1,0 +1,155 @@
+#include "prep/PreproGrummp2D.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/FormatFor.h"
+#include "bt/OpSysUtil.h"
+#include "fem/GridFE.h"
+#include "la/LaCast.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/MesherRun.h"
+
+namespace {
+
+// The integer after '=' (0 when there is none).
+int grummpDimension(Is& is) {
+  int n = 0;
+  is->ignore('=');
+  if (!is->get(n))
+    n = 0;
+  return n;
+}
+
+} // namespace
+
+bool GeometryGrummp2D::ok() const {
+  return !polyfile.empty() && !meshfile.empty() && !gridfile.empty();
+}
+
+void GeometryGrummp2D::print(Os os) const {
+  if (nsd == 0)
+    return;
+  FormatFor<Os> ascii(os, ASCII);
+  os << "\nGeometryGrummp2D:\n"
+     << aform("  number of dimensions = %d \n", nsd)
+     << aform("  basename for files   = %s \n", basename.c_str()) << " ";
+  os->flush();
+}
+
+void GeometryGrummp2D::scan(Is is) {
+  nsd = grummpDimension(is);
+  if (nsd != 2) {
+    errorFP("GeometryGrummp2D::scan", "space dimensions must be 2");
+    return;
+  }
+  String word;
+  is->ignore('=');
+  is->get(word);
+  const int dot = word.index('.');
+  basename = dot >= 0 ? word.before(dot) : word;
+  polyfile = basename + ".poly";
+  meshfile = basename + ".mesh";
+  gridfile = basename + ".grid";
+}
+
+void PartitionGrummp2D::print(Os os) const {
+  if (nsd == 0)
+    return;
+  FormatFor<Os> ascii(os, ASCII);
+  os << "\nPartitionGrummp2D:\n"
+     << aform("  number of dimensions = %d \n", nsd)
+     << aform("  cell quality measure = %d \n", quality)
+     << aform("  scale length factor  = %g \n", static_cast<double>(scale))
+     << (generate ? "  generating new mesh\n" : "  refining existing mesh\n") << "\n";
+  os->flush();
+}
+
+void PartitionGrummp2D::scan(Is is) {
+  nsd = grummpDimension(is);
+  if (nsd != 2) {
+    errorFP("PartitionGrummp2D::scan", "space dimensions must be 2");
+    return;
+  }
+  is->ignore('=');
+  String rest;
+  is->getline(rest, '\n');
+  options = rest;
+  const std::string text = options.c_str();
+  auto after = [&](const char* flag) -> const char* {
+    const std::size_t at = text.find(flag);
+    return at == std::string::npos ? nullptr : text.c_str() + at + 2;
+  };
+  if (const char* q = after("-q"))
+    quality = static_cast<int>(std::strtol(q, nullptr, 10));
+  if (const char* s = after("-s"))
+    scale = static_cast<float>(std::strtod(s, nullptr));
+  if (const char* g = after("-g"))
+    generate = std::strtol(g, nullptr, 10) != 0;
+}
+
+void PreproGrummp2D::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "Geometry and Partition for GRUMMP preprocessor", "GRUMMP",
+                                level, 'G');
+  menu.addItem(level, "gmp geom", "gmp_geom",
+               "GeometryGrummp2D::scan syntax, e.g., d=2 basename=mypoly", "d=2 basefilename=scram",
+               "S", 'G', 'G', nullptr);
+  menu.addItem(level, "gmp part", "gmp_part",
+               "PartitionGrummp2D::scan syntax, e.g., d=2 options= -q 2 -s 1.0 -g 1",
+               "d=2 options= -q 2 -s 1.0 -g 1", "S", 'P', 'P', nullptr);
+}
+
+void PreproGrummp2D::scan(MenuSystem& menu) {
+  geom.scan(Is(menu.get("gmp geom")));
+  part.scan(Is(menu.get("gmp part")));
+  if (geom.nsd != part.nsd || geom.nsd != 2)
+    errorFP("PreproGrummp2D:: scan", "invalid dimensions input to PreproGrummp2D");
+}
+
+void PreproGrummp2D::print(Os os) const {
+  {
+    FormatFor<Os> ascii(os, ASCII);
+    os << "\nPreproGrummp2D:\n";
+  }
+  geom.print(os);
+  part.print(os);
+}
+
+void PreproGrummp2D::generateMesh(Grid& grid) {
+  const char* where = "PreproGrummp2D::generateMesh";
+  const String& input = part.generate ? geom.polyfile : geom.meshfile;
+  if (!OpSysUtil::fileExists(input)) {
+    if (part.generate)
+      errorFP(where, "Cannot find input file '%s'.", input.c_str());
+    else
+      errorFP(where, "Cannot find mesh file '%s' for refinment.", input.c_str());
+    return;
+  }
+  GridFE* target = QV_CAST_REF(grid, GridFE);
+  if (!target || !OpSysUtil::caseFileName(geom.basename, where, "the base name of GRUMMP's files"))
+    return;
+  const std::vector<String> args{"gmp_tri.exe",
+                                 "-i",
+                                 geom.basename,
+                                 "-q",
+                                 aform("%d", part.quality),
+                                 "-s",
+                                 aform("%e", static_cast<double>(part.scale)),
+                                 "-g",
+                                 part.generate ? "1" : "0"};
+  command = aform("gmp_tri.exe -i %s  -q %d  -s %e  -g %d", geom.basename.c_str(), part.quality,
+                  static_cast<double>(part.scale), part.generate ? 1 : 0);
+  // A grid file of an earlier run must not be taken for this run's.
+  if (OpSysUtil::fileExists(geom.gridfile))
+    OpSysUtil::removeFile(geom.gridfile);
+  const int status = OpSysUtil::runProgram(args);
+  if (status != 0) {
+    errorFP(where, "%s failed (exit status %d); the grid is not changed",
+            OpSysUtil::commandText(args).c_str(), status);
+    return;
+  }
+  mesher_run::readGridFile(geom.gridfile, *target, where);
+}

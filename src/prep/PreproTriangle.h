@@ -1,0 +1,41 @@
+// PreproTriangle: meshes a 2D region with linear triangles by the outside mesher Triangle:
+// runs "triangle <switches> <name>" on the existing file <name>.poly (standard output into
+// ".triangle.tmp"), then the converter "trimport <name>", which leaves the grid file
+// <name>.grid; that file is read into the grid and removed. Both programs are started without
+// a shell; when shell commands are deferred, their command lines go to the case's ".unix"
+// script and no grid is made now. A failed run leaves the grid as it was.
+#pragma once
+
+#include "prep/GeometryTriangle.h"
+#include "prep/PartitionTriangle.h"
+#include "prep/Prepro.h"
+
+class PreproTriangle : public Prepro {
+public:
+  static constexpr const char* type_info = "PreproTriangle";
+
+  PreproTriangle() = default;
+  ~PreproTriangle() override = default;
+
+  // Both descriptions are ok.
+  bool ok() const override { return geom.ok() && part.ok(); }
+  void generateMesh(Grid& grid) override;
+  const Geometry& geometry() const override { return geom; }
+  Geometry& geometry() override { return geom; }
+  const Partition& partition() const override { return part; }
+  Partition& partition() override { return part; }
+  const GeometryTriangle& geometryTriangle() const { return geom; }
+  GeometryTriangle& geometryTriangle() { return geom; }
+  const PartitionTriangle& partitionTriangle() const { return part; }
+  PartitionTriangle& partitionTriangle() { return part; }
+  static void defineStatic(MenuSystem& menu, int level);
+  void define(MenuSystem& menu, int level) override { defineStatic(menu, level); }
+  // Reads the answers "Triangle geometry" and "Triangle partition".
+  void scan(MenuSystem& menu) override;
+  const char* getInfo() const override { return type_info; }
+  PreproTriangle* cast2PreproTriangle() const override { return const_cast<PreproTriangle*>(this); }
+
+private:
+  GeometryTriangle geom;
+  PartitionTriangle part;
+};

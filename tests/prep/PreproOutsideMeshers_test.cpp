@@ -1,0 +1,334 @@
+// The Triangle and GRUMMP preprocessors: the exact argument vectors their programs get (recorded
+// by fakes on PATH), the switches and names they refuse, failures and deferred runs that leave
+// the grid alone, and whole runs through the stand-ins: conforming, positively oriented
+// triangles covering the region, with the boundary indicators of the markers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/Os.h"
+#include "bt/ReportCapture.h"
+#include "bt/RunSettings.h"
+#include "fem/GridFE.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/PreproGrummp2D.h"
+#include "prep/PreproTriangle.h"
+
+namespace {
+
+// PATH with dir in front while it lives.
+class MesherPath {
+public:
+  explicit MesherPath(const std::string& dir)
+      : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", (dir + ":" + old).c_str(), 1);
+  }
+  ~MesherPath() { setenv("PATH", old.c_str(), 1); }
+
+private:
+  std::string old;
+};
+
+// The argument recorder under the given program names in the scratch folder; its record is the
+// file "args.txt" there (one line per call, words separated by tabs).
+void mesherRecorders(const qvtest::ScratchDir& dir, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    std::filesystem::create_symlink(std::string(QV_TEST_PROGS_DIR) + "/argrecorder", dir.file(n));
+  setenv("QV_ARGRECORD", dir.file("args.txt").c_str(), 1);
+}
+
+// A program of that name that exits with the status.
+void mesherFailing(const qvtest::ScratchDir& dir, const char* name, int status) {
+  qvtest::writeFile(dir.file(name), "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+  chmod(dir.file(name).c_str(), 0755);
+}
+
+// The unit square with indicator 1 on y = 0, 2 on x = 1, 3 on y = 1, 4 on x = 0.
+const char* squarePoly = "# the unit square\n4 2 0 1\n1 0 0 21001\n2 1 0 21100\n3 1 1 20110\n"
+                         "4 0 1 20011\n4 1\n1 1 2 21000\n2 2 3 20100\n3 3 4 20010\n4 4 1 20001\n"
+                         "0\n";
+
+// Checks conformity and orientation of a triangle grid and returns its area.
+double meshedArea(const GridFE& g) {
+  std::map<std::pair<int, int>, int> edges;
+  double area = 0;
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
+    const double s = ((g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
+                      (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2))) /
+                     2;
+    EXPECT_GT(s, 0) << e;
+    area += s;
+    for (int j = 1; j <= 3; ++j) {
+      const int p = g.loc2glob(e, j), q = g.loc2glob(e, j % 3 + 1);
+      EXPECT_EQ(edges.count({p, q}), 0u) << "edge " << p << "-" << q << " twice in one direction";
+      edges[{p, q}] = e;
+    }
+  }
+  return area;
+}
+
+// The indicators of the square's sides on its boundary nodes, none inside.
+void expectSquareIndicators(const GridFE& g) {
+  ASSERT_EQ(g.getNoBoInds(), 4);
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    const double x = g.getCoor(n, 1), y = g.getCoor(n, 2);
+    EXPECT_EQ(g.boNode(n, 1), std::fabs(y) < 1e-12) << n;
+    EXPECT_EQ(g.boNode(n, 2), std::fabs(x - 1) < 1e-12) << n;
+    EXPECT_EQ(g.boNode(n, 3), std::fabs(y - 1) < 1e-12) << n;
+    EXPECT_EQ(g.boNode(n, 4), std::fabs(x) < 1e-12) << n;
+  }
+}
+
+GridFE oneTriangle() {
+  GridFE g;
+  g.redim(2, 3, 1, 3, 0, 3, true);
+  return g;
+}
+
+} // namespace
+
+TEST(PreproTriangle, DefaultAnswersRunTheExactCommands) {
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(dir.path.string());
+  mesherRecorders(dir, {"triangle", "trimport"});
+  qvtest::CommandLine commandLine({"qvtest_prep"});
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  PreproTriangle p;
+  p.define(menu, 1);
+  p.scan(menu);
+  EXPECT_EQ(p.geometryTriangle().filename, String("mytriangle"));
+  EXPECT_EQ(p.partitionTriangle().options, String("-pqI"));
+  qvtest::writeFile("mytriangle.grid", "stale");
+  GridFE g = oneTriangle();
+  ReportCapture cap;
+  p.generateMesh(g);
+  EXPECT_EQ(qvtest::readFile("args.txt"), "triangle\t-pqI\tmytriangle\ntrimport\tmytriangle\n");
+  EXPECT_TRUE(std::filesystem::exists(".triangle.tmp"));
+  // The fakes leave no grid file; the stale one was removed before the run.
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "the mesher left no grid file mytriangle.grid; the grid is not "
+                             "changed");
+  EXPECT_EQ(g.getNoNodes(), 3);
+}
+
+TEST(PreproTriangle, MissingSwitchesAreAddedOnce) {
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(dir.path.string());
+  mesherRecorders(dir, {"triangle", "trimport"});
+  PreproTriangle p;
+  p.geometry().scan(Is("name=.tmp.DIDIVUTION"));
+  p.partition().scan(Is("partition=-q30a0.5"));
+  GridFE g = oneTriangle();
+  ReportCapture cap;
+  p.generateMesh(g);
+  ASSERT_EQ(cap.reports().size(), 3u);
+  EXPECT_EQ(cap.reports()[0].text, "You forgot to include the -p option to the triangle partition");
+  EXPECT_EQ(cap.reports()[1].text, "You forgot to include the -I option to the triangle partition");
+  EXPECT_EQ(p.partitionTriangle().options, String("-q30a0.5pI"));
+  cap.clear();
+  p.generateMesh(g);
+  EXPECT_EQ(cap.reports().size(), 1u); // only the missing grid file
+  EXPECT_EQ(qvtest::readFile("args.txt"),
+            "triangle\t-q30a0.5pI\t.tmp.DIDIVUTION\ntrimport\t.tmp.DIDIVUTION\n"
+            "triangle\t-q30a0.5pI\t.tmp.DIDIVUTION\ntrimport\t.tmp.DIDIVUTION\n");
+}
+
+TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(dir.path.string());
+  mesherRecorders(dir, {"triangle", "trimport"});
+  const struct {
+    const char* geometry;
+    const char* partition;
+  } cases[] = {{"f=../outside", "p=-pqI"},
+               {"f=/etc/passwd", "p=-pqI"},
+               {"f=-rf", "p=-pqI"},
+               {"f=square", "p=-pqI;touch"},
+               {"f=square", "p=-pqI$(touch)"}};
+  for (const auto& c : cases) {
+    PreproTriangle p;
+    p.geometry().scan(Is(c.geometry));
+    p.partition().scan(Is(c.partition));
+    GridFE g = oneTriangle();
+    ReportCapture cap;
+    p.generateMesh(g);
+    ASSERT_EQ(cap.reports().size(), 1u) << c.geometry << " " << c.partition;
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_FALSE(std::filesystem::exists("args.txt")) << c.geometry << " " << c.partition;
+    EXPECT_EQ(g.getNoNodes(), 3);
+  }
+}
+
+TEST(PreproTriangle, FailedProgramsLeaveTheGrid) {
+  for (const char* failing : {"triangle", "trimport"}) {
+    qvtest::ScratchDir dir("qvtriangle");
+    MesherPath path(dir.path.string());
+    mesherRecorders(dir, {std::string(failing) == "triangle" ? "trimport" : "triangle"});
+    mesherFailing(dir, failing, 1);
+    qvtest::writeFile("square.poly", squarePoly);
+    PreproTriangle p;
+    p.geometry().scan(Is("f=square"));
+    p.partition().scan(Is("p=-pqI"));
+    GridFE g = oneTriangle();
+    ReportCapture cap;
+    p.generateMesh(g);
+    ASSERT_EQ(cap.reports().size(), 1u) << failing;
+    EXPECT_EQ(cap.last().text, std::string("'") + failing + "' " +
+                                   (std::string(failing) == "triangle" ? "'-pqI' " : "") +
+                                   "'square' failed (exit status 1); the grid is not changed");
+    EXPECT_EQ(g.getNoNodes(), 3);
+  }
+}
+
+TEST(PreproTriangle, DeferredCommandsGoToTheScript) {
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(dir.path.string());
+  mesherRecorders(dir, {"triangle", "trimport"});
+  qvtest::SetForScope<int> deferred(nounix, 1);
+  qvtest::SetForScope<String> name(casename_orig, String("CASE"));
+  PreproTriangle p;
+  p.geometry().scan(Is("f=my'poly"));
+  p.partition().scan(Is("p=-pqI"));
+  GridFE g = oneTriangle();
+  ReportCapture cap;
+  p.generateMesh(g);
+  EXPECT_EQ(qvtest::readFile("CASE.unix"),
+            "'triangle' '-pqI' 'my'\\''poly' > .triangle.tmp\n\n'trimport' 'my'\\''poly'\n\n");
+  EXPECT_FALSE(std::filesystem::exists("args.txt"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(g.getNoNodes(), 3);
+}
+
+TEST(PreproTriangle, StandInsMeshTheSquare) {
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(QV_TOOLS_DIR);
+  qvtest::writeFile("square.poly", squarePoly);
+  PreproTriangle p;
+  p.geometry().scan(Is("filename=square"));
+  p.partition().scan(Is("partition=-pq30Ia0.01"));
+  GridFE g;
+  p.generateMesh(g);
+  ASSERT_GE(g.getNoElms(), 100);
+  EXPECT_EQ(g.getElmType(1), String("ElmT3n2D"));
+  EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
+    EXPECT_LE(std::fabs((g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
+                        (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2))) /
+                  2,
+              0.01 + 1e-12);
+  }
+  expectSquareIndicators(g);
+  EXPECT_FALSE(std::filesystem::exists("square.grid"));
+  EXPECT_TRUE(std::filesystem::exists("square.poly"));
+}
+
+TEST(PreproGrummp2D, DefaultAnswers) {
+  qvtest::ScratchDir dir("qvgrummp");
+  MesherPath path(dir.path.string());
+  mesherRecorders(dir, {"gmp_tri.exe"});
+  qvtest::CommandLine commandLine({"qvtest_prep"});
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  PreproGrummp2D p;
+  p.define(menu, 1);
+  p.scan(menu);
+  const GeometryGrummp2D& g = p.geometryGrummp2d();
+  const PartitionGrummp2D& q = p.partitionGrummp2d();
+  EXPECT_EQ(g.basename, String("scram"));
+  EXPECT_EQ(g.polyfile, String("scram.poly"));
+  EXPECT_EQ(g.meshfile, String("scram.mesh"));
+  EXPECT_EQ(g.gridfile, String("scram.grid"));
+  EXPECT_EQ(q.options, String(" -q 2 -s 1.0 -g 1"));
+  EXPECT_EQ(q.quality, 2);
+  EXPECT_EQ(q.scale, 1.0f);
+  EXPECT_TRUE(q.generate);
+  Os out(String(""));
+  p.print(out);
+  EXPECT_EQ(std::string(out.getString().c_str()),
+            "\nPreproGrummp2D:\n\nGeometryGrummp2D:\n  number of dimensions = 2 \n  basename for "
+            "files   = scram \n \nPartitionGrummp2D:\n  number of dimensions = 2 \n  cell quality "
+            "measure = 2 \n  scale length factor  = 1 \n  generating new mesh\n\n");
+  qvtest::writeFile("scram.poly", squarePoly);
+  GridFE grid = oneTriangle();
+  ReportCapture cap;
+  p.generateMesh(grid);
+  EXPECT_EQ(qvtest::readFile("args.txt"),
+            "gmp_tri.exe\t-i\tscram\t-q\t2\t-s\t1.000000e+00\t-g\t1\n");
+  EXPECT_EQ(p.lastCommand(), String("gmp_tri.exe -i scram  -q 2  -s 1.000000e+00  -g 1"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "the mesher left no grid file scram.grid; the grid is not changed");
+  EXPECT_EQ(grid.getNoNodes(), 3);
+}
+
+TEST(PreproGrummp2D, DescriptionTexts) {
+  PreproGrummp2D p;
+  p.geometry().scan(Is("d=2 basename=mymesh.poly"));
+  EXPECT_EQ(p.geometryGrummp2d().basename, String("mymesh"));
+  // The scale keeps its fraction; options not given keep their values.
+  p.partition().scan(Is("d=2 options= -s 2.5"));
+  EXPECT_EQ(p.partitionGrummp2d().scale, 2.5f);
+  EXPECT_EQ(p.partitionGrummp2d().quality, 2);
+  p.partition().scan(Is("d=2 options= -q 4 -g 0\nnext line"));
+  EXPECT_EQ(p.partitionGrummp2d().options, String(" -q 4 -g 0"));
+  EXPECT_EQ(p.partitionGrummp2d().scale, 2.5f);
+  EXPECT_EQ(p.partitionGrummp2d().quality, 4);
+  EXPECT_FALSE(p.partitionGrummp2d().generate);
+  // Refinement without the mesh file: no run.
+  qvtest::ScratchDir dir("qvgrummp");
+  GridFE g = oneTriangle();
+  ReportCapture cap;
+  p.generateMesh(g);
+  EXPECT_EQ(cap.last().text, "Cannot find mesh file 'mymesh.mesh' for refinment.");
+  EXPECT_EQ(g.getNoNodes(), 3);
+  // A three-dimensional geometry.
+  qvtest::CommandLine commandLine({"qvtest_prep"});
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  PreproGrummp2D q;
+  q.define(menu, 1);
+  menu.set("gmp geom", "d=3 basename=x");
+  cap.clear();
+  q.scan(menu);
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.reports()[0].text, "space dimensions must be 2");
+  EXPECT_EQ(cap.reports()[1].location, "PreproGrummp2D:: scan");
+  EXPECT_EQ(cap.reports()[1].text, "invalid dimensions input to PreproGrummp2D");
+  EXPECT_FALSE(q.ok());
+}
+
+TEST(PreproGrummp2D, StandInGeneratesAndRefines) {
+  qvtest::ScratchDir dir("qvgrummp");
+  MesherPath path(QV_TOOLS_DIR);
+  qvtest::writeFile("square.poly", squarePoly);
+  PreproGrummp2D p;
+  p.geometry().scan(Is("d=2 basename=square"));
+  p.partition().scan(Is("d=2 options= -q 2 -s 0.25 -g 1"));
+  GridFE g;
+  p.generateMesh(g);
+  ASSERT_GE(g.getNoElms(), 16);
+  EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
+  expectSquareIndicators(g);
+  EXPECT_FALSE(std::filesystem::exists("square.grid"));
+  // Refinement of a two-triangle mesh: eight triangles, the midpoints on the sides marked.
+  qvtest::writeFile("square.mesh", "4 2 0 1\n1 0 0 21001\n2 1 0 21100\n3 1 1 20110\n4 0 1 20011\n"
+                                   "2 3 0\n1 1 2 3\n2 1 3 4\n");
+  p.partition().scan(Is("d=2 options= -g 0"));
+  p.generateMesh(g);
+  ASSERT_EQ(g.getNoElms(), 8);
+  ASSERT_EQ(g.getNoNodes(), 9);
+  EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
+  expectSquareIndicators(g);
+}

@@ -1,0 +1,98 @@
+// triangle stand-in: meshes the region of a ".poly" file with the library's small triangulator
+// (tools/mesh) and writes the mesh as ".node" and ".ele" files with boundary markers.
+// Usage: triangle -<switches> <name>
+// Switches (one word): p (required: the input is <name>.poly), a<area> (a global area limit),
+// a alone (the area limits of the file's regions), I (outputs <name>.node and <name>.ele instead
+// of <name>.1.node and <name>.1.ele); q<angle> and the other letters are accepted and ignored.
+// Output: <name>.node: "N 2 0 1", then per point "i x y marker" (the input points first, with
+// their markers; a new point on an input segment has the segment's marker, others 0);
+// <name>.ele: "M 3 0", then per triangle "i v1 v2 v3" (counter-clockwise). Exit status 1 when
+// the input cannot be read or meshed (nothing is written), 2 on a wrong command line.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "PolyFile.h"
+
+namespace {
+
+int triangleRefuse(int status, const std::string& why) {
+  std::fprintf(stderr, "triangle: %s\n", why.c_str());
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || argv[1][0] != '-')
+    return triangleRefuse(2, "usage: triangle -<switches> <name>");
+  const std::string switches = argv[1] + 1, name = argv[2];
+  bool poly = false, noIteration = false, regionAreas = false;
+  double area = 0;
+  for (size_t k = 0; k < switches.size(); ++k) {
+    const char c = switches[k];
+    if (c == 'p') {
+      poly = true;
+    } else if (c == 'I') {
+      noIteration = true;
+    } else if (c == 'a' || c == 'q') {
+      const size_t from = k + 1;
+      size_t end = from;
+      while (end < switches.size() &&
+             (std::isdigit(static_cast<unsigned char>(switches[end])) || switches[end] == '.' ||
+              switches[end] == 'e' || switches[end] == '-'))
+        ++end;
+      if (c == 'a') {
+        if (end == from) {
+          regionAreas = true;
+        } else {
+          char* stop = nullptr;
+          const std::string number = switches.substr(from, end - from);
+          area = std::strtod(number.c_str(), &stop);
+          if (*stop != '\0' || !(area > 0))
+            return triangleRefuse(2, "the area limit after 'a' is not a positive number");
+        }
+      }
+      k = end - 1;
+    }
+  }
+  if (!poly)
+    return triangleRefuse(2, "only meshes of a .poly file (switch p) are made");
+  std::ifstream in(name + ".poly");
+  if (!in)
+    return triangleRefuse(1, "cannot read " + name + ".poly");
+  qvmesh::PolyRegion region;
+  std::string why;
+  if (!qvmesh::readPoly(in, region, why))
+    return triangleRefuse(1, name + ".poly: " + why);
+  qvmesh::Region loops;
+  if (!qvmesh::polyLoops(region, loops, why))
+    return triangleRefuse(1, name + ".poly: " + why);
+  double limit = area;
+  if (regionAreas && region.maxArea > 0 && (limit == 0 || region.maxArea < limit))
+    limit = region.maxArea;
+  qvmesh::Triangulation mesh;
+  if (qvmesh::meshWithAreaLimit(loops, limit, 1, mesh, why) != 0)
+    return triangleRefuse(1, name + ".poly: " + why);
+  const std::vector<long> markers = qvmesh::meshMarkers(region, mesh);
+  const std::string out = noIteration ? name : name + ".1";
+  std::ofstream node(out + ".node"), ele(out + ".ele");
+  if (!node || !ele)
+    return triangleRefuse(1, "cannot write " + out + ".node and " + out + ".ele");
+  char line[160];
+  node << mesh.points.size() << " 2 0 1\n";
+  for (size_t p = 0; p < mesh.points.size(); ++p) {
+    std::snprintf(line, sizeof line, "%zu %.17g %.17g %ld\n", p + 1, mesh.points[p].x,
+                  mesh.points[p].y, markers[p]);
+    node << line;
+  }
+  ele << mesh.triangles.size() << " 3 0\n";
+  for (size_t t = 0; t < mesh.triangles.size(); ++t)
+    ele << t + 1 << " " << mesh.triangles[t][0] + 1 << " " << mesh.triangles[t][1] + 1 << " "
+        << mesh.triangles[t][2] + 1 << "\n";
+  std::printf("triangle: %zu points, %zu triangles written to %s.node and %s.ele\n",
+              mesh.points.size(), mesh.triangles.size(), out.c_str(), out.c_str());
+  return node && ele ? 0 : 1;
+}
