@@ -1,6 +1,6 @@
 // The monodomain simulator: the order and lengths of the cell part-steps around the diffusion
 // solves (theta 1 and 1/2, with and without output between steps, changing step lengths), the
-// refusal of a run without a positive time step, diffusion alone conserving the mean, and
+// refusal of a run without a positive time step, a Luo-Rudy run conserving the mean, and
 // multigrid-preconditioned solves on nested levels against a direct solve.
 #include <sys/wait.h>
 
@@ -17,8 +17,10 @@
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "didivutor/Cells.h"
 #include "didivutor/Myovolt.h"
 #include "fem/FieldFE.h"
+#include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -142,15 +144,15 @@ TEST(MyovoltTimeLoop, NoRunWithoutAPositiveTimeStep) {
   }
 }
 
-TEST(MyovoltDiffusion, WithoutCellStepsTheMeanStaysAndTheMaximumFalls) {
-  // Diffusion alone (zero flux, lumped nothing): the integral of v is conserved and the
-  // maximum principle holds for theta 1 on this grid.
-  SimRun run("Cubic", {{"gridfile", "P=PreproBox | d=2 [0,3]x[0,3] | d=2 e=ElmB4n2D div=[12,12] "
-                                    "grading=[1,1]"},
-                       {"time parameters", "dt=0.05 t in [0,1]"},
-                       {"time points for plot", "NONE"},
-                       {"diffusion coefficient", "0.5"}});
-  run.sim.stepCells = false;
+TEST(MyovoltDiffusion, LuoRudyRunIsPureDiffusion) {
+  // The Luo-Rudy membrane never changes the potential (its derivative is the total current
+  // times -0.0), so a whole run with its cell steps is diffusion alone with zero flux: the
+  // integral of v is conserved and the maximum principle holds for theta 1 on this grid.
+  SimRun run("LuoRudy", {{"gridfile", "P=PreproBox | d=2 [0,3]x[0,3] | d=2 e=ElmB4n2D "
+                                      "div=[12,12] grading=[1,1]"},
+                         {"time parameters", "dt=0.05 t in [0,1]"},
+                         {"time points for plot", "NONE"},
+                         {"diffusion coefficient", "0.5"}});
   std::vector<double> integrals, maxima;
   auto integral = [](Myovolt& s) {
     // The nodal values weighted by the lumped masses of the uniform box grid.
@@ -177,6 +179,14 @@ TEST(MyovoltDiffusion, WithoutCellStepsTheMeanStaysAndTheMaximumFalls) {
     EXPECT_LE(maxima[i], maxima[i - 1] + 1e-9);
   }
   EXPECT_EQ(run.sim.getSummary().getNoValues(), 20 * 169);
+  // The membrane did run: one part-step before the first solve, one merged call between
+  // solves and one after the last; the gates moved away from their initial values.
+  EXPECT_EQ(run.sim.calls.size(), 21u);
+  const FieldsFE& states = run.sim.getCells()->getStates();
+  for (int n : {1, 169}) {
+    EXPECT_NE(states.component(7).values()(n), 0.0) << n;  // m
+    EXPECT_NE(states.component(11).values()(n), 0.0) << n; // d
+  }
 }
 
 namespace {
@@ -286,6 +296,12 @@ TEST(MyovoltProgram, DefaultRunWritesEveryFile) {
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
   const std::string out = qvtest::readFile("stdout.txt");
   EXPECT_NE(out.find("t=0.9\n"), std::string::npos) << out;
+  // No report: the stored "ICfile" answer "2Dtorso.ICstim" is region text, two regions whose
+  // numbers read 0 (empty balls), echoed before and after the reading.
+  EXPECT_EQ(out.find(">>>>>"), std::string::npos) << out;
+  const std::size_t regions = out.find("]: ok\n2\n");
+  ASSERT_NE(regions, std::string::npos) << out;
+  EXPECT_NE(out.find("nsd in readIC: 2\n", regions), std::string::npos) << out;
   // Ten steps of dt = 0.1: one track line each, the last at t = 1.
   const auto track = qvtest::lines(qvtest::readFile("points.track"));
   ASSERT_EQ(track.size(), 10u);
