@@ -1,34 +1,30 @@
 #include "cellmodel/StimulusRegions.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "bt/Errors.h"
 #include "bt/String.h"
 
 namespace {
 
-// The next word of the stream as a finite real; false when there is none or it is not one.
-bool readReal(Is& is, double& v) {
-  String w;
-  if (!is->get(w) || w.empty())
-    return false;
-  char* end = nullptr;
-  v = std::strtod(w.c_str(), &end);
-  return end != w.c_str() && *end == '\0' && std::isfinite(v);
-}
+// More regions than this are refused: each region is a pass over every node.
+constexpr int maxRegions = 10000;
 
-// The next word of the stream as an integer of int range.
-bool readCount(Is& is, int& m) {
-  String w;
-  if (!is->get(w) || w.empty())
+// The next number of the stream. A region text given in place of a file is read as the stream
+// layer reads text: a word that is not a number reads as 0 and stays where it is, so that it and
+// every later number read 0 (the stored default answer "2Dtorso.ICstim" is two empty regions).
+// False at the end of the input, for a number that does not fit its type, and in a file for
+// anything that is not a number.
+template <class T> bool readNumber(Is& is, T& v) {
+  const bool text = is.isString();
+  if (text)
+    is->eat(" \t\n\r");
+  const long before = text ? is->getPosition() : 0;
+  if (is->get(v))
+    return std::isfinite(double(v));
+  if (!text || is->eof() || is->getPosition() != before)
     return false;
-  char* end = nullptr;
-  const long v = std::strtol(w.c_str(), &end, 10);
-  if (end == w.c_str() || *end != '\0' || v > 1000000000L || v < -1000000000L)
-    return false;
-  m = int(v);
+  v = 0;
   return true;
 }
 
@@ -38,12 +34,12 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   const char* where = "StimulusRegions::scan";
   const int width = nsd + 5;
   int m = 0;
-  if (nsd < 1 || !readCount(is, m)) {
+  if (nsd < 1 || !readNumber(is, m)) {
     errorFP(where, "the region file does not begin with the number of regions");
     return false;
   }
-  if (m < 0) {
-    errorFP(where, "the number of regions is %d; it must not be negative", m);
+  if (m < 0 || m > maxRegions) {
+    errorFP(where, "the number of regions is %d; it must lie in 0..%d", m, maxRegions);
     return false;
   }
   // The records are collected as they come: the count alone allocates nothing.
@@ -51,7 +47,7 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   for (int r = 1; r <= m; ++r) {
     for (int c = 1; c <= width; ++c) {
       double v = 0;
-      if (!readReal(is, v)) {
+      if (!readNumber(is, v)) {
         errorFP(where, "number %d of region %d (of %d) cannot be read; no region is applied", c, r,
                 m);
         return false;

@@ -13,9 +13,11 @@
 class StimulusRegions {
 public:
   // Reads the regions for points of nsd coordinates, echoing what it read to out as the cell
-  // layer's log does. The whole file is checked as it is read: a number that cannot be read, a
-  // negative count or a half-space index outside 1..nsd is reported, and the regions read before
-  // stay as they were (false).
+  // layer's log does. A region text (not a file) is read as the stream layer reads text: a word
+  // that is not a number reads as 0 and stays, so it and all that follows give zeros. The end
+  // of the input inside a record, a number outside its type, in a file anything that is not a
+  // number, a count outside 0..10000 or a half-space index outside 1..nsd is reported, and the
+  // regions read before stay as they were (false).
   bool scan(Is& is, int nsd, Os out);
   // Sets aux[5], aux[6], aux[7] (auxiliary values 6 to 8) of the point x (nsd coordinates) from
   // the last region holding it; true when one does.

@@ -123,8 +123,8 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
                        "1 3 0 0 0 1 2 3",        // the half-space of x_3 on a 2D grid
                        "1 0.5 0 0 0 1 2 3",      // index 0
                        "2 0 0 0 10 1 2 3 1 0 0", // a record cut short
-                       "1 0 0 0 x 1 2 3",        // not a number
-                       "2Dtorso.ICstim"};        // the default answer: not region data
+                       "1 0 0 0 1e999 1 2 3",    // a number beyond the reals
+                       "10001"};                 // more regions than the limit
   for (const char* text : bad) {
     ReportCapture cap;
     EXPECT_FALSE(L.cells->readICFile(Is(String(text)))) << text;
@@ -132,6 +132,42 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
     EXPECT_EQ(cap.last().location, "StimulusRegions::scan") << text;
     EXPECT_EQ(L.aux(6, 1), 5.0) << text; // nothing applied, the earlier regions stay
   }
+}
+
+TEST(CellLayer, WordsInARegionTextReadAsZeros) {
+  // The default answer "2Dtorso.ICstim" is region text, not a file name: it reads as two regions
+  // whose numbers are all 0 (the word stays unread), two empty balls, with no report.
+  Layer L("Cubic", "2Dtorso.ICstim");
+  ReportCapture cap;
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  EXPECT_TRUE(cap.empty());
+  ASSERT_EQ(L.cells->getRegions().size(), 2);
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 7; ++c)
+      EXPECT_EQ(L.cells->getRegions().table()(r, c), 0.0);
+  for (int n = 1; n <= 25; ++n)
+    for (int k = 6; k <= 8; ++k)
+      EXPECT_EQ(L.aux(k, n), 0.0);
+  const std::string text = L.out.text();
+  const std::size_t at = text.find("DBP Cells.cpp[");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(text.find(": ok\n2\n", at), std::string::npos) << text;
+  EXPECT_NE(text.find("nsd in readIC: 2\n", at), std::string::npos) << text;
+
+  // A word inside the records: it and every number after it read 0, so the record below is the
+  // half-space x_1 < 0 with the values 0 0 0.
+  ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
+  ASSERT_TRUE(L.cells->readICFile(Is(String("2 0 0 0 10 4 5 6  1 0 0 x 1 2 3"))));
+  for (int n = 1; n <= 25; ++n)
+    EXPECT_EQ(L.aux(6, n), L.grid->getCoor(n, 1) < 0 ? 0.0 : 4.0) << n;
+
+  // In a file a word is not a number: reported, nothing applied.
+  qvtest::writeFile(L.dir.file("word.ICstim"), "1 0 0 0 x 1 2 3\n");
+  EXPECT_TRUE(cap.empty());
+  EXPECT_FALSE(L.cells->readICFile(Is(String(("FILE=" + L.dir.file("word.ICstim")).c_str()))));
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
+  EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
 }
 
 TEST(CellLayer, StepsEveryNodeWithThePotentialOfTheDiffusionField) {
