@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "fem/FEM.h"
+#include "fem/MxFEM.h"
 #include "la/SparseDS.h"
 #include "la/Vec.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -252,7 +253,8 @@ Matrix_double* MGtools::levelMatrix(int k, const char* where) {
   return &matrices(k)->mat(1, 1);
 }
 
-void MGtools::makeSystemMl(bool coarse_only) {
+template <class Coarse, class Finest>
+void MGtools::assembleLevels(bool coarse_only, Coarse coarse, Finest finest) {
   const char* where = "MGtools::makeSystemMl";
   const int n = no_of_spaces;
   for (int i = 1; i < n; ++i) {
@@ -264,23 +266,61 @@ void MGtools::makeSystemMl(bool coarse_only) {
         errorFP(where, "The right-hand side of level %d is an empty handle", i);
       continue;
     }
-    fem->makeSystem(*dofs(i), *A, rhss(i)->vec(1));
+    coarse(*dofs(i), *A, rhss(i)->vec(1));
     refactor(i) = true;
   }
   if (!coarse_only) {
     current_level = n;
     fem->mgFillEssBC(n);
-    if (use_lineqadm_mat) {
-      fem->makeSystem(*dofs(n), *lineqadm, true, true, true);
+    Matrix_double* A = use_lineqadm_mat ? nullptr : levelMatrix(n, where);
+    if (use_lineqadm_mat || A)
+      finest(*dofs(n), A);
+    if (use_lineqadm_mat)
       attach(lineqadm->A(), n);
-    } else if (Matrix_double* A = levelMatrix(n, where)) {
-      fem->makeSystem(*dofs(n), *A);
-    }
     refactor(n) = true;
-    mlsolver->attachLinRhs(lineqadm->bl(), n, false);
-    mlsolver->attachLinSol(lineqadm->xl(), n);
   }
   current_level = 0;
+}
+
+void MGtools::makeSystemMl(bool coarse_only) {
+  assembleLevels(
+      coarse_only,
+      [&](DegFreeFE& d, Matrix_double& A, Vector_double& b) { fem->makeSystem(d, A, b); },
+      [&](DegFreeFE& d, Matrix_double* A) {
+        if (A)
+          fem->makeSystem(d, *A);
+        else
+          fem->makeSystem(d, *lineqadm, true, true, true);
+      });
+  if (!coarse_only) {
+    mlsolver->attachLinRhs(lineqadm->bl(), no_of_spaces, false);
+    mlsolver->attachLinSol(lineqadm->xl(), no_of_spaces);
+  }
+}
+
+void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse_only) {
+  MxFEM* mx = fem ? fem->cast2MxFEM() : nullptr;
+  if (!mx) {
+    errorFPret("macro CAST_PTR", "File %s, line %d, cannot cast pointer of type %s to %s",
+               "udc/MGtools", 421, fem ? fem->getInfo() : "(null)", "MxFEM");
+    return;
+  }
+  assembleLevels(
+      coarse_only,
+      [&](DegFreeFE& d, Matrix_double& A, Vector_double& b) { mx->makeSystemMx(d, A, b, ic, ec); },
+      [&](DegFreeFE& d, Matrix_double* A) {
+        if (A) {
+          mx->makeSystemMx(d, *A, ic, ec);
+          return;
+        }
+        lineqadm->initAssemble(d, true, true);
+        mx->makeSystemMx(d, lineqadm->A(), lineqadm->b(), ic, ec);
+      });
+  // Without the administrator's matrix the finest level has no vectors of its own.
+  if (!coarse_only && use_lineqadm_mat) {
+    mlsolver->attachLinRhs(lineqadm->bl(), no_of_spaces, false);
+    mlsolver->attachLinSol(lineqadm->xl(), no_of_spaces);
+  }
 }
 
 void MGtools::copyParameters(MGtools& other) {

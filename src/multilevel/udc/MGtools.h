@@ -32,6 +32,8 @@
 
 class FEM;
 class MenuSystem;
+class MxElmMatVecCalc;
+class MxIntegrandCalc;
 
 extern template class VecSimplest<Handle_LinEqMatrix>;
 extern template class VecSimplest<Handle_Proj>;
@@ -87,6 +89,10 @@ protected:
   void matrixSetUp(int k);
   // The level's matrix, reported when it is missing.
   Matrix_double* levelMatrix(int k, const char* where);
+  // Assembles levels 1..n-1 with coarse(dof, A, b) and, unless coarse_only, level n with
+  // finest(dof, A): A is null when level n uses the LinEqAdmFE (then given the matrix).
+  template <class Coarse, class Finest>
+  void assembleLevels(bool coarse_only, Coarse coarse, Finest finest);
 
 public:
   MGtools(FEM& fem, const char* descr);
@@ -106,6 +112,10 @@ public:
   // Assembles levels 1..n-1 and, unless coarse_only, level n into the LinEqAdmFE (whose x and b
   // become the finest solution and right-hand side of the multilevel solver).
   void makeSystemMl(bool coarse_only = false);
+  // The same through the assembly of a mixed-element simulator (FEM::cast2MxFEM) with its
+  // integrands and element calculator; without the LinEqAdmFE's matrix level n gets its matrix
+  // alone and no vectors. A simulator that is no MxFEM is reported and nothing is assembled.
+  void makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse_only = false);
   static void setGridTypeStatic(GRIDTYPE t) { GridCollector::setGridTypeStatic(t); }
   // Whether the numberings come from a FieldCollector with nfields fields per level.
   static void useFieldCollector(bool use, int nfields);

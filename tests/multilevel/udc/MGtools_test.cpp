@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "fem/MxFEM.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
 #include "multilevel/udc/PoissonMG.h"
@@ -104,6 +105,95 @@ TEST(MGtools, CoarseOnlyAssemblyStopsBelowTheFinestLevel) {
   p.mg->makeSystemMl(false);
   EXPECT_EQ(p.assembled, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(p.mg->getCorrentGridLevel(), 0);
+}
+
+namespace {
+
+// The Poisson simulator as a mixed-element one: its mixed assembly records the level, the
+// integrand object and the calculator it was given and assembles the ordinary element systems.
+class MixedPoisson : public PoissonMG, public MxFEM {
+public:
+  using PoissonMG::PoissonMG;
+  MxFEM* cast2MxFEM() const override { return const_cast<MixedPoisson*>(this); }
+  void makeSystemMx(DegFreeFE& d, Matrix_double& A, Vector_double& b, MxIntegrandCalc& ic,
+                    MxElmMatVecCalc& ec) override {
+    calls.push_back({mg->getCorrentGridLevel(), &ic, &ec, true});
+    FEM::makeSystem(d, A, b);
+  }
+  void makeSystemMx(DegFreeFE& d, Matrix_double& A, MxIntegrandCalc& ic,
+                    MxElmMatVecCalc& ec) override {
+    calls.push_back({mg->getCorrentGridLevel(), &ic, &ec, false});
+    FEM::makeSystem(d, A);
+  }
+  struct Call {
+    int level;
+    const void *ic, *ec;
+    bool withVector;
+  };
+  std::vector<Call> calls;
+};
+
+struct NoIntegrands : MxIntegrandCalc {
+  void integrands(MxElmMatVec&, const MxFiniteElement&) override {}
+};
+struct NoCalc : MxElmMatVecCalc {
+  void calcElmMatVec(int, MxElmMatVec&, MxFiniteElement&, MxIntegrandCalc&, MxFEM&) override {}
+};
+
+} // namespace
+
+// The mixed-element assembly: every level through the simulator's mixed assembly with the
+// integrands and calculator given; the finest into the administrator, so that the cycle solves
+// the simulator's system (and agrees with Gaussian elimination); coarse levels only on request;
+// without the administrator's matrix the finest level gets its matrix alone.
+TEST(MGtools, MixedElementAssemblyOnEveryLevel) {
+  MultilevelMasters ml;
+  const Vec_double ref = gaussSolution(4);
+  NoIntegrands ic;
+  NoCalc ec;
+  MixedPoisson p({4, "MLIter", "PrecNone"});
+  p.mg->makeSystemMl(ic, ec, true);
+  ASSERT_EQ(p.calls.size(), 3u);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(p.calls[k - 1].level, k);
+    EXPECT_EQ(p.calls[k - 1].ic, &ic);
+    EXPECT_EQ(p.calls[k - 1].ec, &ec);
+    EXPECT_TRUE(p.calls[k - 1].withVector);
+  }
+  EXPECT_EQ(p.mg->getCorrentGridLevel(), 0);
+  p.calls.clear();
+  p.mg->makeSystemMl(ic, ec, false);
+  ASSERT_EQ(p.calls.size(), 4u);
+  EXPECT_EQ(p.calls[3].level, 4);
+  EXPECT_TRUE(p.calls[3].withVector);
+  EXPECT_EQ(p.assembled, (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
+  EXPECT_TRUE(p.lineq.solve(true));
+  EXPECT_LE(maxDiff(p.u, ref), 1e-9);
+  EXPECT_LE(p.iterations(), 20);
+
+  PoissonMGOptions own;
+  own.lineqadmMat = false;
+  MixedPoisson q(own);
+  q.mg->makeSystemMl(ic, ec, false);
+  ASSERT_EQ(q.calls.size(), 3u);
+  EXPECT_EQ(q.calls[2].level, 3);
+  EXPECT_FALSE(q.calls[2].withVector);
+}
+
+// A simulator that is not a mixed-element one: reported, nothing assembled.
+TEST(MGtools, MixedElementAssemblyNeedsAMixedSimulator) {
+  MultilevelMasters ml;
+  PoissonMG p({3});
+  NoIntegrands ic;
+  NoCalc ec;
+  ReportCapture cap;
+  p.mg->makeSystemMl(ic, ec, false);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR_RET), 1u);
+  EXPECT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "macro CAST_PTR");
+  EXPECT_EQ(cap.last().text,
+            "File udc/MGtools, line 421, cannot cast pointer of type FEM to MxFEM");
+  EXPECT_TRUE(p.assembled.empty());
 }
 
 // Sweeps [2,0]: post-smoothing above level 1 does nothing and says so; pre-smoothing runs.

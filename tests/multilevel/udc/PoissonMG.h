@@ -34,7 +34,8 @@ struct PoissonMGOptions {
   const char* smoother = "SSOR";
   double tol = 1e-10; // relative true residual
   int dim = 2;
-  int cells = 2; // boxes per side of the coarsest grid
+  int cells = 2;           // boxes per side of the coarsest grid
+  bool lineqadmMat = true; // the finest level uses the administrator's matrix
 };
 
 class PoissonMG : public FEM {
@@ -88,6 +89,7 @@ public:
     menu.set("coarse grid basic method", "GaussElim");
     lineq.scan(menu);
     mg.rebind(new MGtools(*this, "MGtools"));
+    mg->useLinEqAdmMat(o.lineqadmMat);
     mg->attach(lineq);
     mg->scan(menu);
     if (MLIter* it = lineq.getSolver().cast2MLIter())
