@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,17 @@ struct AmgRoutine {
             &ndf, &ndig, &n, &matrix, &iswtch, &iverb, &iunits, &levelx, &istart, &ncyc, &eps,
             &iadapt, &nreldn, &nsolco, &nrelup, &ecg1, &ecg2, &ewt2, &nwt, &ntrunc, &ierror);
     return ierror;
+  }
+  // ||f0 - A0 u|| with the matrix and right-hand side as given.
+  double residual() const {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double r = f0[std::size_t(i)];
+      for (int q = ia0[std::size_t(i)] - 1; q < ia0[std::size_t(i) + 1] - 1; ++q)
+        r -= a0[std::size_t(q)] * u[std::size_t(ja0[std::size_t(q)] - 1)];
+      s += r * r;
+    }
+    return std::sqrt(s);
   }
   double complexityA() const {
     const auto& st = qv::amg::state();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "AmgRoutine.h"
@@ -110,7 +111,8 @@ double norm2(const std::vector<double>& v) {
 void BM_LibraryAmg(benchmark::State& state) {
   const mltest::PoissonMGOptions o = options(state);
   std::vector<double> b;
-  qvbench::AmgRoutine r(finestMatrix(o, b), o.dim, b);
+  qvbench::Csr m = finestMatrix(o, b); // fills b: before b is copied into the routine
+  qvbench::AmgRoutine r(std::move(m), o.dim, b);
   const double eps = 1e-8 * norm2(b);
   double setup = 0, solve = 0;
   for (auto _ : state) {
@@ -126,6 +128,7 @@ void BM_LibraryAmg(benchmark::State& state) {
   state.SetLabel("AMG1R5");
   state.counters["unknowns"] = r.n;
   state.counters["cycles"] = qv::amg::state().ncyc0;
+  state.counters["rel_residual"] = r.residual() / norm2(b);
   state.counters["setup_s"] = setup;
   state.counters["solve_s"] = solve;
 }

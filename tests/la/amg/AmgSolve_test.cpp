@@ -280,3 +280,27 @@ TEST(AmgSetup, InterpolationWeightsStayBounded) {
 }
 
 } // namespace
+
+// Set-up alone in one call (no cycles), then cycles from the zero start in a second call until
+// the residual is below a tolerance: the cycles go on until the true residual is that small.
+TEST(AmgSolve, CyclesAfterASeparateSetupStopAtTheTolerance) {
+  qvtest::ScratchDir dir("qvamg");
+  for (int dim : {2, 3}) {
+    Problem p = poisson(dim == 2 ? 40 : 14, dim);
+    const auto f0 = rhs(p.n);
+    p.load(f0);
+    Controls k;
+    k.istart = 11;
+    k.ncyc = 1010;
+    k.epscyc = 0.0;
+    ASSERT_EQ(run(p, k), 0);
+    const double eps = 1e-8 * norm(f0);
+    k.iswtch = 2;
+    k.ncyc = 10299;
+    k.epscyc = eps;
+    ASSERT_EQ(run(p, k), 0);
+    unitText(12);
+    EXPECT_GT(state().ncyc0, 3) << dim;
+    EXPECT_LT(p.residual(f0), eps) << dim;
+  }
+}
