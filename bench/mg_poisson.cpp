@@ -1,12 +1,14 @@
 // Geometric multigrid on Poisson's equation: the toolbox MGtools on linear triangles (2-D, a
-// coarse grid of 4 x 4 boxes) or tetrahedra (3-D, 2 x 2 x 2 boxes) refined uniformly into 3 to 9
-// (3-D: 2 to 6) levels, V cycles with one SSOR sweep before and after and Gaussian elimination on
-// the coarsest level, as the solver (MLIter) and as the preconditioner of CG (PrecML), from zero
-// to the relative residual 1e-8. Reported apart: the grid hierarchy, the setup (numberings,
-// projections, matrices, assembly on every level) and the solve, with iterations and solve time
-// per unknown. Beside it, on the finest matrix of the same hierarchy to the same residual: the
-// library's algebraic multigrid routine and (when built with hypre) BoomerAMG-preconditioned CG.
-// The tests' simulator brings the tests' helpers, which name their fixture folder.
+// coarse grid of 4 x 4 boxes, each level halving every edge: up to 1.05e6 unknowns) or
+// tetrahedra (3-D, 2 x 2 x 2 boxes, each level bisecting every tetrahedron twice: up to 5.4e5
+// unknowns) on 3 to 9 levels, V cycles with one SSOR sweep before and after and Gaussian
+// elimination on the coarsest level, as the solver (MLIter) and as the preconditioner of CG
+// (PrecML), from zero to the relative residual 1e-8. Reported apart: the grid hierarchy, the setup
+// (numberings, projections, matrices, assembly on every level) and the solve, with iterations and
+// solve time per unknown. Beside it, on the finest matrix of the same hierarchy to the same
+// residual: the library's algebraic multigrid routine and (when built with hypre)
+// BoomerAMG-preconditioned CG. The tests' simulator brings the tests' helpers, which name their
+// fixture folder.
 #define QV_TEST_DATA_DIR ""
 #include <benchmark/benchmark.h>
 
@@ -157,14 +159,14 @@ void BM_HyprePcg(benchmark::State& state) {
 void multigridCases(benchmark::internal::Benchmark* b) {
   for (int dim : {2, 3})
     for (int variant : {0, 1})
-      for (int levels = dim == 2 ? 3 : 2; levels <= (dim == 2 ? 9 : 6); ++levels)
+      for (int levels = 3; levels <= 9; ++levels)
         b->Args({levels, dim, variant});
 }
 // The finest levels of each dimension for the peers.
 void peerCases(benchmark::internal::Benchmark* b) {
   for (int levels : {7, 8, 9})
     b->Args({levels, 2});
-  for (int levels : {5, 6})
+  for (int levels : {7, 8, 9})
     b->Args({levels, 3});
 }
 

@@ -119,17 +119,22 @@ void GridCollector::scanLevels(MenuSystem& menu) {
       if (!collector::elmTypeOfCommand(gridfile, type, where))
         return;
       box_elements = !simplexType(type);
+      // Simplices are made on a plain grid first: splitting boxes into tetrahedra needs the
+      // lattice of the boxes, which a simplex level never shows.
       Handle_GridFE g;
       if (box_elements)
         g.rebind(new MLGridFEAdB(true));
       else
-        g.rebind(new MLGridFEAdT());
+        g.rebind(new GridFE());
       readOrMakeGrid(*g, gridfile, '|');
       if (g->getNoElms() < 1) {
         errorFP(where, "The command \"%s\" made no grid", gridfile.c_str());
         return;
       }
-      grids(1) = g;
+      if (box_elements)
+        grids(1) = g;
+      else
+        grids(1).rebind(new MLGridFEAdT(*g));
     } else {
       Handle_GridFE g(new GridFE());
       readOrMakeGrid(*g, gridfile, '|');

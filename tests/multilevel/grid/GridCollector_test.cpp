@@ -3,6 +3,8 @@
 // indicators, the summary and the consistency test, and the reports of what cannot be built.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "la/LaTestUtil.h"
@@ -98,6 +100,39 @@ TEST(GridCollector, LevelModeChoosesTheLevelClassByElementType) {
     }
     EXPECT_GT(gc.getGrid(2).getNoElms(), gc.getGrid(1).getNoElms()) << k.gridfile;
   }
+}
+
+TEST(GridCollector, TetrahedraFromABoxCommand) {
+  // The box preprocessor splits the eight boxes of its lattice into six tetrahedra each; every
+  // level bisects each tetrahedron twice. The tetrahedra of every level fill the cube.
+  Collected c(NESTED_LEVELS,
+              {{"gridfile", "P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[2,2,2] "
+                            "grading=[1,1,1]"},
+               {"refinement", "[2,2,2]"},
+               {"no of grid levels", "3"}});
+  GridCollector& gc = *c.gc;
+  ASSERT_EQ(gc.getNoOfSpaces(), 3);
+  EXPECT_FALSE(gc.boxElements());
+  for (int i = 1; i <= 3; ++i) {
+    GridFE& g = gc.getGrid(i);
+    ASSERT_NE(g.cast2MLGridFEAdT(), nullptr) << i;
+    EXPECT_EQ(g.getElmType(1), String("ElmT4n3D"));
+    EXPECT_EQ(g.getNoElms(), 48 << (2 * (i - 1))) << i;
+    double volume = 0;
+    for (int e = 1; e <= g.getNoElms(); ++e) {
+      double a[3][3];
+      for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d)
+          a[k][d] = g.getCoor(g.loc2glob(e, k + 2), d + 1) - g.getCoor(g.loc2glob(e, 1), d + 1);
+      const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                         a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+      EXPECT_GT(std::fabs(det), 1e-12) << i << " " << e;
+      volume += std::fabs(det) / 6;
+    }
+    EXPECT_NEAR(volume, 1.0, 1e-12) << i;
+  }
+  EXPECT_TRUE(gc.ok());
 }
 
 TEST(GridCollector, BoxLevelsAreCutByTheFirstRefinementNumber) {
