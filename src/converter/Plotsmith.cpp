@@ -68,7 +68,13 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
   } else if (type == "FieldFV" && f.cast2FieldFV()) {
     FieldFV& fv = *f.cast2FieldFV();
     plotScalar(fv, out, ps.format, options.c_str(), true);
-    plotGrid(fv.grid(), ps, fi);
+    // The picture shows the finite-element grid the values are drawn on (the drawing tool reads
+    // finite-element grid files only).
+    GridFE* drawn = fv.grid().getGridFE();
+    if (drawn)
+      plotGrid(*drawn, ps, fi);
+    else
+      plotGrid(fv.grid(), ps, fi);
   } else if (type == "FieldPiWisConst" && f.cast2FieldPiWisConst()) {
     FieldPiWisConst& pc = *f.cast2FieldPiWisConst();
     plotScalar(pc, out, ps.format, options.c_str());

@@ -10,11 +10,13 @@
 
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "converter/Plotsmith.h"
 #include "fdm/GridLattice.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fvm/FieldFV.h"
+#include "fvm/FieldsFV.h"
 #include "fvm/GridFE2GridFV.h"
 #include "fvm/GridLattice2GridFV.h"
 
@@ -121,4 +123,53 @@ TEST(PlotsmithFV, SmoothedCellValuesAndBoundaryVertices) {
     for (size_t i = 0; i < got.size(); ++i)
       EXPECT_NEAR(got[i], expect[i], 1e-12) << smooth << " node " << i + 1;
   }
+}
+
+// The grid picture shows the finite-element grid the values are drawn on.
+TEST(PlotsmithFV, GridPicturesOfFiniteVolumeFields) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  writeFVDataset();
+  std::string out;
+  ASSERT_EQ(run({convtest::plotsmith(), "-f", "FVRUN", "-E", "-q", "-a", "-G", "0"}, out), 0)
+      << out;
+  for (const std::string& f : filesEnding(".mtv")) {
+    EXPECT_EQ(plotmtvCheck(f, out), 0) << f << ": " << out;
+    const std::string text = readFile(f);
+    const size_t label = text.find("toplabel=\"grid (for unknown)");
+    ASSERT_NE(label, std::string::npos) << f;
+    EXPECT_GT(dataNumbers(text.substr(label)).size(), 40u) << f; // the element sides drawn
+  }
+}
+
+// A finite-volume vector field, component by component: the arrow (1, 2) at every node of the
+// lattice. The dispatch does not take such fields: the run ends with the vector message.
+TEST(PlotsmithFV, VectorFieldsComponentByComponent) {
+  qvtest::ScratchDir dir;
+  Handle_GridFV g = latticeGridFV("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+  FieldsFV v(*g, "v");
+  v(1).fill(1);
+  v(2).fill(2);
+  Plotsmith::plotVector(v, "vec.mtv", ASCII, "% ", true);
+  const std::string text = readFile("vec.mtv");
+  EXPECT_EQ(text.rfind("$ DATA = VECTOR\n", 0), 0u) << text;
+  const std::vector<double> rows = dataNumbers(text);
+  ASSERT_EQ(rows.size(), 9u * 6) << text; // x y z and three components per node
+  for (size_t i = 0; i < rows.size(); i += 6) {
+    EXPECT_NEAR(rows[i + 3], 1, 1e-13);
+    EXPECT_NEAR(rows[i + 4], 2, 1e-13);
+  }
+  std::string out;
+  EXPECT_EQ(plotmtvCheck("vec.mtv", out), 0) << out;
+
+  Plotsmith p;
+  PlotSpecifications ps;
+  FieldInformation fi;
+  fi.outputFilename = "refused.mtv";
+  ReportCapture cap;
+  EXPECT_THROW(p.exportVectorField(v, fi, ps), QvException);
+  EXPECT_EQ(cap.last().location, "Plotsmith::exportVectorField");
+  EXPECT_EQ(cap.last().text, "only fields of type Field(s)FE/Field(s)SubDomains are \nsupported, "
+                             "the type \"FieldsFV\" is not supported.");
+  EXPECT_FALSE(std::filesystem::exists("refused.mtv"));
 }

@@ -15,9 +15,11 @@
 #include "bt/ReportCapture.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/FieldFE.h"
+#include "fem/NeighborFE.h"
 #include "fvm/FieldFV.h"
 #include "fvm/GridFE2GridFV.h"
 #include "fvm/GridFV.h"
+#include "menu/MenuSystem/MenuSystem.h"
 
 namespace {
 
@@ -229,6 +231,13 @@ TEST(GridFE2GridFV, PolygonsStartAtTheFirstSideOfTheNode) {
   const VecSimple_int& p = conv.polygon(centre);
   ASSERT_GE(p.size(), 3);
   EXPECT_EQ(p(1), p(p.size()));
+  NeighborFE nb;
+  nb.init(g, true, true, true, true);
+  nb.initSideInfo(g);
+  VecSimplest_int sides;
+  nb.nodeSide(centre, sides);
+  EXPECT_EQ(p(1), sides(1));
+  EXPECT_GT(shoelace(fv, centre), 0);
   for (int i = 2; i < p.size(); i += 2)
     EXPECT_GT(p(i), 0);           // an interior node: elements only, never the node itself
   EXPECT_EQ(p.size(), 2 * 6 + 1); // six triangles around the centre
@@ -300,4 +309,34 @@ TEST(GridFE2GridFV, FieldsOnConvertedGridsBecomeNodalFields) {
     for (int n = 1; n <= g->getNoNodes(); ++n)
       EXPECT_NEAR(fe.values()(n), type == FV_CVFE ? double(n) : 2.5, 1e-13) << n;
   }
+}
+
+TEST(GridFE2GridFV, StrategyFromTheMenuAndTheLabelledDump) {
+  qvtest::ScratchDir dir;
+  qvtest::CommandLine line({"qvtest_fvm"});
+  qvtest::SetForScope<int> nodump(nomenudump, 1);
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  GridFE2GridFV::defineStatic(menu, 1);
+  GridFE2GridFV conv;
+  conv.scan(menu);
+  EXPECT_EQ(conv.getStrategy(), FV_FELATTICE);
+  menu.set("Grid conversion strategy", "CVFE");
+  conv.scan(menu);
+  EXPECT_EQ(conv.getStrategy(), FV_CVFE);
+
+  GridFE g;
+  square(g, 1, 1, true);
+  GridFV fv;
+  GridFE2GridFV walk;
+  {
+    qvtest::CaptureStdout quiet;
+    walk.convert(g, fv, FV_CVFE);
+  }
+  Os os(String(""));
+  walk.debugPrint(os);
+  const std::string text = os.getString().c_str();
+  for (const char* label : {"GridFE2GridFV::edge_pts", "GridFE2GridFV::elm_pts",
+                            "GridFE2GridFV::fem_node_coor", "GridFE2GridFV::polygons"})
+    EXPECT_NE(text.find(label), std::string::npos) << label;
 }
