@@ -339,7 +339,10 @@ bool GeometryGeomPack::OnLineSeg(const Ptv0ddouble& x, int a, int b) const {
   if (i < 1 || i > nvc || j < 1 || j > nvc)
     return false;
   const double A1 = coor(i, 1), A2 = coor(i, 2), B1 = coor(j, 1), B2 = coor(j, 2);
-  return (x(1) - A1) * (B1 - x(1)) >= 0 && (x(2) - A2) * (B2 - x(2)) >= 0 &&
+  // Between the ends up to the tolerance: a point of a segment along an axis may lie a rounding
+  // error beyond its ends' common coordinate.
+  const double tol = comparison_tolerance;
+  return (x(1) - A1) * (B1 - x(1)) >= -tol && (x(2) - A2) * (B2 - x(2)) >= -tol &&
          std::fabs((B2 - x(2)) * (x(1) - A1) - (B1 - x(1)) * (x(2) - A2)) < comparison_tolerance;
 }
 

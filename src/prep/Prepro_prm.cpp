@@ -6,6 +6,7 @@
 #include "prep/PreproGeomPack.h"
 #include "prep/PreproGrummp2D.h"
 #include "prep/PreproLaplace.h"
+#include "prep/PreproStdGeom.h"
 #include "prep/PreproSupEl.h"
 #include "prep/PreproSupElSet.h"
 #include "prep/PreproTriangle.h"
@@ -15,6 +16,7 @@ const Prepro_prm::Table& Prepro_prm::registry() {
                            Table::lineOfDefault<PreproSupEl>("PreproSupEl"),
                            Table::lineOfDefault<PreproSupElSet>("PreproSupElSet"),
                            Table::lineOfDefault<PreproGeomPack>("PreproGeomPack"),
+                           Table::lineOfDefault<PreproStdGeom>("PreproStdGeom"),
                            Table::lineOfDefault<PreproLaplace>("PreproLaplace"),
                            Table::lineOfDefault<PreproTriangle>("PreproTriangle"),
                            Table::lineOfDefault<PreproGrummp2D>("PreproGrummp2D")};

@@ -60,7 +60,8 @@ TEST(readOrMakeGrid, MissingPartsStop) {
                QvException);
   EXPECT_EQ(cap.last().text,
             "Classname \"PreproBax\" is not in Prepro hierarchy.\nLegal names "
-            "are:\nS/PreproBox/PreproSupEl/PreproSupElSet/PreproGeomPack/PreproLaplace/"
+            "are:\nS/PreproBox/PreproSupEl/PreproSupElSet/PreproGeomPack/PreproStdGeom/"
+            "PreproLaplace/"
             "PreproTriangle/PreproGrummp2D/");
 }
 

@@ -246,6 +246,33 @@ bool polyLoops(const PolyRegion& poly, Region& region, std::string& why) {
   return true;
 }
 
+namespace {
+
+// The triangulator, once more on the region turned by a small angle when its hole bridging
+// fails (a hole's rightmost vertex level with a boundary vertex); the points of the mesh are
+// turned back and the input points keep their exact coordinates.
+int triangulateTurning(const Region& region, int requested, Triangulation& out,
+                       std::string& message) {
+  const int code = triangulate(region, requested, out, message);
+  if (code != 204 || region.loops.size() < 2)
+    return code;
+  const double c = std::cos(0.0123), s = std::sin(0.0123);
+  Region turned = region;
+  for (Point& p : turned.points)
+    p = {c * p.x - s * p.y, s * p.x + c * p.y};
+  const int again = triangulate(turned, requested, out, message);
+  if (again != 0)
+    return again;
+  for (size_t k = 0; k < out.points.size(); ++k) {
+    const Point& p = out.points[k];
+    out.points[k] =
+        k < region.points.size() ? region.points[k] : Point{c * p.x + s * p.y, -s * p.x + c * p.y};
+  }
+  return 0;
+}
+
+} // namespace
+
 int meshWithAreaLimit(const Region& region, double maxArea, int requested, Triangulation& out,
                       std::string& message) {
   const double total = regionArea(region);
@@ -257,7 +284,7 @@ int meshWithAreaLimit(const Region& region, double maxArea, int requested, Trian
       message = "the area limit asks for more than 4000000 triangles";
       return 1;
     }
-    const int code = triangulate(region, static_cast<int>(want), out, message);
+    const int code = triangulateTurning(region, static_cast<int>(want), out, message);
     if (code != 0 || maxArea <= 0)
       return code;
     double largest = 0;

@@ -1,0 +1,570 @@
+#include "prep/PreproStdGeom.h"
+
+#include <cmath>
+#include <string>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/OpSysUtil.h"
+#include "bt/Os.h"
+#include "bt/RunSettings.h"
+#include "la/LaCast.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/Box2Bell.h"
+#include "prep/Box2BoxWithEllipticHole.h"
+#include "prep/Box2Sphere.h"
+#include "prep/PreproBox.h"
+#include "prep/PreproGeomPack.h"
+#include "prep/PreproTriangle.h"
+#include "prep/StdGeomFiles.h"
+#include "prep/StdGeomTriangle.h"
+#include "prep/TransfMap.h"
+
+namespace {
+
+// The number after the next '=' (false, reported at where, when the text ends before it).
+template <class T> bool stdGeomValue(Is& is, T& v, const char* where, const char* what) {
+  is->ignore('=');
+  if (is->get(v))
+    return true;
+  errorFP(where, "the description ends before %s; no grid is made", what);
+  return false;
+}
+
+bool stdGeomWord(Is& is, String& w, const char* where, const char* what) {
+  is->ignore('=');
+  if (is->get(w))
+    return true;
+  errorFP(where, "the description ends before %s; no grid is made", what);
+  return false;
+}
+
+// The largest number of points along a curve and of requested elements a description may ask
+// for.
+constexpr int stdGeomMaxPoints = 100000;
+constexpr int stdGeomMaxElements = 4000000;
+
+bool stdGeomCount(int n, int low, int high, const char* where, const char* what) {
+  if (n >= low && n <= high)
+    return true;
+  errorFP(where, "the %s (%d) must lie in [%d, %d]; no grid is made", what, n, low, high);
+  return false;
+}
+
+} // namespace
+
+void GeometryStdGeom::print(Os) const {
+  fatalerrorFP("GeometryStdGeom::print", "Not impl. yet");
+}
+
+void PartitionStdGeom::print(Os) const {
+  fatalerrorFP("PartitionStdGeom::print", "Not impl. yet");
+}
+
+void PreproStdGeom::defineStatic(MenuSystem& menu, int level) {
+  MenuSystem::makeSubMenuHeader(menu, "Geometry and Partition for GeomPack preprocessor",
+                                "PreproStdGeom", level, 'B');
+  menu.addItem(level, "StdGeom geometry", "StdGeom_geometry", "GeometryStdGeom::scan syntax",
+               "BOX d=2 [0,2]x[-1,1]", "S", 'g', 'g', nullptr);
+  menu.addItem(level, "StdGeom partition", "StdGeom_partition", "PartitionStdGeom::scan syntax",
+               "d=2 e=ElmB4n2D [4,2] [0.8,1.4]", "S", 'p', 'p', nullptr);
+}
+
+void PreproStdGeom::scan(MenuSystem& menu) {
+  geom.stream.rebind(menu.get("StdGeom geometry"));
+  part.stream.rebind(menu.get("StdGeom partition"));
+}
+
+void PreproStdGeom::generateMesh(Grid& g) {
+  GridFE* target = QV_CAST_REF(g, GridFE);
+  if (!target)
+    return;
+  if (!ok()) {
+    fatalerrorFP("PreproStdGeom::generateMesh", "Partition and geometry are not known.");
+    return;
+  }
+  // The grid is the caller's: it is held only during this call, also when a report throws.
+  struct Release {
+    Handle_GridFE& held;
+    ~Release() { held.detach(); }
+  } release{grid};
+  grid.rebind(target);
+  String word;
+  if (!geom.stream->get(word))
+    word = "";
+  classify(word);
+}
+
+void PreproStdGeom::classify(String& word) {
+  String arg = "default";
+  const int open = word.index('(');
+  if (open >= 0) {
+    const int close = word.index(')', open + 1);
+    if (close < 0) {
+      errorFP("PreproStdGeom::classify",
+              "The geometry word \"%s\" has a '(' without a ')' after it; no grid is made.",
+              word.c_str());
+      return;
+    }
+    arg = word.subString(open + 1, close - open - 1);
+    word = word.before(open);
+  }
+  const std::string key = word.c_str();
+  if (key == "BOX")
+    box(arg);
+  else if (key == "BOX_WITH_BOX_HOLE")
+    boxWithBoxHole(arg);
+  else if (key == "BOX_WITH_ELLIPTIC_HOLE")
+    boxWithEllipticHole(arg);
+  else if (key == "BOXT")
+    boxT(arg);
+  else if (key == "TRIANGLE")
+    triangle(arg);
+  else if (key == "DISK")
+    disk(arg);
+  else if (key == "DISK_WITH_HOLE")
+    diskWithHole(arg);
+  else if (key == "SPHERE_WITH_HOLE")
+    sphereWithHole(arg);
+  else if (key == "CYLINDER")
+    cylinder(arg);
+  else if (key == "BOX_WITH_BELL")
+    boxWithBell(arg);
+  else if (key == "ELLIPSE_WITH_ELLIPTIC_HOLE")
+    ellipseWithEllipticHole(arg);
+  else
+    fatalerrorFP("PreproStdGeom::classify",
+                 "The geometry specification for the PreproStdGeom preprocessor was wrong.\nThe "
+                 "first word was \"%s\", while only the following alternatives are\nvalid:\nBOX, "
+                 "BOXT, BOX_WITH_BOX_HOLE, TRIANGLE, DISK, DISK_WITH_HOLE, CYLINDER\n"
+                 "SPHERE_WITH_HOLE, BOX_WITH_BELL, BOX_WITH_ELLIPTIC_HOLE, "
+                 "ELLIPSE_WITH_ELLIPTIC_HOLE\n",
+                 word.c_str());
+}
+
+void PreproStdGeom::checkTriangleElement(const char* where, const char* message) {
+  String name;
+  part.stream->ignore('=');
+  if (!part.stream->get(name))
+    name = "";
+  if (name != "ElmT3n2D")
+    errorFP(where, message, name.c_str());
+}
+
+bool PreproStdGeom::unitBox(const char* geometry) {
+  PreproBox b;
+  b.geometry().scan(Is(geometry));
+  b.partition().scan(part.stream);
+  b.generateMesh(*grid);
+  return grid->getNoNodes() > 0;
+}
+
+void PreproStdGeom::triangleRoute() {
+  PreproTriangle t;
+  t.partition().scan(Is("commands=-q30pIa"));
+  t.geometry().scan(Is(aform("filename=.tmp.%s", casename.c_str())));
+  t.generateMesh(*grid);
+}
+
+template <class Write> void PreproStdGeom::geomPackRoute(Write write) {
+  const String g = aform(".PreproStdGeom.%s.geom.tmp", casename.c_str());
+  const String p = aform(".PreproStdGeom.%s.part.tmp", casename.c_str());
+  if (!OpSysUtil::caseFileName(g, "PreproStdGeom", "the GeomPack geometry text"))
+    return;
+  {
+    Os go(g, NEWFILE), po(p, NEWFILE);
+    write(go, po);
+    go->close();
+    po->close();
+  }
+  PreproGeomPack gp;
+  gp.geometry().scan(Is(aform("FILE=%s", g.c_str())));
+  gp.partition().scan(Is(aform("FILE=%s", p.c_str())));
+  gp.generateMesh(*grid);
+}
+
+// --- the shapes on the box preprocessor
+
+void PreproStdGeom::box(const String& arg) {
+  if (arg != "default")
+    warningFP("PreproStdGeom::box",
+              "The BOX geometry is generated by the PreproBox preprocessor\nregardless of the "
+              "argument %s in BOX(%s).",
+              arg.c_str(), arg.c_str());
+  PreproBox b;
+  b.geometry().scan(geom.stream);
+  b.partition().scan(part.stream);
+  b.generateMesh(*grid);
+}
+
+void PreproStdGeom::boxWithBoxHole(const String& arg) {
+  if (arg != "default")
+    warningFP("PreproStdGeom::box",
+              "The BOX_WITH_BOX_HOLE geometry is generated by the\nPreproBox preprocessor\n"
+              "regardless of the argument %s in BOX_WITH_HOLE(%s).",
+              arg.c_str(), arg.c_str());
+  errorFP("PreproStdGeom::boxWithBoxHole",
+          "BOX_WITH_BOX_HOLE cuts its hole out of a dynamic grid, which this library does not "
+          "offer yet; no grid is made.");
+}
+
+void PreproStdGeom::diskWithHole(const String& arg) {
+  const char* where = "PreproStdGeom::diskWithHole";
+  if (arg != "default")
+    warningFP("PreproStdGeom::box",
+              "The DISK_WITH_HOLE geometry is generated by\nthe PreproBox preprocessor\n"
+              "regardless of the argument %s in DISK_WITH_HOLE(%s).",
+              arg.c_str(), arg.c_str());
+  double r0 = 0, r1 = 0, theta = 0;
+  if (!stdGeomValue(geom.stream, r0, where, "r0") || !stdGeomValue(geom.stream, r1, where, "r1") ||
+      !stdGeomValue(geom.stream, theta, where, "theta"))
+    return;
+  if (theta >= 360 || theta <= 0) {
+    fatalerrorFP(where,
+                 "theta=%g must be in <0,360>. Note that a complete 360\ndegree disk is "
+                 "not possible.",
+                 theta);
+    return;
+  }
+  Box2Sphere annulus(r0, r1, theta * 2 * M_PI / 360);
+  if (unitBox("d=2 [0,1]x[0,1]"))
+    grid->move(annulus, -99999);
+}
+
+void PreproStdGeom::sphereWithHole(const String& arg) {
+  const char* where = "PreproStdGeom::sphereWithHole";
+  if (arg != "default")
+    warningFP("PreproStdGeom::box",
+              "The SPHERE_WITH_HOLE geometry is generated by\nthe PreproBox preprocessor\n"
+              "regardless of the argument %s in SPHERE_WITH_HOLE(%s).",
+              arg.c_str(), arg.c_str());
+  double r0 = 0, r1 = 0, theta = 0, phi = 0;
+  if (!stdGeomValue(geom.stream, r0, where, "r0") || !stdGeomValue(geom.stream, r1, where, "r1") ||
+      !stdGeomValue(geom.stream, theta, where, "theta") ||
+      !stdGeomValue(geom.stream, phi, where, "phi"))
+    return;
+  if (theta >= 360 || theta <= 0) {
+    fatalerrorFP(where,
+                 "theta=%g must be in <0,360>. Note that a complete sphere\nis not "
+                 "possible.",
+                 theta);
+    return;
+  }
+  if (std::fabs(phi) >= 180) {
+    fatalerrorFP(where,
+                 "phi=%g must be in <0,180>. Note that a complete sphere\nis not "
+                 "possible.",
+                 phi);
+    return;
+  }
+  Box2Sphere shell(r0, r1, theta * 2 * M_PI / 360, phi * 2 * M_PI / 360);
+  if (unitBox("d=3 [0,1]x[0,1]x[0,1]"))
+    grid->move(shell, -99999);
+}
+
+void PreproStdGeom::cylinder(const String&) {
+  fatalerrorFP("PreproStdGeom::cylinder", "not yet impl.");
+}
+
+void PreproStdGeom::boxWithBell(const String& arg) {
+  const char* where = "PreproStdGeom::boxWithBell";
+  if (arg != "default")
+    warningFP("PreproStdGeom::box",
+              "The BOX_WITH_BELL geometry is generated by\nthe PreproBox preprocessor\n"
+              "regardless of the argument %s in BOX_WITH_BELL(%s).",
+              arg.c_str(), arg.c_str());
+  GeometryBox b;
+  b.scan(geom.stream);
+  double A = 0, sigma = 0, xc = 0;
+  if (b.getNoSpaceDim() != 2) {
+    errorFP(where, "BOX_WITH_BELL needs a box of 2 dimensions, not %d; no grid is made",
+            b.getNoSpaceDim());
+    return;
+  }
+  if (!stdGeomValue(geom.stream, A, where, "the bell height A") ||
+      !stdGeomValue(geom.stream, sigma, where, "the bell width sigma") ||
+      !stdGeomValue(geom.stream, xc, where, "the bell centre xc"))
+    return;
+  Box2Bell bell(b.getMin(1), b.getMax(1), b.getMin(2), b.getMax(2), A, sigma, xc);
+  TransfMap map(bell);
+  if (unitBox("d=2 [0,1]x[0,1]"))
+    grid->move(map, -99999);
+}
+
+void PreproStdGeom::boxWithEllipticHole(const String& arg) {
+  const char* where = "PreproStdGeom::boxWithEllipticHole";
+  double a = 0, b = 0, c = 0, d = 0;
+  int k = 0;
+  if (arg != "default" && arg != "box" && arg != "triangle") {
+    warningFP("PreproStdGeom::box", "The BOX_WITH_ELLIPTIC_HOLE geometry is generated by\nthe "
+                                    "PreproBox or the Triangle preprocessor\n");
+    return;
+  }
+  if (!stdGeomValue(geom.stream, a, where, "the semi-axis a") ||
+      !stdGeomValue(geom.stream, b, where, "the semi-axis b") ||
+      !stdGeomValue(geom.stream, c, where, "the width c") ||
+      !stdGeomValue(geom.stream, d, where, "the width d") ||
+      !stdGeomValue(geom.stream, k, where, "the angle in degrees"))
+    return;
+  if (arg == "triangle") {
+    int dim = 0, nel = 0, points = 0;
+    if (!stdGeomValue(part.stream, dim, where, "the dimension"))
+      return;
+    String name;
+    if (!stdGeomWord(part.stream, name, where, "the element name"))
+      return;
+    if (name != "ElmT3n2D")
+      errorFP(where, "%s",
+              (aform("The element \"%s\" was requested forboxWithEllipticHole ", name.c_str()) +
+               ", but only ElmT3n2D is legal.")
+                  .c_str());
+    if (!stdGeomValue(part.stream, nel, where, "the number of elements") ||
+        !stdGeomValue(part.stream, points, where, "the number of hole points") ||
+        !stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
+      return;
+    if (points < 2) {
+      errorFP(where, "Specified resolution of hole-curve was < 2. Set to 100.");
+      points = 100;
+    }
+    if (!stdGeomCount(points, 2, stdGeomMaxPoints, where, "number of hole points"))
+      return;
+    if (k <= 0 || (k > 90 && k != 180)) {
+      errorFP(where, "Specified degrees not in <0,360], degrees is set to 90");
+      k = 90;
+    }
+    const String base = aform(".tmp.%s", casename.c_str());
+    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
+      return;
+    StdGeomTriangle shape(base, "BOX_WITH_ELLIPTIC_HOLE");
+    shape.findCoor(a, b, c, d, k, points);
+    shape.print(base);
+    if (nel != 0)
+      shape.findElmArea(nel);
+    triangleRoute();
+    return;
+  }
+  // The box route: the mapping has sides for angles below 90, 90 and 180 only.
+  if (k > 90 && k != 180) {
+    errorFP(where,
+            "The angle %d degrees of BOX_WITH_ELLIPTIC_HOLE cannot be meshed by the box "
+            "preprocessor (angles below 90, 90 and 180 only); no grid is made.",
+            k);
+    return;
+  }
+  Box2BoxWithEllipticHole sides(a, b, c, d, k);
+  TransfMap map(sides);
+  PreproBox box;
+  box.geometry().scan(Is("d=2 [0,1]x[0,1]"));
+  box.partition().scan(part.stream);
+  const PartitionBox& pb = box.partitionBox();
+  const int ny = pb.getNoSpaceDim() >= 2 ? pb.getDivisions(2) : 0;
+  if (k == 90 && ny % 2 != 0)
+    errorFP(where, "Division in \"y\"-direction (%d) must be even", ny);
+  if (k == 180 && ny % 4 != 0)
+    errorFP(where, "Division in \"y\"-direction (%d) must a multiplum of 4", ny);
+  box.generateMesh(*grid);
+  if (grid->getNoNodes() == 0)
+    return;
+  if (k == 90) {
+    grid->redefineBoInds(Is("n=5 names= b1 b2 b3 b4 b5 1=() 2=() 3=(2) 4=(4) 5=(3)"));
+    grid->addBoIndNodes(Is("n=2 b1=[1,1]x[0,0.5] b2=[1,1]x[0.5,1]"), true);
+  } else if (k == 180) {
+    grid->redefineBoInds(Is("n=5 names= b1 b2 b3 b4 b5 1=() 2=() 3=() 4=(2 4) 5=(3)"));
+    grid->addBoIndNodes(Is("n=3 b1=[1,1]x[0,0.25] b2=[1,1]x[0.25,0.75] b3=[1,1]x[0.75,1]"), true);
+  }
+  grid->move(map, -99999);
+}
+
+// --- the shapes on the outside meshers
+
+void PreproStdGeom::boxT(const String& arg) {
+  const char* where = "PreproStdGeom::boxT";
+  GeometryBox b;
+  b.scan(geom.stream);
+  checkTriangleElement(where,
+                       "The element \"%s\" was requested for BOXT, but only ElmT3n2D is legal.");
+  int n = 0;
+  if (!stdGeomValue(part.stream, n, where, "the number of triangles"))
+    return;
+  if (b.getNoSpaceDim() != 2) {
+    errorFP(where, "BOXT geometry: %dD mesh not allowed (only 2D box is available).",
+            b.getNoSpaceDim());
+    if (b.getNoSpaceDim() < 2)
+      return;
+  }
+  if (arg != "default" && arg != "Geompack" && arg != "triangle") {
+    errorFP(where,
+            "Specification of preprocessor %s in BOXT(%s)\ncannot be handled by this "
+            "routine.\nCurrently, only Geompack is supported.\n",
+            arg.c_str(), arg.c_str());
+    return;
+  }
+  if (!stdGeomCount(n, 1, stdGeomMaxElements, where, "requested number of triangles"))
+    return;
+  const double x0 = b.getMin(1), x1 = b.getMax(1), y0 = b.getMin(2), y1 = b.getMax(2);
+  if (arg == "triangle") {
+    const String base = aform(".tmp.%s", casename.c_str());
+    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
+      return;
+    Os os(base + ".poly", NEWFILE);
+    stdgeom_files::triangleBox(os, x0, x1, y0, y1, b.getNoSpaceDim(), n);
+    os->close();
+    triangleRoute();
+    return;
+  }
+  geomPackRoute([&](Os& g, Os& p) {
+    stdgeom_files::geomPackBox(g, x0, x1, y0, y1);
+    stdgeom_files::geomPackPartition(p, n);
+  });
+}
+
+void PreproStdGeom::triangle(const String& arg) {
+  const char* where = "PreproStdGeom::triangle";
+  Ptv0ddouble p1(2), p2(2), p3(2);
+  p1.scan(geom.stream);
+  p2.scan(geom.stream);
+  p3.scan(geom.stream);
+  checkTriangleElement(
+      where, "The element \"%s\" was requested for TRIANGLE, but only ElmT3n2D is legal.");
+  int n = 0;
+  if (!stdGeomValue(part.stream, n, where, "the number of triangles"))
+    return;
+  if (arg != "default" && arg != "Geompack" && arg != "triangle") {
+    errorFP(where,
+            "Specification of preprocessor %s in TRIANGLE(%s)\ncannot be handled by this "
+            "routine.\nCurrently, only Geompack is supported.\n",
+            arg.c_str(), arg.c_str());
+    return;
+  }
+  if (!stdGeomCount(n, 1, stdGeomMaxElements, where, "requested number of triangles"))
+    return;
+  if (arg == "triangle") {
+    const String base = aform(".tmp.%s", casename.c_str());
+    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
+      return;
+    Os os(base + ".poly", NEWFILE);
+    stdgeom_files::triangleTriangle(os, p1, p2, p3, n);
+    os->close();
+    triangleRoute();
+    return;
+  }
+  geomPackRoute([&](Os& g, Os& p) {
+    stdgeom_files::geomPackTriangle(g, p1, p2, p3);
+    stdgeom_files::geomPackPartition(p, n);
+  });
+}
+
+void PreproStdGeom::disk(const String& arg) {
+  const char* where = "PreproStdGeom::disk";
+  double R = 0, degrees = 0;
+  if (!stdGeomValue(geom.stream, R, where, "the radius R") ||
+      !stdGeomValue(geom.stream, degrees, where, "the angle in degrees"))
+    return;
+  checkTriangleElement(where,
+                       "The element \"%s\" was requested for DISK, but only ElmT3n2D is legal.");
+  int nel = 0, points = 0;
+  if (!stdGeomValue(part.stream, nel, where, "the number of elements") ||
+      !stdGeomValue(part.stream, points, where, "the number of points on the outer curve"))
+    return;
+  if (points < 2) {
+    errorFP(where, "Specified resolution of outer disk curve was < 2. Set to 100.");
+    points = 100;
+  }
+  if (!(degrees > 0 && degrees <= 360)) {
+    errorFP(where, "Specified degrees not in <0,360], degrees is set to 90");
+    degrees = 90;
+  }
+  if (!stdGeomCount(points, 2, stdGeomMaxPoints, where, "number of points on the outer curve") ||
+      !stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
+    return;
+  const double f = degrees / 360, L = 2 * M_PI * R * f, h = L / (points - 1);
+  const double area = f * M_PI * R * R;
+  const double suggested = 2 * area / (h * h);
+  const int suggestedCount =
+      std::isfinite(suggested) && suggested < 2e9 ? static_cast<int>(suggested) : 2000000000;
+  if (suggestedCount < 0.1 * nel || suggestedCount > 10.0 * nel)
+    warningFP(where,
+              "With %d points along the outer curve of the disk, the\nsuggested no of "
+              "elements is %d, whereas the given no of\nelements was %d.",
+              points, suggestedCount, nel);
+  const int k = degrees == 360 ? 4 : degrees == 180 ? 2 : degrees == 270 ? 3 : 0;
+  if (k > 0)
+    points -= (points - 1) % k;
+  if (arg == "triangle") {
+    const String base = aform(".tmp.%s", casename.c_str());
+    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
+      return;
+    StdGeomTriangle shape(base, "DISK");
+    shape.findCoor(R, degrees, points);
+    shape.print(base);
+    if (nel != 0)
+      shape.findElmArea(nel);
+    triangleRoute();
+    return;
+  }
+  if (arg != "default" && arg != "Geompack") {
+    errorFP(where,
+            "Specification of preprocessor %s in DISK(%s)\ncannot be handled by this "
+            "routine.\nCurrently, only Geompack is supported.\n",
+            arg.c_str(), arg.c_str());
+    return;
+  }
+  geomPackRoute([&](Os& g, Os& p) {
+    stdgeom_files::geomPackDisk(g, R, degrees, points);
+    stdgeom_files::geomPackPartition(p, nel);
+  });
+}
+
+void PreproStdGeom::ellipseWithEllipticHole(const String& arg) {
+  const char* where = "PreproStdGeom::ellipseWithEllipticHole";
+  if (arg != "triangle") {
+    warningFP(where, "The ELLIPSE_WITH_ELLIPTIC_HOLE geometry is generated by\nthe Triangle "
+                     "preprocessor\n");
+    return;
+  }
+  double a = 0, b = 0, c = 0, d = 0, x0 = 0, y0 = 0;
+  int k = 0;
+  if (!stdGeomValue(geom.stream, a, where, "the semi-axis a") ||
+      !stdGeomValue(geom.stream, b, where, "the semi-axis b") ||
+      !stdGeomValue(geom.stream, c, where, "the width c") ||
+      !stdGeomValue(geom.stream, d, where, "the width d"))
+    return;
+  geom.stream->ignore('[');
+  bool centre = geom.stream->get(x0);
+  geom.stream->ignore(',');
+  centre = centre && geom.stream->get(y0);
+  if (!centre) {
+    errorFP(where, "the description ends before the hole centre [x0,y0]; no grid is made");
+    return;
+  }
+  if (!stdGeomValue(geom.stream, k, where, "the angle in degrees"))
+    return;
+  int dim = 0, nel = 0, points = 0;
+  if (!stdGeomValue(part.stream, dim, where, "the dimension"))
+    return;
+  checkTriangleElement(where, "The element \"%s\" was requested for ELLIPSE_WITH_ELLIPTIC_HOLE, "
+                              "but only ElmT3n2D is legal.");
+  if (!stdGeomValue(part.stream, nel, where, "the number of elements") ||
+      !stdGeomValue(part.stream, points, where, "the number of points per ellipse"))
+    return;
+  if (points < 3) {
+    errorFP(where, "Specified resolution of elliptic curves was < 3. Set to 100.");
+    points = 100;
+  }
+  if (k < 1 || k > 360) {
+    errorFP(where, "Specified degrees not in <0,360], degrees is set to 90");
+    k = 90;
+  }
+  if (!stdGeomCount(points, 3, stdGeomMaxPoints, where, "number of points per ellipse") ||
+      !stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
+    return;
+  const String base = aform(".tmp.%s", casename.c_str());
+  if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
+    return;
+  StdGeomTriangle shape(base, "ELLIPSE_WITH_ELLIPTIC_HOLE");
+  shape.findCoor(a, b, c, d, k, points, x0, y0);
+  shape.print(base);
+  if (nel != 0)
+    shape.findElmArea(nel);
+  triangleRoute();
+}

@@ -1,0 +1,348 @@
+// The standard-geometry preprocessor: every shape through its route (the box preprocessor with
+// or without a mapping, GeomPack and Triangle through their stand-ins) gives a conforming,
+// positively oriented grid of the shape's area or volume; the input files written for the
+// outside meshers; the checks of counts and angles; and the descriptions that make no grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/Is.h"
+#include "bt/ReportCapture.h"
+#include "bt/RunSettings.h"
+#include "fem/ElmItgRules.h"
+#include "fem/FiniteElement.h"
+#include "fem/GridFE.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "prep/PreproBox.h"
+#include "prep/PreproStdGeom.h"
+#include "prep/Prepro_prm.h"
+#include "prep/readOrMakeGrid.h"
+
+namespace {
+
+// A scratch case folder with the stand-ins first on PATH and the case name DIDIVUTION.
+struct StdGeomCase {
+  qvtest::ScratchDir dir{"qvstdgeom"};
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  qvtest::SetForScope<String> name{casename, String("DIDIVUTION")};
+  StdGeomCase() { setenv("PATH", (std::string(QV_TOOLS_DIR) + ":" + oldPath).c_str(), 1); }
+  ~StdGeomCase() { setenv("PATH", oldPath.c_str(), 1); }
+};
+
+// The grid of the two texts.
+void stdGeomMesh(GridFE& g, const char* geometry, const char* partition) {
+  PreproStdGeom p;
+  p.geometry().scan(Is(geometry));
+  p.partition().scan(Is(partition));
+  p.generateMesh(g);
+}
+
+// The measure of the grid by Gauss integration; every integration point must have det J > 0,
+// and no edge of a triangle grid may be used twice in one direction or by more than two
+// triangles.
+double stdGeomMeasure(GridFE& g, const std::string& what) {
+  double measure = 0;
+  {
+    ElmItgRules rules;
+    FiniteElement fe(g, true);
+    for (int e = 1; e <= g.getNoElms(); ++e) {
+      fe.refill(e, rules);
+      fe.initNumItg();
+      while (fe.moreItgPoints()) {
+        fe.update4nextItgPt();
+        EXPECT_GT(fe.detJxW(), 0) << what << " element " << e;
+        measure += fe.detJxW();
+      }
+    }
+  }
+  if (g.getNoElms() > 0 && g.getElmType(1) == String("ElmT3n2D")) {
+    std::map<std::pair<int, int>, int> directed, undirected;
+    for (int e = 1; e <= g.getNoElms(); ++e)
+      for (int j = 1; j <= 3; ++j) {
+        const int a = g.loc2glob(e, j), b = g.loc2glob(e, j % 3 + 1);
+        const int once = ++directed[std::make_pair(a, b)];
+        const int twice = ++undirected[std::make_pair(std::min(a, b), std::max(a, b))];
+        EXPECT_EQ(once, 1) << what << " edge " << a << "-" << b;
+        EXPECT_LE(twice, 2) << what;
+      }
+  }
+  return measure;
+}
+
+std::string lastLine(const std::string& text) {
+  const std::size_t nl = text.rfind('\n');
+  return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+} // namespace
+
+TEST(PreproStdGeom, EveryShapeHasItsArea) {
+  const double pi = M_PI;
+  const struct {
+    const char* geometry;
+    const char* partition;
+    double measure;
+  } cases[] = {
+      {"BOX d=2 [0,2]x[-1,1]", "d=2 e=ElmB4n2D [4,2] [0.8,1.4]", 4},
+      {"BOXT d=2 [0,2]x[0,1]", "e=ElmT3n2D n=400", 2},
+      {"BOXT(triangle) d=2 [0,2]x[0,1]", "e=ElmT3n2D n=400", 2},
+      {"TRIANGLE (0,0) (2,0) (0,1)", "e=ElmT3n2D n=200", 1},
+      {"TRIANGLE(triangle) (0,0) (0,1) (2,0)", "e=ElmT3n2D n=200", 1},
+      {"DISK R=1 degrees=90", "e=ElmT3n2D nel=200 npts=41", pi / 4},
+      {"DISK(triangle) R=1 degrees=90", "e=ElmT3n2D nel=200 npts=41", pi / 4},
+      {"DISK R=2 degrees=360", "e=ElmT3n2D nel=800 npts=81", 4 * pi},
+      {"DISK(triangle) R=2 degrees=360", "e=ElmT3n2D nel=800 npts=81", 4 * pi},
+      {"DISK_WITH_HOLE r0=0.5 r1=1 theta=90", "d=2 e=ElmB4n2D div=[4,16] grading=[1,1]",
+       pi / 4 * 0.75},
+      {"SPHERE_WITH_HOLE r0=0.5 r1=1 theta=90 phi=90",
+       "d=3 e=ElmB8n3D div=[2,12,12] grading=[1,1,1]", 0.875 / 3 * pi / 2},
+      {"BOX_WITH_BELL d=2 [0,4]x[0,1] A=0.5 sigma=0.3 xc=2",
+       "d=2 e=ElmB4n2D div=[40,4] grading=[1,1]", 4 + 0.5 * 0.3 * std::sqrt(2 * pi)},
+      {"BOX_WITH_ELLIPTIC_HOLE a=1 b=0.5 c=2 d=2 degrees=90",
+       "d=2 e=ElmB4n2D div=[16,16] grading=[1,1]", 7.5 - pi / 8},
+      {"BOX_WITH_ELLIPTIC_HOLE(box) a=1 b=0.5 c=2 d=2 degrees=180",
+       "d=2 e=ElmT3n2D div=[16,16] grading=[1,1]", 15 - pi / 4},
+      {"BOX_WITH_ELLIPTIC_HOLE(triangle) a=1 b=0.5 c=2 d=2 degrees=90",
+       "d=2 e=ElmT3n2D nel=400 npts=30", 7.5 - pi / 8},
+      {"BOX_WITH_ELLIPTIC_HOLE(triangle) a=1 b=0.5 c=2 d=2 degrees=180",
+       "d=2 e=ElmT3n2D nel=400 npts=40", 15 - pi / 4},
+      {"ELLIPSE_WITH_ELLIPTIC_HOLE(triangle) a=1 b=1 c=1 d=1 centre=[0,0] degrees=360",
+       "d=2 e=ElmT3n2D nel=400 npts=60", 3 * pi},
+      {"ELLIPSE_WITH_ELLIPTIC_HOLE(triangle) a=1 b=1 c=1 d=1 centre=[0,0] degrees=90",
+       "d=2 e=ElmT3n2D nel=200 npts=30", 3 * pi / 4},
+  };
+  for (const auto& c : cases) {
+    StdGeomCase run;
+    GridFE g;
+    stdGeomMesh(g, c.geometry, c.partition);
+    ASSERT_GT(g.getNoElms(), 0) << c.geometry;
+    EXPECT_NEAR(stdGeomMeasure(g, c.geometry), c.measure, 0.01 * c.measure) << c.geometry;
+  }
+}
+
+TEST(PreproStdGeom, DefaultAnswersAreTheBoxGrid) {
+  qvtest::CommandLine commandLine({"qvtest_prep"});
+  MenuSystem menu;
+  menu.init("Test", "TEST");
+  PreproStdGeom p;
+  p.define(menu, 1);
+  p.scan(menu);
+  GridFE g, ref;
+  p.generateMesh(g);
+  PreproBox b;
+  b.geometry().scan(Is("d=2 [0,2]x[-1,1]"));
+  b.partition().scan(Is("d=2 e=ElmB4n2D [4,2] [0.8,1.4]"));
+  b.generateMesh(ref);
+  EXPECT_EQ(g.getNoElms(), 8);
+  EXPECT_FALSE(g.notEqual(ref, 3, true));
+  // The texts are consumed: a second run finds no word and stops with the classify error,
+  // leaving the grid as it was.
+  ReportCapture cap;
+  EXPECT_THROW(p.generateMesh(g), QvException);
+  EXPECT_EQ(cap.last().location, "PreproStdGeom::classify");
+  EXPECT_EQ(cap.last().text.rfind("The geometry specification for the PreproStdGeom "
+                                  "preprocessor was wrong.\nThe first word was \"\", while",
+                                  0),
+            0u);
+  EXPECT_FALSE(g.notEqual(ref, 3, true));
+}
+
+TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
+  StdGeomCase run;
+  const struct {
+    const char* geometry;
+    const char* partition;
+    ReportCapture::Kind kind;
+    const char* text;
+  } cases[] = {
+      {"SQUARE d=2", "", ReportCapture::FATAL,
+       "The geometry specification for the PreproStdGeom preprocessor was wrong.\nThe first word "
+       "was \"SQUARE\", while only the following alternatives are\nvalid:\nBOX, BOXT, "
+       "BOX_WITH_BOX_HOLE, TRIANGLE, DISK, DISK_WITH_HOLE, CYLINDER\nSPHERE_WITH_HOLE, "
+       "BOX_WITH_BELL, BOX_WITH_ELLIPTIC_HOLE, ELLIPSE_WITH_ELLIPTIC_HOLE\n"},
+      {"BOXT(triangle d=2 [0,1]x[0,1]", "e=ElmT3n2D n=10", ReportCapture::ERROR,
+       "The geometry word \"BOXT(triangle\" has a '(' without a ')' after it; no grid is made."},
+      {"BOXT(geompack) d=2 [0,1]x[0,1]", "e=ElmT3n2D n=10", ReportCapture::ERROR,
+       "Specification of preprocessor geompack in BOXT(geompack)\ncannot be handled by this "
+       "routine.\nCurrently, only Geompack is supported.\n"},
+      {"BOXT d=2 [0,1]x[0,1]", "e=ElmT3n2D n=0", ReportCapture::ERROR,
+       "the requested number of triangles (0) must lie in [1, 4000000]; no grid is made"},
+      {"ELLIPSE_WITH_ELLIPTIC_HOLE a=1 b=1 c=1 d=1 centre=[0,0] degrees=360", "d=2",
+       ReportCapture::WARNING,
+       "The ELLIPSE_WITH_ELLIPTIC_HOLE geometry is generated by\nthe Triangle preprocessor\n"},
+      {"BOX_WITH_ELLIPTIC_HOLE(mesh) a=1 b=1 c=1 d=1 degrees=90", "d=2", ReportCapture::WARNING,
+       "The BOX_WITH_ELLIPTIC_HOLE geometry is generated by\nthe PreproBox or the Triangle "
+       "preprocessor\n"},
+      {"BOX_WITH_ELLIPTIC_HOLE a=1 b=1 c=1 d=1 degrees=135", "d=2 e=ElmB4n2D div=[4,4]",
+       ReportCapture::ERROR,
+       "The angle 135 degrees of BOX_WITH_ELLIPTIC_HOLE cannot be meshed by the box "
+       "preprocessor (angles below 90, 90 and 180 only); no grid is made."},
+      {"DISK R=1", "e=ElmT3n2D nel=10 npts=10", ReportCapture::ERROR,
+       "the description ends before the angle in degrees; no grid is made"},
+      {"CYLINDER", "", ReportCapture::FATAL, "not yet impl."},
+      {"SPHERE_WITH_HOLE r0=1 r1=2 theta=90 phi=0", "d=3 e=ElmB8n3D div=[2,2,2]",
+       ReportCapture::FATAL, "phi_0 cannot be 0 (must be in <0,3.14>)"},
+      {"DISK_WITH_HOLE r0=1 r1=2 theta=360", "d=2 e=ElmB4n2D div=[2,2]", ReportCapture::FATAL,
+       "theta=360 must be in <0,360>. Note that a complete 360\ndegree disk is not possible."},
+  };
+  for (const auto& c : cases) {
+    GridFE g;
+    g.redim(2, 3, 1, 3, 0, 3, true);
+    ReportCapture cap;
+    try {
+      stdGeomMesh(g, c.geometry, c.partition);
+    } catch (const QvException&) {
+    }
+    ASSERT_FALSE(cap.empty()) << c.geometry;
+    EXPECT_EQ(cap.last().kind, c.kind) << c.geometry;
+    EXPECT_EQ(cap.last().text, c.text) << c.geometry;
+    EXPECT_EQ(g.getNoNodes(), 3) << c.geometry;
+  }
+}
+
+TEST(PreproStdGeom, InputFilesOfTheOutsideMeshers) {
+  StdGeomCase run;
+  GridFE g;
+  stdGeomMesh(g, "BOXT(triangle) d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100");
+  const std::string poly = qvtest::readFile(".tmp.DIDIVUTION.poly");
+  EXPECT_EQ(poly, "4 2 0 1\n1 2 0 21001\n2 2 1 21100\n3 0 1 20110\n4 0 0 20011\n4 1\n"
+                  "1 2 1 21000\n2 1 4 20001\n3 4 3 20010\n4 3 2 20100\n0\n1\n1 1 0.5 0.02");
+  EXPECT_GE(g.getNoElms(), 100);
+  stdGeomMesh(g, "BOXT d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100");
+  const std::string geom = qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp");
+  EXPECT_NE(geom.find(">distinct_boundary_coor = [\n2 0\n2 1\n0 1\n0 0\n>no_of_boundary_"),
+            std::string::npos);
+  EXPECT_EQ(qvtest::readFile(".PreproStdGeom.DIDIVUTION.part.tmp"),
+            ">no_of_space_dimensions = 2\n>relative_tolerance = 0.000000000001\n"
+            ">angle_spacing_parameter = 25.0\n>angle_tolerance = 10.0\n"
+            ">mesh_smoothness_parameter_kappa = 1.50\n>minimum_dividing_parameter = 0.7\n"
+            ">minimum_no_of_triangles = 10\n>requested_no_of_triangles = 100\n\n");
+  stdGeomMesh(g, "TRIANGLE(triangle) (0,0) (0,1) (1,0)", "e=ElmT3n2D n=50");
+  EXPECT_EQ(lastLine(qvtest::readFile(".tmp.DIDIVUTION.poly")), "1 0.333333 0.333333 0.01");
+  // The points of a disk: 97 of 100 at 360 degrees, 99 at 180, 100 at 270 and at 90.
+  const struct { int degrees, vertices; } disks[] = {{360, 96}, {180, 100}, {270, 101}, {90, 101}};
+  for (const auto& d : disks) {
+    stdGeomMesh(g, ("DISK R=1 degrees=" + std::to_string(d.degrees)).c_str(),
+                "e=ElmT3n2D nel=2000 npts=100");
+    const std::string text = qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp");
+    EXPECT_NE(text.find(">no_of_boundary_vertices = " + std::to_string(d.vertices) + "\n"),
+              std::string::npos)
+        << d.degrees;
+  }
+  stdGeomMesh(g, "DISK R=1 degrees=90", "e=ElmT3n2D nel=50 npts=5");
+  EXPECT_NE(qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp")
+                .find(">boundary_indicator_list = [ \n 211 210 210 210\n211 201 ]\n"),
+            std::string::npos);
+}
+
+TEST(PreproStdGeom, DiskCountsAndAngles) {
+  StdGeomCase run;
+  // R = 1, 90 degrees and 41 points suggest 1018 elements.
+  for (int requested : {200, 100, 20000}) {
+    GridFE g;
+    ReportCapture cap;
+    stdGeomMesh(g, "DISK R=1 degrees=90",
+                ("e=ElmT3n2D nel=" + std::to_string(requested) + " npts=41").c_str());
+    if (requested == 200) {
+      EXPECT_TRUE(cap.empty());
+    } else {
+      ASSERT_EQ(cap.reports().size(), 1u) << requested;
+      EXPECT_EQ(cap.last().text, "With 41 points along the outer curve of the disk, the\n"
+                                 "suggested no of elements is 1018, whereas the given no of\n"
+                                 "elements was " +
+                                     std::to_string(requested) + ".");
+    }
+  }
+  // An angle outside (0, 360] meshes the quarter disk; a wrong element name is replaced.
+  for (const char* degrees : {"0", "400"}) {
+    GridFE g;
+    ReportCapture cap;
+    stdGeomMesh(g, (std::string("DISK(triangle) R=1 degrees=") + degrees).c_str(),
+                "e=ElmB4n2D nel=200 npts=41");
+    ASSERT_EQ(cap.reports().size(), 2u) << degrees;
+    EXPECT_EQ(cap.reports()[0].text,
+              "The element \"ElmB4n2D\" was requested for DISK, but only ElmT3n2D is legal.");
+    EXPECT_EQ(cap.reports()[1].text, "Specified degrees not in <0,360], degrees is set to 90");
+    EXPECT_NEAR(stdGeomMeasure(g, degrees), M_PI / 4, 0.01);
+  }
+  // The box route checks the divisions of the angle and still meshes.
+  GridFE g;
+  ReportCapture cap;
+  stdGeomMesh(g, "BOX_WITH_ELLIPTIC_HOLE a=1 b=0.5 c=2 d=2 degrees=90",
+              "d=2 e=ElmB4n2D div=[8,5] grading=[1,1]");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Division in \"y\"-direction (5) must be even");
+  EXPECT_EQ(g.getNoElms(), 40);
+  // The Triangle route takes 135 degrees as 90.
+  cap.clear();
+  stdGeomMesh(g, "BOX_WITH_ELLIPTIC_HOLE(triangle) a=1 b=0.5 c=2 d=2 degrees=135",
+              "d=2 e=ElmT3n2D nel=200 npts=20");
+  EXPECT_EQ(cap.last().text, "Specified degrees not in <0,360], degrees is set to 90");
+  EXPECT_NEAR(stdGeomMeasure(g, "135"), 7.5 - M_PI / 8, 0.01 * 7.1);
+  // BOX ignores an argument with a warning.
+  cap.clear();
+  stdGeomMesh(g, "BOX(triangle) d=2 [0,1]x[0,1]", "d=2 e=ElmB4n2D div=[2,2]");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "The BOX geometry is generated by the PreproBox preprocessor\n"
+                             "regardless of the argument triangle in BOX(triangle).");
+  EXPECT_EQ(g.getNoElms(), 4);
+}
+
+TEST(PreproStdGeom, EllipticHoleIndicators) {
+  StdGeomCase run;
+  GridFE g;
+  stdGeomMesh(g, "BOX_WITH_ELLIPTIC_HOLE a=1 b=0.5 c=2 d=2 degrees=90",
+              "d=2 e=ElmB4n2D div=[4,4] grading=[1,1]");
+  ASSERT_EQ(g.getNoBoInds(), 5);
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    const double x = g.getCoor(n, 1), y = g.getCoor(n, 2);
+    if (g.boNode(n, 1)) {
+      EXPECT_NEAR(x, 3, 1e-12);
+    }
+    if (g.boNode(n, 2)) {
+      EXPECT_NEAR(y, 2.5, 1e-12);
+    }
+    if (g.boNode(n, 3)) {
+      EXPECT_NEAR(x, 0, 1e-12);
+    }
+    if (g.boNode(n, 4)) {
+      EXPECT_NEAR(y, 0, 1e-12);
+    }
+    if (g.boNode(n, 5)) {
+      EXPECT_NEAR(x * x + 4 * y * y, 1, 1e-12);
+    }
+  }
+  // Below 90 degrees the exact angle does not enter.
+  GridFE a, b;
+  stdGeomMesh(a, "BOX_WITH_ELLIPTIC_HOLE a=1 b=0.5 c=2 d=2 degrees=45", "d=2 e=ElmB4n2D div=[4,4]");
+  stdGeomMesh(b, "BOX_WITH_ELLIPTIC_HOLE a=1 b=0.5 c=2 d=2 degrees=10", "d=2 e=ElmB4n2D div=[4,4]");
+  EXPECT_FALSE(a.notEqual(b, 3, true));
+  EXPECT_GT(stdGeomMeasure(a, "45"), 0);
+}
+
+TEST(PreproFactory, EveryPreprocessorByName) {
+  Handle_Prepro_prm prm(Prepro_prm::construct());
+  const char* names[] = {"PreproBox",     "PreproSupEl",   "PreproSupElSet", "PreproGeomPack",
+                         "PreproStdGeom", "PreproLaplace", "PreproTriangle", "PreproGrummp2D"};
+  EXPECT_EQ(prm->hier().size(), 8);
+  for (const char* n : names) {
+    prm->classname = n;
+    Handle_Prepro p(prm->create());
+    ASSERT_TRUE(p.ok()) << n;
+    EXPECT_STREQ(p->getInfo(), n);
+  }
+  // A standard shape from a grid answer; the elliptic generator cannot be named there.
+  GridFE g;
+  readOrMakeGrid(g, "P=PreproStdGeom | BOX d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[2,2]", '|');
+  EXPECT_EQ(g.getNoNodes(), 9);
+  ReportCapture cap;
+  EXPECT_THROW(readOrMakeGrid(g, "P=PreproLaplace | none | none", '|'), QvException);
+  EXPECT_EQ(cap.last().location, "readOrMakeGrid");
+  EXPECT_EQ(g.getNoNodes(), 9);
+}
