@@ -21,6 +21,8 @@
 //
 // An unknown name is a fatal error at the given location: the given text (one "%s", the name),
 // then "\nLegal names are:\n" and the validation string of the table ("S/Mat/MatSparse/").
+// A family whose classes need no parameter object uses RegistryNoPrm and createEmpty(); a line
+// may carry a number of the family's own (withTag(line, code); read back by find(name)->tag).
 #pragma once
 
 #include <initializer_list>
@@ -32,12 +34,16 @@
 #include "bt/String.h"
 #include "bt/StringList.h"
 
+// The parameter type of a family whose classes are made without parameters.
+struct RegistryNoPrm {};
+
 template <class Base, class Prm> class Registry {
 public:
   struct Line {
     const char* name;
     Base* (*create)(const Prm&); // a new object from the parameters
     Base* (*createEmpty)();      // a new default object; null when the class has none
+    int tag = 0;                 // a number of the family's own for the class (0: none)
   };
 
   // The line of class T: T(prm) and T().
@@ -55,10 +61,18 @@ public:
     return Line{name, [](const Prm& p) -> Base* { return new T(p); }, nullptr};
   }
 
+  // The line l carrying the family's number tag.
+  static Line withTag(Line l, int tag) {
+    l.tag = tag;
+    return l;
+  }
+
   Registry(std::initializer_list<Line> lines) : lines_(lines) {}
 
   // The line of this name, or null.
   const Line* find(const char* name) const {
+    if (!name)
+      return nullptr;
     for (const Line& l : lines_)
       if (std::string(l.name) == name)
         return &l;
@@ -70,6 +84,8 @@ public:
   int size() const { return static_cast<int>(lines_.size()); }
   const Line& at(int i) const { return lines_[static_cast<size_t>(i - 1)]; }
   int position(const char* name) const {
+    if (!name)
+      return 0;
     for (size_t i = 0; i < lines_.size(); ++i)
       if (std::string(lines_[i].name) == name)
         return static_cast<int>(i) + 1;
@@ -108,6 +124,15 @@ public:
       n.append(String(l.name));
     return n;
   }
+  // The class names in table order, ended by a null entry (for menus that take such a list).
+  const char** nullEndedNames() const { return nameArray_.data(); }
+  // The names in table order joined by separator ("Bisection, RegulaFalsi").
+  String joinedNames(const char* separator) const {
+    std::string s;
+    for (const Line& l : lines_)
+      s += (s.empty() ? "" : separator) + std::string(l.name);
+    return String(s.c_str());
+  }
   // The names as a menu validation string: "S/" and each name followed by "/".
   String validation() const {
     std::string s = "S/";
@@ -117,10 +142,18 @@ public:
   }
 
 private:
+  static std::vector<const char*> nullEndedNameArray(const std::vector<Line>& lines) {
+    std::vector<const char*> a;
+    for (const Line& l : lines)
+      a.push_back(l.name);
+    a.push_back(nullptr);
+    return a;
+  }
   void reportUnknown(const char* name, const char* location, const char* unknown) const {
     const String text = aform(unknown, name);
     fatalerrorFP(location, "%s\nLegal names are:\n%s", text.c_str(), validation().c_str());
   }
 
   std::vector<Line> lines_;
+  mutable std::vector<const char*> nameArray_ = nullEndedNameArray(lines_); // the names, then null
 };

@@ -7,7 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/TextScan.h"
 #include "templates/SetOfNo.h"
 #include "templates/VecSimplest.templates.h"
 
@@ -114,7 +114,7 @@ void GridLattice::scan(Is is) {
   const char* where = "GridLattice::scan";
   is->setFormat(ASCII);
   int d = 0;
-  if (indexset_text::skipTo(is, '='))
+  if (text_scan::skipTo(is, '='))
     is >> d;
   // The extents and index ranges are read before anything is sized by the dimension given.
   std::vector<double> lo, hi;
@@ -122,20 +122,18 @@ void GridLattice::scan(Is is) {
   bool complete = d >= 1;
   for (int i = 1; complete && i <= d; ++i) {
     double a = 0, b = 0;
-    complete = indexset_text::skipTo(is, '[') && is->get(a) && indexset_text::skipTo(is, ',') &&
-               is->get(b);
+    complete = text_scan::skipTo(is, '[') && is->get(a) && text_scan::skipTo(is, ',') && is->get(b);
     lo.push_back(a);
     hi.push_back(b);
   }
   for (int i = 1; complete && i <= d; ++i) {
     int a = 0, b = 0;
-    complete = indexset_text::skipTo(is, '[') && is->get(a) && indexset_text::skipTo(is, ':') &&
-               is->get(b);
+    complete = text_scan::skipTo(is, '[') && is->get(a) && text_scan::skipTo(is, ':') && is->get(b);
     first.push_back(a);
     last.push_back(b);
   }
   if (complete)
-    indexset_text::skipTo(is, ']');
+    text_scan::skipTo(is, ']');
   long long points = 1;
   for (int i = 0; complete && i < d; ++i) {
     if (last[i] < first[i]) {
@@ -183,7 +181,7 @@ void GridLattice::scan(Is is) {
       break;
     if (c == 's') {
       String word;
-      if (indexset_text::skipTo(is, '='))
+      if (text_scan::skipTo(is, '='))
         is->get(word);
       nonuniform = word == "NONUNIFORM" || word == "nonuniform";
       break;

@@ -19,6 +19,37 @@ void sizeMat(Mat_double& m, int r, int c) {
     m.redim(r, c);
 }
 
+// The determinants of 2x2 and 3x3 matrices (the 3x3 one by the cofactors of its first column).
+double jacobianDet2(const Mat_double& J) {
+  return J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1);
+}
+double jacobianDet3(const Mat_double& J) {
+  const double a11 = J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2);
+  const double a12 = J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3);
+  const double a13 = J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2);
+  return J(1, 1) * a11 + J(2, 1) * a12 + J(3, 1) * a13;
+}
+
+// Ji = J^-1 by cofactors, for J of the nonzero determinant det.
+void jacobianInverse2(const Mat_double& J, double det, Mat_double& Ji) {
+  Ji(1, 1) = J(2, 2) / det;
+  Ji(1, 2) = -J(1, 2) / det;
+  Ji(2, 1) = -J(2, 1) / det;
+  Ji(2, 2) = J(1, 1) / det;
+}
+void jacobianInverse3(const Mat_double& J, double det, Mat_double& Ji) {
+  const double d = 1 / det;
+  Ji(1, 1) = (J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2)) * d;
+  Ji(1, 2) = (J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3)) * d;
+  Ji(1, 3) = (J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2)) * d;
+  Ji(2, 1) = (J(2, 3) * J(3, 1) - J(2, 1) * J(3, 3)) * d;
+  Ji(2, 2) = (J(1, 1) * J(3, 3) - J(1, 3) * J(3, 1)) * d;
+  Ji(2, 3) = (J(1, 3) * J(2, 1) - J(1, 1) * J(2, 3)) * d;
+  Ji(3, 1) = (J(2, 1) * J(3, 2) - J(2, 2) * J(3, 1)) * d;
+  Ji(3, 2) = (J(1, 2) * J(3, 1) - J(1, 1) * J(3, 2)) * d;
+  Ji(3, 3) = (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) * d;
+}
+
 void sizeD2(D2Array& a, int n, int d) {
   int n1 = 0, n2 = 0, n3 = 0;
   if (a.getNoIndices() == 3)
@@ -234,10 +265,7 @@ void BasisFuncAtPt::calcJacobiEtc(const Mat_double& X) {
       Ji(2, 2) = 1 / J(2, 2);
       Ji(1, 2) = Ji(2, 1) = 0;
     } else {
-      Ji(1, 1) = J(2, 2) / detJ_;
-      Ji(1, 2) = -J(1, 2) / detJ_;
-      Ji(2, 1) = -J(2, 1) / detJ_;
-      Ji(2, 2) = J(1, 1) / detJ_;
+      jacobianInverse2(J, detJ_, Ji);
     }
   } else if (n == 3) {
     const double p = J(1, 1) * J(2, 2) * J(3, 3);
@@ -255,22 +283,10 @@ void BasisFuncAtPt::calcJacobiEtc(const Mat_double& X) {
         for (int c = 1; c <= 3; ++c)
           Ji(r, c) = r == c ? 1 / J(r, r) : 0;
     } else {
-      const double a11 = J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2);
-      const double a12 = J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3);
-      const double a13 = J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2);
-      detJ_ = J(1, 1) * a11 + J(2, 1) * a12 + J(3, 1) * a13;
+      detJ_ = jacobianDet3(J);
       if (singular(X))
         return;
-      const double d = 1 / detJ_;
-      Ji(1, 1) = a11 * d;
-      Ji(1, 2) = a12 * d;
-      Ji(1, 3) = a13 * d;
-      Ji(2, 1) = (J(2, 3) * J(3, 1) - J(2, 1) * J(3, 3)) * d;
-      Ji(2, 2) = (J(1, 1) * J(3, 3) - J(1, 3) * J(3, 1)) * d;
-      Ji(2, 3) = (J(1, 3) * J(2, 1) - J(1, 1) * J(2, 3)) * d;
-      Ji(3, 1) = (J(2, 1) * J(3, 2) - J(2, 2) * J(3, 1)) * d;
-      Ji(3, 2) = (J(1, 2) * J(3, 1) - J(1, 1) * J(3, 2)) * d;
-      Ji(3, 3) = (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) * d;
+      jacobianInverse3(J, detJ_, Ji);
     }
   } else {
     errorFP("BasisFuncAtPt::calcJacobiEtc", "%d space dimensions are not supported", n);
@@ -287,13 +303,10 @@ void BasisFuncAtPt::calcJacobiEtcT3n2d(const Mat_double& X) {
     J(1, c) = X(2, c) - X(1, c);
     J(2, c) = X(3, c) - X(1, c);
   }
-  detJ_ = J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1);
+  detJ_ = jacobianDet2(J);
   if (singular(X))
     return;
-  Ji(1, 1) = J(2, 2) / detJ_;
-  Ji(1, 2) = -J(1, 2) / detJ_;
-  Ji(2, 1) = -J(2, 1) / detJ_;
-  Ji(2, 2) = J(1, 1) / detJ_;
+  jacobianInverse2(J, detJ_, Ji);
   Mat_double& D = *dN_;
   for (int k = 1; k <= 2; ++k) {
     D(2, k) = Ji(k, 1);
@@ -311,22 +324,10 @@ void BasisFuncAtPt::calcJacobiEtcT4n3d(const Mat_double& X) {
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c)
       J(r, c) = X(r + 1, c) - X(1, c);
-  const double a11 = J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2);
-  const double a12 = J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3);
-  const double a13 = J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2);
-  detJ_ = J(1, 1) * a11 + J(2, 1) * a12 + J(3, 1) * a13;
+  detJ_ = jacobianDet3(J);
   if (singular(X))
     return;
-  const double d = 1 / detJ_;
-  Ji(1, 1) = a11 * d;
-  Ji(1, 2) = a12 * d;
-  Ji(1, 3) = a13 * d;
-  Ji(2, 1) = (J(2, 3) * J(3, 1) - J(2, 1) * J(3, 3)) * d;
-  Ji(2, 2) = (J(1, 1) * J(3, 3) - J(1, 3) * J(3, 1)) * d;
-  Ji(2, 3) = (J(1, 3) * J(2, 1) - J(1, 1) * J(2, 3)) * d;
-  Ji(3, 1) = (J(2, 1) * J(3, 2) - J(2, 2) * J(3, 1)) * d;
-  Ji(3, 2) = (J(1, 2) * J(3, 1) - J(1, 1) * J(3, 2)) * d;
-  Ji(3, 3) = (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) * d;
+  jacobianInverse3(J, detJ_, Ji);
   Mat_double& D = *dN_;
   for (int k = 1; k <= 3; ++k) {
     D(2, k) = Ji(k, 1);

@@ -10,10 +10,10 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmDef_prm.h"
 #include "fem/GridFE.h"
-#include "la/indexset/IndexSetText.h"
 
 namespace {
 
@@ -46,10 +46,7 @@ bool readWord(Is& is, String& w) {
   return false;
 }
 bool skipTo(Is& is, char c) {
-  if (indexset_text::skipTo(is, c))
-    return true;
-  errorFP(scanWhere, "the grid file ends before the expected '%c'", c);
-  return false;
+  return text_scan::skipTo(is, c, scanWhere, "the grid file");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/TextScan.h"
 
 void GridScatPt::redim(int nsd_, int npoints_) {
   scaled = false;
@@ -101,7 +101,7 @@ bool GridScatPt::readPoint(Is& is, Ptv0ddouble& x) {
 void GridScatPt::scan(Is is) {
   const char* where = "GridScatPt::scan";
   int dims = 0, count = 0;
-  if (!indexset_text::skipTo(is, '=') || !is->get(dims) || !indexset_text::skipTo(is, '=') ||
+  if (!text_scan::skipTo(is, '=') || !is->get(dims) || !text_scan::skipTo(is, '=') ||
       !is->get(count)) {
     errorFP(where, "expected \"d=<dimensions> n=<points>\"");
     return;

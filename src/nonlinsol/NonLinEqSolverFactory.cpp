@@ -1,5 +1,6 @@
 // The nonlinear solver registry: one line per method name, in the order of the menu's valid
-// answers. It feeds NonLinEqSolver_prm::create(), the name list and the error text.
+// answers, with the method's code. It feeds NonLinEqSolver_prm::create() and getMethod(), the
+// name list and the error text.
 #include "bt/Registry.h"
 #include "nonlinsol/LinNonLin.h"
 #include "nonlinsol/NewtonRaphson.h"
@@ -9,11 +10,11 @@
 const NonLinEqSolverRegistry& nonLinEqSolverRegistry() {
   using R = NonLinEqSolverRegistry;
   static const R table{
-      R::lineWithoutEmpty<LinNonLin>("LinNonLin"),
-      R::lineWithoutEmpty<NewtonRaphson>("NewtonRaphson"),
-      R::lineWithoutEmpty<SuccessiveSubst>("SuccessiveSubst"),
-      R::lineWithoutEmpty<SuccessiveSubst>("PicardIt"),
-      R::lineWithoutEmpty<ConjGradNonLin>("ConjGradNonLin"),
+      R::withTag(R::lineWithoutEmpty<LinNonLin>("LinNonLin"), LINEAR_1IT),
+      R::withTag(R::lineWithoutEmpty<NewtonRaphson>("NewtonRaphson"), NEWTON_RAPHSON),
+      R::withTag(R::lineWithoutEmpty<SuccessiveSubst>("SuccessiveSubst"), SUCCESSIVE_SUBST),
+      R::withTag(R::lineWithoutEmpty<SuccessiveSubst>("PicardIt"), SUCCESSIVE_SUBST),
+      R::withTag(R::lineWithoutEmpty<ConjGradNonLin>("ConjGradNonLin"), CONJ_GRADIENTS_NL),
   };
   return table;
 }

@@ -27,14 +27,8 @@ NonLinEqSolver_prm::~NonLinEqSolver_prm() = default;
 
 NonLinEqMethod NonLinEqSolver_prm::getMethod() const {
   const String& m = nonlinear_iteration_method;
-  if (m == "NewtonRaphson")
-    return NEWTON_RAPHSON;
-  if (m == "SuccessiveSubst" || m == "PicardIt")
-    return SUCCESSIVE_SUBST;
-  if (m == "LinNonLin")
-    return LINEAR_1IT;
-  if (m == "ConjGradNonLin")
-    return CONJ_GRADIENTS_NL;
+  if (const auto* l = nonLinEqSolverRegistry().find(m.c_str()))
+    return NonLinEqMethod(l->tag);
   errorFP("NonLinEqSolver_prm::getMethod", "Method %s not impl.", m.c_str());
   return LINEAR_1IT;
 }

@@ -1,10 +1,10 @@
 #include "ode/ODEsolver_prm.h"
 
 #include "bt/Errors.h"
+#include "bt/Registry.h"
 #include "ode/AdamsMoulton4.h"
 #include "ode/Euler1.h"
 #include "ode/Euler2.h"
-#include "ode/OdeFamilyTable.h"
 #include "ode/RungeKutta23.h"
 #include "ode/RungeKutta4.h"
 #include "ode/RungeKuttaCK45.h"
@@ -13,33 +13,41 @@
 
 namespace {
 
-using ODEsolverMaker = ODEsolver* (*)(ODEsolver_prm&);
-template <class S> ODEsolver* make(ODEsolver_prm& prm) {
-  return new S(prm);
+using OdeSolverRegistry = Registry<ODEsolver, ODEsolver_prm>;
+
+// The line of solver S: made attached to the parameters' problem (createODEsolver's prm is
+// the caller's own, so the solver may keep it), or empty.
+template <class S> OdeSolverRegistry::Line solverLine(const char* name) {
+  return {name,
+          [](const ODEsolver_prm& p) -> ODEsolver* { return new S(const_cast<ODEsolver_prm&>(p)); },
+          [] { return static_cast<ODEsolver*>(new S()); }};
 }
 
-const OdeFamilyEntry<ODEsolverMaker> solvers[] = {
-    {"Euler1", make<Euler1>},
-    {"Euler2", make<Euler2>},
-    {"RungeKutta23", make<RungeKutta23>},
-    {"RungeKutta4", make<RungeKutta4>},
-    {"RungeKuttaF45", make<RungeKuttaF45>},
-    {"RungeKuttaCK45", make<RungeKuttaCK45>},
-    {"RungeKuttaDP45", make<RungeKuttaDP45>},
-    {"AdamsMoulton4", make<AdamsMoulton4>},
-};
+const OdeSolverRegistry& odeSolverRegistry() {
+  static const OdeSolverRegistry table{
+      solverLine<Euler1>("Euler1"),
+      solverLine<Euler2>("Euler2"),
+      solverLine<RungeKutta23>("RungeKutta23"),
+      solverLine<RungeKutta4>("RungeKutta4"),
+      solverLine<RungeKuttaF45>("RungeKuttaF45"),
+      solverLine<RungeKuttaCK45>("RungeKuttaCK45"),
+      solverLine<RungeKuttaDP45>("RungeKuttaDP45"),
+      solverLine<AdamsMoulton4>("AdamsMoulton4"),
+  };
+  return table;
+}
 
 } // namespace
 
 ODEsolver* createODEsolver(ODEsolver_prm& prm) {
-  if (const auto* e = findOdeFamilyEntry(solvers, prm.classname.c_str()))
-    return e->make(prm);
+  const OdeSolverRegistry& table = odeSolverRegistry();
+  if (const auto* l = table.find(prm.classname.c_str()))
+    return l->create(prm);
   fatalerrorFP("createODEsolver", "Cannot make object of class %s\nLegal names are: %s",
-               prm.classname.c_str(), odeFamilyNames(solvers).c_str());
+               prm.classname.c_str(), table.joinedNames(", ").c_str());
   return nullptr;
 }
 
 const char** hierODEsolver() {
-  static const char* names[std::size(solvers) + 1];
-  return odeFamilyNameList(solvers, names);
+  return odeSolverRegistry().nullEndedNames();
 }

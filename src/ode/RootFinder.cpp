@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "bt/Registry.h"
 #include "ode/ODEsolver.h"
-#include "ode/OdeFamilyTable.h"
 
 RootFinder::RootFinder() = default;
 RootFinder::~RootFinder() = default;
@@ -82,25 +82,26 @@ double RegulaFalsi::rootfind(ODEsolver& solver, int i) {
 }
 
 namespace {
-using RootFinderMaker = RootFinder* (*)();
-template <class R> RootFinder* make() {
-  return new R();
+using RootFinderRegistry = Registry<RootFinder, RegistryNoPrm>;
+const RootFinderRegistry& rootFinderRegistry() {
+  using R = RootFinderRegistry;
+  static const R table{
+      R::lineOfDefault<Bisection>("Bisection"),
+      R::lineOfDefault<RegulaFalsi>("RegulaFalsi"),
+  };
+  return table;
 }
-const OdeFamilyEntry<RootFinderMaker> rootFinders[] = {
-    {"Bisection", make<Bisection>},
-    {"RegulaFalsi", make<RegulaFalsi>},
-};
 } // namespace
 
 RootFinder* createRootFinder(const String& name) {
-  if (const auto* e = findOdeFamilyEntry(rootFinders, name.c_str()))
-    return e->make();
+  const RootFinderRegistry& table = rootFinderRegistry();
+  if (const auto* l = table.find(name.c_str()))
+    return l->createEmpty();
   fatalerrorFP("createRootFinder", "Cannot make object of class %s\nLegal names are: %s",
-               name.c_str(), odeFamilyNames(rootFinders).c_str());
+               name.c_str(), table.joinedNames(", ").c_str());
   return nullptr;
 }
 
 const char** hierRootFinder() {
-  static const char* names[std::size(rootFinders) + 1];
-  return odeFamilyNameList(rootFinders, names);
+  return rootFinderRegistry().nullEndedNames();
 }

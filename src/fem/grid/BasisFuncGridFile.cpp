@@ -8,23 +8,20 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "fem/ElmDef.h"
 #include "fem/grid/BasisFuncGrid.h"
-#include "la/indexset/IndexSetText.h"
 
 namespace {
 
 const char* const scanWhere = "BasisFuncGrid::scan";
 
 bool skipTo(Is& is, char c) {
-  if (indexset_text::skipTo(is, c))
-    return true;
-  errorFP(scanWhere, "the text ends before the expected '%c'", c);
-  return false;
+  return text_scan::skipTo(is, c, scanWhere, "the text");
 }
 
 bool readInt(Is& is, int& v) {
-  if (indexset_text::readInt(is, v))
+  if (text_scan::readInt(is, v))
     return true;
   errorFP(scanWhere, "an integer was expected");
   return false;

@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/Registry.h"
 #include "la/indexset/IndexSetBox.h"
 #include "la/indexset/IndexSetBoxObstacles.h"
 #include "la/indexset/IndexSetText.h"
@@ -12,45 +13,32 @@
 #include "menu/MenuSystem/MenuSystem.h"
 
 namespace {
+using IndexSetRegistry = Registry<IndexSet, IndexSet_prm>;
 // The family's one table: class name and constructor from the parameter object.
-struct IndexSetLine {
-  const char* name;
-  IndexSet* (*make)(const IndexSet_prm&);
-};
-template <class T> IndexSetLine line(const char* name) {
-  return {name, [](const IndexSet_prm& p) -> IndexSet* { return new T(p); }};
-}
-const IndexSetLine indexSetTable[] = {
-    line<IndexSetBox>("IndexSetBox"),
-    line<IndexSetBoxObstacles>("IndexSetBoxObstacles"),
-    line<IndexSetBoxItOrder>("IndexSetBoxItOrder"),
-    line<IndexSetUnion>("IndexSetUnion"),
-};
-
-String validation(const StringList& names) {
-  return validationString(names);
+const IndexSetRegistry& indexSetRegistry() {
+  using R = IndexSetRegistry;
+  static const R table{
+      R::lineWithoutEmpty<IndexSetBox>("IndexSetBox"),
+      R::lineWithoutEmpty<IndexSetBoxObstacles>("IndexSetBoxObstacles"),
+      R::lineWithoutEmpty<IndexSetBoxItOrder>("IndexSetBoxItOrder"),
+      R::lineWithoutEmpty<IndexSetUnion>("IndexSetUnion"),
+  };
+  return table;
 }
 } // namespace
 
-IndexSet_prm::IndexSet_prm() : index_set_storage("IndexSetBox") {
-  for (const IndexSetLine& l : indexSetTable)
-    hierList.append(l.name);
-}
+IndexSet_prm::IndexSet_prm()
+    : index_set_storage("IndexSetBox"), hierList(indexSetRegistry().names()) {}
 
 IndexSet* IndexSet_prm::create() const {
-  for (const IndexSetLine& l : indexSetTable)
-    if (index_set_storage == l.name)
-      return l.make(*this);
-  fatalerrorFP("IndexSet_prm::create",
-               "Classname \"%s\" is not in IndexSet hierarchy.\nLegal names are:\n%s",
-               index_set_storage.c_str(), validation(hierList).c_str());
-  return nullptr;
+  return indexSetRegistry().create(*this, index_set_storage.c_str(), "IndexSet_prm::create",
+                                   "Classname \"%s\" is not in IndexSet hierarchy.");
 }
 
 void IndexSet_prm::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "IndexSet_prm parameters", "IndexSet_prm", level, 'M');
   menu.addItem(level, "index_set_type", "indtype", "Classname from IndexSet hierarchy",
-               "IndexSetBox", validation(hierStatic()));
+               "IndexSetBox", validationString(hierStatic()));
   menu.addItem(level, "nsd", "nsd", "Number of space dimensions of index set", "", "");
   menu.addItem(level, "index_set_string", "indstr", "The index set description", "", "");
 }
