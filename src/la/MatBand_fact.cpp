@@ -8,11 +8,10 @@
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/MatBand.h"
+#include "la/PivotCheck.h"
 #include "la/RelaxArgs.h"
 
 namespace {
-
-constexpr double tiny_pivot = 1e-12;
 
 const char* const refactorLU =
     "This matrix is already factorized! If you really mean to\nrefactorize the matrix (i.e. the "
@@ -37,17 +36,9 @@ bool MatBand_double::eliminateSymmetric() {
   const char* location = "MatBand(Type)::factLU_symm (no pivoting)";
   bool warned = false;
   auto pivot = [&](double d, int i) {
-    if (d == 0.0) {
-      fatalerrorFP(location, "Division by zero - try LU with pivoting");
+    if (!pivot_check::nonzero(d, location, "Division by zero - try LU with pivoting"))
       return false;
-    }
-    if (std::fabs(d) < tiny_pivot && !warned) {
-      warningFP(location,
-                "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-                "this will be issued)",
-                std::fabs(d), i);
-      warned = true;
-    }
+    pivot_check::warnSmall(d, i, location, warned);
     return true;
   };
   if (n == 0)
@@ -88,18 +79,10 @@ bool MatBand_double::eliminateNonsymmetric() {
   for (int i = 1; i <= n; ++i) {
     double* ri = &(*this)(i, 1) - 1;
     const double c = ri[b];
-    if (c == 0.0) {
-      fatalerrorFP("MatBand(Type)::factLU_nonsymm (no pivoting)",
-                   "Division by zero - try LU with pivoting");
+    if (!pivot_check::nonzero(c, "MatBand(Type)::factLU_nonsymm (no pivoting)",
+                              "Division by zero - try LU with pivoting"))
       return false;
-    }
-    if (std::fabs(c) < tiny_pivot && !warned) {
-      warningFP("MatBand(Type)::factLU (no pivoting)",
-                "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-                "this will be issued)",
-                std::fabs(c), i);
-      warned = true;
-    }
+    pivot_check::warnSmall(c, i, "MatBand(Type)::factLU (no pivoting)", warned);
     const double inv = 1.0 / c;
     for (int q = b + 1; q <= 2 * b - 1; ++q)
       ri[q] *= inv;
@@ -183,13 +166,8 @@ bool MatBand_double::factLU(VecSimple_int& piv) {
         std::swap(ri[q], rp[q]);
     }
     const double c = ri[b];
-    if (std::fabs(c) < tiny_pivot && !warned) {
-      warningFP("MatBand(Type)::factLU (w/ pivoting)",
-                "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-                "this will be issued",
-                std::fabs(c), i);
-      warned = true;
-    }
+    pivot_check::warnSmall(c, i, "MatBand(Type)::factLU (w/ pivoting)", warned,
+                           pivot_check::onceUnclosed);
     const double inv = 1.0 / c;
     for (int q = b + 1; q <= last; ++q)
       ri[q] *= inv;

@@ -9,6 +9,7 @@
 #include "la/LaCast.h"
 #include "la/Mat.h"
 #include "la/Matrix_prm.h"
+#include "la/PivotCheck.h"
 #include "la/RelaxArgs.h"
 
 #define QV_TRI_CAST_REF(obj, Cls)                                                                  \
@@ -326,32 +327,20 @@ void MatTri_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMo
 // ------------------------------------------------------------------ factorizations
 
 bool MatTri_double::eliminate() {
+  const char* location = "MatTri(Type)::factLU (no pivoting)";
   const int n = size();
   bool warned = false;
   for (int i = 1; i < n; ++i) {
     const double p = a_(i);
-    if (p == 0.0) {
-      fatalerrorFP("MatTri(Type)::factLU (no pivoting)", "Division by zero");
+    if (!pivot_check::nonzero(p, location, "Division by zero"))
       return false;
-    }
-    if (std::fabs(p) < 1e-12 && !warned) {
-      warningFP("MatTri(Type)::factLU (no pivoting)",
-                "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-                "this will be issued)",
-                std::fabs(p), i);
-      warned = true;
-    }
+    pivot_check::warnSmall(p, i, location, warned);
     c_(i) /= p;
     a_(i + 1) -= c_(i) * b_(i);
   }
   // A vanishing last pivot divides nothing here but every solve: it is warned about too.
-  if (n > 0 && std::fabs(a_(n)) < 1e-12 && !warned) {
-    warningFP("MatTri(Type)::factLU (no pivoting)",
-              "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-              "this will be issued)",
-              std::fabs(a_(n)), n);
-    warned = true;
-  }
+  if (n > 0)
+    pivot_check::warnSmall(a_(n), n, location, warned);
   setWork(FACTORIZE_WORK, n > 0 ? 2 * n - 2 : 0);
   return !warned;
 }

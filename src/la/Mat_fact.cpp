@@ -9,10 +9,11 @@
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
+#include "la/PivotCheck.h"
 
 namespace {
 
-constexpr double tiny_pivot = 1e-12;
+const char* const noPivoting = "Mat(Type)::factLU (no pivoting)";
 
 const char* const refactorLU =
     "This matrix is already factorized! If you really mean to\nrefactorize the matrix (i.e. the "
@@ -115,17 +116,9 @@ bool Mat_double::factLU() {
   bool warned = false;
   for (int k = 1; k < n; ++k) {
     const double d = (*this)(k, k);
-    if (d == 0.0) {
-      fatalerrorFP("Mat(Type)::factLU (no pivoting)", "Division by zero - try LU with pivoting");
+    if (!pivot_check::nonzero(d, noPivoting, "Division by zero - try LU with pivoting"))
       return false;
-    }
-    if (std::fabs(d) < tiny_pivot && !warned) {
-      warningFP("Mat(Type)::factLU (no pivoting)",
-                "Dividing by %g (abs) in Gaussian elimination, row=%d.\n\nTry factorization with "
-                "pivoting.\n(no more warnings about this will be issued)",
-                std::fabs(d), k);
-      warned = true;
-    }
+    pivot_check::warnSmall(d, k, noPivoting, warned, pivot_check::tryPivoting);
     const double inv = 1.0 / d;
     const double* rk = &(*this)(k, 1);
     for (int i = k + 1; i <= n; ++i) {
@@ -138,13 +131,8 @@ bool Mat_double::factLU() {
     }
   }
   // A vanishing last pivot divides nothing here but every solve: it is warned about too.
-  if (n > 0 && std::fabs((*this)(n, n)) < tiny_pivot && !warned) {
-    warningFP("Mat(Type)::factLU (no pivoting)",
-              "Dividing by %g (abs) in Gaussian elimination, row=%d.\n\nTry factorization with "
-              "pivoting.\n(no more warnings about this will be issued)",
-              std::fabs((*this)(n, n)), n);
-    warned = true;
-  }
+  if (n > 0)
+    pivot_check::warnSmall((*this)(n, n), n, noPivoting, warned, pivot_check::tryPivoting);
   resetFact(true, LU_FACT, NO_PIVOT);
   setWork(FACTORIZE_WORK, n * n * n / 3 - n);
   return !warned;
@@ -197,13 +185,7 @@ bool Mat_double::factLU(VecSimple_int& piv, Vec_double& scale) {
     if ((*this)(k, k) == 0.0)
       (*this)(k, k) = 1e-20;
     const double d = (*this)(k, k);
-    if (std::fabs(d) < tiny_pivot && !warned) {
-      warningFP("Mat(Type)::factLU (w/pivoting)",
-                "Dividing by %g (abs) in Gaussian elimination, row=%d\n(no more warnings about "
-                "this will be issued)",
-                std::fabs(d), k);
-      warned = true;
-    }
+    pivot_check::warnSmall(d, k, "Mat(Type)::factLU (w/pivoting)", warned);
     if (k == n)
       break;
     const double inv = 1.0 / d;
@@ -327,7 +309,7 @@ bool Mat_double::factChol(bool zeroUpper) {
         fatalerrorFP("Mat(Type)::factChol", "Division by zero, entry (%d,%d)", j, j);
         return false;
       }
-      if (std::fabs(d) < tiny_pivot && !warned) {
+      if (std::fabs(d) < pivot_check::tiny && !warned) {
         warningFP("Mat(Type)::factChol",
                   "Dividing by %g (abs) in Cholesky factorization, entry (%d,%d).\n(No more "
                   "warnings about this will be issued)",

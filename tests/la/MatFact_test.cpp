@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <random>
 
 #include "DenseRef.h"
@@ -11,6 +12,7 @@
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
+#include "la/MatBand.h"
 #include "la/MatTri.h"
 
 using namespace denseref;
@@ -315,3 +317,79 @@ TEST(MatFact, SmallInversesAndDeterminantsWithoutFactors) {
 }
 
 } // namespace
+
+// The pivot checks of every elimination: a zero pivot is fatal and ends the factorization, the
+// first small one is warned about once, each with its own location and words.
+TEST(MatFact, EveryEliminationChecksItsPivots) {
+  const std::string once = "\n(no more warnings about this will be issued)";
+  auto dense = [](double d) {
+    return [d](bool pivoted) {
+      Mat_double a = latest::dense<Mat_double>({{d, 0}, {0, 1}});
+      FactStrategy s;
+      s.pivot_tp = pivoted ? PARTIAL_PIVOT : NO_PIVOT;
+      return a.factorize(s);
+    };
+  };
+  auto band = [](double d, bool symmetric, bool pivoting) {
+    return [=](bool) {
+      MatBand_double a(2, 2, symmetric, pivoting);
+      a.fill(0.0);
+      a.elm(1, 1) = d;
+      a.elm(2, 2) = 1;
+      if (!pivoting)
+        return a.factLU();
+      VecSimple_int p;
+      return a.factLU(p);
+    };
+  };
+  auto tri = [](double d) {
+    return [d](bool) {
+      MatTri_double t(2);
+      t.a(1) = d;
+      t.a(2) = 1;
+      t.b(1) = t.c(1) = 0;
+      return t.factLU();
+    };
+  };
+  struct Case {
+    std::function<bool(bool)> factor;
+    bool pivoted;
+    ReportCapture::Kind kind;
+    const char* location;
+    std::string text;
+  };
+  const std::string small = "Dividing by 1e-13 (abs) in Gaussian elimination, row=1";
+  const Case cases[] = {
+      {dense(0), false, ReportCapture::FATAL, "Mat(Type)::factLU (no pivoting)",
+       "Division by zero - try LU with pivoting"},
+      {dense(1e-13), false, ReportCapture::WARNING, "Mat(Type)::factLU (no pivoting)",
+       small + ".\n\nTry factorization with pivoting." + once},
+      {dense(1e-13), true, ReportCapture::WARNING, "Mat(Type)::factLU (w/pivoting)", small + once},
+      {band(0, true, false), false, ReportCapture::FATAL,
+       "MatBand(Type)::factLU_symm (no pivoting)", "Division by zero - try LU with pivoting"},
+      {band(1e-13, true, false), false, ReportCapture::WARNING,
+       "MatBand(Type)::factLU_symm (no pivoting)", small + once},
+      {band(0, false, false), false, ReportCapture::FATAL,
+       "MatBand(Type)::factLU_nonsymm (no pivoting)", "Division by zero - try LU with pivoting"},
+      {band(1e-13, false, false), false, ReportCapture::WARNING,
+       "MatBand(Type)::factLU (no pivoting)", small + once},
+      {band(1e-13, false, true), false, ReportCapture::WARNING,
+       "MatBand(Type)::factLU (w/ pivoting)", small + once.substr(0, once.size() - 1)},
+      {tri(0), false, ReportCapture::FATAL, "MatTri(Type)::factLU (no pivoting)",
+       "Division by zero"},
+      {tri(1e-13), false, ReportCapture::WARNING, "MatTri(Type)::factLU (no pivoting)",
+       small + once},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location + (" " + c.text));
+    ReportCapture cap;
+    if (c.kind == ReportCapture::FATAL)
+      EXPECT_THROW(c.factor(c.pivoted), QvException);
+    else
+      EXPECT_FALSE(c.factor(c.pivoted));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, c.kind);
+    EXPECT_EQ(cap.last().location, c.location);
+    EXPECT_EQ(cap.last().text, c.text);
+  }
+}
