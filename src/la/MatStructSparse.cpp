@@ -667,15 +667,10 @@ bool readEntries(Is& is, std::size_t want, std::vector<double>& vals) {
   bool labelled = false, binary = false;
   if (c == '[') {
     int m = 0, k = 0;
-    is >> m;
-    is->ignore('x');
-    is >> k;
-    is->ignore(']');
     char marker = 0;
-    is->get(marker);
+    readMatrixSizeLine(is, m, k, marker);
     labelled = marker == ' ';
     binary = marker == 'b';
-    is->getline('$');
   } else {
     binary = c == '@';
     is->putback(c);

@@ -1,6 +1,16 @@
 // Dense matrices: value operations, rows and columns, transposition and the matrix format.
 #include "templates/MatSimple.templates.h"
 
+bool readMatrixSizeLine(Is& is, int& m, int& n, char& marker) {
+  is >> m;
+  is->ignore('x');
+  is >> n;
+  is->ignore(']');
+  const bool gotMarker = is->get(marker);
+  is->getline('$');
+  return gotMarker;
+}
+
 // ---------------------------------------------------------------- point-vector rows and columns
 
 void getRow(int i, Ptv0ddouble& v, const MatSimple_double& M) {

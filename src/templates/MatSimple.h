@@ -57,6 +57,12 @@ template <class T> struct TypeName<MatSimple<T>> {
   static const char* get() { return ComposedTypeName<MatSimple<T>, T>::make("MatSimple_", ""); }
 };
 
+// The size line "[m x n]<marker> ... $" that starts the print form of the matrices, read after
+// its '[': the sizes (a missing number is reported), the character right after ']' ('b' before a
+// binary record, ' ' or 't' before labelled entries) and the rest of the line through '$'.
+// False when no character follows ']'.
+bool readMatrixSizeLine(Is& is, int& m, int& n, char& marker);
+
 // Rows and columns of a real matrix exchanged with point vectors. getRow/getColumn give v at
 // least a row's (column's) components; putRow/putColumn report a vector longer than the row
 // (column) and write only what fits.

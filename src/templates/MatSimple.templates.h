@@ -158,15 +158,11 @@ template <class T> void MatSimple<T>::scan(Is is) {
   bool labelled = false, binary = false;
   if (c == '[') {
     int m = 0, n = 0;
-    is >> m;
-    is->ignore('x');
-    is >> n;
-    is->ignore(']');
     char marker = 0;
-    is >> marker;
+    if (!readMatrixSizeLine(is, m, n, marker))
+      errorFP("Is::operator>>", "Next item is not a char");
     labelled = marker == ' ' || marker == 't';
     binary = marker == 'b';
-    is->getline('$');
     if (m < 0 || n < 0) {
       errorFP("MatSimple::scan", "illegal matrix size %dx%d in the data", m, n);
       return;
