@@ -80,6 +80,12 @@ double ConvMonitor::normOf(LinEqVector& v) const {
   return v.norm(norm_tp);
 }
 
+double ConvMonitor::rhsNorm(Residual_type t) {
+  Handle_LinEqVector h;
+  commBlk->grabRhs(t, h);
+  return h.ok() ? normOf(*h) : 0.0;
+}
+
 void ConvMonitor::growHistory() {
   VecSimple_double keep(history.size());
   for (int i = 1; i <= hpt; ++i)

@@ -45,6 +45,9 @@ protected:
   // The norm of v of type norm_tp; several blocks with a continuous norm combine the blocks'
   // sums (the block vector itself refuses those norms).
   double normOf(LinEqVector& v) const;
+  // The norm of the right-hand side the residual of type t is formed from (the base of the
+  // monitors relative to it); 0 when the solver publishes none.
+  double rhsNorm(Residual_type t);
   // tst_value = scaling x raw / base_value (0 when both raw and base are 0), recorded; the
   // answer of the test.
   bool evaluate(double raw);

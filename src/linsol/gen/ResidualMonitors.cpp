@@ -26,6 +26,21 @@ String relDescription(const ConvMonitor& m, bool rel_to_rhs, Residual_type t) {
   return aform(relText, scaling(m).c_str(), c, c);
 }
 
+// The statistics of a residual monitor m of residual type t: the monitor's own, the type and,
+// given rel_to_rhs, whether the base is the right-hand side; a monitor not ok is warned about.
+void residualStatistics(ConvMonitor& m, ConvStatistics& st, const char* where, Residual_type t,
+                        const bool* rel_to_rhs) {
+  if (!m.ok()) {
+    warningFP(where, "This object is not ok, no statistics available");
+    return;
+  }
+  m.ConvMonitor::performance(st);
+  st.residual_type_known = true;
+  st.residual_type = t;
+  if (rel_to_rhs)
+    st.rel_to_rhs = *rel_to_rhs;
+}
+
 void printResidualType(Os& os, Residual_type t, const bool* rel_to_rhs) {
   os << "  residual_tp     : " << getEnumValue(t) << "\n";
   if (rel_to_rhs)
@@ -114,20 +129,8 @@ bool CMAbsResidual::satisfied() {
   return ConvMonitor::satisfied();
 }
 
-void CMAbsResidual::fillStatistics(ConvStatistics& st, const char* where, const bool* rel_to_rhs) {
-  if (!ok()) {
-    warningFP(where, "This object is not ok, no statistics available");
-    return;
-  }
-  ConvMonitor::performance(st);
-  st.residual_type_known = true;
-  st.residual_type = residual_tp;
-  if (rel_to_rhs)
-    st.rel_to_rhs = *rel_to_rhs;
-}
-
 void CMAbsResidual::performance(ConvStatistics& st) {
-  fillStatistics(st, "CMAbsResidual::performance", nullptr);
+  residualStatistics(*this, st, "CMAbsResidual::performance", residual_tp, nullptr);
 }
 
 String CMAbsResidual::description() const {
@@ -152,9 +155,7 @@ void CMRelResidual::init(Handle_LinEqCommBlk& blk) {
   if (!connected)
     return;
   if (rel_to_rhs) {
-    Handle_LinEqVector h;
-    commBlk->grabRhs(residual_tp, h);
-    base_value = h.ok() ? normOf(*h) : 0.0;
+    base_value = rhsNorm(residual_tp);
   } else if (use_external_value) {
     base_value = *external_value;
   } else {
@@ -168,7 +169,7 @@ void CMRelResidual::init(Handle_LinEqCommBlk& blk) {
 }
 
 void CMRelResidual::performance(ConvStatistics& st) {
-  fillStatistics(st, "CMRelResidual::performance", &rel_to_rhs);
+  residualStatistics(*this, st, "CMRelResidual::performance", residual_tp, &rel_to_rhs);
 }
 
 String CMRelResidual::description() const {
@@ -204,7 +205,7 @@ void CMRelResidualUB::init(Handle_LinEqCommBlk& blk) {
 }
 
 void CMRelResidualUB::performance(ConvStatistics& st) {
-  fillStatistics(st, "CMRelResidualUB::performance", nullptr);
+  residualStatistics(*this, st, "CMRelResidualUB::performance", residual_tp, nullptr);
 }
 
 String CMRelResidualUB::description() const {
@@ -259,7 +260,7 @@ bool CMAbsMixResidual::satisfied() {
 }
 
 void CMAbsMixResidual::performance(ConvStatistics& st) {
-  fillStatistics(st, "CMAbsMixResidual::performance", nullptr);
+  residualStatistics(*this, st, "CMAbsMixResidual::performance", residual_tp, nullptr);
 }
 
 String CMAbsMixResidual::description() const {
@@ -304,7 +305,7 @@ bool CMRelMixResidual::satisfied() {
 
 void CMRelMixResidual::performance(ConvStatistics& st) {
   const bool rel = false;
-  fillStatistics(st, "CMRelMixResidual::performance", &rel);
+  residualStatistics(*this, st, "CMRelMixResidual::performance", residual_tp, &rel);
 }
 
 String CMRelMixResidual::description() const {
@@ -376,13 +377,7 @@ bool CMAbsTrueResidual::satisfied() {
 }
 
 void CMAbsTrueResidual::performance(ConvStatistics& st) {
-  if (!ok()) {
-    warningFP("CMAbsTrueResidual::performance", "This object is not ok, no statistics available");
-    return;
-  }
-  ConvMonitor::performance(st);
-  st.residual_type_known = true;
-  st.residual_type = residual_tp;
+  residualStatistics(*this, st, "CMAbsTrueResidual::performance", residual_tp, nullptr);
 }
 
 String CMAbsTrueResidual::description() const {
@@ -405,9 +400,7 @@ void CMRelTrueResidual::init(Handle_LinEqCommBlk& blk) {
   if (!connected)
     return;
   if (rel_to_rhs) {
-    Handle_LinEqVector h;
-    commBlk->grabRhs(residual_tp, h);
-    base_value = h.ok() ? normOf(*h) : 0.0;
+    base_value = rhsNorm(residual_tp);
   } else {
     commBlk->getSystem()->residual(*curr_vec, residual_tp);
     base_value = normOf(*curr_vec);
@@ -415,14 +408,7 @@ void CMRelTrueResidual::init(Handle_LinEqCommBlk& blk) {
 }
 
 void CMRelTrueResidual::performance(ConvStatistics& st) {
-  if (!ok()) {
-    warningFP("CMRelTrueResidual::performance", "This object is not ok, no statistics available");
-    return;
-  }
-  ConvMonitor::performance(st);
-  st.residual_type_known = true;
-  st.residual_type = residual_tp;
-  st.rel_to_rhs = rel_to_rhs;
+  residualStatistics(*this, st, "CMRelTrueResidual::performance", residual_tp, &rel_to_rhs);
 }
 
 String CMRelTrueResidual::description() const {

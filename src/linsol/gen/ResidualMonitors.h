@@ -27,9 +27,6 @@ public:
   String description() const override;
   void print(Os os) const override;
   const char* getInfo() const override { return "CMAbsResidual"; }
-
-protected:
-  void fillStatistics(ConvStatistics& st, const char* where, const bool* rel_to_rhs);
 };
 
 class CMRelResidual : public CMAbsResidual {
