@@ -292,27 +292,13 @@ void LinEqSystemBlockPrec::applyRightPrec(const LinEqVector& x, LinEqVector& y, 
 
 // ------------------------------------------------------------------ figures
 
-long long LinEqSystemBlockPrec::getWork(LinEqSysWork kind) const {
+long long LinEqSystemBlockPrec::precWork() const {
   if (!blockMode)
-    return LinEqSystemPrec::getWork(kind);
-  const long long plain = LinEqSystemStd::getWork(kind);
-  if (!ok()) {
-    warningFP("LinEqSystemPrec::getWork", "The preconditioners are not ok");
-    return 0;
-  }
-  if (kind == ADM_WORK)
-    return 0;
-  if (kind == AXB_WORK)
-    return plain;
+    return LinEqSystemPrec::precWork();
   long long prec = 0;
-  for (std::size_t i = 0; i < leftBlocks.size(); ++i) {
-    const Precond &L = *leftBlocks[i].prec, &R = *rightBlocks[i].prec;
-    prec += L.getWork(INIT_PREC_WORK) + R.getWork(INIT_PREC_WORK) +
-            L.getWork(APPLY_PREC_WORK) * applyLeftCalls +
-            R.getWork(APPLY_PREC_WORK) * applyRightCalls + L.getWork(UPDATE_PREC_WORK) +
-            R.getWork(UPDATE_PREC_WORK);
-  }
-  return kind == TOTAL_WORK ? plain + prec : prec;
+  for (std::size_t i = 0; i < leftBlocks.size(); ++i)
+    prec += pairWork(*leftBlocks[i].prec, *rightBlocks[i].prec);
+  return prec;
 }
 
 double LinEqSystemBlockPrec::getStorage(LinEqSysStorage kind) const {

@@ -30,6 +30,10 @@ class LinEqSystemBlockPrec : public LinEqSystemPrec {
                    TransposeMode mode);
   bool anyAttached(const std::vector<BlockSide>& side) const;
 
+protected:
+  // In block mode the work of every diagonal block's pair of preconditioners.
+  long long precWork() const override;
+
 public:
   explicit LinEqSystemBlockPrec(LinEqStorageMode mode);
   LinEqSystemBlockPrec(int rows, int columns, LinEqStorageMode mode);
@@ -60,7 +64,6 @@ public:
   bool hasRightPrec() const override;
   void connect(Handle_LinEqCommBlk& blk) override;
   void receive() override;
-  long long getWork(LinEqSysWork kind) const override;
   double getStorage(LinEqSysStorage kind) const override;
   void performance(LinEqStatBlk& blk) override;
   void applyLeftPrec(const LinEqVector& x, LinEqVector& y,

@@ -285,12 +285,19 @@ long long LinEqSystemPrec::getWork(LinEqSysWork kind) const {
     return 0;
   if (kind == AXB_WORK)
     return plain;
-  const Precond &L = *Cleft, &R = *Cright;
-  const long long prec = L.getWork(INIT_PREC_WORK) + R.getWork(INIT_PREC_WORK) +
-                         L.getWork(APPLY_PREC_WORK) * applyLeftCalls +
-                         R.getWork(APPLY_PREC_WORK) * applyRightCalls +
-                         L.getWork(UPDATE_PREC_WORK) + R.getWork(UPDATE_PREC_WORK);
+  const long long prec = precWork();
   return kind == TOTAL_WORK ? plain + prec : prec;
+}
+
+long long LinEqSystemPrec::pairWork(const Precond& L, const Precond& R) const {
+  return L.getWork(INIT_PREC_WORK) + R.getWork(INIT_PREC_WORK) +
+         L.getWork(APPLY_PREC_WORK) * applyLeftCalls +
+         R.getWork(APPLY_PREC_WORK) * applyRightCalls + L.getWork(UPDATE_PREC_WORK) +
+         R.getWork(UPDATE_PREC_WORK);
+}
+
+long long LinEqSystemPrec::precWork() const {
+  return pairWork(*Cleft, *Cright);
 }
 
 double LinEqSystemPrec::getStorage(LinEqSysStorage kind) const {

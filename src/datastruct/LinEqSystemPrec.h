@@ -18,6 +18,11 @@ protected:
   void attachSide(Precond& p, const PrecBasis* basis);
   void initSide(bool left);
   bool sidesOk() const;
+  // The work of the pair of preconditioners L (left) and R (right): their initialisations, their
+  // applications at the counted calls and their updates.
+  long long pairWork(const Precond& L, const Precond& R) const;
+  // The work of all the system's preconditioners (getWork's PREC_WORK); here the pair C_L, C_R.
+  virtual long long precWork() const;
 
 public:
   explicit LinEqSystemPrec(LinEqStorageMode mode);

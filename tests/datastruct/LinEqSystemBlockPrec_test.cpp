@@ -86,6 +86,17 @@ TEST(LinEqSystemBlockPrec, SecondInitRebuildsNothing) {
   EXPECT_EQ(values(*y), (std::vector<double>{1, 2, 7, 8}));
   EXPECT_EQ(sys.getApplyLeftCalls(), 2);
   EXPECT_EQ(sys.precMode(), LEFT_PREC);
+  // The work of the block system is that of every block's preconditioners, not of a plain pair.
+  long long blocks = 0;
+  for (int i = 1; i <= 2; ++i)
+    for (bool left : {true, false}) {
+      const Precond& c = *sys.getPrec(i, left);
+      blocks += c.getWork(INIT_PREC_WORK) + c.getWork(UPDATE_PREC_WORK) +
+                c.getWork(APPLY_PREC_WORK) * (left ? 2 : 0);
+    }
+  EXPECT_GT(sys.getPrec(1, true)->getWork(APPLY_PREC_WORK), 0);
+  EXPECT_EQ(sys.getWork(PREC_WORK), blocks);
+  EXPECT_EQ(sys.getWork(TOTAL_WORK), sys.getWork(AXB_WORK) + blocks);
 }
 
 TEST(LinEqSystemBlockPrec, OneBlockIsThePlainPreconditionedSystem) {
