@@ -47,7 +47,8 @@ public:
   ElmDef(const ElmDef&) = delete;
   ElmDef& operator=(const ElmDef&) = delete;
 
-  // --- element-type operations ---
+  // --- element-type operations ("=0": every element type defines it) ---
+  // The reference shape of a side (for the integration rules on it).
   virtual NumItgDomain getSideShape(int side) const = 0;
   // Function values into G (one entry per function) and local derivatives into dG (one row
   // per function, one column per local direction): the caller sizes them.
@@ -60,9 +61,12 @@ public:
   // |xi_d| <= 1.001 (inside) and <= 0.999 (strictly inside); not-a-number is outside.
   virtual bool isInside(const Ptv0ddouble& xi) const;
   virtual bool isStrictlyInside(const Ptv0ddouble& xi) const;
+  // Whether the physical point x may lie in the element of nodes coor (a quick test before the
+  // point search); the base tests the nodes' bounding box.
   virtual bool canBeInside(const Ptv0ddouble& x, const Mat_double& coor) const {
     return canBeInsideBox(x, coor, false);
   }
+  // The local coordinates of the element's centroid; the base gives the origin.
   virtual Ptv0ddouble setCentroid() const;
   // The local point xi whose image is x; true when it lies inside the element. iterations
   // and error tell how the search went.
@@ -72,24 +76,37 @@ public:
   // follow each other, each the local nodes of the side from its first to its last (only the
   // two end nodes with verticesOnly). The base has no path: a fatal error.
   virtual void fillNodePath(MatSimplest_int& path, bool verticesOnly) const;
+  // The geometry (basis) nodes on a side; the base: the same number on every side.
   virtual int getNoGeomtNodesOnSide(int) const { return geomtNodesPerSide_; }
   virtual int getNoBasisNodesOnSide(int) const { return basisNodesPerSide_; }
+  // The degrees of freedom of a scalar function at a basis node; the base: 1.
   virtual int getNoDof4scalarFunction(int) const { return 1; }
+  // The nodes on an edge of a three-dimensional element (order + 1), 0 in fewer dimensions.
   virtual int getNoNodesOnEdge() const { return nsd_ == 3 ? order_(1) + 1 : 0; }
+  // Whether the type takes parameters of the application (FEM::customizeElmDef sets them each
+  // time it is looked up); the base: false.
   virtual bool applicationDepPrms() { return false; }
+  // Draws the element's outline (a side of it) of nodes coor, curved sides in nsegments pieces.
   virtual void drawElement(const Mat_double& coor, GraphBasics& gb, int nsegments) const = 0;
   virtual void drawSide(int side, const Mat_double& coor, GraphBasics& gb, int nsegments) const = 0;
+  // Draws the edge shared by two sides; the base reports it is not offered.
   virtual void drawEdge(int side1, int side2, const Mat_double& coor, GraphBasics& gb,
                         int nsegments) const;
+  // The local point of vertex (i, j), and of the centre of cell (i, j) or its part, of the
+  // element's two-dimensional drawing grid (on a side of a volume element); the base: the
+  // square grid.
   virtual Ptv0ddouble getVertexPt2DGrid(int i, int j) const;
   virtual Ptv0ddouble getCenterPt2DGrid(int i, int j, RectanglePartition part) const;
   virtual Ptv0ddouble getVertexPt2DGrid(int i, int j, int side) const;
   virtual Ptv0ddouble getCenterPt2DGrid(int i, int j, RectanglePartition part, int side) const;
+  // Places the mid-side nodes of coor from its vertices; the base reports it is not offered.
   virtual void calcMidSideNodes(Mat_double& coor);
   // The basis-node coordinates of an element that is not isoparametric (true); an
   // isoparametric element empties coor and returns false.
   virtual bool basisFuncNodes(MatSimple_double& coor);
+  // The class name ("ElmDef" here, each element type its own).
   virtual const char* getInfo() const { return type_info; }
+  // Cast query of the construction elements: null here.
   virtual const ElmDef* cast2ConstructionElmDef() const { return nullptr; }
 
   static const char* type_info;

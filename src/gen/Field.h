@@ -35,33 +35,47 @@ public:
   Field& operator=(const Field&) = delete;
   ~Field() override = default;
 
+  // Virtual operations; the base reports each one the class lacks ("not implemented" or "no
+  // meaning" for its getInfo()) and gives 0, or -99999 in derivative components.
+  // True when the field has what it needs (a grid, values); the base gives false.
   virtual bool ok() const;
+  // The smallest and largest value (over the nodes of grid, when given).
   virtual void minmax(double& min, double& max, GridWithPts* grid = nullptr) const;
+  // The value at the point x, at the element's current point, at a grid node, at time t.
   virtual double valuePt(const Ptv0ddouble& x, double t = 0);
   virtual double valueFEM(const FiniteElement& fe, double t = 0);
   virtual double valueNode(int node, double t = 0) const;
+  // The sum of the derivative's components at the point, element point or node.
   virtual double divergencePt(const Ptv0ddouble& x, double t = 0);
   virtual double divergenceFEM(const FiniteElement& fe, double t = 0);
   virtual double divergenceNode(int node, double t = 0);
+  // The first derivatives at the point, element point or node.
   virtual Ptv0ddouble derivativePt(const Ptv0ddouble& x, double t = 0);
   virtual void derivativeFEM(Ptv0ddouble& d, const FiniteElement& fe, double t = 0);
   virtual void derivativeNode(Ptv0ddouble& d, int node, double t = 0);
+  // The second derivatives at the point, element point or node.
   virtual void hessianPt(Ptv0ddouble& h, const Ptv0ddouble& x, double t = 0);
   virtual void hessianFEM(Ptv0ddouble& h, const FiniteElement& fe, double t = 0);
   virtual void hessianNode(Ptv0ddouble& h, int node, double t = 0);
+  // Every value set to a, increased by a, multiplied by a, replaced by f(value).
   virtual void fill(double a);
   virtual void add(double a);
   virtual void mult(double a);
   virtual void apply(double (*f)(double));
   // this += c * f^p in the concrete classes.
   virtual void add(Field& f, int p, double c);
+  // The values (and grid) to the scaled form and back; both return the field.
   virtual Field& scale();
   virtual Field& unscale();
+  // The field's values in text.
   virtual void print(Os os) const;
+  // Binds the field to the grid g; the grid bound, as its base class (null here).
   virtual void attach(Grid& g);
   virtual Grid* getGridBase() { return nullptr; }
+  // Reads (writes) the values alone, in the stream's format.
   virtual void loadData(Is is);
   virtual void unloadData(Os os) const;
+  // The class name, "Field" here; the cast queries below: null here, the class named itself.
   virtual const char* getInfo() const { return type_info; }
 
   virtual FieldPiWisConst* cast2FieldPiWisConst() const { return nullptr; }

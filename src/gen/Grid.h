@@ -30,16 +30,22 @@ public:
   Grid& operator=(const Grid&) = delete;
   ~Grid() override;
 
+  // Writes the grid in its class's text form; scan reads that form back.
   virtual void print(Os os) const = 0;
   virtual void scan(Is is) = 0;
+  // The number of space dimensions.
   virtual int getNoSpaceDim() const = 0;
+  // The smallest and largest coordinate in each direction.
   virtual void getMinMaxCoord(Ptv0ddouble& min, Ptv0ddouble& max) const = 0;
-  // The grid is about to change: its stored copies are no longer current.
+  // The grid is about to change: its stored copies are no longer current (empties the list).
   virtual void isToBeChanged();
+  // The class name, "Grid" here (each grid class gives its own).
   virtual const char* getInfo() const { return type_info; }
-  // The later library revision: mirrors the grid in the plane x_dir = pos (no meaning here).
+  // Mirrors the grid in the plane x_dir = pos; the base reports it has no meaning (fatal in
+  // the later library revision).
   virtual void flipAroundSymmetryPlane(int dir, double pos);
 
+  // Cast queries: null here; the class named returns itself.
   virtual GridWithPts* cast2GridWithPts() const { return nullptr; }
   virtual GridFE* cast2GridFE() const { return nullptr; }
   virtual GridFEAdB* cast2GridFEAdB() const { return nullptr; }

@@ -53,58 +53,95 @@ public:
   Matrix_double(const Matrix_double&) : HandleId() {}
   ~Matrix_double() override;
 
+  // Virtual operations: "=0" ones every format defines; the others say what the base does.
+  // Copies the three flags, the factorization type and the pivot type of A (not the counters).
   virtual void copy_matrix_attributes(const Matrix_double& A);
+  // The reset state: flags false, LU_FACT, NO_PIVOT, work counters 0; entries and size stay.
   virtual void reset();
+  // The number of rows, of columns and of stored entries; size gives rows and columns at once.
   virtual int getNoRows() const = 0;
   virtual int getNoColumns() const = 0;
   virtual int getNoNonzeroes() const = 0;
   virtual void size(int& rows, int& columns) const = 0;
+  // The operation count of the last operation of that kind; a kind without counter is warned
+  // about and gives 0.
   virtual int getWork(MatrixWork kind) const;
+  // Megabytes (bytes / 2^20) occupied by the entries.
   virtual double getStorage() const = 0;
+  // Makes h hold a matrix of this format and size (a new one when h is empty); true when a
+  // matrix was created or storage allocated.
   virtual bool makeItSimilar(Handle_Matrix_double& h) const = 0;
+  // Dimensions the matrix from the parameter object; true when storage was allocated.
   virtual bool redim(const Matrix_prm_double& p) = 0;
+  // Tunes the storage after assembly; the base does nothing.
   virtual void optimizeDataStructure() {}
+  // Dimensions the matrix to store every position (rows(k), cols(k)), at least nrows x ncols;
+  // true when storage was allocated.
   virtual bool redim(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                      int ncols) = 0;
+  // The row and column of every stored position, one pair per k.
   virtual void getIndexSet(VecSimple_int& rows, VecSimple_int& cols) const = 0;
+  // True when the matrix has these dimensions and stores every given position.
   virtual bool validIndexSet(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                              int ncols) = 0;
+  // The stored entry (i, j), 1-based.
   virtual double& elm(int i, int j) = 0;
+  // The entries of A, a matrix of the same format; every stored entry set to v.
   virtual void fill(const Matrix_double& A) = 0;
   virtual void fill(double v) = 0;
+  // This matrix made from A of any format, through A's stored positions.
   virtual void convertFrom(Matrix_double& A);
+  // Adds the dense element matrix at the global rows and columns; the base reports it.
   virtual void assemble(const Mat_double& elmat, const VecSimple_int& rows,
                         const VecSimple_int& cols, int);
+  // this = B + C; B + C for op '+', B - C otherwise; B + s C; a B + b C.
   virtual void add(Matrix_double& B, Matrix_double& C) = 0;
   virtual void add(Matrix_double& B, char op, Matrix_double& C) = 0;
   virtual void add(Matrix_double& B, double s, Matrix_double& C) = 0;
   virtual void add(double a, Matrix_double& B, double b, Matrix_double& C) = 0;
+  // Scales every entry by s.
   virtual void mult(double s) = 0;
+  // y = op(A) x, or y += op(A) x when add; op(A) is A or its transpose (select_tpmode).
   virtual void prod(const Vector_double& x, Vector_double& y, TransposeMode t = NOT_TRANSPOSED,
                     bool add = false) const = 0;
+  // Eliminates a constraint's dependent unknown from the columns (colManip) or replaces its row
+  // by the constraint (rowManip), updating b and marking done; the base is a fatal error.
   virtual void colManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done);
   virtual void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done);
   // Operations a storage format may lack: the base reports "not implemented for <class>"
   // (getInfo()) at "Matrix(Type)::<operation>" and changes nothing; factorize then gives false.
+  // Factors the matrix in place by the strategy; false when it broke down.
   virtual bool factorize(const FactStrategy& s);
+  // Solves A x = b with the factors held.
   virtual void forwBack(Vector_double& b, Vector_double& x);
+  // One symmetric SOR step from xold (a forward sweep, then a backward one) into xnew.
   virtual void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
                        double omega, TransposeMode t) const;
+  // Solves with the SSOR splitting matrix (the SSOR preconditioner).
   virtual void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
                          TransposeMode t) const;
+  // One forward SOR step from xold into xnew.
   virtual void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
                       double omega, TransposeMode t) const;
+  // Solves with the SOR splitting matrix (diagonal plus omega times the strict lower part).
   virtual void SORsolve(Vector_double& x, const Vector_double& b, double omega,
                         TransposeMode t) const;
+  // One Jacobi step from xold into xnew.
   virtual void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
                          TransposeMode t) const;
+  // x = b divided entrywise by the diagonal.
   virtual void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const;
+  // The text or binary form of the format, perLine entries a line; the same in ASCII.
   virtual void print(Os os, const char* name, int perLine) const = 0;
   virtual void printAscii(Os os, const char* name) const = 0;
+  // Reads what print writes.
   virtual void scan(Is is) = 0;
+  // Writes (reads) the matrix as a Matlab script in file under the variable name.
   virtual void save(const char* file, const char* name) const;
   virtual void load(const char* file, const char* name);
+  // The class name, "Matrix_double" here (each format gives its own).
   virtual const char* getInfo() const;
+  // Cast queries: null here; the format named returns itself (the two Lapack ones: none).
   virtual MatBand_double* cast2MatBand_double() const { return nullptr; }
   virtual Mat_double* cast2Mat_double() const { return nullptr; }
   virtual MatStructSparsedouble* cast2MatStructSparsedouble() const { return nullptr; }

@@ -39,20 +39,30 @@ public:
 
   // Binds the system (subclasses also size their work vectors after it).
   virtual void redim(LinEqSystem& sys) { msys.rebind(sys); }
+  // True when the solver has what a solve needs (parameters, a bound system).
   virtual bool ok() const = 0;
+  // The solver's name as the menus give it (the class name here); name2prm puts the class name
+  // back into prm.
   virtual String prm2name() const { return getInfo(); }
   virtual void name2prm(LinEqSolver_prm& prm, const String&) const {
     prm.solver_classname = getInfo();
   }
+  // A one-line description of the method for the statistics.
   virtual String description() const { return "Description of this solver is not available"; }
+  // The operation count (storage) of the last solve of that kind, the system's included.
   virtual long long getWork(LinEqSysWork kind) const = 0;
   virtual double getStorage(LinEqSysStorage kind) const = 0;
+  // Fills the statistics block: the system's figures, the solver's work, names, CPU time; a
+  // solver not ok is warned about.
   virtual void performance(LinEqStatBlk& stat);
   // Solves the system, leaving the solution in its x; true on success (convergence).
   virtual bool solve(LinEqSystem& sys) = 0;
+  // The solver's state for debugging, more with a higher level.
   virtual void debugPrint(Os os, int level) const = 0;
+  // The category ("DirectSolver", "KrylovItSolver", ...) and whether the solver is in c.
   virtual String getCategory() const = 0;
   virtual bool inCategory(const String& c) const { return c == "LinEqSolver"; }
+  // The class name, "LinEqSolver" here; the cast queries: null here, the class named itself.
   virtual const char* getInfo() const { return "LinEqSolver"; }
   virtual DirectSolver* cast2DirectSolver() const { return nullptr; }
   virtual IterativeSolver* cast2IterativeSolver() const { return nullptr; }
@@ -74,7 +84,9 @@ void printSolverHeading(const LinEqSolver& s, const Handle_LinEqSolver_prm& prm,
 class DirectSolver : public LinEqSolver {
 public:
   using LinEqSolver::LinEqSolver;
+  // Starts a solve: checks the solver, zeroes its counters, starts the clock, inits the system.
   virtual void init();
+  // Ends a solve: exits the system and stops the clock.
   virtual void exit();
   void performance(LinEqStatBlk& stat) override;
   void debugPrint(Os os, int level) const override;
