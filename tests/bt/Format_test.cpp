@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/ReportCapture.h"
@@ -46,10 +47,10 @@ TEST(Format, ToleranceComparisons) {
   EXPECT_TRUE(eq(1.0f, 1.0000001f));
   EXPECT_TRUE(eq(1, 1)); // integers go to the double form
   EXPECT_FALSE(eq(1.0, 1.1));
-  const double saved = comparison_tolerance;
-  comparison_tolerance = 0.2;
-  EXPECT_TRUE(eq(1.0, 1.1));
-  comparison_tolerance = saved;
+  {
+    qvtest::SetForScope<double> loose(comparison_tolerance, 0.2);
+    EXPECT_TRUE(eq(1.0, 1.1));
+  }
   EXPECT_TRUE(eq("ab", "ab"));
   EXPECT_FALSE(eq(String("ab"), "abc"));
 }

@@ -73,11 +73,9 @@ TEST(Is, MissingFileFallsBackToTheParentOfTheCaseDirectory) {
   writeFile("up.txt", "5");
   std::filesystem::create_directory("case");
   std::filesystem::current_path("case");
-  const String saved = casedir;
-  casedir = "case";
+  qvtest::SetForScope<String> inCase(casedir, String("case"));
   ReportCapture capture;
   Is is("FILE=up.txt");
-  casedir = saved;
   int v = 0;
   is >> v;
   EXPECT_EQ(v, 5);
@@ -98,10 +96,10 @@ TEST(Is, MissingFileIsFatal) {
             "directory?\n");
   std::filesystem::create_directory("case");
   std::filesystem::current_path("case");
-  const String saved = casedir;
-  casedir = "case";
-  EXPECT_THROW(Is("FILE=none.txt"), QvException);
-  casedir = saved;
+  {
+    qvtest::SetForScope<String> inCase(casedir, String("case"));
+    EXPECT_THROW(Is("FILE=none.txt"), QvException);
+  }
   EXPECT_EQ(capture.last().text,
             "could not open file \"none.txt\", maybe it does not exist\nin the current directory "
             "\"case\"?\n");
@@ -229,12 +227,12 @@ TEST(Os, WriteReports) {
 
 TEST(Os, DescribeFileAppendsEntries) {
   qvtest::ScratchDir dir;
-  const String saved = casename_orig;
-  casename_orig = "heat";
-  writeFile("heat.files", "start\n\n");
-  Os::describeFile("heat.qv", "log file");
-  Os::describeFile("u.dat", "the solution");
-  casename_orig = saved;
+  {
+    qvtest::SetForScope<String> name(casename_orig, String("heat"));
+    writeFile("heat.files", "start\n\n");
+    Os::describeFile("heat.qv", "log file");
+    Os::describeFile("u.dat", "the solution");
+  }
   EXPECT_EQ(readFile("heat.files"), "start\n\nheat.qv - log file\n\nu.dat - the solution\n\n");
 }
 
@@ -242,10 +240,12 @@ TEST(Os, DescribeFileWritesNothingOnOtherProcesses) {
   qvtest::ScratchDir dir;
   DistrProcManager other;
   other.setMyId(1);
-  const Handle_DistrProcManager saved = proc_manager;
-  proc_manager.rebind(other);
-  Os::describeFile("u.dat", "the solution");
-  proc_manager = saved;
+  {
+    Handle_DistrProcManager mine;
+    mine.rebind(other);
+    qvtest::SetForScope<Handle_DistrProcManager> manager(proc_manager, mine);
+    Os::describeFile("u.dat", "the solution");
+  }
   EXPECT_FALSE(std::filesystem::exists(std::string(casename_orig.c_str()) + ".files"));
 }
 

@@ -216,10 +216,10 @@ TEST(OpSysUtil, EnvironmentValues) {
   ::unsetenv("QV4_UNSET_VARIABLE");
   EXPECT_EQ(OpSysUtil::getCurrEnvValue("QV4_UNSET_VARIABLE"), "Undefined");
   EXPECT_TRUE(capture.empty());
-  const int saved = verbose;
-  verbose = 1;
-  EXPECT_EQ(OpSysUtil::getCurrEnvValue("QV4_UNSET_VARIABLE"), "Undefined");
-  verbose = saved;
+  {
+    qvtest::SetForScope<int> loud(verbose, 1);
+    EXPECT_EQ(OpSysUtil::getCurrEnvValue("QV4_UNSET_VARIABLE"), "Undefined");
+  }
   ASSERT_EQ(capture.reports().size(), 1u);
   EXPECT_EQ(capture.last().text,
             "cannot evaluate environment variable \"QV4_UNSET_VARIABLE\" (undefined?)");
@@ -283,10 +283,8 @@ TEST(OpSysUtil, ProgramDirectories) {
 TEST(OpSysUtil, ProgramDataNeedsTheStartUp) {
   ReportCapture capture;
   String path, size, date;
-  const int savedArgc = cl_argc;
-  char** savedArgv = cl_argv;
-  cl_argc = 0;
-  cl_argv = nullptr;
+  qvtest::SetForScope<int> argc(cl_argc, 0);
+  qvtest::SetForScope<char**> argvGuard(cl_argv, nullptr);
   EXPECT_THROW(OpSysUtil::getCurrProgData(path, size, date), QvException);
   EXPECT_EQ(capture.last().location, "Quvera Kernel");
   char word[] = "/bin/sh";
@@ -298,8 +296,6 @@ TEST(OpSysUtil, ProgramDataNeedsTheStartUp) {
   EXPECT_NE(size, " ");
   EXPECT_TRUE(date.contains('\n'));
   EXPECT_EQ(OpSysUtil::getCurrProgPath(), "/bin/sh");
-  cl_argc = savedArgc;
-  cl_argv = savedArgv;
 }
 
 TEST(OpSysUtilDeathTest, ExitProcessEndsWithTheStatus) {

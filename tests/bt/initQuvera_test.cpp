@@ -315,8 +315,8 @@ TEST(InitQuvera, HelpTextLetterForLetter) {
 using qvtest::CaptureStdout;
 
 TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
-  const int savedArgc = cl_argc;
-  char** const savedArgv = cl_argv;
+  qvtest::SetForScope<int> argc(cl_argc, cl_argc);
+  qvtest::SetForScope<char**> argv(cl_argv, cl_argv);
   {
     ReportCapture cap;
     cl_argc = 0;
@@ -343,8 +343,6 @@ TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
     printCommandLineArguments(os);
     EXPECT_EQ(std::string(os.getString().c_str()), c.expected);
   }
-  cl_argc = savedArgc;
-  cl_argv = savedArgv;
 }
 
 TEST(InitQuvera, BannerLinesAndVersion) {

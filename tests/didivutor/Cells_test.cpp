@@ -31,16 +31,16 @@ Handle<GridFE> grid5x5() {
 struct Layer {
   explicit Layer(const char* model, const char* icfile,
                  std::initializer_list<std::pair<const char*, const char*>> answers = {}) {
-    const String savedCase = casename;
-    casename = "cellscase";
-    menu.init("cell layer test", "cells");
-    Cells::defineStatic(menu, 2);
-    cells = std::make_unique<Cells>(String(model), menu, 1);
-    menu.set("Cells ICfile", icfile);
-    for (const auto& [item, answer] : answers)
-      menu.set(item, answer);
-    cells->scan(menu);
-    casename = savedCase;
+    {
+      qvtest::SetForScope<String> name(casename, String("cellscase"));
+      menu.init("cell layer test", "cells");
+      Cells::defineStatic(menu, 2);
+      cells = std::make_unique<Cells>(String(model), menu, 1);
+      menu.set("Cells ICfile", icfile);
+      for (const auto& [item, answer] : answers)
+        menu.set(item, answer);
+      cells->scan(menu);
+    }
     tp.scan(Is(String("dt=1 t in [0,10]")));
   }
   qvtest::CommandLine args{{"cellstest"}};

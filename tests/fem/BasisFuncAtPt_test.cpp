@@ -233,10 +233,10 @@ TEST(BasisFuncAtPt, DegenerateAndInvertedElements) {
   a.updateJacobi(cw);
   EXPECT_EQ(a.detJ(), -1.0);
   EXPECT_TRUE(cap.empty());
-  const int saved = verbose;
-  verbose = 1;
-  a.updateJacobi(cw);
-  verbose = saved;
+  {
+    qvtest::SetForScope<int> loud(verbose, 1);
+    a.updateJacobi(cw);
+  }
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text.substr(0, 16), "det J=-1<=0, hit");
   EXPECT_NE(out.text().find("Since det J <= 0, we print the (wrong?) coordinates\n"),

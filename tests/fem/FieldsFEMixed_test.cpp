@@ -97,8 +97,7 @@ TEST(FieldsFEMixed, TaylorHoodReproducesItsPolynomials) {
   mx.evalDerivatives(1);
   const Exact* exact[3] = {&velocity1, &velocity2, &pressure};
   for (bool optimize : {true, false}) {
-    const bool saved = FEM::optimize;
-    FEM::optimize = optimize;
+    qvtest::SetForScope<bool> mode(FEM::optimize, optimize);
     Ptv0ddouble v, x;
     Ptm_double G;
     for (int e = 1; e <= g.getNoElms(); ++e) {
@@ -120,7 +119,6 @@ TEST(FieldsFEMixed, TaylorHoodReproducesItsPolynomials) {
         }
       }
     }
-    FEM::optimize = saved;
   }
   // Every component gathers its own element: after component 1 alone moved on to element 2,
   // the derivatives at element 2 still use the other components' values of element 2.

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/ReportCapture.h"
@@ -84,9 +85,10 @@ TEST(GridFEQueries, PointSearchInAnUnstructuredGrid) {
     EXPECT_EQ(cap.last().location, "GridFE::findElmAndLocPtFE");
     EXPECT_EQ(cap.last().text, "point outside domain - rerun with --verbose 1");
   }
-  GridFE::smart_pt_search = false;
-  g.findElmAndLocPt(pt(2, 2), e, loc); // the plain search reports nothing
-  GridFE::smart_pt_search = true;
+  {
+    qvtest::SetForScope<bool> plain(GridFE::smart_pt_search, false);
+    g.findElmAndLocPt(pt(2, 2), e, loc); // the plain search reports nothing
+  }
   EXPECT_EQ(e, 0);
   EXPECT_EQ(g.isNode(pt(0, 1)), 3);
   EXPECT_EQ(g.isNode(pt(0.5, 1)), 0);
@@ -110,9 +112,10 @@ TEST(GridFEQueries, CoverSearchAgreesWithThePlainSearch) {
     int e1 = 0, e2 = 0;
     Ptv0ddouble l1, l2;
     g.findElmAndLocPt(x, e1, l1);
-    GridFE::smart_pt_search = false;
-    g.findElmAndLocPt(x, e2, l2);
-    GridFE::smart_pt_search = true;
+    {
+      qvtest::SetForScope<bool> plain(GridFE::smart_pt_search, false);
+      g.findElmAndLocPt(x, e2, l2);
+    }
     ASSERT_GT(e1, 0);
     ASSERT_GT(e2, 0);
     // The local point maps back onto x in the element found (a shared side may give either).

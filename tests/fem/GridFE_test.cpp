@@ -200,7 +200,7 @@ TEST(GridFE, MissingIndicatorTableIsReported) {
 }
 
 TEST(GridFE, LaterRevision) {
-  setLaterRevision(true);
+  qvtest::LaterRevisionForScope later(true);
   {
     GridFE g;
     g.redim(2, 3, 1, 3, 0, 3, true);
@@ -222,7 +222,6 @@ TEST(GridFE, LaterRevision) {
     EXPECT_FALSE(h.hasUniformMesh());
     EXPECT_TRUE(h.isLattice());
   }
-  setLaterRevision(false);
 }
 
 // Mirroring about a coordinate plane: coordinates, orientation, the lattice description, and

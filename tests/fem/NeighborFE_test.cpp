@@ -148,10 +148,10 @@ TEST(NeighborFE, TimingLineAtHigherVerbosity) {
   GridFE g = trianglesOf({{1, 2, 3}}, 3);
   NeighborFE nb;
   qvtest::CaptureStdout out;
-  const int saved = verbose;
-  verbose = 2;
-  nb.init(g);
-  verbose = saved;
+  {
+    qvtest::SetForScope<int> loud(verbose, 2);
+    nb.init(g);
+  }
   EXPECT_EQ(out.text().rfind("  NeighborFE::init: compute neighbor information, CPU time= ", 0),
             0u);
   EXPECT_EQ(qvtest::lines(out.text()).size(), 1u);

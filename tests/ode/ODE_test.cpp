@@ -365,14 +365,8 @@ TEST(OdeDriver, ConstraintSwitchesHoldConstraintNumbers) {
 
 TEST(OdeDriver, MenuDefinesAndScans) {
   qvtest::ScratchDir dir("qvodemenu");
-  const String savedCase = casename;
-  casename = "odecase";
-  char prog[] = "odetest";
-  char* argv[] = {prog, nullptr};
-  const int savedArgc = cl_argc;
-  char** savedArgv = cl_argv;
-  cl_argc = 1;
-  cl_argv = argv;
+  qvtest::SetForScope<String> name(casename, String("odecase"));
+  qvtest::CommandLine args({"odetest"});
   MenuSystem menu;
   menu.init("ODE test", "ode");
   ODE::defineStatic(menu, 1);
@@ -380,9 +374,6 @@ TEST(OdeDriver, MenuDefinesAndScans) {
   menu.set("dt", "0.05 (the first step)");
   ODE ode;
   ode.scan(menu);
-  casename = savedCase;
-  cl_argc = savedArgc;
-  cl_argv = savedArgv;
   TimeStepper& ts = *ode.getTimeStepper();
   EXPECT_EQ(ts.getLowerTime(), 0.0);
   EXPECT_EQ(ts.getUpperTime(), 2.5);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -198,20 +199,22 @@ TEST(ArrayGenSimplest, Compatible) {
   c.setBase(0, 0);
   EXPECT_FALSE(a.compatible(c, false));
   EXPECT_TRUE(cap.empty()); // neither asked nor verbose
-  Os saved = s_o;
-  s_o = Os(String(""));
-  EXPECT_FALSE(a.compatible(b, true));
-  const std::string out = s_o.getString().c_str();
-  s_o = saved;
+  std::string out;
+  {
+    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    EXPECT_FALSE(a.compatible(b, true));
+    out = s_o.getString().c_str();
+  }
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(double)::compatible");
   EXPECT_EQ(cap.last().text, "Incompatible lengths in each dimension");
   EXPECT_EQ(out, "this array: (2,3) argument-array: (3,2)\n");
   ArrayGenSimplest_double d(5);
   cap.clear();
-  s_o = Os(String(""));
-  EXPECT_FALSE(a.compatible(d, true));
-  s_o = saved;
+  {
+    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    EXPECT_FALSE(a.compatible(d, true));
+  }
   EXPECT_EQ(cap.reports()[0].text, "Incompatible total lengths, 6 vs. 5");
 }
 

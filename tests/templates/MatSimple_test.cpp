@@ -368,18 +368,15 @@ TEST(MatSimpleFormat, ReportsOfBadInput) {
 }
 
 TEST(MatSimple, ReportLinesForLargeBlocks) {
-  const Os console = s_o;
-  s_o.rebind(String(""));
-  const int savedVerbose = verbose;
-  const double savedThreshold = MatSimplest_double::report_ifgt;
-  verbose = 1;
-  MatSimplest_double::report_ifgt = 0.5;
-  { MatSimple_double A(500, 250); } // 1.0 Mb
-  { MatSimple_int I(10, 10); }      // its own class: no line
-  const std::string text = s_o.getString().c_str();
-  verbose = savedVerbose;
-  MatSimplest_double::report_ifgt = savedThreshold;
-  s_o = console;
+  std::string text;
+  {
+    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    qvtest::SetForScope<int> loud(verbose, 1);
+    qvtest::SetForScope<double> threshold(MatSimplest_double::report_ifgt, 0.5);
+    { MatSimple_double A(500, 250); } // 1.0 Mb
+    { MatSimple_int I(10, 10); }      // its own class: no line
+    text = s_o.getString().c_str();
+  }
   EXPECT_EQ(text, "  Memory report:   allocated   1.0 Mb matrix - now 1 (=   1.0 Mb) matrices\n"
                   "\n  Memory report: deallocated   1.0 Mb matrix - now 0 (=   0.0 Mb) matrices\n");
 }

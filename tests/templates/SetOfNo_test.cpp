@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -164,16 +165,17 @@ TEST(SetOfNo, GrowsByItsInitialSize) {
 
 TEST(SetOfNo, ThirtyFirstGrowthWarnsAndPrints) {
   ReportCapture cap;
-  Os saved = s_o;
-  s_o = Os(String(""));
+  std::string out;
   SetOfNo_int s(1);
-  for (int i = 1; i <= 31; ++i)
-    s.add(i); // 30 growths
-  EXPECT_EQ(s.getNoReallocs(), 30);
-  EXPECT_TRUE(cap.empty());
-  s.add(32);
-  const std::string out = s_o.getString().c_str();
-  s_o = saved;
+  {
+    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    for (int i = 1; i <= 31; ++i)
+      s.add(i); // 30 growths
+    EXPECT_EQ(s.getNoReallocs(), 30);
+    EXPECT_TRUE(cap.empty());
+    s.add(32);
+    out = s_o.getString().c_str();
+  }
   ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_EQ(cap.last().location, "SetOfNo(int)::allocateNewChunk");
   EXPECT_EQ(cap.last().text,

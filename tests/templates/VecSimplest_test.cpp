@@ -254,46 +254,42 @@ TEST(VecSimplest, HandleEntriesReleaseTheirObjects) {
 
 TEST(VecSimplest, ReportLinesAboveTheThresholdWhenVerbose) {
   CaptureStdout out;
-  const double saved = VecSimplest_double::report_ifgt;
-  const int savedVerbose = verbose;
   const long long inUse = VecSimplest_double::narrays - VecSimplest_double::narrays_dealloc;
   const long long bytesInUse = VecSimplest_double::nbytes - VecSimplest_double::nbytes_dealloc;
   ASSERT_EQ(inUse, 0);
   ASSERT_EQ(bytesInUse, 0);
-  verbose = 1;
-  VecSimplest_double::report_ifgt = 0.5;
-  { VecSimplest_double v(100000); }
-  { VecSimplest_double exact(62500); } // exactly 0.5 Mb: not reported
-  { VecSimplest_int other(1000000); }  // other classes keep their own threshold
-  verbose = 0;
-  { VecSimplest_double quiet(100000); }
-  verbose = savedVerbose;
-  VecSimplest_double::report_ifgt = saved;
+  {
+    qvtest::SetForScope<int> loud(verbose, 1);
+    qvtest::SetForScope<double> threshold(VecSimplest_double::report_ifgt, 0.5);
+    { VecSimplest_double v(100000); }
+    { VecSimplest_double exact(62500); } // exactly 0.5 Mb: not reported
+    { VecSimplest_int other(1000000); }  // other classes keep their own threshold
+    verbose = 0;
+    { VecSimplest_double quiet(100000); }
+  }
   EXPECT_EQ(out.text(),
             "  Memory report:   allocated   0.8 Mb vector - now 1 (=   0.8 Mb) vectors\n"
             "  Memory report: deallocated   0.8 Mb vector - now 0 (=   0.0 Mb) vectors\n");
 }
 
 TEST(VecSimplest, ThresholdOfTheFourAccountedClasses) {
-  const double saved[4] = {VecSimplest_double::report_ifgt, VecSimplest_int::report_ifgt,
-                           MatMemory_double::report_ifgt, MatMemory_int::report_ifgt};
+  qvtest::SetForScope<double> keep0(VecSimplest_double::report_ifgt,
+                                    VecSimplest_double::report_ifgt);
+  qvtest::SetForScope<double> keep1(VecSimplest_int::report_ifgt, VecSimplest_int::report_ifgt);
+  qvtest::SetForScope<double> keep2(MatMemory_double::report_ifgt, MatMemory_double::report_ifgt);
+  qvtest::SetForScope<double> keep3(MatMemory_int::report_ifgt, MatMemory_int::report_ifgt);
   setArrayReportThreshold(0);
   EXPECT_EQ(VecSimplest_double::report_ifgt, 0.0);
   EXPECT_EQ(VecSimplest_int::report_ifgt, 0.0);
   EXPECT_EQ(MatMemory_double::report_ifgt, 0.0);
   EXPECT_EQ(MatMemory_int::report_ifgt, 0.0);
   EXPECT_EQ(VecSimplest_long::report_ifgt, 10000.0);
-  VecSimplest_double::report_ifgt = saved[0];
-  VecSimplest_int::report_ifgt = saved[1];
-  MatMemory_double::report_ifgt = saved[2];
-  MatMemory_int::report_ifgt = saved[3];
 }
 
 TEST(VecSimplest, ArrayMemoryReportAppendsToTheLog) {
   char dir[] = "/tmp/qvmemXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
-  const String savedLog = logfile_name;
-  logfile_name = (std::string(dir) + "/run.qv").c_str();
+  qvtest::SetForScope<String> log(logfile_name, String((std::string(dir) + "/run.qv").c_str()));
   struct Saved {
     long long v[4][4];
   } saved{};
@@ -327,7 +323,6 @@ TEST(VecSimplest, ArrayMemoryReportAppendsToTheLog) {
       set(MatMemory_int{}, s[0], s[1], s[2], s[3]);
   }
   const std::string got = readFile(logfile_name.c_str());
-  logfile_name = savedLog;
   EXPECT_EQ(got, qvtest::fixture("templates/data", "arrayMemoryReport.txt"));
   std::remove((std::string(dir) + "/run.qv").c_str());
   rmdir(dir);

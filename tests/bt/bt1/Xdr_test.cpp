@@ -201,11 +201,11 @@ TEST(Xdr, FileInTheParentOfTheCaseDirectoryGivesAdvice) {
   qvtest::writeFile("up.bin", "x");
   std::filesystem::create_directory("case");
   std::filesystem::current_path("case");
-  const String savedCasedir = casedir;
-  casedir = "case";
   ReportCapture capture;
-  EXPECT_THROW(Is("up.bin", BINARY, INFILE, true), QvException);
-  casedir = savedCasedir;
+  {
+    qvtest::SetForScope<String> inCase(casedir, String("case"));
+    EXPECT_THROW(Is("up.bin", BINARY, INFILE, true), QvException);
+  }
   ASSERT_EQ(capture.reports().size(), 2u);
   EXPECT_EQ(capture.reports()[0].kind, ReportCapture::WARNING);
   EXPECT_EQ(capture.last().text,

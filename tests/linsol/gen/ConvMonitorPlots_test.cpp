@@ -78,11 +78,9 @@ std::string linegraf(const std::string& args, int& status, const std::string& pr
 TEST(ConvMonitorList, PopUpWindowsOfTheShownMonitors) {
   qvtest::ScratchDir dir;
   menutest::ProgramRecorder rec({"gnuplot"});
-  const int saved = nographics;
-  nographics = 0;
+  qvtest::SetForScope<int> graphics(nographics, 0);
   ThreeMonitors m;
   m.list.popUpMonitorData();
-  nographics = saved;
   // The windows are started detached: their records may come in either order.
   auto lines = rec.waitFor(2);
   std::sort(lines.begin(), lines.end());

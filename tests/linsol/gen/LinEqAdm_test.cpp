@@ -231,10 +231,11 @@ TEST(LinEqAdm, AdviceAfterAFailedIterativeSolve) {
     adm.scan(m.menu);
     adm.attach(*p.A, p.x, p.b);
     qvtest::CaptureStdout out;
-    const int saved = advice;
-    advice = 1;
-    const bool ok = adm.solve();
-    advice = saved;
+    bool ok;
+    {
+      qvtest::SetForScope<int> advise(advice, 1);
+      ok = adm.solve();
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(out.text(),
               std::string("\nADVICE from LinEqAdmFE:\nThe solver ConjGrad failed.\n") + c.tail)

@@ -7,6 +7,7 @@
 
 #include "MenuTestUtil.h"
 #include "ProgramRecorder.h"
+#include "TestSupport.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/CurvePlot.h"
@@ -70,9 +71,10 @@ TEST(CurvePopUp, UnknownProgramAndNoGraphics) {
   EXPECT_FALSE(std::filesystem::exists(".ttt-gnuplot"));
   cap.clear();
 
-  nographics = 1;
-  CurvePlot::popUpPlot(String(".c_1"), "gnuplot", "600x400+0+0", "first", "c", "");
-  nographics = 0;
+  {
+    qvtest::SetForScope<int> noWindow(nographics, 1);
+    CurvePlot::popUpPlot(String(".c_1"), "gnuplot", "600x400+0+0", "first", "c", "");
+  }
   EXPECT_EQ(readFile(".ttt-gnuplot"),
             "set title \"first\"; plot '.c_1' t \"c\" w lines; pause 5;\n");
   CurvePlot::popUpPlot(String(".c_1"), "gnuplot", "600x400+0+0", "second", "c", "");
@@ -168,9 +170,10 @@ TEST(PlottingStandIns, ReadWhatThePopUpWrites) {
   TempDir tmp;
   ReportCapture cap;
   writeFile(".c_1", "1 2\n2 4\n3 8\n");
-  nographics = 1;
-  CurvePlot::popUpPlot(String(".c_1"), "plotmtv", "600x400+0+0", "residual", "r", "");
-  nographics = 0;
+  {
+    qvtest::SetForScope<int> noWindow(nographics, 1);
+    CurvePlot::popUpPlot(String(".c_1"), "plotmtv", "600x400+0+0", "residual", "r", "");
+  }
   int status = 0;
   EXPECT_EQ(runTool("plotmtv", "-geom 600x400+0+0 .ttt-plotmtv", status),
             "plotmtv: .ttt-plotmtv: 1 data set (CURVE2D), 3 point lines, 0 other lines, toplabel "
