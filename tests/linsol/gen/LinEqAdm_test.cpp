@@ -120,8 +120,7 @@ TEST(LinEqAdm, OneLogLinePerSolveAndStatisticsGatheredOnce) {
   ReportCapture cap;
   adm.scan(m.menu);
   adm.attach(*p.A, p.x, p.b);
-  const String saved = logfile_name;
-  logfile_name = "adm.log";
+  qvtest::SetForScope<String> log(logfile_name, String("adm.log"));
   EXPECT_TRUE(adm.solve());
   EXPECT_EQ(countLines(qvtest::readFile("adm.log"), "  CPU solve= "), 1);
   LinEqStatBlk& first = adm.getPerformance();
@@ -130,10 +129,9 @@ TEST(LinEqAdm, OneLogLinePerSolveAndStatisticsGatheredOnce) {
   EXPECT_EQ(adm.getPerformance().comment, "kept until the next solve");
   p.x.fill(0.0);
   EXPECT_TRUE(adm.solve());
-  const std::string log = qvtest::readFile("adm.log");
-  EXPECT_EQ(countLines(log, "  CPU solve= "), 2);
-  EXPECT_EQ(qvtest::lines(log).size(), 2u);
-  logfile_name = saved;
+  const std::string written = qvtest::readFile("adm.log");
+  EXPECT_EQ(countLines(written, "  CPU solve= "), 2);
+  EXPECT_EQ(qvtest::lines(written).size(), 2u);
   EXPECT_GE(adm.getCPUtime4solve(), 0.0);
   EXPECT_TRUE(cap.reports().empty());
 }
