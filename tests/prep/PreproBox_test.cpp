@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
@@ -15,22 +16,8 @@
 
 namespace {
 
-// A grid from the two texts.
-GridFE boxGrid(const char* geometry, const char* partition) {
-  PreproBox p;
-  p.geometry().scan(Is(geometry));
-  p.partition().scan(Is(partition));
-  GridFE g;
-  p.generateMesh(g);
-  return g;
-}
-
-// Twice the signed area of triangle e.
-double signedArea(const GridFE& g, int e) {
-  const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
-  return (g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
-         (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2));
-}
+using qvtest::boxGrid;
+using qvtest::twiceSignedArea123;
 
 // Six times the signed volume of tetrahedron e.
 double signedVolume(const GridFE& g, int e) {
@@ -168,8 +155,8 @@ TEST(PreproBox, TrianglesCounterClockwise) {
   EXPECT_EQ(g.getElmType(1), String("ElmT3n2D"));
   double area = 0;
   for (int e = 1; e <= 32; ++e) {
-    EXPECT_GT(signedArea(g, e), 0) << e;
-    area += signedArea(g, e) / 2;
+    EXPECT_GT(twiceSignedArea123(g, e), 0) << e;
+    area += twiceSignedArea123(g, e) / 2;
   }
   EXPECT_NEAR(area, 1.0, 1e-14);
   // Square cells: both diagonals are equally long, the second split is taken.
@@ -182,8 +169,8 @@ TEST(PreproBox, TrianglesCounterClockwise) {
   GridFE q = boxGrid("d=2 [0,1]x[0,1]", "d=2 e=ElmT6n2D div=[2,2]");
   ASSERT_EQ(q.getNoElms(), 2);
   EXPECT_EQ(q.getElmType(1), String("ElmT6n2D"));
-  EXPECT_GT(signedArea(q, 1), 0);
-  EXPECT_GT(signedArea(q, 2), 0);
+  EXPECT_GT(twiceSignedArea123(q, 1), 0);
+  EXPECT_GT(twiceSignedArea123(q, 2), 0);
   const int tri[6] = {1, 3, 7, 2, 5, 4};
   for (int k = 1; k <= 6; ++k)
     EXPECT_EQ(q.loc2glob(1, k), tri[k - 1]);
@@ -203,7 +190,7 @@ TEST(PreproBox, SplitAlongTheShorterDiagonal) {
   ASSERT_EQ(g.getNoElms(), 2);
   const int first[2][3] = {{1, 4, 3}, {1, 2, 4}};
   for (int e = 1; e <= 2; ++e) {
-    EXPECT_GT(signedArea(g, e), 0);
+    EXPECT_GT(twiceSignedArea123(g, e), 0);
     for (int k = 1; k <= 3; ++k)
       EXPECT_EQ(g.loc2glob(e, k), first[e - 1][k - 1]);
   }

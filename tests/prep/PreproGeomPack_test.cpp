@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
@@ -61,10 +62,7 @@ PreproGeomPack& gpRead(PreproGeomPack& p, const char* geometry = gpSquare,
 }
 
 double gpArea(const GridFE& g, int e) {
-  const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
-  return ((g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
-          (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2))) /
-         2;
+  return qvtest::twiceSignedArea123(g, e) / 2;
 }
 
 } // namespace

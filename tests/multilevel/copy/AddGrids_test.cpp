@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
@@ -16,27 +17,13 @@
 
 namespace {
 
-GridFE addGridsBox(const char* geometry, const char* partition) {
-  PreproBox p;
-  p.geometry().scan(Is(geometry));
-  p.partition().scan(Is(partition));
-  GridFE g;
-  p.generateMesh(g);
-  return g;
-}
-
-// Twice the signed area spanned by local nodes 1, 2, 3 of e: positive for a positively oriented
-// triangle and for a box element in tensor order.
-double addGridsOrientation(const GridFE& g, int e) {
-  const int a = g.loc2glob(e, 1), b = g.loc2glob(e, 2), c = g.loc2glob(e, 3);
-  return (g.getCoor(b, 1) - g.getCoor(a, 1)) * (g.getCoor(c, 2) - g.getCoor(a, 2)) -
-         (g.getCoor(c, 1) - g.getCoor(a, 1)) * (g.getCoor(b, 2) - g.getCoor(a, 2));
-}
+using qvtest::boxGrid;
+using qvtest::twiceSignedArea123;
 
 double addGridsArea(const GridFE& g) {
   double area = 0;
   for (int e = 1; e <= g.getNoElms(); ++e)
-    area += addGridsOrientation(g, e) / (g.getNoNodesInElm(e) == 3 ? 2 : 1);
+    area += twiceSignedArea123(g, e) / (g.getNoNodesInElm(e) == 3 ? 2 : 1);
   return area;
 }
 
@@ -64,8 +51,8 @@ const char* addGridsT3 = "d=2 e=ElmT3n2D div=[2,2] grading=[1,1]";
 
 TEST(AddGrids, TwoUnitSquaresSideBySide) {
   qvtest::CaptureStdout out;
-  GridFE left = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
-  GridFE right = addGridsBox("d=2 [1,2]x[0,1]", addGridsT3);
+  GridFE left = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE right = boxGrid("d=2 [1,2]x[0,1]", addGridsT3);
   // A node of the right grid on the common side, moved by less than the merge distance.
   for (int n = 1; n <= right.getNoNodes(); ++n)
     if (right.getCoor(n, 1) == 1 && right.getCoor(n, 2) == 0.5)
@@ -79,7 +66,7 @@ TEST(AddGrids, TwoUnitSquaresSideBySide) {
   EXPECT_EQ(sum.getElmType(16), String("ElmT3n2D"));
   EXPECT_NEAR(addGridsArea(sum), 2.0, 1e-3);
   for (int e = 1; e <= sum.getNoElms(); ++e)
-    EXPECT_GT(addGridsOrientation(sum, e), 0) << e;
+    EXPECT_GT(twiceSignedArea123(sum, e), 0) << e;
   expectConformingTriangles(sum);
   // The merged node keeps the right grid's coordinates and both grids' indicators.
   int moved = 0;
@@ -97,7 +84,7 @@ TEST(AddGrids, TwoUnitSquaresSideBySide) {
 
 TEST(AddGrids, CopyShiftedSlightlyMergesEveryNode) {
   qvtest::CaptureStdout out;
-  GridFE g = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
   GridFE h = g;
   for (int n = 1; n <= h.getNoNodes(); ++n)
     h.putCoor(h.getCoor(n, 1) + 0.0003, n, 1);
@@ -109,8 +96,8 @@ TEST(AddGrids, CopyShiftedSlightlyMergesEveryNode) {
 
 TEST(AddGrids, DifferentElementTypesAreFatal) {
   qvtest::CaptureStdout out;
-  GridFE t = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
-  GridFE b = addGridsBox("d=2 [1,2]x[0,1]", "d=2 e=ElmB4n2D div=[2,2] grading=[1,1]");
+  GridFE t = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE b = boxGrid("d=2 [1,2]x[0,1]", "d=2 e=ElmB4n2D div=[2,2] grading=[1,1]");
   GridFE sum = t;
   ReportCapture cap;
   EXPECT_THROW(AddGrids::addGrids(t, b, sum), QvException);
@@ -121,7 +108,7 @@ TEST(AddGrids, DifferentElementTypesAreFatal) {
 
 TEST(AddGrids, ExtractOneElement) {
   qvtest::CaptureStdout out;
-  GridFE g = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
   VecSimple_int elms(1);
   elms(1) = 5;
   GridFE one;
@@ -152,7 +139,7 @@ TEST(AddGrids, MirrorKeepsOrientation) {
                {"d=2 e=ElmB4n2D div=[2,2] grading=[1,1]", 1},
                {"d=2 e=ElmT6n2D div=[2,2] grading=[1,1]", 2}};
   for (const auto& c : cases) {
-    GridFE g = addGridsBox("d=2 [0,1]x[0,1]", c.partition);
+    GridFE g = boxGrid("d=2 [0,1]x[0,1]", c.partition);
     Ptv0ddouble plane(3);
     plane(1) = 2; // normalised to x1 = 0
     plane(2) = 0;
@@ -166,8 +153,8 @@ TEST(AddGrids, MirrorKeepsOrientation) {
     EXPECT_EQ(m.getNoElms(), 2 * g.getNoElms());
     double area = 0;
     for (int e = 1; e <= m.getNoElms(); ++e) {
-      EXPECT_GT(addGridsOrientation(m, e), 0) << c.partition << " " << e;
-      area += addGridsOrientation(m, e) / c.perElement;
+      EXPECT_GT(twiceSignedArea123(m, e), 0) << c.partition << " " << e;
+      area += twiceSignedArea123(m, e) / c.perElement;
     }
     EXPECT_NEAR(area, 2.0, 1e-12);
     // Nodes in the plane are shared and numbered first; the image of (x, y) is (-x, y).
@@ -184,7 +171,7 @@ TEST(AddGrids, MirrorKeepsOrientation) {
 
 TEST(AddGrids, RefusedPlanesLeaveTheResultAlone) {
   qvtest::CaptureStdout out;
-  GridFE g = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
   const struct {
     int n;
     double a, b, c;
@@ -207,7 +194,7 @@ TEST(AddGrids, RefusedPlanesLeaveTheResultAlone) {
     EXPECT_EQ(m.getNoElms(), 8);
   }
   // An element type without a mirror order.
-  GridFE q = addGridsBox("d=2 [0,1]x[0,1]", "d=2 e=ElmB9n2D div=[2,2] grading=[1,1]");
+  GridFE q = boxGrid("d=2 [0,1]x[0,1]", "d=2 e=ElmB9n2D div=[2,2] grading=[1,1]");
   Ptv0ddouble plane(3);
   plane.fill(0.0);
   plane(1) = 1;
@@ -219,7 +206,7 @@ TEST(AddGrids, RefusedPlanesLeaveTheResultAlone) {
 }
 
 TEST(AddGrids, Rotation) {
-  GridFE g = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
   GridFE r = g;
   ASSERT_TRUE(AddGrids::rotateGrid(r, 6.283185307179586));
   for (int n = 1; n <= g.getNoNodes(); ++n)
@@ -230,7 +217,7 @@ TEST(AddGrids, Rotation) {
     EXPECT_NEAR(r.getCoor(n, 1), -g.getCoor(n, 2), 1e-14);
     EXPECT_NEAR(r.getCoor(n, 2), g.getCoor(n, 1), 1e-14);
   }
-  GridFE line = addGridsBox("d=1 [0,1]", "d=1 e=ElmB2n1D div=[4] grading=[1]");
+  GridFE line = boxGrid("d=1 [0,1]", "d=1 e=ElmB2n1D div=[4] grading=[1]");
   ReportCapture cap;
   EXPECT_FALSE(AddGrids::rotateGrid(line, 1.0));
   EXPECT_EQ(cap.last().text, "a grid of 1 space dimensions cannot be rotated in the plane of "
@@ -240,7 +227,7 @@ TEST(AddGrids, Rotation) {
 
 TEST(AddGrids, SymmetrizeAndRotate) {
   qvtest::CaptureStdout out;
-  GridFE g = addGridsBox("d=2 [0,1]x[0,1]", addGridsT3);
+  GridFE g = boxGrid("d=2 [0,1]x[0,1]", addGridsT3);
   for (int n : {4, 2, 1}) {
     GridFE r;
     ASSERT_TRUE(AddGrids::symmetrizeAndRotateGrid(g, r, n)) << n;
@@ -250,7 +237,7 @@ TEST(AddGrids, SymmetrizeAndRotate) {
     EXPECT_NEAR(addGridsArea(r), area, 1e-12) << n;
     EXPECT_EQ(r.getNoElms(), 16 * n);
     for (int e = 1; e <= r.getNoElms(); ++e)
-      EXPECT_GT(addGridsOrientation(r, e), 0) << n << " " << e;
+      EXPECT_GT(twiceSignedArea123(r, e), 0) << n << " " << e;
   }
   GridFE r;
   ReportCapture cap;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "fem/AssemblyTestUtil.h"
@@ -18,11 +19,7 @@ namespace {
 
 // A box grid of the texts' box and partition, as a first generation.
 Handle_MLGridFEAdB firstGeneration(const char* geometry, const char* partition) {
-  PreproBox p;
-  p.geometry().scan(Is(geometry));
-  p.partition().scan(Is(partition));
-  GridFE g;
-  p.generateMesh(g);
+  GridFE g = qvtest::boxGrid(geometry, partition);
   return Handle_MLGridFEAdB(new MLGridFEAdB(g, true));
 }
 
