@@ -1,4 +1,4 @@
-// Fuzz target: lists of distribution specifications, from a file of specifications
+// Fuzz target: lists of distributions, from a file of distribution texts
 // (scanFromFile) or in the vector text form; the list is printed in every vector form and read
 // back, and each distribution is made and drawn from.
 #include <cstddef>

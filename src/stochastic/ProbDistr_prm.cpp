@@ -103,23 +103,23 @@ double ProbDistr_prm::operator()(int i) const {
 }
 
 void ProbDistr_prm::scan(Is is) {
-  // The specification is text also inside a binary stream (a binary vector's entries).
+  // A distribution is text also inside a binary stream (a binary vector's entries).
   const Format_type format = is->getFormat();
   is->setFormat(ASCII);
-  std::string spec;
+  std::string desc;
   for (char c; is->get(c);) {
-    spec += c;
+    desc += c;
     if (c == ')')
       break;
   }
   is->setFormat(format);
-  text = spec.c_str();
-  const std::size_t open = spec.find('(');
-  classname = withDistr(String(trimmed(spec.substr(0, open)).c_str()));
+  text = desc.c_str();
+  const std::size_t open = desc.find('(');
+  classname = withDistr(String(trimmed(desc.substr(0, open)).c_str()));
 
   SetOfNo_double numbers;
   if (open != std::string::npos) {
-    std::string list = withoutBlanks(spec.substr(open));
+    std::string list = withoutBlanks(desc.substr(open));
     if (list.back() != ')')
       list += ')'; // the input ended inside the list
     numbers.scan(Is(new Is_String(String(list.c_str()))), '(', ',', ')');

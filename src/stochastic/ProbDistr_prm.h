@@ -54,8 +54,8 @@ public:
 Is& operator>>(Is& is, ProbDistr_prm& p);
 Os& operator<<(Os& os, const ProbDistr_prm& p);
 
-// Lists of specifications: each entry is read with scan and written with print;
-// scanFromFile reads a file of specifications separated by white space.
+// Lists of distributions: each entry is read with scan and written with print;
+// scanFromFile reads a file of distribution texts separated by white space.
 extern template class VecSimplest<ProbDistr_prm>;
 extern template class VecSimple<ProbDistr_prm>;
 using VecSimple_ProbDistr_prm = VecSimple<ProbDistr_prm>;

@@ -1,4 +1,4 @@
-// Lists of distribution specifications: read from a file of specifications, printed in the
+// Lists of distributions: read from a file of distribution texts, printed in the
 // vector forms and read back, and an unreadable file that leaves the list as it was.
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ using qvtest::writeFile;
 
 namespace {
 
-struct Spec {
+struct Entry {
   std::string name;
   std::vector<double> values;
-  bool operator==(const Spec&) const = default;
+  bool operator==(const Entry&) const = default;
 };
 
-std::vector<Spec> specs(const VecSimple_ProbDistr_prm& v) {
-  std::vector<Spec> out;
+std::vector<Entry> entries(const VecSimple_ProbDistr_prm& v) {
+  std::vector<Entry> out;
   for (int i = 1; i <= v.size(); ++i) {
-    Spec s{v(i).classname.c_str(), {}};
+    Entry s{v(i).classname.c_str(), {}};
     for (int k = 1; k <= v(i).getNoParameters(); ++k)
       s.values.push_back(v(i)(k));
     out.push_back(s);
@@ -34,20 +34,20 @@ std::vector<Spec> specs(const VecSimple_ProbDistr_prm& v) {
   return out;
 }
 
-const std::vector<Spec> threeSpecs = {
+const std::vector<Entry> threeEntries = {
     {"NormalDistr", {0, 1}}, {"UniformDistr", {-1, 2.5}}, {"DetermDistr", {3}}};
 
 } // namespace
 
-TEST(ProbDistrList, ScanFromFileReadsEverySpecification) {
+TEST(ProbDistrList, ScanFromFileReadsEveryDistribution) {
   ScratchDir dir;
   const std::string file = dir.file("distributions");
-  // Three specifications on two lines, with blanks, tabs and carriage returns between them.
+  // Three distributions on two lines, with blanks, tabs and carriage returns between them.
   writeFile(file, "  Normal(0,1)\tUniform (-1, 2.5)\r\n\t DetermDistr(3)  \r\n\n");
   for (int before : {0, 1, 3, 5}) {
     VecSimple_ProbDistr_prm v(before);
     v.scanFromFile(file.c_str());
-    EXPECT_EQ(specs(v), threeSpecs) << before;
+    EXPECT_EQ(entries(v), threeEntries) << before;
   }
   writeFile(file, " \n\t\r\n");
   VecSimple_ProbDistr_prm v(2);
@@ -59,17 +59,17 @@ TEST(ProbDistrList, ReportsOfEntriesAndRefusedFiles) {
   ScratchDir dir;
   const std::string file = dir.file("distributions");
   {
-    // A count error is reported and the entry keeps what was read, as for one specification.
+    // A count error is reported and the entry keeps what was read, as for one distribution.
     writeFile(file, "Normal(1) Determ(2)");
     ReportCapture capture;
     VecSimple_ProbDistr_prm v;
     v.scanFromFile(file.c_str());
     ASSERT_EQ(capture.count(ReportCapture::ERROR), 1u);
     EXPECT_EQ(capture.last().text, "NormalDistr expects 2 parameters");
-    EXPECT_EQ(specs(v), (std::vector<Spec>{{"NormalDistr", {1}}, {"DetermDistr", {2}}}));
+    EXPECT_EQ(entries(v), (std::vector<Entry>{{"NormalDistr", {1}}, {"DetermDistr", {2}}}));
   }
   {
-    // A specification without parameters stops the read; the list stays as it was.
+    // A distribution without parameters stops the read; the list stays as it was.
     writeFile(file, "Normal(0,1) Uniform()");
     ReportCapture capture;
     VecSimple_ProbDistr_prm v;
@@ -77,7 +77,7 @@ TEST(ProbDistrList, ReportsOfEntriesAndRefusedFiles) {
     v.scanFromFile(dir.file("good").c_str());
     EXPECT_THROW(v.scanFromFile(file.c_str()), QvException);
     EXPECT_EQ(capture.last().location, "ProbDistr_prm::scan");
-    EXPECT_EQ(specs(v), (std::vector<Spec>{{"DetermDistr", {7}}}));
+    EXPECT_EQ(entries(v), (std::vector<Entry>{{"DetermDistr", {7}}}));
   }
 }
 
@@ -98,7 +98,7 @@ TEST(ProbDistrList, PrintedFormsReadBack) {
     v.print(os, name, 2);
     VecSimple_ProbDistr_prm w(name ? 0 : 3); // without a header the present length is read
     w.scan(Is(new Is_String(os.getString())));
-    EXPECT_EQ(specs(w), threeSpecs) << os.getString().c_str();
+    EXPECT_EQ(entries(w), threeEntries) << os.getString().c_str();
   }
 
   // In a binary vector the entries stay in their text form, so the vector reads back.
@@ -112,5 +112,5 @@ TEST(ProbDistrList, PrintedFormsReadBack) {
   Is is(static_cast<std::istream&>(in));
   VecSimple_ProbDistr_prm w;
   w.scan(is);
-  EXPECT_EQ(specs(w), threeSpecs);
+  EXPECT_EQ(entries(w), threeEntries);
 }

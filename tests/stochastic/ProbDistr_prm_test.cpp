@@ -1,4 +1,4 @@
-// The text form of distribution specifications: reading, the refused forms, printing and
+// The text form of distributions: reading, the refused forms, printing and
 // reading back, and creation by name.
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@ double PhiInv(double u) {
   return (lo + hi) / 2;
 }
 
-ProbDistr_prm spec(const char* name, std::initializer_list<double> pars) {
+ProbDistr_prm distr(const char* name, std::initializer_list<double> pars) {
   ProbDistr_prm p;
   p.classname = name;
   p.parameters.redim(int(pars.size()));
@@ -51,7 +51,7 @@ TEST(NormalDistr, ApproximationsWithinTheirErrorBounds) {
 }
 
 TEST(NormalDistr, ShiftedAndScaled) {
-  ProbDistr_prm p = spec("NormalDistr", {1.5, 2});
+  ProbDistr_prm p = distr("NormalDistr", {1.5, 2});
   Handle<ProbDistr> d(p.create());
   EXPECT_NEAR(d->f(1.5), 0.19947114020071635, 1e-15);
   EXPECT_NEAR(d->f(3.5), std::exp(-0.5) / (2 * std::sqrt(2 * M_PI)), 1e-15);
@@ -59,7 +59,7 @@ TEST(NormalDistr, ShiftedAndScaled) {
   EXPECT_NEAR(d->Finv(0.95), 1.5 + 2 * PhiInv(0.95), 2 * 4.5e-4);
   EXPECT_EQ(d->expec(), 1.5);
   EXPECT_EQ(d->stdev(), 2);
-  ProbDistr_prm q = spec("NormalDistr", {0, 1});
+  ProbDistr_prm q = distr("NormalDistr", {0, 1});
   Handle<ProbDistr> standard(q.create());
   EXPECT_EQ(standard->f(0.3), NormalDistr::density(0.3));
 }
@@ -78,7 +78,7 @@ TEST(NormalDistr, ConfidenceAndTestIntervals) {
 }
 
 TEST(UniformDistr, ClosedForms) {
-  ProbDistr_prm p = spec("UniformDistr", {1, 3});
+  ProbDistr_prm p = distr("UniformDistr", {1, 3});
   Handle<ProbDistr> d(p.create());
   EXPECT_EQ(d->f(1), 0.5);
   EXPECT_EQ(d->f(3), 0.5);
@@ -100,7 +100,7 @@ TEST(LogNormalDistr, ClosedFormsThroughTheLogarithm) {
   const double E = 2, SD = 0.5;
   const double sigma = std::sqrt(std::log(1 + (SD / E) * (SD / E)));
   const double mu = std::log(E) - sigma * sigma / 2;
-  ProbDistr_prm p = spec("LogNormal", {E, SD});
+  ProbDistr_prm p = distr("LogNormal", {E, SD});
   Handle<ProbDistr> d(p.create());
   for (double x : {0.5, 1.0, 2.0, 3.7}) {
     const double z = (std::log(x) - mu) / sigma;
@@ -118,7 +118,7 @@ TEST(LogNormalDistr, ClosedFormsThroughTheLogarithm) {
 }
 
 TEST(DetermDistr, AllMassAtTheValue) {
-  ProbDistr_prm p = spec("DetermDistr", {3});
+  ProbDistr_prm p = distr("DetermDistr", {3});
   Handle<ProbDistr> d(p.create());
   EXPECT_EQ(d->F(3), 0);
   EXPECT_EQ(d->F(3 + 1e-12), 1);

@@ -100,7 +100,7 @@ TEST(RandGen, DistributionSamples) {
   const double sigma = std::sqrt(std::log(1 + (SD / E) * (SD / E)));
   const double mu = std::log(E) - sigma * sigma / 2;
   struct Case {
-    const char* spec;
+    const char* text;
     double mean, sd;
     double (*cdf)(double);
   };
@@ -116,11 +116,11 @@ TEST(RandGen, DistributionSamples) {
   };
   for (const Case& c : cases) {
     ProbDistr_prm p;
-    p.scan(Is(new Is_String(String(c.spec))));
+    p.scan(Is(new Is_String(String(c.text))));
     Handle<ProbDistr> d(p.create());
     RandGen g("UnifRandGenKnuth", 1234567);
     checkSample(
-        c.spec, [&] { return g.generate(*d); }, c.cdf, c.mean, c.sd);
+        c.text, [&] { return g.generate(*d); }, c.cdf, c.mean, c.sd);
   }
   ProbDistr_prm p;
   p.scan(Is(new Is_String(String("Determ(7)"))));
