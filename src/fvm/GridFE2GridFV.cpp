@@ -483,6 +483,14 @@ void copyItem(const Indicators& from, int i, Indicators& to, int j, int nind) {
       to.clear(j, k);
 }
 
+// The dof and face indicators take the names of the grid's node indicators.
+void nameLike(const Indicators& nodes, Indicators& dofs, Indicators& faces, int nind) {
+  for (int k = 1; k <= nind; ++k) {
+    dofs.putName(nodes.getName(k), k);
+    faces.putName(nodes.getName(k), k);
+  }
+}
+
 bool sameSet(const Indicators& a, int i, const Indicators& b, int j, int nind) {
   for (int k = 1; k <= nind; ++k)
     if (a.on(i, k) != b.on(j, k))
@@ -500,10 +508,7 @@ void GridFE2GridFV::initBoundaryIndicators() {
   const Indicators& nodes = g.boundaryData();
   Indicators& dofs = fv.dofIndicators();
   Indicators& faces = fv.faceIndicators();
-  for (int k = 1; k <= nind; ++k) {
-    dofs.putName(nodes.getName(k), k);
-    faces.putName(nodes.getName(k), k);
-  }
+  nameLike(nodes, dofs, faces, nind);
   std::vector<bool> corner(static_cast<size_t>(fv.getNoFaces()) + 1, false);
   for (int c = 1; c <= fv.getNoVolumes(); ++c) {
     if (!g.boNode(c))
@@ -562,10 +567,7 @@ void GridFE2GridFV::initBoundaryIndicatorsCVFE() {
   const Indicators& nodes = g.boundaryData();
   Indicators& dofs = fv.dofIndicators();
   Indicators& faces = fv.faceIndicators();
-  for (int k = 1; k <= nind; ++k) {
-    dofs.putName(nodes.getName(k), k);
-    faces.putName(nodes.getName(k), k);
-  }
+  nameLike(nodes, dofs, faces, nind);
   // The dofs are the nodes.
   for (int n = 1; n <= std::min(fv.getNoDofs(), g.getNoNodes()); ++n)
     copyItem(nodes, n, dofs, n, nind);
