@@ -1,6 +1,7 @@
 // Helpers shared by the test programs: whole files as bytes, fixtures under the tests folder,
-// a scratch directory that is removed with its files, s_o and standard output captured, a
-// program command line, the standard reporters into memory and scoped settings of globals.
+// what an object prints as text, a scratch directory that is removed with its files, s_o and
+// standard output captured, a program command line, the standard reporters into memory and
+// scoped settings of globals.
 #pragma once
 
 #include <unistd.h>
@@ -50,6 +51,25 @@ inline std::vector<std::string> lines(const std::string& text) {
   for (std::string l; std::getline(in, l);)
     out.push_back(l);
   return out;
+}
+
+// What obj.print(os, args...) writes into an in-memory stream, as text.
+template <class T, class... Args> std::string printed(T&& obj, Args&&... args) {
+  Os os(String(""));
+  std::forward<T>(obj).print(os, std::forward<Args>(args)...);
+  return os.getString().c_str();
+}
+
+// What a writer puts into an in-memory stream, as text: written([&](Os& os) { os << v; }).
+template <class Write> std::string written(Write&& write) {
+  Os os(String(""));
+  std::forward<Write>(write)(os);
+  return os.getString().c_str();
+}
+
+// What os << v writes, as text.
+template <class T> std::string streamed(const T& v) {
+  return written([&](Os& os) { os << v; });
 }
 
 // A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter

@@ -5,6 +5,7 @@
 #include <bit>
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Os.h"
 
 namespace {
@@ -81,13 +82,11 @@ TEST(CharPack, DebugPrintShowsEveryPackedByte) {
     GTEST_SKIP();
   CharPack p(8);
   p.pack(0x44434241); // the bytes A, B, C, D on a little-endian host
-  Os out(String(""));
-  p.debugPrint(out);
-  EXPECT_STREQ(out.getString().c_str(), "\nPrinting a CharPack object:\n"
-                                        "array[1]=\"A\"\n"
-                                        "array[2]=\"B\"\n"
-                                        "array[3]=\"C\"\n"
-                                        "array[4]=\"D\"\n");
+  EXPECT_EQ(qvtest::written([&](Os& os) { p.debugPrint(os); }), "\nPrinting a CharPack object:\n"
+                                                                "array[1]=\"A\"\n"
+                                                                "array[2]=\"B\"\n"
+                                                                "array[3]=\"C\"\n"
+                                                                "array[4]=\"D\"\n");
 }
 
 } // namespace

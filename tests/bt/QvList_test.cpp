@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
@@ -49,11 +50,7 @@ ItemType_int listOf(std::initializer_list<int> xs) {
   return l;
 }
 
-std::string printed(const ItemType_int& l) {
-  Os out(String(""));
-  l.print(out);
-  return out.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(QvList, EmptyListHasNoCurrentItem) {
   ItemType_int l;
@@ -303,11 +300,9 @@ TEST(QvList, IntegerPointsAreSortedByTheirOrderAndPooled) {
   EXPECT_TRUE(l.member(Ptv0dint(2, 2)));
   l.remove(Ptv0dint(1, 1));
   EXPECT_EQ(l.size(), 3);
-  Os out(String(""));
   ItemType_Ptv_int one;
   one.append(Ptv0dint(3, 4));
-  one.print(out);
-  EXPECT_STREQ(out.getString().c_str(), "QvList: 3 4  ");
+  EXPECT_EQ(printed(one), "QvList: 3 4  ");
 }
 
 TEST(QvList, SmallValueNodesComeFromThePool) {

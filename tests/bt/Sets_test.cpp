@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -20,11 +21,7 @@ std::vector<int> members(const SetDistinct_int& s) {
   return v;
 }
 
-template <class S> std::string printed(const S& s) {
-  Os out(String(""));
-  s.print(out);
-  return out.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(SetDistinct, AddAndRemove) {
   SetDistinct_int s;
@@ -124,9 +121,7 @@ TEST(SetDistinct, Print) {
   for (int x = 10; x < 17; ++x)
     s.add(x);
   EXPECT_EQ(printed(s), "SetDistinct: \n4\n7\n10\n11\n12\n13\n14\n15\n16\n ;\n");
-  Os out(String(""));
-  out << s;
-  EXPECT_EQ(std::string(out.getString().c_str()), printed(s));
+  EXPECT_EQ(qvtest::streamed(s), printed(s));
 }
 
 TEST(SetDistinct, ReadingWithTheOperatorIsFatal) {
@@ -178,9 +173,7 @@ TEST(SetSimplest, AFullSetKeepsItsCount) {
     EXPECT_EQ(cap.count(ReportCapture::FATAL), 1u);
   }
   EXPECT_EQ(s.getNoMembers(), 1);
-  Os out(String(""));
-  s.print(out);
-  EXPECT_STREQ(out.getString().c_str(), "Set: a\n ;\n");
+  EXPECT_EQ(printed(s), "Set: a\n ;\n");
 }
 
 TEST(SetSimplest, ScanReusesObjectsLeftByRemoveLast) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Os.h"
 
 namespace {
@@ -16,11 +17,7 @@ std::vector<std::string> strings(const ItemType_String& l) {
   return v;
 }
 
-std::string printed(const StringList& l) {
-  Os out(String(""));
-  l.print(out);
-  return out.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(StringList, PrefixGoesInFrontOfAddedStrings) {
   StringList l;
@@ -90,9 +87,7 @@ TEST(QvListsStringList, RemovingAnEntryEmptiesItsList) {
   StringList other;
   ls.remove(&other); // not in the list: nothing
   EXPECT_EQ(ls.getNoEntries(), 2);
-  Os out(String(""));
-  ls.print(out);
-  EXPECT_STREQ(out.getString().c_str(), "StringList: \"1\"\n\nStringList: \"3\"\n\n");
+  EXPECT_EQ(printed(ls), "StringList: \"1\"\n\nStringList: \"3\"\n\n");
   ls.remove();
   EXPECT_EQ(ls.getNoEntries(), 0);
   EXPECT_EQ(ls.curr(), nullptr);

@@ -321,8 +321,7 @@ TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
     ReportCapture cap;
     cl_argc = 0;
     cl_argv = nullptr;
-    Os os(String(""));
-    EXPECT_THROW(printCommandLineArguments(os), QvException);
+    EXPECT_THROW(qvtest::written(printCommandLineArguments), QvException);
     ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
     EXPECT_EQ(cap.last().location, "printCommandLineArguments");
     EXPECT_EQ(cap.last().text, "initQuvera must be called at the start of main!");
@@ -339,9 +338,7 @@ TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
   for (Case& c : cases) {
     cl_argc = int(c.words.size());
     cl_argv = const_cast<char**>(c.words.data());
-    Os os(String(""));
-    printCommandLineArguments(os);
-    EXPECT_EQ(std::string(os.getString().c_str()), c.expected);
+    EXPECT_EQ(qvtest::written(printCommandLineArguments), c.expected);
   }
 }
 

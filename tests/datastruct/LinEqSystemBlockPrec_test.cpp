@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DsTestUtil.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "datastruct/LinEqSystemBlockPrec.h"
 #include "linsol/gen/IterativeSolver.h"
@@ -41,10 +42,8 @@ TEST(LinEqSystemBlockPrec, SecondBlockWithoutPreconditioner) {
   EXPECT_EQ(values(*y), (std::vector<double>{1, 3, 7, 8}));
   sys.applyLeftPrec(*v, *v); // the same vector as input and output
   EXPECT_EQ(values(*v), (std::vector<double>{1, 3, 7, 8}));
-  Os os(String(""));
-  sys.printBlockStructure(os);
   EXPECT_EQ(
-      std::string(os.getString().c_str()),
+      qvtest::written([&](Os& os) { sys.printBlockStructure(os); }),
       "Left block:\n(1,1) : User defined preconditioner on approximate inverse form\n(2,2) : No "
       "preconditioner, i.e. the identity operator\nNo right preconditioner attaced\n");
 

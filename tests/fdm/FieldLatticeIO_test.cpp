@@ -163,9 +163,7 @@ TEST(FieldLatticePrintedForm, PrintThenScanRestoresTheValues) {
   FieldLattice u(*g, "u");
   for (int n = 1; n <= 6; ++n)
     u.valuePoint(n) = 1.5 * n;
-  Os os(String(""));
-  u.print(os);
-  const std::string text = os.getString().c_str();
+  const std::string text = qvtest::printed(u);
   EXPECT_NE(text.find(" d=2 domain=[0,2]x[0,1] indices=[1:3]x[1:2] spacing=UNIFORM\n"),
             std::string::npos);
   EXPECT_NE(text.find("[6]  Finite difference field \"u\", point values $  \n(1,1)= 1.500000e+00"),
@@ -173,7 +171,7 @@ TEST(FieldLatticePrintedForm, PrintThenScanRestoresTheValues) {
   Handle_GridLattice h(new GridLattice(2));
   h->scan(Is("d=2 [0,2]x[0,1] [1:3]x[1:2]"));
   FieldLattice w(*h, "w");
-  w.scan(Is(os.getString()));
+  w.scan(Is(text.c_str()));
   EXPECT_FALSE(h->notEqual(*g));
   EXPECT_EQ(entries(w), entries(u));
 }

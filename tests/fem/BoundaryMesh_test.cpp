@@ -266,15 +266,11 @@ TEST(BoundaryMesh, PrintWithAndWithoutTables) {
   GridFE g;
   simplextest::latticeGrid(g, "d=1 [0,2] [1:3]");
   BoundaryFE b(g);
-  Os brief(String(""));
-  b.print(brief, false);
   const std::string head = "\n\n>>> Element boundary information for the FE mesh <<<\n"
                            "\n Number of nodes      = 3\n Number of elements   = 2"
                            "\n Number of boundaries = 3\n";
-  EXPECT_EQ(std::string(brief.getString().c_str()), head);
-  Os full(String(""));
-  b.print(full, true);
-  const std::string text = full.getString().c_str();
+  EXPECT_EQ(qvtest::printed(b, false), head);
+  const std::string text = qvtest::printed(b, true);
   EXPECT_EQ(text.rfind(head, 0), 0u);
   EXPECT_NE(text.find("\n Element-to-node connectivity information:\n   The columns contain:\n"
                       "     - element number;\n     - set of numbers of the connected nodes.\n\n"

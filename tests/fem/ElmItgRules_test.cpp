@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ElmDefTestUtil.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 
@@ -222,9 +223,7 @@ TEST(ElmItgRules, Print) {
   ElmB2n1D e;
   ElmItgRules r;
   r.refill(e);
-  Os os{String("")};
-  r.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(r),
             "\nElmItgRules: integration_points_type = GAUSS_POINTS\nrelative order = (0), total "
             "order = (2)\nNo of space dimensions = 1\n  Point no.  1, coord:  -0.5774  weight: "
             "1\n  Point no.  2, coord:   0.5774  weight: 1\n\n");

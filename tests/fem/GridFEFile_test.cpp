@@ -17,11 +17,7 @@ using gridtest::twoTriangles;
 
 namespace {
 
-std::string printed(const GridFE& g) {
-  Os os(String(""));
-  g.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 // A grid of two types: a four-node square (2 x 1 nodes wide) and a triangle, element 2 of
 // material 3.

@@ -80,9 +80,7 @@ TEST(MxFiniteElement, ComponentsOnOneGridShareOneContext) {
   xi.fill(0.25);
   mx.refill(1);
   mx.setLocalEvalPt(xi);
-  Os os(String(""));
-  mx.print(os, 0);
-  const std::string text = os.getString().c_str();
+  const std::string text = qvtest::printed(mx, 0);
   const std::string address = std::to_string(reinterpret_cast<std::intptr_t>(&mx.component(1)));
   EXPECT_NE(text.find(address + " " + address + " " + address + "  (pointer addresses)\n"),
             std::string::npos);

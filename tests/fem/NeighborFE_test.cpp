@@ -120,27 +120,22 @@ TEST(NeighborFE, ListingOfTheNodeToElementTable) {
   GridFE g = trianglesOf({{1, 2, 3}, {2, 4, 3}}, 4);
   NeighborFE nb;
   nb.init(g, true, false, false, false);
-  Os os(String(""));
-  nb.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
-            "Neighbor information of the finite element mesh:\n\n"
-            "  Number of nodes = 4\n"
-            "  Number of elements = 2\n\n"
-            "\n  Nodes neighbor information:\n"
-            "    The columns contain:\n"
-            "      - node number;\n"
-            "      - a set of the numbers of the neighbor elements.\n"
-            "n2e#\n"
-            "  (1):   1\n"
-            "  (2):   1 2\n"
-            "  (3):   1 2\n"
-            "  (4):   2\n"
-            "\n");
+  EXPECT_EQ(qvtest::printed(nb), "Neighbor information of the finite element mesh:\n\n"
+                                 "  Number of nodes = 4\n"
+                                 "  Number of elements = 2\n\n"
+                                 "\n  Nodes neighbor information:\n"
+                                 "    The columns contain:\n"
+                                 "      - node number;\n"
+                                 "      - a set of the numbers of the neighbor elements.\n"
+                                 "n2e#\n"
+                                 "  (1):   1\n"
+                                 "  (2):   1 2\n"
+                                 "  (3):   1 2\n"
+                                 "  (4):   2\n"
+                                 "\n");
   nb.init(g, false, false, true, true);
-  Os os2(String(""));
-  nb.print(os2);
-  EXPECT_NE(std::string(os2.getString().c_str())
-                .find("    The neighbor elements contain nsd common nodes.\ne2e#\n  (1):   2\n"),
+  EXPECT_NE(qvtest::printed(nb).find(
+                "    The neighbor elements contain nsd common nodes.\ne2e#\n  (1):   2\n"),
             std::string::npos);
 }
 

@@ -259,9 +259,7 @@ TEST(ToolsElm, PrintAndTestComputations) {
   GridFE g = oneElement("ElmT4n3D", 3, regular);
   ToolsElmT4n3D t(&g);
   t.refill(1);
-  Os os(String(""));
-  t.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()), "ToolsElmT4n3D:: print (Os os) not finished\n");
+  EXPECT_EQ(qvtest::printed(t), "ToolsElmT4n3D:: print (Os os) not finished\n");
   qvtest::CaptureStdout out;
   t.testComputations();
   GridFE h = oneElement("ElmT3n2D", 2, equilateral);

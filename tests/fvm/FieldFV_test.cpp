@@ -208,10 +208,8 @@ TEST(FieldFV, RecordsOfAnotherLengthAreRefused) {
     EXPECT_EQ(back.valueDof(k), k);
 
   // The text form: grid and values.
-  Os all(String(""));
-  u.print(all);
   FieldFV scanned;
-  scanned.scan(Is(new Is_String(all.getString().c_str())));
+  scanned.scan(Is(new Is_String(qvtest::printed(u).c_str())));
   ASSERT_FALSE(scanned.empty());
   EXPECT_EQ(scanned.grid().getNoDofs(), 6);
   for (int k = 1; k <= 6; ++k)

@@ -333,9 +333,7 @@ TEST(GridFE2GridFV, StrategyFromTheMenuAndTheLabelledDump) {
     qvtest::CaptureStdout quiet;
     walk.convert(g, fv, FV_CVFE);
   }
-  Os os(String(""));
-  walk.debugPrint(os);
-  const std::string text = os.getString().c_str();
+  const std::string text = qvtest::written([&](Os& os) { walk.debugPrint(os); });
   for (const char* label : {"GridFE2GridFV::edge_pts", "GridFE2GridFV::elm_pts",
                             "GridFE2GridFV::fem_node_coor", "GridFE2GridFV::polygons"})
     EXPECT_NE(text.find(label), std::string::npos) << label;

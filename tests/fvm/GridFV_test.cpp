@@ -21,11 +21,7 @@ using fvtest::quadGridFV;
 
 namespace {
 
-std::string printedFV(const GridFV& g) {
-  Os os(String(""));
-  g.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 void scanFV(GridFV& g, const std::string& text) {
   Is is(new Is_String(text.c_str()));
@@ -312,9 +308,7 @@ TEST(GridFV, DimensioningStagesRunInOrder) {
 TEST(GridFV, SizeDescriptionOfAGridAndSharedCopies) {
   GridFV g;
   quadGridFV(g, 3, 2);
-  Os os(String(""));
-  GridFVSizeInfo(g).print(os);
-  const std::string text = os.getString().c_str();
+  const std::string text = printed(GridFVSizeInfo(g));
   EXPECT_NE(text.find("nvols         = 6\n"), std::string::npos);
   EXPECT_NE(text.find("max_face_vol  = 2\n"), std::string::npos);
   EXPECT_NE(text.find("max_vert_face = 4\n"), std::string::npos);
@@ -367,13 +361,13 @@ void fileGrid(GridFV& g) {
 TEST(GridFV, PrintScanRoundTrip) {
   GridFV g;
   fileGrid(g);
-  const std::string first = printedFV(g);
+  const std::string first = printed(g);
   EXPECT_NE(first.find("  2 boundary indicators: \n    inflow\n    wall\n"), std::string::npos);
   EXPECT_NE(first.find("  Grid type                                                  : Lattice\n"),
             std::string::npos);
   GridFV back;
   scanFV(back, first);
-  EXPECT_EQ(printedFV(back), first);
+  EXPECT_EQ(printed(back), first);
   EXPECT_EQ(back.getNoVolumes(), 6);
   EXPECT_EQ(back.getNoFaces(), 17);
   EXPECT_EQ(back.getNoVertices(), 12);
@@ -408,7 +402,7 @@ TEST(GridFV, NumberWidthFollowsTheDofCount) {
 TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
   GridFV source;
   fileGrid(source);
-  const std::string good = printedFV(source);
+  const std::string good = printed(source);
   auto replaced = [&good](const std::string& from, const std::string& to, size_t after = 0) {
     std::string t = good;
     const size_t at = t.find(from, after);
@@ -437,7 +431,7 @@ TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
   for (const Case& c : cases) {
     GridFV g;
     quadGridFV(g, 1, 1);
-    const std::string before = printedFV(g);
+    const std::string before = printed(g);
     ReportCapture cap;
     scanFV(g, c.text);
     ASSERT_FALSE(cap.empty()) << c.says;
@@ -446,14 +440,14 @@ TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
       found = found || r.text.find(c.says) != std::string::npos;
     EXPECT_TRUE(found) << c.says << "; last report: " << cap.last().text;
     cap.clear();
-    EXPECT_EQ(printedFV(g), before) << c.says;
+    EXPECT_EQ(printed(g), before) << c.says;
   }
 }
 
 TEST(GridFV, MisnumberedDofRowIsReportedAndStoredAtItsPosition) {
   GridFV source;
   fileGrid(source);
-  std::string text = printedFV(source);
+  std::string text = printed(source);
   const size_t body = text.find("if any.\n#") + 9;
   const size_t row2 = text.find("\n  2  (", body);
   ASSERT_NE(row2, std::string::npos);
@@ -470,10 +464,10 @@ TEST(GridFV, MisnumberedDofRowIsReportedAndStoredAtItsPosition) {
 TEST(GridFV, GridWithoutFiniteElementGridReadsBack) {
   GridFV g;
   quadGridFV(g, 2, 2);
-  const std::string first = printedFV(g);
+  const std::string first = printed(g);
   GridFV back;
   scanFV(back, first);
-  EXPECT_EQ(printedFV(back), first);
+  EXPECT_EQ(printed(back), first);
   EXPECT_EQ(back.getGridFE(), nullptr);
   EXPECT_EQ(back.getNoVolumes(), 4);
 }

@@ -96,14 +96,10 @@ TEST(GridLattice2GridFV, TwoByTwoCells) {
 TEST(GridLattice2GridFV, ConvertedGridReadsBackFromItsFile) {
   GridFV fv;
   latticeFV(fv, "d=2 [0,2]x[0,1] [1:4]x[1:3]", true);
-  Os os(String(""));
-  fv.print(os);
-  const std::string first = os.getString().c_str();
+  const std::string first = qvtest::printed(fv);
   GridFV back;
   back.scan(Is(new Is_String(first.c_str())));
-  Os again(String(""));
-  back.print(again);
-  EXPECT_EQ(std::string(again.getString().c_str()), first);
+  EXPECT_EQ(qvtest::printed(back), first);
   back.updateAttributes();
   double total = 0;
   for (int v = 1; v <= back.getNoVolumes(); ++v)

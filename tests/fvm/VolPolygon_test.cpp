@@ -40,7 +40,5 @@ TEST(VolPolygon, SegmentCoordinatesAndPrint) {
   EXPECT_EQ(s.coor(1, 2), 1.0);
   s.refill(3, 5, 4, sides, centroids);
   EXPECT_EQ(s.coor(2, 2), 2.0);
-  Os os(String(""));
-  s.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()).rfind("Face: 3 -> 5 -> 4\n", 0), 0u);
+  EXPECT_EQ(qvtest::printed(s).rfind("Face: 3 -> 5 -> 4\n", 0), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/ReportCapture.h"
@@ -147,9 +148,7 @@ TEST(FieldConst, ValuesScalingAndArithmetic) {
   EXPECT_EQ(c.value(), 40);
   c.unscale();
   EXPECT_EQ(c.value(), 30);
-  Os os(String(""));
-  c.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()), "\nFieldConst: c = 30\n");
+  EXPECT_EQ(qvtest::printed(c), "\nFieldConst: c = 30\n");
 }
 
 TEST(FieldsConst, ShapesOfZeroDerivatives) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -276,9 +278,7 @@ TEST(Fields, ComponentsGradientDivergence) {
 TEST(Fields, Print) {
   PairFields v("v");
   v.c[0].rebind(new SlopeField());
-  Os os(String(""));
-  v.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()), " \"v\" [2] :\n\nComponent 1 : slope");
+  EXPECT_EQ(qvtest::printed(v), " \"v\" [2] :\n\nComponent 1 : slope");
 }
 
 } // namespace

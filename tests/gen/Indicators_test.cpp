@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -135,9 +136,7 @@ TEST(Indicators, Print) {
   t.redim(7, 2);
   for (int i = 1; i <= 7; ++i)
     t.set(i, 1);
-  Os os(String(""));
-  t.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(t),
             "\nBI: \"boind1\" at item(s) 1 2 3 4 5 \n    6 7 \nBI: \"boind2\" at item(s) none\n\n");
 }
 

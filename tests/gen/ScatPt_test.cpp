@@ -12,11 +12,7 @@
 
 namespace {
 
-std::string printed(const GridScatPt& g) {
-  Os os(String(""));
-  g.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 double sum(const Ptv0ddouble& x, double) {
   return x(1) + 10 * x(2);
@@ -66,13 +62,10 @@ TEST(FieldScatPt, TextFormRoundTrip) {
   EXPECT_EQ(u.getNoPoints(), 3);
   EXPECT_EQ(u.valuePoint(2), -2.0);
   EXPECT_EQ(u.getPt(3), Ptv0ddouble(0.5, 2.0));
-  Os os(String(""));
-  u.print(os);
+  const std::string text = printed(u);
   FieldScatPt w("w");
-  w.scan(Is(os.getString()));
-  Os again(String(""));
-  w.print(again);
-  EXPECT_EQ(again.getString(), os.getString());
+  w.scan(Is(text.c_str()));
+  EXPECT_EQ(printed(w), text);
   ReportCapture rc;
   EXPECT_THROW(w.scan(Is("2 3 2\n")), QvException);
   EXPECT_EQ(rc.last().text, "2 responses, only one is legal");

@@ -28,11 +28,7 @@ int runLoop(TimePrm& tp, double& sumOfSteps) {
   return steps;
 }
 
-std::string printed(const TimePrm& tp) {
-  Os os(String(""));
-  tp.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 struct LoopCase {
   const char* answer;

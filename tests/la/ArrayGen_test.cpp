@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -143,9 +144,7 @@ TEST(ArrayGenSel, EmptySelectionAndZeroEntriesPerLine) {
   ArrayGenSel_double a(inner, 0);
   a.fill(1.5);
   auto printed = [&](int perLine) {
-    Os os(String(""));
-    a.printSel(os, "a", perLine);
-    return std::string(os.getString().c_str());
+    return qvtest::written([&](Os& os) { a.printSel(os, "a", perLine); });
   };
   EXPECT_EQ(printed(0), printed(1));
   EXPECT_EQ(printed(-3), printed(1));
@@ -216,9 +215,8 @@ TEST(ArrayGenSel, PrintSelected) {
   IndexSetBox inner(Ptv0dint(1, 1), Ptv0dint(2, 1));
   ArrayGenSel_double a(inner, 0);
   a.fill(1.5);
-  Os os(String(""));
-  a.printSel(os, "u", 3); // a format without a width prints as %13e
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  // a format without a width prints as %13e
+  EXPECT_EQ(qvtest::written([&](Os& os) { a.printSel(os, "u", 3); }),
             "\n[2]  u $  \n(1,1)= 1.500000e+00  (2,1)= 1.500000e+00  \n");
 }
 

@@ -11,11 +11,7 @@
 namespace {
 
 using latest::constraint;
-std::string printed(const LinEqConstraint& c) {
-  Os os(String(""));
-  c.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(LinEqConstraint, PrintForms) {
   EXPECT_EQ(printed(constraint(5, {5, 7, 9}, {1.0, -0.5, 0.25}, 0.0)),

@@ -253,9 +253,7 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
   EXPECT_EQ(A.getStoredWidth(), 3);
   std::mt19937 g(1);
   fillBand(A, g, true);
-  Os os(String(""));
-  A.print(os, "A", 3);
-  Is is(os.getString());
+  Is is(qvtest::printed(A, "A", 3).c_str());
   MatBand_double B;
   B.scan(is);
   EXPECT_EQ(B.getBandwidth(), 2);
@@ -333,11 +331,6 @@ TEST(MatBand, ZeroEntriesPerLinePrintOnePerLine) {
   MatBand_double A(3, 2, false);
   std::mt19937 g(2);
   fillBand(A, g, false);
-  auto printed = [&](int perLine) {
-    Os os(String(""));
-    A.print(os, "A", perLine);
-    return std::string(os.getString().c_str());
-  };
-  EXPECT_EQ(printed(0), printed(1));
-  EXPECT_EQ(printed(-1), printed(1));
+  EXPECT_EQ(qvtest::printed(A, "A", 0), qvtest::printed(A, "A", 1));
+  EXPECT_EQ(qvtest::printed(A, "A", -1), qvtest::printed(A, "A", 1));
 }

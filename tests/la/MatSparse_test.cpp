@@ -220,8 +220,8 @@ TEST(MatSparse, WorkCountersHoldTheLastOperation) {
   EXPECT_EQ(a.getWork(MATVEC_WORK), 0);
 }
 
-std::string printed(int n) {
-  // Diagonal n x n matrix with entries 1..n.
+// What the diagonal n x n matrix with entries 1..n prints.
+std::string diagonalPrinted(int n) {
   MatSparse_double a(n, n, false);
   SparseDS& p = a.pattern();
   for (int i = 1; i <= n; ++i) {
@@ -230,14 +230,12 @@ std::string printed(int n) {
     a(i) = i;
   }
   p.irow(n + 1) = n + 1;
-  Os os(String(""));
-  a.print(os, "A", 3);
-  return os.getString().c_str();
+  return qvtest::printed(a, "A", 3);
 }
 
 TEST(MatSparse, PrintFormAtTheSizeLimit) {
   ReportCapture cap;
-  const std::string small = printed(800), large = printed(801);
+  const std::string small = diagonalPrinted(800), large = diagonalPrinted(801);
   EXPECT_NE(small.find(" (800,800)= 8.00000e+02"), std::string::npos);
   EXPECT_EQ(large.find("(801,801)="), std::string::npos);
   EXPECT_NE(small.find("\n[800]  A $ \n"), std::string::npos);
@@ -246,9 +244,7 @@ TEST(MatSparse, PrintFormAtTheSizeLimit) {
 
 TEST(MatSparse, PrintScanRoundTripAndText) {
   MatSparse_double a(dense({{1, 0, 2}, {0, 0.5, 0}}), 0.0);
-  Os os(String(""));
-  a.print(os, "B", 3);
-  Is is(os.getString());
+  Is is(qvtest::printed(a, "B", 3).c_str());
   MatSparse_double b;
   b.scan(is);
   ASSERT_EQ(b.getNoNonzeroes(), 3);
@@ -266,9 +262,7 @@ using latest::readFile;
 TEST(MatSparse, IndexedPrintGolden) {
   // 2 x 6 with 6 stored positions: a line break after position 5 and at each row end.
   MatSparse_double a(dense({{1, 0, 2, 3, 4, 5}, {0, -1, 0, 0, 0, 0}}), 0.0);
-  Os os(String(""));
-  a.print(os, "M", 3);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(a, "M", 3),
             readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/matsparse_print.txt"));
 }
 
@@ -299,11 +293,10 @@ namespace {
 
 TEST(MatSparse, LaterRevisionTracesScanAndWritesTheSizeLineInAscii) {
   MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
-  Os os(String(""));
-  a.print(os, "A", 3);
+  const std::string text = qvtest::printed(a, "A", 3);
   auto later = std::make_unique<qvtest::LaterRevisionForScope>(true);
   ReportCapture cap;
-  Is is(os.getString());
+  Is is(text.c_str());
   MatSparse_double b;
   std::string out;
   {
@@ -325,9 +318,7 @@ namespace {
 
 TEST(MatSparse, ScanTakesSizesFromTheRecordsNotTheSizeLine) {
   MatSparse_double a(dense({{1, 0}, {0, 2}}), 0.0);
-  Os os(String(""));
-  a.print(os, "A", 3);
-  std::string text = os.getString().c_str();
+  std::string text = qvtest::printed(a, "A", 3);
   text.replace(0, text.find('\n'), "2 2 2000000000 0"); // a corrupted size line
   ReportCapture cap;
   Is is(String(text.c_str()));
@@ -358,8 +349,7 @@ TEST(MatSparse, ScanRefusesPatternsThatDisagreeWithTheirCount) {
     EXPECT_GE(cap.count(ReportCapture::ERROR), 1u) << text;
     EXPECT_EQ(cap.reports()[0].location, "SparseDS::scan") << text;
     EXPECT_EQ(b.getNoNonzeroes(), 0) << text;
-    Os os(String(""));
-    b.print(os, "p", 3);
+    qvtest::printed(b, "p", 3);
   }
 }
 

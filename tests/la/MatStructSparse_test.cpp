@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SparseTestUtil.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -367,9 +368,7 @@ TEST(MatStructSparse, KernelWorkCountsAndChecks) {
 TEST(MatStructSparse, PrintAndScanRoundTrip) {
   const MatStructSparsedouble a = randomStruct(5, {-2, 0, 1}, 4);
   for (const char* name : {"A", static_cast<const char*>(nullptr)}) {
-    Os os(String(""));
-    a.print(os, name, 3);
-    Is is(os.getString());
+    Is is(qvtest::printed(a, name, 3).c_str());
     MatStructSparsedouble b;
     b.scan(is);
     ASSERT_EQ(b.getNoRows(), 5);
@@ -384,9 +383,7 @@ TEST(MatStructSparse, PrintAndScanRoundTrip) {
 
 TEST(MatStructSparse, ShortInputLeavesAnEmptyMatrix) {
   const MatStructSparsedouble a = randomStruct(5, {-2, 0, 1}, 4);
-  Os os(String(""));
-  a.print(os, "A", 3);
-  std::string text = os.getString().c_str();
+  std::string text = qvtest::printed(a, "A", 3);
   text.resize(text.size() - 60);
   Is is(String(text.c_str()));
   MatStructSparsedouble b = a;

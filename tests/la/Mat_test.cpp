@@ -183,9 +183,7 @@ namespace {
 
 TEST(Mat, PrintScanRoundTrip) {
   Mat_double a = m23();
-  Os os(String(""));
-  a.print(os, "A", 3);
-  Is is(os.getString());
+  Is is(qvtest::printed(a, "A", 3).c_str());
   Mat_double b;
   b.scan(is);
   ASSERT_EQ(b.rows(), 2);

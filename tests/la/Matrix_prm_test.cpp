@@ -71,18 +71,15 @@ TEST(Matrix_prm, PrintText) {
   p.nrows = p.ncolumns = 2;
   p.sparse_adrs.rebind(pattern2());
   p.threshold = 0.5;
-  Os os(String(""));
-  p.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
-            "\n  Coefficient matrix parameters (class Matrix_prm(Type)):\n"
-            "    storage         = MatSparse\n"
-            "    symm_storage    = false\n"
-            "    no of rows      = 2\n"
-            "    no of columns   = 2\n"
-            "    pivot_allowed   = false\n"
-            "    no of nonzeroes = 2\n"
-            "    AMD algorithm   = 0\n"
-            "    threshold value = 0.5\n");
+  EXPECT_EQ(qvtest::printed(p), "\n  Coefficient matrix parameters (class Matrix_prm(Type)):\n"
+                                "    storage         = MatSparse\n"
+                                "    symm_storage    = false\n"
+                                "    no of rows      = 2\n"
+                                "    no of columns   = 2\n"
+                                "    pivot_allowed   = false\n"
+                                "    no of nonzeroes = 2\n"
+                                "    AMD algorithm   = 0\n"
+                                "    threshold value = 0.5\n");
 }
 
 TEST(Vector_prm, FillOkAndPrint) {
@@ -98,9 +95,7 @@ TEST(Vector_prm, FillOkAndPrint) {
   EXPECT_TRUE(w != v);
   w = v;
   EXPECT_FALSE(w != v);
-  Os os(String(""));
-  v.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(v),
             "Vector_prm(Type),\n>storage     = Vec \n>nentries    = 7 \n>null_vector = false \n"
             ">index_set_storage = is empty\n>nsd        =0 \n> index_set_string = is empty \n"
             ">maxoffset = 0 \n>divisions =is empty \n>base       =is empty \n");
@@ -142,10 +137,7 @@ TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms) {
   Matrix_prm_double p;
   p.nrows = p.ncolumns = 4;
   p.bandwidth = 2;
-  Os os(String(""));
-  p.print(os);
-  EXPECT_NE(std::string(os.getString().c_str())
-                .find("    pivot_allowed   = false\n    bandwidth       = 2\n"),
+  EXPECT_NE(qvtest::printed(p).find("    pivot_allowed   = false\n    bandwidth       = 2\n"),
             std::string::npos);
   p.storage = "MatStructSparse";
   p.no_of_diagonals = 3;
@@ -153,9 +145,7 @@ TEST(Matrix_prm, PrintTextOfTheBandAndOffsetForms) {
   p.offsets(1) = -1;
   p.offsets(2) = 0;
   p.offsets(3) = 1;
-  Os os2(String(""));
-  p.print(os2);
-  const std::string t = os2.getString().c_str();
+  const std::string t = qvtest::printed(p);
   EXPECT_NE(t.find("    no of diagonals = 3\n"), std::string::npos);
   EXPECT_NE(t.find("offset values:"), std::string::npos);
   const std::string last = "\n    threshold value = -1\n";

@@ -150,9 +150,7 @@ TEST(SparseDS, FillJcolChecksTheCount) {
 
 TEST(SparseDS, PrintScanRoundTrip) {
   SparseDS p(lists({{1, 2}, {1, 2, 3}, {3}}));
-  Os os(String(""));
-  p.print(os, "A", 3);
-  Is is(os.getString());
+  Is is(qvtest::printed(p, "A", 3).c_str());
   SparseDS q;
   q.scan(is);
   EXPECT_TRUE(p == q);
@@ -161,9 +159,7 @@ TEST(SparseDS, PrintScanRoundTrip) {
 
 TEST(SparseDS, ScanOfCorruptedPatternIsReportedAndEmptied) {
   SparseDS p(lists({{1, 2}, {2}}));
-  Os os(String(""));
-  p.print(os, "A", 3);
-  std::string text = os.getString().c_str();
+  std::string text = qvtest::printed(p, "A", 3);
   // Put a column far outside the matrix.
   const std::size_t at = text.rfind('2');
   text.replace(at, 1, "99");
@@ -186,10 +182,7 @@ TEST(SparseDS, PrintPatternCellWidth) {
     p.irow(1) = 1;
     p.irow(2) = 2;
     p.jcol(1) = c.ncols;
-    Os os(String(""));
-    p.printPattern(os);
-    std::string out = os.getString().c_str();
-    std::istringstream lines(out);
+    std::istringstream lines(qvtest::written([&](Os& os) { p.printPattern(os); }));
     std::string line;
     while (std::getline(lines, line) && line.rfind(" 1|", 0) != 0) {
     }
@@ -202,18 +195,15 @@ TEST(SparseDS, PrintPatternCellWidth) {
 
 TEST(SparseDS, PrintPatternGolden) {
   SparseDS p(lists({{1, 2}, {1, 2, 3}, {2, 3}}));
-  Os os(String(""));
-  p.printPattern(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::written([&](Os& os) { p.printPattern(os); }),
             readFile(std::string(QV_TEST_DATA_DIR) + "/la/data/pattern3.txt"));
 
   ReportCapture cap;
   SparseDS empty;
-  Os os2(String(""));
-  empty.printPattern(os2);
+  const std::string text = qvtest::written([&](Os& os) { empty.printPattern(os); });
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().text, "The object it is empty, print is skipped...");
-  EXPECT_EQ(std::string(os2.getString().c_str()), "");
+  EXPECT_EQ(text, "");
 }
 
 TEST(SparseDS, CopyIsRefused) {

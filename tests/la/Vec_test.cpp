@@ -130,11 +130,10 @@ namespace {
 
 TEST(Vec, PrintScanAndBorrowing) {
   Vec_double v = latest::vec<Vec_double>({1.5, 2, -3});
-  Os os(String(""));
-  v.print(os, "x", 2);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  const std::string text = qvtest::printed(v, "x", 2);
+  EXPECT_EQ(text,
             "\n[3]  x $  \n  (1)= 1.500000e+00    (2)= 2.000000e+00  \n  (3)=-3.000000e+00  \n");
-  Is is(os.getString());
+  Is is(text.c_str());
   Vec_double w;
   w.scan(is);
   EXPECT_EQ(latest::values(w), (std::vector<double>{1.5, 2, -3}));

@@ -224,9 +224,7 @@ TEST(NonLinEqSolver, ContinuationRefinesAndRetries) {
 
 TEST(NonLinEqSolver_prm, DefaultsRegistryAndErrors) {
   NonLinEqSolver_prm p;
-  Os os(String(""));
-  p.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(p),
             "Parameters for NonLinEqSolver:\n>nonlinear_iteration_method = LinNonLin "
             ">max_nonlinear_iterations = 6\n >max_nonlinit_eps = 0.0001 >update_Jacobi_criterion "
             "= 0 >nonlinit_stopping_criterion = 1 >eps_norm_tp = l1 >relaxation_prm = 1 "

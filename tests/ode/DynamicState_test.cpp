@@ -70,9 +70,7 @@ TEST(DynamicState, TextFormRoundTrip) {
   s.ydot(1) = 0.25;
   s.ydot(2) = 3;
   s.time() = 1.75;
-  Os os(String(""));
-  s.print(os);
-  const std::string text = os.getString().c_str();
+  const std::string text = qvtest::printed(s);
   EXPECT_EQ(text.rfind("t=", 0), 0u);
   EXPECT_NE(text.find("y="), std::string::npos);
   EXPECT_NE(text.find("ydot="), std::string::npos);
@@ -95,10 +93,8 @@ TEST(DynamicState, TextFormRoundTrip) {
   w.d(1) = 5;
   w.d(2) = -6;
   w.time() = 3;
-  Os os2(String(""));
-  w.print(os2);
   DynamicState v(2, 2);
-  Is is2(os2.getString());
+  Is is2(qvtest::printed(w).c_str());
   v.scan(is2);
   EXPECT_EQ(v.time(), 3.0);
   EXPECT_EQ(v.y(2), 2.0);

@@ -160,15 +160,13 @@ TEST(GridDynFE, NewIndicatorsAreNamedAndPrinted) {
   EXPECT_EQ(dg.boIndList.size(), 5);
   dg.nodeList(1).mark(5);
 
-  Os os(String(""));
-  dg.nodeList(1).print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(dg.nodeList(1)),
             "\n\tcoor =  0.000000000  0.000000000\tglob node no = 0\n\trefcount = "
             "2\tbo inds = "
             "QvList: 3 4 5 \n\tIs outside/Not exact hit\tis not to be removed\n");
-  Os list(String(""));
-  dg.printNodeList(list);
-  EXPECT_EQ(std::string(list.getString().c_str()).rfind("printNodeList : nno = 4\n", 0), 0u);
+  EXPECT_EQ(
+      qvtest::written([&](Os& os) { dg.printNodeList(os); }).rfind("printNodeList : nno = 4\n", 0),
+      0u);
 
   dg.updateToStaticStorage(false, 0);
   EXPECT_EQ(dg.getNoBoInds(), 5);

@@ -59,10 +59,7 @@ TEST(PreproBox, DefaultMenuAnswers) {
 TEST(PreproBox, TextForms) {
   GeometryBox G;
   PartitionBox P;
-  Os empty(String(""));
-  G.print(empty);
-  P.print(empty);
-  EXPECT_EQ(std::string(empty.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(G) + qvtest::printed(P),
             " d=2 [-1,1]x[-1.5,3]\n d=2, elm_tp=ElmTensorProd1 div=[4,3] grading=[1,1.5]\n");
   G.scan(Is("d=2, domain: [0,1]x[-2,3.5]"));
   EXPECT_EQ(std::string(G.print().c_str()), "  d=2 [0,1]x[-2,3.5] ");

@@ -76,21 +76,17 @@ TEST(GeomPackText, GeometryAndPartition) {
   EXPECT_TRUE(p.partitionGeomPack().ok());
   EXPECT_EQ(p.partitionGeomPack().getNTriD(), 200);
   // Print and read back give the same text.
-  for (int k = 0; k < 2; ++k) {
-    Os a(String("")), b(String(""));
-    if (k == 0)
-      g.print(a);
-    else
-      p.partitionGeomPack().print(a);
+  {
+    const std::string text = qvtest::printed(g);
     PreproGeomPack q;
-    if (k == 0) {
-      q.geometry().scan(Is(a.getString()));
-      q.geometryGeomPack().print(b);
-    } else {
-      q.partition().scan(Is(a.getString()));
-      q.partitionGeomPack().print(b);
-    }
-    EXPECT_EQ(std::string(b.getString().c_str()), a.getString().c_str());
+    q.geometry().scan(Is(text.c_str()));
+    EXPECT_EQ(qvtest::printed(q.geometryGeomPack()), text);
+  }
+  {
+    const std::string text = qvtest::printed(p.partitionGeomPack());
+    PreproGeomPack q;
+    q.partition().scan(Is(text.c_str()));
+    EXPECT_EQ(qvtest::printed(q.partitionGeomPack()), text);
   }
   // The region name is one word; surplus names are skipped; the key words are free.
   GeometryGeomPack h;

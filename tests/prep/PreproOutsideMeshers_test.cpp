@@ -255,9 +255,7 @@ TEST(PreproGrummp2D, DefaultAnswers) {
   EXPECT_EQ(q.quality, 2);
   EXPECT_EQ(q.scale, 1.0f);
   EXPECT_TRUE(q.generate);
-  Os out(String(""));
-  p.print(out);
-  EXPECT_EQ(std::string(out.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(p),
             "\nPreproGrummp2D:\n\nGeometryGrummp2D:\n  number of dimensions = 2 \n  basename for "
             "files   = scram \n \nPartitionGrummp2D:\n  number of dimensions = 2 \n  cell quality "
             "measure = 2 \n  scale length factor  = 1 \n  generating new mesh\n\n");

@@ -69,18 +69,13 @@ TEST(SupElSet, TextsReadBackAsPrinted) {
   PartitionSupElSet p;
   p.scan(Is(setPartitionTwoSquares));
   for (int pass = 0; pass < 2; ++pass) {
-    Os go(String("")), po(String(""));
-    g.print(go);
-    p.print(po);
+    const std::string geometry = qvtest::printed(g), partition = qvtest::printed(p);
     GeometrySupElSet g2;
-    g2.scan(Is(go.getString()));
+    g2.scan(Is(geometry.c_str()));
     PartitionSupElSet p2;
-    p2.scan(Is(po.getString()));
-    Os go2(String("")), po2(String(""));
-    g2.print(go2);
-    p2.print(po2);
-    EXPECT_EQ(std::string(go2.getString().c_str()), go.getString().c_str());
-    EXPECT_EQ(std::string(po2.getString().c_str()), po.getString().c_str());
+    p2.scan(Is(partition.c_str()));
+    EXPECT_EQ(qvtest::printed(g2), geometry);
+    EXPECT_EQ(qvtest::printed(p2), partition);
     EXPECT_EQ(g2.getBname(1), String("left"));
   }
 }

@@ -15,13 +15,6 @@
 
 namespace {
 
-// The text print writes.
-template <class T> std::string sePrinted(const T& t) {
-  Os os(String(""));
-  t.print(os);
-  return os.getString().c_str();
-}
-
 // The grid of one super element from its two texts (the geometry with nbind indicators).
 GridFE seGrid(const char* geometry, const char* partition, int nbind = 1) {
   PreproSupEl p;
@@ -79,14 +72,14 @@ TEST(SupElText, PrintsTheDocumentedFormAndReadsItBack) {
     g.setNode(n, Ptv0ddouble(x[n - 1][0], x[n - 1][1]));
   g.setBind(1, 3);
   g.setBind(1, 4);
-  const std::string text = sePrinted(g);
+  const std::string text = qvtest::printed(g);
   EXPECT_EQ(text, "\n >SupEl;  >subdomain_no=1; >elementtype=ElmB4n2D;\n"
                   " >boundaries=  [1( 3 4)]; \n"
                   " >nodes= [1(0 0)] \n+[2(2 0)] \n+[3(0 1)] \n+[4(2 1)];\n"
                   " >sides= ;\n");
   GeometrySupEl back;
   back.scan(Is(text.c_str()));
-  EXPECT_EQ(sePrinted(back), text);
+  EXPECT_EQ(qvtest::printed(back), text);
   // A side table and three dimensions survive the round trip too.
   GeometrySupEl h;
   h.scan(Is((std::string(">SupEl; >m=2> >e=ElmB8n3D; >b= [1( 6)]; ") + seHexNodes +
@@ -98,8 +91,8 @@ TEST(SupElText, PrintsTheDocumentedFormAndReadsItBack) {
   EXPECT_EQ(h.neighbour(4), 3); // 2.95 + 0.1 truncated
   EXPECT_TRUE(h.boSide(1, 6));
   GeometrySupEl h2;
-  h2.scan(Is(sePrinted(h).c_str()));
-  EXPECT_EQ(sePrinted(h2), sePrinted(h));
+  h2.scan(Is(qvtest::printed(h).c_str()));
+  EXPECT_EQ(qvtest::printed(h2), qvtest::printed(h));
 }
 
 TEST(SupElText, NodesMayComeInAnyOrderAndStayUnsetWhenMissing) {
@@ -184,11 +177,11 @@ TEST(SupElPartition, CountsAndText) {
   }
   PartitionSupEl p;
   p.scan(Is("nsd=2> e=ElmB8n2D; div=[4,2]; grad=[1,1.5];"));
-  EXPECT_EQ(sePrinted(p),
+  EXPECT_EQ(qvtest::printed(p),
             "\n >SupEl;  >nsd=2; >elm_tp=ElmB8n2D; >divisions=[ 4 , 2 ]; >grading=[ 1 , 1.5 ];\n");
   PartitionSupEl back;
-  back.scan(Is(sePrinted(p).c_str()));
-  EXPECT_EQ(sePrinted(back), sePrinted(p));
+  back.scan(Is(qvtest::printed(p).c_str()));
+  EXPECT_EQ(qvtest::printed(back), qvtest::printed(p));
 }
 
 TEST(SupElPartition, OddDivisionsOfQuadraticTypesStop) {

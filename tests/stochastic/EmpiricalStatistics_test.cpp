@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -12,6 +13,11 @@
 #include "stochastic/UnifRandGen.h"
 
 namespace {
+
+// What a statistic's printResults writes.
+template <class Statistic> std::string printedResults(Statistic& s) {
+  return qvtest::written([&](Os& os) { s.printResults(os); });
+}
 
 struct TwoPass {
   double mean = 0, var = 0, skew = 0, kurt = 0;
@@ -88,9 +94,7 @@ TEST(EmpiricalStatistics, OneSampleAndEqualSamples) {
   ExpecVar ev;
   ev.setResponseName("u");
   ev.update(4.5);
-  Os os(String(""));
-  ev.printResults(os);
-  EXPECT_EQ(os.getString(), "u,       1 samples\n  E=4.5, SD=0\n");
+  EXPECT_EQ(printedResults(ev), "u,       1 samples\n  E=4.5, SD=0\n");
 
   Moments m;
   m.update(4.5);
@@ -110,9 +114,7 @@ TEST(EmpiricalStatistics, Reports) {
   {
     ReportCapture capture;
     ExpecVar ev;
-    Os os(String(""));
-    ev.printResults(os);
-    EXPECT_EQ(os.getString(), "Statistic without name,       0 samples\n");
+    EXPECT_EQ(printedResults(ev), "Statistic without name,       0 samples\n");
     ASSERT_EQ(capture.count(ReportCapture::ERROR), 1u);
     EXPECT_EQ(capture.last().location, "ExpecVar::estimator");
     EXPECT_EQ(capture.last().text, "no samples (calls to update), hence no expecation or "
@@ -122,17 +124,14 @@ TEST(EmpiricalStatistics, Reports) {
   m.setResponseName("v");
   for (double v : {1.0, 2.0, 3.0})
     m.update(v);
-  Os os(String(""));
-  m.printResults(os);
-  EXPECT_EQ(os.getString(), "v,       3 samples E=   2.00  SD=   1.00  SK=   0.00  KU=   8.67\n");
+  EXPECT_EQ(printedResults(m),
+            "v,       3 samples E=   2.00  SD=   1.00  SK=   0.00  KU=   8.67\n");
 
   Extremes ex;
   ex.setResponseName("w");
   for (double v : {-1.0, 5.0, 2.0})
     ex.update(v);
-  Os ox(String(""));
-  ex.printResults(ox);
-  EXPECT_EQ(ox.getString(), "w,       3 samples E=2, SD=3, min=-1, max=5\n");
+  EXPECT_EQ(printedResults(ex), "w,       3 samples E=2, SD=3, min=-1, max=5\n");
   ex.init();
   EXPECT_EQ(ex.getMin(), 1e30);
   EXPECT_EQ(ex.getNoSamples(), 0);

@@ -88,17 +88,14 @@ TEST(ProbDistrList, PrintedFormsReadBack) {
   VecSimple_ProbDistr_prm v;
   v.scanFromFile(file.c_str());
 
-  Os index(String(""));
-  v.printAsIndex(index);
-  EXPECT_EQ(std::string(index.getString().c_str()),
+  EXPECT_EQ(qvtest::written([&](Os& os) { v.printAsIndex(os); }),
             "(NormalDistr(0,1) ,UniformDistr(-1,2.5) ,DetermDistr(3) )");
 
   for (const char* name : {"dists", static_cast<const char*>(nullptr)}) {
-    Os os(String(""));
-    v.print(os, name, 2);
+    const std::string text = qvtest::printed(v, name, 2);
     VecSimple_ProbDistr_prm w(name ? 0 : 3); // without a header the present length is read
-    w.scan(Is(new Is_String(os.getString())));
-    EXPECT_EQ(entries(w), threeEntries) << os.getString().c_str();
+    w.scan(Is(new Is_String(text.c_str())));
+    EXPECT_EQ(entries(w), threeEntries) << text;
   }
 
   // In a binary vector the entries stay in their text form, so the vector reads back.

@@ -28,11 +28,7 @@ ArrayGenSimple_double counting(int n1, int n2) {
   return a;
 }
 
-std::string printed(const ArrayGenSimple_double& a, const char* name, int k) {
-  Os out(String(""));
-  a.print(out, name, k);
-  return out.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(ArrayGenSimple, AsciiPrintExamples) {
   const ArrayGenSimple_double a = counting(2, 2);
@@ -50,10 +46,9 @@ TEST(ArrayGenSimple, AsciiPrintExamples) {
   ArrayGenSimple_int c(12, 3);
   c.fill(0);
   c.setBase(1, -2);
-  Os out(String(""));
-  c.printAscii(out, "c", 100);
   const std::string head = "\n[36]  c $  \n( 1,-2)=0  ( 2,-2)=0  ";
-  EXPECT_EQ(std::string(out.getString().c_str()).substr(0, head.size()), head);
+  EXPECT_EQ(qvtest::written([&](Os& os) { c.printAscii(os, "c", 100); }).substr(0, head.size()),
+            head);
 }
 
 TEST(ArrayGenSimple, LabelWidthRule) {
@@ -169,10 +164,8 @@ TEST(ArrayGenSimple, TablesOfSetsAndVectors) {
   a(2, 1).add(5);
   ArrayGenSimple_SetDistinct_int b(a);
   EXPECT_EQ(b(2, 1).nmembers, 2);
-  Os out(String(""));
-  b.print(out, "s", 1);
-  EXPECT_STREQ(out.getString().c_str(),
-               "\n[2]  s $  \n(1,1)=SetDistinct: 3\n ;\n  \n(2,1)=SetDistinct: 4\n5\n ;\n  \n\n");
+  EXPECT_EQ(printed(b, "s", 1),
+            "\n[2]  s $  \n(1,1)=SetDistinct: 3\n ;\n  \n(2,1)=SetDistinct: 4\n5\n ;\n  \n\n");
   ArrayGenSimple_VecSimple_int v(1, 2);
   v(1, 2).redim(3);
   v(1, 2).fill(7);

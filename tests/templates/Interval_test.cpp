@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 
@@ -9,9 +10,7 @@ namespace {
 
 TEST(Interval, PrintAndReadBack) {
   Interval_double a(0, 1);
-  Os out(String(""));
-  out << a;
-  EXPECT_STREQ(out.getString().c_str(), "[0,1]");
+  EXPECT_EQ(qvtest::streamed(a), "[0,1]");
   Interval_double b;
   EXPECT_EQ(b.lower, 0);
   EXPECT_EQ(b.upper, 0);

@@ -199,11 +199,7 @@ TEST(MatSimple, RowsAndColumnsAsPointVectors) {
 // ---------------------------------------------------------------- the matrix format
 
 namespace {
-std::string printed(const MatSimple_double& A, const char* label, int perLine) {
-  Os os(String(""));
-  A.print(os, label, perLine);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 std::string matFixture(const char* name) {
   return qvtest::fixture("templates/data", name);
 }
@@ -229,11 +225,7 @@ template <class T> bool same(const MatSimple<T>& A, const MatSimple<T>& B) {
 TEST(MatSimpleFormat, AsciiTextsByteForByte) {
   const MatSimple_double A = filled(2, 3, 1.0);
   EXPECT_EQ(printed(A, nullptr, 3), "1  2  3  \n4  5  6  \n\n");
-  {
-    Os os(String(""));
-    os << A;
-    EXPECT_EQ(std::string(os.getString().c_str()), "1  2  3  \n4  5  6  \n\n");
-  }
+  EXPECT_EQ(qvtest::streamed(A), "1  2  3  \n4  5  6  \n\n");
   EXPECT_EQ(printed(A, "A", 3), matFixture("MatSimple_2x3_labelled.txt"));
   EXPECT_EQ(printed(A, nullptr, 2), matFixture("MatSimple_2x3_perline2.txt"));
   EXPECT_EQ(printed(filled(10, 2, 0.5), "B", 3), matFixture("MatSimple_10x2_labelled.txt"));
@@ -412,8 +404,7 @@ TEST(MatSimple, RowCountAtTheIntLimitWithoutColumns) {
   EXPECT_EQ(A.columns(), 0);
   EXPECT_EQ(A.getData(), nullptr);
   ReportCapture cap;
-  Os os(String(""));
-  A.print(os, "A", 3);
+  qvtest::printed(A, "A", 3);
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().text, "Cannot print un-ok object!");
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PtvMake.h"
+#include "TestSupport.h"
 #include "bt/Os.h"
 
 namespace {
@@ -175,10 +176,6 @@ TEST(Ptm, ComparisonsPadWithZeros) {
 
 TEST(Ptm, PrintLinesRowsUpUnderTheLabel) {
   Ptm_double A = mat(2, 2, {1, 2, 3, 4});
-  Os labelled(String(""));
-  A.print(labelled, "A");
-  EXPECT_STREQ(labelled.getString().c_str(), "A  1 2\n   3 4\n");
-  Os plain(String(""));
-  A.print(plain);
-  EXPECT_STREQ(plain.getString().c_str(), " 1 2\n 3 4\n");
+  EXPECT_EQ(qvtest::printed(A, "A"), "A  1 2\n   3 4\n");
+  EXPECT_EQ(qvtest::printed(A), " 1 2\n 3 4\n");
 }

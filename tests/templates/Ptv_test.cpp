@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PtvMake.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -261,23 +262,13 @@ TEST(Ptv, Norms) {
   EXPECT_DOUBLE_EQ(ivec({3, -4}).norm(), 5);
 }
 
-namespace {
-template <class V> std::string text(const V& v) {
-  Os os(String(""));
-  os << v;
-  return os.getString().c_str();
-}
-} // namespace
-
 TEST(Ptv, TextForms) {
-  EXPECT_EQ(text(vec({1, 2.5, -3})), "1 2.5 -3 ");
-  EXPECT_EQ(text(ivec({4, 5})), "4 5 ");
+  EXPECT_EQ(qvtest::streamed(vec({1, 2.5, -3})), "1 2.5 -3 ");
+  EXPECT_EQ(qvtest::streamed(ivec({4, 5})), "4 5 ");
   EXPECT_STREQ(ivec({4, 5}).printAsIndex().c_str(), "(4,5)");
   EXPECT_STREQ(Ptv0dint().printAsIndex().c_str(), "()");
   EXPECT_STREQ(Ptv2ddouble(1.0, 2.0).printAsIndex().c_str(), "(1,2)");
-  Os os(String(""));
-  vec({1, 2, 3}).printAsIndex(os);
-  EXPECT_STREQ(os.getString().c_str(), "(1,2,3)");
+  EXPECT_EQ(qvtest::written([](Os& os) { vec({1, 2, 3}).printAsIndex(os); }), "(1,2,3)");
 
   for (const char* input : {"(1.5, -2,3)", "1.5 -2 3", "( 1.5, -2, 3 )"}) {
     Is is{String(input)};

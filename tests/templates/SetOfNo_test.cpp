@@ -42,11 +42,7 @@ std::vector<T> scanned(const char* text, char start = '\0', char sep = ' ', char
   return ::testing::AssertionFailure() << "members: " << text;
 }
 
-template <class T> std::string printed(const SetOfNo<T>& s, int k, bool unmarkedOnly) {
-  Os out(String(""));
-  s.print(out, k, unmarkedOnly);
-  return out.getString().c_str();
-}
+using qvtest::printed;
 
 TEST(SetOfNo, ScanNumbersAndRanges) {
   using V = std::vector<double>;
@@ -242,9 +238,7 @@ TEST(SetOfNo, Print) {
   EXPECT_EQ(printed(s, 6, false), "\n1 2 3 4 5 6 \n7 8 9 ");
   EXPECT_EQ(printed(s, 2, true), "\n1 \n3 4 \n5 6 \n7 8 \n9 ");
   EXPECT_EQ(printed(s, 0, false), "\n1 2 3 4 5 6 7 8 9 ");
-  Os out(String(""));
-  out << s;
-  EXPECT_STREQ(out.getString().c_str(), "\n1 2 3 4 5 6 \n7 8 9 ");
+  EXPECT_EQ(qvtest::streamed(s), "\n1 2 3 4 5 6 \n7 8 9 ");
 }
 
 TEST(SetOfNo, Convert2Vector) {

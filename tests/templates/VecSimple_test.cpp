@@ -33,12 +33,8 @@ template <class T> std::vector<T> entries(const VecSimple<T>& v) {
   return out;
 }
 
-// What print, operator<< and the other writers put into an in-memory stream.
-template <class F> std::string written(F&& write) {
-  Os os(String(""));
-  write(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
+using qvtest::written;
 
 // A scratch directory that is removed with its files.
 struct TempDir : qvtest::ScratchDir {
@@ -138,9 +134,8 @@ TEST(VecSimple, AppendAndGrow) {
 
 TEST(VecSimple, PrintFormsInAscii) {
   const VecSimple_double x = vec<double>({1.5, 2, -3});
-  EXPECT_EQ(written([&](Os& os) { x.print(os, "x", 2); }),
-            "\n[3]  x $  \n  (1)=1.5    (2)=2  \n  (3)=-3  \n");
-  EXPECT_EQ(written([&](Os& os) { os << x; }), "1.5  2  -3  ");
+  EXPECT_EQ(printed(x, "x", 2), "\n[3]  x $  \n  (1)=1.5    (2)=2  \n  (3)=-3  \n");
+  EXPECT_EQ(qvtest::streamed(x), "1.5  2  -3  ");
   EXPECT_EQ(written([&](Os& os) { x.printAsIndex(os); }), "(1.5,2,-3)");
   EXPECT_EQ(written([&](Os& os) { VecSimple_double().printAsIndex(os); }), "()");
 
@@ -149,9 +144,9 @@ TEST(VecSimple, PrintFormsInAscii) {
     seven(i) = i;
   for (int i = 1; i <= 6; ++i)
     six(i) = i;
-  EXPECT_EQ(written([&](Os& os) { seven.print(os, "", 3); }),
+  EXPECT_EQ(printed(seven, "", 3),
             "\n[7]   $  \n  (1)=1    (2)=2    (3)=3  \n  (4)=4    (5)=5    (6)=6  \n  (7)=7  \n");
-  EXPECT_EQ(written([&](Os& os) { six.print(os, "v", 3); }).substr(12),
+  EXPECT_EQ(printed(six, "v", 3).substr(12),
             "  (1)=1    (2)=2    (3)=3  \n  (4)=4    (5)=5    (6)=6  \n\n");
 
   struct {
@@ -162,7 +157,7 @@ TEST(VecSimple, PrintFormsInAscii) {
   for (const auto& w : widths) {
     VecSimple_int v(w.n);
     v = 0;
-    const std::string text = written([&](Os& os) { v.print(os, "w", 5); });
+    const std::string text = printed(v, "w", 5);
     EXPECT_NE(text.find(w.first), std::string::npos) << w.n;
     EXPECT_NE(text.find(w.last), std::string::npos) << w.n;
   }
@@ -170,7 +165,7 @@ TEST(VecSimple, PrintFormsInAscii) {
 
 TEST(VecSimple, PrintOfAnEmptyVectorReportsAndWritesNothing) {
   ReportCapture cap;
-  EXPECT_EQ(written([&](Os& os) { VecSimple_double().print(os, "e", 3); }), "");
+  EXPECT_EQ(printed(VecSimple_double(), "e", 3), "");
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().location, "VecSimple(double)::print");
   EXPECT_EQ(cap.last().text, "Cannot print un-ok object!");
@@ -179,7 +174,7 @@ TEST(VecSimple, PrintOfAnEmptyVectorReportsAndWritesNothing) {
 TEST(VecSimple, AsciiRoundTrips) {
   const VecSimple_double x = vec<double>({1.5, 2, -3, 1e-7, 4});
   for (const char* name : {"x", "", static_cast<const char*>(nullptr)}) {
-    const std::string text = written([&](Os& os) { x.print(os, name, 2); });
+    const std::string text = printed(x, name, 2);
     VecSimple_double y(name ? 0 : 5); // without a header the caller sizes the vector
     Is is{String(text.c_str())};
     y.scan(is);
@@ -187,7 +182,7 @@ TEST(VecSimple, AsciiRoundTrips) {
   }
   const VecSimple_String s = vec<String>({"alpha", "b", "gamma"});
   VecSimple_String t;
-  Is is{String(written([&](Os& os) { s.print(os, "words", 2); }).c_str())};
+  Is is{String(printed(s, "words", 2).c_str())};
   is >> t;
   ASSERT_EQ(t.size(), 3);
   EXPECT_STREQ(t(3).c_str(), "gamma");
@@ -228,8 +223,7 @@ TEST(VecSimple, NestedVectorsCarryTheirLengthsOnlyInBinary) {
   nested(1) = vec<int>({1, 2, 3});
   nested(2) = vec<int>({4});
   EXPECT_STREQ(typeName<VecSimple_int>(), "VecSimple_int");
-  EXPECT_EQ(written([&](Os& os) { nested.print(os, "n", 3); }),
-            "\n[2]  n $  \n  (1)=1  2  3      (2)=4    \n");
+  EXPECT_EQ(printed(nested, "n", 3), "\n[2]  n $  \n  (1)=1  2  3      (2)=4    \n");
   const std::string file = dir.file("nested.bin");
   {
     Os os(String("FILE=") + file.c_str());

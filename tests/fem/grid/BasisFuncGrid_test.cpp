@@ -21,11 +21,7 @@ using gridtest::twoTriangles;
 
 namespace {
 
-std::string printed(const BasisFuncGrid& b) {
-  Os os(String(""));
-  b.print(os);
-  return os.getString().c_str();
-}
+using qvtest::printed;
 
 // The degrees of freedom with one unknown at every side midpoint of the two triangles.
 void sideMidpoints(BasisFuncGrid& b) {
@@ -130,10 +126,8 @@ TEST(BasisFuncGrid, TextFormReadBack) {
 
 TEST(BasisFuncGrid, PlainGridFileIsIsoparametric) {
   GridFE g = twoTriangles();
-  Os os(String(""));
-  g.print(os);
   BasisFuncGrid r;
-  r.scan(Is(os.getString()));
+  r.scan(Is(printed(g).c_str()));
   EXPECT_TRUE(r.isoparametric());
   EXPECT_EQ(r.grid().associated_bfg, &r);
   EXPECT_EQ(r.getNoNodes(), 4);

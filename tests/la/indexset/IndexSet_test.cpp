@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -229,13 +230,12 @@ TEST(IndexSetBox, TextForms) {
     EXPECT_EQ(cap.reports()[0].text.rfind("Wrong format, have read nsd = 1 and therafter", 0), 0u);
   }
   IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(10, 10));
-  Os os(String(""));
-  box.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  const std::string text = qvtest::printed(box);
+  EXPECT_EQ(text,
             "\n>index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(10,10) } \n");
   IndexSetBox back;
   back.setSteps(Ptv0dint(2, 2));
-  back.scan(Is(os.getString()));
+  back.scan(Is(text.c_str()));
   EXPECT_EQ(vec(back.getSteps()), std::vector<int>({1, 1}));
   EXPECT_EQ(back.size(), 100);
 }
@@ -272,9 +272,7 @@ TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {
 
 TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
   IndexSet_prm d;
-  Os os(String(""));
-  d.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(d),
             "\n>index_set_storage = IndexSetBox \n>nsd = 0 \n>index_set_string = is empty\n");
   {
     ReportCapture cap;
@@ -288,10 +286,8 @@ TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
   u->add(IndexSetBox(Ptv0dint(1, 3), Ptv0dint(2, 3)), true);
   sets.emplace_back(u);
   for (auto& s : sets) {
-    Os text(String(""));
-    s->print(text);
     IndexSet_prm p;
-    p.scan(Is(text.getString()));
+    p.scan(Is(qvtest::printed(*s).c_str()));
     EXPECT_EQ(p.index_set_storage, String(s->getInfo()));
     EXPECT_EQ(p.nsd, 2);
     Handle_IndexSet made(p.create());
@@ -336,9 +332,7 @@ TEST(IndexSetCollection, Print) {
   IndexSetCollection c(2);
   c.insert(IndexSetBox(ptv({1}), ptv({2})), 1, true);
   c.insert(IndexSetBox(ptv({3}), ptv({4})), 2, true);
-  Os os(String(""));
-  c.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()).rfind("IndexSetCollection with 2 sets:\n", 0), 0u);
+  EXPECT_EQ(qvtest::printed(c).rfind("IndexSetCollection with 2 sets:\n", 0), 0u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SolverTestUtil.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
@@ -121,16 +122,13 @@ TEST(ConjGrad, NoIterationsAndASatisfiedStart) {
     LinEqStatBlk stat;
     {
       ReportCapture cap;
-      stat.print(Os(String("")), false);
+      qvtest::printed(stat, false);
       EXPECT_EQ(cap.last().location, "LinEqStatBlk::print");
     }
     cg.solver->performance(stat);
-    Os line(String(""));
-    stat.print(line, false);
-    EXPECT_EQ(
-        std::string(line.getString().c_str()),
-        aform("ConjGrad, n=9, it=0, res=%8.2e, NOT CONVERGED\n", stat.system_stat.residual_norm)
-            .c_str());
+    EXPECT_EQ(qvtest::printed(stat, false), aform("ConjGrad, n=9, it=0, res=%8.2e, NOT CONVERGED\n",
+                                                  stat.system_stat.residual_norm)
+                                                .c_str());
     EXPECT_EQ(stat.internal_work, 0);
     EXPECT_EQ(stat.termination, "Convergence NOT reached within the maximum number of iterations");
   }
@@ -199,12 +197,9 @@ TEST(ConjGrad, DefaultCriterionAndPublishedInnerProducts) {
   EXPECT_EQ(rr, rz);
   LinEqStatBlk stat;
   s->performance(stat);
-  Os line(String(""));
-  stat.print(line, false);
-  EXPECT_EQ(
-      std::string(line.getString().c_str()),
-      aform("ConjGrad, n=16, it=%d, res=%8.2e\n", it.getItCount(), stat.system_stat.residual_norm)
-          .c_str());
+  EXPECT_EQ(qvtest::printed(stat, false), aform("ConjGrad, n=16, it=%d, res=%8.2e\n",
+                                                it.getItCount(), stat.system_stat.residual_norm)
+                                              .c_str());
   EXPECT_TRUE(stat.solver_stat.converged);
   EXPECT_EQ(stat.solver_stat.iterations, it.getItCount());
   EXPECT_EQ(stat.solver, s.getPtr());

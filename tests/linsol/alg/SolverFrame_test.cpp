@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SolverTestUtil.h"
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -32,9 +33,7 @@ TEST(LinEqSolver_prm, CreateByNameAndLegalNames) {
 
 TEST(LinEqSolver_prm, Print) {
   LinEqSolver_prm p;
-  Os os(String(""));
-  p.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(p),
             "LinEqSolver_prm parameters:\nsolver_classname = GaussElim\nmethod = GaussElim\nshift "
             "= 0\npivot_tp = NO_PIVOT\nrelaxation = 1\nstartvector = USER_START\n"
             "default_criterion = true\nnextern_crit = 0\nmax_iterations = 300\nestimate_eigvals "

@@ -189,14 +189,12 @@ TEST(LinEqStatBlk, DetailedReportWithHistoryFigures) {
   montest::PoissonCG p(6, 1e-8, 300);
   ASSERT_TRUE(p.solve());
   LinEqStatBlk& stat = p.stat;
-  Os os(String(""));
   ReportCapture cap;
-  {
+  const std::string text = qvtest::written([&](Os& os) {
     LaTeXReporter rep(os);
     stat.printDetailed(rep, "Solve");
-  }
+  });
   EXPECT_TRUE(cap.empty()) << cap.last().text;
-  const std::string text = os.getString().c_str();
   EXPECT_NE(text.find("\\item Convergence monitor \\#1, (see Figure \\ref{fig\\thesection:1})"),
             std::string::npos)
       << text;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -14,9 +15,7 @@ namespace {
 
 TEST(ConvMonitor_prm, PrintOfTheDefaults) {
   ConvMonitor_prm p;
-  Os os(String(""));
-  p.print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(p),
             "\nConvMonitor_prm parameters:\nmonitor_tp = CMRelResidual\nresidual_tp = "
             "ORIGINAL_RES\nconv_tolerance = 0.0001\nnorm_tp = l2\nmonitor = true\nruntime_plot = "
             "false\ncriterion = true\nappend = true\nrelop = CM_AND\nuse_eig_info = "

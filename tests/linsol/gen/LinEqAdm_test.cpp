@@ -101,11 +101,8 @@ TEST(LinEqAdm, PreconditionedSolvesOnEachSide) {
     EXPECT_TRUE(adm.getStatistics(its, conv));
     EXPECT_TRUE(conv);
     EXPECT_GT(its, 0);
-    Os line(String(""));
-    adm.getPerformance().print(line, false);
-    EXPECT_NE(std::string(line.getString().c_str()).find(std::string("prec=") + c.precs),
-              std::string::npos)
-        << line.getString().c_str();
+    const std::string line = qvtest::printed(adm.getPerformance(), false);
+    EXPECT_NE(line.find(std::string("prec=") + c.precs), std::string::npos) << line;
     EXPECT_TRUE(cap.reports().empty()) << cap.reports()[0].text;
   }
 }

@@ -80,8 +80,12 @@ struct Filled {
   }
 };
 
-std::string text(Os& os) {
-  return os.getString().c_str();
+// What the writer puts into an in-memory LaTeX report.
+template <class Write> std::string reported(Write&& write) {
+  return qvtest::written([&](Os& os) {
+    LaTeXReporter rep(os);
+    write(rep);
+  });
 }
 
 TEST(LinEqStatBlk, OneLineSummaryDecidedByTheIterationLimit) {
@@ -103,9 +107,7 @@ TEST(LinEqStatBlk, OneLineSummaryDecidedByTheIterationLimit) {
     f.precs("PrecRILU", "PrecNone");
     f.stat.solver_stat.iterations = c.iterations;
     f.stat.solver_stat.converged = c.converged;
-    Os os(String(""));
-    f.stat.print(os, false);
-    EXPECT_EQ(text(os), c.line) << c.method << " " << c.iterations;
+    EXPECT_EQ(qvtest::printed(f.stat, false), c.line) << c.method << " " << c.iterations;
   }
 }
 
@@ -114,9 +116,7 @@ TEST(LinEqStatBlk, SolveThatEndsAtItsLimitIsNotConverged) {
   montest::PoissonCG p(8, 1e-10, 5);
   EXPECT_FALSE(p.solve());
   LinEqStatBlk& stat = p.stat;
-  Os os(String(""));
-  stat.print(os, false);
-  const std::string line = text(os);
+  const std::string line = qvtest::printed(stat, false);
   EXPECT_EQ(line.find("ConjGrad, n=64, prec=PrecNone/PrecNone, it=5, res="), 0u) << line;
   EXPECT_EQ(line.substr(line.size() - 16), ", NOT CONVERGED\n");
 }
@@ -150,50 +150,38 @@ TEST(LinEqStatBlk, CompactAndExtendedReports) {
   f.stat.left_prec_stat->relaxation_used = true;
   f.stat.left_prec_stat->relaxation = 0.5;
   f.monitors({true, true}, {CM_AND, CM_OR});
-  Os os(String(""));
-  {
-    LaTeXReporter rep(os);
+  const std::string text = reported([&](LaTeXReporter& rep) {
     f.stat.print(rep, COMPACT, "Compact");
     f.stat.print(rep, EXTENDED, "Extended");
-  }
-  EXPECT_EQ(text(os), qvtest::fixture("linsol/gen/data", "stat_reports.tex"));
+  });
+  EXPECT_EQ(text, qvtest::fixture("linsol/gen/data", "stat_reports.tex"));
 }
 
 TEST(LinEqStatBlk, ReportsOfADirectSolveAndOneMonitor) {
   Filled direct("GaussElim");
   direct.stat.termination = "Not available";
-  Os os(String(""));
-  {
-    LaTeXReporter rep(os);
-    direct.stat.printExtended(rep, nullptr);
-  }
-  const std::string d = text(os);
+  const std::string d =
+      reported([&](LaTeXReporter& rep) { direct.stat.printExtended(rep, nullptr); });
   EXPECT_NE(d.find("\\item Pivoting used          : NO\\_PIVOT"), std::string::npos);
   EXPECT_EQ(d.find("Preconditioning"), std::string::npos);
   EXPECT_EQ(d.find("Number of iterations"), std::string::npos);
   // One monitor: the extended report has no compound test.
   Filled one("ConjGrad");
   one.monitors({true}, {CM_AND});
-  Os os1(String(""));
-  {
-    LaTeXReporter rep(os1);
-    one.stat.printExtended(rep, nullptr);
-  }
-  EXPECT_EQ(text(os1).find("Compound"), std::string::npos);
-  EXPECT_NE(text(os1).find("\\item Convergence monitor: CMRelResidual"), std::string::npos);
+  const std::string o = reported([&](LaTeXReporter& rep) { one.stat.printExtended(rep, nullptr); });
+  EXPECT_EQ(o.find("Compound"), std::string::npos);
+  EXPECT_NE(o.find("\\item Convergence monitor: CMRelResidual"), std::string::npos);
 }
 
 TEST(LinEqStatBlk, UnknownLevelAndUnfilledBlock) {
   Filled f("ConjGrad");
   ReportCapture cap;
-  Os os(String("")), compact(String(""));
-  {
-    LaTeXReporter rep(os), ref(compact);
-    f.stat.print(rep, VerbosityLevel(9), nullptr);
-    f.stat.printCompact(ref, nullptr);
-  }
+  const std::string unknown =
+      reported([&](LaTeXReporter& rep) { f.stat.print(rep, VerbosityLevel(9), nullptr); });
+  const std::string compact =
+      reported([&](LaTeXReporter& rep) { f.stat.printCompact(rep, nullptr); });
   EXPECT_EQ(cap.last().text, "Unknown verbosity level, reverting to COMAPCT format");
-  EXPECT_EQ(text(os), text(compact));
+  EXPECT_EQ(unknown, compact);
   cap.clear();
   LinEqStatBlk empty;
   Os out(String(""));
@@ -212,7 +200,7 @@ TEST(LinEqStatBlk, UnknownLevelAndUnfilledBlock) {
                          "LinEqStatBlk::putStringLine", "LinEqStatBlk::plotMonitorData"};
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(cap.reports()[std::size_t(i)].location, where[i]);
-  EXPECT_EQ(text(out), "");
+  EXPECT_STREQ(out.getString().c_str(), "");
   EXPECT_EQ(list.getNoEntries(), 0);
 }
 
@@ -220,18 +208,19 @@ TEST(LinEqStatBlk, LaTeXTableLines) {
   Filled it("ConjGrad");
   it.stat.prec_text = "LEFT_PREC";
   Filled direct("GaussElim");
-  Os os(String(""));
-  LinEqStatBlk::openLaTeXtable(os);
-  it.stat.putLaTeXline(os);
-  direct.stat.putLaTeXline(os);
-  LinEqStatBlk::closeLaTeXtable(os);
-  EXPECT_EQ(text(os), "\n\\begin{tabular}{|c|c|c|c|c|c|} \\hline \n"
-                      "No of  & Solver & Preconditioner & CPU time & Iterations & Residual \\\\ \n"
-                      "unknowns & & state & (seconds) & (of max) & in $l_{2}$ norm \\\\ \\hline \n"
-                      "  100 & ConjGrad & LEFT\\_PREC & 5.000000e-01 & 12/50 & 2.500000e-07 "
-                      "\\\\ \\hline \n"
-                      "  100 & GaussElim &  & 5.000000e-01 &  &  \\\\ \\hline \n"
-                      "\\end{tabular} \n");
+  const std::string table = qvtest::written([&](Os& os) {
+    LinEqStatBlk::openLaTeXtable(os);
+    it.stat.putLaTeXline(os);
+    direct.stat.putLaTeXline(os);
+    LinEqStatBlk::closeLaTeXtable(os);
+  });
+  EXPECT_EQ(table, "\n\\begin{tabular}{|c|c|c|c|c|c|} \\hline \n"
+                   "No of  & Solver & Preconditioner & CPU time & Iterations & Residual \\\\ \n"
+                   "unknowns & & state & (seconds) & (of max) & in $l_{2}$ norm \\\\ \\hline \n"
+                   "  100 & ConjGrad & LEFT\\_PREC & 5.000000e-01 & 12/50 & 2.500000e-07 "
+                   "\\\\ \\hline \n"
+                   "  100 & GaussElim &  & 5.000000e-01 &  &  \\\\ \\hline \n"
+                   "\\end{tabular} \n");
 }
 
 TEST(LinEqStatBlk, ColumnsOfMultipleRuns) {

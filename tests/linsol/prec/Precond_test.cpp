@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -33,9 +34,7 @@ public:
 
 TEST(Precond_prm, DefaultsPrintAndLegalNames) {
   Handle_Precond_prm p(Precond_prm::construct());
-  Os os(String(""));
-  p->print(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::printed(*p),
             "\nPrecond_prm parameters:\npreconditioner = PrecNone\nleft_prec = true\nauto_init = "
             "true\nfillin_level = 0\nprec_RILU = 0\nprec_SSOR = 1\ninner_steps = 1\n");
   Handle_Precond none(p->create());
@@ -365,15 +364,10 @@ TEST(LinEqSystemPrec, PreconditionedConjGrad) {
   EXPECT_EQ(stat.left_prec_stat->class_name, "PrecUserDefInv");
   EXPECT_EQ(stat.right_prec_stat->class_name, "PrecNone");
   EXPECT_EQ(stat.prec_text, "LEFT_PREC");
-  Os text(String(""));
-  stat.print(text, true);
-  EXPECT_NE(std::string(text.getString().c_str())
+  EXPECT_NE(qvtest::printed(stat, true)
                 .find("Preconditioning     : LEFT_PREC (left=PrecUserDefInv, right=PrecNone)\n"),
             std::string::npos);
-  Os line(String(""));
-  stat.print(line, false);
-  EXPECT_EQ(std::string(line.getString().c_str())
-                .find("ConjGrad, n=144, prec=PrecUserDefInv/PrecNone, it="),
+  EXPECT_EQ(qvtest::printed(stat, false).find("ConjGrad, n=144, prec=PrecUserDefInv/PrecNone, it="),
             0u);
 }
 

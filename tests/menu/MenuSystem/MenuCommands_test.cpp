@@ -228,17 +228,12 @@ TEST_F(MenuCommands, LibraryStreamForms) {
   EXPECT_TRUE(MenuLists::check_Is_cin(s_i));
   std::ostringstream direct;
   top.printCommandList(direct, true);
-  Os os(String(""));
-  top.printCommandList(os, true);
-  EXPECT_EQ(std::string(os.getString().c_str()), direct.str());
+  EXPECT_EQ(qvtest::written([&](Os& os) { top.printCommandList(os, true); }), direct.str());
   MenuItemBase* alpha = top.getItemPtr(String("alpha"), '\0', false);
   ASSERT_NE(alpha, nullptr);
   std::ostringstream help, awk;
   alpha->helpCommand(help);
   alpha->print4awk(awk);
-  Os helpOs(String("")), awkOs(String(""));
-  alpha->helpCommand(helpOs);
-  alpha->print4awk(awkOs);
-  EXPECT_EQ(std::string(helpOs.getString().c_str()), help.str());
-  EXPECT_EQ(std::string(awkOs.getString().c_str()), awk.str());
+  EXPECT_EQ(qvtest::written([&](Os& os) { alpha->helpCommand(os); }), help.str());
+  EXPECT_EQ(qvtest::written([&](Os& os) { alpha->print4awk(os); }), awk.str());
 }

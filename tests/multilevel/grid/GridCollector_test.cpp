@@ -207,9 +207,7 @@ TEST(GridCollector, SubdomainsOfTheUnitBox) {
       EXPECT_EQ(g.getNoBoInds(), 4);
       EXPECT_NEAR(extent(g, 1).second, 1.0, 1e-12);
     }
-    Os os(String(""));
-    gc.print(os, 1);
-    EXPECT_NE(std::string(os.getString().c_str()).find("Overlap: 1\n"), std::string::npos);
+    EXPECT_NE(qvtest::printed(gc, 1).find("Overlap: 1\n"), std::string::npos);
   }
 }
 
@@ -290,9 +288,7 @@ TEST(GridCollector, ReportsWhatItCannotBuild) {
             std::string::npos);
   EXPECT_FALSE(gc.ok());
   EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
-  Os os(String(""));
-  gc.print(os, 1);
-  EXPECT_NE(std::string(os.getString().c_str()).find("Grid: 3:\t no grid\n"), std::string::npos);
+  EXPECT_NE(qvtest::printed(gc, 1).find("Grid: 3:\t no grid\n"), std::string::npos);
 }
 
 TEST(FieldCollector, OneCollectionPerSpace) {
@@ -321,9 +317,7 @@ TEST(FieldCollector, OneCollectionPerSpace) {
       if (!k.iso)
         EXPECT_NE(&f(1).grid4basisFunc(), &f(2).grid4basisFunc());
     }
-    Os os(String(""));
-    fc.print(os, 1);
-    const std::string out = os.getString().c_str();
+    const std::string out = qvtest::printed(fc, 1);
     EXPECT_EQ(out.rfind("Only isoparametrical elements\n", 0) == 0, k.iso);
     EXPECT_NE(out.find("FieldCollector's field 3"), std::string::npos);
   }

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -180,9 +181,7 @@ TEST(SimplexLocate, PrintedCountersFinestFirst) {
   l1->initSearchStatAllGrids();
   int e = 0;
   ASSERT_TRUE(l2->findElm(locPoint(0.9, 0.8), e));
-  Os os(String(""));
-  l2->printSearchStatAllGrids(os);
-  EXPECT_EQ(std::string(os.getString().c_str()),
+  EXPECT_EQ(qvtest::written([&](Os& os) { l2->printSearchStatAllGrids(os); }),
             " level = 2 box tests = 3 ele tests = 1\n"
             " level = 1 box tests = 2 ele tests = 2\n"
             " total on all levels:  total box tests = 5 total ele tests = 3\n");

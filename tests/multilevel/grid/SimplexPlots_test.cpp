@@ -17,12 +17,6 @@
 
 namespace {
 
-template <class Level, class Op> std::string plotText(Level& l, Op op) {
-  Os os(String(""));
-  op(l, os);
-  return os.getString().c_str();
-}
-
 // The unit square as two triangles, the first of material 1 and the second of material 2.
 void twoMaterials(GridFE& g) {
   simplexcheck::triangles(g, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{{1, 2, 3}}, {{2, 4, 3}}});
@@ -35,7 +29,7 @@ TEST(SimplexPlots, SummaryOfTheMiddleLevel) {
   Handle_MLGridFEAdT l1(new MLGridFEAdT(g));
   Handle_MLGridFEAdT l2(l1->refineUniformly(3, false));
   Handle_MLGridFEAdT l3(l2->refineUniformly(3, false));
-  EXPECT_EQ(plotText(*l2, [](MLGridFEAdT& l, Os& os) { l.presentGridHier(os); }),
+  EXPECT_EQ(qvtest::written([&](Os& os) { l2->presentGridHier(os); }),
             "\n Hierarchical finite element mesh (MLGridFEAdT): \n\n"
             " This is mesh number 2 out of 3 meshes.\n\n"
             " Level 1 is of type ElmT3n2D, has 4 nodes and 2 elements.\n"
@@ -43,7 +37,7 @@ TEST(SimplexPlots, SummaryOfTheMiddleLevel) {
             " Level 3 is of type ElmT3n2D, has 25 nodes and 32 elements.\n\n");
   qvtest::CaptureStdout out;
   GridFEAdT twin(g);
-  EXPECT_EQ(plotText(twin, [](GridFEAdT& l, Os& os) { l.presentGridHier(os); }),
+  EXPECT_EQ(qvtest::written([&](Os& os) { twin.presentGridHier(os); }),
             "\n Hierarchical finite element mesh (GridFEAdT): \n\n"
             " This is mesh number 1 out of 1 meshes.\n\n"
             " Level 1 is of type ElmT3n2D, has 4 nodes and 2 elements.\n\n");
@@ -53,7 +47,7 @@ TEST(SimplexPlots, EdgesOfIntervals) {
   GridFE g;
   simplexcheck::intervals(g, {0, 1, 2});
   MLGridFEAdT t(g);
-  EXPECT_EQ(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printGrid(os); }),
+  EXPECT_EQ(qvtest::written([&](Os& os) { t.printGrid(os); }),
             "0 0 0\n0 0.01 0\n\n1 0 0\n1 0.01 0\n\n2 0 0\n2 0.01 0\n\n");
 }
 
@@ -67,10 +61,10 @@ TEST(SimplexPlots, EdgesOfTwoTriangles) {
                             "0 1 \n1 0 \n\n"
                             "1 1 \n1 0 \n\n"
                             "1 1 \n0 1 \n\n";
-  EXPECT_EQ(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printGrid(os); }), edges + "$end\n");
+  EXPECT_EQ(qvtest::written([&](Os& os) { t.printGrid(os); }), edges + "$end\n");
   qvtest::CaptureStdout out;
   GridFEAdT twin(g);
-  const std::string text = plotText(twin, [](GridFEAdT& l, Os& os) { l.printGrid(os); });
+  const std::string text = qvtest::written([&](Os& os) { twin.printGrid(os); });
   std::string want;
   size_t at = 0;
   for (int c = 0; c < 5; ++c) {
@@ -85,19 +79,18 @@ TEST(SimplexPlots, EdgesOfOneMaterial) {
   GridFE g;
   twoMaterials(g);
   MLGridFEAdT t(g);
-  EXPECT_EQ(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printGrid(os, 2); }),
+  EXPECT_EQ(qvtest::written([&](Os& os) { t.printGrid(os, 2); }),
             "1 0  0\n1 1  0\n\n1 1  0\n0 1  0\n\n0 1  0\n1 0  0\n\n$end\n");
-  EXPECT_EQ(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printGrid(os, 3); }), "$end\n");
+  EXPECT_EQ(qvtest::written([&](Os& os) { t.printGrid(os, 3); }), "$end\n");
   GridFE c;
   simplextest::tetrahedra(c, 1);
   MLGridFEAdT cube(c);
-  EXPECT_EQ(plotText(cube, [](MLGridFEAdT& l, Os& os) { l.printGrid(os, 2); }),
-            "$data=curve3d\n$end\n");
+  EXPECT_EQ(qvtest::written([&](Os& os) { cube.printGrid(os, 2); }), "$data=curve3d\n$end\n");
   GridFE line;
   simplexcheck::intervals(line, {0, 1});
   MLGridFEAdT l(line);
   ReportCapture cap;
-  EXPECT_EQ(plotText(l, [](MLGridFEAdT& m, Os& os) { m.printGrid(os, 1); }), "");
+  EXPECT_EQ(qvtest::written([&](Os& os) { l.printGrid(os, 1); }), "");
   EXPECT_EQ(cap.last().location, "MLGridFEAdT:: printGrid");
   EXPECT_EQ(cap.last().text, "not implemented for nsd=1");
 }
@@ -115,15 +108,15 @@ TEST(SimplexPlots, MaterialBoundaries) {
                            "%lc=2\n1 0  0\n1 1  0\n\n"
                            "%lc=2\n1 1  0\n0 1  0\n\n"
                            "$end\n";
-  EXPECT_EQ(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printBoundary(os); }), want);
+  EXPECT_EQ(qvtest::written([&](Os& os) { t.printBoundary(os); }), want);
   qvtest::CaptureStdout out;
   GridFEAdT twin(g);
-  EXPECT_EQ(plotText(twin, [](GridFEAdT& l, Os& os) { l.printIndicators(os); }), want);
+  EXPECT_EQ(qvtest::written([&](Os& os) { twin.printIndicators(os); }), want);
   GridFE line;
   simplexcheck::intervals(line, {0, 1});
   GridFEAdT l(line);
   ReportCapture cap;
-  EXPECT_EQ(plotText(l, [](GridFEAdT& m, Os& os) { m.printIndicators(os); }), "");
+  EXPECT_EQ(qvtest::written([&](Os& os) { l.printIndicators(os); }), "");
   EXPECT_EQ(cap.last().location, "GridFEAdT:: printIndicators");
   EXPECT_EQ(cap.last().text, "not implemented for nsd=1");
 }
@@ -133,8 +126,7 @@ TEST(SimplexPlots, MaterialBoundariesOfTetrahedra) {
   GridFE g;
   simplextest::tetrahedra(g, 1);
   MLGridFEAdT t(g);
-  const auto lines =
-      qvtest::lines(plotText(t, [](MLGridFEAdT& l, Os& os) { l.printBoundary(os); }));
+  const auto lines = qvtest::lines(qvtest::written([&](Os& os) { t.printBoundary(os); }));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.front(), "$data=curve3d");
   EXPECT_EQ(lines.back(), "$end");

@@ -1,6 +1,7 @@
 // The orientation check and the shape statistics of simplex levels.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -11,9 +12,7 @@
 namespace {
 
 std::string statistics(MLGridFEAdT& g) {
-  Os os(String(""));
-  g.makeStatistics(os);
-  return os.getString().c_str();
+  return qvtest::written([&](Os& os) { g.makeStatistics(os); });
 }
 
 TEST(SimplexStatistics, ClockwiseTriangleIsReported) {
