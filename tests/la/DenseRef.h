@@ -1,9 +1,9 @@
 // A plain dense reference for the matrix-layer tests: entries in nested std::vectors, products and
-// relaxation steps written straight from their formulas, and seeded random matrices.
+// relaxation steps written straight from their formulas.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "la/Matrix.h"
@@ -144,14 +144,6 @@ inline Vector fromVec(const Vec_double& x) {
   Vector v(std::size_t(x.size()));
   for (int i = 1; i <= x.size(); ++i)
     v[std::size_t(i - 1)] = x(i);
-  return v;
-}
-
-inline Vector randomVector(int n, std::mt19937& g) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  Vector v(static_cast<std::size_t>(n));
-  for (double& x : v)
-    x = u(g);
   return v;
 }
 

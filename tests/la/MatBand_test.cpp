@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <random>
 
 #include "DenseRef.h"
 #include "LaTestUtil.h"
+#include "RandomBuilders.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
@@ -26,27 +26,15 @@ const Layout layouts[] = {
 
 // Random entries within the bandwidth (the pivoting room, the factorization's fill-in space,
 // stays zero); a dominant diagonal unless the matrix is to be pivoted.
-void fillBand(MatBand_double& A, std::mt19937& g, bool dominant, bool room = false) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  VecSimple_int r, c;
-  A.getIndexSet(r, c);
-  A.fill(0.0);
-  for (int k = 1; k <= r.size(); ++k)
-    if (room || std::abs(r(k) - c(k)) < A.getBandwidth())
-      A.elm(r(k), c(k)) = u(g);
-  if (!dominant)
-    return;
-  const Dense d = fromMatrix(A);
-  for (int i = 1; i <= d.n; ++i) {
-    double s = 1.0;
-    for (int j = 1; j <= d.n; ++j)
-      s += j != i ? std::fabs(d(i, j)) + std::fabs(d(j, i)) : 0.0;
-    A.elm(i, i) = s;
-  }
+void fillBand(MatBand_double& A, qvtest::RandomEngine& g, bool dominant, bool room = false) {
+  const int w = A.getBandwidth();
+  qvtest::fillStoredRandom(A, g, [&](int i, int j) { return room || std::abs(i - j) < w; });
+  if (dominant)
+    qvtest::makeDiagonallyDominant(A);
 }
 
 TEST(MatBand, ProductsMatchTheDenseReferenceInEveryLayout) {
-  std::mt19937 g(3);
+  qvtest::RandomEngine g(3);
   for (const Layout& L : layouts)
     for (int n : {1, 7, 64}) {
       SCOPED_TRACE(std::string(L.name) + " n=" + std::to_string(n));
@@ -54,7 +42,7 @@ TEST(MatBand, ProductsMatchTheDenseReferenceInEveryLayout) {
       fillBand(A, g, false, true);
       const Dense d = fromMatrix(A);
       for (TransposeMode t : {NOT_TRANSPOSED, TRANSPOSED}) {
-        const Vector x = randomVector(n, g), y0 = randomVector(n, g);
+        const Vector x = qvtest::randomValues(n, g), y0 = qvtest::randomValues(n, g);
         const Vector expect = prod(t == TRANSPOSED ? d.transposed() : d, x);
         Vec_double xv = toVec(x), yv = toVec(y0);
         A.prod(xv, yv, t, false);
@@ -68,7 +56,7 @@ TEST(MatBand, ProductsMatchTheDenseReferenceInEveryLayout) {
 }
 
 TEST(MatBand, FactorizationsSolveInverseAndDeterminant) {
-  std::mt19937 g(5);
+  qvtest::RandomEngine g(5);
   for (const Layout& L : layouts)
     for (bool pivoted : {false, true}) {
       if (pivoted && !L.pivoting)
@@ -87,7 +75,7 @@ TEST(MatBand, FactorizationsSolveInverseAndDeterminant) {
                                : L.symmetric ? b + b * (n - 1) * (b - 1)
                                              : n * b * (b - 1);
         EXPECT_EQ(A.getWork(FACTORIZE_WORK), expectFact);
-        const Vector rhs = randomVector(n, g);
+        const Vector rhs = qvtest::randomValues(n, g);
         Vec_double bv = toVec(rhs), x;
         A.forwBack(bv, x);
         const int expectSolve =
@@ -251,7 +239,7 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
   Handle_Matrix_double h(p.create()); // the default storage
   MatBand_double& A = *h->cast2MatBand_double();
   EXPECT_EQ(A.getStoredWidth(), 3);
-  std::mt19937 g(1);
+  qvtest::RandomEngine g(1);
   fillBand(A, g, true);
   Is is(qvtest::printed(A, "A", 3).c_str());
   MatBand_double B;
@@ -329,7 +317,7 @@ TEST(MatBand, PrintScanRoundTripAndCreationByName) {
 
 TEST(MatBand, ZeroEntriesPerLinePrintOnePerLine) {
   MatBand_double A(3, 2, false);
-  std::mt19937 g(2);
+  qvtest::RandomEngine g(2);
   fillBand(A, g, false);
   EXPECT_EQ(qvtest::printed(A, "A", 0), qvtest::printed(A, "A", 1));
   EXPECT_EQ(qvtest::printed(A, "A", -1), qvtest::printed(A, "A", 1));

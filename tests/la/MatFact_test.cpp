@@ -4,10 +4,10 @@
 
 #include <cfloat>
 #include <functional>
-#include <random>
 
 #include "DenseRef.h"
 #include "LaTestUtil.h"
+#include "RandomBuilders.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
@@ -27,40 +27,20 @@ Mat_double toMat(const Dense& d) {
   return a;
 }
 
-Dense randomDense(int m, int n, std::mt19937& g) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  Dense d(m, n);
-  for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j)
-      d(i, j) = u(g);
-  return d;
-}
-
 enum Kind { LU_PLAIN, LU_PIVOTED, CHOLESKY };
 
 // A matrix the factorization can take: diagonally dominant for LU without pivoting, general for
 // pivoted LU, B^T B + I for Cholesky.
-Dense systemFor(Kind k, int n, std::mt19937& g) {
-  Dense d = randomDense(n, n, g);
+Dense systemFor(Kind k, int n, qvtest::RandomEngine& g) {
   if (k == LU_PLAIN)
-    for (int i = 1; i <= n; ++i)
-      d(i, i) += n;
-  if (k == CHOLESKY) {
-    Dense s(n, n);
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j) {
-        double t = i == j ? 1.0 : 0.0;
-        for (int l = 1; l <= n; ++l)
-          t += d(l, i) * d(l, j);
-        s(i, j) = t;
-      }
-    d = s;
-  }
-  return d;
+    return qvtest::randomShifted<Dense>(n, n, g);
+  if (k == CHOLESKY)
+    return qvtest::randomSPD<Dense>(n, 1.0, g);
+  return qvtest::randomMatrix<Dense>(n, n, g);
 }
 
 TEST(MatFact, SolvesAndInversesMeetTheBackwardErrorBound) {
-  std::mt19937 g(7);
+  qvtest::RandomEngine g(7);
   const double eps = DBL_EPSILON;
   for (Kind k : {LU_PLAIN, LU_PIVOTED, CHOLESKY})
     for (int n : {1, 7, 64, 65, 300}) {
@@ -74,7 +54,7 @@ TEST(MatFact, SolvesAndInversesMeetTheBackwardErrorBound) {
       ASSERT_TRUE(a.factorize(s));
       EXPECT_EQ(a.getWork(FACTORIZE_WORK),
                 k == CHOLESKY ? int(0.5 * (n * n * n / 3 - n)) : n * n * n / 3 - n);
-      const Vector b = randomVector(n, g);
+      const Vector b = qvtest::randomValues(n, g);
       Vec_double bv = toVec(b), x;
       a.forwBack(bv, x);
       EXPECT_EQ(a.getWork(FORWBACK_WORK), n * n);
@@ -102,10 +82,10 @@ TEST(MatFact, SolvesAndInversesMeetTheBackwardErrorBound) {
 }
 
 TEST(MatFact, SingularValueDecompositionReconstructsTheMatrix) {
-  std::mt19937 g(11);
+  qvtest::RandomEngine g(11);
   for (auto [m, n] : {std::pair{1, 1}, {7, 7}, {9, 4}, {64, 64}, {65, 30}}) {
     SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n));
-    const Dense d = randomDense(m, n, g);
+    const Dense d = qvtest::randomMatrix<Dense>(m, n, g);
     Mat_double u = toMat(d), v;
     Vec_double w;
     ASSERT_TRUE(u.factSVD(w, v, 0.0));
@@ -132,7 +112,7 @@ TEST(MatFact, SingularValueDecompositionReconstructsTheMatrix) {
     }
     if (m != n)
       continue;
-    const Vector b = randomVector(n, g);
+    const Vector b = qvtest::randomValues(n, g);
     Vec_double x(n);
     u.forwBackSVD(w, v, toVec(b), x);
     EXPECT_EQ(u.getWork(FORWBACK_WORK), (m + n) * n);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -26,7 +27,7 @@ FactStrategy strategy(FactType t, double omega = 0.0, int fill = 0) {
 
 TEST(MatSparseLU, SolvesRandomSystemsWithEveryOrdering) {
   for (int n : {1, 7, 64, 65, 300}) {
-    const Dense d = sptest::randomDense(n, 40 + n);
+    const Dense d = qvtest::randomSparse(n, 40 + n);
     for (int alg : {0, 1, 2, 3, 4, 5, 6}) {
       MatSparse_double a = sptest::fromDense(d);
       a.setAMDalgorithm(alg);
@@ -37,7 +38,7 @@ TEST(MatSparseLU, SolvesRandomSystemsWithEveryOrdering) {
         for (const auto& r : cap.reports())
           EXPECT_EQ(r.text, "1 compression sweep(s) on IW");
       }
-      const Vec_double b = sptest::randomVec(n, n + alg);
+      const Vec_double b = qvtest::randomVec(n, n + alg);
       Vec_double x(n), bcopy = b;
       a.forwBack(bcopy, x);
       EXPECT_EQ(sptest::toStd(bcopy), sptest::toStd(b)); // b unchanged
@@ -61,7 +62,7 @@ TEST(MatSparseLU, ReservesItsWorkspaceOnceAndRefactorizesOnTheSamePattern) {
   ASSERT_TRUE(a.factLU());
   EXPECT_EQ(a.getLUsize(), size);
   EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
-  Vec_double b = sptest::randomVec(9, 1), x(9);
+  Vec_double b = qvtest::randomVec(9, 1), x(9);
   a.forwBackLU(b, x);
   Dense d2 = d;
   for (auto& r : d2)
@@ -115,7 +116,7 @@ TEST(MatSparseLU, ZeroPivotIsReportedAndLeavesTheMatrixUnfactorized) {
 
 TEST(MatSparseLU, ErrorFlagsNameTheirRow) {
   const int n = 4;
-  MatSparse_double a = sptest::fromDense(sptest::randomDense(n, 1));
+  MatSparse_double a = sptest::fromDense(qvtest::randomSparse(n, 1));
   struct Case {
     int flag;
     const char* text;
@@ -159,7 +160,7 @@ TEST(MatSparseLU, UnsupportedStrategiesAreRefused) {
 TEST(MatSparseRILU, ExactOnTridiagonalMatricesForAnyOmega) {
   for (int n : {1, 7, 64, 65, 300}) {
     Dense d(n, std::vector<double>(n, 0.0));
-    const Dense r = sptest::randomDense(n, 5 * n);
+    const Dense r = qvtest::randomSparse(n, 5 * n);
     for (int i = 0; i < n; ++i) {
       d[i][i] = 4.0 + r[i][i] * 0.1;
       if (i > 0)
@@ -170,7 +171,7 @@ TEST(MatSparseRILU, ExactOnTridiagonalMatricesForAnyOmega) {
     for (double omega : {0.0, 0.5, 1.0}) {
       MatSparse_double a = sptest::fromDense(d);
       ASSERT_TRUE(a.factorize(strategy(RILU_FACT, omega)));
-      const Vec_double b = sptest::randomVec(n, n);
+      const Vec_double b = qvtest::randomVec(n, n);
       Vec_double bb = b, x(n);
       a.forwBack(bb, x);
       EXPECT_LT(sptest::backwardError(d, x, b), 10.0 * n * DBL_EPSILON);

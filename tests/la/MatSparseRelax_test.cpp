@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -103,10 +104,10 @@ void expectNear(const std::vector<double>& got, const std::vector<double>& want,
 
 TEST(MatSparseRelax, KernelsMatchDenseSweepsAndTransposedFormsMatchTheTranspose) {
   for (int n : {1, 7, 64, 65, 300}) {
-    const Dense d = sptest::randomDense(n, 100 + n);
+    const Dense d = qvtest::randomSparse(n, 100 + n);
     const MatSparse_double a = sptest::fromDense(d);
     const MatSparse_double at = sptest::fromDense(sptest::transposed(d));
-    const Vec_double y = sptest::randomVec(n, 7 * n), b = sptest::randomVec(n, 11 * n);
+    const Vec_double y = qvtest::randomVec(n, 7 * n), b = qvtest::randomVec(n, 11 * n);
     const auto ys = sptest::toStd(y), bs = sptest::toStd(b);
     const double tol = 1e-12;
     for (double w : {1.0, 1.3}) {
@@ -251,7 +252,7 @@ TEST(MatSparseRelax, GaussSeidelConvergesOnThePoissonMatrix) {
   const Dense d = sptest::laplace2d(8);
   const MatSparse_double a = sptest::fromDense(d);
   const int n = 64;
-  Vec_double xs = sptest::randomVec(n, 3), b(n), x(n), xn(n);
+  Vec_double xs = qvtest::randomVec(n, 3), b(n), x(n), xn(n);
   a.prod(xs, b);
   x.fill(0.0);
   for (int it = 0; it < 400; ++it) {

@@ -2,10 +2,10 @@
 
 #include <cfloat>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -30,13 +30,12 @@ VecSimple_int ivec(const std::vector<int>& v) {
 // Random values on the stored diagonals, diagonally dominant.
 MatStructSparsedouble randomStruct(int n, const std::vector<int>& offs, unsigned seed) {
   MatStructSparsedouble a(n, int(offs.size()), ivec(offs));
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> val(-1.0, 1.0);
+  qvtest::RandomEngine gen(seed);
   const int d = a.mainDiagonal();
   for (int i = 1; i <= n; ++i) {
     double s = 0.0;
     for (int k = 1; k <= a.getNoDiags(); ++k) {
-      a(i, k) = val(gen);
+      a(i, k) = qvtest::uniform(gen);
       const int j = i + a.index2offset(k);
       if (k != d && j >= 1 && j <= n)
         s += std::fabs(a(i, k));
@@ -163,7 +162,7 @@ TEST(MatStructSparse, ProductsMatchTheDenseMatrix) {
   for (int n : {1, 7, 64, 65, 300}) {
     const MatStructSparsedouble a = randomStruct(n, stencil(n), n);
     const Dense d = toDense(a), dt = sptest::transposed(d);
-    const Vec_double x = sptest::randomVec(n, 2 * n);
+    const Vec_double x = qvtest::randomVec(n, 2 * n);
     for (TransposeMode t : {NOT_TRANSPOSED, TRANSPOSED, CONJ_TRANSPOSED}) {
       const auto want = sptest::mul(t == NOT_TRANSPOSED ? d : dt, sptest::toStd(x));
       Vec_double y(n);
@@ -206,7 +205,7 @@ TEST(MatStructSparse, RILUIsExactForTridiagonalAndKeepsRowSumsWhenModified) {
       fs.relax_RILU = omega;
       fs.fillin_level = 3; // not passed on: no warning
       ASSERT_TRUE(a.factorize(fs));
-      const Vec_double b = sptest::randomVec(n, n);
+      const Vec_double b = qvtest::randomVec(n, n);
       Vec_double x(n), bb = b;
       a.forwBack(bb, x);
       EXPECT_EQ(sptest::toStd(bb), sptest::toStd(b));
@@ -292,7 +291,7 @@ TEST(MatStructSparse, KernelsAgreeWithTheGeneralSparseMatrix) {
   for (int n : {1, 7, 64, 65, 300}) {
     const MatStructSparsedouble a = randomStruct(n, stencil(n), 9 * n);
     const MatSparse_double s = sptest::fromDense(toDense(a));
-    const Vec_double y = sptest::randomVec(n, n + 1), b = sptest::randomVec(n, n + 2);
+    const Vec_double y = qvtest::randomVec(n, n + 1), b = qvtest::randomVec(n, n + 2);
     for (double w : {1.0, 0.8})
       for (TransposeMode t : {NOT_TRANSPOSED, TRANSPOSED}) {
         using Run = std::function<void(const Matrix_double&, Vec_double&)>;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LaTestUtil.h"
+#include "RandomBuilders.h"
 #include "la/FactStrategy.h"
 #include "la/Mat.h"
 #include "la/MatSparse.h"
@@ -20,36 +21,27 @@ constexpr double eps = std::numeric_limits<double>::epsilon();
 
 // A random n x m matrix with about `perRow` nonzeroes per row (every entry when perRow >= m),
 // the diagonal always stored; entries uniform in [-1, 1], plus `shift` on the diagonal.
-Mat_double randomMatrix(int n, int m, int perRow, double shift, std::mt19937& gen) {
-  std::uniform_real_distribution<double> value(-1.0, 1.0);
+Mat_double randomRows(int n, int m, int perRow, double shift, qvtest::RandomEngine& gen) {
   std::uniform_int_distribution<int> column(1, m);
   Mat_double a(n, m);
   a.fill(0.0);
   for (int i = 1; i <= n; ++i) {
     for (int k = 0; k < std::min(perRow, m); ++k)
-      a(i, perRow >= m ? k + 1 : column(gen)) = value(gen);
+      a(i, perRow >= m ? k + 1 : column(gen)) = qvtest::uniform(gen);
     if (i <= m)
-      a(i, i) = value(gen) + shift;
+      a(i, i) = qvtest::uniform(gen) + shift;
   }
   return a;
-}
-
-Vec_double randomVector(int n, std::mt19937& gen) {
-  std::uniform_real_distribution<double> value(-1.0, 1.0);
-  Vec_double x(n);
-  for (int i = 1; i <= n; ++i)
-    x(i) = value(gen);
-  return x;
 }
 
 // y = y0 + op(A) x checked entrywise against the sum formed here, within the rounding bound
 // 2 (terms) eps sum |a| |x|.
 void expectProduct(const Matrix_double& a, const Mat_double& ref, TransposeMode t, bool add,
-                   std::mt19937& gen) {
+                   qvtest::RandomEngine& gen) {
   const bool tr = t != NOT_TRANSPOSED;
   const int rows = tr ? ref.columns() : ref.rows(), cols = tr ? ref.rows() : ref.columns();
-  const Vec_double x = randomVector(cols, gen);
-  const Vec_double y0 = randomVector(rows, gen);
+  const Vec_double x = qvtest::randomVec(cols, gen);
+  const Vec_double y0 = qvtest::randomVec(rows, gen);
   Vec_double y(y0);
   a.prod(x, y, t, add);
   for (int i = 1; i <= rows; ++i) {
@@ -67,10 +59,10 @@ void expectProduct(const Matrix_double& a, const Mat_double& ref, TransposeMode 
 
 TEST(RandomMatrices, ProductsOfDenseAndSparseMatchTheSums) {
   for (int n : sizes) {
-    std::mt19937 gen(1000u + unsigned(n));
+    qvtest::RandomEngine gen(1000u + unsigned(n));
     const int m = n + n / 2 + 1; // rectangular
     for (int perRow : {3, m}) {
-      const Mat_double dense = randomMatrix(n, m, perRow, 0.0, gen);
+      const Mat_double dense = randomRows(n, m, perRow, 0.0, gen);
       const MatSparse_double sparse(dense, 0.0);
       ASSERT_TRUE(sparse.pattern().consistent());
       for (TransposeMode t : {NOT_TRANSPOSED, TRANSPOSED})
@@ -103,10 +95,10 @@ double normInf(const Vec_double& x) {
 // LU without pivoting on diagonally dominant random matrices: |A x - b| <= c n eps |A| |x|.
 TEST(RandomMatrices, DenseLuSolveMeetsTheResidualBound) {
   for (int n : sizes) {
-    std::mt19937 gen(2000u + unsigned(n));
-    const Mat_double a = randomMatrix(n, n, n, double(n), gen);
+    qvtest::RandomEngine gen(2000u + unsigned(n));
+    const Mat_double a = randomRows(n, n, n, double(n), gen);
     Mat_double lu(a);
-    const Vec_double b = randomVector(n, gen);
+    const Vec_double b = qvtest::randomVec(n, gen);
     FactStrategy s;
     ASSERT_TRUE(lu.factorize(s)) << n;
     Vec_double x(n), rhs(b);

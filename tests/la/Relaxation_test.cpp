@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 
 #include "DenseRef.h"
+#include "RandomBuilders.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
@@ -28,19 +28,9 @@ struct Format {
 };
 
 // Random stored entries, then a dominant diagonal (every row sum of magnitudes below it).
-void fillDominant(Matrix_double& A, std::mt19937& g) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  VecSimple_int r, c;
-  A.getIndexSet(r, c);
-  for (int k = 1; k <= r.size(); ++k)
-    A.elm(r(k), c(k)) = u(g);
-  const denseref::Dense d = fromMatrix(A);
-  for (int i = 1; i <= d.n; ++i) {
-    double s = 1.0;
-    for (int j = 1; j <= d.m; ++j)
-      s += j != i ? std::fabs(d(i, j)) + std::fabs(d(j, i)) : 0.0;
-    A.elm(i, i) = s;
-  }
+void fillDominant(Matrix_double& A, qvtest::RandomEngine& g) {
+  qvtest::fillStoredRandom(A, g);
+  qvtest::makeDiagonallyDominant(A);
 }
 
 int denseWork(Kernel k, bool tr, const Matrix_double& A) {
@@ -157,7 +147,7 @@ MatrixWork workKind(Kernel k) {
 }
 
 TEST(Relaxation, EveryKernelOnEveryFormatMatchesTheDenseReference) {
-  std::mt19937 g(2024);
+  qvtest::RandomEngine g(2024);
   const Kernel kernels[] = {JACOBI1IT, JACOBISOLVE, SOR1IT, SORSOLVE, SSOR1IT, SSORSOLVE};
   const TransposeMode modes[] = {NOT_TRANSPOSED, TRANSPOSED, CONJ_TRANSPOSED};
   for (const Format& f : formats())
@@ -176,7 +166,7 @@ TEST(Relaxation, EveryKernelOnEveryFormatMatchesTheDenseReference) {
           SCOPED_TRACE(f.name + " n=" + std::to_string(n) + " " + kernelName(k) +
                        (tr ? " transposed" : ""));
           const double w = 1.3;
-          const Vector xold = denseref::randomVector(n, g), b = denseref::randomVector(n, g);
+          const Vector xold = qvtest::randomValues(n, g), b = qvtest::randomValues(n, g);
           const bool step = k == JACOBI1IT || k == SOR1IT || k == SSOR1IT;
           const Vector expect = relax(k, op, xold, b, w);
           const double tol = 1e-13 * n * scale * (1.0 + denseref::normInf(expect));
@@ -198,7 +188,7 @@ TEST(Relaxation, EveryKernelOnEveryFormatMatchesTheDenseReference) {
 // A factorized matrix is reported at the kernel's location; a vector of another length is reported
 // and nothing is touched (the dense matrix computes nothing after any report).
 TEST(Relaxation, FactorizedMatrixAndSizeMismatchAreReportedByEveryFormat) {
-  std::mt19937 g(9);
+  qvtest::RandomEngine g(9);
   const Kernel kernels[] = {JACOBI1IT, JACOBISOLVE, SOR1IT, SORSOLVE, SSOR1IT, SSORSOLVE};
   for (const Format& f : formats()) {
     const std::string cls = f.name.substr(0, f.name.find(' '));

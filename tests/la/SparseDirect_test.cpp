@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -103,7 +104,7 @@ long fill(const Dense& d, const std::vector<int>& order) {
 TEST(AMDrenumber, GivesPermutationsAndTheirInverses) {
   for (int n : {1, 7, 64, 65, 300})
     for (int alg = 1; alg <= 6; ++alg) {
-      ordering(sptest::randomDense(n, 9 * n, 5), alg);
+      ordering(qvtest::randomSparse(n, 9 * n, 5), alg);
       if (n == 64)
         ordering(sptest::laplace2d(8), alg);
     }
@@ -112,7 +113,7 @@ TEST(AMDrenumber, GivesPermutationsAndTheirInverses) {
 TEST(AMDrenumber, IdentityWithoutAlgorithmAndForDiagonalPatterns) {
   std::vector<int> id(6);
   std::iota(id.begin(), id.end(), 1);
-  const Dense full = sptest::randomDense(6, 2, 4);
+  const Dense full = qvtest::randomSparse(6, 2, 4);
   EXPECT_EQ(ordering(full, 0), id);
   EXPECT_EQ(ordering(full, -3), id);
   Dense diag(6, std::vector<double>(6, 0.0));
@@ -157,7 +158,7 @@ TEST(AMDrenumber, CompactionOfTheListsIsReported) {
 }
 
 TEST(AMDrenumber, LargeAlgorithmNumbersSelectTheExactTrueDegree) {
-  const Dense d = sptest::randomDense(65, 3, 6);
+  const Dense d = qvtest::randomSparse(65, 3, 6);
   const std::vector<int> o6 = ordering(d, 6);
   EXPECT_EQ(ordering(d, 7), o6);
   EXPECT_EQ(ordering(d, 100), o6);
@@ -226,7 +227,7 @@ TEST(YaleSolver, EmptyRowIsFlaggedBySymbolicPaths) {
 }
 
 TEST(YaleSolver, IllegalPathTouchesNothing) {
-  Solve s(sptest::randomDense(7, 1));
+  Solve s(qvtest::randomSparse(7, 1));
   std::vector<double> b(7, 1.0), z(7, 5.0);
   const std::vector<double> before = s.work;
   EXPECT_EQ(s.run(6, b, z), 11 * 7 + 1);
@@ -236,13 +237,13 @@ TEST(YaleSolver, IllegalPathTouchesNothing) {
 
 TEST(YaleSolver, StoredFactorsSolveTheSystemAndItsTranspose) {
   for (int n : {1, 7, 64, 65, 300}) {
-    const Dense d = sptest::randomDense(n, 77 + n);
+    const Dense d = qvtest::randomSparse(n, 77 + n);
     Solve s(d);
     const std::vector<int> o = ordering(d, 1);
     s.perm = o;
     for (int k = 0; k < n; ++k)
       s.inv[o[k] - 1] = k + 1;
-    const Vec_double bv = sptest::randomVec(n, n);
+    const Vec_double bv = qvtest::randomVec(n, n);
     std::vector<double> b = sptest::toStd(bv), z(n), zt(n), z3(n);
     ASSERT_EQ(s.run(1, b, z), 0);
     ASSERT_EQ(s.run(3, b, z3), 0);
@@ -267,7 +268,7 @@ TEST(YaleSolver, StoredFactorsSolveTheSystemAndItsTranspose) {
 }
 
 TEST(YaleSolver, ShortWorkArrayIsFlagged) {
-  Solve s(sptest::randomDense(20, 4));
+  Solve s(qvtest::randomSparse(20, 4));
   s.nsp = 30; // below 2n + 2 integers of pointers
   std::vector<double> b(20, 1.0), z(20);
   EXPECT_EQ(s.run(1, b, z), 10 * 20 + 1);

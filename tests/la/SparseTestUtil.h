@@ -1,9 +1,10 @@
-// Builders of sparse test matrices (seeded random patterns, lattice Laplacians) and dense
-// reference arithmetic for the sparse factorization and relaxation tests.
+// Builders of sparse test matrices (from dense arrays, lattice Laplacians) and dense reference
+// arithmetic for the sparse factorization and relaxation tests; random ones are in
+// RandomBuilders.h.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "la/MatSparse.h"
@@ -38,31 +39,6 @@ inline MatSparse_double fromDense(const Dense& d) {
   return a;
 }
 
-// Random structurally symmetric pattern with about `per_row` off-diagonal entries per row,
-// unsymmetric values, diagonally dominant (so no pivoting is needed) unless dominance is 0.
-inline Dense randomDense(int n, unsigned seed, int per_row = 3, double dominance = 1.0) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> val(-1.0, 1.0);
-  std::uniform_int_distribution<int> col(0, n - 1);
-  Dense d(n, std::vector<double>(n, 0.0));
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < per_row / 2 + 1; ++k) {
-      const int j = col(gen);
-      if (j == i)
-        continue;
-      d[i][j] = val(gen);
-      d[j][i] = val(gen);
-    }
-  for (int i = 0; i < n; ++i) {
-    double s = 0.0;
-    for (int j = 0; j < n; ++j)
-      if (j != i)
-        s += std::fabs(d[i][j]);
-    d[i][i] = dominance * (s + 1.0) * (val(gen) < 0 ? -1.0 : 1.0);
-  }
-  return d;
-}
-
 // 2-D 5-point Laplacian on a k x k lattice (natural order) as a dense array.
 inline Dense laplace2d(int k) {
   const int n = k * k;
@@ -89,15 +65,6 @@ inline Dense transposed(const Dense& d) {
     for (std::size_t j = 0; j < d.size(); ++j)
       t[i][j] = d[j][i];
   return t;
-}
-
-inline Vec_double randomVec(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> val(-1.0, 1.0);
-  Vec_double v(n);
-  for (int i = 1; i <= n; ++i)
-    v(i) = val(gen);
-  return v;
 }
 
 inline std::vector<double> mul(const Dense& d, const std::vector<double>& x) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cmath>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,16 +55,6 @@ inline std::set<std::pair<int, int>> edges(const GridFE& g) {
       s.insert({std::min(a, b), std::max(a, b)});
     }
   return s;
-}
-
-// n values uniform in [-1, 1] from a fixed seed.
-inline std::vector<double> randomValues(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (double& d : v)
-    d = u(rng);
-  return v;
 }
 
 // A vector of n entries v, held by a handle, and its block.

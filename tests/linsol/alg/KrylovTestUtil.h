@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cmath>
-#include <random>
 
+#include "RandomBuilders.h"
 #include "SolverTestUtil.h"
 #include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/LinEqSolver_prm.h"
@@ -42,25 +42,14 @@ struct SolverRun {
 // n I + B with B uniform in [-1, 1]: nonsymmetric, well conditioned, positive definite field of
 // values for the sizes used here.
 inline Mat_double* randomNonsymmetric(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  auto* A = new Mat_double(n, n);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j)
-      (*A)(i, j) = u(gen) + (i == j ? 2.0 * std::sqrt(double(n)) + 1.0 : 0.0);
-  return A;
+  qvtest::RandomEngine g(seed);
+  return new Mat_double(qvtest::randomShifted<Mat_double>(n, 2.0 * std::sqrt(double(n)) + 1.0, g));
 }
 
 // Symmetric with eigenvalues of both signs: (B + B^T)/2 plus a diagonal of alternating sign.
 inline Mat_double* randomIndefinite(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  auto* A = new Mat_double(n, n);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= i; ++j) {
-      const double v = u(gen);
-      (*A)(i, j) = (*A)(j, i) = v;
-    }
+  qvtest::RandomEngine g(seed);
+  auto* A = new Mat_double(qvtest::randomSymmetric<Mat_double>(n, g));
   for (int i = 1; i <= n; ++i)
     (*A)(i, i) += (i % 2 ? 1.0 : -1.0) * (2.0 * std::sqrt(double(n)) + 1.0);
   return A;

@@ -2,9 +2,9 @@
 // SPD matrices, and a dense reference solve.
 #pragma once
 
-#include <random>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "datastruct/DsTestUtil.h"
 #include "la/Mat.h"
 #include "la/MatSparse.h"
@@ -43,30 +43,13 @@ inline MatSparse_double* poisson2d(int m) {
 
 // B^T B + n I with B uniform in [-1, 1], seeded.
 inline Mat_double* randomSPD(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  Mat_double B(n, n);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j)
-      B(i, j) = u(gen);
-  auto* A = new Mat_double(n, n);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j) {
-      double s = i == j ? n : 0.0;
-      for (int k = 1; k <= n; ++k)
-        s += B(k, i) * B(k, j);
-      (*A)(i, j) = s;
-    }
-  return A;
+  qvtest::RandomEngine g(seed);
+  return new Mat_double(qvtest::randomSPD<Mat_double>(n, n, g));
 }
 
+// A vector of n values uniform in [-1, 1], seeded.
 inline Vec_double* randomVec(int n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  auto* v = new Vec_double(n);
-  for (int i = 1; i <= n; ++i)
-    (*v)(i) = u(gen);
-  return v;
+  return new Vec_double(qvtest::randomVec(n, seed));
 }
 
 // Dense copy of any matrix (through its product with the unit vectors).

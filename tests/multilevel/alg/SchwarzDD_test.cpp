@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "RandomBuilders.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "la/Vec.h"
@@ -187,7 +188,7 @@ TEST(SchwarzDD, SweepsConvergeToTheSolution) {
     prm->classname = c.method;
     Handle_MLSolver s(prm->create());
     u.attach(*s);
-    const std::vector<double> exact = mltest::randomValues(31, 11);
+    const std::vector<double> exact = qvtest::randomValues(31, 11);
     Vec_double ex(31), b(31), x(31);
     for (int g = 1; g <= 31; ++g)
       ex(g) = exact[size_t(g - 1)];

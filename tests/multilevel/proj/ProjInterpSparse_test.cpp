@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "RandomBuilders.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -98,7 +99,7 @@ TEST(ProjInterpSparse, AgreesWithDenseHatFunctionMatrix) {
       for (int j = 1; j <= nc; ++j)
         D[size_t(i - 1)][size_t(j - 1)] =
             mltest::hat(*h.coarse, j, h.fine->getCoor(i, 1), h.fine->getCoor(i, 2));
-    const std::vector<double> xc = mltest::randomValues(nc, 7), yf = mltest::randomValues(nf, 8);
+    const std::vector<double> xc = qvtest::randomValues(nc, 7), yf = qvtest::randomValues(nf, 8);
     Handle_LinEqVector x = makeVec(nc), y = makeVec(nf), Px = makeVec(nf), Ry = makeVec(nc);
     for (int j = 1; j <= nc; ++j)
       vec(x)(j) = xc[size_t(j - 1)];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "RandomBuilders.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -100,7 +101,7 @@ TEST(ProjIm, InterpolatesAndInjects) {
   // On random values it agrees with the sparse interpolation matrix.
   ProjInterpSparse S("s");
   ASSERT_TRUE(S.rebindDOF(*h.dc, *h.df));
-  const std::vector<double> rv = mltest::randomValues(gc.getNoNodes(), 5);
+  const std::vector<double> rv = qvtest::randomValues(gc.getNoNodes(), 5);
   Handle_LinEqVector sf = makeVec(gf.getNoNodes());
   for (int g = 1; g <= gc.getNoNodes(); ++g)
     vec(xc)(g) = rv[size_t(g - 1)];
@@ -108,7 +109,7 @@ TEST(ProjIm, InterpolatesAndInjects) {
   S.apply(*xc, *sf, NOT_TRANSPOSED, false);
   for (int k = 1; k <= gf.getNoNodes(); ++k)
     EXPECT_NEAR(vec(xf)(k), vec(sf)(k), 1e-13);
-  const std::vector<double> r = mltest::randomValues(gf.getNoNodes(), 3);
+  const std::vector<double> r = qvtest::randomValues(gf.getNoNodes(), 3);
   for (int k = 1; k <= gf.getNoNodes(); ++k)
     vec(xf)(k) = r[size_t(k - 1)];
   P.apply(*xf, *xc, TRANSPOSED, false);
