@@ -60,6 +60,13 @@ template <class T, class... Args> std::string printed(T&& obj, Args&&... args) {
   return os.getString().c_str();
 }
 
+// What obj.unloadData(os, args...) writes (a field's value record), as text.
+template <class T, class... Args> std::string unloaded(T&& obj, Args&&... args) {
+  Os os(String(""));
+  std::forward<T>(obj).unloadData(os, std::forward<Args>(args)...);
+  return os.getString().c_str();
+}
+
 // What a writer puts into an in-memory stream, as text: written([&](Os& os) { os << v; }).
 template <class Write> std::string written(Write&& write) {
   Os os(String(""));

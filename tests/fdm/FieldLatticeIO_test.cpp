@@ -84,10 +84,8 @@ TEST(FieldLatticeStoredForm, AsciiRoundTripWithGhostLayers) {
   VecSimple_double& v = u.values();
   for (int p = 1; p <= v.size(); ++p)
     v(p) = 0.25 * p - 17;
-  Os os(String(""));
-  u.unloadData(os);
   FieldLattice w(*g, 1, "w");
-  w.loadData(Is(os.getString()));
+  w.loadData(Is(qvtest::unloaded(u).c_str()));
   EXPECT_EQ(entries(w), entries(u));
 }
 

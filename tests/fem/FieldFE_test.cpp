@@ -335,10 +335,9 @@ TEST(FieldFE, RecordRoundTrips) {
   GridFE small = gridtest::twoTriangles();
   FieldFE w(small, "w");
   w.fill(4.0);
-  Os os(String(""));
-  u.unloadData(os);
+  const std::string record = qvtest::unloaded(u);
   ReportCapture cap;
-  w.loadData(Is(os.getString()));
+  w.loadData(Is(record.c_str()));
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "FieldFE::loadData, fieldname=\"w\"");
   EXPECT_EQ(w.getNoValues(), 4);

@@ -178,11 +178,9 @@ TEST(FieldPiWisConst, RecordOfAnotherLengthAndAsManyMaterialsAsElements) {
   FieldPiWisConst el(g, true, "el");
   el.setValueElm(1, 3.0);
   el.setValueElm(2, 4.0);
-  Os os(String(""));
-  el.unloadData(os);
   // One value per element: the record reads back as an element field.
   FieldPiWisConst r(g, true, "r");
-  r.loadData(Is(os.getString()));
+  r.loadData(Is(qvtest::unloaded(el).c_str()));
   EXPECT_TRUE(r.piecewiseConstOverElms());
   EXPECT_EQ(r.valueElm(2), 4.0);
   EXPECT_TRUE(r.ok());
@@ -191,10 +189,9 @@ TEST(FieldPiWisConst, RecordOfAnotherLengthAndAsManyMaterialsAsElements) {
   GridFE big;
   materialGrid(big);
   FieldPiWisConst three(big, false, "three");
-  Os os3(String(""));
-  three.unloadData(os3);
+  const std::string record = qvtest::unloaded(three);
   ReportCapture cap;
-  r.loadData(Is(os3.getString()));
+  r.loadData(Is(record.c_str()));
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "FieldPiWisConst::scan");
   EXPECT_EQ(cap.last().text, "wrong no of numbers, 3 domains, expected 2 (# subdomains)          "

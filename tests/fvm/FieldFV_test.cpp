@@ -189,18 +189,15 @@ TEST(FieldFV, RecordsOfAnotherLengthAreRefused) {
   for (int k = 1; k <= 6; ++k)
     u.valueDof(k) = k;
   small.fill(9);
-  Os rec(String(""));
-  u.unloadData(rec);
-  const String text = rec.getString();
+  const std::string record = qvtest::unloaded(u);
   FieldFV back(*g, "back");
-  back.loadData(Is(new Is_String(text.c_str())));
+  back.loadData(Is(new Is_String(record.c_str())));
   for (int k = 1; k <= 6; ++k)
     EXPECT_EQ(back.valueDof(k), k);
 
-  Os shortRec(String(""));
-  small.unloadData(shortRec);
+  const std::string shortRecord = qvtest::unloaded(small);
   ReportCapture cap;
-  back.loadData(Is(new Is_String(shortRec.getString().c_str())));
+  back.loadData(Is(new Is_String(shortRecord.c_str())));
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().location, "FieldFV::loadData");
   EXPECT_EQ(back.getNoValues(), 6);
@@ -208,8 +205,9 @@ TEST(FieldFV, RecordsOfAnotherLengthAreRefused) {
     EXPECT_EQ(back.valueDof(k), k);
 
   // The text form: grid and values.
+  const std::string text = qvtest::printed(u);
   FieldFV scanned;
-  scanned.scan(Is(new Is_String(qvtest::printed(u).c_str())));
+  scanned.scan(Is(new Is_String(text.c_str())));
   ASSERT_FALSE(scanned.empty());
   EXPECT_EQ(scanned.grid().getNoDofs(), 6);
   for (int k = 1; k <= 6; ++k)

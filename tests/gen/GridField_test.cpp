@@ -40,10 +40,8 @@ TEST(Grid, CheckNumbersAndIdList) {
   EXPECT_EQ(Grid::getNewChecknumber(), a + 1);
   RowGrid g;
   g.coor.redim(2, 1);
-  Os out1(String("")), out2(String(""));
-  g.unloadData(out1, "first", 1, 11);
-  g.unloadData(out2, "second", 2, 12);
-  EXPECT_EQ(std::string(out1.getString().c_str()), "rows 2\n");
+  EXPECT_EQ(qvtest::unloaded(g, "first", 1, 11), "rows 2\n");
+  qvtest::unloaded(g, "second", 2, 12);
   EXPECT_EQ(g.getNoMembers_idList(), 2);
   String ds("untouched");
   int gn = -1, cn = -1;

@@ -201,9 +201,9 @@ TEST(ArrayGenSimplest, Compatible) {
   EXPECT_TRUE(cap.empty()); // neither asked nor verbose
   std::string out;
   {
-    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    qvtest::CaptureStdout captured;
     EXPECT_FALSE(a.compatible(b, true));
-    out = s_o.getString().c_str();
+    out = captured.text();
   }
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "ArrayGenSimplest(double)::compatible");
@@ -212,7 +212,7 @@ TEST(ArrayGenSimplest, Compatible) {
   ArrayGenSimplest_double d(5);
   cap.clear();
   {
-    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    qvtest::CaptureStdout quiet;
     EXPECT_FALSE(a.compatible(d, true));
   }
   EXPECT_EQ(cap.reports()[0].text, "Incompatible total lengths, 6 vs. 5");

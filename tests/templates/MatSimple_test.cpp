@@ -362,12 +362,12 @@ TEST(MatSimpleFormat, ReportsOfBadInput) {
 TEST(MatSimple, ReportLinesForLargeBlocks) {
   std::string text;
   {
-    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    qvtest::CaptureStdout captured;
     qvtest::SetForScope<int> loud(verbose, 1);
     qvtest::SetForScope<double> threshold(MatSimplest_double::report_ifgt, 0.5);
     { MatSimple_double A(500, 250); } // 1.0 Mb
     { MatSimple_int I(10, 10); }      // its own class: no line
-    text = s_o.getString().c_str();
+    text = captured.text();
   }
   EXPECT_EQ(text, "  Memory report:   allocated   1.0 Mb matrix - now 1 (=   1.0 Mb) matrices\n"
                   "\n  Memory report: deallocated   1.0 Mb matrix - now 0 (=   0.0 Mb) matrices\n");

@@ -164,13 +164,13 @@ TEST(SetOfNo, ThirtyFirstGrowthWarnsAndPrints) {
   std::string out;
   SetOfNo_int s(1);
   {
-    qvtest::SetForScope<Os> memory(s_o, Os(String("")));
+    qvtest::CaptureStdout captured;
     for (int i = 1; i <= 31; ++i)
       s.add(i); // 30 growths
     EXPECT_EQ(s.getNoReallocs(), 30);
     EXPECT_TRUE(cap.empty());
     s.add(32);
-    out = s_o.getString().c_str();
+    out = captured.text();
   }
   ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
   EXPECT_EQ(cap.last().location, "SetOfNo(int)::allocateNewChunk");

@@ -43,13 +43,15 @@ struct SolverRun {
 // values for the sizes used here.
 inline Mat_double* randomNonsymmetric(int n, unsigned seed) {
   qvtest::RandomEngine g(seed);
-  return new Mat_double(qvtest::randomShifted<Mat_double>(n, 2.0 * std::sqrt(double(n)) + 1.0, g));
+  const Mat_double a = qvtest::randomShifted<Mat_double>(n, 2.0 * std::sqrt(double(n)) + 1.0, g);
+  return new Mat_double(a);
 }
 
 // Symmetric with eigenvalues of both signs: (B + B^T)/2 plus a diagonal of alternating sign.
 inline Mat_double* randomIndefinite(int n, unsigned seed) {
   qvtest::RandomEngine g(seed);
-  auto* A = new Mat_double(qvtest::randomSymmetric<Mat_double>(n, g));
+  const Mat_double a = qvtest::randomSymmetric<Mat_double>(n, g);
+  auto* A = new Mat_double(a);
   for (int i = 1; i <= n; ++i)
     (*A)(i, i) += (i % 2 ? 1.0 : -1.0) * (2.0 * std::sqrt(double(n)) + 1.0);
   return A;

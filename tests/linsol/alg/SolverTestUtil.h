@@ -44,12 +44,14 @@ inline MatSparse_double* poisson2d(int m) {
 // B^T B + n I with B uniform in [-1, 1], seeded.
 inline Mat_double* randomSPD(int n, unsigned seed) {
   qvtest::RandomEngine g(seed);
-  return new Mat_double(qvtest::randomSPD<Mat_double>(n, n, g));
+  const Mat_double a = qvtest::randomSPD<Mat_double>(n, n, g);
+  return new Mat_double(a);
 }
 
 // A vector of n values uniform in [-1, 1], seeded.
 inline Vec_double* randomVec(int n, unsigned seed) {
-  return new Vec_double(qvtest::randomVec(n, seed));
+  const Vec_double v = qvtest::randomVec(n, seed);
+  return new Vec_double(v);
 }
 
 // Dense copy of any matrix (through its product with the unit vectors).
