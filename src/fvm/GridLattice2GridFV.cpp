@@ -358,13 +358,16 @@ void GridLattice2GridFV::buildFaceBoundaryIndicators() {
   Indicators& dofs = fv.dofIndicators();
   Indicators& faces = fv.faceIndicators();
   const int nbind = dofs.getNoIndicators();
-  for (int f = 1; f <= fv.nfaces; ++f)
-    if (const int k = fv.face2dof(f); k != 0)
-      for (int i = 1; i <= nbind; ++i)
+  for (int f = 1; f <= fv.nfaces; ++f) {
+    if (const int k = fv.face2dof(f); k != 0) {
+      for (int i = 1; i <= nbind; ++i) {
         if (dofs.on(k, i))
           faces.set(f, i);
         else
           faces.clear(f, i);
+      }
+    }
+  }
   for (int i = 1; i <= nbind; ++i)
     faces.putName(dofs.getName(i), i);
 }
