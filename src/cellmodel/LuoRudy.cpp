@@ -155,13 +155,8 @@ void LuoRudy::computeCurrents(const double* y, double t) {
   IK1 = 0.75 * sqKo * aK1 / (aK1 + bK1) * (V - EK1);
   IKp = gKp * (V - EK1) / (1 + std::exp((7.488 - V) / 5.98));
 
-  const double eEta = std::exp(eta * phi), eEta1 = std::exp((eta - 1) * phi);
-  INaCa = kNaCa / (KmNa * KmNa * KmNa + Nao * Nao * Nao) / (KmCaX + Cao) / (1 + ksat * eEta1) *
-          (eEta * Nai * Nai * Nai * Cao - eEta1 * Nao * Nao * Nao * Cai);
-
-  const double sigma = (std::exp(Nao / 67.3) - 1) / 7;
-  const double fNaK = 1 / (1 + 0.1245 * std::exp(-0.1 * phi) + 0.0365 * sigma * std::exp(-phi));
-  INaK = INaKmax * fNaK / (1 + std::pow(KmNai / Nai, 1.5)) * Ko / (Ko + KmKo);
+  INaCa = cellrate::naCaExchange(kNaCa, KmNa, KmCaX, ksat, eta, phi, Nai, Nao, Cai, Cao);
+  INaK = cellrate::naKPump(INaKmax, KmNai, KmKo, phi, Nai, Nao, Ko);
 
   if (std::fabs(V) < 1e-6) {
     InsNa = F * 1.75e-7 * 0.75 * (Nai - Nao);
@@ -207,18 +202,7 @@ void LuoRudy::computeGateCoefs(double v) {
   // limits are used there.
   am = ratioLimit(0.32, v + 47.13, 0.1);
   bm = v > -960 ? 0.08 * std::exp(-v / 11) : 0.08 * std::exp(60.0 / 11);
-  if (v >= -40) {
-    ah = 0;
-    aj = 0;
-    bh = 1 / (0.13 * (1 + std::exp((v + 10.66) / -11.1)));
-    bj = 0.3 * std::exp(-2.535e-7 * v) / (1 + std::exp(-0.1 * (v + 32)));
-  } else {
-    ah = 0.135 * std::exp((80 + v) / -6.8);
-    bh = 3.56 * std::exp(0.079 * v) + 3.1e5 * std::exp(0.35 * v);
-    aj = (-127140 * std::exp(0.2444 * v) - 3.474e-5 * std::exp(-0.04391 * v)) * (v + 37.78) /
-         (1 + std::exp(0.311 * (v + 79.23)));
-    bj = 0.1212 * std::exp(-0.01052 * v) / (1 + std::exp(-0.1378 * (v + 40.14)));
-  }
+  cellrate::sodiumInactivationRates(v, ah, bh, aj, bj);
   ad = ratioLimit(0.035, v + 10, 1 / 6.24);
   bd = std::exp(-(v + 10) / 6.24) * ad;
   const double fInf = 1 / (1 + std::exp((v + 35.06) / 8.6)) + 0.6 / (1 + std::exp((50 - v) / 20));

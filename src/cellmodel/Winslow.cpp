@@ -197,12 +197,8 @@ void Winslow::computeCurrents(const double* y, double t) {
   K1inf = 1 / (2 + std::exp(1.5 * FRT * (V - EK)));
   IK1 = GK1 * K1inf * Ko / (Ko + KmK1) * (V - EK);
   IKp = GKp * (V - EK) * K_p(V);
-  const double eEta = std::exp(eta * phi), eEta1 = std::exp((eta - 1) * phi);
-  INaCa = kNaCa * 5000 / (KmNa * KmNa * KmNa + Nao * Nao * Nao) / (KmCa + Cao) /
-          (1 + ksat * eEta1) * (eEta * Nai * Nai * Nai * Cao - eEta1 * Nao * Nao * Nao * Cai);
-  const double sigma = (std::exp(Nao / 67.3) - 1) / 7;
-  const double fNaK = 1 / (1 + 0.1245 * std::exp(-0.1 * phi) + 0.0365 * sigma * std::exp(-phi));
-  INaK = INaKmax * fNaK / (1 + std::pow(KmNai / Nai, 1.5)) * Ko / (Ko + KmKo);
+  INaCa = cellrate::naCaExchange(kNaCa * 5000, KmNa, KmCa, ksat, eta, phi, Nai, Nao, Cai, Cao);
+  INaK = cellrate::naKPump(INaKmax, KmNai, KmKo, phi, Nai, Nao, Ko);
   IpCa = IpCaMax * Cai / (KmpCa + Cai);
   ICab = GCab * (V - RTF * 0.5 * std::log(Cao / Cai));
   INab = GNab * (V - ENa);
@@ -218,18 +214,7 @@ void Winslow::computeGateCoefs(double v) {
   const double x = v + 47.13;
   am = std::fabs(x) <= 0.001 ? 0.32 / (0.1 - 0.005 * x) : 0.32 * x / (1 - std::exp(-0.1 * x));
   bm = 0.08 * std::exp(-v / 11);
-  if (v < -40) {
-    ah = 0.135 * std::exp((v + 80) / -6.8);
-    bh = 3.56 * std::exp(0.079 * v) + 3.1e5 * std::exp(0.35 * v);
-    aj = (-127140 * std::exp(0.2444 * v) - 3.474e-5 * std::exp(-0.04391 * v)) * (v + 37.78) /
-         (1 + std::exp(0.311 * (v + 79.23)));
-    bj = 0.1212 * std::exp(-0.01052 * v) / (1 + std::exp(-0.1378 * (v + 40.14)));
-  } else {
-    ah = 0;
-    aj = 0;
-    bh = 1 / (0.13 * (1 + std::exp((v + 10.66) / -11.1)));
-    bj = 0.3 * std::exp(-2.535e-7 * v) / (1 + std::exp(-0.1 * (v + 32)));
-  }
+  cellrate::sodiumInactivationRates(v, ah, bh, aj, bj);
   const double k12 = std::exp(-5.495 + 0.1691 * v), k21 = std::exp(-7.677 - 0.0128 * v);
   xKrInf = k12 / (k12 + k21);
   tauxKr = 1 / (k12 + k21) + 27;

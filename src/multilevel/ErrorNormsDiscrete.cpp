@@ -35,6 +35,19 @@ void checkComponents(int nfields, int nsd, const char* where) {
     errorFP(where, "nsd != no of fields, illegal here");
 }
 
+// The means of ref - num over the n elements, sampled at their centroids through fe: ref in the
+// element context when same, else at the centroid's global point.
+void centroidMeans(Field& ref, Field& num, FiniteElement& fe, bool same, int n, double& L1,
+                   double& L2, double& Linf) {
+  Sums s;
+  for (int k = 1; k <= n; ++k) {
+    loadAtCentroid(fe, k);
+    const double r = same ? ref.valueFEM(fe, -99999) : ref.valuePt(fe.getGlobalEvalPt(), -99999);
+    s.add(r - num.valueFEM(fe, -99999), 1.0);
+  }
+  s.means(n, L1, L2, Linf);
+}
+
 // The sample count and coordinates of the basis-function nodes of a field.
 int basisNodes(const FieldFE& f) {
   const BasisFuncGrid& b = f.grid4basisFunc();
@@ -60,28 +73,14 @@ void ErrorNorms::discreteLnorm(FieldPiWisConst& ref, FieldFE& num, double& L1, d
                                double& Linf) {
   FiniteElement fe(num.grid4basisFunc());
   const bool same = ref.getGridBase() && sameGrid(ref.grid(), num.grid());
-  const int n = num.grid().getNoElms();
-  Sums s;
-  for (int k = 1; k <= n; ++k) {
-    loadAtCentroid(fe, k);
-    const double r = same ? ref.valueFEM(fe, -99999) : ref.valuePt(fe.getGlobalEvalPt(), -99999);
-    s.add(r - num.valueFEM(fe, -99999), 1.0);
-  }
-  s.means(n, L1, L2, Linf);
+  centroidMeans(ref, num, fe, same, num.grid().getNoElms(), L1, L2, Linf);
 }
 
 void ErrorNorms::discreteLnorm(FieldPiWisConst& ref, FieldPiWisConst& num, double& L1, double& L2,
                                double& Linf) {
   FiniteElement fe(num.grid(), true);
   const bool same = ref.getGridBase() && sameGrid(ref.grid(), num.grid());
-  const int n = num.grid().getNoElms();
-  Sums s;
-  for (int k = 1; k <= n; ++k) {
-    loadAtCentroid(fe, k);
-    const double r = same ? ref.valueFEM(fe, -99999) : ref.valuePt(fe.getGlobalEvalPt(), -99999);
-    s.add(r - num.valueFEM(fe, -99999), 1.0);
-  }
-  s.means(n, L1, L2, Linf);
+  centroidMeans(ref, num, fe, same, num.grid().getNoElms(), L1, L2, Linf);
 }
 
 void ErrorNorms::discreteLnorm(const FieldFunc& ref, FieldFE& num, double t, double& L1, double& L2,
