@@ -114,8 +114,9 @@ TEST(FieldPiWisConst, LengthOfTheGivenValuesDecidesTheKind) {
     FieldPiWisConst f(g, c.v, "f");
     EXPECT_EQ(f.piecewiseConstOverElms(), c.over_elms) << c.v.size();
     EXPECT_EQ(cap.count(ReportCapture::ERROR), c.reported ? 1u : 0u) << c.v.size();
-    if (c.reported)
+    if (c.reported) {
       EXPECT_EQ(cap.last().location, "FieldPiWisConst::reallocate(grid,values,name)");
+    }
     // The given values are kept in every case.
     ASSERT_EQ(f.getNoValues(), c.v.size());
     EXPECT_EQ(f.valuePoint(c.v.size()), c.v(c.v.size()));

@@ -157,8 +157,9 @@ TEST(FiniteElement, MeasureOfEveryElementType) {
       integrate(fe, *rules, e, one, sumN);
       const double m = dg.measure[static_cast<size_t>(e)];
       EXPECT_NEAR(one, m, 1e-12 * m) << "element " << e;
-      if (c.partitionOfUnity)
+      if (c.partitionOfUnity) {
         EXPECT_NEAR(sumN, m, 1e-12 * m) << "element " << e;
+      }
     }
     for (const ReportCapture::Report& r : cap.reports())
       EXPECT_TRUE(r.kind == ReportCapture::WARNING && r.location == "ElmDefs::Dbasis1D")

@@ -233,8 +233,9 @@ TEST_F(SmoothingTest, GradientOfALinearFieldByEveryPath) {
   // The quadratic fit at the corners has 4 points for 6 functions (one point per element):
   // reported, and the gradient is still found.
   for (const auto& r : cap.reports())
-    if (r.kind == ReportCapture::ERROR)
+    if (r.kind == ReportCapture::ERROR) {
       EXPECT_EQ(r.location, "MovingLS::value") << r.text;
+    }
 }
 
 TEST_F(SmoothingTest, AllComponentsAtOnceAddToWhatTheFieldsHold) {
@@ -250,8 +251,9 @@ TEST_F(SmoothingTest, AllComponentsAtOnceAddToWhatTheFieldsHold) {
   sim.smoothMultipleFields(f, M);
   for (int n = 1; n <= g.getNoNodes(); ++n) {
     ASSERT_NEAR(f(2).valueNode(n), 1.0, 1e-13);
-    if (isInner(g, n))
+    if (isInner(g, n)) {
       ASSERT_NEAR(f(1).valueNode(n), g.getCoor(n, 1), 1e-13);
+    }
   }
   sim.smoothMultipleFields(f, M);
   EXPECT_NEAR(f(2).valueNode(5), 1.0 + 1.0 / M(5), 1e-12);

@@ -39,8 +39,9 @@ TEST(GridLattice2GridFV, FourCellsOnALine) {
     EXPECT_DOUBLE_EQ(fv.getFaceNormal(f)(1), f == 2 ? -1.0 : 1.0) << f;
   EXPECT_EQ(fv.getFaceDof(2), 1); // the point 0
   for (int f = 1; f <= 5; ++f)
-    if (fv.getFaceMidpoint(f, 1) == 1.0)
+    if (fv.getFaceMidpoint(f, 1) == 1.0) {
       EXPECT_EQ(fv.getFaceDof(f), 6);
+    }
   EXPECT_EQ(fv.getGridType(), FV_LATTICE);
   EXPECT_EQ(fv.getGridState(), FV_SECONDARY);
   ASSERT_NE(fv.getGridFE(), nullptr);
@@ -88,9 +89,10 @@ TEST(GridLattice2GridFV, TwoByTwoCells) {
   EXPECT_TRUE(fv.dofIndicators().on(1, 4));
   EXPECT_FALSE(fv.dofIndicators().on(1, 3));
   for (int f = 1; f <= 12; ++f)
-    if (const int k = fv.getFaceDof(f))
+    if (const int k = fv.getFaceDof(f)) {
       for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(fv.faceIndicators().on(f, i), fv.dofIndicators().on(k, i));
+    }
 }
 
 TEST(GridLattice2GridFV, ConvertedGridReadsBackFromItsFile) {

@@ -145,8 +145,9 @@ TEST(SimResRead, RoundTripsInTextNativeBinaryAndXdr) {
     double t = 0.1;
     EXPECT_TRUE(SimResFile::readField(back, s, "u", t, true));
     expectValues(back, *u);
-    if (c.format == BINARY)
+    if (c.format == BINARY) {
       EXPECT_EQ(back.grid().getCoor(4, 1), 1.0 / 7.0);
+    }
     FieldsFE vb;
     EXPECT_TRUE(SimResFile::readFields(vb, s, "v", t, true));
     ASSERT_EQ(vb.getNoFields(), 2);

@@ -37,8 +37,9 @@ double checkedArea(const qvmesh::Triangulation& t, int boundaryEdgesExpected) {
       EXPECT_EQ(t.neighbours[k][j], across);
       boundary += across < 0 ? 1 : 0;
     }
-  if (boundaryEdgesExpected >= 0)
+  if (boundaryEdgesExpected >= 0) {
     EXPECT_EQ(boundary, boundaryEdgesExpected);
+  }
   return area;
 }
 

@@ -44,8 +44,9 @@ TEST(IsString, NumberScanningTable) {
     Is_String b(c.text);
     long l = -1;
     EXPECT_EQ(b.get(l), c.isInteger) << c.text;
-    if (c.isInteger)
+    if (c.isInteger) {
       EXPECT_EQ(l, c.integer) << c.text;
+    }
     EXPECT_STREQ(b.chars(), c.restAfterInt) << c.text;
   }
 }

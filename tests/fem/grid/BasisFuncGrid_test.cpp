@@ -236,8 +236,9 @@ TEST(BasisFuncGrid, MovedWithTheGridByADisplacementField) {
       for (int n = 1; n <= nno; ++n)
         for (int j = 1; j <= 2; ++j) {
           EXPECT_NEAR(b.getCoor(n, j), fresh.getCoor(n, j), 1e-14) << "node " << n;
-          if (displacement == affine)
+          if (displacement == affine) {
             EXPECT_NEAR(b.getCoor(n, j), before[n - 1](j) + 0.5 * affine(before[n - 1])(j), 1e-14);
+          }
         }
       EXPECT_FALSE(b.moved());
     }

@@ -156,9 +156,10 @@ TEST(MultigridPoisson, NonlinearMethodsReachTheKnownSolution) {
     EXPECT_EQ(std::string(s->getInfo()), m);
     const bool nested = std::string(m).find("Nonlinear") == 0 || std::string(m).find("Nested") == 0;
     p.attach(*s, nested);
-    if (!nested) // the FAS cycle from the finest level: only b_n is needed
+    if (!nested) { // the FAS cycle from the finest level: only b_n is needed
       for (int k = 1; k < levels; ++k)
         ASSERT_FALSE(s->rhsValid(k));
+    }
     ASSERT_TRUE(s->solve(ZERO_START)) << m;
     Vec_double u(p.grid(levels).getNoNodes());
     nodal(p, levels, u, bubble);

@@ -243,8 +243,9 @@ TEST(GridCollector, AnswersThatCannotBeRead) {
     std::vector<int> v;
     EXPECT_EQ(readIntList(c.text, c.d, 1, 1000, v, "test", "item", c.fill), c.ok) << c.text;
     EXPECT_EQ(cap.count(ReportCapture::ERROR), c.ok ? 0u : 1u) << c.text;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(v, c.values) << c.text;
+    }
   }
   String type;
   ReportCapture cap;
@@ -314,8 +315,9 @@ TEST(FieldCollector, OneCollectionPerSpace) {
       EXPECT_EQ(&f(1).grid(), &c.gc->getGrid(i));
       for (size_t j = 1; j <= k.types.size(); ++j)
         EXPECT_EQ(f(int(j)).grid4basisFunc().getElmType(1), String(k.types[j - 1]));
-      if (!k.iso)
+      if (!k.iso) {
         EXPECT_NE(&f(1).grid4basisFunc(), &f(2).grid4basisFunc());
+      }
     }
     const std::string out = qvtest::printed(fc, 1);
     EXPECT_EQ(out.rfind("Only isoparametrical elements\n", 0) == 0, k.iso);

@@ -76,8 +76,9 @@ TEST(MLGridFEAdB, OneRefinedSquareHangsOneNode) {
   EXPECT_EQ(c.dep_unknown, h);
   ASSERT_EQ(c.unknowns.size(), 3);
   for (int j = 1; j <= 3; ++j) {
-    if (j > 1)
+    if (j > 1) {
       EXPECT_LT(c.unknowns(j - 1), c.unknowns(j));
+    }
     const int u = c.unknowns(j);
     EXPECT_EQ(c.coeff(j), u == h ? -1.0 : 0.5) << u;
     EXPECT_TRUE(u == h || u == a || u == b);
