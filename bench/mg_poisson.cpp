@@ -81,6 +81,38 @@ void BM_Multigrid(benchmark::State& state) {
   state.counters["solve_us_per_kunknown"] = 1e9 * solve / unknowns;
 }
 
+// The solve alone, repeated on one assembled hierarchy (the first solve is not timed: it
+// factorizes the coarsest matrix): each repetition starts from zero. Reports the fastest
+// repetition (a shared machine only ever slows a run down), as the time of one solve and of
+// one cycle (MLIter) or one preconditioned iteration (CG+PrecML).
+void BM_MultigridSolve(benchmark::State& state) {
+  mltest::PoissonMGOptions o = options(state);
+  const bool cg = state.range(2) == 1;
+  o.solver = cg ? "ConjGrad" : "MLIter";
+  o.prec = cg ? "PrecML" : "PrecNone";
+  mltest::PoissonMG p(o);
+  p.record = false;
+  p.mg->makeSystemMl(false);
+  bool converged = p.lineq.solve(true);
+  int iterations = 0;
+  double fastest = 0;
+  for (auto _ : state) {
+    p.u.fill(0.0);
+    const auto t0 = clock_type::now();
+    converged = p.lineq.solve(true) && converged;
+    const double solve = since(t0);
+    state.SetIterationTime(solve);
+    fastest = fastest == 0 || solve < fastest ? solve : fastest;
+    iterations = p.iterations();
+  }
+  state.SetLabel(cg ? "CG+PrecML" : "MLIter");
+  state.counters["unknowns"] = p.u.size();
+  state.counters["iterations"] = iterations;
+  state.counters["converged"] = converged;
+  state.counters["solve_s"] = fastest;
+  state.counters["ms_per_iteration"] = 1e3 * fastest / iterations;
+}
+
 // The finest matrix and right-hand side of the hierarchy, one-based compressed rows.
 qvbench::Csr finestMatrix(const mltest::PoissonMGOptions& o, std::vector<double>& b) {
   mltest::PoissonMG p(o);
@@ -174,6 +206,11 @@ BENCHMARK(BM_Multigrid)
     ->Apply(multigridCases)
     ->UseManualTime()
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultigridSolve)
+    ->Apply(multigridCases)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryAmg)
     ->Apply(peerCases)

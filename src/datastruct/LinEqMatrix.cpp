@@ -301,6 +301,16 @@ void LinEqMatrix::prod(const LinEqVector& x, LinEqVector& y, TransposeMode t, bo
       blocks(i, j)->prod(x.vec(j), y.vec(i), mode(i, j), true);
 }
 
+void LinEqMatrix::residual(const LinEqVector& x, const LinEqVector& b, LinEqVector& r) const {
+  if (single() && &x != &r && effectiveMode(mode(1, 1), NOT_TRANSPOSED) == NOT_TRANSPOSED &&
+      x.size() == 1 && b.size() == 1 && r.size() == 1)
+    if (const MatSparse_double* m = blocks(1, 1)->cast2MatSparse_double())
+      if (m->residual(x.vec(1), b.vec(1), r.vec(1)))
+        return;
+  prod(x, r, NOT_TRANSPOSED, false);
+  r.add(b, '-', r);
+}
+
 bool LinEqMatrix::factorize(const FactStrategy& f) {
   if (!single()) {
     errorFP("LinEqMatrix::factorize", "not implemented on block level");

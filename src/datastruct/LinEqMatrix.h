@@ -91,6 +91,9 @@ public:
   // same vector is reported and multiplied through a copy.
   void prod(const LinEqVector& x, LinEqVector& y, TransposeMode t = NOT_TRANSPOSED,
             bool add = false) const;
+  // r = b - A x (r may be b, not x): one pass for a one-block sparse matrix, else the product
+  // and a subtraction.
+  void residual(const LinEqVector& x, const LinEqVector& b, LinEqVector& r) const;
   bool blockCompatible(const LinEqVector& x, const LinEqVector& b,
                        TransposeMode t = NOT_TRANSPOSED) const;
   // Factorizes the one-block matrix; false (and not marked factorized) when the block's

@@ -222,9 +222,8 @@ void LinEqSystemPrec::applyPrec(const LinEqVector& x, LinEqVector& y, TransposeM
 }
 
 void LinEqSystemPrec::residual(LinEqVector& r, Residual_type type) {
-  Amat->prod(*sol, r, NOT_TRANSPOSED, false);
+  Amat->residual(*sol, *rhs, r);
   ++matvecCalls;
-  r.add(*rhs, '-', r);
   if (type == LEFTPREC_RES)
     applyLeftPrec(r, r, NOT_TRANSPOSED);
   else if (type == PSEUDO_RES)

@@ -189,8 +189,8 @@ void LinEqSystemStd::matvec(const LinEqVector& x, LinEqVector& y, TransposeMode 
 }
 
 void LinEqSystemStd::residual(LinEqVector& r, Residual_type) {
-  matvec(*sol, r, NOT_TRANSPOSED, false);
-  r.add(*rhs, '-', r);
+  Amat->residual(*sol, *rhs, r);
+  ++matvecCalls;
 }
 
 void LinEqSystemStd::residuals(LinEqVector& r, LinEqVector& s) {

@@ -536,6 +536,24 @@ void MatSparse_double::prod(const Vector_double& xv, Vector_double& yv, Transpos
   setWork(MATVEC_WORK, p.getNoNonzeroes());
 }
 
+bool MatSparse_double::residual(const Vector_double& xv, const Vector_double& bv,
+                                Vector_double& rv) const {
+  const Vec_double* x = xv.cast2Vec_double();
+  const Vec_double* b = bv.cast2Vec_double();
+  Vec_double* r = rv.cast2Vec_double();
+  if (!x || !b || !r || !pat.ok() || x == r)
+    return false;
+  const SparseDS& p = *pat;
+  const int n = p.getNoRows();
+  if (n == 0 || x->size() != p.getNoColumns() || b->size() != n || r->size() != n ||
+      p.getNoNonzeroes() == 0)
+    return false;
+  qv::csr::residual(n, p.getIrowPtr0(), p.getJcolPtr0(), startOfAlloc(), x->getPtr0(), b->getPtr0(),
+                    r->getPtr0());
+  setWork(MATVEC_WORK, p.getNoNonzeroes());
+  return true;
+}
+
 // ---------------------------------------------------------------- constraints
 
 namespace {

@@ -104,6 +104,9 @@ public:
   void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
                  TransposeMode t) const override;
   void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const override;
+  // r = b - A x in one pass over the rows, with the numbers of prod() and a subtraction. False
+  // (and nothing done) unless x, b and r are dense vectors of the matrix's sizes and r is not x.
+  bool residual(const Vector_double& x, const Vector_double& b, Vector_double& r) const;
   void print(Os os, const char* name, int perLine) const override;
   void printAscii(Os os, const char* name) const override;
   void scan(Is is) override;

@@ -18,18 +18,58 @@ inline double* raw(const Vec_double& v) {
   return const_cast<double*>(v.getPtr1());
 }
 
-// Forward weighted (or Gauss-Seidel) sweep for A: lower entries from x, upper from y.
+// Whether the n entries x[1..n] are all zero (stops at the first that is not).
+bool allZero(const double* x, int n) {
+  for (int i = 1; i <= n; ++i)
+    if (x[i] != 0.0)
+      return false;
+  return true;
+}
+
+// Forward weighted (or Gauss-Seidel) sweep for A: lower entries from x, upper from y. With
+// `lower` (one-based, n entries) it keeps b(i) minus the lower part of row i there, the value
+// the backward sweep of SSOR starts its row from (the lower x are the same in both sweeps).
+// From a zero y (a sweep from the zero start) the upper entries, whose terms vanish, are not read.
 void sweepForward(const Rows& r, const double* a, double* x, const double* y, const double* b,
-                  double omega, bool gs) {
+                  double omega, bool gs, double* lower = nullptr) {
+  const bool zero = allZero(y, r.n);
   for (int i = 1; i <= r.n; ++i) {
     const int d = r.diagonal(i);
     double s = b[i];
     for (int k = r.ia[i]; k < d; ++k)
       s -= a[k] * x[r.ja[k]];
+    if (lower)
+      lower[i] = s;
+    if (zero) {
+      x[i] = gs ? s / a[d] : omega * s / a[d];
+      continue;
+    }
     for (int k = d + 1; k < r.ia[i + 1]; ++k)
       s -= a[k] * y[r.ja[k]];
     x[i] = gs ? s / a[d] : (1.0 - omega) * y[i] + omega * s / a[d];
   }
+}
+
+// Backward sweep of SSOR from the rows' starts kept by the forward sweep: only the upper
+// entries are read, and every value is the one a full backward sweep computes.
+void sweepBackwardUpper(const Rows& r, const double* a, double* x, const double* lower,
+                        double omega, bool gs) {
+  for (int i = r.n; i >= 1; --i) {
+    const int d = r.diagonal(i);
+    double s = lower[i];
+    for (int k = d + 1; k < r.ia[i + 1]; ++k)
+      s -= a[k] * x[r.ja[k]];
+    x[i] = gs ? s / a[d] : (1.0 - omega) * x[i] + omega * s / a[d];
+  }
+}
+
+// One-based scratch of at least n entries for the sweeps of this thread; it grows to the
+// largest matrix swept and is kept, so repeated sweeps allocate nothing.
+double* sweepScratch(int n) {
+  thread_local std::vector<double> scratch;
+  if (scratch.size() < std::size_t(n) + 1)
+    scratch.resize(std::size_t(n) + 1);
+  return scratch.data();
 }
 
 // Transposed weighted forward step from xold into x (t is scratch of length n).
@@ -284,16 +324,9 @@ void MatSparse_double::SSOR1it(Vector_double& xnewv, const Vector_double& xoldv,
   const int n = r.n, nnz = getNoNonzeroes();
   if (!transposes(tp)) {
     const bool gs = std::fabs(1.0 - omega) < 1e-14;
-    sweepForward(r, a, x, y, b, omega, gs);
-    for (int i = n; i >= 1; --i) {
-      const int d = r.diagonal(i);
-      double s = b[i];
-      for (int k = r.ia[i]; k < d; ++k)
-        s -= a[k] * x[r.ja[k]];
-      for (int k = d + 1; k < r.ia[i + 1]; ++k)
-        s -= a[k] * x[r.ja[k]];
-      x[i] = gs ? s / a[d] : (1.0 - omega) * x[i] + omega * s / a[d];
-    }
+    double* lower = sweepScratch(n);
+    sweepForward(r, a, x, y, b, omega, gs, lower);
+    sweepBackwardUpper(r, a, x, lower, omega, gs);
     countWork(SSOR_WORK, gs ? 2 * nnz : 2 * (nnz + n));
     return;
   }

@@ -28,6 +28,23 @@ inline void prod(int nrows, const int* __restrict irow, const int* __restrict jc
   }
 }
 
+// r = b - A x, in one pass: entry i is b[i] minus the sum that prod() forms for row i. r may be
+// b, not x.
+inline void residual(int nrows, const int* __restrict irow, const int* __restrict jcol,
+                     const double* __restrict a, const double* __restrict x, const double* b,
+                     double* r) {
+  int k = irow[0] - 1;
+  for (int i = 0; i < nrows; ++i) {
+    const int kend = irow[i + 1] - 1;
+    __builtin_prefetch(a + k + prefetch_ahead);
+    __builtin_prefetch(jcol + k + prefetch_ahead);
+    double s = 0.0;
+    for (; k < kend; ++k)
+      s += a[k] * x[jcol[k] - 1];
+    r[i] = b[i] - s;
+  }
+}
+
 // y = A^T x (or y += A^T x when add); y has ncols entries.
 inline void prodTransposed(int nrows, int ncols, const int* __restrict irow,
                            const int* __restrict jcol, const double* __restrict a,

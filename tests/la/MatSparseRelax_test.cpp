@@ -167,6 +167,69 @@ TEST(MatSparseRelax, KernelsMatchDenseSweepsAndTransposedFormsMatchTheTranspose)
   }
 }
 
+// The smoothers of multigrid sweep in place (the old iterate is the new one) and, in a cycle,
+// from a zero start: both give the numbers of the sweep from a separate old iterate.
+TEST(MatSparseRelax, InPlaceAndZeroStartSweepsAreTheSeparateOnes) {
+  for (int n : {1, 7, 65, 300}) {
+    const Dense d = qvtest::randomSparse(n, 300 + n);
+    const MatSparse_double a = sptest::fromDense(d);
+    const Vec_double y = qvtest::randomVec(n, 5 * n), b = qvtest::randomVec(n, 13 * n);
+    for (double w : {1.0, 1.3}) {
+      const std::string tag = "n=" + std::to_string(n) + " w=" + std::to_string(w);
+      using Sweep = void (MatSparse_double::*)(Vector_double&, const Vector_double&,
+                                               const Vector_double&, double, TransposeMode) const;
+      for (Sweep sweep : {&MatSparse_double::SOR1it, &MatSparse_double::SSOR1it}) {
+        Vec_double apart(n), inplace(n);
+        (a.*sweep)(apart, y, b, w, NOT_TRANSPOSED);
+        inplace = y;
+        (a.*sweep)(inplace, inplace, b, w, NOT_TRANSPOSED);
+        for (int i = 1; i <= n; ++i)
+          ASSERT_EQ(inplace(i), apart(i)) << tag << " entry " << i;
+        // Twice in a row: the kept row sums of one sweep do not leak into the next.
+        (a.*sweep)(apart, Vec_double(apart), b, w, NOT_TRANSPOSED);
+        (a.*sweep)(inplace, inplace, b, w, NOT_TRANSPOSED);
+        for (int i = 1; i <= n; ++i)
+          ASSERT_EQ(inplace(i), apart(i)) << tag << " second sweep, entry " << i;
+      }
+      Vec_double zero(n), x(n);
+      zero.fill(0.0);
+      const std::vector<double> zs(n, 0.0), bs = sptest::toStd(b);
+      a.SSOR1it(x, zero, b, w, NOT_TRANSPOSED);
+      expectNear(sptest::toStd(x), refSSOR(d, zs, bs, w), 1e-14, tag + " SSOR1it from zero");
+      x.fill(0.0);
+      a.SOR1it(x, x, b, w, NOT_TRANSPOSED);
+      expectNear(sptest::toStd(x), refSOR(d, zs, bs, w), 1e-14, tag + " SOR1it from zero");
+    }
+  }
+}
+
+// r = b - A x in one pass: the numbers of the product and a subtraction, against the dense
+// product too; what it cannot do (r the same as x, other sizes) it leaves to the caller.
+TEST(MatSparseRelax, ResidualIsTheProductSubtractedInOnePass) {
+  for (int n : {1, 9, 200}) {
+    const Dense d = qvtest::randomSparse(n, 40 + n);
+    const MatSparse_double a = sptest::fromDense(d);
+    const Vec_double x = qvtest::randomVec(n, 3 * n), b = qvtest::randomVec(n, 17 * n);
+    Vec_double r(n), ax(n), two(n);
+    ASSERT_TRUE(a.residual(x, b, r));
+    a.prod(x, ax);
+    two.add(b, '-', ax);
+    const std::vector<double> dax = sptest::mul(d, sptest::toStd(x));
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(r(i), two(i)) << "n=" << n << " entry " << i;
+      ASSERT_NEAR(r(i), b(i) - dax[std::size_t(i - 1)], 1e-13) << "n=" << n << " entry " << i;
+    }
+    Vec_double rb(b); // r may be b
+    ASSERT_TRUE(a.residual(x, rb, rb));
+    for (int i = 1; i <= n; ++i)
+      ASSERT_EQ(rb(i), r(i));
+    Vec_double xr(x), shorter(n + 1);
+    EXPECT_FALSE(a.residual(xr, b, xr));
+    EXPECT_FALSE(a.residual(x, b, shorter));
+    EXPECT_EQ(xr(1), x(1));
+  }
+}
+
 TEST(MatSparseRelax, WorkCounts) {
   // 3 x 3 tridiagonal: 7 nonzeroes, 2 below and 2 above the diagonal.
   const MatSparse_double a = sptest::fromDense({{4, -1, 0}, {-1, 4, -1}, {0, -1, 4}});

@@ -11,15 +11,18 @@ bool SweepSolver::solve(LinEqSystem& sys) {
   LinEqVector& x = msys->x();
   const LinEqVector& b = msys->b();
   const LinEqMatrix& A = msys->A();
-  const String where = aform("%s::solve", getInfo());
+  // Without a stopping test nothing but the sweep reads the previous iterate (see init).
+  const bool keep = keepsPreviousIterate();
   while (niterations < max_iterations) {
     if (satisfied())
       break;
     if (omega <= 0.0 || omega >= 2.0)
-      errorFP(where.c_str(), "Current value of omega (%e) is outside range (0,2)", omega);
+      errorFP(aform("%s::solve", getInfo()).c_str(),
+              "Current value of omega (%e) is outside range (0,2)", omega);
     ++niterations;
-    *prev_x = x;
-    sweep(A, x, b);
+    if (keep)
+      *prev_x = x;
+    sweep(A, x, keep ? *prev_x : x, b);
     afterSweep(x);
     updateCommBlk();
   }
@@ -41,8 +44,9 @@ Jacobi::Jacobi() {
   omega = solverPrm->relaxation;
 }
 
-void Jacobi::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
-  A.Jacobi1it(x, *prev_x, b, NOT_TRANSPOSED);
+void Jacobi::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+                   const LinEqVector& b) {
+  A.Jacobi1it(x, xold, b, NOT_TRANSPOSED);
 }
 
 void Jacobi::afterSweep(LinEqVector& x) {
@@ -50,10 +54,12 @@ void Jacobi::afterSweep(LinEqVector& x) {
     x.add(1.0 - omega, *prev_x, omega, x);
 }
 
-void SOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
-  A.SOR1it(x, *prev_x, b, omega, NOT_TRANSPOSED);
+void SOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+                const LinEqVector& b) {
+  A.SOR1it(x, xold, b, omega, NOT_TRANSPOSED);
 }
 
-void SSOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) {
-  A.SSOR1it(x, *prev_x, b, omega, NOT_TRANSPOSED);
+void SSOR::sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+                 const LinEqVector& b) {
+  A.SSOR1it(x, xold, b, omega, NOT_TRANSPOSED);
 }

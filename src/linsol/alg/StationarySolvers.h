@@ -8,8 +8,9 @@
 class SweepSolver : public BasicItSolver {
 protected:
   double omega = 1.0;
-  // One sweep from prev_x into x.
-  virtual void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) = 0;
+  // One sweep from xold into x; xold is prev_x, or x itself when the sweep runs in place.
+  virtual void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+                     const LinEqVector& b) = 0;
   virtual void afterSweep(LinEqVector&) {}
   // The record of the relaxation in the statistics (SOR and SSOR).
   void relaxationStatistics(LinEqStatBlk& stat, const char* where);
@@ -23,7 +24,8 @@ public:
 
 class Jacobi : public SweepSolver {
 protected:
-  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+             const LinEqVector& b) override;
   void afterSweep(LinEqVector& x) override;
 
 public:
@@ -35,7 +37,10 @@ public:
 
 class SOR : public SweepSolver {
 protected:
-  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+             const LinEqVector& b) override;
+  // Entry i of the old iterate is read before x(i) is written: the sweep runs in place.
+  bool readsPreviousIterate() const override { return false; }
 
 public:
   explicit SOR(double w) { omega = w; }
@@ -47,7 +52,10 @@ public:
 
 class SSOR : public SweepSolver {
 protected:
-  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& b) override;
+  void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
+             const LinEqVector& b) override;
+  // Entry i of the old iterate is read before x(i) is written: the sweep runs in place.
+  bool readsPreviousIterate() const override { return false; }
 
 public:
   explicit SSOR(double w) { omega = w; }

@@ -246,9 +246,10 @@ void BasicItSolver::init(LinEqPrecMode) {
   startTime();
   msys->init();
   initGuess();
-  *prev_x = msys->x();
   initCommBlk();
   initEigEst();
+  if (keepsPreviousIterate())
+    *prev_x = msys->x();
   if (convMonitors.ok())
     convMonitors->init(commBlk);
   firstInit = false;

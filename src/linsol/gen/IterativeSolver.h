@@ -93,6 +93,13 @@ public:
 };
 
 class BasicItSolver : public IterativeSolver {
+protected:
+  // Whether the step itself reads prev_x; base: true. A step that does not leaves prev_x
+  // uncopied while no stopping test or estimator is attached.
+  virtual bool readsPreviousIterate() const { return true; }
+  // Whether prev_x is kept up to date (a copy of x at the start and before each step).
+  bool keepsPreviousIterate() const { return commBlk.ok() || readsPreviousIterate(); }
+
 public:
   using IterativeSolver::IterativeSolver;
   void redim(LinEqSystem& sys) override;

@@ -360,10 +360,11 @@ void CMAbsTrueResidual::init(Handle_LinEqCommBlk& blk) {
   ConvMonitor::init(blk);
   if (!connected)
     return;
-  auto* v = new LinEqVector();
-  curr_vec.rebind(v);
+  // The monitor's own residual vector is kept from solve to solve while it fits.
+  if (!curr_is_internal || !curr_vec.ok())
+    curr_vec.rebind(new LinEqVector());
   curr_is_internal = true;
-  v->redim(commBlk->getSystem()->x());
+  curr_vec->redim(commBlk->getSystem()->x());
   use_external_value = false;
   external_value = nullptr;
   base_value = 1.0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "SolverTestUtil.h"
 #include "bt/Errors.h"
@@ -71,6 +72,40 @@ TEST(StationarySolvers, SORAndSSORSolvePoisson) {
     EXPECT_LT(sor.iterations * 5, gs.iterations);
     EXPECT_LT(ssor.iterations, gs.iterations);
   }
+}
+
+// Without a stopping test SOR and SSOR sweep in place, with one they keep the previous iterate
+// for it: the iterates are the same (Jacobi keeps its copy either way).
+TEST(StationarySolvers, SweepsWithoutAStoppingTestGiveTheSameIterates) {
+  Handle_Matrix_double S(poisson2d(9));
+  Handle_Matrix_double D(new Mat_double(dense(*S)));
+  const int n = S->getNoRows();
+  Handle_Vector_double b(randomVec(n, 5)), start(randomVec(n, 9));
+  for (Matrix_double* A : {S.getPtr(), D.getPtr()})
+    for (const char* name : {"Jacobi", "SOR", "SSOR"})
+      for (StartVectorMode mode : {USER_START, ZERO_START}) {
+        SCOPED_TRACE(std::string(name) + (A == S.getPtr() ? " sparse" : " dense") +
+                     (mode == ZERO_START ? " zero start" : " user start"));
+        Vec_double x[2] = {Vec_double(n), Vec_double(n)};
+        for (int monitored = 0; monitored < 2; ++monitored) {
+          x[monitored] = static_cast<const Vec_double&>(*start);
+          LinEqSystemStd sys(*A, x[monitored], *b);
+          LinEqSolver_prm p;
+          p.solver_classname = name;
+          p.relaxation = 1.2;
+          p.startvector = mode;
+          p.default_criterion = false;
+          p.max_iterations = 3;
+          Handle_LinEqSolver s(p.create());
+          IterativeSolver& it = *s->cast2IterativeSolver();
+          if (monitored)
+            it.attach(*new CMRelTrueResidual(1e-300, ORIGINAL_RES, l2, 100));
+          EXPECT_FALSE(s->solve(sys));
+          EXPECT_EQ(it.getItCount(), 3);
+        }
+        for (int i = 1; i <= n; ++i)
+          ASSERT_EQ(x[0](i), x[1](i)) << "entry " << i;
+      }
 }
 
 } // namespace
