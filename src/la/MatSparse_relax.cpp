@@ -167,7 +167,8 @@ bool MatSparse_double::relaxChecks(const char* location, int nin, int nout, int 
     errorFP(location, "right-hand side of length %d, matrix size = %d", nb, n);
     sound = false;
   }
-  if (sound) {
+  // A pattern whose diagonal cache covers every row needs no search for a row without one.
+  if (sound && !pat->diagonalComplete()) {
     const int row = qv::csr::Rows(*pat).rowWithoutDiagonal();
     if (row != 0) {
       errorFP(location, "row %d holds no diagonal entry", row);

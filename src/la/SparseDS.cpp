@@ -29,7 +29,7 @@ void SparseDS::zeroIrow(int n) {
 
 void SparseDS::removeDiagonalInfo() {
   diag_.redim(0);
-  diag_ok_ = false;
+  diag_ok_ = diag_full_ = false;
 }
 
 bool SparseDS::redim(int n, int m, int nnz) {
@@ -126,6 +126,7 @@ bool SparseDS::computeDiagonal() {
       all = false;
   }
   diag_ok_ = true;
+  diag_full_ = all;
   return all;
 }
 

@@ -19,6 +19,7 @@ class SparseDS : public HandleId {
   int nnz_ = 0;        // number of nonzeroes
   VecSimple_int diag_; // cached position of (i,i), 0 when absent
   bool diag_ok_ = false;
+  bool diag_full_ = false; // the cache holds (i,i) for every row
 
   void zeroIrow(int n);
   // Checks what scan read; an unusable pattern is reported and emptied.
@@ -42,6 +43,8 @@ public:
   void endInit();
   bool computeDiagonal();
   bool diagonalComputed() const { return diag_ok_; }
+  // Whether the diagonal cache is valid and every row holds its diagonal entry.
+  bool diagonalComplete() const { return diag_ok_ && diag_full_; }
   void removeDiagonalInfo();
 
   // Position of (i,j), 0 when it is not in the pattern (also for a row outside the pattern).
@@ -75,7 +78,11 @@ public:
   int jcol(int k) const { return jcol_(k); }
   int& jcol(int k) { return jcol_(k); }
   int diag(int i) const { return diag_(i); }
-  int& diag(int i) { return diag_(i); }
+  // A cache entry to write: the cache is no longer taken as complete.
+  int& diag(int i) {
+    diag_full_ = false;
+    return diag_(i);
+  }
   const int* getIrowPtr0() const { return irow_.getPtr0(); }
   int* getIrowPtr0() { return irow_.getPtr0(); }
   const int* getJcolPtr0() const { return jcol_.getPtr0(); }

@@ -311,6 +311,27 @@ TEST(MatSparseRelax, MissingDiagonalIsReportedAndNothingIsComputed) {
   EXPECT_EQ(x(2), -5.0);
 }
 
+// With the diagonal cache computed the checks trust a complete one; a cache entry cleared from
+// outside is found again.
+TEST(MatSparseRelax, ClearedDiagonalCacheEntryIsReported) {
+  MatSparse_double a = sptest::fromDense({{4, -1}, {-1, 4}});
+  ASSERT_TRUE(a.pattern().computeDiagonal());
+  Vec_double x(2), b(2);
+  x.fill(0.0);
+  b.fill(1.0);
+  a.SSOR1it(x, x, b, 1.0, NOT_TRANSPOSED);
+  EXPECT_DOUBLE_EQ(x(2), 1.25 / 4.0);             // forward: x1 = 1/4, then (1 + x1)/4
+  EXPECT_DOUBLE_EQ(x(1), (1.0 + 1.25 / 4.0) / 4); // backward: (1 + x2)/4
+  a.pattern().diag(2) = 0;
+  x.fill(-5.0);
+  ReportCapture cap;
+  a.SSOR1it(x, x, b, 1.0, NOT_TRANSPOSED);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "row 2 holds no diagonal entry");
+  EXPECT_EQ(x(1), -5.0);
+  EXPECT_EQ(x(2), -5.0);
+}
+
 TEST(MatSparseRelax, GaussSeidelConvergesOnThePoissonMatrix) {
   const Dense d = sptest::laplace2d(8);
   const MatSparse_double a = sptest::fromDense(d);

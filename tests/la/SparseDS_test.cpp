@@ -84,6 +84,23 @@ TEST(SparseDS, LookupsAndDiagonalCache) {
   EXPECT_FALSE(p.consistent()); // empty row 2
 }
 
+// The relaxation checks skip their search for a row without a diagonal entry while the cache is
+// complete; a cache entry written from outside makes it incomplete again.
+TEST(SparseDS, CompleteDiagonalCache) {
+  SparseDS p(lists({{1, 2}, {1, 2, 3}, {3}}));
+  EXPECT_FALSE(p.diagonalComplete());
+  EXPECT_TRUE(p.computeDiagonal());
+  EXPECT_TRUE(p.diagonalComplete());
+  p.diag(2) = 0;
+  EXPECT_FALSE(p.diagonalComplete());
+  EXPECT_TRUE(p.computeDiagonal());
+  p.removeDiagonalInfo();
+  EXPECT_FALSE(p.diagonalComplete());
+  SparseDS q(lists({{1, 2}, {1}}));
+  EXPECT_FALSE(q.computeDiagonal());
+  EXPECT_FALSE(q.diagonalComplete());
+}
+
 TEST(SparseDS, RedimReportsChangeButAlwaysZeroesRowStarts) {
   SparseDS p(lists({{1, 2}, {2}}));
   EXPECT_TRUE(p.redim(2, 2, 5));
