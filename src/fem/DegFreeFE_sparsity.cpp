@@ -112,14 +112,25 @@ void constrainedCouplingRows(const GridFE& g, Rows& out) {
   }
 }
 
-// The nodes coupled to each node of g (itself included), ascending, compressed.
-void nodeCouplingRows(const GridFE& g, Rows& out) {
-  if (g.getNoConstraints() != 0) {
-    constrainedCouplingRows(g, out);
+// Sorts a row of columns in place: insertion sort for the few entries of a usual row.
+void sortRow(int* a, int n) {
+  if (n > 32) {
+    std::sort(a, a + n);
     return;
   }
+  for (int i = 1; i < n; ++i) {
+    const int x = a[i];
+    int j = i - 1;
+    for (; j >= 0 && a[j] > x; --j)
+      a[j + 1] = a[j];
+    a[j + 1] = x;
+  }
+}
+
+// The elements around every node of g (compressed lists, zero-based starts, nodes one-based).
+void nodeElements(const GridFE& g, std::vector<int>& start, std::vector<int>& elms) {
   const int nno = g.getNoNodes(), nel = g.getNoElms();
-  std::vector<int> start(size_t(nno) + 2, 0), elms;
+  start.assign(size_t(nno) + 2, 0);
   for (int e = 1; e <= nel; ++e)
     for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
       const int n = g.loc2glob(e, i);
@@ -128,35 +139,82 @@ void nodeCouplingRows(const GridFE& g, Rows& out) {
     }
   for (size_t k = 1; k < start.size(); ++k)
     start[k] += start[k - 1];
-  elms.assign(size_t(start[size_t(nno) + 1]), 0);
-  std::vector<int> fill(start.begin(), start.end() - 1);
+  elms.resize(size_t(start[size_t(nno) + 1]));
   for (int e = 1; e <= nel; ++e)
     for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
       const int n = g.loc2glob(e, i);
       if (n >= 1 && n <= nno)
-        elms[size_t(fill[size_t(n)]++)] = e;
+        elms[size_t(start[size_t(n)]++)] = e;
     }
-  std::vector<int> mark(size_t(nno) + 1, 0);
-  out.start.assign(1, 0);
-  out.start.reserve(size_t(nno) + 1);
-  out.cols.clear();
-  for (int n = 1; n <= nno; ++n) {
-    const size_t row0 = out.cols.size();
-    mark[size_t(n)] = n;
-    out.cols.push_back(n);
-    for (int k = start[size_t(n)]; k < start[size_t(n) + 1]; ++k) {
-      const int e = elms[size_t(k)];
-      for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-        const int c = g.loc2glob(e, i);
-        if (c >= 1 && c <= nno && mark[size_t(c)] != n) {
-          mark[size_t(c)] = n;
-          out.cols.push_back(c);
-        }
+  // The fill moved every start one list on: shift back.
+  for (size_t k = size_t(nno) + 1; k > 0; --k)
+    start[k] = start[k - 1];
+  start[0] = 0;
+}
+
+// The nodes coupled to node n (itself first, then as met in its elements), each once, into
+// out; mark(c) == n flags the nodes already taken. Returns their number.
+template <class Out>
+int nodeNeighbours(const GridFE& g, int n, const std::vector<int>& start,
+                   const std::vector<int>& elms, std::vector<int>& mark, Out out) {
+  const int nno = g.getNoNodes();
+  int count = 0;
+  mark[size_t(n)] = n;
+  out(count++, n);
+  for (int k = start[size_t(n)]; k < start[size_t(n) + 1]; ++k) {
+    const int e = elms[size_t(k)];
+    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
+      const int c = g.loc2glob(e, i);
+      if (c >= 1 && c <= nno && mark[size_t(c)] != n) {
+        mark[size_t(c)] = n;
+        out(count++, c);
       }
     }
-    std::sort(out.cols.begin() + long(row0), out.cols.end());
-    out.start.push_back(int(out.cols.size()));
   }
+  return count;
+}
+
+// The pattern of a grid without constraints and m unknowns per node (node n owns rows and
+// columns (n-1)m+1..nm), written straight into ds with ncols columns: a first pass counts the
+// coupled nodes of every node, a second writes them into their rows, ascending.
+void nodalPattern(const GridFE& g, int m, int ncols, SparseDS& ds) {
+  const int nno = g.getNoNodes();
+  std::vector<int> start, elms;
+  nodeElements(g, start, elms);
+  std::vector<int> mark(size_t(nno) + 1, 0), len(size_t(nno) + 1, 0);
+  long total = 0;
+  for (int n = 1; n <= nno; ++n) {
+    len[size_t(n)] = nodeNeighbours(g, n, start, elms, mark, [](int, int) {});
+    total += long(len[size_t(n)]) * m * m;
+  }
+  ds.redim(nno * m, ncols, int(total));
+  int* irow = ds.getIrowPtr0();
+  int* jcol = ds.getJcolPtr0();
+  std::fill(mark.begin(), mark.end(), 0);
+  std::vector<int> row;
+  int pos = 0; // zero-based
+  for (int n = 1; n <= nno; ++n) {
+    const int count = len[size_t(n)];
+    int* first = jcol + pos;
+    if (m == 1) {
+      nodeNeighbours(g, n, start, elms, mark, [first](int k, int c) { first[k] = c; });
+      sortRow(first, count);
+      irow[n - 1] = pos + 1;
+      pos += count;
+      continue;
+    }
+    row.resize(size_t(count));
+    nodeNeighbours(g, n, start, elms, mark, [&row](int k, int c) { row[size_t(k)] = c; });
+    sortRow(row.data(), count);
+    for (int t = 1; t <= m; ++t) {
+      irow[(n - 1) * m + t - 1] = pos + 1;
+      for (int k = 0; k < count; ++k)
+        for (int j = 1; j <= m; ++j)
+          jcol[pos++] = (row[size_t(k)] - 1) * m + j;
+    }
+  }
+  irow[nno * m] = pos + 1;
+  ds.getNoNonzeroes() = pos;
 }
 
 void printSmallPattern(const SparseDS& ds) {
@@ -292,13 +350,14 @@ void makeSparsityPatternGeneral(SparseDS& ds, const DegFreeFE& dof) {
     errorFP(where, "Variable d.o.f. at nodes not impl.");
     return;
   }
-  Rows nodes;
-  nodeCouplingRows(dof.grid(), nodes);
-  if (m == 1) {
-    store(ds, nodes, dof.getTotalNoDof());
+  const GridFE& g = dof.grid();
+  if (g.getNoConstraints() == 0) {
+    nodalPattern(g, m, dof.getTotalNoDof(), ds);
   } else {
+    Rows nodes;
+    constrainedCouplingRows(g, nodes);
     Rows r;
-    const int nno = dof.grid().getNoNodes();
+    const int nno = g.getNoNodes();
     r.cols.reserve(nodes.cols.size() * size_t(m) * size_t(m));
     r.start.reserve(size_t(nno) * size_t(m) + 1);
     for (int k = 1; k <= nno; ++k)

@@ -195,20 +195,28 @@ void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
                                dof.getNoDofPerNode()
                          : (nel > 0 ? dof.getNoDofInElm(1) * dof.getNoEqsInElm(1) : 0);
   if (pattern == cache_pattern && &dof == cache_dof && dof.numberingStamp() == cache_stamp &&
-      stride == cache_stride && nel == cache_nel)
-    return; // positions are checked on use, so a rebuilt pattern needs no reset
+      stride == cache_stride && nel == cache_nel) {
+    // The same layout again: from this assembly on the positions are worth keeping. They are
+    // checked on use, so a rebuilt pattern needs no reset.
+    if (cache_pos.empty())
+      cache_pos.assign(size_t(stride) * size_t(nel), 0);
+    return;
+  }
+  // A first assembly over this layout searches its rows: a single assembly (a setup, a matrix
+  // assembled once) does not pay for a table of positions larger than the matrix.
   cache_pattern = pattern;
   cache_dof = &dof;
   cache_stamp = dof.numberingStamp();
   cache_stride = stride;
   cache_nel = nel;
-  cache_pos.assign(size_t(stride) * size_t(nel), 0);
+  std::vector<int>().swap(cache_pos);
 }
 
 void LinEqAdmFE::scatterSparse(MatSparse_double& M, const ElmMatVec& em) {
   const SparseDS& p = M.pattern();
   const int e = em.getElmNo(), ne = em.getNoEqsInElm(), nd = em.getNoDofInElm();
-  const bool cached = &p == cache_pattern && e >= 1 && e <= cache_nel && ne * nd <= cache_stride;
+  const bool cached = &p == cache_pattern && !cache_pos.empty() && e >= 1 && e <= cache_nel &&
+                      ne * nd <= cache_stride;
   int* pos = cached ? cache_pos.data() + size_t(e - 1) * size_t(cache_stride) : nullptr;
   const int* irow = p.getIrowPtr0() - 1; // one-based
   const int* jcol = p.getJcolPtr0() - 1;

@@ -1,7 +1,8 @@
 // LinEqAdmFE: the linear-system administrator of finite-element simulators: sizes and zeroes the
 // system from a degree-of-freedom numbering before an assembly, and adds element systems into it.
-// Element matrices go into a general sparse matrix through cached positions of their entries in
-// the pattern (checked on use), so an assembly searches a row only the first time an entry is met.
+// Element matrices go into a general sparse matrix by a search of their rows; from the second
+// assembly over one layout on through cached positions of their entries in the pattern (checked
+// on use), so repeated assemblies search a row only the first time an entry is met.
 #pragma once
 
 #include <vector>
@@ -65,7 +66,7 @@ private:
   void scatterSparse(MatSparse_double& M, const ElmMatVec& em);
 
   // Positions of the element entries in the values of the sparse matrix: stride entries per
-  // element, 0 where not yet known.
+  // element, 0 where not yet known; empty during the first assembly over a layout.
   const SparseDS* cache_pattern = nullptr;
   const DegFreeFE* cache_dof = nullptr;
   long cache_stamp = -1;

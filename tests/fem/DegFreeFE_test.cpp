@@ -11,6 +11,7 @@
 #include "bt/RunSettings.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/DegFreeFE.h"
+#include "fem/SimplexGridUtil.h"
 #include "la/LaTestUtil.h"
 #include "la/Matrix_prm.h"
 #include "la/SparseDS.h"
@@ -211,6 +212,33 @@ TEST(DegFreeFE, PatternOfTwoByTwoQuadrilateralsByEveryAlgorithm) {
   SparseDS ds;
   makeSparsityPatternStaticVersion(ds, dof);
   EXPECT_EQ(ds.maxNonZeroes(), 25 * 9);
+}
+
+// The nodal builder on triangles, tetrahedra and a star whose centre couples more nodes than a
+// short row holds, with one to three unknowns per node, built into a pattern that held another
+// grid's rows before.
+TEST(DegFreeFE, NodalPatternOfSimplexGridsMatchesTheDenseReference) {
+  GridFE tri, tet, star;
+  simplextest::triangles(tri, 4, 3);
+  simplextest::tetrahedra(tet, 2);
+  std::vector<std::vector<int>> spokes;
+  for (int k = 2; k <= 41; ++k)
+    spokes.push_back({1, k});
+  asmtest::lineGrid(star, 41, spokes, "ElmB2n1D");
+  for (GridFE* g : {&tri, &tet, &star})
+    for (int m : {1, 2, 3}) {
+      DegFreeFE dof(*g, m);
+      SparseDS ds;
+      DegFreeFE other(tri, 1);
+      makeSparsityPatternGeneral(ds, other);
+      makeSparsityPatternGeneral(ds, dof);
+      EXPECT_TRUE(ds.ok());
+      EXPECT_EQ(ds.getNoColumns(), dof.getTotalNoDof());
+      expectSamePattern(ds, dof);
+      SparseDS slow;
+      makeSparsityPatternGeneralSlow(slow, dof);
+      EXPECT_TRUE(ds == slow);
+    }
 }
 
 TEST(DegFreeFE, PatternOptionChoosesTheAlgorithm) {
