@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bt/ArrayStorage.h"
 #include "bt/CPUclock.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -112,6 +113,9 @@ void constrainedCouplingRows(const GridFE& g, Rows& out) {
   }
 }
 
+// The large integer tables of the builders.
+using Table = std::vector<int, qv::ArrayAllocator<int>>;
+
 // Sorts a row of columns in place: insertion sort for the few entries of a usual row.
 void sortRow(int* a, int n) {
   if (n > 32) {
@@ -128,7 +132,7 @@ void sortRow(int* a, int n) {
 }
 
 // The elements around every node of g (compressed lists, zero-based starts, nodes one-based).
-void nodeElements(const GridFE& g, std::vector<int>& start, std::vector<int>& elms) {
+void nodeElements(const GridFE& g, Table& start, Table& elms) {
   const int nno = g.getNoNodes(), nel = g.getNoElms();
   start.assign(size_t(nno) + 2, 0);
   for (int e = 1; e <= nel; ++e)
@@ -155,8 +159,8 @@ void nodeElements(const GridFE& g, std::vector<int>& start, std::vector<int>& el
 // The nodes coupled to node n (itself first, then as met in its elements), each once, into
 // out; mark(c) == n flags the nodes already taken. Returns their number.
 template <class Out>
-int nodeNeighbours(const GridFE& g, int n, const std::vector<int>& start,
-                   const std::vector<int>& elms, std::vector<int>& mark, Out out) {
+int nodeNeighbours(const GridFE& g, int n, const Table& start, const Table& elms, Table& mark,
+                   Out out) {
   const int nno = g.getNoNodes();
   int count = 0;
   mark[size_t(n)] = n;
@@ -179,9 +183,9 @@ int nodeNeighbours(const GridFE& g, int n, const std::vector<int>& start,
 // coupled nodes of every node, a second writes them into their rows, ascending.
 void nodalPattern(const GridFE& g, int m, int ncols, SparseDS& ds) {
   const int nno = g.getNoNodes();
-  std::vector<int> start, elms;
+  Table start, elms;
   nodeElements(g, start, elms);
-  std::vector<int> mark(size_t(nno) + 1, 0), len(size_t(nno) + 1, 0);
+  Table mark(size_t(nno) + 1, 0), len(size_t(nno) + 1, 0);
   long total = 0;
   for (int n = 1; n <= nno; ++n) {
     len[size_t(n)] = nodeNeighbours(g, n, start, elms, mark, [](int, int) {});

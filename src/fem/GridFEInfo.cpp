@@ -327,7 +327,7 @@ void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* externa
     total *= static_cast<size_t>(ncells[j]);
   cellStart.assign(total + 1, 0);
   Ptv0ddouble bmn, bmx;
-  std::vector<int> fill;
+  std::vector<int, qv::ArrayAllocator<int>> fill;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
       for (size_t c = 1; c < cellStart.size(); ++c)

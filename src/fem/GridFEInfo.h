@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bt/ArrayStorage.h"
 #include "bt/Handle.h"
 #include "fdm/GridLattice.h"
 #include "fem/BoundaryMesh.h"
@@ -120,5 +121,5 @@ private:
   int coverDim = 0;
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, cell[3] = {1, 1, 1};
   int ncells[3] = {1, 1, 1};
-  std::vector<int> cellStart, cellElms;
+  std::vector<int, qv::ArrayAllocator<int>> cellStart, cellElms;
 };

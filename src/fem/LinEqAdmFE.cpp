@@ -209,7 +209,7 @@ void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
   cache_stamp = dof.numberingStamp();
   cache_stride = stride;
   cache_nel = nel;
-  std::vector<int>().swap(cache_pos);
+  decltype(cache_pos)().swap(cache_pos);
 }
 
 void LinEqAdmFE::scatterSparse(MatSparse_double& M, const ElmMatVec& em) {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "bt/ArrayStorage.h"
+
 #include "fem/DegFreeFE.h"
 #include "fem/ElmMatVec.h"
 #include "fem/MxElmMatVec.h"
@@ -72,7 +74,7 @@ private:
   long cache_stamp = -1;
   int cache_stride = 0;
   int cache_nel = 0;
-  std::vector<int> cache_pos;
+  std::vector<int, qv::ArrayAllocator<int>> cache_pos;
 };
 
 using Handle_LinEqAdmFE = Handle<LinEqAdmFE>;

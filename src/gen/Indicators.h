@@ -3,6 +3,7 @@
 // as one decimal number (2 followed by one digit 0/1 per indicator), and the text command that
 // redefines the indicators as unions of the old ones.
 #pragma once
+#include "bt/ArrayStorage.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Is.h"
@@ -72,7 +73,7 @@ private:
   // Room for nitems items of nind indicators, all off.
   void allocateMarks();
 
-  std::vector<std::uint64_t> bits;
+  std::vector<std::uint64_t, qv::ArrayAllocator<std::uint64_t>> bits;
   int words = 0;
   VecSimple_String names;
   int nind = 0;

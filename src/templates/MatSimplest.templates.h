@@ -3,6 +3,8 @@
 #pragma once
 
 #include "templates/MatSimplest.h"
+
+#include "bt/ArrayStorage.h"
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -19,7 +21,7 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
   if (m == 0 || n == 0)
     return nullptr;
   ownsStorage = true;
-  T** table = static_cast<T**>(std::calloc(std::size_t(m), sizeof(T*)));
+  T** table = static_cast<T**>(qv::allocateArray(std::size_t(m) * sizeof(T*)));
   if (table == nullptr) {
     const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
     errorFP(location.c_str(), "calloc (m=%d) had problems...", m);
@@ -27,9 +29,15 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
     return nullptr;
   }
   const long long count = static_cast<long long>(m) * n;
-  T* block = count <= INT_MAX ? new (std::nothrow) T[std::size_t(count)] : nullptr;
+  T* block = nullptr;
+  if (count <= INT_MAX) {
+    if constexpr (qv::plain_array_v<T>)
+      block = static_cast<T*>(qv::allocateArray(std::size_t(count) * sizeof(T)));
+    else
+      block = new (std::nothrow) T[std::size_t(count)];
+  }
   if (block == nullptr) {
-    std::free(table);
+    qv::freeArray(table, std::size_t(m) * sizeof(T*));
     const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
     errorFP(location.c_str(),
             "new [%lld], (m=%d, n=%d) had problems...\nYou can call arrayMemoryReport to see the "
@@ -53,8 +61,11 @@ template <class T> void MatSimplest<T>::deallocate() {
     // The compiler sees the block and the table as one element past pointers made one before
     // their start and mistakes them for offsets into the allocations.
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-    delete[](rowBase1[1] + 1);
-    std::free(rowBase1 + 1);
+    if constexpr (qv::plain_array_v<T>)
+      qv::freeArray(rowBase1[1] + 1, std::size_t(nrows) * std::size_t(ncolumns) * sizeof(T));
+    else
+      delete[](rowBase1[1] + 1);
+    qv::freeArray(rowBase1 + 1, std::size_t(nrows) * sizeof(T*));
 #pragma GCC diagnostic pop
     this->countDeallocation(static_cast<long long>(nrows) * ncolumns *
                             static_cast<long long>(sizeof(T)));

@@ -106,7 +106,7 @@ template <class T> bool VecSimple<T>::grow(int n) {
     for (int i = 1; i <= keep; ++i)
       fresh[i] = old[i];
     if (oldOwned) {
-      this->freeEntries(old + 1);
+      this->freeEntries(old + 1, m);
       this->countDeallocation(static_cast<long long>(m) * static_cast<long long>(sizeof(T)));
     }
     this->base1 = fresh;

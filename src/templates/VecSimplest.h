@@ -3,6 +3,7 @@
 // It asks nothing of the element type but a default constructor and a destructor; copying,
 // filling, printing and reading come with VecSimple (which derives from it virtually).
 #pragma once
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/QvAssert.h"
@@ -64,14 +65,19 @@ public:
   bool ownsEntries() const { return ownsStorage; }
 
 protected:
-  // Destroys (last entry first) and frees an array made by allocate; first is its entry 1.
-  static void freeEntries(T* first) {
+  // Destroys (last entry first) and frees an array of n entries made by allocate; first is its
+  // entry 1.
+  static void freeEntries(T* first, int n) {
+    if constexpr (qv::plain_array_v<T>) {
+      qv::freeArray(first, std::size_t(n) * sizeof(T));
+    } else {
 #pragma GCC diagnostic push
-    // The compiler sees first as base1 + 1 with base1 = array - 1 and mistakes it for an
-    // offset into the array.
+      // The compiler sees first as base1 + 1 with base1 = array - 1 and mistakes it for an
+      // offset into the array.
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-    delete[] first;
+      delete[] first;
 #pragma GCC diagnostic pop
+    }
   }
   // Takes over the storage of x, which is left empty (for the moving constructors of the
   // families above); what this vector held is released first.

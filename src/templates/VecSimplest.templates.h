@@ -32,7 +32,11 @@ template <class T> T* VecSimplest<T>::allocate(int n) {
   }
   if (n == 0)
     return nullptr;
-  T* p = new (std::nothrow) T[n];
+  T* p = nullptr;
+  if constexpr (qv::plain_array_v<T>)
+    p = static_cast<T*>(qv::allocateArray(std::size_t(n) * sizeof(T)));
+  else
+    p = new (std::nothrow) T[n];
   ownsStorage = true;
   if (p == nullptr) {
     length = 0;
@@ -48,7 +52,7 @@ template <class T> void VecSimplest<T>::deallocate() {
   if (base1 == nullptr)
     return;
   if (ownsStorage) {
-    freeEntries(base1 + 1);
+    freeEntries(base1 + 1, length);
     this->countDeallocation(static_cast<long long>(length) * static_cast<long long>(sizeof(T)));
   }
   base1 = nullptr;

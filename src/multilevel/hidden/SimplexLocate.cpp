@@ -120,17 +120,16 @@ bool SimplexLevel::findElm(const Ptv0ddouble& x, int level, int& e) {
 }
 
 int SimplexLevel::findElm(const Ptv0ddouble& x, int level0, int e, int level1) {
-  const String at = where(":: findElm");
   if (level1 < level0)
-    warningFP(at.c_str(), "getParent is more efficient if level1<level0");
+    warningFP(where(":: findElm").c_str(), "getParent is more efficient if level1<level0");
   SimplexLevel* l = getCoarsestGrid();
   for (int i = 1; i < level0 && l; ++i)
     l = l->childGrid;
   if (!l || !l->insideElm(x, e, level0))
-    fatalerrorFP(at.c_str(), "The point must be in element!");
+    fatalerrorFP(where(":: findElm").c_str(), "The point must be in element!");
   for (int i = level0; i < level1; ++i) {
     if (!l->childrenInfo || !l->childGrid)
-      fatalerrorFP(at.c_str(), "No children info exists, level=%d", i);
+      fatalerrorFP(where(":: findElm").c_str(), "No children info exists, level=%d", i);
     SimplexLevel* fine = l->childGrid;
     int found = 0;
     for (int c = l->firstChild(e); c < l->firstChild(e + 1); ++c)
@@ -139,7 +138,7 @@ int SimplexLevel::findElm(const Ptv0ddouble& x, int level0, int e, int level1) {
         break;
       }
     if (found == 0)
-      fatalerrorFP(at.c_str(), "failed to find child!");
+      fatalerrorFP(where(":: findElm").c_str(), "failed to find child!");
     e = found;
     l = fine;
   }

@@ -104,7 +104,6 @@ bool SimplexLevel::markAllElements() {
 
 void SimplexLevel::markAllEdgesRec(int e) {
   const int m = refinementMethod;
-  const String at = where(":: markAllEdgesRec");
   if (nsd == 2) {
     if (m == 1) {
       markEdgeRec(e, 1);
@@ -115,7 +114,8 @@ void SimplexLevel::markAllEdgesRec(int e) {
       for (int k = 1; k <= 3; ++k)
         markEdgeRec(e, k);
     } else {
-      errorFP(at.c_str(), "Refinement method %dnot implemented, must be 1-3.", m);
+      errorFP(where(":: markAllEdgesRec").c_str(),
+              "Refinement method %dnot implemented, must be 1-3.", m);
     }
     return;
   }
@@ -133,7 +133,8 @@ void SimplexLevel::markAllEdgesRec(int e) {
     for (int k = 1; k <= 6; ++k)
       markEdgeRec(e, k);
   } else {
-    errorFP(at.c_str(), "Refinement method %dnot implemented, must be 1-6.", m);
+    errorFP(where(":: markAllEdgesRec").c_str(),
+            "Refinement method %dnot implemented, must be 1-6.", m);
   }
 }
 
@@ -203,7 +204,6 @@ void SimplexLevel::markEdgeRec3D(int e, int k) {
 
 void SimplexLevel::numberingNewNodes(int e, int k) {
   const int n = getNoNodesInElm(e);
-  const String at = where(":: numberingNewNodes");
   if (n == 3 || n == 6) {
     const int b = currNodeNo;
     const int nb = elmNeighbors(e, k);
@@ -231,9 +231,9 @@ void SimplexLevel::numberingNewNodes(int e, int k) {
     for (int q = s; q < edgeStackTop; ++q)
       edgeNewNodes(edgeStackElms(q), edgeStackEdges(q)) = m;
   } else if (n == 10) {
-    fatalerrorFP(at.c_str(), "ElmT10n3D not implemented (yet)");
+    fatalerrorFP(where(":: numberingNewNodes").c_str(), "ElmT10n3D not implemented (yet)");
   } else {
-    fatalerrorFP(at.c_str(), "What element? wrong nne=%d", n);
+    fatalerrorFP(where(":: numberingNewNodes").c_str(), "What element? wrong nne=%d", n);
   }
 }
 
@@ -274,13 +274,13 @@ void SimplexLevel::extraNumberingForT10() {
 }
 
 void SimplexLevel::checkReadyForRefine() const {
-  const String at = where(":: checkReadyForRefine");
   if (!neighborsComputed)
-    fatalerrorFP(at.c_str(), "Neighbor data is not computed.");
+    fatalerrorFP(where(":: checkReadyForRefine").c_str(), "Neighbor data is not computed.");
   if (!finestGrid)
-    fatalerrorFP(at.c_str(), "Refined grid already exists.");
+    fatalerrorFP(where(":: checkReadyForRefine").c_str(), "Refined grid already exists.");
   if (!newNodesSet)
-    fatalerrorFP(at.c_str(), "Edges must be marked before refinement.");
+    fatalerrorFP(where(":: checkReadyForRefine").c_str(),
+                 "Edges must be marked before refinement.");
 }
 
 void SimplexLevel::initChild(SimplexLevel* child, int nno_, int nel_) {

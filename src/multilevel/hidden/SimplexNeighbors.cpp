@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "la/SparseDS.h"
 #include "multilevel/hidden/SimplexEdges.h"
@@ -59,7 +60,7 @@ void SimplexLevel::initNeighbor(bool reorder2D) {
 }
 
 void SimplexLevel::initNeighbor1D() {
-  std::vector<int> seen(static_cast<size_t>(nno) + 1, 0);
+  std::vector<int, qv::ArrayAllocator<int>> seen(static_cast<size_t>(nno) + 1, 0);
   for (int i = 1; i <= nel; ++i) {
     const int f = nodel(i, 1);
     const int l = nodel(i, getElmType(i) == "ElmB2n1D" || maxnne < 3 ? 2 : 3);
@@ -107,15 +108,15 @@ void SimplexLevel::initNeighbor2D(bool reorder) {
   }
   if (!quadratic) {
     // The elements of every node as compressed rows, ascending.
-    std::vector<int> start(static_cast<size_t>(nno) + 2, 0);
+    std::vector<int, qv::ArrayAllocator<int>> start(static_cast<size_t>(nno) + 2, 0);
     for (int e = 1; e <= nel; ++e)
       for (int k = 1; k <= 3; ++k)
         ++start[static_cast<size_t>(nodel(e, k)) + 1];
     start[1] = 1;
     for (int n = 1; n <= nno; ++n)
       start[static_cast<size_t>(n) + 1] += start[static_cast<size_t>(n)];
-    std::vector<int> elms(static_cast<size_t>(3 * nel) + 1);
-    std::vector<int> fill(start.begin(), start.end());
+    std::vector<int, qv::ArrayAllocator<int>> elms(static_cast<size_t>(3 * nel) + 1);
+    std::vector<int, qv::ArrayAllocator<int>> fill(start.begin(), start.end());
     for (int e = 1; e <= nel; ++e)
       for (int k = 1; k <= 3; ++k)
         elms[static_cast<size_t>(fill[static_cast<size_t>(nodel(e, k))]++)] = e;
@@ -146,7 +147,7 @@ void SimplexLevel::initNeighbor2D(bool reorder) {
     return;
   }
   // Quadratic triangles: a midnode belongs to at most two elements.
-  std::vector<int> seen(static_cast<size_t>(nno) + 1, 0);
+  std::vector<int, qv::ArrayAllocator<int>> seen(static_cast<size_t>(nno) + 1, 0);
   for (int i = 1; i <= nel; ++i)
     for (int j = 1; j <= 3; ++j) {
       const int mid = nodel(i, j + 3);

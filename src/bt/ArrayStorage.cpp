@@ -1,0 +1,68 @@
+#include "bt/ArrayStorage.h"
+
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#define QV_MAPPED_ARRAYS 1
+#else
+#define QV_MAPPED_ARRAYS 0
+#endif
+
+namespace qv {
+
+#if QV_MAPPED_ARRAYS
+namespace {
+
+constexpr std::size_t huge_page = std::size_t(2) << 20;
+
+// The mapped length of a large array: whole huge pages.
+std::size_t mappedBytes(std::size_t bytes) {
+  return (bytes + huge_page - 1) / huge_page * huge_page;
+}
+
+// A mapping of n bytes (a multiple of huge_page) that starts on a huge-page boundary.
+void* mapAligned(std::size_t n) {
+  void* p =
+      mmap(nullptr, n + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED)
+    return nullptr;
+  char* const c = static_cast<char*>(p);
+  const std::uintptr_t u = reinterpret_cast<std::uintptr_t>(c);
+  char* const a = c + ((huge_page - u % huge_page) % huge_page);
+  if (a > c)
+    munmap(c, std::size_t(a - c));
+  const std::size_t tail = std::size_t((c + n + huge_page) - (a + n));
+  if (tail > 0)
+    munmap(a + n, tail);
+  madvise(a, n, MADV_HUGEPAGE); // only advice: without huge pages the mapping works as well
+  return a;
+}
+
+} // namespace
+#endif
+
+void* allocateArray(std::size_t bytes) noexcept {
+  if (bytes == 0)
+    return nullptr;
+#if QV_MAPPED_ARRAYS
+  if (bytes >= large_array_bytes)
+    return mapAligned(mappedBytes(bytes));
+#endif
+  return ::operator new(bytes, std::nothrow);
+}
+
+void freeArray(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr)
+    return;
+#if QV_MAPPED_ARRAYS
+  if (bytes >= large_array_bytes) {
+    munmap(p, mappedBytes(bytes));
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
+
+} // namespace qv
