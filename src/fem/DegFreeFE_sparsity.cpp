@@ -254,17 +254,7 @@ void sortd(VecSimple_int& v, int& n) {
     return;
   }
   int* a = v.getPtr0();
-  if (n <= 13) {
-    for (int i = 1; i < n; ++i) {
-      const int x = a[i];
-      int j = i - 1;
-      for (; j >= 0 && a[j] > x; --j)
-        a[j + 1] = a[j];
-      a[j + 1] = x;
-    }
-  } else {
-    std::sort(a, a + n);
-  }
+  sortRow(a, n);
   n = int(std::unique(a, a + n) - a);
 }
 
