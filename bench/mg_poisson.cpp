@@ -1,12 +1,16 @@
 // Geometric multigrid on Poisson's equation: the toolbox MGtools on linear triangles (2-D, a
 // coarse grid of 4 x 4 boxes, each level halving every edge: up to 1.05e6 unknowns) or
 // tetrahedra (3-D, 2 x 2 x 2 boxes, each level bisecting every tetrahedron twice: up to 5.4e5
-// unknowns) on 3 to 9 levels, V cycles with one SSOR sweep before and after and Gaussian
-// elimination on the coarsest level, as the solver (MLIter) and as the preconditioner of CG
-// (PrecML), from zero to the relative residual 1e-8. Reported apart: the grid hierarchy, the setup
-// (numberings, projections, matrices, assembly on every level) and the solve, with iterations and
-// solve time per unknown. Beside it, on the finest matrix of the same hierarchy to the same
-// residual: the library's algebraic multigrid routine and (when built with hypre)
+// unknowns) on 3 to 9 levels, from zero to the relative residual 1e-8, Gaussian elimination on
+// the coarsest level. Two ways of using it: as the solver (MLIter), V cycles with one
+// over-relaxed Gauss-Seidel sweep (SOR, relaxation 1.15: two to four cycles fewer than 1 on
+// tetrahedra) before and after, stopping on the recomputed residual b - Ax; and as the
+// preconditioner of CG (PrecML), a symmetric V cycle with one SSOR sweep (relaxation 1) before
+// and after, stopping on CG's own residual as BoomerAMG-PCG below does. Reported apart:
+// the grid hierarchy, the setup (numberings, projections, matrices, assembly on every level)
+// and the solve, with iterations, solve time per unknown and the relative residual b - Ax
+// reached (computed after the timing). Beside it, on the finest matrix of the same hierarchy to
+// the same residual: the library's algebraic multigrid routine and (when built with hypre)
 // BoomerAMG-preconditioned CG. The tests' simulator brings the tests' helpers, which name their
 // fixture folder.
 #define QV_TEST_DATA_DIR ""
@@ -22,6 +26,7 @@
 #include "PoissonCsr.h"
 #include "la/MatSparse.h"
 #include "la/SparseDS.h"
+#include "la/Vec.h"
 #include "multilevel/initQvMultilevel.h"
 #include "multilevel/udc/PoissonMG.h"
 
@@ -30,6 +35,11 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 double since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+// best := t when t is faster (a first time always is).
+void keepFastest(double& best, double t) {
+  best = best == 0 || t < best ? t : best;
 }
 
 mltest::PoissonMGOptions options(const benchmark::State& state) {
@@ -46,13 +56,31 @@ mltest::PoissonMGOptions options(const benchmark::State& state) {
   return o;
 }
 
-// range(2): 0 MLIter, 1 ConjGrad preconditioned by PrecML.
+// variant 0: MLIter with over-relaxed Gauss-Seidel sweeps; 1: ConjGrad preconditioned by PrecML
+// with SSOR sweeps (a symmetric cycle), stopping on CG's residual.
+void configure(mltest::PoissonMGOptions& o, bool cg) {
+  o.solver = cg ? "ConjGrad" : "MLIter";
+  o.prec = cg ? "PrecML" : "PrecNone";
+  o.smoother = cg ? "SSOR" : "SOR";
+  o.relaxation = cg ? "1.0" : "1.15";
+  o.monitor = cg ? "CMRelResidual" : "CMRelTrueResidual";
+}
+
+// |b - Ax| / |b| of the finest system.
+double relativeResidual(mltest::PoissonMG& p) {
+  const MatSparse_double& A = *p.lineq.A().cast2MatSparse_double();
+  const Vec_double& b = *p.lineq.b().cast2Vec_double();
+  Vec_double r(b.size());
+  A.residual(p.u, b, r);
+  return r.norm(l2) / b.norm(l2);
+}
+
+// range(2): the variant of configure().
 void BM_Multigrid(benchmark::State& state) {
   mltest::PoissonMGOptions o = options(state);
   const bool cg = state.range(2) == 1;
-  o.solver = cg ? "ConjGrad" : "MLIter";
-  o.prec = cg ? "PrecML" : "PrecNone";
-  double grids = 0, setup = 0, solve = 0;
+  configure(o, cg);
+  double grids = 0, setup = 0, solve = 0, residual = 0;
   int iterations = 0, unknowns = 0;
   bool converged = true;
   for (auto _ : state) {
@@ -70,6 +98,7 @@ void BM_Multigrid(benchmark::State& state) {
     state.SetIterationTime(solve);
     iterations = p.iterations();
     unknowns = p.u.size();
+    residual = relativeResidual(p);
   }
   state.SetLabel(cg ? "CG+PrecML" : "MLIter");
   state.counters["unknowns"] = unknowns;
@@ -79,6 +108,7 @@ void BM_Multigrid(benchmark::State& state) {
   state.counters["setup_s"] = setup;
   state.counters["solve_s"] = solve;
   state.counters["solve_us_per_kunknown"] = 1e9 * solve / unknowns;
+  state.counters["rel_residual"] = residual;
 }
 
 // The solve alone, repeated on one assembled hierarchy (the first solve is not timed: it
@@ -88,8 +118,7 @@ void BM_Multigrid(benchmark::State& state) {
 void BM_MultigridSolve(benchmark::State& state) {
   mltest::PoissonMGOptions o = options(state);
   const bool cg = state.range(2) == 1;
-  o.solver = cg ? "ConjGrad" : "MLIter";
-  o.prec = cg ? "PrecML" : "PrecNone";
+  configure(o, cg);
   mltest::PoissonMG p(o);
   p.record = false;
   p.mg->makeSystemMl(false);
@@ -102,7 +131,7 @@ void BM_MultigridSolve(benchmark::State& state) {
     converged = p.lineq.solve(true) && converged;
     const double solve = since(t0);
     state.SetIterationTime(solve);
-    fastest = fastest == 0 || solve < fastest ? solve : fastest;
+    keepFastest(fastest, solve);
     iterations = p.iterations();
   }
   state.SetLabel(cg ? "CG+PrecML" : "MLIter");
@@ -111,6 +140,7 @@ void BM_MultigridSolve(benchmark::State& state) {
   state.counters["converged"] = converged;
   state.counters["solve_s"] = fastest;
   state.counters["ms_per_iteration"] = 1e3 * fastest / iterations;
+  state.counters["rel_residual"] = relativeResidual(p);
 }
 
 // The finest matrix and right-hand side of the hierarchy, one-based compressed rows.
@@ -141,6 +171,9 @@ double norm2(const std::vector<double>& v) {
   return std::sqrt(s);
 }
 
+// The peers run setup and solve three times; the fastest setup and solve are reported, as the
+// repeated multigrid solves report theirs.
+
 // The library's algebraic multigrid routine: setup, then cycles to the same residual.
 void BM_LibraryAmg(benchmark::State& state) {
   const mltest::PoissonMGOptions o = options(state);
@@ -153,11 +186,13 @@ void BM_LibraryAmg(benchmark::State& state) {
     r.load();
     auto t0 = clock_type::now();
     r.call(4, 1010, 0.0);
-    setup = since(t0);
+    const double s = since(t0);
     t0 = clock_type::now();
     r.call(2, 10299, eps);
-    solve = since(t0);
-    state.SetIterationTime(setup + solve);
+    const double t = since(t0);
+    state.SetIterationTime(s + t);
+    keepFastest(setup, s);
+    keepFastest(solve, t);
   }
   state.SetLabel("AMG1R5");
   state.counters["unknowns"] = r.n;
@@ -176,8 +211,11 @@ void BM_HyprePcg(benchmark::State& state) {
   double setup = 0, solve = 0;
   int iterations = 0;
   for (auto _ : state) {
-    iterations = h.solve(1e-8, o.dim == 2 ? 0.25 : 0.5, setup, solve);
-    state.SetIterationTime(setup + solve);
+    double s = 0, t = 0;
+    iterations = h.solve(1e-8, o.dim == 2 ? 0.25 : 0.5, s, t);
+    state.SetIterationTime(s + t);
+    keepFastest(setup, s);
+    keepFastest(solve, t);
   }
   state.SetLabel("BoomerAMG-PCG");
   state.counters["unknowns"] = m.n;
@@ -215,13 +253,13 @@ BENCHMARK(BM_MultigridSolve)
 BENCHMARK(BM_LibraryAmg)
     ->Apply(peerCases)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 #ifdef QV_HAVE_HYPRE
 BENCHMARK(BM_HyprePcg)
     ->Apply(peerCases)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 #endif
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "la/LaCast.h"
 #include "la/MatSparse.h"
@@ -64,9 +65,10 @@ void sweepBackwardUpper(const Rows& r, const double* a, double* x, const double*
 }
 
 // One-based scratch of at least n entries for the sweeps of this thread; it grows to the
-// largest matrix swept and is kept, so repeated sweeps allocate nothing.
+// largest matrix swept and is kept, so repeated sweeps allocate nothing. A large one is taken
+// from the array storage, whose huge pages make its first sweep cheap to touch.
 double* sweepScratch(int n) {
-  thread_local std::vector<double> scratch;
+  thread_local std::vector<double, qv::ArrayAllocator<double>> scratch;
   if (scratch.size() < std::size_t(n) + 1)
     scratch.resize(std::size_t(n) + 1);
   return scratch.data();

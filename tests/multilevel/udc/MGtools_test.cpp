@@ -39,6 +39,30 @@ Vec_double gaussSolution(int levels) {
   return p.u;
 }
 
+// The ways of using the toolbox these tests try: the solver and the preconditioner with SSOR
+// sweeps and a stop on b - Ax, the solver with over-relaxed Gauss-Seidel sweeps, and CG stopping
+// on its own residual.
+struct Use {
+  const char* name;
+  const char* solver;
+  const char* smoother;
+  const char* relaxation;
+  const char* monitor;
+  bool cg() const { return std::string(solver) == "ConjGrad"; }
+  PoissonMGOptions options(int levels) const {
+    PoissonMGOptions o{levels, solver, cg() ? "PrecML" : "PrecNone", "[1,1]", smoother};
+    o.relaxation = relaxation;
+    o.monitor = monitor;
+    return o;
+  }
+};
+const Use uses[] = {
+    {"MLIter, SSOR", "MLIter", "SSOR", "1.0", "CMRelTrueResidual"},
+    {"CG+PrecML, SSOR", "ConjGrad", "SSOR", "1.0", "CMRelTrueResidual"},
+    {"MLIter, SOR 1.15", "MLIter", "SOR", "1.15", "CMRelTrueResidual"},
+    {"CG+PrecML, CG's residual", "ConjGrad", "SSOR", "1.0", "CMRelResidual"},
+};
+
 double maxDiff(const Vec_double& a, const Vec_double& b) {
   double m = 0;
   for (int i = 1; i <= a.size(); ++i)
@@ -52,37 +76,36 @@ TEST(MGtools, MultigridSolverAndPreconditionerAgreeWithGaussianElimination) {
   MultilevelMasters ml;
   const int levels = 4;
   const Vec_double ref = gaussSolution(levels);
-  struct Case {
-    const char* solver;
-    const char* prec;
-  };
-  for (const Case c : {Case{"MLIter", "PrecNone"}, Case{"ConjGrad", "PrecML"}}) {
-    PoissonMG p({levels, c.solver, c.prec});
-    EXPECT_TRUE(p.solve()) << c.solver;
-    EXPECT_LE(maxDiff(p.u, ref), 1e-9) << c.solver;
-    EXPECT_LE(p.iterations(), c.prec == std::string("PrecML") ? 10 : 20) << c.solver;
+  for (const Use& c : uses) {
+    PoissonMGOptions o = c.options(levels);
+    PoissonMG p(o);
+    EXPECT_TRUE(p.solve()) << c.name;
+    EXPECT_LE(maxDiff(p.u, ref), 1e-9) << c.name;
+    EXPECT_LE(p.iterations(), c.cg() ? 10 : 20) << c.name;
   }
 }
 
-// V cycles with one SSOR sweep before and after: the iterations to a relative residual of 1e-8
-// stay within one of each other from 2 to 6 levels (CG with the cycle as preconditioner: from 3
+// V cycles with one sweep before and after: the iterations to a relative residual of 1e-8 stay
+// within one of each other from 2 to 6 levels (CG with the cycle as preconditioner: from 3
 // levels on).
 TEST(MGtools, IterationCountsDoNotGrowWithTheNumberOfLevels) {
   MultilevelMasters ml;
-  for (const char* solver : {"MLIter", "ConjGrad"}) {
+  for (const Use& c : uses) {
     std::vector<int> counts;
     for (int levels = 2; levels <= 6; ++levels) {
-      PoissonMG p({levels, solver, std::string(solver) == "MLIter" ? "PrecNone" : "PrecML", "[1,1]",
-                   "SSOR", 1e-8, 2, 4});
-      EXPECT_TRUE(p.solve());
+      PoissonMGOptions o = c.options(levels);
+      o.tol = 1e-8;
+      o.cells = 4;
+      PoissonMG p(o);
+      EXPECT_TRUE(p.solve()) << c.name;
       counts.push_back(p.iterations());
     }
     // CG over very few unknowns (two levels) ends a step or two earlier.
-    const auto first = counts.begin() + (std::string(solver) == "MLIter" ? 0 : 1);
+    const auto first = counts.begin() + (c.cg() ? 1 : 0);
     const int lo = *std::min_element(first, counts.end());
     const int hi = *std::max_element(first, counts.end());
-    EXPECT_LE(hi - lo, 1) << solver << ": " << ::testing::PrintToString(counts);
-    EXPECT_LE(hi, 10) << solver;
+    EXPECT_LE(hi - lo, 1) << c.name << ": " << ::testing::PrintToString(counts);
+    EXPECT_LE(hi, 10) << c.name;
   }
 }
 

@@ -32,10 +32,12 @@ struct PoissonMGOptions {
   const char* prec = "PrecNone";
   const char* sweeps = "[1,1]";
   const char* smoother = "SSOR";
-  double tol = 1e-10; // relative true residual
+  double tol = 1e-10; // relative residual
   int dim = 2;
-  int cells = 2;           // boxes per side of the coarsest grid
-  bool lineqadmMat = true; // the finest level uses the administrator's matrix
+  int cells = 2;                             // boxes per side of the coarsest grid
+  bool lineqadmMat = true;                   // the finest level uses the administrator's matrix
+  const char* relaxation = "1.0";            // of SOR and SSOR smoothers
+  const char* monitor = "CMRelTrueResidual"; // b - A x recomputed; "CMRelResidual": the solver's
 };
 
 class PoissonMG : public FEM {
@@ -71,7 +73,7 @@ public:
     menu.set("startvector mode", "ZERO_START");
     menu.set("preconditioning type", o.prec);
     menu.set("no of additional convergence monitors", "1");
-    menu.set("#1: convergence monitor name", "CMRelTrueResidual");
+    menu.set("#1: convergence monitor name", o.monitor);
     menu.set("#1: convergence tolerance", aform("%g", o.tol));
     const int c = o.cells;
     menu.set("gridfile", o.dim == 3
@@ -85,6 +87,7 @@ public:
     menu.set("no of grid levels", aform("%d", o.levels));
     menu.set("sweeps", o.sweeps);
     menu.set("smoother basic method", o.smoother);
+    menu.set("smoother relaxation parameter", o.relaxation);
     menu.set("coarse grid solver", "true");
     menu.set("coarse grid basic method", "GaussElim");
     lineq.scan(menu);
