@@ -202,7 +202,7 @@ void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
       cache_pos.assign(size_t(stride) * size_t(nel), 0);
     return;
   }
-  // A first assembly over this layout searches its rows: a single assembly (a setup, a matrix
+  // A first assembly over this layout walks its rows: a single assembly (a setup, a matrix
   // assembled once) does not pay for a table of positions larger than the matrix.
   cache_pattern = pattern;
   cache_dof = &dof;
@@ -224,6 +224,7 @@ void LinEqAdmFE::scatterSparse(MatSparse_double& M, const ElmMatVec& em) {
   const int nrows = p.getNoRows();
   const int* rows = em.loc2glob_e.getPtr0();
   const int* cols = em.loc2glob_u.getPtr0();
+  bool taken = false; // the element's columns sorted for the walks over its rows
   for (int i = 0; i < ne; ++i) {
     const int r = rows[i];
     const double* a = em.A[i + 1] + 1;
@@ -232,16 +233,26 @@ void LinEqAdmFE::scatterSparse(MatSparse_double& M, const ElmMatVec& em) {
       continue;
     }
     const int lo = irow[r], hi = irow[r + 1];
+    int* at = pos ? pos + i * nd : nullptr;
+    bool known = at != nullptr;
+    for (int j = 0; j < nd && known; ++j) {
+      const int k = at[j];
+      known = k >= lo && k < hi && jcol[k] == cols[j];
+    }
+    if (!known) {
+      if (!taken) {
+        columns.take(cols, nd);
+        taken = true;
+      }
+      if (!at)
+        at = columns.scratch();
+      columns.positions(jcol + 1, lo, hi, at);
+    }
     for (int j = 0; j < nd; ++j) {
-      int k = pos ? pos[i * nd + j] : 0;
-      if (k < lo || k >= hi || jcol[k] != cols[j]) {
-        k = p.idx(r, cols[j]);
-        if (k == 0) {
-          errorFP("LinEqAdmFE::assemble", "index (%d,%d), not in sparsity pattern", r, cols[j]);
-          continue;
-        }
-        if (pos)
-          pos[i * nd + j] = k;
+      const int k = at[j];
+      if (k == 0) {
+        errorFP("LinEqAdmFE::assemble", "index (%d,%d), not in sparsity pattern", r, cols[j]);
+        continue;
       }
       val[k] += a[j];
     }

@@ -1,8 +1,8 @@
 // LinEqAdmFE: the linear-system administrator of finite-element simulators: sizes and zeroes the
 // system from a degree-of-freedom numbering before an assembly, and adds element systems into it.
-// Element matrices go into a general sparse matrix by a search of their rows; from the second
-// assembly over one layout on through cached positions of their entries in the pattern (checked
-// on use), so repeated assemblies search a row only the first time an entry is met.
+// Element matrices go into a general sparse matrix by one merge walk per element row over the
+// row's columns; from the second assembly over one layout on through cached positions of their
+// entries in the pattern (checked on use), so repeated assemblies walk a row only once.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,7 @@
 #include "fem/ElmMatVec.h"
 #include "fem/MxElmMatVec.h"
 #include "fem/SystemCollector.h"
+#include "la/ElmColumns.h"
 #include "linsol/gen/LinEqAdm.h"
 #include "templates/VecSimplest.h"
 
@@ -75,6 +76,7 @@ private:
   int cache_stride = 0;
   int cache_nel = 0;
   std::vector<int, qv::ArrayAllocator<int>> cache_pos;
+  qv::csr::ElmColumns columns; // the current element's columns, sorted for the row walks
 };
 
 using Handle_LinEqAdmFE = Handle<LinEqAdmFE>;

@@ -7,6 +7,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "la/ConstraintElim.h"
+#include "la/ElmColumns.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
 #include "la/Matrix_prm.h"
@@ -473,17 +474,33 @@ void MatSparse_double::assemble(const Mat_double& e, const VecSimple_int& rows,
             er, ec, rows.size(), cols.size());
     return;
   }
+  if (er == 0 || ec == 0)
+    return;
+  // One merge walk per element row over the row's columns (the storage kept between calls).
+  thread_local qv::csr::ElmColumns columns;
   const SparseDS& p = *pat;
-  for (int i = 1; i <= er; ++i)
-    for (int j = 1; j <= ec; ++j) {
-      const int k = p.idx(rows(i), cols(j));
+  const int* irow = p.getIrowPtr0() - 1; // one-based
+  const int* jcol = p.getJcolPtr0();
+  const int nrows = p.getNoRows();
+  const double* a = e.getData();
+  columns.take(cols.getPtr0(), ec);
+  int* pos = columns.scratch();
+  for (int i = 1; i <= er; ++i, a += ec) {
+    const int r = rows(i);
+    if (r >= 1 && r <= nrows)
+      columns.positions(jcol, irow[r], irow[r + 1], pos);
+    else
+      std::fill(pos, pos + ec, 0);
+    for (int j = 0; j < ec; ++j) {
+      const int k = pos[j];
       if (k == 0) {
-        errorFP("MatSparse(Type)::assemble", "index (%d,%d), not in sparsity pattern", rows(i),
-                cols(j));
+        errorFP("MatSparse(Type)::assemble", "index (%d,%d), not in sparsity pattern", r,
+                cols(j + 1));
         continue;
       }
-      values(k) += e(i, j);
+      values(k) += a[j];
     }
+  }
 }
 
 // ---------------------------------------------------------------- product

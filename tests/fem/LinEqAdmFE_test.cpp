@@ -1,6 +1,7 @@
-// The assembly administrator: systems sized from a numbering, element systems added through
-// cached positions (against a dense reference), refusals, and solves of the Laplace problem with
-// a linear solution in every storage with direct and iterative solvers.
+// The assembly administrator: systems sized from a numbering, element systems added by walks
+// over the matrix rows and through cached positions (bit for bit as a dense reference), refusals,
+// and solves of the Laplace problem with a linear solution in every storage with direct and
+// iterative solvers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,7 +97,8 @@ class LinEqAdmFETest : public ::testing::Test {
 };
 
 TEST_F(LinEqAdmFETest, SparseAssemblyMatchesTheDenseReference) {
-  for (int m : {1, 2})
+  // One to three unknowns per node: 3 to 12 columns per element.
+  for (int m : {1, 2, 3})
     for (bool tri : {true, false}) {
       GridFE g;
       if (tri)
@@ -121,11 +123,12 @@ TEST_F(LinEqAdmFETest, SparseAssemblyMatchesTheDenseReference) {
         const Vec_double& b = adm.bl().getVec(1);
         const int n = dof.getTotalNoDof();
         ASSERT_EQ(S.getNoRows(), n);
+        // The entries are added in the reference's order: equal bit for bit.
         for (int i = 1; i <= n; ++i) {
-          EXPECT_NEAR(b(i), bd(i), 1e-14);
+          EXPECT_EQ(b(i), bd(i));
           for (int j = 1; j <= n; ++j) {
             const int k = S.idx(i, j);
-            EXPECT_NEAR(k ? S(k) : 0.0, Ad(i, j), 1e-14) << i << "," << j;
+            EXPECT_EQ(k ? S(k) : 0.0, Ad(i, j)) << i << "," << j << " pass " << pass;
           }
         }
       }

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "LaTestUtil.h"
+#include "SparseTestUtil.h"
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
@@ -103,6 +106,53 @@ TEST(MatSparse, EntriesOutsideThePatternAreNeverWritten) {
   for (int k = 1; k <= a.size(); ++k)
     v.push_back(a(k));
   EXPECT_EQ(v, (std::vector<double>{11, 2, 33, 44, 5}));
+}
+
+TEST(MatSparse, ElementMatricesAddExactlyAsEntryByEntry) {
+  // A random pattern (half the entries and the diagonal); element matrices of 1 to 20 rows and
+  // columns, with repeated rows and columns, entries outside the pattern and rows outside the
+  // matrix. Reference: every entry added on its own at the position the search finds.
+  std::mt19937 rng(3);
+  const int n = 40;
+  std::bernoulli_distribution on(0.5);
+  sptest::Dense d(size_t(n), std::vector<double>(size_t(n), 0.0));
+  for (auto& row : d)
+    for (double& x : row)
+      x = on(rng) ? 1.0 : 0.0;
+  MatSparse_double a = sptest::fromDense(d);
+  a.fill(0.0);
+  std::vector<double> ref(size_t(a.size()), 0.0);
+  std::uniform_int_distribution<int> index(1, n + 2); // n + 1, n + 2: outside the matrix
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int er = 1; er <= 20; ++er) {
+    const int ec = 1 + (7 * er) % 20;
+    Mat_double e(er, ec);
+    VecSimple_int r(er), c(ec);
+    for (int i = 1; i <= er; ++i)
+      r(i) = index(rng);
+    for (int j = 1; j <= ec; ++j)
+      c(j) = std::min(index(rng), n);
+    for (int i = 1; i <= er; ++i)
+      for (int j = 1; j <= ec; ++j)
+        e(i, j) = value(rng);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= er; ++i)
+      for (int j = 1; j <= ec; ++j) {
+        const int k = a.idx(r(i), c(j));
+        if (k == 0)
+          expected.push_back(aform("index (%d,%d), not in sparsity pattern", r(i), c(j)).c_str());
+        else
+          ref[size_t(k - 1)] += e(i, j);
+      }
+    ReportCapture cap;
+    a.assemble(e, r, c, 0);
+    std::vector<std::string> texts;
+    for (const auto& rep : cap.reports())
+      texts.push_back(rep.text);
+    EXPECT_EQ(texts, expected) << er << " x " << ec;
+  }
+  for (int k = 1; k <= a.size(); ++k)
+    EXPECT_EQ(a(k), ref[size_t(k - 1)]) << "position " << k; // bit for bit
 }
 
 TEST(MatSparse, OffsetConstructor) {
