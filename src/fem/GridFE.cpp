@@ -202,6 +202,7 @@ bool GridFE::notEqual(const GridFE& g, int level, bool silent) const {
 
 void GridFE::isToBeChanged() {
   Grid::isToBeChanged();
+  info.coordinatesChanged(); // the point search's boxes and cover are taken anew
   if (associated_bfg)
     associated_bfg->isToBeChanged();
 }

@@ -13,7 +13,7 @@
 
 void GridFEInfo::forceInit() {
   anyNeighbor = n2eBuilt = n2nBuilt = e2eBuilt = false;
-  coverValid = false;
+  coverValid = boxesValid = false;
   firstOrderTested = firstOrder = false;
   boundaryElmValid = sideValid = false;
   maxSpacing = 0;
@@ -21,7 +21,7 @@ void GridFEInfo::forceInit() {
 }
 
 void GridFEInfo::coordinatesChanged() {
-  coverValid = false;
+  coverValid = boxesValid = false;
   maxSpacing = 0;
 }
 
@@ -219,6 +219,32 @@ bool GridFEInfo::isBoundaryElm(int e, const GridFE& g) {
   return boundaryElm[static_cast<size_t>(e)] != 0;
 }
 
+// --- element bounding boxes
+
+const double* GridFEInfo::elmBoxes(const GridFE& g) {
+  if (boxesValid)
+    return boxes.data();
+  const int d = g.getNoPhysicalSpaceDim(), nel = g.getNoElms();
+  boxes.resize(size_t(2 * d) * size_t(nel));
+  const MatSimple_double& x = g.getCoor();
+  double* b = boxes.data();
+  for (int e = 1; e <= nel; ++e, b += 2 * d) {
+    const int k = g.getNoNodesInElm(e);
+    for (int j = 1; j <= d; ++j) {
+      double lo = x(g.loc2glob(e, 1), j), hi = lo;
+      for (int i = 2; i <= k; ++i) {
+        const double v = x(g.loc2glob(e, i), j);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      b[j - 1] = lo;
+      b[d + j - 1] = hi;
+    }
+  }
+  boxesValid = true;
+  return boxes.data();
+}
+
 // --- the cover of the point search
 
 void GridFEInfo::initializeCover(const Ptv0ddouble& min, const Ptv0ddouble& max,
@@ -274,9 +300,14 @@ void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* externa
     coverValid = true;
     return;
   }
-  Ptv0ddouble mn, mx, h;
+  Ptv0ddouble mn, mx, h(d);
   g.getMinMaxCoord(mn, mx);
-  maxSurroundingBox(g, h);
+  // The largest element extent per direction.
+  const double* box = elmBoxes(g);
+  h.fill(0.0);
+  for (int e = 0; e < nel; ++e)
+    for (int j = 0; j < d; ++j)
+      h(j + 1) = std::max(h(j + 1), box[2 * d * e + d + j] - box[2 * d * e + j]);
   bool generate = external == nullptr;
   if (external) {
     const GridLattice& L = *external;
@@ -326,7 +357,6 @@ void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* externa
   for (int j = 0; j < d; ++j)
     total *= static_cast<size_t>(ncells[j]);
   cellStart.assign(total + 1, 0);
-  Ptv0ddouble bmn, bmx;
   std::vector<int, qv::ArrayAllocator<int>> fill;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
@@ -336,11 +366,11 @@ void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* externa
       fill.assign(cellStart.begin(), cellStart.end() - 1);
     }
     for (int e = 1; e <= nel; ++e) {
-      g.boundingBox(e, bmn, bmx);
+      const double* eb = box + size_t(2 * d) * size_t(e - 1);
       int a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
       for (int j = 0; j < d; ++j) {
-        a[j] = cellIndex(j, bmn(j + 1));
-        b[j] = cellIndex(j, bmx(j + 1));
+        a[j] = cellIndex(j, eb[j]);
+        b[j] = cellIndex(j, eb[d + j]);
       }
       for (int k = a[2]; k <= b[2]; ++k)
         for (int i2 = a[1]; i2 <= b[1]; ++i2)

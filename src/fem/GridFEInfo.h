@@ -1,7 +1,7 @@
 // GridFEInfo: the cache of data a finite-element grid derives from its nodes and elements: the
-// neighbour tables, the boundary mesh, element extents, boundary-element marks, side
-// indicators and the lattice cover of the point search. Each piece is built on first demand and
-// kept until forceInit() (coordinatesChanged() drops only the geometric pieces).
+// neighbour tables, the boundary mesh, element extents and bounding boxes, boundary-element
+// marks, side indicators and the lattice cover of the point search. Each piece is built on first
+// demand and kept until forceInit() (coordinatesChanged() drops only the geometric pieces).
 #pragma once
 
 #include <vector>
@@ -31,7 +31,8 @@ public:
   // Marks every cached piece out of date and releases the boundary mesh (the storage of the
   // other pieces is kept for the rebuild).
   void forceInit();
-  // The nodes moved: the pieces that depend on coordinates (extents, cover) are out of date.
+  // The nodes moved: the pieces that depend on coordinates (extents, boxes, cover) are out of
+  // date.
   void coordinatesChanged();
 
   // --- neighbour tables
@@ -66,6 +67,11 @@ public:
   // Row e of boxes: (min, max) per direction; row e of centroids: the mean of e's nodes.
   static void computeBoxesAndCentroids(const GridFE& g, MatSimple_double& boxes,
                                        MatSimple_double& centroids);
+
+  // --- element bounding boxes (built on first demand, dropped with the cover): for element e
+  // and direction d of the grid's D physical directions, the smallest coordinate of its nodes
+  // at [2 D (e-1) + d-1] and the largest at [2 D (e-1) + D + d-1].
+  const double* elmBoxes(const GridFE& g);
 
   // --- side indicators: side s of element e carries indicator ind
   void initSideIndicators(const GridFE& g);
@@ -106,6 +112,9 @@ private:
   bool anyNeighbor = false, n2eBuilt = false, n2nBuilt = false, e2eBuilt = false;
   NeighborFE neighbor;
   Handle_BoundaryMesh boundary;
+  // element bounding boxes
+  bool boxesValid = false;
+  std::vector<double, qv::ArrayAllocator<double>> boxes;
   // first-order test
   bool firstOrderTested = false, firstOrder = false;
   double maxSpacing = 0;

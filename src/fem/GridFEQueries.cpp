@@ -68,12 +68,21 @@ void GridFE::findElmAndLocPtFE(const Ptv0ddouble& x, int& e, Ptv0ddouble& loc, i
     last = info.cellEnd(c);
   }
   ElmDef* common = nel > 0 && nne != 0 ? &elmDef(elm_tp, nsd) : nullptr;
-  Ptv0ddouble mn, mx;
+  // The point against each candidate's bounding box (cached per grid), in the directions both
+  // have, within the comparison tolerance.
+  const double* boxes = info.elmBoxes(*this);
+  const int D = nsd_physical, m = std::min(x.n, D);
+  const double tol = comparison_tolerance;
   const int count = smart_pt_search ? static_cast<int>(last - first) : nel;
   for (int k = 0; k < count; ++k) {
     const int c = smart_pt_search ? first[k] : k + 1;
-    boundingBox(c, mn, mx);
-    if (!(x.ge(mn, comparison_tolerance) && x.le(mx, comparison_tolerance)))
+    const double* b = boxes + size_t(2 * D) * size_t(c - 1);
+    bool inBox = true;
+    for (int d = 0; d < m && inBox; ++d) {
+      const double v = x(d + 1);
+      inBox = !(v + tol < b[d]) && v - tol < b[D + d];
+    }
+    if (!inBox)
       continue;
     getElmCoor(elm_coor, c);
     ElmDef& def = common ? *common : elmDef(c);

@@ -254,6 +254,73 @@ TEST(GridFEInfo, CoverIsRebuiltAfterChanges) {
   EXPECT_TRUE(cap.empty());
 }
 
+// Whether triangle e holds x, from its nodes' barycentric coordinates (computed here, apart from
+// the grid's search).
+bool triangleHolds(const GridFE& g, int e, const Ptv0ddouble& x) {
+  double p[3][2];
+  for (int i = 0; i < 3; ++i)
+    for (int d = 0; d < 2; ++d)
+      p[i][d] = g.getCoor(g.loc2glob(e, i + 1), d + 1);
+  const double det =
+      (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+  const double l1 =
+      ((x(1) - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (x(2) - p[0][1])) / det;
+  const double l2 =
+      ((p[1][0] - p[0][0]) * (x(2) - p[0][1]) - (x(1) - p[0][0]) * (p[1][1] - p[0][1])) / det;
+  return l1 >= -1e-9 && l2 >= -1e-9 && 1 - l1 - l2 >= -1e-9;
+}
+
+// The element boxes are the grid's bounding boxes, and they follow every change of the nodes:
+// after a move within the same extent, a renumbering, a mirror image and new elements, each
+// search (over the cover and over all elements) finds an element that holds the point.
+TEST(GridFEInfo, ElementBoxesFollowMovesRenumberingsAndMirrors) {
+  const auto boxesAreTheBoundingBoxes = [](GridFE& g) {
+    const double* b = g.additionalInfo().elmBoxes(g);
+    Ptv0ddouble mn, mx;
+    for (int e = 1; e <= g.getNoElms(); ++e, b += 4) {
+      g.boundingBox(e, mn, mx);
+      EXPECT_EQ(b[0], mn(1));
+      EXPECT_EQ(b[1], mn(2));
+      EXPECT_EQ(b[2], mx(1));
+      EXPECT_EQ(b[3], mx(2));
+    }
+  };
+  for (bool smart : {true, false}) {
+    GridFE g;
+    simplextest::triangles(g, 5, 4, 0.2, 3);
+    g.setNonUniformMesh();
+    Ptv0ddouble x(2);
+    x(1) = 0.3;
+    x(2) = 0.45;
+    const auto holdsX = [&](const char* after) {
+      const int e = find(g, x, smart);
+      ASSERT_GT(e, 0) << after << (smart ? " (cover)" : " (all elements)");
+      EXPECT_TRUE(triangleHolds(g, e, x)) << after << " element " << e;
+      boxesAreTheBoundingBoxes(g);
+    };
+    holdsX("start");
+    // x -> x^2 keeps the unit square: the element that holds the point now came from x ~ 0.55.
+    Mat_double c(g.getNoNodes(), 2);
+    for (int n = 1; n <= g.getNoNodes(); ++n) {
+      c(n, 1) = g.getCoor(n, 1) * g.getCoor(n, 1);
+      c(n, 2) = g.getCoor(n, 2);
+    }
+    g.move(c);
+    holdsX("move");
+    Handle_VecSimpleH_int reverse(new VecSimpleH_int(g.getNoNodes())); // kept by the grid
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      (*reverse)(n) = g.getNoNodes() + 1 - n;
+    g.newNodalNumbering(*reverse);
+    holdsX("renumbering");
+    g.flipAroundSymmetryPlane(1, 0.5);
+    holdsX("mirror");
+    GridFE few;
+    simplextest::triangles(few, 5, 4);
+    g.replaceConnectivity(few.getConnectivity());
+    holdsX("new elements");
+  }
+}
+
 TEST(GridFEInfo, ExtentsAndSpacings) {
   GridFE squares;
   simplextest::latticeGrid(squares, "d=2 [0,3]x[0,2] [1:4]x[1:3]");
