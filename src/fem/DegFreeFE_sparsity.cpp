@@ -131,25 +131,46 @@ void sortRow(int* a, int n) {
   }
 }
 
+// The nodes of the elements straight from the grid's contiguous connectivity table.
+class ElmNodes {
+public:
+  explicit ElmNodes(const GridFE& g)
+      : g_(g), data_(g.getConnectivity().getData()), width_(g.getConnectivity().columns()),
+        same_(g.allElmsOfSameType() && g.getNoElms() > 0 ? g.getNoNodesInElm(1) : 0) {}
+  int count(int e) const { return same_ > 0 ? same_ : g_.getNoNodesInElm(e); }
+  // The nodes of element e: [0, count(e)).
+  const int* of(int e) const { return data_ + size_t(e - 1) * size_t(width_); }
+
+private:
+  const GridFE& g_;
+  const int* data_;
+  int width_, same_;
+};
+
 // The elements around every node of g (compressed lists, zero-based starts, nodes one-based).
 void nodeElements(const GridFE& g, Table& start, Table& elms) {
   const int nno = g.getNoNodes(), nel = g.getNoElms();
+  const ElmNodes en(g);
   start.assign(size_t(nno) + 2, 0);
-  for (int e = 1; e <= nel; ++e)
-    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-      const int n = g.loc2glob(e, i);
+  for (int e = 1; e <= nel; ++e) {
+    const int* nodes = en.of(e);
+    for (int i = 0, ni = en.count(e); i < ni; ++i) {
+      const int n = nodes[i];
       if (n >= 1 && n <= nno)
         ++start[size_t(n) + 1];
     }
+  }
   for (size_t k = 1; k < start.size(); ++k)
     start[k] += start[k - 1];
   elms.resize(size_t(start[size_t(nno) + 1]));
-  for (int e = 1; e <= nel; ++e)
-    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-      const int n = g.loc2glob(e, i);
+  for (int e = 1; e <= nel; ++e) {
+    const int* nodes = en.of(e);
+    for (int i = 0, ni = en.count(e); i < ni; ++i) {
+      const int n = nodes[i];
       if (n >= 1 && n <= nno)
         elms[size_t(start[size_t(n)]++)] = e;
     }
+  }
   // The fill moved every start one list on: shift back.
   for (size_t k = size_t(nno) + 1; k > 0; --k)
     start[k] = start[k - 1];
@@ -159,16 +180,17 @@ void nodeElements(const GridFE& g, Table& start, Table& elms) {
 // The nodes coupled to node n (itself first, then as met in its elements), each once, into
 // out; mark(c) == n flags the nodes already taken. Returns their number.
 template <class Out>
-int nodeNeighbours(const GridFE& g, int n, const Table& start, const Table& elms, Table& mark,
-                   Out out) {
+int nodeNeighbours(const GridFE& g, const ElmNodes& en, int n, const Table& start,
+                   const Table& elms, Table& mark, Out out) {
   const int nno = g.getNoNodes();
   int count = 0;
   mark[size_t(n)] = n;
   out(count++, n);
   for (int k = start[size_t(n)]; k < start[size_t(n) + 1]; ++k) {
     const int e = elms[size_t(k)];
-    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-      const int c = g.loc2glob(e, i);
+    const int* nodes = en.of(e);
+    for (int i = 0, ni = en.count(e); i < ni; ++i) {
+      const int c = nodes[i];
       if (c >= 1 && c <= nno && mark[size_t(c)] != n) {
         mark[size_t(c)] = n;
         out(count++, c);
@@ -179,44 +201,33 @@ int nodeNeighbours(const GridFE& g, int n, const Table& start, const Table& elms
 }
 
 // The pattern of a grid without constraints and m unknowns per node (node n owns rows and
-// columns (n-1)m+1..nm), written straight into ds with ncols columns: a first pass counts the
-// coupled nodes of every node, a second writes them into their rows, ascending.
+// columns (n-1)m+1..nm), written into ds with ncols columns: one pass over the elements of every
+// node gathers its coupled nodes, ascending, then each node's m rows are written from them.
 void nodalPattern(const GridFE& g, int m, int ncols, SparseDS& ds) {
   const int nno = g.getNoNodes();
+  const ElmNodes en(g);
   Table start, elms;
   nodeElements(g, start, elms);
-  Table mark(size_t(nno) + 1, 0), len(size_t(nno) + 1, 0);
-  long total = 0;
+  Table mark(size_t(nno) + 1, 0), first(size_t(nno) + 1, 0), nodes;
+  nodes.reserve(elms.size() + size_t(nno)); // a node has at most one neighbour more than elements
   for (int n = 1; n <= nno; ++n) {
-    len[size_t(n)] = nodeNeighbours(g, n, start, elms, mark, [](int, int) {});
-    total += long(len[size_t(n)]) * m * m;
+    const size_t at = nodes.size();
+    first[size_t(n - 1)] = int(at);
+    nodeNeighbours(g, en, n, start, elms, mark, [&nodes](int, int c) { nodes.push_back(c); });
+    sortRow(nodes.data() + at, int(nodes.size() - at));
   }
-  ds.redim(nno * m, ncols, int(total));
+  first[size_t(nno)] = int(nodes.size());
+  ds.redim(nno * m, ncols, int(long(nodes.size()) * m * m));
   int* irow = ds.getIrowPtr0();
   int* jcol = ds.getJcolPtr0();
-  std::fill(mark.begin(), mark.end(), 0);
-  std::vector<int> row;
   int pos = 0; // zero-based
-  for (int n = 1; n <= nno; ++n) {
-    const int count = len[size_t(n)];
-    int* first = jcol + pos;
-    if (m == 1) {
-      nodeNeighbours(g, n, start, elms, mark, [first](int k, int c) { first[k] = c; });
-      sortRow(first, count);
-      irow[n - 1] = pos + 1;
-      pos += count;
-      continue;
-    }
-    row.resize(size_t(count));
-    nodeNeighbours(g, n, start, elms, mark, [&row](int k, int c) { row[size_t(k)] = c; });
-    sortRow(row.data(), count);
+  for (int n = 1; n <= nno; ++n)
     for (int t = 1; t <= m; ++t) {
       irow[(n - 1) * m + t - 1] = pos + 1;
-      for (int k = 0; k < count; ++k)
+      for (int k = first[size_t(n - 1)]; k < first[size_t(n)]; ++k)
         for (int j = 1; j <= m; ++j)
-          jcol[pos++] = (row[size_t(k)] - 1) * m + j;
+          jcol[pos++] = (nodes[size_t(k)] - 1) * m + j;
     }
-  }
   irow[nno * m] = pos + 1;
   ds.getNoNonzeroes() = pos;
 }

@@ -218,14 +218,27 @@ TEST(DegFreeFE, PatternOfTwoByTwoQuadrilateralsByEveryAlgorithm) {
 // short row holds, with one to three unknowns per node, built into a pattern that held another
 // grid's rows before.
 TEST(DegFreeFE, NodalPatternOfSimplexGridsMatchesTheDenseReference) {
-  GridFE tri, tet, star;
+  GridFE tri, tet, star, mixed;
   simplextest::triangles(tri, 4, 3);
   simplextest::tetrahedra(tet, 2);
   std::vector<std::vector<int>> spokes;
   for (int k = 2; k <= 41; ++k)
     spokes.push_back({1, k});
   asmtest::lineGrid(star, 41, spokes, "ElmB2n1D");
-  for (GridFE* g : {&tri, &tet, &star})
+  // Elements of two types: a quadrilateral and two triangles (whose fourth node slot is empty).
+  mixed.redim(2, 6, 3, 4, 1, 0, true);
+  for (int n = 1; n <= 6; ++n) {
+    mixed.putCoor((n - 1) % 3, n, 1);
+    mixed.putCoor((n - 1) / 3, n, 2);
+  }
+  const int elements[3][4] = {{1, 2, 5, 4}, {2, 3, 6, 0}, {2, 6, 5, 0}};
+  for (int e = 1; e <= 3; ++e) {
+    mixed.setElmType(e, String(e == 1 ? "ElmB4n2D" : "ElmT3n2D"));
+    mixed.setNoNodesInElm(e, e == 1 ? 4 : 3);
+    for (int i = 1; i <= 4; ++i)
+      mixed.putLoc2Glob(elements[e - 1][i - 1], e, i);
+  }
+  for (GridFE* g : {&tri, &tet, &star, &mixed})
     for (int m : {1, 2, 3}) {
       DegFreeFE dof(*g, m);
       SparseDS ds;
