@@ -3,13 +3,13 @@
 // tetrahedra (3-D, 2 x 2 x 2 boxes, each level bisecting every tetrahedron twice: up to 5.4e5
 // unknowns) on 3 to 9 levels, from zero to the relative residual 1e-8, Gaussian elimination on
 // the coarsest level. Two ways of using it: as the solver (MLIter), V cycles with one
-// over-relaxed Gauss-Seidel sweep (SOR, relaxation 1.15: two to four cycles fewer than 1 on
-// tetrahedra) before and after, stopping on the recomputed residual b - Ax; and as the
-// preconditioner of CG (PrecML), a symmetric V cycle with one SSOR sweep (relaxation 1) before
-// and after, stopping on CG's own residual as BoomerAMG-PCG below does. Reported apart:
-// the grid hierarchy, the setup (numberings, projections, matrices, assembly on every level)
-// and the solve, with iterations, solve time per unknown and the relative residual b - Ax
-// reached (computed after the timing). Beside it, on the finest matrix of the same hierarchy to
+// over-relaxed Gauss-Seidel sweep (SOR, relaxation 1.15: one cycle fewer than relaxation 1 on
+// triangles, up to four fewer on tetrahedra) before and after, stopping on the recomputed residual
+// b - Ax; and as the preconditioner of CG (PrecML), a symmetric V cycle with one SSOR sweep
+// (relaxation 1) before and after, stopping on CG's own residual as BoomerAMG-PCG below does.
+// Reported apart: the grid hierarchy, the setup (numberings, projections, matrices, assembly on
+// every level) and the solve, with iterations, solve time per unknown and the relative residual b -
+// Ax reached (computed after the timing). Beside it, on the finest matrix of the same hierarchy to
 // the same residual: the library's algebraic multigrid routine and (when built with hypre)
 // BoomerAMG-preconditioned CG. The tests' simulator brings the tests' helpers, which name their
 // fixture folder.
