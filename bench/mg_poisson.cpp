@@ -4,20 +4,21 @@
 // unknowns) on 3 to 9 levels, from zero to the relative residual 1e-8, Gaussian elimination on
 // the coarsest level. Two ways of using it: as the solver (MLIter), V cycles with one
 // over-relaxed Gauss-Seidel sweep (SOR, relaxation 1.15: one cycle fewer than relaxation 1 on
-// triangles, up to four fewer on tetrahedra) before and after, stopping on the recomputed residual
-// b - Ax; and as the preconditioner of CG (PrecML), a symmetric V cycle with one SSOR sweep
-// (relaxation 1) before and after, stopping on CG's own residual as BoomerAMG-PCG below does.
-// Reported apart: the grid hierarchy, the setup (numberings, projections, matrices, assembly on
-// every level) and the solve, with iterations, solve time per unknown and the relative residual b -
-// Ax reached (computed after the timing). Beside it, on the finest matrix of the same hierarchy to
-// the same residual: the library's algebraic multigrid routine and (when built with hypre)
-// BoomerAMG-preconditioned CG. The tests' simulator brings the tests' helpers, which name their
-// fixture folder.
+// triangles, up to four fewer on tetrahedra) before and after, stopping on the recomputed
+// residual b - Ax; and as the preconditioner of CG (PrecML), a symmetric V cycle with one SSOR
+// sweep (relaxation 1) before and after, stopping on CG's own residual as BoomerAMG-PCG below
+// does. Reported apart: the grid hierarchy, the setup (numberings, projections, matrices,
+// assembly on every level) and the solve, with iterations, solve time per unknown, the relative
+// residual b - Ax reached (computed after the timing) and the page faults of the solve. Beside
+// it, on the finest matrix of the same hierarchy to the same residual: the library's algebraic
+// multigrid routine and (when built with hypre) BoomerAMG-preconditioned CG. The tests'
+// simulator brings the tests' helpers, which name their fixture folder.
 #define QV_TEST_DATA_DIR ""
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,13 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 double since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+// Page faults of this process so far (first touches of fresh memory: costly on large runs).
+long pageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
 }
 
 // best := t when t is faster (a first time always is).
@@ -81,6 +89,7 @@ void BM_Multigrid(benchmark::State& state) {
   const bool cg = state.range(2) == 1;
   configure(o, cg);
   double grids = 0, setup = 0, solve = 0, residual = 0;
+  long solveFaults = 0;
   int iterations = 0, unknowns = 0;
   bool converged = true;
   for (auto _ : state) {
@@ -93,8 +102,10 @@ void BM_Multigrid(benchmark::State& state) {
     p.mg->makeSystemMl(false);
     setup = since(t0);
     t0 = clock_type::now();
+    const long faults = pageFaults();
     converged = p.lineq.solve(true) && converged;
     solve = since(t0);
+    solveFaults = pageFaults() - faults;
     state.SetIterationTime(solve);
     iterations = p.iterations();
     unknowns = p.u.size();
@@ -109,6 +120,7 @@ void BM_Multigrid(benchmark::State& state) {
   state.counters["solve_s"] = solve;
   state.counters["solve_us_per_kunknown"] = 1e9 * solve / unknowns;
   state.counters["rel_residual"] = residual;
+  state.counters["solve_page_faults"] = double(solveFaults);
 }
 
 // The solve alone, repeated on one assembled hierarchy (the first solve is not timed: it

@@ -20,6 +20,7 @@ bool MLSolver::redim(const MLSolver_prm& p) {
 void MLSolver::makeLike(Handle_LinEqVector& h, const LinEqVector& like) {
   Handle_Vector_double v;
   like.vec(1).makeItSimilar(v);
+  v->fill(0.0); // touched where it is made, not in the first cycle that writes it
   h.rebind(new LinEqVector(*v));
 }
 

@@ -24,7 +24,7 @@ protected:
   VecSimplest_Handle_LinEqVector rhs; // entry i: right-hand side of space i
   VecSimplest_bool rhs_valid;         // entry i: rhs i holds data for the current solve
 
-  // A new vector shaped like the first block of `like` into h.
+  // A new zero vector shaped like the first block of `like` into h.
   static void makeLike(Handle_LinEqVector& h, const LinEqVector& like);
   // ok() and the solution and right-hand side of the finest space attached (reported when not).
   bool readyToSolve() const;

@@ -296,6 +296,7 @@ void MGtools::makeSystemMl(bool coarse_only) {
     mlsolver->attachLinRhs(lineqadm->bl(), no_of_spaces, false);
     mlsolver->attachLinSol(lineqadm->xl(), no_of_spaces);
   }
+  makeSolverWorkVectors();
 }
 
 void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse_only) {
@@ -321,6 +322,12 @@ void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse
     mlsolver->attachLinRhs(lineqadm->bl(), no_of_spaces, false);
     mlsolver->attachLinSol(lineqadm->xl(), no_of_spaces);
   }
+  makeSolverWorkVectors();
+}
+
+void MGtools::makeSolverWorkVectors() {
+  if (mlsolver.ok())
+    mlsolver->init();
 }
 
 void MGtools::copyParameters(MGtools& other) {

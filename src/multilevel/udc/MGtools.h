@@ -93,6 +93,9 @@ protected:
   // finest(dof, A): A is null when level n uses the LinEqAdmFE (then given the matrix).
   template <class Coarse, class Finest>
   void assembleLevels(bool coarse_only, Coarse coarse, Finest finest);
+  // The multilevel solver's work vectors, made with the levels' systems rather than in the
+  // first solve.
+  void makeSolverWorkVectors();
 
 public:
   MGtools(FEM& fem, const char* descr);
