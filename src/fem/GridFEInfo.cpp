@@ -100,15 +100,13 @@ double GridFEInfo::characteristicElmSize(const GridFE& g, bool fromNodeCount) {
 }
 
 void GridFEInfo::maxSurroundingBox(const GridFE& g, Ptv0ddouble& box) {
-  const int d = g.getNoPhysicalSpaceDim();
+  const int d = g.getNoPhysicalSpaceDim(), nel = g.getNoElms();
   box.redim(d);
   box.fill(0.0);
-  Ptv0ddouble mn, mx;
-  for (int e = 1; e <= g.getNoElms(); ++e) {
-    g.boundingBox(e, mn, mx);
-    for (int j = 1; j <= d; ++j)
-      box(j) = std::max(box(j), mx(j) - mn(j));
-  }
+  const double* b = g.additionalInfo().elmBoxes(g);
+  for (int e = 0; e < nel; ++e, b += 2 * d)
+    for (int j = 0; j < d; ++j)
+      box(j + 1) = std::max(box(j + 1), b[d + j] - b[j]);
 }
 
 void GridFEInfo::minmaxGridSpacing(const GridFE& g, Ptv0ddouble& hmin, Ptv0ddouble& hmax,
@@ -226,19 +224,13 @@ const double* GridFEInfo::elmBoxes(const GridFE& g) {
     return boxes.data();
   const int d = g.getNoPhysicalSpaceDim(), nel = g.getNoElms();
   boxes.resize(size_t(2 * d) * size_t(nel));
-  const MatSimple_double& x = g.getCoor();
   double* b = boxes.data();
+  Ptv0ddouble mn, mx;
   for (int e = 1; e <= nel; ++e, b += 2 * d) {
-    const int k = g.getNoNodesInElm(e);
+    g.boundingBox(e, mn, mx);
     for (int j = 1; j <= d; ++j) {
-      double lo = x(g.loc2glob(e, 1), j), hi = lo;
-      for (int i = 2; i <= k; ++i) {
-        const double v = x(g.loc2glob(e, i), j);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-      b[j - 1] = lo;
-      b[d + j - 1] = hi;
+      b[j - 1] = mn(j);
+      b[d + j - 1] = mx(j);
     }
   }
   boxesValid = true;
@@ -300,14 +292,10 @@ void GridFEInfo::provideCoverAndConnection(const GridFE& g, GridLattice* externa
     coverValid = true;
     return;
   }
-  Ptv0ddouble mn, mx, h(d);
+  Ptv0ddouble mn, mx, h;
   g.getMinMaxCoord(mn, mx);
-  // The largest element extent per direction.
+  maxSurroundingBox(g, h);
   const double* box = elmBoxes(g);
-  h.fill(0.0);
-  for (int e = 0; e < nel; ++e)
-    for (int j = 0; j < d; ++j)
-      h(j + 1) = std::max(h(j + 1), box[2 * d * e + d + j] - box[2 * d * e + j]);
   bool generate = external == nullptr;
   if (external) {
     const GridLattice& L = *external;

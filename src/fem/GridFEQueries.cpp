@@ -80,7 +80,7 @@ void GridFE::findElmAndLocPtFE(const Ptv0ddouble& x, int& e, Ptv0ddouble& loc, i
     bool inBox = true;
     for (int d = 0; d < m && inBox; ++d) {
       const double v = x(d + 1);
-      inBox = !(v + tol < b[d]) && v - tol < b[D + d];
+      inBox = !lt(v, b[d], tol) && le(v, b[D + d], tol);
     }
     if (!inBox)
       continue;
