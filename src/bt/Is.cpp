@@ -106,8 +106,17 @@ Is::Is(const String& spec) {
 Is::Is(const String& name, FileMode) {
   bindSpec(String("FILE=") + name);
 }
+// HandleId's own operator new allocates with calloc and its operator delete frees; GCC 12, seeing
+// the calloc inlined here, takes the pair for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 Is::Is(std::istream& is) : backEnd(new Is_istream(is)) {}
 Is::Is(std::ifstream& f) : backEnd(new Is_ifstream(f)) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 Is::Is(const String& name, Format_type f, FileMode, bool useXdr)
     : backEnd(new Is_xdr(name, f, useXdr)) {}
 Is::Is(Is_base* b) : backEnd(b) {}

@@ -68,6 +68,12 @@ String::~String() {
   release();
 }
 
+// GCC 12 inlines this into the copies of a sort and cannot see that another reference keeps the
+// shared text alive: its use-after-free report here is wrong (the sort tests run clean under ASan).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 void String::release() {
   if (!rep)
     return;
@@ -77,6 +83,9 @@ void String::release() {
   }
   rep = nullptr;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void String::setText(char* text) {
   if (rep->count > 1) {

@@ -125,6 +125,13 @@ void GridFE::print(Os os) const {
     printBinary(os);
 }
 
+// GCC 12 reports impossible sizes for the std::string appends inlined below (a known false
+// positive of its string-length range analysis).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void GridFE::printAscii(Os os) const {
   if (os->getFormat() == BINARY)
     warningFP("GridFE::printAscii", "Os format is BINARY");
@@ -184,6 +191,9 @@ void GridFE::printAscii(Os os) const {
   os << "\n";
   os->flush();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void GridFE::printBinary(Os os) const {
   if (os->getFormat() == ASCII)

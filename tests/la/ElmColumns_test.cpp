@@ -89,8 +89,9 @@ TEST(ElmColumns, RowsOutOfOrderGiveOnlyTruePositions) {
           EXPECT_EQ(p.jcol[size_t(k - 1)], c);
         }
         // Whatever the search finds is found.
-        if (qv::csr::find(p.jcol.data(), p.lo, p.hi, c) != 0)
+        if (qv::csr::find(p.jcol.data(), p.lo, p.hi, c) != 0) {
           EXPECT_NE(k, 0) << "column " << c;
+        }
       }
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -127,6 +128,21 @@ TEST(VecSort, CharsSortSignedAndStringsSortByText) {
   EXPECT_STREQ(s(4).c_str(), "pear");
   EXPECT_STREQ(s.select(2, 4).c_str(), "banana");
   EXPECT_STREQ(s.maxValue().c_str(), "pear");
+}
+
+// Strings that share their text through copies sort by value and keep every text alive: the
+// sort's copies and releases of shared texts run here under the sanitizers.
+TEST(VecSort, HeapsortOfSharedStringsKeepsEveryText) {
+  const char* words[] = {"kiwi", "apple", "plum", "fig"};
+  const int n = 40;
+  VecSort_String s(n);
+  for (int i = 1; i <= n; ++i)
+    s(i) = i <= 4 ? String(words[i - 1]) : s((i * 7) % 4 + 1);
+  s.heapsort(n);
+  for (int i = 2; i <= n; ++i)
+    EXPECT_LE(std::strcmp(s(i - 1).c_str(), s(i).c_str()), 0) << i;
+  EXPECT_STREQ(s(1).c_str(), "apple");
+  EXPECT_STREQ(s(n).c_str(), "plum");
 }
 
 TEST(VecSort, Comparisons) {

@@ -36,6 +36,13 @@ bool readReal(Is& is, double& v) {
 
 } // namespace
 
+// GCC 12 reports impossible sizes for the std::string appends inlined below (a known false
+// positive of its string-length range analysis).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void BasisFuncGrid::print(Os os) const {
   if (!ok()) {
     fatalerrorFP("BasisFuncGrid::print", "Cannot print un-ok object");
@@ -118,6 +125,9 @@ void BasisFuncGrid::print(Os os) const {
   os << "\n";
   os->flush();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void BasisFuncGrid::scan(Is is) {
   bool iso = true;
