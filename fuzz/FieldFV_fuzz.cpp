@@ -1,9 +1,11 @@
 // Fuzz target: the finite-volume field's readers: the stored record (the value vector) read onto
-// a lattice grid of 3 x 2 cells, or the text form (grid file and values) read whole; then the use
+// a lattice grid of 3 x 2 cells or onto a grid converted from a finite-element grid of 3 x 2
+// squares cut into triangles, or the text form (grid file and values) read whole; then the use
 // of what was read: extremes, nodal values for the finite-element grid, values at the boundary
 // vertices, smoothing of a lattice grid's cell values, and the field printed, read back and
 // printed again (the two prints must be equal). Selector byte: bit 0 lets the error reporters
-// return instead of throwing, bit 1 reads the text form instead of the record.
+// return instead of throwing, bit 1 reads the text form instead of the record, bit 2 reads the
+// record onto the converted triangle grid, bit 3 converts it by "CVFE" (else "FELattice").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +15,12 @@
 #include "bt/bt1/Is_String.h"
 #include "fdm/GridLattice.h"
 #include "fem/FieldFE.h"
+#include "fem/GridFE.h"
 #include "fvm/FieldFV.h"
 #include "fvm/FieldFVSmoother.h"
+#include "fvm/GridFE2GridFV.h"
 #include "fvm/GridLattice2GridFV.h"
+#include "prep/PreproBox.h"
 
 namespace {
 void useFieldFV(FieldFV& f) {
@@ -61,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           GridLattice L(1);
           L.scan(Is(new Is_String("d=2 [0,3]x[0,2] [1:4]x[1:3]")));
           Handle_GridFV g(new GridFV());
-          GridLattice2GridFV().convert(L, *g);
+          if (data[0] & 4) {
+            L.initBoInds();
+            Handle_GridFE fe(new GridFE());
+            *fe = L;                             // box elements
+            PreproBox::box2triangle(*fe, false); // each cut into two triangles
+            GridFE2GridFV().convert(*fe, *g, (data[0] & 8) ? FV_CVFE : FV_FELATTICE);
+          } else {
+            GridLattice2GridFV().convert(L, *g);
+          }
           f->redim(*g, "f");
           f->loadData(qvfuzz::textStream(text));
         }

@@ -135,6 +135,16 @@ void MovingLS::smoothFields(FieldsFE& out, const FieldsFEatItgPt& data,
     return;
   }
   GridFE& grid = const_cast<FieldsFEatItgPt&>(data).grid();
+  // Every node of the values' grid gets a value: a component of another size is refused before
+  // anything is written.
+  for (int h = 1; h <= nh; ++h)
+    if (out(h).getNoValues() != grid.getNoNodes()) {
+      errorFP(where,
+              "component %d of the smoothed field has %d nodal values, but the grid of the values "
+              "at the integration points has %d nodes; nothing is smoothed",
+              h, out(h).getNoValues(), grid.getNoNodes());
+      return;
+    }
   ensureSupport(grid, data);
   const int nsd = std::min(grid.getNoPhysicalSpaceDim(), 3);
   double x[3] = {0, 0, 0};

@@ -25,7 +25,8 @@ public:
   void redim(GridFV& g, const char* name);
   // n components on g named "<name>_<i>": existing ones redimensioned, missing ones made.
   void redim(GridFV& g, int n, const char* name);
-  // Component i becomes f; a field of another class is reported and attached all the same.
+  // Component i becomes f; a field of another class is reported and left out: slot i is then
+  // empty.
   void attach(Field& f, int i) override;
 
   FieldFV& component(int i) override { return components(i).getRef(); }

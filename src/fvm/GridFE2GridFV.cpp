@@ -56,11 +56,12 @@ void GridFE2GridFV::convert(GridFE& g, GridFV& fv, GridFVType s) {
   nb.side(side2elms, side2nodes);
   nb.nodeSide(node2sides);
   nb.elementSide(elm2sides, false);
+  if (foldedSide())
+    return;
 
   edge_pts.rebind(new MatSimpleH_double());
   elm_pts.rebind(new MatSimpleH_double());
   fem_node_coor.rebind(new MatSimpleH_double());
-  fv.setGridFE(g);
   fillNodeCoor();
   size_info = GridFVSizeInfo();
   size_info.grid_type = strategy;
@@ -93,6 +94,34 @@ void GridFE2GridFV::convert(GridFE& g, GridFV& fv, GridFVType s) {
                          : "GridFE2GridFV::convert reports: NOT MERGING SEGMENTS")
       << "\n";
   constructPolygons();
+}
+
+bool GridFE2GridFV::foldedSide() const {
+  // The two elements at an inner side lie on its two sides: their centroids on either side of
+  // the line through it. Elements on one side overlap, and no control volume goes around the
+  // side's nodes.
+  const GridFE& g = *grid;
+  const MatSimpleH_int& sn = *side2nodes;
+  const MatSimpleH_int& se = *side2elms;
+  for (int s = 1; s <= sn.rows(); ++s) {
+    const int e1 = se(s, 1), e2 = se(s, 2);
+    if (e1 < 1 || e2 < 1)
+      continue;
+    const int a = sn(s, 1), b = sn(s, 2);
+    const double tx = g.getCoor(b, 1) - g.getCoor(a, 1), ty = g.getCoor(b, 2) - g.getCoor(a, 2);
+    auto side = [&](int e) {
+      const Ptv0ddouble c = g.getGlobalCentroid(e);
+      return tx * (c(2) - g.getCoor(a, 2)) - ty * (c(1) - g.getCoor(a, 1));
+    };
+    if (side(e1) * side(e2) > 0) {
+      errorFP("GridFE2GridFV::convert",
+              "elements %d and %d lie on the same side of their common side between nodes %d "
+              "and %d: the grid folds over itself and is not converted",
+              e1, e2, a, b);
+      return true;
+    }
+  }
+  return false;
 }
 
 void GridFE2GridFV::fillNodeCoor() {
@@ -219,6 +248,25 @@ void GridFE2GridFV::addPolygon(const VolPolygon& p) {
   polygons(p.number) = p;
 }
 
+bool GridFE2GridFV::polygonsFit() const {
+  // Side entries at the odd places, elements (0: the node itself) at the even ones.
+  const int nsides = side2nodes->rows(), nel = grid->getNoElms();
+  for (int n = 1; n <= polygons.size(); ++n) {
+    const VecSimple_int& list = polygons(n);
+    bool fits = list.size() >= 3 && list.size() % 2 == 1;
+    for (int i = 1; i <= list.size() && fits; ++i)
+      fits = i % 2 == 1 ? list(i) >= 1 && list(i) <= nsides : list(i) >= 0 && list(i) <= nel;
+    if (!fits) {
+      errorFP("GridFE2GridFV::convert",
+              "the elements around node %d do not close a control volume around it; the grid is "
+              "not converted",
+              n);
+      return false;
+    }
+  }
+  return true;
+}
+
 void GridFE2GridFV::constructPolygons() {
   const int nno = grid->getNoNodes();
   openPolygonStream(nno);
@@ -251,7 +299,8 @@ void GridFE2GridFV::constructPolygons() {
     poly.close();
     addPolygon(poly);
   }
-  closePolygonStream();
+  if (polygonsFit())
+    closePolygonStream();
 }
 
 // ------------------------------------------------------------------ merging collinear corners
@@ -331,6 +380,10 @@ void GridFE2GridFV::mergeSegments(VecSimple_int& e2v, VecSimple_int& n2v) {
 void GridFE2GridFV::closePolygonStream() {
   GridFE& g = *grid;
   GridFV& fv = *gridfv;
+  // The polygons are complete: from here on the grid is replaced. Coordinates and indicators it
+  // shares with another grid (after an assignment) are let go before they are resized.
+  fv.releaseShared();
+  fv.setGridFE(g);
   const int nsd = g.getNoSpaceDim(), nvols = polygons.size();
   const int nel = elm_pts->rows(), nsides = edge_pts->rows();
   size_info.nsd = nsd;

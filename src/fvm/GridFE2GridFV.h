@@ -34,6 +34,10 @@ public:
   const VecSimple_int& polygon(int n) const { return polygons(n); }
 
 private:
+  // An inner side whose two elements lie on the same side of it (reported); false when none.
+  bool foldedSide() const;
+  // Every polygon is a closed list of sides and elements of the grid (else reported).
+  bool polygonsFit() const;
   void fillNodeCoor();
   void computeCVFEVertices();
   void constructPolygons();

@@ -96,6 +96,9 @@ void GridFV::scanLattice(Is is) {
   lat->scan(is);
   if (!lat->ok())
     return; // reported by the lattice's reader
+  // The indicators are made per lattice point: a lattice too large to convert is refused first.
+  if (!GridLattice2GridFV::sizeFits(*lat, "GridFV::scanLattice"))
+    return;
   lat->initBoInds();
   GridLattice2GridFV().convert(*lat, *this);
 }

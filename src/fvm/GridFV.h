@@ -220,6 +220,7 @@ public:
 private:
   friend class GridFVSizeInfo;
   friend class GridLattice2GridFV;
+  friend class GridFE2GridFV;
   struct FileData;
 
   static int countOf(const MatSimple_int& t, int r) { return t(r, t.columns()); }
@@ -238,10 +239,16 @@ private:
   // The four vertices of quadrilateral v go around it (else they are in box-element order).
   bool quadListedAround(int v) const;
 
+  // The face indicators are not the dofs' (another count or other names).
+  bool faceIndicatorsDiffer() const;
   void printAscii(Os os) const;
   void printBinary(Os os) const;
   bool scanAscii(Is is, FileData& d) const;
+  // The faces' own indicator names after the dofs' in the header, when the file has them.
+  bool scanFaceIndicatorNames(Is& is, FileData& d) const;
   bool scanBinary(Is is, FileData& d) const;
+  // Table widths of the header beyond what the rows read need are cut down (see the file).
+  static void boundTableWidths(FileData& d);
   bool checkFile(const FileData& d) const;
   void commitFile(FileData& d);
   void markInBoxes(Is is, bool add, bool dofs);

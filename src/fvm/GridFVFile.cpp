@@ -2,6 +2,8 @@
 // finite-element grid, plus the labelled dump. The reader collects the whole file, checks every
 // count and index, and only then replaces the grid: a broken file leaves the grid as it was,
 // and sizes read from the file never allocate more than the data that arrived.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ const char* const fvAsciiWhere = "GridFV::scanAscii";
 constexpr int maxFileIndicators = 1000;
 constexpr int maxFileTableWidth = 1000;
 constexpr int maxFileCount = 100000000;
+// A table may be as wide as its longest row in the file, or as wide as this (the widest a
+// lattice grid's header gives, which a small lattice need not fill): a wider header width would
+// size rows x (width + 1) entries that the file does not back.
+constexpr int unbackedTableWidth = 12;
 
 const char* fvBoolWord(bool b) {
   return b ? "true" : "false";
@@ -75,6 +81,9 @@ struct FileRow {
 struct GridFV::FileData {
   GridFVSizeInfo size;
   std::vector<String> names;
+  // The face indicators when the file lists them apart from the dofs' (else those).
+  bool ownFaceNames = false;
+  std::vector<String> faceNames;
   std::vector<double> dofCoor, vertexCoor;
   std::vector<std::pair<int, int>> dofMarks, faceMarks; // (item, indicator) switched on
   std::vector<FVShape> shapes;
@@ -130,6 +139,14 @@ void GridFV::print(Os os) const {
        << "\n";
     for (int i = 1; i <= nbind; ++i)
       os << "    " << dof_boinds->getName(i) << "\n";
+    // Faces whose indicators are not those of the dofs (redefined on their own) list theirs
+    // here; a grid whose two sets agree writes no such block.
+    if (faceIndicatorsDiffer()) {
+      const int nface = face_boinds.ok() ? face_boinds->getNoIndicators() : 0;
+      os << "  " << aform("%d", nface) << " boundary face indicators: \n";
+      for (int i = 1; i <= nface; ++i)
+        os << "    " << face_boinds->getName(i) << "\n";
+    }
     os << "\n";
     os << "\n  Degrees of freedom coordinates and nodal boundary indicators,\n"
        << "  the columns contain:\n"
@@ -150,6 +167,17 @@ void GridFV::print(Os os) const {
     GridFE empty;
     empty.print(os);
   }
+}
+
+bool GridFV::faceIndicatorsDiffer() const {
+  const int nbind = getNoBoInds();
+  const int nface = face_boinds.ok() ? face_boinds->getNoIndicators() : 0;
+  if (nface != nbind)
+    return true;
+  for (int i = 1; i <= nbind; ++i)
+    if (!(face_boinds->getName(i) == dof_boinds->getName(i)))
+      return true;
+  return false;
 }
 
 void GridFV::printBinary(Os) const {
@@ -408,6 +436,8 @@ void GridFV::scan(Is is) {
         return;
       d.names.push_back(word);
     }
+    if (!scanFaceIndicatorNames(is, d))
+      return;
     if (!fvSkipTo(is, '#') || !is->get(mark)) {
       errorFP(fvScanWhere, "the grid file ends before its body");
       return;
@@ -416,11 +446,39 @@ void GridFV::scan(Is is) {
   const bool complete = mark == '@' ? scanBinary(is, d) : scanAscii(is, d);
   if (!complete)
     return;
+  boundTableWidths(d);
   d.gridfe.rebind(new GridFE());
   d.gridfe->scan(is);
   if (!checkFile(d))
     return;
   commitFile(d);
+}
+
+bool GridFV::scanFaceIndicatorNames(Is& is, FileData& d) const {
+  // A count after the dofs' names opens the faces' own list; the body's legend (a word) means
+  // that the faces have the dofs' indicators.
+  is->eat(" \t\r\n");
+  const char c = indexset_text::peek(is);
+  if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+')
+    return true;
+  int nface = 0;
+  if (!indexset_text::readInt(is, nface) || nface < 0 || nface > maxFileIndicators) {
+    errorFP(fvScanWhere,
+            "the number of boundary face indicators is not a number in [0:%d]; the grid is not "
+            "read",
+            maxFileIndicators);
+    return false;
+  }
+  if (!fvSkipTo(is, ':'))
+    return false;
+  d.ownFaceNames = true;
+  for (int i = 1; i <= nface; ++i) {
+    String word;
+    if (!fvReadWord(is, word))
+      return false;
+    d.faceNames.push_back(word);
+  }
+  return true;
 }
 
 bool GridFV::scanBinary(Is, FileData&) const {
@@ -437,25 +495,27 @@ bool GridFV::scanAscii(Is is, FileData& d) const {
   FormatFor<Is> ascii(is, ASCII);
   const GridFVSizeInfo& s = d.size;
   const int nsd_ = s.nsd;
+  const int nface = d.ownFaceNames ? static_cast<int>(d.faceNames.size()) : s.nbind;
   // Indicator numbers of one row; false when the file ends or names no indicator of the grid.
-  auto readMarks = [&is, &s](std::vector<std::pair<int, int>>& into, int item, const char* what) {
+  auto readMarks = [&is](std::vector<std::pair<int, int>>& into, int item, const char* what,
+                         int nind) {
     int m = 0;
     if (!fvSkipTo(is, '[') || !fvReadInt(is, m))
       return false;
-    if (m > s.nbind || m < 0)
+    if (m > nind || m < 0)
       errorFP(fvAsciiWhere, "Error in grid file, %d b.ind. for %s %d, max b.ind=%d", m, what, item,
-              s.nbind);
+              nind);
     if (!fvSkipTo(is, ']'))
       return false;
     for (int k = 1; k <= m; ++k) {
       int ind = 0;
       if (!fvReadInt(is, ind))
         return false;
-      if (ind < 1 || ind > s.nbind) {
+      if (ind < 1 || ind > nind) {
         errorFP(fvAsciiWhere,
                 "the boundary indicator %d of %s %d is not an indicator of the grid [1:%d]; the "
                 "grid is not read",
-                ind, what, item, s.nbind);
+                ind, what, item, nind);
         return false;
       }
       into.emplace_back(item, ind);
@@ -506,7 +566,7 @@ bool GridFV::scanAscii(Is is, FileData& d) const {
       return false;
     if (read != k)
       errorFP(fvAsciiWhere, "incorrect computational node number (read %d, required %d)", read, k);
-    if (!readCoor(d.dofCoor) || !readMarks(d.dofMarks, k, "dof"))
+    if (!readCoor(d.dofCoor) || !readMarks(d.dofMarks, k, "dof", s.nbind))
       return false;
   }
   if (!fvSkipTo(is, '#'))
@@ -587,7 +647,7 @@ bool GridFV::scanAscii(Is is, FileData& d) const {
   for (int f = 1; f <= s.nfaces; ++f) {
     int dof = 0;
     if (!number(f, "error in computional node in a face , expected %d, got %d") ||
-        !fvReadInt(is, dof) || !readMarks(d.faceMarks, f, "face"))
+        !fvReadInt(is, dof) || !readMarks(d.faceMarks, f, "face", nface))
       return false;
     d.faceDof.push_back(dof);
   }
@@ -618,6 +678,23 @@ bool GridFV::scanAscii(Is is, FileData& d) const {
     }
   }
   return true;
+}
+
+void GridFV::boundTableWidths(FileData& d) {
+  auto bound = [](int& width, const std::vector<FileRow>& rows) {
+    int longest = 0;
+    for (const FileRow& r : rows)
+      longest = std::max(longest, r.count);
+    width = std::min(width, std::max(longest, unbackedTableWidth));
+  };
+  GridFVSizeInfo& s = d.size;
+  bound(s.max_vol_vert, d.volVertices);
+  bound(s.max_vol_face, d.volFaces);
+  // The neighbours of a volume come from its faces.
+  bound(s.max_vol_vol, d.volFaces);
+  bound(s.max_face_vert, d.faceVertices);
+  bound(s.max_vert_vol, d.vertexVols);
+  bound(s.max_vert_face, d.vertexFaces);
 }
 
 bool GridFV::checkFile(const FileData& d) const {
@@ -707,10 +784,13 @@ void GridFV::commitFile(FileData& d) {
     face2vols(f, 2) = d.faceVol2[static_cast<size_t>(f - 1)];
     face2dof(f) = d.faceDof[static_cast<size_t>(f - 1)];
   }
-  for (int i = 1; i <= s.nbind; ++i) {
+  const std::vector<String>& faceNames = d.ownFaceNames ? d.faceNames : d.names;
+  if (d.ownFaceNames)
+    face_boinds->redim(nfaces, static_cast<int>(faceNames.size()));
+  for (int i = 1; i <= s.nbind; ++i)
     dof_boinds->putName(d.names[static_cast<size_t>(i - 1)], i);
-    face_boinds->putName(d.names[static_cast<size_t>(i - 1)], i);
-  }
+  for (size_t i = 0; i < faceNames.size(); ++i)
+    face_boinds->putName(faceNames[i], static_cast<int>(i) + 1);
   for (const auto& [k, i] : d.dofMarks)
     dof_boinds->set(k, i);
   for (const auto& [f, i] : d.faceMarks)

@@ -30,8 +30,13 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
             lat.getNoSpaceDim());
     return;
   }
+  if (!sizeFits(lat, "GridLattice2GridFV::convert"))
+    return;
   bodofs.clear();
   initSizeInfo();
+  // A grid that shares its coordinates and indicators with another one (after an assignment)
+  // gets its own before they are resized and filled.
+  fv.releaseShared();
   fv.redimVertexData(size_info);
   fv.redimFaceAndNeighborData(size_info);
   fv.redimDofData(size_info);
@@ -51,6 +56,21 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
   bodofs.clear();
   lattice.detach();
   fvgrid.detach();
+}
+
+bool GridLattice2GridFV::sizeFits(const GridLattice& lat, const char* where) {
+  long long cells = 1;
+  for (int i = 1; i <= lat.getNoSpaceDim(); ++i) {
+    cells *= lat.getDivisions(i);
+    if (cells > maxCells) {
+      errorFP(where,
+              "the lattice has more than %lld cells, the most a finite-volume grid is made of; it "
+              "is not converted",
+              maxCells);
+      return false;
+    }
+  }
+  return true;
 }
 
 void GridLattice2GridFV::initSizeInfo() {

@@ -11,8 +11,14 @@
 
 class GridLattice2GridFV {
 public:
+  // The most cells of a lattice that is converted: a cell costs about half a kilobyte of tables,
+  // so this is some 10 GB of grid.
+  static constexpr long long maxCells = 20000000;
+
   // Converts lat (index base 1 in every direction) into fv.
   void convert(GridLattice& lat, GridFV& fv);
+  // The lattice has at most maxCells cells (else reported at where).
+  static bool sizeFits(const GridLattice& lat, const char* where);
 
 private:
   void initSizeInfo();

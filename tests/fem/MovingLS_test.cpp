@@ -215,3 +215,38 @@ TEST(MovingLS, TooFewPointsAndComponentsBeyondTheStoredOnes) {
             "(3 vs 2).\nCheck initialization in your solver!");
   EXPECT_EQ(target(1).valueNode(1), 7.0); // nothing read outside the stored components
 }
+
+TEST(MovingLS, TargetOnAGridOfAnotherSizeIsRefusedUntouched) {
+  // The values live on a 3 x 3 triangle grid (16 nodes); targets with fewer or more nodes.
+  GridFE g;
+  asmtest::triGrid(g, 3, 3);
+  FieldFE u(g, "u");
+  dertest::fillNodes(u, linear);
+  FieldsFEatItgPt grad("grad");
+  grad.gradient(u, GAUSS_POINTS, 0, nullptr, 1.0, -99999, true);
+  struct Case {
+    int nx, ny, nodes;
+  };
+  for (const Case& c : {Case{2, 2, 9}, Case{4, 4, 25}}) {
+    GridFE other;
+    asmtest::triGrid(other, c.nx, c.ny);
+    ASSERT_EQ(other.getNoNodes(), c.nodes);
+    FieldsFE target(other, 2, "t");
+    target(1).fill(7.0);
+    target(2).fill(8.0);
+    MovingLS mls;
+    ReportCapture cap;
+    mls.smoothFields(target, grad);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "MovingLS::smoothFields");
+    EXPECT_EQ(cap.last().text,
+              "component 1 of the smoothed field has " + std::to_string(c.nodes) +
+                  " nodal values, but the grid of the values at the integration points has 16 "
+                  "nodes; nothing is smoothed");
+    for (int n = 1; n <= c.nodes; ++n) {
+      ASSERT_EQ(target(1).valueNode(n), 7.0) << n;
+      ASSERT_EQ(target(2).valueNode(n), 8.0) << n;
+    }
+  }
+}

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
+#include "bt/bt1/Is_String.h"
 #include "fem/AssemblyTestUtil.h"
 #include "fem/FieldFE.h"
 #include "fem/NeighborFE.h"
@@ -337,4 +338,72 @@ TEST(GridFE2GridFV, StrategyFromTheMenuAndTheLabelledDump) {
   for (const char* label : {"GridFE2GridFV::edge_pts", "GridFE2GridFV::elm_pts",
                             "GridFE2GridFV::fem_node_coor", "GridFE2GridFV::polygons"})
     EXPECT_NE(text.find(label), std::string::npos) << label;
+}
+
+namespace {
+// Two triangles that both lie left of their common side from (1,0) to (1,1): the second one
+// folds back over the first.
+const char* const foldedGrid = R"(
+  Number of space dim. =  2  embedded in physical space with dimension 2
+  Number of elements   =  2
+  Number of nodes      =  4
+  All elements are of the same type : true
+  Max number of nodes in an element: 3
+  Only one material                : true
+  Lattice data                     ? 0
+  0 boundary indicators:
+#
+ 1 ( 0, 0) [0]
+ 2 ( 1, 0) [0]
+ 3 ( 0, 1) [0]
+ 4 ( 1, 1) [0]
+#
+ 1 ElmT3n2D 1 1 2 4
+ 2 ElmT3n2D 1 2 4 3
+)";
+} // namespace
+
+TEST(GridFE2GridFV, FoldedGridIsRefusedAndTheTargetKept) {
+  GridFE g;
+  g.scan(Is(new Is_String(foldedGrid)));
+  ASSERT_EQ(g.getNoElms(), 2);
+  for (const GridFVType type : {FV_FELATTICE, FV_CVFE}) {
+    GridFE before;
+    square(before, 1, 2, true);
+    Handle_GridFV fv = convert(before, FV_CVFE);
+    const std::string kept = qvtest::printed(*fv);
+    ReportCapture cap;
+    qvtest::CaptureStdout out;
+    GridFE2GridFV().convert(g, *fv, type);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "GridFE2GridFV::convert");
+    EXPECT_EQ(cap.last().text, "elements 1 and 2 lie on the same side of their common side between "
+                               "nodes 2 and 4: the grid folds over itself and is not converted");
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(qvtest::printed(*fv), kept);
+  }
+}
+
+TEST(GridFE2GridFV, ConvertingIntoAnAssignedGridLeavesItsSourceAlone) {
+  GridFE small, large;
+  square(small, 1, 1, true);
+  square(large, 3, 2, false);
+  Handle_GridFV b = convert(small, FV_CVFE);
+  b->dofIndicators().set(2, 1);
+  const std::string kept = qvtest::printed(*b);
+  GridFV a;
+  a = *b;
+  {
+    qvtest::CaptureStdout quiet;
+    GridFE2GridFV().convert(large, a, FV_FELATTICE);
+  }
+  EXPECT_EQ(a.getNoVolumes(), 12);
+  EXPECT_EQ(b->getNoVolumes(), 4);
+  EXPECT_EQ(qvtest::printed(*b), kept);
+  // The converted grid has coordinates of its own: its volumes cover the 3 x 2 boxes' square.
+  double total = 0;
+  for (int v = 1; v <= a.getNoVolumes(); ++v)
+    total += a.getVolume(v);
+  EXPECT_NEAR(total, 1.0, 1e-13);
 }

@@ -471,3 +471,76 @@ TEST(GridFV, GridWithoutFiniteElementGridReadsBack) {
   EXPECT_EQ(back.getGridFE(), nullptr);
   EXPECT_EQ(back.getNoVolumes(), 4);
 }
+
+TEST(GridFV, FaceIndicatorsOfTheirOwnReadBack) {
+  // The faces' set redefined to more, then to fewer indicators than the dofs have: the print
+  // lists the faces' own names and reads back to the same print and marks.
+  struct Case {
+    const char* redefinition;
+    int faces;
+    const char* block;
+  } cases[] = {
+      {"n=5 names= a b c d e 1=(1) 2=(2) 3=(1 2) 4=() 5=(2)", 5,
+       "    wall\n  5 boundary face indicators: \n    a\n    b\n    c\n    d\n    e\n\n"},
+      {"n=1 names= rim 1=(1 2)", 1, "    wall\n  1 boundary face indicators: \n    rim\n\n"},
+      {"n=2 names= inflow outlet 1=(1) 2=(2)", 2,
+       "    wall\n  2 boundary face indicators: \n    inflow\n    outlet\n\n"},
+  };
+  for (const Case& c : cases) {
+    GridFV g;
+    fileGrid(g);
+    g.faceIndicators().set(5, 1);
+    g.redefineBoInds(Is(new Is_String(c.redefinition)), false);
+    ASSERT_EQ(g.faceIndicators().getNoIndicators(), c.faces);
+    const std::string first = printed(g);
+    EXPECT_NE(first.find(c.block), std::string::npos) << first.substr(0, 1500);
+    GridFV back;
+    ReportCapture cap;
+    scanFV(back, first);
+    EXPECT_TRUE(cap.empty()) << c.redefinition << ": " << cap.last().text;
+    EXPECT_EQ(printed(back), first) << c.redefinition;
+    EXPECT_EQ(back.getNoBoInds(), 2);
+    EXPECT_EQ(back.getBoIndName(2), "wall");
+    ASSERT_EQ(back.faceIndicators().getNoIndicators(), c.faces);
+    for (int f = 1; f <= back.getNoFaces(); ++f)
+      for (int i = 1; i <= c.faces; ++i) {
+        EXPECT_EQ(back.faceIndicators().on(f, i), g.faceIndicators().on(f, i)) << f << " " << i;
+        EXPECT_EQ(back.faceIndicators().getName(i), g.faceIndicators().getName(i));
+      }
+    EXPECT_TRUE(back.dofIndicators().on(4, 2));
+  }
+  // Faces with the dofs' indicators (count and names) write no list of their own.
+  GridFV plain;
+  fileGrid(plain);
+  plain.faceIndicators().copyNames(plain.dofIndicators());
+  EXPECT_EQ(printed(plain).find("boundary face indicators"), std::string::npos);
+}
+
+TEST(GridFV, HeaderTableWidthsBeyondTheRowsAreCutDown) {
+  // Widths of 1000 over a grid whose rows hold at most 4 entries: the tables are made no wider
+  // than the rows need or the lattice widths allow, and the grid reads as it was.
+  GridFV source;
+  fileGrid(source);
+  std::string text = printed(source);
+  for (const char* label : {"Maximum number of volume neighbors                     = ",
+                            "Maximum number of vertices in a volume                 = ",
+                            "Maximum number of volumes sharing a vertex             = "}) {
+    const size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    text.replace(at + std::string(label).size(), 3, "1000");
+  }
+  GridFV back;
+  ReportCapture cap;
+  scanFV(back, text);
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
+  const std::string sizes = printed(GridFVSizeInfo(back));
+  EXPECT_NE(sizes.find("max_vol_vol   = 12\n"), std::string::npos) << sizes;
+  EXPECT_NE(sizes.find("max_vol_vert  = 12\n"), std::string::npos) << sizes;
+  EXPECT_NE(sizes.find("max_vert_vol  = 12\n"), std::string::npos) << sizes;
+  EXPECT_NE(sizes.find("max_vol_face  = 4\n"), std::string::npos) << sizes;
+  for (int v = 1; v <= 6; ++v) {
+    EXPECT_EQ(back.getNoVolVertices(v), 4);
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(back.loc2globVertex(v, i), source.loc2globVertex(v, i));
+  }
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "fdm/GridLattice.h"
 #include "fvm/GridFV.h"
@@ -116,4 +117,72 @@ TEST(GridLattice2GridFV, ScanLatticeMakesTheGrid) {
   EXPECT_EQ(fv.getNoBoInds(), 2);
   EXPECT_TRUE(fv.dofIndicators().on(1, 2)); // the lower end: the base face indicator
   EXPECT_TRUE(fv.dofIndicators().on(6, 1));
+}
+
+TEST(GridLattice2GridFV, ConvertingIntoAnAssignedGridLeavesItsSourceAlone) {
+  GridFV b;
+  latticeFV(b, "d=2 [0,2]x[0,1] [1:3]x[1:2]", true);
+  b.faceIndicators().set(1, 3);
+  const std::string kept = qvtest::printed(b);
+  GridFV a;
+  a = b;
+  latticeFV(a, "d=2 [0,1]x[0,1] [1:5]x[1:5]", true);
+  EXPECT_EQ(a.getNoVolumes(), 16);
+  EXPECT_EQ(b.getNoVolumes(), 2);
+  EXPECT_EQ(qvtest::printed(b), kept);
+  // The other way round: the source converted again leaves the assigned grid as it was.
+  GridFV c;
+  c = b;
+  latticeFV(b, "d=1 [0,1] [1:5]", false);
+  EXPECT_EQ(b.getNoVolumes(), 4);
+  EXPECT_EQ(qvtest::printed(c), kept);
+}
+
+TEST(GridLattice2GridFV, LatticesTooLargeToConvertAreRefusedBeforeAnythingIsMade) {
+  struct Case {
+    const char* text;
+    const char* where;
+  } cases[] = {
+      {"d=2 domain=[0,1]x[0,1] indices=[1:40000]x[1:40000]", "GridFV::scanLattice"},
+      {"d=3 domain=[0,1]x[0,1]x[0,1] indices=[1:300]x[1:300]x[1:300]", "GridFV::scanLattice"},
+      {"d=2 domain=[0,1]x[0,1] indices=[1:5000]x[1:5001]", "GridLattice2GridFV::convert"},
+  };
+  for (const Case& c : cases) {
+    GridFV fv;
+    fv.scanLattice(Is(new Is_String("d=1 [0,1] [1:5]")));
+    const std::string kept = qvtest::printed(fv);
+    ReportCapture cap;
+    if (std::string(c.where) == "GridFV::scanLattice") {
+      fv.scanLattice(Is(new Is_String(c.text)));
+    } else {
+      GridLattice L(1);
+      L.scan(Is(new Is_String(c.text)));
+      GridLattice2GridFV().convert(L, fv);
+    }
+    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    EXPECT_EQ(cap.last().location, c.where);
+    EXPECT_EQ(cap.last().text, "the lattice has more than 20000000 cells, the most a finite-volume "
+                               "grid is made of; it is not converted");
+    EXPECT_EQ(qvtest::printed(fv), kept) << c.text;
+  }
+  // The largest lattice that is converted is not refused for its size.
+  GridLattice L(1);
+  L.scan(Is(new Is_String("d=2 domain=[0,1]x[0,1] indices=[1:5001]x[1:4001]")));
+  EXPECT_TRUE(GridLattice2GridFV::sizeFits(L, "here"));
+}
+
+TEST(GridLattice2GridFV, SmallLatticesReadBackWithTheirHeaderWidths) {
+  // A single cell leaves its vertex tables far from full (one volume, 2 d faces at a vertex
+  // where the header allows 2^d and d 2^(d-1)): the file still reads back as it was.
+  for (const char* text : {"d=1 [0,1] [1:2]", "d=2 [0,1]x[0,1] [1:2]x[1:2]",
+                           "d=3 [0,1]x[0,1]x[0,1] [1:2]x[1:2]x[1:2]"}) {
+    GridFV fv;
+    latticeFV(fv, text, true);
+    const std::string first = qvtest::printed(fv);
+    GridFV back;
+    ReportCapture cap;
+    back.scan(Is(new Is_String(first.c_str())));
+    EXPECT_TRUE(cap.empty()) << text << ": " << cap.last().text;
+    EXPECT_EQ(qvtest::printed(back), first) << text;
+  }
 }
