@@ -1,6 +1,7 @@
 // Fuzz target: the GeomPack mesher's output files. The first byte chooses the 2D reader (over
-// a fixed square whose four vertices carry indicators) or the 3D reader (over a tetrahedron);
-// a grid read is oriented, printed and read back, and its elements' Jacobians evaluated.
+// a fixed square whose four vertices carry indicators) or the 3D reader (over a box with a
+// cubic hole: faces 1..6 carry indicator 1, the hole's faces 7..12 indicator 2); a grid read is
+// oriented, printed and read back, and its elements' Jacobians evaluated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,10 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PreproGeomPack p;
         if (three)
           p.geometry().scan(qvfuzz::textStream(
-              ">r = tet\n>nsd = 3\n>nvc = 4\n>nface = 4\n>nfhol = 0\n>npolh = 1\n>nihol = 0\n"
-              ">xyz = [ 0 0 0 1 0 0 0 1 0 0 0 1 ]\n>facep = [ 1 4 7 10 13 ]\n"
-              ">facetype = [ 1 1 1 1 ]\n>fvl = [ 1 3 2 1 2 4 2 3 4 1 4 3 ]\n>hfl = [ 1 5 ]\n"
-              ">pfl = [ 1 2 3 4 ]\n>nbound = 2\n>bnames = [ a b ]\n>bind = [ 1 2 1 2 ]\n"));
+              ">r = boxhole\n>nsd = 3\n>nvc = 8\n>nface = 6\n>nfhol = 0\n>npolh = 1\n"
+              ">nihol = 1\n>xyz = [ 0 0 0  2 0 0  2 2 0  0 2 0  0 0 2  2 0 2  2 2 2  0 2 2 ]\n"
+              ">facep = [ 1 5 9 13 17 21 25 ]\n>facetype = [ 1 1 1 1 1 1 ]\n"
+              ">fvl = [ 1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8 ]\n>hfl = [ 1 7 ]\n"
+              ">pfl = [ 1 2 3 4 5 6 ]\n>hnv = 8 >hnf = 6 >hpar3 = 0 >hpar4 = 0\n"
+              ">hcoor = [ .5 .5 .5  1.5 .5 .5  1.5 1.5 .5  .5 1.5 .5  .5 .5 1.5  1.5 .5 1.5"
+              "  1.5 1.5 1.5  .5 1.5 1.5 ]\n>hfacep = [ 1 5 9 13 17 21 25 ]\n"
+              ">hfacetype = [ 1 1 1 1 1 1 ]\n"
+              ">hfvl = [ 1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8 ]\n"
+              ">hfaceval = [ 0 0 0 0 0 0 ]\n>nbound = 2\n>bnames = [ outer hole ]\n"
+              ">bind = [ 1 1 1 1 1 1  2 2 2 2 2 2 ]\n"));
         else
           p.geometry().scan(qvfuzz::textStream(
               ">r = square\n>nsd = 2\n>c = 1\n>nvc = 4\n>ncur = 1\n>nvbc = [ 4 ]\n"

@@ -22,7 +22,8 @@
 // An unknown name is a fatal error at the given location: the given text (one "%s", the name),
 // then "\nLegal names are:\n" and the validation string of the table ("S/Mat/MatSparse/").
 // A family whose classes need no parameter object uses RegistryNoPrm and createEmpty(); a line
-// may carry a number of the family's own (withTag(line, code); read back by find(name)->tag).
+// may carry a number of the family's own (withTag(line, code); read back by find(name)->tag);
+// unlisted(line) makes a class by name without naming it among the legal names.
 #pragma once
 
 #include <initializer_list>
@@ -44,6 +45,7 @@ public:
     Base* (*create)(const Prm&); // a new object from the parameters
     Base* (*createEmpty)();      // a new default object; null when the class has none
     int tag = 0;                 // a number of the family's own for the class (0: none)
+    bool listed = true;          // named in the lists of legal names
   };
 
   // The line of class T: T(prm) and T().
@@ -64,6 +66,12 @@ public:
   // The line l carrying the family's number tag.
   static Line withTag(Line l, int tag) {
     l.tag = tag;
+    return l;
+  }
+
+  // The line l made by name but left out of the lists of legal names.
+  static Line unlisted(Line l) {
+    l.listed = false;
     return l;
   }
 
@@ -117,27 +125,30 @@ public:
     return nullptr;
   }
 
-  // The class names in table order.
+  // The listed class names in table order.
   StringList names() const {
     StringList n;
     for (const Line& l : lines_)
-      n.append(String(l.name));
+      if (l.listed)
+        n.append(String(l.name));
     return n;
   }
-  // The class names in table order, ended by a null entry (for menus that take such a list).
+  // The listed class names in table order, ended by a null entry (for menus that take such a list).
   const char** nullEndedNames() const { return nameArray_.data(); }
-  // The names in table order joined by separator ("Bisection, RegulaFalsi").
+  // The listed names in table order joined by separator ("Bisection, RegulaFalsi").
   String joinedNames(const char* separator) const {
     std::string s;
     for (const Line& l : lines_)
-      s += (s.empty() ? "" : separator) + std::string(l.name);
+      if (l.listed)
+        s += (s.empty() ? "" : separator) + std::string(l.name);
     return String(s.c_str());
   }
-  // The names as a menu validation string: "S/" and each name followed by "/".
+  // The listed names as a menu validation string: "S/" and each name followed by "/".
   String validation() const {
     std::string s = "S/";
     for (const Line& l : lines_)
-      s += std::string(l.name) + "/";
+      if (l.listed)
+        s += std::string(l.name) + "/";
     return String(s.c_str());
   }
 
@@ -145,7 +156,8 @@ private:
   static std::vector<const char*> nullEndedNameArray(const std::vector<Line>& lines) {
     std::vector<const char*> a;
     for (const Line& l : lines)
-      a.push_back(l.name);
+      if (l.listed)
+        a.push_back(l.name);
     a.push_back(nullptr);
     return a;
   }

@@ -48,6 +48,14 @@ void readEntries(Is& is, const char* where, std::vector<std::string>& entries) {
   });
 }
 
+// The entries of a list as they were read, '+' between two.
+std::string joinedEntries(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& e : entries)
+    text += (text.empty() ? "" : "+") + e;
+  return text;
+}
+
 } // namespace
 
 GeometrySupEl::GeometrySupEl() = default;
@@ -258,7 +266,7 @@ void GeometrySupEl::scan(Is is) {
   std::vector<std::string> entries;
   readEntries(is, where, entries);
   if (verbose > 1)
-    s_o << "\n  nodes=" << static_cast<int>(entries.size()) << " entries";
+    s_o << "\n  nodes=" << joinedEntries(entries).c_str();
   for (const std::string& e : entries) {
     SupElNode node(g.nsd);
     if (!node.scanEntry(e.c_str(), where)) {
@@ -296,6 +304,8 @@ void GeometrySupEl::scan(Is is) {
   if (is->get(c) && c != ';') {
     is->putback(c);
     readEntries(is, where, entries);
+    if (verbose > 1)
+      s_o << "\n  sides=" << joinedEntries(entries).c_str();
     for (const std::string& e : entries) {
       int s = 0;
       std::vector<double> v;

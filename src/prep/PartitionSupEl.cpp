@@ -176,8 +176,8 @@ void PartitionSupEl::scan(Is is) {
   }
   skipTo(is, ';');
   if (verbose > 1)
-    s_o << "SupEl partition: nsd=" << d << " element type \"" << type << "\" divisions="
-        << "\n";
+    s_o << "SupEl partition: nsd=" << d << " element type \"" << type
+        << "\" divisions=" << p.divisions.printAsIndex() << "\n";
   bool even = true;
   if (quadraticType(type))
     for (int i = 1; i <= d; ++i)
@@ -203,6 +203,8 @@ void PartitionSupEl::scan(Is is) {
     p.gradings(i) = g;
   }
   skipTo(is, ';');
+  if (verbose > 1)
+    s_o << "grading=" << p.gradings.printAsIndex() << "\n\n";
   // Odd divisions of a quadratic type stop here: the partition stays as it was.
   if (!even || !p.checkData() || !p.calcPartition())
     return;

@@ -32,28 +32,11 @@ void PreproGeomPack::defineStatic(MenuSystem& menu, int level) {
                "FILE=GPTest.part", "S", 'p', 'p', nullptr);
 }
 
-namespace {
-
-// An input stream over a menu answer: "FILE=name" opens the named file of the case folder
-// (false, reported, when the name is refused), any other answer is the text itself.
-bool geomPackAnswer(const String& answer, Is& is) {
-  const std::string a = answer.c_str();
-  if (a.rfind("FILE=", 0) == 0 &&
-      !OpSysUtil::caseFileName(String(a.substr(5).c_str()), "PreproGeomPack::scan",
-                               "the file name of the answer"))
-    return false;
-  is.rebind(answer);
-  return true;
-}
-
-} // namespace
-
+// An answer "FILE=name" reads the file the user names (opened directly, no shell; a missing
+// file is the stream layer's error), any other answer is the text itself.
 void PreproGeomPack::scan(MenuSystem& menu) {
-  Is is;
-  if (geomPackAnswer(menu.get("GeomPack geometry"), is))
-    geom->scan(is);
-  if (geomPackAnswer(menu.get("GeomPack partition"), is))
-    part->scan(is);
+  geom->scan(Is(menu.get("GeomPack geometry")));
+  part->scan(Is(menu.get("GeomPack partition")));
 }
 
 void PreproGeomPack::generateMesh(Grid& grid) {
@@ -211,16 +194,29 @@ std::string geomPackFirstLine(Is& is) {
   return line;
 }
 
-// The integer after the first '=' of the text; false when there is none.
+// The largest node, element or face count of an output: four entries per tetrahedron stay
+// far inside an int.
+constexpr long geomPackMaxCount = 100000000;
+
+// The integer after the first '=' of the text; false when there is none or it is no count.
 bool geomPackCount(const std::string& text, int& n) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos)
     return false;
   char* end = nullptr;
   const long v = std::strtol(text.c_str() + eq + 1, &end, 10);
-  if (end == text.c_str() + eq + 1 || v < 0 || v > 100000000)
+  if (end == text.c_str() + eq + 1 || v < 0 || v > geomPackMaxCount)
     return false;
   n = static_cast<int>(v);
+  return true;
+}
+
+// The count after the next '=' of the stream, bounded as those of the first line.
+bool geomPackCount(Is& is, int& n) {
+  int v = 0;
+  if (!geompack_text::scalar(is, v) || v < 0 || v > geomPackMaxCount)
+    return false;
+  n = v;
   return true;
 }
 
@@ -267,7 +263,7 @@ bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid) {
     x.push_back(v);
   }
   std::string rest;
-  if (!scalar(is, nel) || nel < 1)
+  if (!geomPackCount(is, nel) || nel < 1)
     return geomPackBroken(where, "no element count after '='");
   if (nno < 3 || nno < G.nvc)
     return geomPackBroken(where, "fewer nodes than input vertices");
@@ -316,8 +312,11 @@ bool PreproGeomPack::readGPFile3D(Is is, GridFE& grid) {
   if (!geomPackCount(first, nno))
     return geomPackBroken(where, "no node count after '=' on its first line");
   const std::size_t second = first.find('=', first.find('=') + 1);
-  if (second == std::string::npos ? !scalar(is, nel) : !geomPackCount(first.substr(second), nel))
+  if (second == std::string::npos ? !geomPackCount(is, nel)
+                                  : !geomPackCount(first.substr(second), nel))
     return geomPackBroken(where, "no element count after '='");
+  if (nno < 4 || nel < 1)
+    return geomPackBroken(where, "fewer than 4 nodes or no element");
   std::vector<double> x;
   for (int n = 0; n < 3 * nno; ++n) {
     double v = 0;
@@ -332,7 +331,7 @@ bool PreproGeomPack::readGPFile3D(Is is, GridFE& grid) {
       return geomPackBroken(where, "an element's node numbers");
     conn.push_back(v);
   }
-  if (!scalar(is, nfaces))
+  if (!geomPackCount(is, nfaces))
     return geomPackBroken(where, "no boundary-face count after '='");
   std::vector<int> faces;
   for (int k = 0; k < 4 * nfaces; ++k) {

@@ -32,7 +32,7 @@ public:
   PartitionGeomPack& partitionGeomPack() { return part.getRef(); }
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) override { defineStatic(menu, level); }
-  // Reads the two answers ("FILE=name" reads the named file of the case folder).
+  // Reads the two answers ("FILE=name" reads the file of that name, any other answer is the text).
   void scan(MenuSystem& menu) override;
   const char* getInfo() const override { return type_info; }
   PreproGeomPack* cast2PreproGeomPack() const override { return const_cast<PreproGeomPack*>(this); }

@@ -1,5 +1,6 @@
 #include "prep/PreproGrummp2D.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ void PartitionGrummp2D::print(Os os) const {
   os << "\nPartitionGrummp2D:\n"
      << aform("  number of dimensions = %d \n", nsd)
      << aform("  cell quality measure = %d \n", quality)
-     << aform("  scale length factor  = %g \n", static_cast<double>(scale))
+     << aform("  scale length factor  = %d \n", static_cast<int>(scale))
      << (generate ? "  generating new mesh\n" : "  refining existing mesh\n") << "\n";
   os->flush();
 }
@@ -85,8 +86,17 @@ void PartitionGrummp2D::scan(Is is) {
   };
   if (const char* q = after("-q"))
     quality = static_cast<int>(std::strtol(q, nullptr, 10));
-  if (const char* s = after("-s"))
-    scale = static_cast<float>(std::strtod(s, nullptr));
+  // The scale factor is a whole number: the real given is truncated toward zero.
+  if (const char* s = after("-s")) {
+    const double v = std::trunc(std::strtod(s, nullptr));
+    if (std::isfinite(v) && std::fabs(v) < 1e9)
+      scale = static_cast<float>(v);
+    else
+      errorFP("PartitionGrummp2D::scan",
+              "the scale length factor after -s is not below 1e9 in "
+              "size; %d is kept",
+              static_cast<int>(scale));
+  }
   if (const char* g = after("-g"))
     generate = std::strtol(g, nullptr, 10) != 0;
 }

@@ -1,5 +1,5 @@
 // The preprocessor registry: one line per preprocessor class. It feeds Prepro_prm::create(),
-// the class-name list and the "Legal names are" text.
+// the class-name list and the "Legal names are" text (PreproSupEl is made by name, not listed).
 #include "prep/Prepro_prm.h"
 
 #include "prep/PreproBox.h"
@@ -13,7 +13,7 @@
 
 const Prepro_prm::Table& Prepro_prm::registry() {
   static const Table table{Table::lineOfDefault<PreproBox>("PreproBox"),
-                           Table::lineOfDefault<PreproSupEl>("PreproSupEl"),
+                           Table::unlisted(Table::lineOfDefault<PreproSupEl>("PreproSupEl")),
                            Table::lineOfDefault<PreproSupElSet>("PreproSupElSet"),
                            Table::lineOfDefault<PreproGeomPack>("PreproGeomPack"),
                            Table::lineOfDefault<PreproStdGeom>("PreproStdGeom"),

@@ -1,7 +1,7 @@
 // The GeomPack preprocessor: its geometry and partition texts, the indicator codes of new
-// boundary nodes, the run of the mesher through a recording fake and through the stand-in,
-// the failures (IERR lines, a mesher that cannot run) that leave the grid as it was, and
-// the checked file names of the menu answers.
+// boundary nodes, the run of the mesher in two and three dimensions through a recording fake
+// and through the stand-ins, the failures (IERR lines, a mesher that cannot run, impossible
+// counts) that leave the grid as it was, and the file names of the menu answers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -64,6 +64,36 @@ PreproGeomPack& gpRead(PreproGeomPack& p, const char* geometry = gpSquare,
 double gpArea(const GridFE& g, int e) {
   return qvtest::twiceSignedArea123(g, e) / 2;
 }
+
+// The signed volume of tetrahedron e (positive when right-handed).
+double gpVolume(const GridFE& g, int e) {
+  double u[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d)
+      u[k][d] = g.getCoor(g.loc2glob(e, k + 2), d + 1) - g.getCoor(g.loc2glob(e, 1), d + 1);
+  return (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+          u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+          u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+         6;
+}
+
+// The box [0,2]^3 with the cubic hole [0.5,1.5]^3: indicator 1 on the box's six faces, 2 on the
+// hole's.
+const char* gpBoxHole3D =
+    ">rgname = boxhole\n>nsd = 3\n>nvc = 8\n>nface = 6\n>nfhol = 0\n>npolh = 1\n>nihol = 1\n"
+    ">bound_coor = [ 0 0 0  2 0 0  2 2 0  0 2 0  0 0 2  2 0 2  2 2 2  0 2 2 ]\n"
+    ">facep = [ 1 5 9 13 17 21 25 ]\n>facetype = [ 1 1 1 1 1 1 ]\n"
+    ">fvl = [ 1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8 ]\n>hfl = [ 1 7 ]\n"
+    ">pfl = [ 1 2 3 4 5 6 ]\n"
+    ">hnv = 8 >hnf = 6 >hpar3 = 0 >hpar4 = 0\n"
+    ">hcoor = [ .5 .5 .5  1.5 .5 .5  1.5 1.5 .5  .5 1.5 .5  .5 .5 1.5  1.5 .5 1.5  1.5 1.5 1.5"
+    "  .5 1.5 1.5 ]\n>hfacep = [ 1 5 9 13 17 21 25 ]\n>hfacetype = [ 1 1 1 1 1 1 ]\n"
+    ">hfvl = [ 1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8 ]\n"
+    ">hfaceval = [ 0 0 0 0 0 0 ]\n"
+    ">nbound = 2\n>bnames = [ outer hole ]\n>bind = [ 1 1 1 1 1 1  2 2 2 2 2 2 ]\n";
+const char* gpPartition3D = ">nsd = 3\n>tolin = 1e-06\n>aspc2d = 20\n>atol2d = 10\n>angacc = 30\n"
+                            ">rdacc = 0.5\n>angedg = 150\n>kappa = 1\n>dmin = 0.5\n>Nmin = 10\n"
+                            ">ntetd = 200\n>crit = 1\n>shrf = 1\n";
 
 } // namespace
 
@@ -215,28 +245,36 @@ TEST(GeomPackRun, FailuresLeaveTheGridAlone) {
   }
 }
 
-TEST(GeomPackRun, MenuFileNamesRunNothing) {
+TEST(GeomPackRun, MenuFileNamesAreOpenedAsGiven) {
   qvtest::ScratchDir dir("qvgeompack");
   latest::FakeCommandLine commandLine;
-  const struct {
-    const char* answer;
-    std::size_t reports;
-  } cases[] = {
-      {"FILE=x;touch P", 1}, {"FILE=../outside.geom", 1}, {"FILE=-rf", 1}, {"FILE=/etc/passwd", 1}};
-  for (const auto& c : cases) {
+  std::filesystem::create_directory("sub");
+  qvtest::writeFile("square.geom", gpSquare);
+  // Any name the user gives is read, an absolute one or one through "..".
+  for (const std::string& answer :
+       {"FILE=" + dir.file("square.geom"), std::string("FILE=sub/../square.geom")}) {
     MenuSystem menu;
     menu.init("Test", "TEST");
     PreproGeomPack p;
     p.define(menu, 1);
-    menu.set("GeomPack geometry", c.answer);
+    menu.set("GeomPack geometry", answer.c_str());
+    menu.set("GeomPack partition", gpPartition);
+    p.scan(menu);
+    EXPECT_TRUE(p.geometryGeomPack().ok()) << answer;
+    EXPECT_EQ(p.geometryGeomPack().rgname, "square") << answer;
+  }
+  // A name is a name: nothing of it runs, a missing file is reported.
+  for (const char* answer : {"FILE=x;touch P", "FILE=-rf", "FILE=$(touch P)"}) {
+    MenuSystem menu;
+    menu.init("Test", "TEST");
+    PreproGeomPack p;
+    p.define(menu, 1);
+    menu.set("GeomPack geometry", answer);
     menu.set("GeomPack partition", gpPartition);
     ReportCapture cap;
-    try {
-      p.scan(menu);
-    } catch (const QvException&) {
-    }
-    EXPECT_GE(cap.reports().size(), c.reports) << c.answer;
-    EXPECT_FALSE(p.geometryGeomPack().ok()) << c.answer;
+    EXPECT_THROW(p.scan(menu), QvException) << answer;
+    EXPECT_NE(cap.last().text.find("could not open file"), std::string::npos) << answer;
+    EXPECT_FALSE(p.geometryGeomPack().ok()) << answer;
     EXPECT_FALSE(std::filesystem::exists("P"));
   }
 }
@@ -286,20 +324,97 @@ TEST(GeomPackRun, StandInMeshesAndTellsItsIndicators) {
   EXPECT_EQ(g.getBoIndName(2), String("inner"));
 }
 
-TEST(GeomPackRun, StandInRefusesThreeDimensions) {
+// The three-dimensional route: the exact input file of a box with an interior hole, the
+// output read back (counts on the first or on later lines, faces giving their indicators),
+// outputs whose counts are impossible, and a real run of the stand-in through tetgen.
+TEST(GeomPackRun, ExactThreeDimensionalInput) {
+  qvtest::ScratchDir dir("qvgeompack");
+  qvtest::SetForScope<String> name(casename, String("DIDIVUTION"));
+  PathFront path(dir.path.string());
+  const std::string fake = dir.file("TessDrive3D");
+  qvtest::writeFile(fake,
+                    "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> args.txt\ncp \"$1\" seen.in\n"
+                    "cat canned.out > \"$2\"\n");
+  chmod(fake.c_str(), 0755);
+  // One tetrahedron, left-handed as listed; the element count on a line of its own; face 7 is
+  // a face of the hole (indicator 2), face 1 one of the box (indicator 1).
+  qvtest::writeFile("canned.out",
+                    " Number of nodes = 4\n Number of tetrahedra = 1\n 0 0 0\n 1 0 0\n"
+                    " 0 1 0\n 0 0 1\n 1 3 2 4\n"
+                    " Number of boundary faces = 2\n 7 1 2 3\n 1 2 3 4\n");
+  PreproGeomPack p;
+  GridFE g;
+  gpRead(p, gpBoxHole3D, gpPartition3D).generateMesh(g);
+  EXPECT_EQ(qvtest::readFile("args.txt"), "TessDrive3D .GP.DIDIVUTION.in .GP.DIDIVUTION.out\n");
+  EXPECT_EQ(qvtest::readFile("seen.in"), qvtest::fixture("prep/data", "GeomPackBoxHole3D.in"));
+  ASSERT_EQ(g.getNoNodes(), 4);
+  ASSERT_EQ(g.getNoElms(), 1);
+  EXPECT_EQ(g.getElmType(1), String("ElmT4n3D"));
+  EXPECT_EQ(g.loc2glob(1, 1), 3);
+  EXPECT_EQ(g.loc2glob(1, 2), 1);
+  EXPECT_GT(gpVolume(g, 1), 0);
+  EXPECT_EQ(g.getBoIndName(2), String("hole"));
+  EXPECT_TRUE(g.boNode(1, 2) && g.boNode(2, 2) && g.boNode(3, 2) && !g.boNode(4, 2));
+  EXPECT_TRUE(!g.boNode(1, 1) && g.boNode(2, 1) && g.boNode(3, 1) && g.boNode(4, 1));
+  EXPECT_FALSE(std::filesystem::exists(".GP.DIDIVUTION.in"));
+}
+
+TEST(GeomPackRun, ThreeDimensionalCountsAreBounded) {
+  // The element count after the node count, then the nodes and the elements.
+  auto tets = [](const char* count, const char* rest) {
+    return std::string(" Number of nodes = 4\n Number of tetrahedra = ") + count +
+           "\n 0 0 0\n 1 0 0\n 0 1 0\n 0 0 1\n" + rest;
+  };
+  const struct {
+    std::string output;
+    const char* text;
+  } cases[] = {
+      {tets("-1", " 1 2 3 4\n faces = 0\n"), "no element count after '='"},
+      {tets("1073741825", " 1 2 3 4\n faces = 0\n"), "no element count after '='"},
+      {tets("0", " faces = 0\n"), "fewer than 4 nodes or no element"},
+      {tets("1", " 1 2 3 4\n faces = -2\n 1 1 2 3\n"), "no boundary-face count after '='"},
+      {tets("1", " 1 2 3 4\n faces = 1073741824\n 1 1 2 3\n"), "no boundary-face count after '='"},
+      {tets("1", " 1 2 3 4\n faces = 2\n 1 1 2 3\n"), "a boundary face's numbers"},
+      {tets("1", " 1 2 3 4\n faces = 1\n 13 1 2 3\n"), "a boundary face's numbers"},
+      {" nodes = 4 tetrahedra = 2\n 0 0 0\n 1 0 0\n 0 1 0\n 0 0 1\n 1 2 3 4\n",
+       "an element's node numbers"},
+  };
+  for (const auto& c : cases) {
+    PreproGeomPack p;
+    gpRead(p, gpBoxHole3D, gpPartition3D);
+    GridFE g;
+    g.redim(2, 3, 1, 3, 0, 3, true);
+    ReportCapture cap;
+    EXPECT_FALSE(p.readGPFile3D(Is(c.output.c_str()), g)) << c.output;
+    ASSERT_EQ(cap.reports().size(), 1u) << c.output;
+    EXPECT_EQ(cap.last().text, std::string("the mesher's output is broken (") + c.text +
+                                   "); the grid is not changed");
+    EXPECT_EQ(g.getNoNodes(), 3);
+  }
+}
+
+TEST(GeomPackRun, StandInMeshesABoxWithAHole) {
   qvtest::ScratchDir dir("qvgeompack");
   PathFront path(QV_TOOLS_DIR);
   PreproGeomPack p;
-  p.geometry().scan(Is(">r = cube\n>nsd = 3\n>nvc = 4\n>nface = 4\n>nfhol = 0\n>npolh = 1\n"
-                       ">nihol = 0\n>xyz = [ 0 0 0 1 0 0 0 1 0 0 0 1 ]\n>facep = [ 1 4 7 10 13 ]\n"
-                       ">facetype = [ 1 1 1 1 ]\n>fvl = [ 1 3 2 1 2 4 2 3 4 1 4 3 ]\n"
-                       ">hfl = [ 1 5 ]\n>pfl = [ 1 2 3 4 ]\n>nbound = 1\n>bnames = [ b ]\n"
-                       ">bind = [ 1 1 1 1 ]\n"));
-  p.partition().scan(Is(">nsd = 3\n>tolin = 1e-6\n>a = 1\n>b = 1\n>c = 1\n>d = 1\n>e = 1\n"
-                        ">kappa = 1\n>dmin = 1\n>Nmin = 1\n>ntetd = 10\n>crit = 1\n>shrf = 1\n"));
   GridFE g;
-  ReportCapture cap;
-  EXPECT_THROW(p.generateMesh(g), QvException);
-  EXPECT_EQ(cap.last().text, "geompack is not properly installed.");
-  EXPECT_EQ(g.getNoNodes(), 0);
+  gpRead(p, gpBoxHole3D, gpPartition3D).generateMesh(g);
+  ASSERT_GE(g.getNoElms(), 100);
+  double volume = 0;
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    EXPECT_GT(gpVolume(g, e), 0) << e;
+    volume += gpVolume(g, e);
+  }
+  EXPECT_NEAR(volume, 8.0 - 1.0, 1e-12);
+  // The box's faces carry indicator 1, the hole's indicator 2, inner nodes none.
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    double fromCentre = 0; // the largest distance along an axis from the centre (1, 1, 1)
+    for (int d = 1; d <= 3; ++d)
+      fromCentre = std::max(fromCentre, std::fabs(g.getCoor(n, d) - 1));
+    EXPECT_EQ(g.boNode(n, 1), std::fabs(fromCentre - 1) < 1e-12) << n;
+    EXPECT_EQ(g.boNode(n, 2), std::fabs(fromCentre - 0.5) < 1e-12) << n;
+    EXPECT_GE(fromCentre, 0.5 - 1e-12) << "a node inside the hole: " << n;
+  }
+  EXPECT_EQ(g.getBoIndName(1), String("outer"));
+  EXPECT_FALSE(std::filesystem::exists(".GP.DIDIVUTION.in"));
 }

@@ -275,13 +275,20 @@ TEST(PreproGrummp2D, DescriptionTexts) {
   PreproGrummp2D p;
   p.geometry().scan(Is("d=2 basename=mymesh.poly"));
   EXPECT_EQ(p.geometryGrummp2d().basename, String("mymesh"));
-  // The scale keeps its fraction; options not given keep their values.
+  // The scale is truncated to a whole number (printed by %d); options not given keep their
+  // values.
+  for (const auto& [given, whole] :
+       {std::pair<const char*, float>{"2.5", 2.0f}, {"-3.9", -3.0f}, {"7", 7.0f}}) {
+    p.partition().scan(Is((std::string("d=2 options= -s ") + given).c_str()));
+    EXPECT_EQ(p.partitionGrummp2d().scale, whole) << given;
+  }
   p.partition().scan(Is("d=2 options= -s 2.5"));
-  EXPECT_EQ(p.partitionGrummp2d().scale, 2.5f);
   EXPECT_EQ(p.partitionGrummp2d().quality, 2);
+  EXPECT_NE(qvtest::printed(p.partitionGrummp2d()).find("  scale length factor  = 2 \n"),
+            std::string::npos);
   p.partition().scan(Is("d=2 options= -q 4 -g 0\nnext line"));
   EXPECT_EQ(p.partitionGrummp2d().options, String(" -q 4 -g 0"));
-  EXPECT_EQ(p.partitionGrummp2d().scale, 2.5f);
+  EXPECT_EQ(p.partitionGrummp2d().scale, 2.0f);
   EXPECT_EQ(p.partitionGrummp2d().quality, 4);
   EXPECT_FALSE(p.partitionGrummp2d().generate);
   // Refinement without the mesh file: no run.
@@ -313,10 +320,10 @@ TEST(PreproGrummp2D, StandInGeneratesAndRefines) {
   qvtest::writeFile("square.poly", squarePoly);
   PreproGrummp2D p;
   p.geometry().scan(Is("d=2 basename=square"));
-  p.partition().scan(Is("d=2 options= -q 2 -s 0.25 -g 1"));
+  p.partition().scan(Is("d=2 options= -q 2 -s 1 -g 1"));
   GridFE g;
   p.generateMesh(g);
-  ASSERT_GE(g.getNoElms(), 16);
+  ASSERT_GE(g.getNoElms(), 4);
   EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
   expectSquareIndicators(g);
   EXPECT_FALSE(std::filesystem::exists("square.grid"));

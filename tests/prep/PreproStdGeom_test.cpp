@@ -352,7 +352,11 @@ TEST(PreproFactory, EveryPreprocessorByName) {
   Handle_Prepro_prm prm(Prepro_prm::construct());
   const char* names[] = {"PreproBox",     "PreproSupEl",   "PreproSupElSet", "PreproGeomPack",
                          "PreproStdGeom", "PreproLaplace", "PreproTriangle", "PreproGrummp2D"};
-  EXPECT_EQ(prm->hier().size(), 8);
+  // Seven names are listed; PreproSupEl is made by name all the same.
+  EXPECT_EQ(prm->hier().size(), 7);
+  EXPECT_EQ(Prepro_prm::registry().validation(),
+            String("S/PreproBox/PreproSupElSet/PreproGeomPack/PreproStdGeom/PreproLaplace/"
+                   "PreproTriangle/PreproGrummp2D/"));
   for (const char* n : names) {
     prm->classname = n;
     Handle_Prepro p(prm->create());

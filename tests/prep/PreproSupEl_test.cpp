@@ -309,3 +309,23 @@ TEST(SupElGrid, MismatchedTypesAreRefused) {
   EXPECT_EQ(cap.last().text, " element type ElmB8n3D not implemented");
   EXPECT_EQ(g.getNoNodes(), 0);
 }
+
+TEST(SupElText, VerboseScansTellWhatTheyRead) {
+  qvtest::SetForScope<int> talk(verbose, 2);
+  {
+    qvtest::CaptureStdout out;
+    PartitionSupEl p;
+    p.scan(Is("nsd=2> e=ElmB8n2D; div=[4,2]; grad=[1,1.5];"));
+    EXPECT_EQ(out.text(), "SupEl partition: nsd=2 element type \"ElmB8n2D\" divisions=(4,2)\n"
+                          "grading=(1,1.5)\n\n");
+  }
+  qvtest::CaptureStdout out;
+  GeometrySupEl g;
+  g.setNBoInd(1);
+  g.scan(Is(">SupEl; >m=1> >e=ElmB4n2D; >b= [1( 3 4)]; >nodes= [1(0 0)]+[2(2 0)]+[3(0 1)]"
+            "+[4(2 1)]; >sides=[2(3 4)];"));
+  EXPECT_EQ(out.text(), "SupEl geometry: read material no.=1 element type \"ElmB4n2D\"\n"
+                        "   boundary indicators:  3 4\n"
+                        "  nodes=[1(0 0)]+[2(2 0)]+[3(0 1)]+[4(2 1)]\n"
+                        "  sides=[2(3 4)]");
+}

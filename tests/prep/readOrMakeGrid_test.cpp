@@ -60,8 +60,7 @@ TEST(readOrMakeGrid, MissingPartsStop) {
                QvException);
   EXPECT_EQ(cap.last().text,
             "Classname \"PreproBax\" is not in Prepro hierarchy.\nLegal names "
-            "are:\nS/PreproBox/PreproSupEl/PreproSupElSet/PreproGeomPack/PreproStdGeom/"
-            "PreproLaplace/"
+            "are:\nS/PreproBox/PreproSupElSet/PreproGeomPack/PreproStdGeom/PreproLaplace/"
             "PreproTriangle/PreproGrummp2D/");
 }
 

@@ -1,0 +1,166 @@
+// The three-dimensional GeomPack stand-in run on the input file the library writes for a box
+// with a cubic hole: its output read here number by number (right-handed tetrahedra filling
+// the box less the hole, boundary faces on the input faces they name, neighbours 0 exactly on
+// the boundary), the IERR line of a region tetgen cannot mesh, and the refused inputs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "bt/OpSysUtil.h"
+#include "bt/ReportCapture.h"
+
+namespace {
+
+using Vec3 = std::array<double, 3>;
+
+// The stand-in run on the input text; its exit status.
+int tessDrive3D(const std::string& input) {
+  qvtest::writeFile("region.in", input);
+  return OpSysUtil::runProgram({String(QV_TOOLS_DIR "/TessDrive3D"), "region.in", "region.out"});
+}
+
+// The number after the next '=' of the text.
+long countAfter(std::istringstream& in) {
+  std::string skipped;
+  std::getline(in, skipped, '=');
+  long n = -1;
+  in >> n;
+  return n;
+}
+
+double volume(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+      w{d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+  return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+          u[2] * (v[0] * w[1] - v[1] * w[0])) /
+         6;
+}
+
+} // namespace
+
+TEST(TessDrive3D, MeshesABoxWithAHole) {
+  qvtest::ScratchDir dir("qvtess3d");
+  ASSERT_EQ(tessDrive3D(qvtest::fixture("prep/data", "GeomPackBoxHole3D.in")), 0);
+  std::istringstream in(qvtest::readFile("region.out"));
+  const long nno = countAfter(in), nel = countAfter(in);
+  ASSERT_GT(nno, 16);
+  ASSERT_GT(nel, 100);
+  std::vector<Vec3> x(static_cast<size_t>(nno));
+  for (Vec3& p : x)
+    in >> p[0] >> p[1] >> p[2];
+  std::vector<std::array<int, 4>> tet(static_cast<size_t>(nel));
+  double total = 0;
+  for (auto& t : tet) {
+    in >> t[0] >> t[1] >> t[2] >> t[3];
+    for (int v : t)
+      ASSERT_TRUE(v >= 1 && v <= nno);
+    // Right-handed, as the library's reader takes them.
+    const double v = volume(x[t[0] - 1], x[t[1] - 1], x[t[2] - 1], x[t[3] - 1]);
+    EXPECT_GT(v, 0);
+    total += v;
+  }
+  EXPECT_NEAR(total, 8.0 - 1.0, 1e-12);
+  // Each boundary triangle lies on the input face it names: the box's faces 1..6 (z = 0,
+  // z = 2, y = 0, x = 2, y = 2, x = 0), the hole's 7..12 on the same planes of [0.5,1.5]^3.
+  const struct {
+    int axis;
+    double at;
+  } plane[] = {{2, 0}, {2, 2}, {1, 0}, {0, 2}, {1, 2}, {0, 0}};
+  const long nfaces = countAfter(in);
+  ASSERT_GT(nfaces, 12);
+  std::set<std::set<int>> boundary;
+  std::map<int, double> area;
+  for (long f = 0; f < nfaces; ++f) {
+    int face = 0, a = 0, b = 0, c = 0;
+    in >> face >> a >> b >> c;
+    ASSERT_TRUE(face >= 1 && face <= 12) << face;
+    const bool hole = face > 6;
+    const auto& pl = plane[(face - 1) % 6];
+    const double at = hole ? 0.5 + pl.at / 2 : pl.at;
+    for (int v : {a, b, c})
+      EXPECT_NEAR(x[static_cast<size_t>(v - 1)][static_cast<size_t>(pl.axis)], at, 1e-12)
+          << "face " << face;
+    const Vec3 &p = x[a - 1], &q = x[b - 1], &r = x[c - 1];
+    const Vec3 u{q[0] - p[0], q[1] - p[1], q[2] - p[2]}, w{r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+    const Vec3 n{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    area[face] += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+    boundary.insert({a, b, c});
+  }
+  for (int face = 1; face <= 12; ++face)
+    EXPECT_NEAR(area[face], face <= 6 ? 4.0 : 1.0, 1e-12) << "face " << face;
+  // The neighbour table: entry j is the tetrahedron across the face opposite node j, 0 exactly
+  // when that face is a boundary triangle; a neighbour shares that face and names this one back.
+  std::string heading;
+  std::getline(in >> std::ws, heading);
+  EXPECT_EQ(heading.find('='), std::string::npos);
+  std::vector<std::array<int, 4>> nb(static_cast<size_t>(nel));
+  for (auto& n : nb)
+    in >> n[0] >> n[1] >> n[2] >> n[3];
+  ASSERT_TRUE(in) << "the neighbour table ends early";
+  long zeros = 0;
+  for (size_t e = 0; e < tet.size(); ++e)
+    for (int j = 0; j < 4; ++j) {
+      std::set<int> opposite;
+      for (int k = 0; k < 4; ++k)
+        if (k != j)
+          opposite.insert(tet[e][static_cast<size_t>(k)]);
+      const int other = nb[e][static_cast<size_t>(j)];
+      if (other == 0) {
+        ++zeros;
+        EXPECT_EQ(boundary.count(opposite), 1u) << "tetrahedron " << e + 1;
+        continue;
+      }
+      ASSERT_TRUE(other >= 1 && other <= nel);
+      const auto& t = tet[static_cast<size_t>(other - 1)];
+      int shared = 0;
+      for (int v : t)
+        shared += static_cast<int>(opposite.count(v));
+      EXPECT_EQ(shared, 3) << "tetrahedra " << e + 1 << " and " << other;
+      const auto& back = nb[static_cast<size_t>(other - 1)];
+      EXPECT_TRUE(back[0] == static_cast<int>(e + 1) || back[1] == static_cast<int>(e + 1) ||
+                  back[2] == static_cast<int>(e + 1) || back[3] == static_cast<int>(e + 1));
+    }
+  EXPECT_EQ(zeros, nfaces);
+  // The temporary folder is gone.
+  EXPECT_FALSE(std::filesystem::exists("region.out.part"));
+}
+
+TEST(TessDrive3D, ReportsWhatItCannotMesh) {
+  qvtest::ScratchDir dir("qvtess3d");
+  const std::string box = qvtest::fixture("prep/data", "GeomPackBoxHole3D.in");
+  // The hole reaches through the box's side: tetgen finds the faces intersecting and the
+  // output is an IERR line (exit status 0, as the library expects).
+  std::string through = box;
+  for (std::size_t at; (at = through.find("1.5000000000000000")) != std::string::npos;)
+    through.replace(at, 18, "2.5000000000000000");
+  ASSERT_EQ(tessDrive3D(through), 0);
+  EXPECT_EQ(qvtest::readFile("region.out").rfind(" IERR = ", 0), 0u)
+      << qvtest::readFile("region.out");
+  // Without tetgen on PATH the stand-in cannot run (exit status 3).
+  {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.path.c_str(), 1);
+    ReportCapture cap;
+    const int status = tessDrive3D(box);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(status, 3);
+  }
+  // Inputs that are not in the layout, and a face naming no vertex.
+  for (const std::string& broken :
+       {std::string("box\n 1 2 3\n"), box.substr(0, box.size() / 2),
+        std::string(box).replace(box.find(" 4   1   5   8"), 14, " 4   1   5   9")}) {
+    std::filesystem::remove("region.out");
+    ReportCapture cap;
+    EXPECT_EQ(tessDrive3D(broken), 2);
+    EXPECT_FALSE(std::filesystem::exists("region.out"));
+  }
+}
