@@ -1,15 +1,12 @@
-// Fuzz target: lists of distributions, from a file of distribution texts
+// Fuzz target: lists of distributions, from a file of distribution specifications
 // (scanFromFile) or in the vector text form; the list is printed in every vector form and read
-// back, and each distribution is made and drawn from.
+// back (the same names and parameter values), and each distribution is made and drawn from.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "bt/Handle.h"
-#include "stochastic/ProbDistr.h"
-#include "stochastic/ProbDistr_prm.h"
-#include "stochastic/RandGen.h"
+#include "ProbDistrUse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1)
@@ -29,17 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (v.size() == 0)
           return;
         qvfuzz::printReadBack(v, "distributions");
+        VecSimple_ProbDistr_prm back;
+        qvfuzz::readForm(
+            qvfuzz::writeForm(qvfuzz::Form::TEXT, [&](Os& os) { v.print(os, "distributions", 3); }),
+            qvfuzz::Form::TEXT, [&](Is& is) { back.scan(is); });
+        if (back.size() != v.size())
+          __builtin_trap();
+        for (int i = 1; i <= v.size(); ++i)
+          qvfuzz::sameDistribution(v(i), back(i));
         Os index(String(""));
         v.printAsIndex(index);
         RandGen g("UnifRandGenSimple", 0);
-        for (int i = 1; i <= v.size() && i <= 16; ++i) {
-          Handle<ProbDistr> d(v(i).create());
-          const double x = g.generate(*d);
-          (void)d->f(x);
-          (void)d->F(x);
-          (void)d->expec();
-          (void)d->stdev();
-        }
+        for (int i = 1; i <= v.size() && i <= 16; ++i)
+          qvfuzz::drawFrom(v(i), g, 1);
       },
       true);
 }

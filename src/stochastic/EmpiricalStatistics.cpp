@@ -44,9 +44,11 @@ void Moments::estimator() {
   const double roundoff = 64 * n * std::numeric_limits<double>::epsilon() * sum2 / (n - 1);
   if (Var > roundoff) {
     const double m2 = sum2 / n, m3 = sum3 / n, m4 = sum4 / n;
-    // The third moment about the mean: m3 - 3 E m2 + 2 E^3.
-    SK = (m3 - 3 * E * m2 + 2 * E * E * E) / std::pow(Var, 1.5);
-    KU = (m4 - 4 * E * m3 + 6 * E * E * Var + 3 * E * E * E * E) / (Var * Var);
+    // The moments about the mean from the plain means: m3 - 3 E m2 + 2 E^3 and
+    // m4 - 4 E m3 + 6 E^2 m2 - 3 E^4, over the powers of the unbiased variance.
+    const double E2 = E * E;
+    SK = (m3 - 3 * E * m2 + 2 * E2 * E) / std::pow(Var, 1.5);
+    KU = (m4 - 4 * E * m3 + 6 * E2 * m2 - 3 * E2 * E2) / (Var * Var);
   } else {
     SK = KU = 0;
   }

@@ -45,8 +45,8 @@ public:
   void printResults(Os os) { intermediateResults(os); }
 };
 
-// Also the skewness and the kurtosis (the fourth moment about the mean over Var squared, 3 not
-// subtracted).
+// Also the skewness and the kurtosis: the third and fourth moments about the mean over the powers
+// of the unbiased variance Var (3 not subtracted from the kurtosis).
 class Moments : public ExpecVar {
   double sum3 = 0, sum4 = 0;
   double SK = 0, KU = 0;

@@ -9,6 +9,8 @@
 
 #include "bt/Handle.h"
 #include "stochastic/EmpiricalStatistics.h"
+#include "templates/TypeName.h"
+#include "templates/VecSimplest.h"
 
 class FieldFE;
 class FieldLattice;
@@ -89,3 +91,21 @@ using ExpecVarFieldFE = ExpecVarField<FieldFE>;
 using ExpecVarFieldLattice = ExpecVarField<FieldLattice>;
 using MomentsFieldFE = MomentsField<FieldFE>;
 using MomentsFieldLattice = MomentsField<FieldLattice>;
+
+// The names of the four in container class names and messages ("VecSimplest_MomentsFieldFE").
+template <class F> struct TypeName<ExpecVarField<F>> {
+  static const char* get() { return FieldStatisticsNames<F>::expecVar; }
+};
+template <class F> struct TypeName<MomentsField<F>> {
+  static const char* get() { return FieldStatisticsNames<F>::moments; }
+};
+
+// Arrays of statistics, one estimator per entry.
+extern template class VecSimplest<ExpecVarFieldFE>;
+extern template class VecSimplest<ExpecVarFieldLattice>;
+extern template class VecSimplest<MomentsFieldFE>;
+extern template class VecSimplest<MomentsFieldLattice>;
+using VecSimplest_ExpecVarFieldFE = VecSimplest<ExpecVarFieldFE>;
+using VecSimplest_ExpecVarFieldLattice = VecSimplest<ExpecVarFieldLattice>;
+using VecSimplest_MomentsFieldFE = VecSimplest<MomentsFieldFE>;
+using VecSimplest_MomentsFieldLattice = VecSimplest<MomentsFieldLattice>;

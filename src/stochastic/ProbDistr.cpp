@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "stochastic/ProbDistr_prm.h"
+#include "templates/VecSimplest.templates.h"
 
 namespace {
 constexpr double infinity = 1e30; // an infinite end of an interval
@@ -167,3 +168,5 @@ double DetermDistr::expec() const {
 double DetermDistr::stdev() const {
   return 0;
 }
+
+template class VecSimplest<Handle_ProbDistr>;

@@ -6,6 +6,7 @@
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "templates/Interval.h"
+#include "templates/VecSimplest.h"
 
 class ProbDistr_prm;
 
@@ -98,3 +99,8 @@ public:
   double expec() const override;
   double stdev() const override;
 };
+
+using Handle_ProbDistr = Handle<ProbDistr>;
+// Arrays of distributions, one handle per entry.
+extern template class VecSimplest<Handle_ProbDistr>;
+using VecSimplest_Handle_ProbDistr = VecSimplest<Handle_ProbDistr>;

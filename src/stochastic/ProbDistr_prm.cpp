@@ -1,7 +1,12 @@
 #include "stochastic/ProbDistr_prm.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
+#include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Registry.h"
 #include "bt/bt1/Is_String.h"
 #include "stochastic/ProbDistr.h"
@@ -59,6 +64,59 @@ std::string withoutBlanks(const std::string& list) {
   return out;
 }
 
+// What is wrong with the number of parameters of a distribution of the family, "" when nothing.
+String wrongCount(const String& classname, const VecSimple_double& parameters) {
+  const std::string name = classname.c_str();
+  const int n = parameters.size();
+  if ((name == "UniformDistr" || name == "NormalDistr" || name == "LogNormalDistr") && n != 2)
+    return aform("%s expects 2 parameters", classname.c_str());
+  if (name == "DetermDistr" && n != 1)
+    return aform("%s expects 1 parameter", classname.c_str());
+  return "";
+}
+
+// What makes the parameters (as many as the class needs) impossible for the class, "" when nothing.
+String impossibleValues(const String& classname, const VecSimple_double& parameters) {
+  const std::string name = classname.c_str();
+  for (int i = 1; i <= parameters.size(); ++i)
+    if (!std::isfinite(parameters(i)))
+      return aform("parameter %d is not a finite number", i);
+  if (name == "UniformDistr") {
+    const double a = parameters(1), b = parameters(2);
+    if (!(a < b))
+      return aform("the lower end %g is not below the upper end %g", a, b);
+    if (!std::isfinite(b - a))
+      return aform("the interval [%g,%g] is too long to measure", a, b);
+  } else if (name == "NormalDistr") {
+    if (!(parameters(2) > 0))
+      return aform("the standard deviation %g is not positive", parameters(2));
+  } else if (name == "LogNormalDistr") {
+    const double E = parameters(1), SD = parameters(2);
+    if (!(E > 0))
+      return aform("the mean %g of a log-normal variable is not positive", E);
+    if (!(SD > 0))
+      return aform("the standard deviation %g is not positive", SD);
+    double mu = 0, sigma = 0;
+    LogNormalDistr::transform(E, SD, mu, sigma);
+    if (!std::isfinite(mu) || !std::isfinite(sigma) || !(sigma > 0))
+      return aform("the standard deviation %g is out of proportion to the mean %g (the deviation "
+                   "of the logarithm is %g)",
+                   SD, E, sigma);
+  }
+  return "";
+}
+
+// v in the stream's real format, or in the shortest form that reads back to v when that format
+// would change it (a printed distribution reads back as the same distribution).
+std::string numberText(Os& os, double v) {
+  const std::string t = aform(os->getRealFormat().c_str(), v).c_str();
+  if (std::strtod(t.c_str(), nullptr) == v)
+    return t;
+  char shortest[32];
+  const std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, v);
+  return std::string(shortest, r.ptr);
+}
+
 } // namespace
 
 ProbDistr_prm::ProbDistr_prm() : names(probDistrRegistry().names()) {}
@@ -94,6 +152,11 @@ ProbDistr* ProbDistr_prm::create() const {
       "\"NormalDistr\", \"UniformDistr\",                 \n\"LogNormalDistr\" etc.");
 }
 
+String ProbDistr_prm::impossibility() const {
+  const String count = wrongCount(classname, parameters);
+  return count.empty() ? impossibleValues(classname, parameters) : count;
+}
+
 double ProbDistr_prm::operator()(int i) const {
   if (i < 1 || i > parameters.size()) {
     errorFP("ProbDistr_prm::operator", "index %d out of bounds [1:%d]", i, parameters.size());
@@ -113,9 +176,7 @@ void ProbDistr_prm::scan(Is is) {
       break;
   }
   is->setFormat(format);
-  text = desc.c_str();
   const std::size_t open = desc.find('(');
-  classname = withDistr(String(trimmed(desc.substr(0, open)).c_str()));
 
   SetOfNo_double numbers;
   if (open != std::string::npos) {
@@ -124,21 +185,28 @@ void ProbDistr_prm::scan(Is is) {
       list += ')'; // the input ended inside the list
     numbers.scan(Is(new Is_String(String(list.c_str()))), '(', ',', ')');
   }
-  parameters.redim(numbers.getNoMembers());
+  const String name = withDistr(String(trimmed(desc.substr(0, open)).c_str()));
+  VecSimple_double values(numbers.getNoMembers());
   for (int i = 1; i <= numbers.getNoMembers(); ++i)
-    parameters(i) = numbers(i);
+    values(i) = numbers(i);
+  const String count = wrongCount(name, values);
+  const String why = count.empty() ? impossibleValues(name, values) : "";
+  if (!why.empty()) {
+    // Values no distribution can have: this object stays as it was.
+    errorFP("ProbDistr_prm::scan", "the distribution \"%s\" is refused: %s", trimmed(desc).c_str(),
+            why.c_str());
+    return;
+  }
+  text = desc.c_str();
+  classname = name;
+  parameters = values;
   if (numbers.getNoMembers() == 0) {
     fatalerrorFP("ProbDistr_prm::scan", "No parameters for the distribution \"%s\"",
                  classname.c_str());
     return;
   }
-
-  const std::string name = classname.c_str();
-  const int n = parameters.size();
-  if ((name == "UniformDistr" || name == "NormalDistr" || name == "LogNormalDistr") && n != 2)
-    errorFP("ProbDistr_prm::scan", "%s expects 2 parameters", classname.c_str());
-  else if (name == "DetermDistr" && n != 1)
-    errorFP("ProbDistr_prm::scan", "%s expects 1 parameter", classname.c_str());
+  if (!count.empty()) // the values read stay
+    errorFP("ProbDistr_prm::scan", "%s", count.c_str());
 }
 
 void ProbDistr_prm::print(Os os) const {
@@ -148,7 +216,7 @@ void ProbDistr_prm::print(Os os) const {
   for (int i = 1; i <= parameters.size(); ++i) {
     if (i > 1)
       os << ",";
-    os << parameters(i);
+    os << numberText(os, parameters(i)).c_str();
   }
   os << ") ";
   os->setFormat(format);

@@ -43,10 +43,17 @@ public:
   // Parameter i (1-based); out of range an error and -99999.
   double operator()(int i) const;
 
-  // Reads "Name(p1,p2,...)": the name gets "Distr" when it lacks it; the parameter count is
-  // checked for the known distributions; no parameter at all is fatal.
+  // What makes the parameters wrong for a distribution of the family (their number, a value
+  // that is not finite, a deviation that is not positive, an empty interval, a log-normal mean
+  // that is not positive); "" when nothing or when the class is not one of the family.
+  String impossibility() const;
+
+  // Reads "Name(p1,p2,...)": the name gets "Distr" when it lacks it; a wrong parameter count for
+  // the known distributions is an error (the values read stay); values impossible for the
+  // distribution are an error that leaves this object as it was; no parameter at all is fatal.
   void scan(Is is);
-  // "Name(p1,p2) " in the stream's number format, then a flush.
+  // "Name(p1,p2) " in the stream's number format (a number that format would change is written
+  // in the shortest form that reads back to it), then a flush.
   void print(Os os) const;
   String print() const;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "CellModelTestSupport.h"
 #include "cellmodel/LuoRudy.h"
@@ -176,4 +177,128 @@ TEST(LuoRudyModel, ActivationLoopRecordsActivationAndCalciumEntry) {
   EXPECT_EQ(text.find("accumulation completed: ", 1), std::string::npos);
   EXPECT_EQ(m.actTime, a(1));
   EXPECT_EQ(m.dCai2, a(5));
+}
+
+namespace {
+
+// Total myoplasmic calcium (mM) whose free part is c (mM): the troponin and calmodulin buffers.
+double totalCalcium(double c) {
+  const double u = 1000 * c; // uM
+  return (u + 70 * u / (u + 0.5) + 50 * u / (u + 2.38)) / 1000;
+}
+
+// The state with the given potential and concentrations (the gates as at rest).
+std::vector<double> stateAt(double V, double Nai, double Ki, double Cai) {
+  return {V, Nai, Ki, totalCalcium(Cai), 8.6, 1.73, 0, 1, 1, 0, 0, 1};
+}
+
+} // namespace
+
+// The background sodium and calcium currents and the potassium currents IK1 and IKp against
+// values computed by hand from the model's formulas (RT/F = 26.5174 mV, Nao = 140 mM), e.g.
+// INab = 0.00141 (V - RT/F ln(Nao/Nai)) = -0.2171 at V = -84 mV, Nai = 10 mM.
+TEST(LuoRudyModel, OhmicCurrentsAgainstHandValues) {
+  struct Case {
+    double V, Nai, Ki, Ko, Cai, Cao;
+    double INab, ICab, IK1, IKp;
+  };
+  const Case cases[] = {
+      {-100, 10, 145, 5.4, 1.2e-4, 1.8, -0.239673123753599, -0.686119129638284, -9.52047933350895,
+       -3.64469539634059e-09},
+      {-84, 10, 145, 5.4, 1.2e-4, 1.8, -0.217113123753599, -0.637863129638284, 1.24710419880743,
+       1.34962981274683e-08},
+      {-40, 10, 145, 5.4, 1.2e-4, 1.8, -0.155073123753599, -0.505159129638284, 0.979512198195892,
+       0.00030755068809885},
+      {20, 10, 145, 5.4, 1.2e-4, 1.8, -0.0704731237535989, -0.324199129638284, 2.06543951537788e-07,
+       1.74709988632999},
+      {-100, 20, 130, 8, 5e-4, 2, -0.213756673679049, -0.633264440945074, -23.7957913821817,
+       -7.45213651526384e-09},
+      {-84, 20, 130, 8, 5e-4, 2, -0.191196673679049, -0.585008440945074, -9.00673609788227,
+       -4.1790957006534e-08},
+      {-40, 20, 130, 8, 5e-4, 2, -0.129156673679049, -0.452304440945074, 2.49008714774023,
+       0.000220864795494497},
+      {20, 20, 130, 8, 5e-4, 2, -0.0445566736790487, -0.271344440945074, 1.53718339792893e-05,
+       1.53014983957028},
+  };
+  Configured<LuoRudy> cfg;
+  LuoRudy& m = cfg.model;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "V = " << c.V << ", Nai = " << c.Nai << ", Ko = " << c.Ko);
+    m.Ko = c.Ko;
+    m.Cao = c.Cao;
+    const std::vector<double> y = stateAt(c.V, c.Nai, c.Ki, c.Cai);
+    m.computeCurrents(y.data(), 0);
+    EXPECT_NEAR(m.INab, c.INab, 1e-9 * std::fabs(c.INab));
+    EXPECT_NEAR(m.ICab, c.ICab, 1e-9 * std::fabs(c.ICab));
+    EXPECT_NEAR(m.IK1, c.IK1, 1e-9 * std::fabs(c.IK1));
+    EXPECT_NEAR(m.IKp, c.IKp, 1e-9 * std::fabs(c.IKp));
+  }
+}
+
+// Each ohmic current is 0 at its reversal potential and has the sign of V - E around it.
+TEST(LuoRudyModel, OhmicCurrentsVanishAtTheirReversalPotentials) {
+  Configured<LuoRudy> cfg;
+  LuoRudy& m = cfg.model;
+  const double Nai = 12, Ki = 140, Cai = 2e-4;
+  const double RTF = 26.5174;
+  struct Current {
+    const char* name;
+    double LuoRudy::*value;
+    double E; // reversal potential, mV
+  };
+  const Current currents[] = {
+      {"INab", &LuoRudy::INab, RTF * std::log(m.Nao / Nai)},
+      {"ICab", &LuoRudy::ICab, RTF / 2 * std::log(m.Cao / Cai)},
+      {"IK1", &LuoRudy::IK1, RTF * std::log(m.Ko / Ki)},
+      {"IKp", &LuoRudy::IKp, RTF * std::log(m.Ko / Ki)},
+  };
+  for (const Current& c : currents) {
+    SCOPED_TRACE(c.name);
+    m.computeCurrents(stateAt(c.E, Nai, Ki, Cai).data(), 0);
+    EXPECT_NEAR(m.*c.value, 0, 1e-12);
+    for (double dV : {-60.0, -20.0, -1.0, 1.0, 20.0, 60.0}) {
+      m.computeCurrents(stateAt(c.E + dV, Nai, Ki, Cai).data(), 0);
+      EXPECT_GT((m.*c.value) * dV, 0) << "V - E = " << dV;
+    }
+  }
+}
+
+// The gate rate coefficients against values computed by hand from the model's formulas, on both
+// sides of the -40 mV switch of the sodium inactivation gates.
+TEST(LuoRudyModel, GateRatesAgainstHandValues) {
+  struct Case {
+    double V;
+    double rates[12]; // am, bm, ah, bh, aj, bj, ad, bd, af, bf, ax, bx
+  };
+  const Case cases[] = {
+      {-84,
+       {0.30310681060312, 165.775587640336, 0.243109041357114, 0.00467171918699981,
+        0.0581418162081843, 0.00069408879017985, 1.83238071130782e-05, 2.59001832380711,
+        0.0199865581475398, 5.26676831017856e-05, 1.31337285334927e-06, 0.0072515351232077}},
+      {-60,
+       {1.57076657717096, 18.7054852595801, 0.00712848199513057, 0.0313446397935502,
+        0.00307589325610157, 0.0138621597029558, 0.00057977324906474, 1.75057977324907,
+        0.0201003868104853, 0.00105149116861515, 2.57475559744122e-05, 0.00450340288619857}},
+      {-20,
+       {9.29843488126852, 0.492851766744371, 0, 2.31716374342703, 0, 0.230558603978864,
+        0.0882557159648418, 0.438255715964842, 0.00621987382869755, 0.0313651854296518,
+        0.000930910259584617, 0.00132625544965508}},
+      {10,
+       {18.3421796231006, 0.0322312257223306, 0, 6.6572606968714, 0, 0.295567041228619,
+        0.729587473046576, 0.029587473046576, 0.00249647600854244, 0.0300112012410452,
+        0.00288374342836413, 0.000358624630839079}},
+      {35,
+       {26.2887270364045, 0.00332080908272921, 0, 7.56856001984686, 0, 0.299628521947762,
+        1.57616324135861, 0.00116324135861429, 0.00423649999593515, 0.0177390491054799,
+        0.00467381028313006, 9.9052514802353e-05}},
+  };
+  const char* names[12] = {"am", "bm", "ah", "bh", "aj", "bj", "ad", "bd", "af", "bf", "ax", "bx"};
+  Configured<LuoRudy> cfg;
+  LuoRudy& m = cfg.model;
+  for (const Case& c : cases) {
+    m.computeGateCoefs(c.V);
+    const double got[12] = {m.am, m.bm, m.ah, m.bh, m.aj, m.bj, m.ad, m.bd, m.af, m.bf, m.ax, m.bx};
+    for (int i = 0; i < 12; ++i)
+      EXPECT_NEAR(got[i], c.rates[i], 1e-9 * std::fabs(c.rates[i])) << names[i] << " at " << c.V;
+  }
 }

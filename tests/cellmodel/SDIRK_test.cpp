@@ -114,6 +114,22 @@ TEST(SDIRKIntegrator, NonlinearProblemWithinTheTolerance) {
   EXPECT_NEAR(y(1), 1.0 / 3.0, 1e-4);
 }
 
+TEST(SDIRKIntegrator, DecayOverTenCallsMeetsTheTolerance) {
+  // y' = -y over ten calls of length 1 at the default tolerance: the step control keeps the
+  // global error at y(10) = e^(-10) near 5e-8; a step that grows faster than the error
+  // estimate allows lets it rise by orders of magnitude.
+  FnCell cell(1, [](double, const double* y, double* f) { f[0] = -y[0]; });
+  SDIRK s;
+  s.attachAndInit(&cell);
+  Vec_double y = vec({1.0});
+  for (int k = 0; k < 10; ++k)
+    ASSERT_TRUE(s.advance(y, k, 1));
+  // Measured: error 4.7e-8 in 464 evaluations; with the step grown by (tol/err)^(1/2) in place
+  // of the fourth root: 1.9e-6 in 525.
+  EXPECT_LT(std::fabs(y(1) - std::exp(-10.0)), 2e-7);
+  EXPECT_LE(s.getEvaluations(), 490);
+}
+
 TEST(SDIRKIntegrator, StepControlMeetsTheTolerance) {
   // A stiff linear pair with the solution y1 = e^(-t), y2 = e^(-t) + (y2(0) - 1) e^(-1000 t).
   FnCell cell(2, [](double, const double* y, double* f) {
@@ -126,8 +142,10 @@ TEST(SDIRKIntegrator, StepControlMeetsTheTolerance) {
   ASSERT_TRUE(s.advance(y, 0, 1));
   EXPECT_NEAR(y(1), std::exp(-1.0), 1e-4);
   EXPECT_NEAR(y(2), std::exp(-1.0), 1e-4);
-  // The stiff transient did not force steps of the explicit stability limit (2e-3).
-  EXPECT_LT(s.getEvaluations(), 2000);
+  // The stiff transient did not force steps of the explicit stability limit (2e-3, 1000 steps),
+  // and the steps grew no faster than the error estimate allows: 694 evaluations measured,
+  // 739 when the step grows with the square root of tol/err.
+  EXPECT_LT(s.getEvaluations(), 720);
   // The first call tried the whole interval; later calls start from the proposal.
   EXPECT_GT(s.getProposal(), 0.0);
   EXPECT_TRUE(std::isfinite(s.getProposal()));

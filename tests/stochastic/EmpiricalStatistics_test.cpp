@@ -2,6 +2,7 @@
 // and their one-line reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
 #include "stochastic/EmpiricalStatistics.h"
+#include "stochastic/RandGen.h"
 #include "stochastic/UnifRandGen.h"
 
 namespace {
@@ -23,25 +25,23 @@ struct TwoPass {
   double mean = 0, var = 0, skew = 0, kurt = 0;
 };
 
-// Mean, unbiased variance s^2, skewness (third central moment over s^3) and the kurtosis
-// figure of the running estimator: (m4 - 4 E m3 + 6 E^2 s^2 + 3 E^4) / s^4 with plain means m3, m4.
+// Mean, unbiased variance s^2, skewness and kurtosis (the third and fourth moments about the
+// mean, averaged over the samples, over s^3 and s^4), each moment from the deviations of the mean.
 TwoPass twoPass(const std::vector<double>& x) {
   TwoPass r;
   const double n = double(x.size());
   for (double v : x)
     r.mean += v / n;
-  double c2 = 0, c3 = 0, m3 = 0, m4 = 0;
+  double c2 = 0, c3 = 0, c4 = 0;
   for (double v : x) {
     const double d = v - r.mean;
     c2 += d * d;
     c3 += d * d * d / n;
-    m3 += v * v * v / n;
-    m4 += v * v * v * v / n;
+    c4 += d * d * d * d / n;
   }
   r.var = c2 / (n - 1);
-  const double E = r.mean;
   r.skew = c3 / std::pow(r.var, 1.5);
-  r.kurt = (m4 - 4 * E * m3 + 6 * E * E * r.var + 3 * E * E * E * E) / (r.var * r.var);
+  r.kurt = c4 / (r.var * r.var);
   return r;
 }
 
@@ -83,11 +83,39 @@ TEST(EmpiricalStatistics, OneTwoThree) {
   Moments m;
   for (double v : {1.0, 2.0, 3.0})
     m.update(v);
-  // Symmetric samples have skewness 0.
+  // Symmetric samples have skewness 0; the fourth moment about 2 is (1 + 0 + 1)/3 and the
+  // unbiased variance 1.
   EXPECT_DOUBLE_EQ(m.getSkewness(), 0);
-  EXPECT_DOUBLE_EQ(m.getKurtosis(), 26.0 / 3);
+  EXPECT_NEAR(m.getKurtosis(), 2.0 / 3, 1e-14);
   EXPECT_DOUBLE_EQ(m.getExpectation(), 2);
   EXPECT_DOUBLE_EQ(m.getVariance(), 1);
+}
+
+TEST(EmpiricalStatistics, SkewedSamplesAwayFromZero) {
+  // Samples 10, 10, 10, 14: mean 11, unbiased variance 12/3 = 4, moments about the mean
+  // (-3 + 27)/4 = 6 and (3 + 81)/4 = 21.
+  Moments m;
+  for (double v : {10.0, 10.0, 10.0, 14.0})
+    m.update(v);
+  const double var = 4;
+  EXPECT_NEAR(m.getSkewness(), 6 / std::pow(var, 1.5), 1e-12);
+  EXPECT_NEAR(m.getKurtosis(), 21 / (var * var), 1e-12);
+}
+
+TEST(EmpiricalStatistics, GaussianSample) {
+  // 10^5 draws of 5 + 2 g, g standard normal: skewness 0 and kurtosis 3 within five standard
+  // errors (sqrt(6/n) = 0.0077 and sqrt(24/n) = 0.0155).
+  RandGen::restartBoxMuller();
+  RandGen g("UnifRandGenKnuth", 4711);
+  Moments m;
+  const int n = 100000;
+  for (int k = 0; k < n; ++k)
+    m.update(5 + 2 * g.gaussian(BOX_MULLER));
+  m.estimator();
+  EXPECT_NEAR(m.getExpectation(), 5, 5 * 2 / std::sqrt(double(n)));
+  EXPECT_NEAR(m.getVariance(), 4, 5 * 4 * std::sqrt(2.0 / n));
+  EXPECT_NEAR(m.getSkewness(), 0, 5 * std::sqrt(6.0 / n));
+  EXPECT_NEAR(m.getKurtosis(), 3, 5 * std::sqrt(24.0 / n));
 }
 
 TEST(EmpiricalStatistics, OneSampleAndEqualSamples) {
@@ -125,7 +153,7 @@ TEST(EmpiricalStatistics, Reports) {
   for (double v : {1.0, 2.0, 3.0})
     m.update(v);
   EXPECT_EQ(printedResults(m),
-            "v,       3 samples E=   2.00  SD=   1.00  SK=   0.00  KU=   8.67\n");
+            "v,       3 samples E=   2.00  SD=   1.00  SK=   0.00  KU=   0.67\n");
 
   Extremes ex;
   ex.setResponseName("w");

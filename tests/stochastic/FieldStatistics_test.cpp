@@ -95,6 +95,29 @@ TYPED_TEST(FieldStatistics, TwoSamplesZerosAndTooLargeVariances) {
   EXPECT_TRUE(s.ok());
 }
 
+// Samples 0 and 2 give deviation 1; a third sample 3e5 makes the variance 2e10, above the bound:
+// every statistic of the new estimate reads 0, none keeps the value of the estimate before.
+TYPED_TEST(FieldStatistics, OutOfBoundsVarianceAfterAnEstimate) {
+  typename TypeParam::Moments s;
+  s.redim(this->kind.sample);
+  s.init();
+  for (double v : {0.0, 2.0}) {
+    this->setSample([&](int) { return v; });
+    s.update(this->kind.sample);
+  }
+  EXPECT_EQ(this->at(s.getStDev(), 4), 1.0);
+  EXPECT_EQ(this->at(s.getKurt(), 4), 1.0);
+  this->setSample([](int) { return 3e5; });
+  s.update(this->kind.sample);
+  for (int i = 1; i <= this->size(); ++i) {
+    EXPECT_NEAR(this->at(s.getExpec(), i), 1e5 + 2.0 / 3, 1e-9) << i;
+    const std::vector<double> got = {this->at(s.getVar(), i),   this->at(s.getStDev(), i),
+                                     this->at(s.getSkew(), i),  this->at(s.getKurt(), i),
+                                     this->at(s.getThird(), i), this->at(s.getFourth(), i)};
+    EXPECT_EQ(got, std::vector<double>(6, 0.0)) << "point " << i;
+  }
+}
+
 TYPED_TEST(FieldStatistics, FieldNamesAndLayout) {
   typename TypeParam::Moments s;
   EXPECT_TRUE(s.redim(this->kind.sample));
@@ -266,3 +289,73 @@ TYPED_TEST(FieldStatistics, RefusedUses) {
 }
 
 } // namespace
+
+// An array of three estimators: one entry estimates, the array's memory is counted under its own
+// class, and freeing the array releases the entry's fields.
+TEST(FieldStatisticsArrays, MomentsFieldFEArray) {
+  FEKind kind;
+  const long long arrays = VecSimplest_MomentsFieldFE::narrays;
+  const long long freed = VecSimplest_MomentsFieldFE::narrays_dealloc;
+  const long long bytes = VecSimplest_MomentsFieldFE::nbytes;
+  const long long freedBytes = VecSimplest_MomentsFieldFE::nbytes_dealloc;
+  const long long otherArrays = VecSimplest_ExpecVarFieldFE::narrays;
+  VecSimplest_MomentsFieldFE stats(3);
+  EXPECT_EQ(VecSimplest_MomentsFieldFE::narrays, arrays + 1);
+  EXPECT_EQ(VecSimplest_MomentsFieldFE::nbytes,
+            bytes + 3 * static_cast<long long>(sizeof(MomentsFieldFE)));
+  EXPECT_EQ(VecSimplest_ExpecVarFieldFE::narrays, otherArrays) << "each class counts its own";
+  MomentsFieldFE& s = stats(2);
+  s.redim(kind.sample);
+  s.init();
+  for (double v : {1.0, 2.0, 3.0}) {
+    kind.sample.fill(v);
+    s.update(kind.sample);
+  }
+  EXPECT_DOUBLE_EQ(s.getExpec().values()(5), 2);
+  EXPECT_DOUBLE_EQ(s.getVar().values()(5), 2.0 / 3);
+  EXPECT_EQ(stats(1).getNoSamples(), 0);
+  const Handle<FieldFE> kurtosis(s.getKurt());
+  EXPECT_EQ(kurtosis->getNoRefs(), 2);
+  stats.deallocate();
+  EXPECT_EQ(stats.size(), 0);
+  EXPECT_EQ(VecSimplest_MomentsFieldFE::narrays_dealloc, freed + 1);
+  EXPECT_EQ(VecSimplest_MomentsFieldFE::nbytes_dealloc,
+            freedBytes + 3 * static_cast<long long>(sizeof(MomentsFieldFE)));
+  EXPECT_EQ(kurtosis->getNoRefs(), 1) << "the entry let go of its fields";
+  ReportCapture capture;
+  EXPECT_FALSE(stats.indexOk(1, nullptr));
+  EXPECT_EQ(capture.last().location, "vector (type MomentsFieldFE) index check ");
+}
+
+// The names of the statistics and distribution arrays in class names and messages.
+TEST(FieldStatisticsArrays, TypeNames) {
+  EXPECT_STREQ(typeName<ExpecVarFieldFE>(), "ExpecVarFieldFE");
+  EXPECT_STREQ(typeName<ExpecVarFieldLattice>(), "ExpecVarFieldLattice");
+  EXPECT_STREQ(typeName<MomentsFieldFE>(), "MomentsFieldFE");
+  EXPECT_STREQ(typeName<MomentsFieldLattice>(), "MomentsFieldLattice");
+  EXPECT_STREQ(typeName<Handle_ProbDistr>(), "Handle_ProbDistr");
+}
+
+// An array of distribution handles: an entry made by a parameter object is deleted with the
+// array, and the array's memory is counted in its own class.
+TEST(FieldStatisticsArrays, ProbDistrHandles) {
+  ProbDistr_prm prm;
+  prm.classname = "NormalDistr";
+  prm.parameters.redim(2);
+  prm.parameters(1) = 1;
+  prm.parameters(2) = 2;
+  const long long arrays = VecSimplest_Handle_ProbDistr::narrays;
+  const long long freed = VecSimplest_Handle_ProbDistr::narrays_dealloc;
+  Handle_ProbDistr kept;
+  {
+    VecSimplest_Handle_ProbDistr d(2);
+    EXPECT_EQ(VecSimplest_Handle_ProbDistr::narrays, arrays + 1);
+    EXPECT_FALSE(d(1).ok());
+    d(1) = Handle_ProbDistr(prm.create());
+    EXPECT_EQ(d(1)->stdev(), 2);
+    kept = d(1);
+    EXPECT_EQ(kept->getNoRefs(), 2);
+  }
+  EXPECT_EQ(VecSimplest_Handle_ProbDistr::narrays_dealloc, freed + 1);
+  EXPECT_EQ(kept->getNoRefs(), 1);
+}

@@ -2,6 +2,8 @@
 // reading back, and creation by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,85 @@ TEST(ProbDistr_prm, RefusedCounts) {
   }
 }
 
+// Values no distribution of the class can have: an error naming the text and the fault, and the
+// object keeps what it held before.
+TEST(ProbDistr_prm, RefusedValues) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Normal(0,-1)", "the standard deviation -1 is not positive"},
+      {"Normal(0,0)", "the standard deviation 0 is not positive"},
+      {"Uniform(1,0)", "the lower end 1 is not below the upper end 0"},
+      {"Uniform(2,2)", "the lower end 2 is not below the upper end 2"},
+      {"Uniform(-1e308,1e308)", "the interval [-1e+308,1e+308] is too long to measure"},
+      {"LogNormal(-1,1)", "the mean -1 of a log-normal variable is not positive"},
+      {"LogNormal(0,1)", "the mean 0 of a log-normal variable is not positive"},
+      {"LogNormal(1,0)", "the standard deviation 0 is not positive"},
+      {"LogNormal(1,-0.5)", "the standard deviation -0.5 is not positive"},
+      {"LogNormal(1e-200,1)", "the standard deviation 1 is out of proportion to the mean 1e-200 "
+                              "(the deviation of the logarithm is inf)"},
+      {"LogNormal(1,1e-200)", "the standard deviation 1e-200 is out of proportion to the mean 1 "
+                              "(the deviation of the logarithm is 0)"},
+  };
+  for (const Case& c : cases) {
+    ProbDistr_prm p;
+    p.scan(textStream("Uniform(2,5)"));
+    ReportCapture capture;
+    p.scan(textStream(c.text));
+    ASSERT_EQ(capture.count(ReportCapture::ERROR), 1u) << c.text;
+    EXPECT_EQ(capture.reports().size(), 1u) << c.text;
+    EXPECT_EQ(capture.last().location, "ProbDistr_prm::scan");
+    EXPECT_EQ(capture.last().text,
+              std::string("the distribution \"") + c.text + "\" is refused: " + c.why);
+    EXPECT_EQ(p.classname, "UniformDistr") << c.text;
+    EXPECT_EQ(params(p), (std::vector<double>{2, 5})) << c.text;
+    EXPECT_EQ(p.getText(), "Uniform(2,5)") << c.text;
+    EXPECT_EQ(p.impossibility(), "") << c.text;
+  }
+}
+
+// The values just inside the limits are taken, and a distribution made from each has a density
+// and draws that are numbers.
+TEST(ProbDistr_prm, ValuesAtTheLimitsAreTaken) {
+  for (const char* text : {"Normal(0,1e-300)", "Uniform(1,1.000000001)", "LogNormal(1e-300,1e-300)",
+                           "LogNormal(2,1e150)", "Determ(-1e308)"}) {
+    ReportCapture capture;
+    ProbDistr_prm p;
+    p.scan(textStream(text));
+    EXPECT_EQ(capture.reports().size(), 0u) << text;
+    EXPECT_EQ(p.impossibility(), "") << text;
+    Handle<ProbDistr> d(p.create());
+    for (double u : {0.01, 0.5, 0.99}) {
+      const double x = d->Finv(u);
+      EXPECT_TRUE(std::isfinite(x)) << text;
+      EXPECT_GE(d->F(x), 0) << text;
+      EXPECT_LE(d->F(x), 1) << text;
+      EXPECT_GE(d->f(x), 0) << text;
+    }
+  }
+}
+
+// impossibility() on an object filled by hand: the count first, then the values.
+TEST(ProbDistr_prm, ImpossibilityOfHandMadeParameters) {
+  ProbDistr_prm p;
+  p.classname = "NormalDistr";
+  p.parameters.redim(1);
+  p.parameters(1) = 0;
+  EXPECT_EQ(p.impossibility(), "NormalDistr expects 2 parameters");
+  p.parameters.redim(2);
+  p.parameters(1) = 0;
+  p.parameters(2) = -2;
+  EXPECT_EQ(p.impossibility(), "the standard deviation -2 is not positive");
+  p.parameters(2) = std::numeric_limits<double>::infinity(); // the reader takes no such number
+  EXPECT_EQ(p.impossibility(), "parameter 2 is not a finite number");
+  p.parameters(2) = 2;
+  EXPECT_EQ(p.impossibility(), "");
+  p.classname = "CauchyDistr"; // not one of the family: nothing to say
+  EXPECT_EQ(p.impossibility(), "");
+}
+
 TEST(ProbDistr_prm, NoParametersIsFatal) {
   for (const char* text : {"Normal()", "Normal", ""}) {
     ReportCapture capture;
@@ -96,6 +177,13 @@ TEST(ProbDistr_prm, PrintsAndReadsBack) {
   // A copy holds the name and the parameters, not the text.
   ProbDistr_prm c(p);
   EXPECT_EQ(c.print(), p.print());
+  // Numbers the default format would shorten are written in full, so that they read back.
+  ProbDistr_prm close;
+  close.scan(textStream("Uniform(1.0000001,1.0000002)"));
+  EXPECT_EQ(close.print(), "UniformDistr(1.0000001,1.0000002) ");
+  ProbDistr_prm closeBack;
+  closeBack.scan(textStream(close.print().c_str()));
+  EXPECT_EQ(params(closeBack), params(close));
   EXPECT_EQ(c.getText(), "");
   EXPECT_EQ(c.hier().size(), 0);
   EXPECT_EQ(p.hier().size(), 4);
