@@ -11,6 +11,7 @@
 // meshed the output is the single line " IERR = k" (k < 100: too many triangles requested,
 // k >= 200: the boundary curves) and the exit status is still 0. Exit status 2: the files
 // cannot be read or written, or the input is not in this layout.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +37,12 @@ template <class T> bool readValues(std::istream& in, long long n, std::vector<T>
     v.push_back(x);
   }
   return true;
+}
+
+// The 0-based vertex of an ivrt entry (its sign marks the curve's direction); -1 (refused by
+// the triangulator) for an entry of no vertex.
+int vertexOf(int entry) {
+  return entry == 0 || entry == INT_MIN ? -1 : std::abs(entry) - 1;
 }
 
 } // namespace
@@ -78,33 +85,39 @@ int main(int argc, char** argv) {
   for (int n : nvbc) {
     std::vector<int> loop;
     for (int k = 0; k < n; ++k, ++p)
-      loop.push_back(casetype == 1 ? static_cast<int>(p)
-                                   : std::abs(ivrt[static_cast<size_t>(p)]) - 1);
+      loop.push_back(casetype == 1 ? static_cast<int>(p) : vertexOf(ivrt[static_cast<size_t>(p)]));
     r.loops.push_back(loop);
   }
   qvmesh::Triangulation t;
   std::string message;
   const int ierr = qvmesh::triangulate(r, ntri, t, message);
-  std::ofstream out(argv[2]);
+  // The output appears under its name only when complete.
+  const std::string file = argv[2], partial = file + ".part";
+  std::ofstream out(partial);
   if (!out)
     return refuse("cannot write the output file");
   if (ierr != 0) {
     std::fprintf(stderr, "TessDrive2D: %s\n", message.c_str());
     out << " IERR = " << ierr << "\n";
-    return out ? 0 : 2;
+  } else {
+    char line[128];
+    out << " Number of nodes = " << t.points.size() << "\n";
+    for (const qvmesh::Point& q : t.points) {
+      std::snprintf(line, sizeof line, " %.17g %.17g\n", q.x, q.y);
+      out << line;
+    }
+    out << " Number of triangles = " << t.triangles.size() << "\n";
+    for (size_t k = 0; k < t.triangles.size(); ++k) {
+      std::snprintf(line, sizeof line, " %d %d %d  %d %d %d\n", t.triangles[k][0] + 1,
+                    t.triangles[k][1] + 1, t.triangles[k][2] + 1, t.neighbours[k][0] + 1,
+                    t.neighbours[k][1] + 1, t.neighbours[k][2] + 1);
+      out << line;
+    }
   }
-  char line[128];
-  out << " Number of nodes = " << t.points.size() << "\n";
-  for (const qvmesh::Point& q : t.points) {
-    std::snprintf(line, sizeof line, " %.17g %.17g\n", q.x, q.y);
-    out << line;
+  out.close();
+  if (!out || std::rename(partial.c_str(), file.c_str()) != 0) {
+    std::remove(partial.c_str());
+    return refuse("cannot write the output file");
   }
-  out << " Number of triangles = " << t.triangles.size() << "\n";
-  for (size_t k = 0; k < t.triangles.size(); ++k) {
-    std::snprintf(line, sizeof line, " %d %d %d  %d %d %d\n", t.triangles[k][0] + 1,
-                  t.triangles[k][1] + 1, t.triangles[k][2] + 1, t.neighbours[k][0] + 1,
-                  t.neighbours[k][1] + 1, t.neighbours[k][2] + 1);
-    out << line;
-  }
-  return out ? 0 : 2;
+  return 0;
 }

@@ -1,5 +1,6 @@
 // glyph2mtv stand-in: turns the polylines of a drawing-command file (the ASCII form with
-// ">LINE : <n>" blocks, or their binary ":@" form) into an MTV curve plot on standard output.
+// ">LINE : <n>" blocks, or their binary ":@" form, whose numbers are big-endian XDR words) into
+// an MTV curve plot on standard output.
 // Usage: glyph2mtv <file>. Exit status 0, or 1 (message on standard error) when the file cannot
 // be read or holds no drawing commands.
 #include <cstdint>
@@ -25,11 +26,28 @@ struct Reader {
     pos = stop + 1;
     return true;
   }
-  template <class T> bool raw(T& x) {
-    if (bytes.size() - pos < sizeof x || pos > bytes.size())
+  // The next four bytes as a big-endian (XDR) word, as the writer puts them.
+  bool word(std::uint32_t& w) {
+    if (pos > bytes.size() || bytes.size() - pos < 4)
       return false;
-    std::memcpy(&x, bytes.data() + pos, sizeof x);
-    pos += sizeof x;
+    w = 0;
+    for (int k = 0; k < 4; ++k)
+      w = (w << 8) | static_cast<unsigned char>(bytes[pos + static_cast<std::size_t>(k)]);
+    pos += 4;
+    return true;
+  }
+  bool integer(std::int32_t& i) {
+    std::uint32_t w = 0;
+    if (!word(w))
+      return false;
+    i = static_cast<std::int32_t>(w);
+    return true;
+  }
+  bool real(float& x) {
+    std::uint32_t w = 0;
+    if (!word(w))
+      return false;
+    std::memcpy(&x, &w, sizeof x);
     return true;
   }
 };
@@ -72,15 +90,15 @@ int main(int argc, char** argv) {
       std::vector<double> xy;
       const std::size_t colon = line.find(':');
       if (colon != std::string::npos && line.compare(colon, 2, ":@") == 0) {
-        // n and n*dim floats in the machine's binary form, right after ":@".
+        // n and n*dim floats right after ":@", each four bytes big-endian (XDR).
         r.pos -= line.size() + 1 - (colon + 2);
         std::int32_t n = 0;
-        if (!r.raw(n) || n < 0 ||
+        if (!r.integer(n) || n < 0 ||
             static_cast<std::size_t>(n) * dim * sizeof(float) > r.bytes.size())
           break;
         for (long k = 0; k < static_cast<long>(n) * dim; ++k) {
           float x = 0;
-          if (!r.raw(x))
+          if (!r.real(x))
             break;
           xy.push_back(x);
         }

@@ -7,11 +7,13 @@
 //   -png image   draws the data sets of the (last) file through gnuplot into a PNG image
 // Exit status 0 when every file holds at least one data set (and, with -check, has no fault;
 // with -png, the image was made), 1 otherwise.
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,34 @@ long option(const DataSet& s, const char* key, long fallback = -1) {
   return it == s.options.end() ? fallback : std::atol(it->second.c_str());
 }
 
+// The points of the lattice of a CONTOUR or GRID4D set (nx*ny, times nz for GRID4D); -1 when a
+// size is missing or not positive, or the product is beyond any file.
+long latticePoints(const DataSet& s) {
+  const long nx = option(s, "nx"), ny = option(s, "ny"),
+             nz = s.kind == "GRID4D" ? option(s, "nz", 1) : 1;
+  constexpr long most = 1L << 40;
+  if (nx < 1 || ny < 1 || nz < 1 || nx > most / ny || nx * ny > most / nz)
+    return -1;
+  return nx * ny * nz;
+}
+
+// What is wrong with the values of a CONTOUR or GRID4D set ("" when they fill its lattice).
+std::string latticeFault(const DataSet& s) {
+  if (s.kind != "CONTOUR" && s.kind != "GRID4D")
+    return "";
+  const long nx = option(s, "nx"), ny = option(s, "ny"),
+             nz = s.kind == "GRID4D" ? option(s, "nz", 1) : 1;
+  if (nx < 1 || ny < 1 || nz < 1)
+    return s.kind + " without its lattice sizes (nx, ny" + (s.kind == "GRID4D" ? ", nz)" : ")");
+  const double points = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
+  if (static_cast<double>(s.values.size()) != points) {
+    char lattice[40];
+    std::snprintf(lattice, sizeof lattice, "%.0f", points);
+    return s.kind + " holds " + std::to_string(s.values.size()) + " values, the lattice " + lattice;
+  }
+  return "";
+}
+
 class Parser {
 public:
   Parser(const std::string& bytes, MtvFile& file) : b(bytes), f(file) {}
@@ -111,15 +141,9 @@ private:
       fault("data set " + s->kind + " holds no data");
       return;
     }
-    const long nx = option(*s, "nx"), ny = option(*s, "ny"), nz = option(*s, "nz", 1);
-    if (s->kind == "CONTOUR" || s->kind == "GRID4D") {
-      if (nx < 1 || ny < 1 || (s->kind == "GRID4D" && nz < 1))
-        fault(s->kind + " without its lattice sizes (nx, ny" +
-              (s->kind == "GRID4D" ? ", nz)" : ")"));
-      else if (static_cast<long>(s->values.size()) != nx * ny * (s->kind == "GRID4D" ? nz : 1))
-        fault(s->kind + " holds " + std::to_string(s->values.size()) + " values, the lattice " +
-              std::to_string(nx * ny * (s->kind == "GRID4D" ? nz : 1)));
-    }
+    const std::string lattice = latticeFault(*s);
+    if (!lattice.empty())
+      fault(lattice);
     if (s->kind == "CONTCURVE")
       for (const auto& polygon : s->pieces)
         if (!polygon.empty() && polygon.size() < 3)
@@ -244,13 +268,10 @@ private:
   // The doubles of a binary block start right after its option line.
   void binaryBlock(DataSet& s) {
     const long npts = option(s, "npts");
-    const long nx = option(s, "nx"), ny = option(s, "ny"), nz = option(s, "nz", 1);
     long count = -1;
-    if (s.kind == "CONTOUR")
-      count = nx > 0 && ny > 0 ? nx * ny : -1;
-    else if (s.kind == "GRID4D")
-      count = nx > 0 && ny > 0 && nz > 0 ? nx * ny * nz : -1;
-    else if (npts >= 0)
+    if (s.kind == "CONTOUR" || s.kind == "GRID4D")
+      count = latticePoints(s);
+    else if (npts >= 0 && npts <= (1L << 40))
       count = npts * rowWidth(s.kind);
     s.options.erase("npts");
     if (count < 0) {
@@ -314,14 +335,22 @@ std::string gnuplotText(const std::string& s) {
   return out;
 }
 
-// Writes the data of set s to the file; the plot clause that draws it.
-std::string writeData(const DataSet& s, const std::string& data) {
-  std::ofstream out(data);
-  const std::string q = "'" + gnuplotText(data) + "'";
+// Writes the data of set s as block `index` of the data file (each block opens with a comment
+// line and ends with two empty lines);
+// the plot clause that draws it. The values of a lattice fill its cells as an image; the
+// polygons of a CONTCURVE set are filled, each in the colour of the mean of its values, so that
+// neighbouring cells meet without a gap.
+std::string writeData(const DataSet& s, std::ostream& out, const std::string& data, int index) {
+  std::string q = "'";
+  q += gnuplotText(data);
+  q += "' index " + std::to_string(index);
+  out << "# set " << index + 1 << " (" << s.kind << ")\n"; // a block is never empty
   if (s.kind == "CONTOUR" || s.kind == "GRID4D") {
-    const long nx = option(s, "nx"), ny = option(s, "ny"), nz = option(s, "nz", 1);
-    if (nx < 1 || ny < 1)
+    if (!latticeFault(s).empty()) {
+      out << "\n\n";
       return "";
+    }
+    const long nx = option(s, "nx"), ny = option(s, "ny"), nz = option(s, "nz", 1);
     auto coord = [&](const char* lo, const char* hi, long i, long n) {
       const auto a = s.options.find(lo), b = s.options.find(hi);
       const double x0 = a == s.options.end() ? 0 : std::atof(a->second.c_str());
@@ -330,19 +359,21 @@ std::string writeData(const DataSet& s, const std::string& data) {
     };
     const long k = s.kind == "GRID4D" ? nz / 2 : 0; // the middle layer of a 3-D lattice
     for (long j = 0; j < ny; ++j) {
-      for (long i = 0; i < nx; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i + nx * (j + ny * k));
+      for (long i = 0; i < nx; ++i)
         out << coord("xmin", "xmax", i, nx) << " " << coord("ymin", "ymax", j, ny) << " "
-            << (at < s.values.size() ? s.values[at] : 0.0) << "\n";
-      }
+            << s.values[static_cast<std::size_t>(i + nx * (j + ny * k))] << "\n";
       out << "\n";
     }
+    out << "\n\n";
     return q + " using 1:2:3 with image notitle";
   }
   for (const auto& piece : s.pieces) {
+    double mean = 0;
+    for (const auto& row : piece)
+      mean += row.size() > 2 ? row[2] / static_cast<double>(piece.size()) : 0.0;
     for (const auto& row : piece) {
-      for (double x : row)
-        out << x << " ";
+      for (std::size_t c = 0; c < row.size(); ++c)
+        out << (s.kind == "CONTCURVE" && c == 2 ? mean : row[c]) << " ";
       out << "\n";
     }
     if (s.kind == "CONTCURVE" && !piece.empty()) {
@@ -352,51 +383,123 @@ std::string writeData(const DataSet& s, const std::string& data) {
     }
     out << "\n";
   }
+  out << "\n\n";
   if (s.kind == "CURVE2D")
     return q + " using 1:2 with lines notitle";
   if (s.kind == "CONTCURVE")
-    return q + " using 1:2:3 with lines lc palette notitle";
+    return q + " using 1:2:3 with filledcurves closed fillcolor palette z notitle";
   if (s.kind == "VECTOR")
     return q + " using 1:2:4:5 with vectors notitle";
   return "";
 }
 
-// Draws the data sets into a PNG image through gnuplot (started without a shell).
-bool render(const MtvFile& f, const char* image) {
-  char pattern[] = "/tmp/plotmtvXXXXXX";
-  if (!::mkdtemp(pattern))
-    return false;
-  const std::filesystem::path dir = pattern;
-  std::string clauses, title;
-  int n = 0;
+// What an interrupt of a drawing leaves to clean up: the drawing program and the files of the
+// private folder and the image not yet under its name. Filled before the signals are caught, read
+// by the handler only.
+struct Cleanup {
+  static constexpr int maxFiles = 4;
+  char files[maxFiles][4096] = {};
+  int count = 0;
+  char folder[4096] = {};
+  volatile pid_t child = 0;
+
+  void add(const std::string& file) {
+    if (count < maxFiles && file.size() < sizeof files[0])
+      std::memcpy(files[count++], file.c_str(), file.size() + 1);
+  }
+  // Removes every file and the folder (async-signal-safe calls only).
+  void run() {
+    if (child > 0)
+      ::kill(child, SIGTERM);
+    for (int k = 0; k < count; ++k)
+      ::unlink(files[k]);
+    if (folder[0])
+      ::rmdir(folder);
+  }
+};
+Cleanup cleanup;
+
+void interrupted(int sig) {
+  cleanup.run();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// Draws the data sets into a PNG image through gnuplot (started without a shell). A lattice set
+// whose values do not fill its lattice is refused before anything is written. The image appears
+// under its name only when complete; an interrupt removes what was begun.
+bool render(const char* name, const MtvFile& f, const char* image) {
   for (const DataSet& s : f.sets) {
-    const std::string clause = writeData(s, (dir / ("set" + std::to_string(++n))).string());
+    const std::string fault = latticeFault(s);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn\n", name, fault.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "plotmtvXXXXXX").string();
+  if (ec || !::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "plotmtv: cannot make a temporary folder for %s\n", image);
+    return false;
+  }
+  const std::filesystem::path dir = pattern;
+  std::string partial = std::string(image) + ".XXXXXX";
+  const int fd = ::mkstemp(partial.data());
+  if (fd < 0) {
+    std::filesystem::remove_all(dir, ec);
+    std::fprintf(stderr, "plotmtv: cannot write beside %s\n", image);
+    return false;
+  }
+  ::close(fd);
+  const std::string png = (dir / "image.png").string(), scriptName = (dir / "plot.gp").string(),
+                    data = (dir / "data").string();
+  cleanup.add(data);
+  cleanup.add(png);
+  cleanup.add(scriptName);
+  cleanup.add(partial);
+  std::memcpy(cleanup.folder, dir.c_str(),
+              std::min(dir.string().size() + 1, sizeof cleanup.folder));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    ::signal(sig, interrupted);
+
+  std::string clauses, title;
+  std::ofstream out(data);
+  out.precision(12);
+  for (std::size_t n = 0; n < f.sets.size(); ++n) {
+    const DataSet& s = f.sets[n];
+    const std::string clause = writeData(s, out, data, static_cast<int>(n));
     if (!clause.empty())
       clauses += (clauses.empty() ? "" : ", ") + clause;
     const auto t = s.options.find("toplabel");
     if (title.empty() && t != s.options.end())
       title = t->second;
   }
-  const std::string png = (dir / "image.png").string();
+  out.close();
   {
-    std::ofstream script(dir / "plot.gp");
+    std::ofstream script(scriptName);
     script << "set terminal png size 800,600\nset output '" << gnuplotText(png) << "'\n"
            << "set title '" << gnuplotText(title) << "'\nset size ratio -1\n"
            << (clauses.empty() ? "plot 0 notitle\n" : "plot " + clauses + "\n");
   }
-  const std::string scriptName = (dir / "plot.gp").string();
   char prog[] = "gnuplot";
   std::vector<char*> argv = {prog, const_cast<char*>(scriptName.c_str()), nullptr};
   pid_t pid = 0;
   int status = 1;
-  bool good = posix_spawnp(&pid, prog, nullptr, nullptr, argv.data(), environ) == 0 &&
-              waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  std::error_code ec;
+  bool good = posix_spawnp(&pid, prog, nullptr, nullptr, argv.data(), environ) == 0;
+  if (good) {
+    cleanup.child = pid;
+    good = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    cleanup.child = 0;
+  }
   good = good && std::filesystem::file_size(png, ec) > 0 && !ec;
   if (good)
-    std::filesystem::copy_file(png, image, std::filesystem::copy_options::overwrite_existing, ec);
-  good = good && !ec;
-  std::filesystem::remove_all(dir, ec);
+    std::filesystem::copy_file(png, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  good = good && !ec && std::rename(partial.c_str(), image) == 0;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    ::signal(sig, SIG_DFL);
+  cleanup.run();
+  cleanup.count = 0;
+  cleanup.folder[0] = '\0';
   if (!good)
     std::fprintf(stderr, "plotmtv: gnuplot could not draw %s\n", image);
   return good;
@@ -433,7 +536,7 @@ bool summarize(const char* name, bool check, const char* image) {
     good = good && f.faults.empty();
   }
   if (image)
-    good = render(f, image) && good;
+    good = render(name, f, image) && good;
   return good;
 }
 

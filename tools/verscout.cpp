@@ -1,6 +1,7 @@
 // verscout stand-in: prints the format revision of a simres dataset, "3.5" for datasets this
-// library writes (the five hidden files beside the name, field records opened by ">FIELDNUM",
-// index lines "<number>\t\t<offset>").
+// library writes. It checks four of the hidden files beside the name: ".field" and ".grid" are
+// there, the field records open with ">FIELDNUM", and ".field_ix" and ".grid_ix" hold index
+// lines "<number>\t\t<offset>"; the map file ".simres" is not looked at.
 // Usage: verscout <dataset>. Exit status 0 with the revision line; 1 with a message on standard
 // error (nothing on standard output) when the name is no dataset of this format.
 #include <cstdio>

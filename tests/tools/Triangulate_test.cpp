@@ -3,6 +3,7 @@
 // boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -114,5 +115,87 @@ TEST(Triangulate, RefusedBoundaries) {
     std::string message;
     EXPECT_EQ(qvmesh::triangulate(r, c.requested, t, message), c.error) << message;
     EXPECT_FALSE(message.empty());
+  }
+}
+
+namespace {
+
+// n points on a circle of radius r about (cx, cy), counter-clockwise; every second one drawn in
+// to radius inner * r when inner is below 1 (a star, half its vertices reflex).
+std::vector<Point> circle(int n, double r, double cx, double cy, double inner = 1) {
+  std::vector<Point> p;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, s = k % 2 ? inner * r : r;
+    p.push_back({cx + s * std::cos(a), cy + s * std::sin(a)});
+  }
+  return p;
+}
+
+// The shoelace area of the points in their order.
+double shoelace(const std::vector<Point>& p) {
+  double s = 0;
+  for (size_t k = 0; k < p.size(); ++k)
+    s += p[k].x * p[(k + 1) % p.size()].y - p[(k + 1) % p.size()].x * p[k].y;
+  return s / 2;
+}
+
+// A region of the loops given as point lists, one after the other.
+qvmesh::Region region(const std::vector<std::vector<Point>>& loops) {
+  qvmesh::Region r;
+  for (const auto& loop : loops) {
+    std::vector<int> ids;
+    for (const Point& p : loop) {
+      ids.push_back(static_cast<int>(r.points.size()));
+      r.points.push_back(p);
+    }
+    r.loops.push_back(ids);
+  }
+  return r;
+}
+
+} // namespace
+
+TEST(Triangulate, LongBoundariesWithReflexVerticesAndAHole) {
+  const std::vector<Point> outer = circle(20000, 10, 0, 0, 0.9), hole = circle(5000, 2, 1, 0.5);
+  qvmesh::Region r = region({outer, hole});
+  std::reverse(r.loops[1].begin(), r.loops[1].end()); // either orientation
+  qvmesh::Triangulation t;
+  std::string message;
+  ASSERT_EQ(qvmesh::triangulate(r, 1, t, message), 0) << message;
+  EXPECT_EQ(t.points.size(), 25000u);
+  EXPECT_NEAR(checkedArea(t, 25000), shoelace(outer) - shoelace(hole), 1e-9);
+}
+
+TEST(Triangulate, LongBoundariesThatCrossOrTouchAreRefused) {
+  // A vertex of a long circle moved across its neighbours' segments, a hole touching the outer
+  // boundary far from its own vertices, and holes beyond what can be bridged in reasonable time.
+  std::vector<Point> crossing = circle(8000, 10, 0, 0);
+  std::swap(crossing[4000], crossing[4001]);
+  std::vector<Point> touching = circle(8000, 1, 0, 0);
+  touching[2000] = {0, 0}; // on the segment of the hole below
+  std::vector<std::vector<Point>> manyHoles = {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}};
+  for (int k = 0; k < 20001; ++k) {
+    const double x = 1 + (k % 200) * 4.9, y = 1 + (k / 200) * 9.0;
+    manyHoles.push_back({{x, y}, {x + 1, y}, {x, y + 1}});
+  }
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point>> loops;
+    int error;
+    const char* message;
+  } cases[] = {
+      {"crossing", {crossing}, 202, "boundary segments cross or overlap"},
+      {"touching",
+       {touching, {{-0.5, 0}, {0.5, 0}, {0, -0.5}}},
+       202,
+       "boundary segments cross or overlap"},
+      {"many holes", manyHoles, 205, "too many holes (20001) for a boundary of 60007 segments"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvmesh::Triangulation t;
+    std::string message;
+    EXPECT_EQ(qvmesh::triangulate(region(c.loops), 1, t, message), c.error) << message;
+    EXPECT_EQ(message, c.message);
   }
 }

@@ -1,5 +1,7 @@
 #include "PolyFile.h"
 
+#include "CellGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +43,13 @@ bool polyInteger(const std::string& w, long& v) {
   return end != w.c_str() && *end == '\0';
 }
 
+// A line of words holds the first columns, then extra columns (counts from the file), then
+// trailing columns: compared without forming a sum that could overflow.
+bool holdsColumns(const std::vector<std::string>& words, long first, long extra, long trailing) {
+  const long room = static_cast<long>(words.size()) - first - trailing;
+  return room >= 0 && extra <= room;
+}
+
 // A count in the first word of a line, with the line.
 bool polyCount(std::istream& in, std::vector<std::string>& words, long& n) {
   return polyLine(in, words) && polyInteger(words[0], n) && n >= 0;
@@ -68,8 +77,8 @@ bool readPoly(std::istream& in, PolyRegion& poly, std::string& why) {
   for (long i = 0; i < n; ++i) {
     double x = 0, y = 0;
     long m = 0;
-    if (!polyLine(in, w) || w.size() < static_cast<size_t>(3 + attributes + markers) ||
-        !polyNumber(w[1], x) || !polyNumber(w[2], y) ||
+    if (!polyLine(in, w) || !holdsColumns(w, 3, attributes, markers) || !polyNumber(w[1], x) ||
+        !polyNumber(w[2], y) ||
         (markers == 1 && !polyInteger(w[static_cast<size_t>(3 + attributes)], m))) {
       why = "point " + std::to_string(i + 1) + " is not \"<number> <x> <y> [marker]\"";
       return false;
@@ -146,7 +155,7 @@ bool readNodeEle(std::istream& node, std::istream& ele, std::vector<Point>& poin
   for (long i = 1; i <= n; ++i) {
     double x = 0, y = 0;
     long number = 0, m = 0;
-    if (!polyLine(node, w) || w.size() < static_cast<size_t>(3 + attributes + markerColumns) ||
+    if (!polyLine(node, w) || !holdsColumns(w, 3, attributes, markerColumns) ||
         !polyInteger(w[0], number) || number != i || !polyNumber(w[1], x) || !polyNumber(w[2], y) ||
         (markerColumns == 1 && !polyInteger(w[static_cast<size_t>(3 + attributes)], m))) {
       why = "point " + std::to_string(i) + " is not \"" + std::to_string(i) + " x y [marker]\"";
@@ -305,20 +314,32 @@ std::vector<long> meshMarkers(const PolyRegion& poly, const Triangulation& t) {
   std::vector<long> markers(t.points.size(), 0);
   for (size_t i = 0; i < poly.pointMarkers.size() && i < markers.size(); ++i)
     markers[i] = poly.pointMarkers[i];
+  if (t.points.size() <= poly.points.size())
+    return markers;
+  // The segments near each new point are found through a grid of cells (the lowest segment
+  // number that holds the point wins).
+  CellGrid grid(poly.points, poly.segments.size());
+  for (size_t s = 0; s < poly.segments.size(); ++s) {
+    const Point ends[2] = {poly.points[static_cast<size_t>(poly.segments[s][0])],
+                           poly.points[static_cast<size_t>(poly.segments[s][1])]};
+    grid.add(ends, 2, static_cast<int>(s));
+  }
   for (size_t p = poly.points.size(); p < t.points.size(); ++p) {
     const Point& x = t.points[p];
-    for (size_t s = 0; s < poly.segments.size(); ++s) {
+    size_t on = poly.segments.size();
+    grid.near(&x, 1, [&](int item) {
+      const size_t s = static_cast<size_t>(item);
+      if (s >= on)
+        return;
       const Point& a = poly.points[static_cast<size_t>(poly.segments[s][0])];
       const Point& b = poly.points[static_cast<size_t>(poly.segments[s][1])];
       const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
       const double along = ((x.x - a.x) * (b.x - a.x) + (x.y - a.y) * (b.y - a.y)) / len2;
-      if (along <= 0 || along >= 1)
-        continue;
-      if (std::fabs(orient(a, b, x)) <= 1e-9 * len2) {
-        markers[p] = poly.segmentMarkers[s];
-        break;
-      }
-    }
+      if (along > 0 && along < 1 && std::fabs(orient(a, b, x)) <= 1e-9 * len2)
+        on = s;
+    });
+    if (on < poly.segments.size())
+      markers[p] = poly.segmentMarkers[on];
   }
   return markers;
 }

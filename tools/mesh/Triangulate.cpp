@@ -1,5 +1,7 @@
 #include "Triangulate.h"
 
+#include "CellGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -15,6 +17,8 @@ double orient(const Point& a, const Point& b, const Point& c) {
 namespace {
 
 constexpr int maxRequested = 4000000;
+// The holes times the boundary segments that placing and bridging the holes may walk over.
+constexpr double maxHoleWork = 4e8;
 
 // d strictly inside the circumcircle of the counter-clockwise triangle (a, b, c), beyond
 // rounding.
@@ -296,42 +300,109 @@ bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> lo
   return true;
 }
 
-// Ear clipping of the (weakly simple) polygon seq into counter-clockwise triangles.
-bool clipEars(const std::vector<Point>& pts, std::vector<int> seq,
+// Ear clipping of the (weakly simple) polygon seq into counter-clockwise triangles: from the
+// first vertex on, the first ear found is cut off and the search goes on at the vertex after
+// it. The vertices still in the polygon are filed in a grid of cells, so that the test of an ear
+// (no other vertex inside or on its triangle) looks only at the vertices near the triangle.
+bool clipEars(const std::vector<Point>& pts, const std::vector<int>& seq,
               std::vector<std::array<int, 3>>& tris) {
   auto P = [&](int i) { return pts[static_cast<size_t>(i)]; };
-  size_t start = 0;
-  while (seq.size() > 3) {
+  const int m = static_cast<int>(seq.size());
+  std::vector<int> next(static_cast<size_t>(m)), prev(static_cast<size_t>(m));
+  std::vector<bool> alive(static_cast<size_t>(m), true);
+  std::vector<Point> at;
+  for (int k = 0; k < m; ++k) {
+    next[static_cast<size_t>(k)] = (k + 1) % m;
+    prev[static_cast<size_t>(k)] = (k + m - 1) % m;
+    at.push_back(P(seq[static_cast<size_t>(k)]));
+  }
+  CellGrid grid(at, static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k)
+    grid.add(&at[static_cast<size_t>(k)], 1, k);
+  auto isEar = [&](int i) {
+    const int a = seq[static_cast<size_t>(prev[static_cast<size_t>(i)])],
+              b = seq[static_cast<size_t>(i)],
+              c = seq[static_cast<size_t>(next[static_cast<size_t>(i)])];
+    const Point A = P(a), B = P(b), C = P(c);
+    if (orient(A, B, C) <= 0)
+      return false;
+    bool empty = true;
+    const Point corners[3] = {A, B, C};
+    grid.near(corners, 3, [&](int k) {
+      const int v = seq[static_cast<size_t>(k)];
+      if (!empty || !alive[static_cast<size_t>(k)] || v == a || v == b || v == c)
+        return;
+      const Point q = P(v);
+      if ((q.x == A.x && q.y == A.y) || (q.x == B.x && q.y == B.y) || (q.x == C.x && q.y == C.y))
+        return;
+      empty = !inTriangle(A, B, C, q);
+    });
+    return empty;
+  };
+  int start = 0, left = m;
+  while (left > 3) {
     bool found = false;
-    for (size_t step = 0; step < seq.size() && !found; ++step) {
-      const size_t i = (start + step) % seq.size();
-      const size_t ip = (i + seq.size() - 1) % seq.size(), in = (i + 1) % seq.size();
-      const int a = seq[ip], b = seq[i], c = seq[in];
-      if (orient(P(a), P(b), P(c)) <= 0)
+    int i = start;
+    for (int step = 0; step < left && !found; ++step, i = next[static_cast<size_t>(i)]) {
+      if (!isEar(i))
         continue;
-      bool empty = true;
-      for (size_t k = 0; k < seq.size() && empty; ++k) {
-        const int v = seq[k];
-        if (v == a || v == b || v == c)
-          continue;
-        const Point q = P(v);
-        if ((q.x == P(a).x && q.y == P(a).y) || (q.x == P(b).x && q.y == P(b).y) ||
-            (q.x == P(c).x && q.y == P(c).y))
-          continue;
-        empty = !inTriangle(P(a), P(b), P(c), q);
-      }
-      if (!empty)
-        continue;
-      tris.push_back({a, b, c});
-      seq.erase(seq.begin() + static_cast<long>(i));
-      start = i % seq.size();
+      const int ip = prev[static_cast<size_t>(i)], in = next[static_cast<size_t>(i)];
+      tris.push_back({seq[static_cast<size_t>(ip)], seq[static_cast<size_t>(i)],
+                      seq[static_cast<size_t>(in)]});
+      next[static_cast<size_t>(ip)] = in;
+      prev[static_cast<size_t>(in)] = ip;
+      alive[static_cast<size_t>(i)] = false;
+      --left;
+      start = in;
       found = true;
     }
     if (!found)
       return false;
   }
-  if (orient(P(seq[0]), P(seq[1]), P(seq[2])) > 0)
-    tris.push_back({seq[0], seq[1], seq[2]});
+  // The last three in their order in seq.
+  int first = start;
+  for (int k = 0, j = start; k < 3; ++k, j = next[static_cast<size_t>(j)])
+    first = std::min(first, j);
+  const int second = next[static_cast<size_t>(first)], third = next[static_cast<size_t>(second)];
+  const int u = seq[static_cast<size_t>(first)], v = seq[static_cast<size_t>(second)],
+            w = seq[static_cast<size_t>(third)];
+  if (orient(P(u), P(v), P(w)) > 0)
+    tris.push_back({u, v, w});
+  return true;
+}
+
+// Whether two boundary segments cross or touch away from a common vertex; each pair that may
+// meet (filed in a common cell of a grid) is tested. False with a message when the pairs to test
+// exceed what can be done in reasonable time.
+bool segmentsMeetAnywhere(const std::vector<Point>& pts,
+                          const std::vector<std::pair<int, int>>& segs, bool& meet,
+                          std::string& message) {
+  meet = false;
+  CellGrid grid(pts, segs.size());
+  for (size_t s = 0; s < segs.size(); ++s) {
+    const Point ends[2] = {pts[static_cast<size_t>(segs[s].first)],
+                           pts[static_cast<size_t>(segs[s].second)]};
+    grid.add(ends, 2, static_cast<int>(s));
+  }
+  constexpr double maxPairs = 2e8;
+  double pairs = 0;
+  bool tooMany = false;
+  grid.eachCell([&](const std::vector<int>& cell) {
+    pairs += 0.5 * static_cast<double>(cell.size()) * static_cast<double>(cell.size());
+    tooMany = tooMany || pairs > maxPairs;
+    for (size_t i = 0; i < cell.size() && !meet && !tooMany; ++i)
+      for (size_t j = i + 1; j < cell.size() && !meet; ++j) {
+        const auto& s = segs[static_cast<size_t>(cell[i])];
+        const auto& r = segs[static_cast<size_t>(cell[j])];
+        meet = segmentsMeet(pts[static_cast<size_t>(s.first)], pts[static_cast<size_t>(s.second)],
+                            pts[static_cast<size_t>(r.first)], pts[static_cast<size_t>(r.second)]);
+      }
+  });
+  if (tooMany && !meet) {
+    message = "the boundary segments lie too close together to be checked (more than " +
+              std::to_string(static_cast<long>(maxPairs)) + " pairs)";
+    return false;
+  }
   return true;
 }
 
@@ -373,14 +444,19 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   for (const auto& loop : loops)
     for (size_t i = 0; i < loop.size(); ++i)
       segs.push_back({loop[i], loop[(i + 1) % loop.size()]});
-  for (size_t s = 0; s < segs.size(); ++s)
-    for (size_t r = s + 1; r < segs.size(); ++r)
-      if (segmentsMeet(
-              pts[static_cast<size_t>(segs[s].first)], pts[static_cast<size_t>(segs[s].second)],
-              pts[static_cast<size_t>(segs[r].first)], pts[static_cast<size_t>(segs[r].second)])) {
-        message = "boundary segments cross or overlap";
-        return 202;
-      }
+  // Each hole is placed and bridged by a walk over all the boundary's vertices.
+  if (static_cast<double>(loops.size() - 1) * static_cast<double>(segs.size()) > maxHoleWork) {
+    message = "too many holes (" + std::to_string(loops.size() - 1) + ") for a boundary of " +
+              std::to_string(segs.size()) + " segments";
+    return 205;
+  }
+  bool meet = false;
+  if (!segmentsMeetAnywhere(pts, segs, meet, message))
+    return 205;
+  if (meet) {
+    message = "boundary segments cross or overlap";
+    return 202;
+  }
   for (size_t l = 1; l < loops.size(); ++l)
     if (!insideLoop(pts, loops[0], pts[static_cast<size_t>(loops[l][0])])) {
       message = "curve " + std::to_string(l + 1) + " lies outside the outer boundary (curve 1)";
