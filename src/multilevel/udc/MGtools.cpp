@@ -8,9 +8,11 @@
 #include "bt/Format.h"
 #include "fem/FEM.h"
 #include "fem/MxFEM.h"
+#include "la/ConstraintElim.h"
 #include "la/SparseDS.h"
 #include "la/Vec.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "multilevel/grid/MLGridFEAdB.h"
 #include "templates/VecSimplest.templates.h"
 
 template class VecSimplest<Handle_LinEqMatrix>;
@@ -424,14 +426,54 @@ bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, b
   if (j == i + 1)
     projs(i)->apply(from, to, NOT_TRANSPOSED, add);
   else if (j == i - 1) {
-    projs(j)->apply(from, to, TRANSPOSED, add);
-    // The coarse correction vanishes where the values are prescribed.
+    const VecSimple_LinEqConstraint* fine = mode == CYCLE_TRANSFER ? hangingNodes(i) : nullptr;
+    if (fine) {
+      // A hanging node's row holds its constraint, not a balance of forces: its residual says
+      // how far the node is from its sides and has nothing to restrict.
+      LinEqVector r(from);
+      if (Vec_double* v = r.vec(1).cast2Vec_double())
+        for (int k = 1; k <= fine->size(); ++k)
+          if ((*fine)(k).dep_unknown >= 1 && (*fine)(k).dep_unknown <= v->size())
+            (*v)((*fine)(k).dep_unknown) = 0.0;
+      projs(j)->apply(r, to, TRANSPOSED, add);
+    } else
+      projs(j)->apply(from, to, TRANSPOSED, add);
     if (mode == CYCLE_TRANSFER)
-      if (Vec_double* v = to.vec(1).cast2Vec_double())
+      if (Vec_double* v = to.vec(1).cast2Vec_double()) {
+        // The coarse correction interpolates its own hanging nodes: what the restriction put
+        // there goes to the nodes they hang on, as the coarse system's rows were combined.
+        if (const VecSimple_LinEqConstraint* coarse = hangingNodes(j))
+          distributeHanging(*coarse, *v);
+        // The coarse correction vanishes where the values are prescribed.
         insertEssBC2zero(*v, j);
+      }
   } else
     fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
   return true;
+}
+
+const VecSimple_LinEqConstraint* MGtools::hangingNodes(int level) const {
+  const MLGridFEAdB* g = dofs(level)->grid().cast2MLGridFEAdB();
+  if (!g || g->getNoConstraints() <= 0 || dofs(level)->getNoDofPerNode() != 1)
+    return nullptr;
+  return &g->getConstraints();
+}
+
+void MGtools::distributeHanging(const VecSimple_LinEqConstraint& hanging, VecSimple_double& v) {
+  const int n = v.size();
+  for (int k = 1; k <= hanging.size(); ++k) {
+    const LinEqConstraint& c = hanging(k);
+    const int a = c.dep_unknown;
+    double s = 0.0;
+    if (a < 1 || a > n || !qv::la::constraintScale(c, s))
+      continue;
+    for (int t = 1; t <= c.unknowns.size(); ++t) {
+      const int u = c.unknowns(t);
+      if (u != a && u >= 1 && u <= n)
+        v(u) += s * c.coeff(t) * v(a);
+    }
+    v(a) = 0.0;
+  }
 }
 
 int MGtools::getWorkTransfer(int i, int j, PrecondWork) const {

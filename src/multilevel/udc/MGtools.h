@@ -17,6 +17,7 @@
 #include "datastruct/LinEqVector.h"
 #include "fem/DegFreeFE.h"
 #include "fem/LinEqAdmFE.h"
+#include "la/LinEqConstraint.h"
 #include "la/Matrix_prm.h"
 #include "linsol/gen/LinEqSolver.h"
 #include "linsol/gen/LinEqSolver_prm.h"
@@ -164,8 +165,9 @@ public:
                       MLSolverMode mode) override;
   // r = b - A x on the level.
   void residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level) override;
-  // Prolongation to the next finer level, restriction (the transpose) to the next coarser one;
-  // any other pair of levels is fatal.
+  // Prolongation to the next finer level, restriction (the transpose) to the next coarser one,
+  // in a cycle over the free nodes only where levels have hanging nodes; any other pair of
+  // levels is fatal.
   bool transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
                 MLTransferMode mode) override;
   int getWorkTransfer(int i, int j, PrecondWork w) const override;
@@ -178,6 +180,11 @@ public:
 
   // v(i) = 0 at every unknown of the level with an essential condition.
   virtual void insertEssBC2zero(VecSimple_double& v, int level);
+  // The constraints of the hanging nodes of a level, null when it has none.
+  const VecSimple_LinEqConstraint* hangingNodes(int level) const;
+  // Moves the entries of v at hanging nodes to the nodes they hang on, constraint after
+  // constraint as the level's system rows were combined, and zeroes them.
+  static void distributeHanging(const VecSimple_LinEqConstraint& hanging, VecSimple_double& v);
   virtual void print(Os os, int level);
   virtual void printParameters(Os os);
 };

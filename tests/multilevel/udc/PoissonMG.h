@@ -38,6 +38,7 @@ struct PoissonMGOptions {
   bool lineqadmMat = true;                   // the finest level uses the administrator's matrix
   const char* relaxation = "1.0";            // of SOR and SSOR smoothers
   const char* monitor = "CMRelTrueResidual"; // b - A x recomputed; "CMRelResidual": the solver's
+  GridCollector* grids = nullptr;            // levels made by the caller (then no grid answers)
 };
 
 class PoissonMG : public FEM {
@@ -91,7 +92,7 @@ public:
     menu.set("coarse grid solver", "true");
     menu.set("coarse grid basic method", "GaussElim");
     lineq.scan(menu);
-    mg.rebind(new MGtools(*this, "MGtools"));
+    mg.rebind(o.grids ? new MGtools(*this, *o.grids, "MGtools") : new MGtools(*this, "MGtools"));
     mg->useLinEqAdmMat(o.lineqadmMat);
     mg->attach(lineq);
     mg->scan(menu);
