@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -260,30 +262,151 @@ TEST(MGtools, TransfersBetweenNeighboursOnly) {
   EXPECT_EQ(cap.last().text, "from 3 to 1");
 }
 
+// The toolbox's menu with the administrator's, answered as given, and a toolbox on a simulator
+// that assembles nothing.
+struct ToolboxMenu {
+  qvtest::CommandLine line{{"qvtest"}};
+  MenuSystem menu;
+  LinEqAdmFE lineq{EXTERNAL_SOLUTION};
+  class NoFEM : public FEM {
+  } fem;
+  MGtools mg{fem, "MGtools"};
+  explicit ToolboxMenu(std::vector<std::pair<const char*, const char*>> answers) {
+    LinEqAdm::allowMenuChanges();
+    LinEqAdm::fullMenu(true, 1);
+    menu.init("Test", "TEST");
+    LinEqAdmFE::defineStatic(menu, 1);
+    MGtools::defineStatic(menu, 1, false);
+    for (const auto& [item, answer] : answers)
+      menu.set(item, answer);
+    lineq.scan(menu);
+    mg.attach(lineq);
+  }
+};
+
 // With the default answers: one unknown per node, one sweep each way, and the coarsest level
 // runs the smoother's method.
 TEST(MGtools, DefaultAnswers) {
   MultilevelMasters ml;
-  qvtest::CommandLine line({"qvtest"});
-  LinEqAdm::allowMenuChanges();
-  LinEqAdm::fullMenu(true, 1);
-  MenuSystem menu;
-  menu.init("Test", "TEST");
-  LinEqAdmFE::defineStatic(menu, 1);
-  MGtools::defineStatic(menu, 1, false);
-  menu.set("smoother basic method", "SSOR");
-  menu.set("coarse grid basic method", "ConjGrad");
-  LinEqAdmFE lineq(EXTERNAL_SOLUTION);
-  lineq.scan(menu);
-  class NoFEM : public FEM {
-  } fem;
-  MGtools mg(fem, "MGtools");
-  mg.attach(lineq);
-  mg.scan(menu);
+  ToolboxMenu t({{"smoother basic method", "SSOR"}, {"coarse grid basic method", "ConjGrad"}});
+  MGtools& mg = t.mg;
+  EXPECT_TRUE(mg.scan(t.menu));
   EXPECT_EQ(mg.getNoOfSweeps(PRE_SMOOTHING), 1);
   EXPECT_EQ(mg.getNoOfSweeps(POST_SMOOTHING), 1);
   EXPECT_EQ(mg.getNoOfSpaces(), 1);
   EXPECT_EQ(mg.getLinEqSolver_prm(1).solver_classname, "SSOR");
   EXPECT_EQ(mg.comment(), "MGtools");
   EXPECT_TRUE(mg.ok(1));
+}
+
+// Grid answers that build no usable level: scan reports it and fails, the toolbox stays
+// empty, and what needs the levels is refused or stops the run with a message.
+TEST(MGtools, NoGridLevelsNoToolbox) {
+  MultilevelMasters ml;
+  const std::pair<const char*, const char*> cases[] = {
+      {"no of grid levels", "0"},
+      {"no of grid levels", "-3"},
+      {"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[0,4] grading=[1,1]"},
+  };
+  for (const auto& answer : cases) {
+    ToolboxMenu t({answer});
+    ReportCapture cap;
+    EXPECT_FALSE(t.mg.scan(t.menu)) << answer.second;
+    ASSERT_GE(cap.count(ReportCapture::ERROR), 2u) << answer.second;
+    EXPECT_EQ(cap.last().location, "MGtools::scan");
+    EXPECT_NE(cap.last().text.find("the multigrid toolbox is not set up"), std::string::npos);
+    EXPECT_EQ(t.mg.getNoOfSpaces(), 0);
+    cap.clear();
+    t.mg.initStructure();
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "MGtools::initStructure");
+    EXPECT_THROW(t.mg.getMLSolver(), QvException);
+    ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    EXPECT_EQ(cap.last().location, "MGtools::getMLSolver");
+  }
+}
+
+namespace {
+
+// A toolbox whose restriction leaves the coarse entries at prescribed values as they come.
+class KeepPrescribedEntries : public MGtools {
+public:
+  using MGtools::MGtools;
+  void insertEssBC2zero(VecSimple_double&, int) override {}
+};
+
+// The cycles to the tolerance of the options, with the toolbox as it is or with one that keeps
+// the coarse entries at prescribed values; 0 when the solve does not converge.
+int cyclesToConverge(const PoissonMGOptions& o, bool zeroPrescribed) {
+  PoissonMG p(o, zeroPrescribed);
+  if (!zeroPrescribed) {
+    p.mg.rebind(new KeepPrescribedEntries(p, "MGtools"));
+    p.mg->useLinEqAdmMat(o.lineqadmMat);
+    p.mg->attach(p.lineq);
+    EXPECT_TRUE(p.mg->scan(p.menu));
+    if (MLIter* it = p.lineq.getSolver().cast2MLIter())
+      it->attach(p.mg->getMLSolver());
+    if (String(o.prec) == "PrecML")
+      p.lineq.getPrec(true)->cast2PrecML()->attach(p.mg->getMLSolver());
+    p.initStructure();
+  }
+  return p.solve() ? p.iterations() : 0;
+}
+
+} // namespace
+
+// insertEssBC2zero zeroes exactly the unknowns with essential conditions; a vector of another
+// length is reported and left alone; a level without conditions is left alone.
+TEST(MGtools, InsertEssBC2zeroClearsThePrescribedUnknowns) {
+  MultilevelMasters ml;
+  PoissonMG p({2});
+  MGtools& mg = *p.mg;
+  for (int level = 1; level <= 2; ++level) {
+    p.mgFillEssBC(level);
+    const DegFreeFE& d = mg.getDof(level);
+    const GridFE& g = d.grid();
+    VecSimple_double v(d.getTotalNoDof());
+    for (int i = 1; i <= v.size(); ++i)
+      v(i) = i + 0.5;
+    mg.insertEssBC2zero(v, level);
+    int zeros = 0;
+    for (int n = 1; n <= g.getNoNodes(); ++n) {
+      EXPECT_EQ(v(n), g.boNode(n) ? 0.0 : n + 0.5) << level << " " << n;
+      zeros += g.boNode(n);
+    }
+    // The square of 2 x 2 boxes and its refinement: 8 and 16 boundary nodes.
+    EXPECT_EQ(zeros, level == 1 ? 8 : 16);
+  }
+  ReportCapture cap;
+  VecSimple_double shorter(3);
+  shorter.fill(1.0);
+  mg.insertEssBC2zero(shorter, 1);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "DegFreeFE::getEssBC");
+  EXPECT_EQ(cap.last().text, "vector has length 3 while DegFreeFE object has 9 dofs.");
+  EXPECT_EQ(shorter(1), 1.0);
+  mg.getDof(1).initEssBC();
+  VecSimple_double free(9);
+  free.fill(1.0);
+  mg.insertEssBC2zero(free, 1);
+  EXPECT_EQ(free(1), 1.0);
+}
+
+// With prescribed values on the whole boundary, the restricted defect must not correct the
+// coarse prescribed entries: left as restricted, they are prolonged back into the boundary and
+// the neighbouring unknowns, and the cycles converge more slowly.
+TEST(MGtools, CoarseCorrectionsVanishAtPrescribedValues) {
+  MultilevelMasters ml;
+  for (const Use& c : uses) {
+    for (int levels = 3; levels <= 5; ++levels) {
+      PoissonMGOptions o = c.options(levels);
+      o.tol = 1e-8;
+      o.cells = 4;
+      const int zeroed = cyclesToConverge(o, true), kept = cyclesToConverge(o, false);
+      ASSERT_GT(zeroed, 0) << c.name << " " << levels;
+      EXPECT_TRUE(kept == 0 || kept > zeroed)
+          << c.name << " " << levels << ": " << zeroed << " against " << kept;
+      std::printf("%s, %d levels: %d cycles, %d without zeroing\n", c.name, levels, zeroed, kept);
+    }
+  }
 }
