@@ -441,16 +441,12 @@ void MGtools::residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level
 }
 
 bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
-                       MLTransferMode mode) {
+                       MLTransferMode) {
   if (j == i + 1)
     projs(i)->apply(from, to, NOT_TRANSPOSED, add);
-  else if (j == i - 1) {
+  else if (j == i - 1)
     projs(j)->apply(from, to, TRANSPOSED, add);
-    // The coarse correction vanishes where the values are prescribed.
-    if (mode == CYCLE_TRANSFER)
-      if (Vec_double* v = to.vec(1).cast2Vec_double())
-        insertEssBC2zero(*v, j);
-  } else
+  else
     fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
   return true;
 }
