@@ -108,8 +108,8 @@ void Myovolt::build(MenuSystem& menu) {
   mgtools.rebind(new MGtools(*this, "MGtools"));
   mgtools->attach(*lineq);
   const int errorsBefore = errorCount();
-  mgtools->scan(menu);
-  if (errorCount() > errorsBefore || mgtools->getNoOfSpaces() < 1)
+  const bool toolboxReady = mgtools->scan(menu);
+  if (!toolboxReady || errorCount() > errorsBefore || mgtools->getNoOfSpaces() < 1)
     fatalerrorFP("Myovolt::scan",
                  "the multigrid toolbox could not be set up from its menu answers (reported "
                  "above); the run is stopped");

@@ -100,9 +100,7 @@ TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
   }
 }
 
-// Runs once the multigrid toolbox stops reading its menu after the grid collector refused its
-// answers (until then the toolbox indexes the empty list of levels and the process crashes).
-TEST(MyovoltProgram, DISABLED_NoGridLevelsIsRefusedWithoutAHang) {
+TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
   // "no of grid levels = 0" is refused by the grid collector; the run must end there with a
   // non-zero status, not index the empty list of levels.
   qvtest::ScratchDir dir{"qvmyovoltlevels"};
