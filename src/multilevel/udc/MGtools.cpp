@@ -132,7 +132,7 @@ void MGtools::defineStatic(MenuSystem& menu, int level, bool no_grid_menu) {
   Proj_prm::defineStatic(menu, level + 1);
 }
 
-void MGtools::scan(MenuSystem& menu) {
+bool MGtools::scan(MenuSystem& menu) {
   ndpn = leadingInt(menu.get("degrees of freedom per node"));
   if (ndpn < 1 || ndpn > maxDofPerNode) {
     errorFP("MGtools::scan", "%d degrees of freedom per node, not in [1,%d]; 1 is used", ndpn,
@@ -143,6 +143,15 @@ void MGtools::scan(MenuSystem& menu) {
   if (!gridcoll.ok()) {
     gridcoll.rebind(new GridCollector());
     gridcoll->scan(menu);
+  }
+  // Every level below needs a grid: without them nothing is set up (a refused answer of the
+  // grid menu leaves the collector with no spaces or empty ones).
+  if (gridcoll->getNoOfSpaces() < 1 || !gridcoll->ok()) {
+    errorFP("MGtools::scan",
+            "The grid collector holds no usable grid levels (%d spaces): the multigrid toolbox "
+            "is not set up",
+            gridcoll->getNoOfSpaces());
+    return false;
   }
   initFieldCollector(menu);
   no_of_spaces = gridcoll->getNoOfSpaces();
@@ -172,6 +181,14 @@ void MGtools::scan(MenuSystem& menu) {
   }
   proj_prm.rebind(Proj_prm::construct());
   proj_prm->scan(menu);
+  return true;
+}
+
+MLSolver& MGtools::getMLSolver() {
+  if (!mlsolver.ok())
+    fatalerrorFP("MGtools::getMLSolver",
+                 "There is no multilevel solver: the toolbox was not set up by scan");
+  return *mlsolver;
 }
 
 void MGtools::init() {
@@ -194,6 +211,10 @@ void MGtools::init() {
 // ------------------------------------------------------------------ level structure
 
 void MGtools::initStructure() {
+  if (!mlsolver.ok()) {
+    errorFP("MGtools::initStructure", "The toolbox was not set up by scan: no level structure");
+    return;
+  }
   structure_initialized = true;
   isoparametric = usefieldcollector ? fieldcoll->isIsoparametric() : true;
   const int n = no_of_spaces;
@@ -422,12 +443,11 @@ void MGtools::residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level
 }
 
 bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
-                       MLTransferMode mode) {
+                       MLTransferMode) {
   if (j == i + 1)
     projs(i)->apply(from, to, NOT_TRANSPOSED, add);
   else if (j == i - 1) {
-    const VecSimple_LinEqConstraint* fine = mode == CYCLE_TRANSFER ? hangingNodes(i) : nullptr;
-    if (fine) {
+    if (const VecSimple_LinEqConstraint* fine = hangingNodes(i)) {
       // A hanging node's row holds its constraint, not a balance of forces: its residual says
       // how far the node is from its sides and has nothing to restrict.
       LinEqVector r(from);
@@ -438,15 +458,11 @@ bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, b
       projs(j)->apply(r, to, TRANSPOSED, add);
     } else
       projs(j)->apply(from, to, TRANSPOSED, add);
-    if (mode == CYCLE_TRANSFER)
-      if (Vec_double* v = to.vec(1).cast2Vec_double()) {
-        // The coarse correction interpolates its own hanging nodes: what the restriction put
-        // there goes to the nodes they hang on, as the coarse system's rows were combined.
-        if (const VecSimple_LinEqConstraint* coarse = hangingNodes(j))
-          distributeHanging(*coarse, *v);
-        // The coarse correction vanishes where the values are prescribed.
-        insertEssBC2zero(*v, j);
-      }
+    // The coarse correction interpolates its own hanging nodes: what the restriction put there
+    // goes to the nodes they hang on, as the coarse system's rows were combined.
+    if (const VecSimple_LinEqConstraint* coarse = hangingNodes(j))
+      if (Vec_double* v = to.vec(1).cast2Vec_double())
+        distributeHanging(*coarse, *v);
   } else
     fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
   return true;

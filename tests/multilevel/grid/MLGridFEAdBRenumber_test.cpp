@@ -18,48 +18,17 @@
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "fem/FieldFE.h"
+#include "multilevel/grid/BoxGenerations.h"
 #include "multilevel/grid/MLGridFEAdB.h"
 #include "prep/PreproBox.h"
 
 namespace {
 
-Handle_MLGridFEAdB firstGeneration(const char* geometry, const char* partition) {
-  GridFE g = qvtest::boxGrid(geometry, partition);
-  return Handle_MLGridFEAdB(new MLGridFEAdB(g, true));
-}
-
-// Two bilinear squares side by side: [0,1]x[0,1] and [1,2]x[0,1].
-Handle_MLGridFEAdB twoSquares() {
-  return firstGeneration("d=2 [0,2]x[0,1]", "d=2 e=ElmB4n2D div=[2,1] grading=[1,1]");
-}
-
-// The next generation of prev with the listed elements refined in two per direction.
-Handle_MLGridFEAdB refined(MLGridFEAdB& prev, const std::vector<int>& elms) {
-  Handle_MLGridFEAdB g(new MLGridFEAdB(prev, false));
-  g->setPartition(2);
-  VecSimple_int list(static_cast<int>(elms.size()));
-  for (size_t i = 0; i < elms.size(); ++i)
-    list(int(i + 1)) = elms[i];
-  g->markElms4refinement(list);
-  g->makeRefinedGrid();
-  return g;
-}
-
-int nodeAt(const GridFE& g, double x, double y) {
-  for (int n = 1; n <= g.getNoNodes(); ++n)
-    if (std::fabs(g.getCoor(n, 1) - x) < 1e-12 && std::fabs(g.getCoor(n, 2) - y) < 1e-12)
-      return n;
-  return 0;
-}
-
-int elementAt(const GridFE& g, double x, double y) {
-  for (int e = 1; e <= g.getNoElms(); ++e) {
-    const Ptv0ddouble c = g.getGlobalCentroid(e);
-    if (std::fabs(c(1) - x) < 1e-12 && std::fabs(c(2) - y) < 1e-12)
-      return e;
-  }
-  return 0;
-}
+using qvtest::elementAt;
+using qvtest::firstGeneration;
+using qvtest::nodeAt;
+using qvtest::refined;
+using qvtest::twoSquares;
 
 // The left square refined (hanging node at (1,0.5)), then its upper right child (three more
 // hanging nodes, one nested through (1,0.5)).

@@ -26,7 +26,7 @@ double quadratic1(const GridFE& g, int n) {
 }
 
 // Every element of g marked (refineAll), or those with their first node left of x = 0.5.
-MLGridFEAdT* uniformly(MLGridFEAdT& g) {
+MLGridFEAdT* everyElement(MLGridFEAdT& g) {
   return g.refineUniformly(3, false);
 }
 MLGridFEAdT* leftHalf(MLGridFEAdT& g) {
@@ -71,7 +71,7 @@ TEST(ProjHierQuadratic, QuadraticFunctionsReproducedAtEveryFineNode) {
     return Handle_MLGridFEAdT(new MLGridFEAdT(g));
   };
   const Case cases[] = {
-      {"triangles, uniformly", triangles, uniformly, quadratic2, "ElmT6n2D"},
+      {"triangles, uniformly", triangles, everyElement, quadratic2, "ElmT6n2D"},
       {"triangles, left half", triangles, leftHalf, quadratic2, "ElmT6n2D"},
       {"intervals, halves", intervals, halves, quadratic1, "ElmB3n1D"},
       {"intervals, the first in three", intervals, firstInThree, quadratic1, "ElmB3n1D"},

@@ -185,6 +185,7 @@ TEST(MGtoolsHangingNodes, GalerkinCoarseCorrection) {
     t.transfer(Rf, f, Rc, c, false, CYCLE_TRANSFER);
     t.residual(Zc, Xc, Ac, c);
     t.insertEssBC2zero(ac, c);
+    t.insertEssBC2zero(rc, c); // prescribed coarse values take no correction
     for (int k = 1; k <= gridC.getNoConstraints(); ++k)
       ac(gridC.getConstraints()(k).dep_unknown) = 0.0;
     Vec_double diff(rc);
