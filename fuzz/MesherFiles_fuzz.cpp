@@ -1,8 +1,8 @@
 // Fuzz target: the files the mesher stand-ins read and the grid file they hand back. The first
-// byte chooses the boundary reader (".poly": the region is joined into curves and, when small,
-// meshed) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points, then the
-// triangles); what was read is written as a grid file, which the library's preprocessors read
-// back as they read a mesher's output, and the grid is used.
+// byte chooses the boundary reader (".poly": the region is joined into curves and meshed, up to
+// 20000 boundary points) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points,
+// then the triangles); what was read is written as a grid file, which the library's preprocessors
+// read back as they read a mesher's output, and the grid is used.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (boundary) {
           qvmesh::PolyRegion poly;
           qvmesh::Region region;
+          // Long boundaries are meshed too: the triangulator's cost grows about linearly with
+          // the boundary vertices.
           if (!qvmesh::readPoly(in, poly, why) || !qvmesh::polyLoops(poly, region, why) ||
-              poly.points.size() > 200)
+              poly.points.size() > 20000)
             return;
           const double area = qvmesh::regionArea(region);
           const double limit = poly.maxArea > 0 ? poly.maxArea : area / 50;

@@ -1,9 +1,11 @@
 // Fuzz target: a simres dataset from the input (field file, grid file, field index and grid
 // index, separated by lines "=====", after a selector byte: bit 0 XDR bodies, bits 1-3 the
-// wanted time). Reads every record's header, the fields with their grids into handles, a
-// vector field and the search by name and time; evaluates and prints what was read; writes
-// it to a second dataset (headers, indexes and map lines) and reads that back, which must give
-// the same records.
+// wanted time, bits 4-5 the forms of the copy). Reads every record's header, the fields with
+// their grids into handles, a vector field from every record and the search by name and time;
+// evaluates and prints what was read; writes it to a second dataset and reads that back, writes
+// the read-back to a third and reads it again, which must give the same names, times,
+// components and printed values; then runs the filter driver over the whole dataset ("-E")
+// with the gnuplot filter writing its files.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,28 +15,48 @@
 #include <string>
 #include <vector>
 
+#include "DatasetInput.h"
 #include "FuzzSupport.h"
 #include "bt/Format.h"
 #include "gen/Field.h"
 #include "gen/GridWithPts.h"
+#include "simres/Curvewright.h"
 #include "simres/FieldReader.h"
 #include "simres/SimResFile.h"
 
 namespace {
 
-// The parts of the input between lines "=====".
-std::vector<std::string> parts(const std::string& t) {
-  std::vector<std::string> p;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = t.find("\n=====\n", start);
-    if (at == std::string::npos) {
-      p.push_back(t.substr(start));
-      return p;
-    }
-    p.push_back(t.substr(start, at - start));
-    start = at + 7;
+// What one record read back holds.
+struct SimResRecord {
+  std::string name, description, printed;
+  double time;
+  int component, ncomponents;
+};
+
+// The print of a field.
+std::string printedField(const Field& f) {
+  Os os(String(""));
+  f.print(os);
+  return os.getString().c_str();
+}
+
+// Reads every record of the dataset into a new handle; a record that does not read is a finding
+// (it was written by the library itself).
+std::vector<SimResRecord> readBack(const std::string& dataset, std::vector<Handle_Field>& fields) {
+  FieldReader r{String(dataset.c_str())};
+  std::vector<SimResRecord> records;
+  for (int k = 1; k <= r.getNoFields(); ++k) {
+    Handle_Field h;
+    String name, descr;
+    double t = 0;
+    int c = 0, n = 0;
+    r.readField(h, k, &name, &t, &descr, &c, &n);
+    if (!h.ok())
+      __builtin_trap();
+    records.push_back({name.c_str(), descr.c_str(), printedField(h.getRef()), t, c, n});
+    fields.push_back(h);
   }
+  return records;
 }
 
 // Evaluates and prints a field that was read.
@@ -57,71 +79,103 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0)
     return 0;
   const std::uint8_t selector = data[0];
-  const std::vector<std::string> p =
-      parts(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  const char* ext[] = {".field", ".grid", ".field_ix", ".grid_ix"};
-  const std::string in = qvfuzz::privateFolder() + "/in", out = qvfuzz::privateFolder() + "/out";
-  for (int i = 0; i < 4; ++i) {
-    qvfuzz::putFile(qvfuzz::privateFolder() + "/.in" + ext[i],
-                    i < static_cast<int>(p.size()) ? p[i] : std::string());
-    ::unlink((qvfuzz::privateFolder() + "/.out" + ext[i]).c_str());
+  const std::string dir = qvfuzz::privateFolder();
+  const std::string in = dir + "/in", out = dir + "/out", again = dir + "/again";
+  qvfuzz::putDataset(
+      dir, "in",
+      qvfuzz::datasetParts(std::string(reinterpret_cast<const char*>(data) + 1, size - 1)));
+  for (const char* ext : {".field", ".grid", ".field_ix", ".grid_ix", ".simres"}) {
+    ::unlink((dir + "/.out" + ext).c_str());
+    ::unlink((dir + "/.again" + ext).c_str());
   }
-  ::unlink((qvfuzz::privateFolder() + "/.out.simres").c_str());
   if (selector & 1)
     setenv("QV_BINARY_FORMAT", "xdr", 1);
   else
     unsetenv("QV_BINARY_FORMAT");
   const double wanted = 0.25 * ((selector >> 1) & 7);
 
-  return qvfuzz::run([&] {
-    FieldReader r(String(in.c_str()));
-    const int nfields = r.getNoFields() < 8 ? r.getNoFields() : 8;
-    const int ngrids = r.getNoGrids() < 8 ? r.getNoGrids() : 8;
-    for (int g = 1; g <= ngrids; ++g) {
-      int check = 0, nsd = 0;
-      String type;
-      r.getGridInfo(g, &check, &nsd, &type);
-    }
-    SimResFile copy(String(out.c_str()), false);
-    copy.setStorageMode((selector & 16) ? BINARY : ASCII, (selector & 32) ? BINARY : ASCII);
-    std::vector<int> written;
-    for (int k = 1; k <= nfields; ++k) {
-      String name, descr, ftype, gtype;
-      double t = 0;
-      int nsd = 0, c = 0, n = 0;
-      r.getFieldInfo(k, &name, &t, &nsd, &descr, &c, &n, &ftype, &gtype);
-      Handle_Field h;
-      r.readField(h, k, &name, &t, &descr, &c, &n);
-      if (!h.ok() || !h->ok())
-        continue;
-      use(h.getRef());
-      written.push_back(copy.write(h.getRef(), name, t, descr, c, n));
-    }
-    // What was written reads back as the same records.
-    FieldReader back(String(out.c_str()));
-    if (back.getNoFields() != static_cast<int>(written.size()))
-      __builtin_trap();
-    for (int k = 1; k <= back.getNoFields(); ++k) {
-      Handle_Field h;
-      back.readField(h, k, nullptr, nullptr, nullptr, nullptr, nullptr);
-      if (!h.ok())
-        __builtin_trap();
-    }
-    if (nfields > 0) {
-      SimResFile s(String(in.c_str()), false);
-      String name;
-      double t = 0;
-      int nsd = 0, c = 0, n = 0;
-      String type;
-      s.locateField(1, name, t, nsd, type, c, n);
-      double at = wanted;
-      int fieldno = 0;
-      r.getFieldInfo(name, &fieldno, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-      Handle_Fields v;
-      if (s.read(v, 1, name, t, type) && v.ok())
-        for (int i = 1; i <= v->getNoFields(); ++i)
-          if (Field* f = v->getFieldBase(i))
-            use(*f);
-    }
-  });
+  qvfuzz::run(
+      [&] {
+        FieldReader r(String(in.c_str()));
+        const int nfields = r.getNoFields() < 8 ? r.getNoFields() : 8;
+        const int ngrids = r.getNoGrids() < 8 ? r.getNoGrids() : 8;
+        for (int g = 1; g <= ngrids; ++g) {
+          int check = 0, nsd = 0;
+          String type;
+          r.getGridInfo(g, &check, &nsd, &type);
+        }
+        SimResFile copy(String(out.c_str()), false);
+        copy.setStorageMode((selector & 16) ? BINARY : ASCII, (selector & 32) ? BINARY : ASCII);
+        std::vector<int> written;
+        for (int k = 1; k <= nfields; ++k) {
+          String name, descr, ftype, gtype;
+          double t = 0;
+          int nsd = 0, c = 0, n = 0;
+          r.getFieldInfo(k, &name, &t, &nsd, &descr, &c, &n, &ftype, &gtype);
+          Handle_Field h;
+          r.readField(h, k, &name, &t, &descr, &c, &n);
+          if (!h.ok() || !h->ok())
+            continue;
+          use(h.getRef());
+          written.push_back(copy.write(h.getRef(), name, t, descr, c, n));
+        }
+        // What was written reads back as the same number of records; written once more, the
+        // read-back reads back exactly: names, times, components and printed values.
+        std::vector<Handle_Field> backFields, againFields;
+        const std::vector<SimResRecord> first = readBack(out, backFields);
+        if (first.size() != written.size())
+          __builtin_trap();
+        {
+          SimResFile copy2(String(again.c_str()), false);
+          copy2.setStorageMode((selector & 16) ? BINARY : ASCII, (selector & 32) ? BINARY : ASCII);
+          for (std::size_t i = 0; i < first.size(); ++i)
+            copy2.write(backFields[i].getRef(), first[i].name.c_str(), first[i].time,
+                        first[i].description.c_str(), first[i].component, first[i].ncomponents);
+        }
+        const std::vector<SimResRecord> second = readBack(again, againFields);
+        if (second.size() != first.size())
+          __builtin_trap();
+        for (std::size_t i = 0; i < first.size(); ++i) {
+          const SimResRecord &a = first[i], &b = second[i];
+          if (a.name != b.name || a.description != b.description || a.component != b.component ||
+              a.ncomponents != b.ncomponents || a.printed != b.printed ||
+              !(a.time == b.time || (a.time != a.time && b.time != b.time)))
+            __builtin_trap();
+        }
+        if (nfields > 0) {
+          SimResFile s(String(in.c_str()), false);
+          String name;
+          double t = 0;
+          int nsd = 0, c = 0, n = 0;
+          String type;
+          s.locateField(1, name, t, nsd, type, c, n);
+          double at = wanted;
+          int fieldno = 0;
+          r.getFieldInfo(name, &fieldno, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+          // A vector field from every record: the components from there on, on one grid.
+          for (int k = 1; k <= nfields; ++k) {
+            Handle_Fields v;
+            if (!s.read(v, k, name, t, type) || !v.ok())
+              continue;
+            Grid* grid = v->getFieldBase(1) ? v->getFieldBase(1)->getGridBase() : nullptr;
+            for (int i = 1; i <= v->getNoFields(); ++i)
+              if (Field* f = v->getFieldBase(i)) {
+                if (f->getGridBase() != grid)
+                  __builtin_trap();
+                use(*f);
+              }
+          }
+        }
+      },
+      true);
+  // The filter driver over every record, the gnuplot filter writing beside the dataset.
+  qvfuzz::run(
+      [&] {
+        Curvewright filter;
+        filter.setRevisionCheck(false);
+        const char* argv[] = {"curvewright", "-f", in.c_str(), "-E", "-q", "-a"};
+        filter.driver(6, argv);
+      },
+      true);
+  return 0;
 }

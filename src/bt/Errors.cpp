@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 int max_warnings_before_exit = 1000;
 bool warning_state = true;
@@ -32,6 +33,7 @@ int stdinRead() {
 }
 
 int warning_counter = 0;
+int error_counter = 0;
 
 void out(const char* text) {
   report_io.write(text, std::strlen(text));
@@ -50,8 +52,15 @@ void writeAdvice() {
     out(line);
 }
 
-// Writes the prompt, reads one character and echoes it with a newline.
+// Writes the prompt, reads one character and echoes it with a newline. Standard input that is not
+// a terminal (a case file, a pipe) holds the program's own answers: the prompt then neither
+// waits nor takes a character of them, and only the newline is written.
 void prompt(const char* text) {
+  if (report_io.readChar == stdinRead && !isatty(STDIN_FILENO)) {
+    out("\n");
+    report_io.flush();
+    return;
+  }
   out(text);
   report_io.flush();
   const int c = report_io.readChar();
@@ -106,9 +115,14 @@ int warningCount() {
   return warning_counter;
 }
 
+int errorCount() {
+  return error_counter;
+}
+
 // ---------------------------------------------------------------- the global reporters
 
 void errorFP(const char* location, const char* format, ...) {
+  ++error_counter;
   QV_FORMAT_ARGS(text);
   errorFPcf(location, "%s", text.c_str());
 }
@@ -129,6 +143,7 @@ void usageFP(const char* location, const char* format, ...) {
 }
 
 void errorFPret(const char* location, const char* format, ...) {
+  ++error_counter;
   QV_FORMAT_ARGS(text);
   if (ReportCapture::active_) {
     ReportCapture::active_->add(ReportCapture::ERROR_RET, location, text.c_str());

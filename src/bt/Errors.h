@@ -71,3 +71,5 @@ extern ReportIO report_io;
 
 // The warning counter of the standard warning reporter (warnings printed so far).
 int warningCount();
+// The errors reported so far through errorFP and errorFPret, whatever reporter set is in use.
+int errorCount();

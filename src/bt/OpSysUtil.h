@@ -29,11 +29,11 @@ public:
   // execFilter are quoted, the program and the argument text are taken as they are.
   static bool execFilter(const String& program, const String& input, const String& output);
   static bool execProgram(const String& program, const String& arguments);
-  // Starts args[0] (looked up along PATH) with the words of args, without a shell, detached
+  // Starts args[0] (through helperProgram) with the words of args, without a shell, detached
   // from the run: own session, standard streams on /dev/null, not waited for. False (with
   // the failed-command warning) when the program could not be started.
   static bool startProgram(const std::vector<String>& args);
-  // Runs args[0] (looked up along PATH) with the words of args, without a shell, and waits for
+  // Runs args[0] (through helperProgram) with the words of args, without a shell, and waits for
   // it; standard input from the file input and standard output into the file output (created
   // anew) when they are not empty. The exit status, or -1 (with the failed-command warning)
   // when the program could not be started or did not end normally.
@@ -43,7 +43,7 @@ public:
   // '-', no control characters, not absolute and no ".." component. Otherwise reported as an
   // error at where (what says what the name is for) and false.
   static bool caseFileName(const String& name, const char* where, const char* what);
-  // Runs args[0] (looked up along PATH) with the words of args, without a shell, and waits for
+  // Runs args[0] (through helperProgram) with the words of args, without a shell, and waits for
   // it. Its standard output goes to the file output when that is not empty (created or
   // emptied; appended to when append), otherwise to /dev/null when quiet, otherwise where
   // ours goes. The program runs in the folder workdir when that is not empty (relative names
@@ -51,6 +51,13 @@ public:
   // or did not end normally; a status other than 0 is warned about as a failed command.
   static int runTool(const std::vector<String>& args, const String& output, bool append, bool quiet,
                      const String& workdir);
+  // The file that starts the helper program name: tools/<name> in the folder of this program's
+  // own file when that is an executable file (a program of the build finds the build's helpers
+  // first), otherwise name itself, looked up along PATH when started. A name with a '/' stays.
+  // runTool, captureOutput, runProgram and startProgram start their args[0] through it.
+  static String helperProgram(const String& name);
+  // True when helperProgram(name) is an executable file, by its path or along PATH.
+  static bool canStart(const String& name);
   // Runs args as runTool does and collects at most limit bytes of its standard output.
   static int captureOutput(const std::vector<String>& args, String& output,
                            std::size_t limit = 65536);

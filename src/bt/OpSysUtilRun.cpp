@@ -1,13 +1,16 @@
 // OpSysUtil::runTool and captureOutput: run an outside program from an argument vector,
 // without a shell, and wait for it; its standard output goes to a file or back to the caller.
+// helperProgram: where a helper program is started from.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,13 +33,34 @@ std::vector<char*> spawnArgv(const std::vector<String>& args, std::vector<std::s
   return argv;
 }
 
+bool executableFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// The folder of this program's own file; empty when the system does not tell.
+const std::string& ownFolder() {
+  static const std::string folder = [] {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+      return std::string();
+    const std::string self(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+  }();
+  return folder;
+}
+
 // Starts the program with the file actions and waits for it; the exit status or -1.
 int spawnAndWait(const std::vector<String>& args, posix_spawn_file_actions_t* actions) {
   std::vector<std::string> words;
   std::vector<char*> argv = spawnArgv(args, words);
+  const String program = OpSysUtil::helperProgram(args[0]);
   std::fflush(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), actions, nullptr, argv.data(), environ);
   if (rc != 0)
     return -1;
   int status = 0;
@@ -94,9 +118,10 @@ int OpSysUtil::captureOutput(const std::vector<String>& args, String& output, st
   // reading, so that the end of the child's output is seen.
   std::vector<std::string> words;
   std::vector<char*> argv = spawnArgv(args, words);
+  const String program = helperProgram(args[0]);
   std::fflush(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   std::string text;
@@ -131,4 +156,31 @@ String OpSysUtil::commandText(const std::vector<String>& args) {
     line += shellQuote(a).c_str();
   }
   return String(line.c_str());
+}
+
+String OpSysUtil::helperProgram(const String& name) {
+  const std::string n = name.c_str() ? name.c_str() : "";
+  if (n.empty() || n.find('/') != std::string::npos || ownFolder().empty())
+    return name;
+  const std::string own = ownFolder() + "/tools/" + n;
+  return executableFile(own) ? String(own.c_str()) : name;
+}
+
+bool OpSysUtil::canStart(const String& name) {
+  const std::string program = helperProgram(name).c_str();
+  if (program.empty())
+    return false;
+  if (program.find('/') != std::string::npos)
+    return executableFile(program);
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "";
+  for (std::size_t from = 0;;) {
+    const std::size_t colon = list.find(':', from);
+    const std::string dir = list.substr(from, colon == std::string::npos ? colon : colon - from);
+    if (executableFile((dir.empty() ? std::string(".") : dir) + "/" + program))
+      return true;
+    if (colon == std::string::npos)
+      return false;
+    from = colon + 1;
+  }
 }

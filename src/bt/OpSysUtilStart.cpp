@@ -31,7 +31,7 @@ std::string shownCommand(const std::vector<String>& args) {
 
 // In the grandchild: standard streams on /dev/null, then the program; on failure errno goes
 // back through the pipe (closed on a successful exec).
-[[noreturn]] void runDetached(char* const* argv, int reportFd) {
+[[noreturn]] void runDetached(const char* program, char* const* argv, int reportFd) {
   const int null = ::open("/dev/null", O_RDWR);
   if (null >= 0) {
     ::dup2(null, 0);
@@ -40,7 +40,7 @@ std::string shownCommand(const std::vector<String>& args) {
     if (null > 2)
       ::close(null);
   }
-  ::execvp(argv[0], argv);
+  ::execvp(program, argv);
   const int err = errno;
   [[maybe_unused]] const ssize_t n = ::write(reportFd, &err, sizeof err);
   ::_exit(127);
@@ -67,6 +67,7 @@ bool OpSysUtil::startProgram(const std::vector<String>& args) {
               shownCommand(args).c_str());
     return false;
   }
+  const String program = helperProgram(args[0]);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -74,7 +75,7 @@ bool OpSysUtil::startProgram(const std::vector<String>& args) {
     ::setsid();
     const pid_t grandchild = ::fork();
     if (grandchild == 0)
-      runDetached(argv.data(), fds[1]);
+      runDetached(program.c_str(), argv.data(), fds[1]);
     ::_exit(grandchild < 0 ? 1 : 0);
   }
   ::close(fds[1]);
@@ -121,9 +122,10 @@ int OpSysUtil::runProgram(const std::vector<String>& args, const String& input,
   if (!output.empty())
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0664);
+  const String program = helperProgram(args[0]);
   std::fflush(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   bool waited = false;

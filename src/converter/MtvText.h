@@ -2,11 +2,14 @@
 // their keyword, the lattice size lines, binary blocks and the end line.
 #pragma once
 #include <cstring>
+#include <vector>
 
 #include "bt/Os.h"
 #include "bt/bt1/StreamEnums.h"
 
+class GridFE;
 class GridLattice;
+class String;
 
 namespace mtv {
 
@@ -45,6 +48,16 @@ inline void scalarDefaults(Os& os, const char* options, const char* contstyle) {
 
 // One line "% nx=..  xmin=.. xmax=.." per direction of the lattice.
 void latticeLines(Os& os, const GridLattice& g);
+
+// The local node numbers of an element of the type with n nodes in the order a polygon visits
+// them around the element, from local node 1: the element's node path for the two-dimensional
+// types whose local numbering does not go around (box elements in tensor order, the quadratic
+// triangle with its side nodes last), otherwise 1 .. n.
+std::vector<int> polygonOrder(const GridFE& g, const String& type, int n);
+
+// One binary block of element e's polygon over its geometry nodes (polygonOrder), nsd
+// coordinates each, with the value v at every node.
+void elementPolygonBlock(Os& os, const GridFE& g, int e, int nsd, double v);
 
 // "% binary=True npts=<n>" and the stream switched to BINARY.
 inline void beginBinary(Os& os, int npts) {

@@ -2,6 +2,8 @@
 // the field's class.
 #include "converter/Plotsmith.h"
 
+#include <algorithm>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Handle.h"
@@ -11,6 +13,7 @@
 #include "fdm/FieldLatticeFE.h"
 #include "fdm/FieldsLattice.h"
 #include "fdm/GridLattice.h"
+#include "fem/ElmDef.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldPiWisConst.h"
 #include "fem/FieldsFE.h"
@@ -134,4 +137,38 @@ void mtv::latticeLines(Os& os, const GridLattice& g) {
        << aform(" n%c=%d  %cmin=%g %cmax=%g\n", c, g.getDivisions(d) + 1, c, g.xMin(d), c,
                 g.xMax(d));
   }
+}
+
+std::vector<int> mtv::polygonOrder(const GridFE& g, const String& type, int n) {
+  static const char* const around[] = {"ElmB4n2D", "ElmB8n2D", "ElmB9n2D", "ElmT6n2D"};
+  std::vector<int> order;
+  for (const char* t : around)
+    if (type == t) {
+      MatSimplest_int path;
+      g.elmDef(type, 2).fillNodePath(path, false);
+      for (int side = 1; side <= path.rows(); ++side)
+        for (int k = 1; k < path.columns(); ++k)
+          order.push_back(path(side, k));
+    }
+  const auto first = std::find(order.begin(), order.end(), 1);
+  std::rotate(order.begin(), first == order.end() ? order.begin() : first, order.end());
+  if (std::any_of(order.begin(), order.end(), [n](int k) { return k < 1 || k > n; }))
+    order.clear();
+  if (order.empty())
+    for (int k = 1; k <= n; ++k)
+      order.push_back(k);
+  return order;
+}
+
+void mtv::elementPolygonBlock(Os& os, const GridFE& g, int e, int nsd, double v) {
+  const int n = g.getNoNodesInElm(e);
+  const std::vector<int> around = polygonOrder(g, g.getElmType(e), n);
+  beginBinary(os, n);
+  for (int d = 1; d <= nsd; ++d)
+    for (int i : around)
+      os << g.getCoor(g.loc2glob(e, i), d);
+  for (int i = 1; i <= n; ++i)
+    os << v;
+  os->setFormat(ASCII);
+  os << "\n";
 }

@@ -1,6 +1,7 @@
 // Plotsmith: MTV plot files of finite-element scalar fields (curves in 1-D, coloured element
 // polygons in 2-D, lattice values in 3-D), and sections through three-dimensional lattice fields.
 #include <cstring>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -9,6 +10,7 @@
 #include "bt/Os.h"
 #include "bt/bt1/Is_String.h"
 #include "converter/MtvText.h"
+#include "converter/PlotFile.h"
 #include "converter/Plotsmith.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
@@ -32,24 +34,33 @@ bool oneValuePerElement(const String& type) {
   return false;
 }
 
-// The lines "x y v" of the geometry nodes of element e, to os.
+// The lines "x y v" of the geometry nodes of element e, around the element, to os.
 void geometryNodeLines(Os& os, const GridFE& g, int e, int nsd, double v) {
-  for (int i = 1; i <= g.getNoNodesInElm(e); ++i) {
+  for (int i : mtv::polygonOrder(g, g.getElmType(e), g.getNoNodesInElm(e))) {
     for (int d = 1; d <= nsd; ++d)
       os << g.getCoor(g.loc2glob(e, i), d) << " ";
     os << v << "\n";
   }
 }
 
+// The first count basis nodes of element e around the element (global numbers).
+std::vector<int> polygonNodes(const BasisFuncGrid& b, int e, int count) {
+  std::vector<int> nodes;
+  for (int i : mtv::polygonOrder(b.grid(), b.getElmType(e), count))
+    nodes.push_back(b.loc2glob(e, i));
+  return nodes;
+}
+
 // One binary polygon block: the coordinates of the nodes, then value(node).
 template <class Value>
 void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value) {
+  const std::vector<int> nodes = polygonNodes(b, e, count);
   mtv::beginBinary(os, count);
   for (int d = 1; d <= 2; ++d)
-    for (int i = 1; i <= count; ++i)
-      os << b.getCoor(b.loc2glob(e, i), d);
-  for (int i = 1; i <= count; ++i)
-    os << value(b.loc2glob(e, i));
+    for (int k : nodes)
+      os << b.getCoor(k, d);
+  for (int k : nodes)
+    os << value(k);
   os->setFormat(ASCII);
   os << "\n";
 }
@@ -75,7 +86,10 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
   const BasisFuncGrid& b = f.grid4basisFunc();
   const int bnsd = b.getNoSpaceDim();
   const bool latticeGrid = g.isLattice() && g.hasUniformMesh() && lattice;
-  Os os(file, NEWFILE);
+  mtv::PlotFile out(file);
+  if (!out.ok())
+    return;
+  Os& os = out.os();
   os << "$ DATA=";
   if (bnsd == 1)
     os << "CURVE2D\n";
@@ -86,6 +100,7 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
   else {
     s_o << "\n\nPlotsmith::plotScalar, 3D FieldFE cannot be plotted!\n\n\n";
     os->close();
+    out.commit();
     return;
   }
   if (bnsd < 3) {
@@ -123,10 +138,8 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
         if (form == BINARY) {
           binaryPolygon(os, b, e, nb, [&](int k) { return cf.valueNode(k, t); });
         } else {
-          for (int i = 1; i <= nb; ++i) {
-            const int k = b.loc2glob(e, i);
+          for (int k : polygonNodes(b, e, nb))
             os << b.getCoor(k, 1) << " " << b.getCoor(k, 2) << " " << cf.valueNode(k, t) << "\n";
-          }
           os << "\n";
         }
         continue;
@@ -136,7 +149,9 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
       if (oneValuePerElement(type)) {
         const double v = f.valueElm(e, local, t);
         if (form == BINARY) {
-          binaryPolygon(os, b, e, nb, [v](int) { return v; });
+          // The flat polygon over the geometry element, as in the text form: the basis nodes of
+          // these types (one centroid, side mid-points) outline no element.
+          mtv::elementPolygonBlock(os, g, e, 2, v);
         } else {
           geometryNodeLines(os, g, e, 2, v);
           os << "\n";
@@ -181,6 +196,7 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
     }
   }
   mtv::finish(os);
+  out.commit();
 }
 
 void Plotsmith::fe3d22d(const FieldFE& f, FieldLattice& section, int dir, int index,

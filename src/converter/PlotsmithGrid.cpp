@@ -9,9 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
+#include "converter/PlotFile.h"
 #include "converter/Plotsmith.h"
 #include "fdm/GridLattice.h"
 #include "fem/GridFE.h"
@@ -76,6 +78,14 @@ void Plotsmith::plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInforma
     s_o->flush();
     return;
   }
+  for (const char* tool : {"meshsketch", "glyph2mtv", "splicefig"})
+    if (!OpSysUtil::canStart(String(tool))) {
+      errorFP("Plotsmith::plotGrid",
+              "the helper program %s, which draws the grid picture, cannot be started: it is "
+              "neither in the tools folder beside this program nor on PATH",
+              tool);
+      return;
+    }
   PrivateFolder folder;
   if (folder.path.empty()) {
     errorFP("Plotsmith::plotGrid", "no temporary folder for the grid picture");
@@ -111,7 +121,9 @@ void Plotsmith::plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInforma
        aform("%c toplabel=\"grid (for %s) at time=%g\"", '%', ps.fieldname.c_str(), fi.time)},
       String(""), false, false, dir);
   if (OpSysUtil::fileExists(picture))
-    OpSysUtil::appendFile(picture, fi.outputFilename);
+    mtv::PlotFile::append(fi.outputFilename, picture);
+  else
+    errorFP("Plotsmith::plotGrid", "no grid picture was made for %s", fi.outputFilename.c_str());
   const String separate = fi.outputFilename + ".grid";
   if (OpSysUtil::fileExists(separate))
     OpSysUtil::removeFile(separate);

@@ -1,8 +1,11 @@
 // Plotsmith: MTV plot files of lattice fields and of fields constant over each element.
+#include <vector>
+
 #include "bt/Errors.h"
 #include "bt/Handle.h"
 #include "bt/Os.h"
 #include "converter/MtvText.h"
+#include "converter/PlotFile.h"
 #include "converter/Plotsmith.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
@@ -25,7 +28,10 @@ void Plotsmith::plotScalar(const FieldLattice& f, const String& file, Format_typ
   const int nsd = g.getNoSpaceDim();
   if (nsd < 1 || nsd > 3)
     fatalerrorFP("Plotsmith::plotScalar", "illegal nsd=%d", nsd);
-  Os os(file, NEWFILE);
+  mtv::PlotFile out(file);
+  if (!out.ok())
+    return;
+  Os& os = out.os();
   os << "$ DATA=" << (nsd == 1 ? "CURVE2D\n" : nsd == 2 ? "CONTOUR\n" : "GRID4D\n");
   os << options << "\n";
   if (nsd > 1) {
@@ -87,6 +93,7 @@ void Plotsmith::plotScalar(const FieldLattice& f, const String& file, Format_typ
     });
   }
   mtv::finish(os);
+  out.commit();
 }
 
 void Plotsmith::plotScalar(const FieldPiWisConst& f, const String& file, Format_type form,
@@ -95,11 +102,15 @@ void Plotsmith::plotScalar(const FieldPiWisConst& f, const String& file, Format_
     return;
   const GridFE& g = f.grid();
   const int nsd = g.getNoSpaceDim();
-  Os os(file, NEWFILE);
+  mtv::PlotFile out(file);
+  if (!out.ok())
+    return;
+  Os& os = out.os();
   os << "$ DATA=";
   if (nsd != 1 && nsd != 2) {
     os << "\n\nPlotsmith::plotScalar, 3D FieldPiWisConst cannot be plotted\n\n\n";
     os->close();
+    out.commit();
     return;
   }
   os << (nsd == 1 ? "CURVE2D\n" : "CONTCURVE\n");
@@ -108,18 +119,10 @@ void Plotsmith::plotScalar(const FieldPiWisConst& f, const String& file, Format_
   os << mtv::leftworldShort;
   for (int e = 1; e <= g.getNoElms(); ++e) {
     const double v = f.valueElm(e);
-    const int m = g.getNoNodesInElm(e);
     if (form == BINARY) {
-      mtv::beginBinary(os, m);
-      for (int d = 1; d <= nsd; ++d)
-        for (int i = 1; i <= m; ++i)
-          os << g.getCoor(g.loc2glob(e, i), d);
-      for (int i = 1; i <= m; ++i)
-        os << v;
-      os->setFormat(ASCII);
-      os << "\n";
+      mtv::elementPolygonBlock(os, g, e, nsd, v);
     } else {
-      for (int i = 1; i <= m; ++i) {
+      for (int i : mtv::polygonOrder(g, g.getElmType(e), g.getNoNodesInElm(e))) {
         for (int d = 1; d <= nsd; ++d)
           os << g.getCoor(g.loc2glob(e, i), d) << " ";
         os << v << "\n";
@@ -128,4 +131,5 @@ void Plotsmith::plotScalar(const FieldPiWisConst& f, const String& file, Format_
     }
   }
   mtv::finish(os);
+  out.commit();
 }

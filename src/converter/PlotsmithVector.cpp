@@ -5,6 +5,7 @@
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "converter/MtvText.h"
+#include "converter/PlotFile.h"
 #include "converter/Plotsmith.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldPiWisConst.h"
@@ -57,22 +58,23 @@ void writeArrows(Os& os, Format_type form, int n, int nsd, int nc, Point point, 
 
 void Plotsmith::plotVector(const FieldsFE& f, const String& file, Format_type form,
                            const char* options) {
-  Os os(file, NEWFILE);
-  vectorHeader(os, options);
   const int nc = f.getNoFields();
   if (nc < 1)
     fatalerrorFP("Plotsmith::plotVector", "# components in the vector field = %d - cannot continue",
                  nc);
-  if (nc < 1 || !f.ok()) {
-    os->close();
+  if (nc < 1 || !f.ok())
     return;
-  }
   const BasisFuncGrid& bfg = f.component(1).grid4basisFunc();
   const int nsd = bfg.getNoSpaceDim();
   const int n = bfg.getNoNodes();
   if (nsd != nc)
     errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?", nsd,
             nc);
+  mtv::PlotFile out(file);
+  if (!out.ok())
+    return;
+  Os& os = out.os();
+  vectorHeader(os, options);
   // Point values at the nodes, or the field evaluated at the basis nodes.
   std::vector<std::vector<double>> values(static_cast<std::size_t>(nc));
   const bool nodal = f.valueNodeRepresentation();
@@ -89,6 +91,7 @@ void Plotsmith::plotVector(const FieldsFE& f, const String& file, Format_type fo
       [&](int i, int k) {
         return values[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)];
       });
+  out.commit();
 }
 
 void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format_type form,
@@ -97,8 +100,6 @@ void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format
     return;
   if (!f.component(1).piecewiseConstOverElms())
     fatalerrorFP("Plotsmith::plotVector(FieldPiWisConst)", "The subdomains must be the elements!");
-  Os os(file, NEWFILE);
-  vectorHeader(os, options);
   const int nc = f.getNoFields();
   const GridFE& g = f.component(1).grid();
   const int nsd = g.getNoSpaceDim();
@@ -106,6 +107,11 @@ void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format
   if (nsd != nc)
     errorFP("Plotsmith::plotVector", "nsd=%d and %d components in vector, this is an error?", nsd,
             nc);
+  mtv::PlotFile out(file);
+  if (!out.ok())
+    return;
+  Os& os = out.os();
+  vectorHeader(os, options);
   std::vector<Ptv0ddouble> points(static_cast<std::size_t>(m));
   for (int e = 1; e <= m; ++e)
     f.component(1).point(points[static_cast<std::size_t>(e - 1)], e);
@@ -113,4 +119,5 @@ void Plotsmith::plotVector(const FieldsPiWisConst& f, const String& file, Format
       os, form, m, std::min(nsd, 3), nc,
       [&](int e, int d) { return points[static_cast<std::size_t>(e - 1)](d); },
       [&](int e, int k) { return f.component(k).valueElm(e); });
+  out.commit();
 }

@@ -4,6 +4,7 @@
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
+#include "didivutor/RunFiles.h"
 #include "didivutor/createODE.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -117,8 +118,7 @@ bool Cells::readICFile(Is is) {
 }
 
 void Cells::appendToLog(const String& text) const {
-  Os log(logfile_name, APPEND);
-  log << text.c_str();
+  runfiles::appendText(logfile_name, [&](Os& log) { log << text.c_str(); });
 }
 
 void Cells::forward(double t, double dt) {
@@ -174,8 +174,7 @@ void Cells::cputime() {
 }
 
 void Cells::resultReport() {
-  Os f(logfile_name + "2", APPEND);
-  f->close();
+  runfiles::appendText(logfile_name + "2", [](Os&) {});
 }
 
 bool Cells::ok() const {

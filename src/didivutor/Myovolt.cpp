@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
 #include "didivutor/Cells.h"
+#include "didivutor/RunParameters.h"
 #include "fem/DegFreeFE.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldsFE.h"
@@ -81,26 +84,55 @@ void Myovolt::define(MenuSystem& menu, int level) {
 
 void Myovolt::scan() {
   MenuSystem& menu = getMenuSystem();
+  // The values the simulator reads itself come first: a value the run cannot use stops it
+  // before anything of it is made or written.
+  timePrm.rebind(new TimePrm(5000, 100));
+  runparameters::readTimeParameters(menu.get("time parameters"), *timePrm);
+  const Interval_double span = timePrm->getTimeInterval();
+  diffusion =
+      runparameters::readDiffusion(menu.get("diffusion coefficient"), span.upper - span.lower);
+  theta = runparameters::readTheta(menu.get("theta"));
+  try {
+    build(menu);
+  } catch (const std::bad_alloc&) {
+    outOfMemory("Myovolt::scan");
+  }
+}
+
+void Myovolt::build(MenuSystem& menu) {
+  making = "the linear system's administrator";
   lineq.rebind(new LinEqAdmFE(EXTERNAL_SOLUTION));
   lineq->scan(menu);
 
+  making = "the grid hierarchy, its systems and the multigrid solver";
   mgtools.rebind(new MGtools(*this, "MGtools"));
   mgtools->attach(*lineq);
-  mgtools->scan(menu);
+  const int errorsBefore = errorCount();
+  const bool toolboxReady = mgtools->scan(menu);
+  if (!toolboxReady || errorCount() > errorsBefore || mgtools->getNoOfSpaces() < 1)
+    fatalerrorFP("Myovolt::scan",
+                 "the multigrid toolbox could not be set up from its menu answers (reported "
+                 "above); the run is stopped");
   attachMultilevelSolver();
   mgtools->initStructure();
   noLevels = mgtools->getNoOfSpaces();
   grid.rebind(mgtools->getGrid(noLevels));
   dof.rebind(mgtools->getDof(noLevels));
+  if (noLevels < 1 || !grid.ok() || grid->getNoNodes() < 1)
+    fatalerrorFP("Myovolt::scan",
+                 "the grid hierarchy has no grid with nodes (%d levels); the run "
+                 "is stopped",
+                 noLevels);
 
+  making = "the result storage";
   assignEnum(errItgType, menu.get("error integration point type"));
-  diffusion = std::atof(menu.get("diffusion coefficient").c_str());
   errorNormsOn = menu.get("compute error norms").getBool();
   FEM::scan(menu);
   analSol.rebind(new MyovoltAnalSol(this));
   results.rebind(new SaveSimRes());
   results->scan(menu, grid->getNoSpaceDim(), false, true);
 
+  making = "the fields v, v_prev, error and flux";
   v.rebind(new FieldFE(*grid, "v"));
   v_prev.rebind(new FieldFE(*grid, "v_prev"));
   errorField.rebind(new FieldFE(*grid, "error"));
@@ -108,24 +140,42 @@ void Myovolt::scan() {
   summary.attach(*v);
   summary.init();
 
-  timePrm.rebind(new TimePrm(5000, 100));
-  timePrm->scan(Is(menu.get("time parameters")));
-
+  making = "the solution vector";
   solution.redim(grid->getNoNodes());
   solution.fill(0.0);
   lineq->attach(solution);
-  theta = std::atof(menu.get("theta").c_str());
 
   if (cells) {
+    making = "the cell states";
     cells->scan(menu);
     cells->attachGridAndTimer(*grid, *timePrm);
     cells->attachPotential(*v, *v_prev);
   }
+  making = "the track points";
   mgtools->print(s_o, 1);
   createTrackPoints();
+  if (grid->getNoSpaceDim() == 2) {
+    // The line plots search the grid for their points: the search is made here, with the rest
+    // of the run's data, so that a grid too large for memory stops the run before its dataset.
+    making = "the point search of the line plots";
+    Ptv0ddouble lo, hi;
+    grid->getMinMaxCoord(lo, hi);
+    v->valuePt(lo);
+  }
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
+  making = nullptr;
+}
+
+void Myovolt::outOfMemory(const char* where) {
+  const long long nodes = grid.ok() ? grid->getNoNodes() : 0;
+  const String size = nodes > 0
+                          ? aform(" for a finest grid of %lld nodes on %d levels", nodes, noLevels)
+                          : String("");
+  fatalerrorFP(where, "there is not memory enough to make %s%s; the run is stopped",
+               making ? making : "the run's data", size.c_str());
+  std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
 void Myovolt::attachMultilevelSolver() {
@@ -149,7 +199,13 @@ void Myovolt::solveProblem() {
     errorFP("Myovolt::solveProblem", "there is no cell model; no time loop is run");
     return;
   }
-  timeLoop();
+  making = "the work of the time loop (systems, solver vectors, dataset records)";
+  try {
+    timeLoop();
+  } catch (const std::bad_alloc&) {
+    outOfMemory("Myovolt::solveProblem");
+  }
+  making = nullptr;
 }
 
 void Myovolt::cellStep(double t, double h) {
@@ -197,10 +253,13 @@ void Myovolt::timeLoop() {
     computeErrorNorms();
   lineq->getPerformance().print(s_o, false);
   lineq->getMonitorListPrm().print(s_o);
-  s_o << aform("CPU seconds: cells %.3g, assembly %.3g, solves %.3g (%d solves, %d matrix "
+  s_o->flush();
+  // Times differ from run to run: they go to standard error, so that standard output of a case
+  // is the same in every run.
+  s_e << aform("CPU seconds: cells %.3g, assembly %.3g, solves %.3g (%d solves, %d matrix "
                "assemblies)\n",
                cellTime, assemblyTime, solveTime, noSolves, noMatrixAssemblies);
-  s_o->flush();
+  s_e->flush();
 }
 
 void Myovolt::progress(bool last) {
@@ -213,9 +272,9 @@ void Myovolt::progress(bool last) {
   const double done = tp.time() - span.lower;
   const double total = span.upper - span.lower;
   const double left = done > 0 ? (now - wallStart) * (total - done) / done : 0;
-  s_o << aform("step %d  t=%g of %g  iterations %d  time left about %.0f s\n", tp.getTimeStepNo(),
+  s_e << aform("step %d  t=%g of %g  iterations %d  time left about %.0f s\n", tp.getTimeStepNo(),
                tp.time(), span.upper, lastIterations, std::max(left, 0.0));
-  s_o->flush();
+  s_e->flush();
 }
 
 void Myovolt::solveAtThisTimeStep() {

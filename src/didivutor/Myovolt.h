@@ -117,6 +117,10 @@ protected:
   bool errorNormsOn = false;
 
 private:
+  // What scan makes after the values it reads itself: solvers, grids, storage, fields, cells.
+  void build(MenuSystem& menu);
+  // A failed allocation ends the run with one message naming what was being made.
+  [[noreturn]] void outOfMemory(const char* where);
   // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
   void attachMultilevelSolver();
   // A one-line progress report with a running estimate of the time left, at most once a second
@@ -130,5 +134,6 @@ private:
   int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;
   double cellTime = 0, assemblyTime = 0, solveTime = 0;
   CPUclock stepClock;
+  const char* making = nullptr; // what is being made, for the message of a failed allocation
   double wallStart = 0, wallLastReport = 0;
 };

@@ -5,6 +5,7 @@
 #include "bt/Errors.h"
 #include "bt/Os.h"
 #include "didivutor/Myovolt.h"
+#include "didivutor/RunFiles.h"
 #include "fem/FieldFE.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
@@ -52,34 +53,36 @@ void Myovolt::createTrackPoints() {
 }
 
 void Myovolt::dumpTrackValues() {
-  Os out(String("points.track"), APPEND);
-  out << timePrm->time();
-  for (int i = 1; i <= 3; ++i)
-    out << " " << v->valueNode(trackNodes(i));
-  out << "\n";
+  runfiles::appendText("points.track", [&](Os& out) {
+    out << timePrm->time();
+    for (int i = 1; i <= 3; ++i)
+      out << " " << v->valueNode(trackNodes(i));
+    out << "\n";
+  });
 }
 
 void Myovolt::dump() {
-  results->dump(*v, timePrm.getPtr(), "v", nullptr);
+  runfiles::storeField(*results, *v, timePrm.getPtr(), "v");
   if (grid->getNoSpaceDim() != 2)
     return;
   constexpr int nr = 500, nrays = 5;
-  Os out(String("lineplots"), NEWFILE);
-  // The rays leave most grids: a point outside the grid's box gets the field's no-value -99999
-  // without a search (and without a search failure reported for every such point).
-  Ptv0ddouble x(2), lo, hi;
-  grid->getMinMaxCoord(lo, hi);
-  for (int i = 1; i <= nr; ++i) {
-    const double r = (i - 1) * 0.008016032064128256;
-    out << r;
-    for (int j = 1; j <= nrays; ++j) {
-      const double a = (j - 1) * M_PI * 0.25;
-      x(1) = r * std::cos(a);
-      x(2) = r * std::sin(a);
-      out << " " << (x.ge(lo) && x.le(hi) ? v->valuePt(x) : -99999.0);
+  runfiles::writeText("lineplots", [&](Os& out) {
+    // The rays leave most grids: a point outside the grid's box gets the field's no-value
+    // -99999 without a search (and without a search failure reported for every such point).
+    Ptv0ddouble x(2), lo, hi;
+    grid->getMinMaxCoord(lo, hi);
+    for (int i = 1; i <= nr; ++i) {
+      const double r = (i - 1) * 0.008016032064128256;
+      out << r;
+      for (int j = 1; j <= nrays; ++j) {
+        const double a = (j - 1) * M_PI * 0.25;
+        x(1) = r * std::cos(a);
+        x(2) = r * std::sin(a);
+        out << " " << (x.ge(lo) && x.le(hi) ? v->valuePt(x) : -99999.0);
+      }
+      out << "\n";
     }
-    out << "\n";
-  }
+  });
 }
 
 void Myovolt::computeErrorNorms() {
@@ -101,10 +104,11 @@ void Myovolt::computeErrorNorms() {
     s(1) = std::min(std::sqrt(r2), 5.0);
     vRef->valueNode(i) = ref->valuePt(s);
   }
-  results->dump(*vRef, timePrm.getPtr(), "v_ref", nullptr);
+  runfiles::storeField(*results, *vRef, timePrm.getPtr(), "v_ref");
   double L1 = 0, L2 = 0, Linf = 0;
   ErrorNorms::discreteLnorm(*vRef, *v, L1, L2, Linf);
-  Os out(String("errors"), NEWFILE);
-  out << "dt = " << timePrm->Delta() << " nodes = " << n << " L1 = " << L1 << " L2 = " << L2
-      << " L_inf= " << Linf << "\n";
+  runfiles::writeText("errors", [&](Os& out) {
+    out << "dt = " << timePrm->Delta() << " nodes = " << n << " L1 = " << L1 << " L2 = " << L2
+        << " L_inf= " << Linf << "\n";
+  });
 }

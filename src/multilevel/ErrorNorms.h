@@ -58,7 +58,8 @@ public:
                        int relative_order = 0);
   static double H1Norm(const FieldFunc& ref, FieldFE& num, double t,
                        NumItgPoints type = GAUSS_POINTS, int relative_order = 0);
-  // (int |grad e|^2)^1/2; for vector fields of the diagonal of the gradient matrices.
+  // (int |grad e|^2)^1/2; for vector fields |grad e|^2 sums the squares of every entry of the
+  // gradient difference (each component's derivatives in every direction).
   static double H1SemiNorm(FieldFunc& ref, FieldFE& num, double t, NumItgPoints type = GAUSS_POINTS,
                            int relative_order = 0);
   static double H1SemiNorm(FieldsFunc& ref, FieldsFE& num, double t,

@@ -1,5 +1,6 @@
 #include "prep/PreproBox.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -90,9 +91,10 @@ void PreproBox::generateBoxMesh(GridFE& grid) {
   for (int i = 1; i <= d; ++i) {
     const int div = P.getDivisions(i);
     h[static_cast<size_t>(i - 1)] = (G.getMax(i) - G.getMin(i)) / div;
-    n[static_cast<size_t>(i - 1)] = div + 1;
+    n[static_cast<size_t>(i - 1)] =
+        static_cast<int>(std::min(div + 1LL, static_cast<long long>(INT_MAX)));
     m[static_cast<size_t>(i - 1)] = div / (n1D - 1);
-    nodes *= div + 1;
+    nodes *= div + 1LL;
     elements *= m[static_cast<size_t>(i - 1)];
     local *= n1D;
   }

@@ -1,5 +1,7 @@
 #include "simres/FieldReader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "bt/FormatFor.h"
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
+#include "fdm/GridLattice.h"
 #include "gen/Field_prm.h"
 #include "gen/GridWithPts.h"
 #include "simres/SimResFormat.h"
@@ -289,6 +292,13 @@ void FieldReader::readFieldHeader(int& fieldnum, String& name, double& time, Str
     readNumber(is, component, "COMPONENT", where);
     if (ignoreString(is, String("OF")))
       readNumber(is, ncomponents, "COMPONENT", where);
+    if (ncomponents < 1 || component < 1 || component > ncomponents) {
+      errorFP(where,
+              "field no. %d of simres dataset %s: \"COMPONENT %d OF %d\" names no component of "
+              "a field; the record is taken as a scalar field (1 OF 1)",
+              fieldnum, datasetName.c_str(), component, ncomponents);
+      component = ncomponents = 1;
+    }
   }
 }
 
@@ -434,6 +444,17 @@ void FieldReader::getFieldInfo(String name, int* fieldno, double* time, int* nsd
     close();
 }
 
+int FieldReader::getGridNumber(int k) {
+  const bool opened = openForOperation();
+  if (!openFlag)
+    return -1;
+  const long at = findFieldAddress(k);
+  const int g = at < 0 ? -1 : fieldHeaderAt(at).gridnum;
+  if (opened)
+    close();
+  return g;
+}
+
 void FieldReader::getGridInfo(int g, int* checknum, int* nsd, String* gridtype) {
   const bool opened = openForOperation();
   if (!openFlag || g <= 0) {
@@ -473,6 +494,14 @@ Field* newField(const String& fieldtype) {
 }
 } // namespace
 
+long FieldReader::fieldBytesLeft() {
+  struct stat st;
+  if (::stat((basePath + field_extension).c_str(), &st) != 0)
+    return 0;
+  const long at = fieldStream->getPosition();
+  return at >= 0 && at <= static_cast<long>(st.st_size) ? static_cast<long>(st.st_size) - at : 0;
+}
+
 bool FieldReader::readGridInto(Field& f, const String& gridtype, int gridnum, int checknum) {
   Handle_Grid_prm prm(Grid_prm::construct());
   prm->classname = gridtype;
@@ -486,6 +515,21 @@ bool FieldReader::readGridInto(Field& f, const String& gridtype, int gridnum, in
             "grid no. %d of simres dataset %s could not be read; the field is not changed", gridnum,
             datasetName.c_str());
     return false;
+  }
+  // A lattice record names its size in a few characters, and attaching it sizes the field's
+  // values: the value block, one character a value at the least, must be in the file first.
+  if (const GridLattice* lattice = grid->cast2GridLattice()) {
+    const long left = fieldBytesLeft();
+    long long points = 1; // stops growing once beyond left
+    for (int d = 1; d <= lattice->getNoSpaceDim() && points <= left; ++d)
+      points *= static_cast<long long>(lattice->getDivisions(d)) + 1;
+    if (points > left) {
+      errorFP("FieldReader::readField",
+              "grid no. %d of simres dataset %s is a lattice of more points than the %ld bytes "
+              "of the field's value block can hold; the field is not changed",
+              gridnum, datasetName.c_str(), left);
+      return false;
+    }
   }
   f.attach(grid.getRef());
   if (f.getGridBase() != grid.getPtr()) {
@@ -548,7 +592,7 @@ void FieldReader::readField(Handle_Field& h, int k, String* name, double* time, 
       return;
     }
     Grid* held = f->getGridBase();
-    bool newGrid = !held || gtype != held->getInfo();
+    bool newGrid = !held || gtype != simresGridType(*held);
     if (!newGrid) {
       newGrid = true;
       String ds;

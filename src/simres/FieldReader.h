@@ -41,6 +41,9 @@ public:
   void getFieldInfo(String name, int* fieldno, double* time, int* nsd, String* description,
                     int* component, int* ncomponents, String* fieldtype, String* gridtype);
   void getGridInfo(int g, int* checknum, int* nsd, String* gridtype);
+  // The number of the grid record field k refers to: 0 for a field without grid, -1 when the
+  // index has no field k.
+  int getGridNumber(int k);
   // Reads field k into h: a field of the stored class is made when h is empty, and a grid is
   // read and attached when the field's grid is not the stored one. Errors leave h and its
   // field as they were.
@@ -49,7 +52,9 @@ public:
 
   void loadFieldIndexFile();
   void loadGridIndexFile();
-  // Parse a header at the stream's position; absent lines give their defaults.
+  // Parse a header at the stream's position; absent lines give their defaults, and a component
+  // line that names no component (c OF n with n >= 1 and 1 <= c <= n) is reported and read as
+  // 1 OF 1.
   void readFieldHeader(int& fieldnum, String& name, double& time, String& description, int& gridnum,
                        String& fieldtype, int& component, int& ncomponents);
   void readGridHeader(int& gridnum, int& checknum, String& gridtype, int& nsd);
@@ -78,6 +83,8 @@ private:
   // Reads the stored grid gridnum (class gridtype) and attaches it to f; false (reported) when
   // the grid could not be read, and then f is unchanged.
   bool readGridInto(Field& f, const String& gridtype, int gridnum, int checknum);
+  // The bytes of the ".field" file after the field stream's position.
+  long fieldBytesLeft();
 
   String datasetName;
   String basePath;

@@ -188,12 +188,8 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
 
 void FieldWriter::writeGridHeader(const Grid& g, int gridnum, int checknum) {
   FormatFor<Os> ascii(gridStream, ASCII);
-  // A level of a refined hierarchy is stored as the plain finite-element grid it is, so that
-  // every reader (the grid factory knows no hierarchy classes) rebuilds it.
-  const bool level =
-      g.cast2MLGridFEAdT() || g.cast2MLGridFEAdB() || g.cast2GridFEAdT() || g.cast2GridFEAdB();
   gridStream << "\n>GRIDNUM  " << gridnum << "\n>CHECKNUM  " << checknum << "\n>GRIDTYPE  "
-             << (level ? "GridFE" : g.getInfo()) << "\n>DIM  " << g.getNoSpaceDim() << "\n";
+             << simresGridType(g) << "\n>DIM  " << g.getNoSpaceDim() << "\n";
 }
 
 void FieldWriter::writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name,

@@ -29,6 +29,7 @@ public:
   bool flipX = false, flipY = false, flipZ = false; // "-flip_x", "-flip_y", "-flip_z"
   double x0 = 0, y0 = 0, z0 = 0;                    // their positions
   String gridPlotPrm;                               // "-G"
+  int reserved1 = 0, reserved2 = 0;                 // no option; left to the subclasses
 };
 
 class FieldInformation {

@@ -164,6 +164,18 @@ bool SimResFile::read(Handle_Fields& h, int n, String& name, double& time, Strin
             n, c, nc, reader->getNoFields());
     return false;
   }
+  // The components of one vector field lie on one grid: each is read and drawn there.
+  const int grid = reader->getGridNumber(n);
+  for (int i = 2; i <= k; ++i) {
+    const int other = reader->getGridNumber(n + i - 1);
+    if (other != grid) {
+      errorFP("SimResFile::read",
+              "field no. %d is component %d of a vector field on grid no. %d, field no. %d "
+              "its component %d on grid no. %d; the vector field is not read",
+              n, c, grid, n + i - 1, c + i - 1, other);
+      return false;
+    }
+  }
   Handle_Fields v(h);
   if (!v.ok()) {
     Handle_Fields_prm prm(Fields_prm::construct());

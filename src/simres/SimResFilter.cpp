@@ -1,8 +1,11 @@
 // SimResFilter: option parsing, revision check, field selection and output names.
 #include "simres/SimResFilter.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -10,6 +13,7 @@
 #include "bt/Is.h"
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
+#include "bt/QvList.templates.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/initQuvera.h"
@@ -39,6 +43,42 @@ template <class T> void scanNumberList(const char* text, SetOfNo<T>& set) {
   Is is(new Is_String(list));
   set.scan(is, '\0', ' ', ';');
 }
+
+// Counts the error reports made while it lives and passes each on to the reporter it replaced,
+// so that a run whose errors stopped part of its work ends with an error status.
+class ErrorTally {
+public:
+  ErrorTally() : previous(errorFPcf), outer(active) {
+    active = this;
+    errorFPcf = &tally;
+  }
+  ~ErrorTally() {
+    errorFPcf = previous;
+    active = outer;
+  }
+  ErrorTally(const ErrorTally&) = delete;
+  ErrorTally& operator=(const ErrorTally&) = delete;
+  int errors() const { return count; }
+
+private:
+  static void tally(const char* location, const char* format, ...) {
+    std::va_list ap, again;
+    va_start(ap, format);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, format, ap);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
+    if (n > 0)
+      std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    va_end(ap);
+    ++active->count;
+    active->previous(location, "%s", text.c_str());
+  }
+  static inline ErrorTally* active = nullptr;
+  ReporterFn previous;
+  ErrorTally* outer;
+  int count = 0;
+};
 
 // The option takes a value: the value's index, or the fatal error when it is the last word.
 int valueIndex(int i, int argc, const char** argv) {
@@ -149,13 +189,19 @@ int SimResFilter::driver(int argc, const char** argv) {
   PlotSpecifications ps;
   if (quietByDefault)
     ps.quiet = true;
+  usageOnly = false;
+  failures = 0;
   if (argc <= 1) {
+    // Nothing was asked for: the usage, and the status of a command that did no work.
     usage();
-    return 0;
+    usageOnly = true;
+    return 1;
   }
+  ErrorTally tally;
   VecSimple_String rest;
   if (parseOptions(argc, argv, ps, rest)) {
     usage();
+    usageOnly = true;
     return 0;
   }
   if (rest.size() > 0)
@@ -185,13 +231,26 @@ int SimResFilter::driver(int argc, const char** argv) {
   else
     readAndProcessFields(ps);
   simresFooter(ps);
-  return 0;
+  return failures > 0 || tally.errors() > 0 ? 1 : 0;
 }
 
 void SimResFilter::checkSimResVersion(const String& dataset) {
+  const char* where = "SimResFilter::checkSimResVersion";
+  const String base = simresBasePath(dataset);
+  for (const String* ext :
+       {&field_extension, &grid_extension, &field_ix_extension, &grid_ix_extension})
+    if (!OpSysUtil::fileExists(base + *ext))
+      fatalerrorFP(where, "the simres dataset %s was not found: there is no file %s",
+                   dataset.c_str(), (base + *ext).c_str());
+  const String tool("verscout");
+  if (!OpSysUtil::canStart(tool))
+    fatalerrorFP(where,
+                 "the helper program %s, which checks the format of the dataset %s, cannot be "
+                 "started: it is neither in the tools folder beside this program nor on PATH",
+                 tool.c_str(), dataset.c_str());
   // The tool's answer comes back through a pipe: no temporary file, no shell.
   String answer;
-  OpSysUtil::captureOutput({String("verscout"), dataset}, answer);
+  OpSysUtil::captureOutput({tool, dataset}, answer);
   const String line = answer.contains('\n') ? answer.before('\n') : answer;
   if (line.contains("3.5"))
     return;
@@ -266,6 +325,11 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
                               fi.time, ds);
       }
     } else {
+      // A vector field is asked for: a record of a scalar field is refused before any output.
+      if (!isVectorRecord(s, fi, ps, byNumber)) {
+        ++failures;
+        continue;
+      }
       if (byNumber) {
         found = s.read(vfield, fi.fieldno, fi.fieldname, fi.time, fi.fieldtype);
         message = aform("vector field no. %d in dataset \"%s\" found", fi.fieldno, ds);
@@ -283,7 +347,28 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
     found = found && (ps.scalar ? field.ok() : vfield.ok());
     if (found)
       exportFound(field.getPtr(), vfield.getPtr(), fi, ps, message);
+    else
+      ++failures;
   }
+}
+
+bool SimResFilter::isVectorRecord(SimResFile& s, const FieldInformation& fi,
+                                  const PlotSpecifications& ps, bool byNumber) {
+  String name = byNumber ? String("") : ps.fieldname.pureCopy();
+  String type;
+  double time = fi.time;
+  int nsd = 0, component = 1, ncomponents = 1;
+  const int k = byNumber ? s.locateField(fi.fieldno, name, time, nsd, type, component, ncomponents)
+                         : s.locateField(name, time, nsd, type, component, ncomponents);
+  if (k <= 0)
+    return false; // reported by the dataset
+  if (ncomponents > 1)
+    return true;
+  errorFP("SimResFilter::readAndProcessFields",
+          "field no. %d (\"%s\") of dataset \"%s\" is a scalar field, and -v asks for a "
+          "vector field; nothing is written for it (-s writes it)",
+          k, name.c_str(), ps.dataset.c_str());
+  return false;
 }
 
 void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
@@ -317,11 +402,16 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
       ps.scalar = false;
       found = s.read(vfield, k, fi.fieldname, fi.time, fi.fieldtype) && vfield.ok();
       message = aform("vector field no. %d in dataset \"%s\" found", k, ds);
-      k += fi.ncomponents - 1;
     }
     makeOutputFilename(fi, ps);
     if (found)
       exportFound(field.getPtr(), vfield.getPtr(), fi, ps, message);
+    else
+      ++failures;
+    // The other component records of a vector field are not visited (the reader keeps
+    // 1 <= component <= components).
+    const int others = fi.ncomponents - fi.component;
+    k = others > n - k ? n : k + others;
   }
 }
 

@@ -4,13 +4,15 @@
 // all of them, reads each through SimResFile, names its output file and hands it to the
 // subclass, which writes the file.
 #pragma once
+#include "bt/QvList.h"
 #include "bt/String.h"
+#include "gen/Field.h"
+#include "gen/Fields.h"
 #include "simres/FilterOptions.h"
 #include "templates/VecSimple.h"
 
-class Field;
-class Fields;
 class Grid;
+class SimResFile;
 
 class SimResFilter {
 public:
@@ -32,7 +34,8 @@ public:
   // Writes one vector field to the file named by fi's output file name.
   virtual void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) = 0;
 
-  // Runs the filter from its command line; 0.
+  // Runs the filter from its command line: 0 when every selected field was exported and no
+  // error was reported, 1 otherwise; 1 also after the usage text of a run without arguments.
   int driver(int argc, const char** argv);
   // Parses the options into ps (running the revision check for "-f" when it is on); the
   // arguments no option consumed go to rest. True when help was asked for.
@@ -51,6 +54,8 @@ public:
   // Turns the revision check of "-f" off (for reading command lines without a dataset).
   void setRevisionCheck(bool on) { revisionCheck = on; }
   const String& getVisualizerOptions() const { return visualizerOptions; }
+  // True when the last driver run printed the usage text and did nothing else.
+  bool printedUsageOnly() const { return usageOnly; }
 
   static bool flipped_grid; // set once a grid has been mirrored
 
@@ -59,10 +64,21 @@ protected:
   String programName;       // first word of the usage text
   String visualizerOptions; // "-o"
   bool quietByDefault;
+  // Lists for the subclasses' own use; the framework neither fills nor reads them.
+  QvHandleList<Field> fieldList;
+  QvHandleList<Fields> vectorFieldList;
+  QvList<FieldInformation> fieldInfoList;
+  QvList<FieldInformation> vectorFieldInfoList;
 
 private:
   // The found field's grid mirrored on request, then the " -> " line and the export.
   void exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
                    const String& message);
+  // True when the record fi selects (by number or by ps's name at fi's time) is part of a
+  // vector field; a scalar record is reported.
+  bool isVectorRecord(SimResFile& s, const FieldInformation& fi, const PlotSpecifications& ps,
+                      bool byNumber);
   bool revisionCheck = true;
+  bool usageOnly = false; // the last run printed the usage text only
+  int failures = 0;       // selected fields the last run did not export
 };

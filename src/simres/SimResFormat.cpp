@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bt/OpSysUtil.h"
+#include "gen/Grid.h"
 
 const String field_extension(".field");
 const String grid_extension(".grid");
@@ -25,6 +26,12 @@ String simresBasePath(const String& name) {
 bool simresUsesXdr() {
   const String v = OpSysUtil::getCurrEnvValue(String("QV_BINARY_FORMAT"));
   return v != "Undefined" && v == "xdr";
+}
+
+const char* simresGridType(const Grid& g) {
+  const bool level =
+      g.cast2MLGridFEAdT() || g.cast2MLGridFEAdB() || g.cast2GridFEAdT() || g.cast2GridFEAdB();
+  return level ? "GridFE" : g.getInfo();
 }
 
 namespace simres_register {

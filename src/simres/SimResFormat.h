@@ -18,6 +18,10 @@ extern const String mapfile_extension;  // ".simres"
 String simresBasePath(const String& name);
 // True when binary bodies go through XDR: QV_BINARY_FORMAT is "xdr".
 bool simresUsesXdr();
+// The class name a grid record stores for g: a level of a refined hierarchy is stored as the
+// plain "GridFE" it is (the grid factory knows no hierarchy classes), every other grid under its
+// own class name. Readers compare a held grid with a record through the same name.
+const char* simresGridType(const Grid& g);
 // The time value of a field without time.
 constexpr double simresStationary = -99999;
 

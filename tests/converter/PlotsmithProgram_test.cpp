@@ -71,8 +71,10 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
       {{"-f", "RUN", "-n"}, "wrong options after argv[3]=-n"},
       {{"-f", "RUN", "-s"}, "-n and -t, -n and -A, -r or -E are missing."},
       {{"-f", "RUN", "-A", "-r", "1"}, "fieldname must be specified when the -A parameter"},
-      {{"-f", "NONE", "-n", "v"}, "The format in the simres dataset NONE is not compatible"},
-      {{"-f", "x;touch P", "-n", "v"}, "Internal error: reference to other versions"},
+      {{"-f", "NONE", "-n", "v"},
+       "the simres dataset NONE was not found: there is no file "
+       ".NONE.field"},
+      {{"-f", "x;touch P", "-n", "v"}, "the simres dataset x;touch P was not found"},
   };
   for (const Case& c : cases) {
     qvtest::ScratchDir dir;
@@ -84,6 +86,7 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
     std::string out;
     EXPECT_NE(run(words, out), 0) << c.text;
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_EQ(out.find("recodex"), std::string::npos) << out;
     EXPECT_TRUE(filesEnding(".mtv").empty()) << c.text;
     EXPECT_FALSE(std::filesystem::exists("P"));
     EXPECT_EQ(readFile(".listdef1"), "kept");
@@ -93,7 +96,10 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
 TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {
   qvtest::ScratchDir dir;
   std::string out;
-  EXPECT_EQ(run({convtest::plotsmith()}, out), 0);
+  // Nothing was asked for and nothing done: an error status, and none of the run's files.
+  EXPECT_EQ(run({convtest::plotsmith()}, out), 1);
+  EXPECT_FALSE(std::filesystem::exists(".tmp.qv"));
+  EXPECT_FALSE(std::filesystem::exists(".tmp.files"));
   EXPECT_EQ(out.rfind("plotsmith\nusage:\n", 0), 0u) << out;
   EXPECT_NE(out.find("-flip_x x0 -flip_y y0 -flip_z z0]\n"), std::string::npos);
   EXPECT_NE(out.find("\n\nNOTE:  The -G option adds grid plot to mtvfile and makes a\n"),
@@ -115,4 +121,99 @@ TEST(PlotsmithProgram, ShellWordsInNamesStayWords) {
   EXPECT_EQ(readFile(".listdef1"), "kept");
   EXPECT_NE(readFile("a;touch_X.v_t00000000.500000.mtv").find("grid (for v) at time=0.5"),
             std::string::npos);
+}
+
+// Work the converter could not do ends with status 1 and leaves every file it had as it was: a
+// field that is not there, a folder it cannot write in, a scalar field asked for as a vector
+// field (refused before the plot file is opened, so the scalar plot of that name stays).
+TEST(PlotsmithProgram, FailedWorkEndsWithAnErrorStatusAndKeepsGoodFiles) {
+  qvtest::ScratchDir dir;
+  convtest::writeDataset();
+  std::string out;
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "slab", "-s", "-t", "15", "-a"}, out), 1)
+      << out;
+  EXPECT_NE(out.find("Could not find"), std::string::npos) << out;
+  EXPECT_TRUE(filesEnding(".mtv").empty());
+
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-out",
+                 "nofolder/v"},
+                out),
+            1)
+      << out;
+  EXPECT_NE(out.find("the plot file nofolder/v_t00000000.500000.mtv cannot be written"),
+            std::string::npos)
+      << out;
+
+  ASSERT_EQ(
+      run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-out", "same"},
+          out),
+      0)
+      << out;
+  const std::string good = readFile("same_t00000000.500000.mtv");
+  EXPECT_EQ(
+      run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-v", "-a", "-out", "same"},
+          out),
+      1)
+      << out;
+  EXPECT_NE(out.find("is a scalar field, and -v asks for a vector field"), std::string::npos)
+      << out;
+  EXPECT_EQ(readFile("same_t00000000.500000.mtv"), good);
+  // Only the plot files themselves are left: no temporary file of a plot.
+  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"same_t00000000.500000.mtv"});
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find(".mtv."), std::string::npos) << e.path();
+}
+
+// Run as the README shows it, with only the system folders on PATH: the converter finds
+// verscout and the grid-picture helpers in the tools folder of its own build.
+TEST(PlotsmithProgram, FindsItsHelpersBesideItself) {
+  qvtest::ScratchDir dir;
+  convtest::writeDataset();
+  const std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/usr/bin:/bin", 1);
+  std::string out;
+  const int status =
+      run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-G", "0"}, out);
+  setenv("PATH", old.c_str(), 1);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(readFile("RUN.v_t00000000.500000.mtv").find("toplabel=\"grid (for v) at time=0.5\""),
+            std::string::npos);
+}
+
+// Damaged datasets: a component line naming no component, and a vector field whose components
+// lie on two grids, are reported; the run ends with status 1.
+TEST(PlotsmithProgram, DamagedVectorRecordsAreRefused) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string field = readFile(".RUN.field");
+  const std::size_t at = field.find(">COMPONENT  1 OF 2");
+  ASSERT_NE(at, std::string::npos);
+  std::string out;
+  {
+    std::string damaged = field;
+    damaged.replace(at + 12, 6, "1 OF 0");
+    qvtest::writeFile(".RUN.field", damaged);
+    EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-E", "-q", "-a"}, out), 1) << out;
+    EXPECT_NE(out.find("\"COMPONENT 1 OF 0\" names no component of a field"), std::string::npos)
+        << out;
+  }
+  for (const std::string& f : filesEnding(".mtv"))
+    std::filesystem::remove(f);
+  {
+    // Component 2 of w refers to the grid of the lattice field l.
+    std::string damaged = field;
+    const std::size_t second = damaged.find(">GRIDREFNUM  1", damaged.find(">COMPONENT  1 OF 2"));
+    ASSERT_NE(second, std::string::npos);
+    damaged.replace(second, 14, ">GRIDREFNUM  2");
+    qvtest::writeFile(".RUN.field", damaged);
+    for (const char* all : {"-E", "-r"}) {
+      std::vector<std::string> words = {convtest::plotsmith(), "-f", "RUN", "-q", "-a", all};
+      if (std::string(all) == "-r")
+        words.insert(words.end(), {"3", "-v"});
+      EXPECT_EQ(run(words, out), 1) << out;
+      EXPECT_NE(out.find("on grid no. 2; the vector field is not read"), std::string::npos) << out;
+      EXPECT_TRUE(filesEnding("_f00003.mtv").empty());
+    }
+  }
 }

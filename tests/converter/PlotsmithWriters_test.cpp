@@ -172,3 +172,30 @@ TEST(PlotsmithWriters, GridPictureUpToThreeThousandPoints) {
     }
   }
 }
+
+// A one-dimensional lattice field with a ghost layer, in BINARY: the header counts the lattice
+// points, the block holds their coordinates and the interior values (no ghost value), and the
+// plotmtv stand-in accepts the file.
+TEST(PlotsmithWriters, GhostLayerCurveInBinaryCountsTheLatticePoints) {
+  qvtest::ScratchDir dir;
+  Handle<GridLattice> g(new GridLattice());
+  g->scan(Is(new Is_String("d=1 [0,3] [1:4]")));
+  for (int ghosts : {0, 1, 2}) {
+    FieldLattice f(*g, ghosts, "l");
+    for (int i = 1 - ghosts; i <= 4 + ghosts; ++i)
+      f.valueIndex(i) = i >= 1 && i <= 4 ? 10.0 * i : 99; // 99: a ghost value
+    const std::string name = "g" + std::to_string(ghosts) + ".mtv";
+    Plotsmith::plotScalar(f, name.c_str(), BINARY, "% ");
+    const std::string text = readFile(name);
+    const std::string head = "% binary=T % npts=4\n";
+    EXPECT_EQ(realsAfter(text, head, 8), (std::vector<double>{0, 1, 2, 3, 10, 20, 30, 40}))
+        << ghosts;
+    const std::size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << ghosts;
+    // The block ends where the end line begins.
+    EXPECT_EQ(text.substr(at + head.size() + 8 * 8), "\n#$ END\n") << ghosts;
+    std::string out;
+    EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", name}, out), 0)
+        << ghosts << ": " << out;
+  }
+}

@@ -1,6 +1,6 @@
 // The monodomain simulator: the order and lengths of the cell part-steps around the diffusion
 // solves (theta 1 and 1/2, with and without output between steps, changing step lengths), the
-// refusal of a run without a positive time step, a Luo-Rudy run conserving the mean, and
+// refusal of menu values the run cannot use, a Luo-Rudy run conserving the mean, and
 // multigrid-preconditioned solves on nested levels against a direct solve.
 #include <sys/wait.h>
 
@@ -19,6 +19,7 @@
 #include "bt/RunSettings.h"
 #include "didivutor/Cells.h"
 #include "didivutor/Myovolt.h"
+#include "didivutor/RunParameters.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
@@ -122,26 +123,72 @@ TEST(MyovoltTimeLoop, CellPartStepsAroundEveryDiffusionSolve) {
   }
 }
 
-TEST(MyovoltTimeLoop, NoRunWithoutAPositiveTimeStep) {
-  // A step of zero reads as stationary, a negative one is refused by the time parameters; the
-  // simulator then runs no time loop at all.
-  const std::pair<const char*, std::size_t> cases[] = {{"dt=0 t in [0,1]", 1},
-                                                       {"dt=-0.1 t in [0,1]", 2}};
-  for (const auto& [time, errors] : cases) {
-    SCOPED_TRACE(time);
+TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
+  // Each refusal is one fatal report of the scan, naming the value, before the grid, the
+  // solvers or the dataset are made.
+  struct Case {
+    const char* item;
+    const char* answer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"time parameters", "dt=0 t in [0,1]",
+       "the time parameters \"dt=0 t in [0,1]\" are refused: a run needs a time step dt > 0 and "
+       "an interval t in [start,stop]"},
+      {"time parameters", "dt=-0.1 t in [0,1]",
+       "the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step dt=-0.1 is not a "
+       "positive number"},
+      {"time parameters", "dt=0.1 t in [0,0]",
+       "the time parameters \"dt=0.1 t in [0,0]\" are refused: the time interval [0,0] is empty; "
+       "it must be [start,stop] with start < stop"},
+      {"time parameters", "dt=[0.1 1e-12] t in [0 1 2]",
+       "the time parameters \"dt=[0.1 1e-12] t in [0 1 2]\" are refused: they give 1e+12 "
+       "time steps, more than the 2147483646 the step counter holds"},
+      {"diffusion coefficient", "-1",
+       "the diffusion coefficient \"-1\" is refused: it must be a finite positive number"},
+      {"diffusion coefficient", "1e999",
+       "the diffusion coefficient \"1e999\" is refused: it must be a finite positive number"},
+      {"theta", "-0.5", "theta \"-0.5\" is refused: the theta rule takes a number in [0,1]"},
+      {"theta", "", "theta \"\" is refused: the theta rule takes a number in [0,1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " = " + c.answer);
     ReportCapture cap;
-    SimRun run("Cubic", {{"gridfile", smallBox}, {"time parameters", time}});
-    run.sim.solveProblem();
-    EXPECT_TRUE(run.sim.calls.empty());
-    EXPECT_EQ(run.sim.getNoSolves(), 0);
-    ASSERT_EQ(cap.count(ReportCapture::ERROR), errors);
-    if (errors == 2) {
-      EXPECT_EQ(cap.reports()[0].location, "TimePrm::scan");
-    }
-    EXPECT_EQ(cap.last().location, "Myovolt::solveProblem");
-    EXPECT_EQ(cap.last().text,
-              "the time parameters give no positive time step; no time loop is run");
+    EXPECT_THROW(SimRun("Cubic", {{"gridfile", smallBox}, {c.item, c.answer}}), QvException);
+    ASSERT_EQ(cap.reports().size(), 1u) << cap.last().text;
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().location, "Myovolt::scan");
+    EXPECT_EQ(cap.last().text, c.text);
   }
+  // The limits themselves are taken: theta 0 and 1, the longest run the step counter holds.
+  for (const auto& [item, answer] : {std::pair{"theta", "0"}, std::pair{"theta", " 1 "},
+                                     std::pair{"time parameters", "dt=1 t in [0,2147483646]"},
+                                     std::pair{"diffusion coefficient", "1e150"}}) {
+    SCOPED_TRACE(std::string(item) + " = " + answer);
+    SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}});
+    EXPECT_EQ(run.sim.getNoLevels(), 1);
+  }
+}
+
+TEST(MyovoltStartUp, ATemporaryRunPrintsNoBanner) {
+  // A temporary start of the multigrid toolbox prints nothing (the banner of a run that is not
+  // temporary is checked on the program's output).
+  qvtest::CaptureStdout out;
+  initQvMultilevel(0, static_cast<const char**>(nullptr), true);
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST(MyovoltScan, StepsToCoverAnInterval) {
+  // Hand values: ten steps of 0.1; 1 + 2 + 4 = 7; 1 + 0.5 = 1.5 (the last step 0.5); steps
+  // halving from 1 never cover 2.
+  double smallest = 0;
+  EXPECT_NEAR(runparameters::stepsToCover(1, 0.1, 1, smallest), 10, 1e-12);
+  EXPECT_EQ(smallest, 0.1);
+  EXPECT_NEAR(runparameters::stepsToCover(7, 1, 2, smallest), 3, 1e-12);
+  EXPECT_EQ(smallest, 1);
+  EXPECT_NEAR(runparameters::stepsToCover(1.5, 1, 0.5, smallest), 2, 1e-12);
+  EXPECT_EQ(smallest, 0.5);
+  EXPECT_TRUE(std::isinf(runparameters::stepsToCover(2, 1, 0.5, smallest)));
 }
 
 TEST(MyovoltDiffusion, LuoRudyRunIsPureDiffusion) {

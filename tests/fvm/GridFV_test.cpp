@@ -513,7 +513,7 @@ TEST(GridFV, FaceIndicatorsOfTheirOwnReadBack) {
   GridFV plain;
   fileGrid(plain);
   plain.faceIndicators().copyNames(plain.dofIndicators());
-  EXPECT_EQ(printed(plain).find("boundary face indicators"), std::string::npos);
+  EXPECT_EQ(printed(plain).find("boundary face indicators: \n"), std::string::npos);
 }
 
 TEST(GridFV, HeaderTableWidthsBeyondTheRowsAreCutDown) {

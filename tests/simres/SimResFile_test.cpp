@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
+#include "multilevel/grid/MLGridFEAdT.h"
 #include "simres/SimResFile.h"
 
 using qvtest::ScratchDir;
@@ -185,4 +186,28 @@ TEST(SimResFile, AVectorLongerThanTheDatasetIsNotRead) {
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "field no. 1 is component 1 of 9, the dataset holds 2 fields; the "
                              "vector field is not read");
+}
+
+// A field on a level of a refined hierarchy keeps that level when time levels are read into it:
+// the record names the level "GridFE", and the reader compares through the same name.
+TEST(SimResFile, ReadsIntoAFieldOnAHierarchyLevelKeepTheLevel) {
+  ScratchDir dir;
+  Handle<GridFE> coarse = simrestest::squareGrid();
+  Handle_MLGridFEAdT level(new MLGridFEAdT(*coarse));
+  FieldFE u(*level, "u");
+  SimResFile s("ml", false);
+  for (int i = 1; i <= u.getNoValues(); ++i)
+    u.values()(i) = i;
+  SimResFile::writeField(u, s, "u", 1, "");
+  for (int i = 1; i <= u.getNoValues(); ++i)
+    u.values()(i) = 10 * i;
+  SimResFile::writeField(u, s, "u", 2, "");
+  EXPECT_NE(qvtest::readFile(".ml.grid").find(">GRIDTYPE  GridFE\n"), std::string::npos);
+  for (double t : {1.0, 2.0, 1.0}) {
+    double at = t;
+    ASSERT_TRUE(SimResFile::readField(u, s, "u", at, true));
+    EXPECT_EQ(u.getGridBase(), level.getPtr()) << "t=" << t;
+    EXPECT_EQ(&u.grid(), level.getPtr());
+    EXPECT_EQ(u.values()(4), t == 1.0 ? 4.0 : 40.0);
+  }
 }

@@ -186,6 +186,7 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
 
 TEST(SimResFilter, OlderRevisionEndsTheRunWithAdvice) {
   ScratchDir dir;
+  writeDidivution("old;rm -f x");
   FakeVerscout tool("3.4");
   RecordingFilter f;
   ReportCapture cap;
@@ -223,4 +224,104 @@ TEST(SimResFilter, FlipsOfTheLaterRevisionMirrorTheGridAndNameTheOutput) {
   EXPECT_EQ(out.text(), "The grid is flipped (mirrored) about x=0\n"
                         "The grid is flipped (mirrored) about y=0.5\n");
   EXPECT_TRUE(SimResFilter::flipped_grid);
+}
+
+// The exit status tells whether every selected field was exported: a field that is not there,
+// a scalar record asked for as a vector field (refused before any export) and a record whose
+// component line is refused all give 1; a run without arguments prints the usage and gives 1.
+TEST(SimResFilter, RunsThatDidNotExportEverythingEndWithStatusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> exports;
+    std::vector<std::string> errors;
+    int status;
+  } cases[] = {
+      {{"-n", "v", "-t", "0.1", "-q"}, {"scalar FieldFE DIDIVUTION.v_t00000000.100000.gnu"}, {}, 0},
+      {{"-n", "slab", "-s", "-t", "15", "-q"}, {}, {"Could not find \"slab\" at t=15"}, 1},
+      {{"-r", "9", "-q"}, {}, {}, 1},
+      {{"-n", "v", "-v", "-q"},
+       {},
+       {"field no. 1 (\"v\") of dataset \"DIDIVUTION\" is a scalar field, and -v asks for a "
+        "vector field; nothing is written for it (-s writes it)"},
+       1},
+      {{"-r", "7", "-v", "-q"},
+       {},
+       {"field no. 7 (\"u\") of dataset \"DIDIVUTION\" is a scalar field, and -v asks for a "
+        "vector field; nothing is written for it (-s writes it)"},
+       1},
+      {{"-r", "4", "-v", "-q"}, {"vector 3 DIDIVUTION.q_f00004.gnu"}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    writeDidivution();
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    EXPECT_EQ(f.run(c.args), c.status) << c.args[1];
+    std::vector<std::string> want = c.exports;
+    want.insert(want.begin(), "header");
+    want.push_back("footer");
+    EXPECT_EQ(f.log, want) << c.args[1];
+    std::vector<std::string> errors;
+    for (const auto& r : cap.reports())
+      if (r.kind == ReportCapture::ERROR)
+        errors.push_back(r.text);
+    EXPECT_EQ(errors, c.errors) << c.args[1];
+    EXPECT_FALSE(f.printedUsageOnly());
+  }
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  EXPECT_EQ(f.run({}), 1);
+  EXPECT_TRUE(f.printedUsageOnly());
+  EXPECT_EQ(out.text().rfind("recorder\nusage:\n", 0), 0u);
+}
+
+// "-E" over a dataset whose vector field claims more components than it has, or none: the
+// loop visits each record once and ends; the refused record makes the status 1.
+TEST(SimResFilter, EverythingEndsOnDamagedComponentLines) {
+  for (const char* line : {"1 OF 0", "1 OF -3", "1 OF 2147483647", "-2 OF 2147483647"}) {
+    ScratchDir dir;
+    writeDidivution();
+    std::string field = qvtest::readFile(".DIDIVUTION.field");
+    const std::size_t at = field.find(">COMPONENT  1 OF 3");
+    ASSERT_NE(at, std::string::npos);
+    field.replace(at + 12, 6, line);
+    qvtest::writeFile(".DIDIVUTION.field", field);
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    EXPECT_EQ(f.run({"-E", "-q"}), 1) << line;
+    EXPECT_GE(cap.count(ReportCapture::ERROR), 1u) << line;
+    ASSERT_GE(f.log.size(), 2u);
+    EXPECT_LE(f.log.size(), 9u) << line; // header, at most seven records, footer
+    EXPECT_EQ(f.log.back(), "footer");
+  }
+}
+
+// The revision check says when the dataset is not there, and when its helper cannot be
+// started, instead of blaming an older format.
+TEST(SimResFilter, MissingDatasetsAndHelpersAreNamed) {
+  ScratchDir dir;
+  {
+    RecordingFilter f;
+    ReportCapture cap;
+    EXPECT_THROW(f.run({"-f", "NONE", "-n", "v"}), QvException);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text,
+              "the simres dataset NONE was not found: there is no file .NONE.field");
+    EXPECT_TRUE(f.log.empty());
+  }
+  writeDidivution("D");
+  std::filesystem::create_directory("emptybin");
+  const std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", std::filesystem::absolute("emptybin").c_str(), 1);
+  RecordingFilter f;
+  ReportCapture cap;
+  EXPECT_THROW(f.run({"-f", "D", "-n", "v"}), QvException);
+  setenv("PATH", old.c_str(), 1);
+  EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+  EXPECT_EQ(cap.last().text, "the helper program verscout, which checks the format of the dataset "
+                             "D, cannot be started: it is neither in the tools folder beside this "
+                             "program nor on PATH");
+  EXPECT_TRUE(f.log.empty());
 }

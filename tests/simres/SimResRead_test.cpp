@@ -317,7 +317,7 @@ TEST(SimResRead, DamagedHeadersGiveDefaults) {
     const char* name;
     double time;
     int component, ncomponents;
-  } cases[] = {{"\n>FIELDNUM  3\n>HEADER  a b $\n>COMPONENT  2 O", 3, "a b", -99999, 2, 1},
+  } cases[] = {{"\n>FIELDNUM  3\n>HEADER  a b $\n>COMPONENT  1 O", 3, "a b", -99999, 1, 1},
                {"\n>FIELDNUM  4\n>TIME  2.5\n>COMPONENT  2 OOOF 5\n", 4, "", 2.5, 2, 5},
                {"\n>HEADER  unterminated", 0, "unterminated", -99999, 1, 1},
                {"no header at all", 0, "", -99999, 1, 1},
@@ -359,4 +359,109 @@ TEST(SimResRead, AFieldOfAnotherClassIsNotReadInto) {
   EXPECT_EQ(h.getPtr(), u.getPtr());
   EXPECT_EQ(u->values()(1), 5);
   EXPECT_EQ(&u->grid(), g.getPtr());
+}
+
+// A component line must name a component of a field: 1 <= c <= n. Any other is reported and the
+// record read as a scalar field, so that no loop over the components steps back or overflows.
+TEST(SimResRead, ComponentLinesOutsideTheirFieldAreReadAsScalars) {
+  ScratchDir dir;
+  struct Case {
+    const char* line;
+    int component, ncomponents;
+    const char* reported; // the line as the report names it; empty when none
+  } cases[] = {{"1 OF 1", 1, 1, ""},
+               {"3 OF 3", 3, 3, ""},
+               {"1 OF 0", 1, 1, "1 OF 0"},
+               {"1 OF -3", 1, 1, "1 OF -3"},
+               {"0 OF 2", 1, 1, "0 OF 2"},
+               {"3 OF 2", 1, 1, "3 OF 2"},
+               {"-2 OF 2147483647", 1, 1, "-2 OF 2147483647"},
+               {"2 O", 1, 1, "2 OF 1"},
+               {"1 OF 2147483647", 1, 2147483647, ""}};
+  for (const Case& c : cases) {
+    writeFile(".cmp.field", std::string("\n>FIELDNUM  7\n>COMPONENT  ") + c.line + "\n");
+    writeFile(".cmp.grid", "");
+    writeFile(".cmp.field_ix", "1\t\t0\n");
+    FieldReader r("cmp");
+    r.open();
+    int fieldnum = -1, gridnum = -1, comp = -1, ncomp = -1;
+    String name, descr, type;
+    double t = 0;
+    ReportCapture cap;
+    r.readFieldHeader(fieldnum, name, t, descr, gridnum, type, comp, ncomp);
+    EXPECT_EQ(comp, c.component) << c.line;
+    EXPECT_EQ(ncomp, c.ncomponents) << c.line;
+    ASSERT_EQ(cap.count(ReportCapture::ERROR), *c.reported ? 1u : 0u) << c.line;
+    if (*c.reported) {
+      EXPECT_EQ(cap.last().text, std::string("field no. 7 of simres dataset cmp: \"COMPONENT ") +
+                                     c.reported +
+                                     "\" names no component of a field; the record is taken as "
+                                     "a scalar field (1 OF 1)")
+          << c.line;
+    }
+  }
+}
+
+// The components of a vector field whose records name different grids are not read together.
+TEST(SimResRead, AVectorFieldOnTwoGridsIsRefused) {
+  ScratchDir dir;
+  Handle<GridFE> g = simrestest::squareGrid();
+  Handle<GridFE> h = simrestest::squareGrid();
+  Handle<FieldFE> a = simrestest::scalar(*g, "w", 1, 1);
+  Handle<FieldFE> b = simrestest::scalar(*h, "w", 2, 1);
+  {
+    SimResFile s("mixed", false);
+    s.write(*a, "w", 0, "", 1, 2);
+    s.write(*b, "w", 0, "", 2, 2);
+  }
+  ASSERT_NE(qvtest::readFile(".mixed.field").find(">GRIDREFNUM  2"), std::string::npos);
+  SimResFile s("mixed", false);
+  ReportCapture cap;
+  Handle_Fields v;
+  String name, type;
+  double t = 0;
+  EXPECT_FALSE(s.read(v, 1, name, t, type));
+  EXPECT_FALSE(v.ok());
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text, "field no. 1 is component 1 of a vector field on grid no. 1, field "
+                             "no. 2 its component 2 on grid no. 2; the vector field is not read");
+}
+
+// A lattice record naming more points than the value block can hold is refused before the
+// field is sized for it; the field is unchanged.
+TEST(SimResRead, ALatticeLargerThanItsValueBlockIsRefused) {
+  ScratchDir dir;
+  {
+    SimResFile s("big", false);
+    Handle<FieldLattice> l = simrestest::lattice("l");
+    SimResFile::writeField(*l, s, "l", 0, "");
+  }
+  std::string grid = qvtest::readFile(".big.grid");
+  const std::size_t at = grid.find("[1:3]x[1:2]");
+  ASSERT_NE(at, std::string::npos) << grid;
+  grid.replace(at, 11, "[1:46000]x[1:46000]");
+  writeFile(".big.grid", grid);
+  Handle<FieldLattice> before = simrestest::lattice("l");
+  Handle_Field h(before.getPtr());
+  const Grid* held = before->getGridBase();
+  ReportCapture cap;
+  FieldReader r("big");
+  r.readField(h, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_NE(cap.last().text.find("grid no. 1 of simres dataset big is a lattice of more points "
+                                 "than the "),
+            std::string::npos)
+      << cap.last().text;
+  EXPECT_EQ(before->getGridBase(), held);
+  EXPECT_EQ(before->getNoPoints(), 6);
+  // The same record with its true size reads.
+  grid.replace(at, 19, "[1:3]x[1:2]");
+  writeFile(".big.grid", grid);
+  ReportCapture none;
+  Handle_Field fresh;
+  FieldReader r2("big");
+  r2.readField(fresh, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ(fresh->cast2FieldLattice()->getNoPoints(), 6);
+  EXPECT_TRUE(none.empty());
 }

@@ -142,6 +142,13 @@ std::vector<Segment> referenceEdges(NumItgDomain shape, int nsd) {
   return edges;
 }
 
+// The grid file lattice.grid: the box preprocessor's 2 x 2 lattice of ElmB4n2D over [0,2]^2.
+void writeLatticeGrid() {
+  GridFE g = qvtest::boxGrid("d=2 [0,2]x[0,2]", "d=2 e=ElmB4n2D div=[2,2] grading=[1,1]");
+  Os os(String("lattice.grid"), NEWFILE);
+  g.print(os);
+}
+
 } // namespace
 
 TEST(MeshSketch, OneBoxElementGivesItsFourSides) {
@@ -159,11 +166,7 @@ TEST(MeshSketch, OneBoxElementGivesItsFourSides) {
 
 TEST(MeshSketch, BoxLatticeGivesItsTwelveSidesAndNoDiagonal) {
   qvtest::ScratchDir dir;
-  GridFE g = qvtest::boxGrid("d=2 [0,2]x[0,2]", "d=2 e=ElmB4n2D div=[2,2] grading=[1,1]");
-  {
-    Os os(String("lattice.grid"), NEWFILE);
-    g.print(os);
-  }
+  writeLatticeGrid();
   std::string out;
   ASSERT_EQ(sketch("lattice", {"0"}, out), 0) << out;
   const std::vector<Segment> drawn = drawnSegments(qvtest::readFile("lattice.grid.gb"));
@@ -215,11 +218,7 @@ TEST(MeshSketch, EveryElementTypeDrawsEachEdgeOnce) {
 
 TEST(MeshSketch, BoundaryPictureHoldsTheSidesOnTheIndicator) {
   qvtest::ScratchDir dir;
-  GridFE g = qvtest::boxGrid("d=2 [0,2]x[0,2]", "d=2 e=ElmB4n2D div=[2,2] grading=[1,1]");
-  {
-    Os os(String("lattice.grid"), NEWFILE);
-    g.print(os);
-  }
+  writeLatticeGrid();
   // Indicator 1 of the box preprocessor is the side x = 2.
   std::string out;
   ASSERT_EQ(sketch("lattice", {"1"}, out), 0) << out;

@@ -219,10 +219,12 @@ void MenuSystem::prompt() {
               "only stream commands are available - call init in main!");
   if (frozen_)
     return;
+  const int errorsBefore = errorCount();
   if (proc_manager.ok() && proc_manager->isParallel())
     prompter_->prompt(this);
   else
     promptSequential();
+  answer_errors_ += errorCount() - errorsBefore;
 }
 
 void MenuSystem::promptSequential() {

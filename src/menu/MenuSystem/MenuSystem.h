@@ -75,6 +75,9 @@ public:
 
   // Dialogue.
   void prompt();
+  // The errors reported while prompt() read the answers (a submenu or file that was not found,
+  // an answer refused, ...), summed over the prompts of this menu.
+  int getAnswerErrors() const { return answer_errors_; }
   void promptSequential();
   void initParallelPrompt(PromptBase& p);
   void forget();
@@ -137,6 +140,7 @@ private:
   String save_input_;
   int loop_limit_ = 0;
   int loop_index_ = 0;
+  int answer_errors_ = 0;
   String about_image_;
   String about_text_;
   int about_width_ = 200;

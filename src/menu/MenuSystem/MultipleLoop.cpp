@@ -80,4 +80,11 @@ void MenuSystem::multipleLoop(SimCase& sc) {
   else
     sc.closeReport();
   inside_loop_ = false;
+  // Reported where they were read, the errors scroll away with the output of the run: the run
+  // ends with them again, so that a case that did not run as written is not taken for one that did.
+  if (answer_errors_ > 0)
+    errorFP("MenuSystem::multipleLoop",
+            "the menu answers had %d error%s (reported where they were read); the run went on "
+            "without what %s would have set",
+            answer_errors_, answer_errors_ == 1 ? "" : "s", answer_errors_ == 1 ? "it" : "they");
 }

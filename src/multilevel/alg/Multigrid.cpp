@@ -22,9 +22,15 @@ bool Multigrid::readyForCycles() {
   if (!readyToSolve())
     return false;
   for (int k = 2; k <= getNoOfSpaces(); ++k) // right-hand sides attached after init
-    if (!res(k).ok())
-      makeLike(res(k), *rhs(k));
+    makeResidual(k);
   return true;
+}
+
+void Multigrid::initEmptyResiduals() {
+  MLSolver::init();
+  const int n = getNoOfSpaces();
+  if (res.size() != n)
+    res.redim(n);
 }
 
 bool Multigrid::solve(StartVectorMode mode) {
@@ -110,15 +116,11 @@ NestedMultigrid::NestedMultigrid(const MLSolver_prm& p) : Multigrid(p) {}
 NestedMultigrid::~NestedMultigrid() = default;
 
 void NestedMultigrid::init() {
-  MLSolver::init();
-  const int n = getNoOfSpaces();
-  if (res.size() != n)
-    res.redim(n);
+  initEmptyResiduals();
 }
 
 void NestedMultigrid::initRes(int k) {
-  if (!res(k).ok())
-    makeLike(res(k), *rhs(k));
+  makeResidual(k);
 }
 
 bool NestedMultigrid::solve(StartVectorMode mode) {

@@ -23,6 +23,13 @@ protected:
   }
   // readyToSolve(), and a residual vector on every level above the first.
   bool readyForCycles();
+  // MLSolver::init(), and one residual entry per level, left empty (made by makeResidual).
+  void initEmptyResiduals();
+  // r_k shaped like b_k, when it is missing.
+  void makeResidual(int k) {
+    if (!res(k).ok())
+      makeLike(res(k), *rhs(k));
+  }
   // The work of one cycle (W1), each level's share multiplied by `per_level`.
   int cycleWork(PrecondWork w, int per_level) const;
 

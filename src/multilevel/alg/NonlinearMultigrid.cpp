@@ -16,11 +16,12 @@ void scaleFirstBlock(LinEqVector& v, double s) {
 
 // ------------------------------------------------------------------ NonlinearMultigrid
 
-NonlinearMultigrid::NonlinearMultigrid(const MLSolver_prm& p) : NestedMultigrid(p) {}
+NonlinearMultigrid::NonlinearMultigrid(const MLSolver_prm& p) : Multigrid(p) {}
 NonlinearMultigrid::~NonlinearMultigrid() = default;
 
 void NonlinearMultigrid::init() {
-  NestedMultigrid::init();
+  // The residual vectors are made level by level when the solve reaches them (initRes).
+  initEmptyResiduals();
   const int n = getNoOfSpaces(), m = n > 1 ? n - 1 : 0;
   if (coarse_approx.size() != m)
     coarse_approx.redim(m);
@@ -29,8 +30,7 @@ void NonlinearMultigrid::init() {
 }
 
 void NonlinearMultigrid::initRes(int k) {
-  if (!res(k).ok())
-    makeLike(res(k), *rhs(k));
+  makeResidual(k);
 }
 
 void NonlinearMultigrid::initRhs(int k) {

@@ -8,7 +8,7 @@
 
 #include "multilevel/alg/Multigrid.h"
 
-class NonlinearMultigrid : public NestedMultigrid {
+class NonlinearMultigrid : public Multigrid {
 protected:
   VecSimplest_Handle_LinEqVector coarse_approx; // v_k, levels 1..n-1
   VecSimplest_Handle_LinEqVector coarse_image;  // w_k = A_k(v_k), levels 1..n-1
@@ -35,10 +35,10 @@ public:
   bool solve(StartVectorMode mode) override;
   bool cycle(int level, StartVectorMode mode) override;
   String description() const override { return "Multiplicative (Nonlinear) Multigrid Cycle"; }
-  int getWork(PrecondWork w) const override { return cycleWork(w, 1); }
   double getStorage() const override;
   const char* getInfo() const override { return "NonlinearMultigrid"; }
-  void initRes(int level) override;
+  // The residual vector of level k, when it is missing.
+  virtual void initRes(int level);
   // v_k and w_k of level k, when missing.
   virtual void initRhs(int level);
 };

@@ -119,22 +119,22 @@ void GridCollector::scanLevels(MenuSystem& menu) {
       if (!collector::elmTypeOfCommand(gridfile, type, where))
         return;
       box_elements = !simplexType(type);
-      // Simplices are made on a plain grid first: splitting boxes into tetrahedra needs the
-      // lattice of the boxes, which a simplex level never shows.
       Handle_GridFE g;
       if (box_elements)
         g.rebind(new MLGridFEAdB(true));
       else
-        g.rebind(new GridFE());
+        g.rebind(new MLGridFEAdT());
       readOrMakeGrid(*g, gridfile, '|');
       if (g->getNoElms() < 1) {
         errorFP(where, "The command \"%s\" made no grid", gridfile.c_str());
         return;
       }
-      if (box_elements)
-        grids(1) = g;
-      else
-        grids(1).rebind(new MLGridFEAdT(*g));
+      if (!box_elements && !simplexType(g->getElmType(1))) {
+        errorFP(where, "The command \"%s\" made %s elements, not the simplices it names",
+                gridfile.c_str(), g->getElmType(1).c_str());
+        return;
+      }
+      grids(1) = g;
     } else {
       Handle_GridFE g(new GridFE());
       readOrMakeGrid(*g, gridfile, '|');
@@ -252,17 +252,18 @@ void GridCollector::scanSubdomains(MenuSystem& menu) {
       !collector::readIntList(menu.get("subdomain"), d, 1, maxDivisions, S, where, "subdomain",
                               false))
     return;
-  std::vector<int> D(static_cast<size_t>(d));
+  // The global divisions are counted in floating point and become integers only once the sizes
+  // are known to be bounded (each is at most the global element count).
+  std::vector<double> globalDiv(static_cast<size_t>(d));
   double nsub = 1, globalElms = 1, subElms = 1;
-  for (size_t k = 0; k < D.size(); ++k) {
+  for (size_t k = 0; k < globalDiv.size(); ++k) {
     if (o >= S[k]) {
       errorFP(where, "The overlap %d is not smaller than the subdomain size %d", o, S[k]);
       return;
     }
-    const double Dk = static_cast<double>(P[k]) * S[k] - static_cast<double>(P[k] - 1) * o;
-    D[k] = static_cast<int>(Dk);
+    globalDiv[k] = static_cast<double>(P[k]) * S[k] - static_cast<double>(P[k] - 1) * o;
     nsub *= P[k];
-    globalElms *= Dk;
+    globalElms *= globalDiv[k];
     subElms *= S[k];
   }
   if (nsub + 2 > maxSpaces || globalElms > maxElements || nsub * subElms > maxElements) {
@@ -272,6 +273,9 @@ void GridCollector::scanSubdomains(MenuSystem& menu) {
             nsub, subElms, globalElms);
     return;
   }
+  std::vector<int> D;
+  for (double Dk : globalDiv)
+    D.push_back(static_cast<int>(Dk));
   const int n = static_cast<int>(nsub) + 1 + (use_coarse_grid ? 1 : 0);
   setNoOfSpaces(n);
   const String E = menu.get("element type");

@@ -1,6 +1,7 @@
 #include "multilevel/grid/MLGridFEAdT.h"
 
 #include "bt/Errors.h"
+#include "multilevel/grid/GridCollector.h"
 
 namespace {
 constexpr SimplexLevel::Policy mlPolicy() {
@@ -25,4 +26,8 @@ SimplexLevel* MLGridFEAdT::newLevel() const {
 
 SimplexLevel* MLGridFEAdT::copyLevel() const {
   return new MLGridFEAdT(*this);
+}
+
+bool MLGridFEAdT::isLattice() const {
+  return getNoElms() > 0 && !GridCollector::simplexType(getElmType(1)) && GridFE::isLattice();
 }

@@ -30,6 +30,10 @@ public:
   // The sides on the outer boundary or between two materials, for plotmtv.
   void printBoundary(Os os) { printMaterialBoundaries(os, ":: printBoundary"); }
 
+  // A preprocessor that fills the level splits the boxes of its lattice into simplices in place:
+  // while the level holds those boxes it answers as a plain grid; as a simplex level never.
+  bool isLattice() const override;
+
   const char* getInfo() const override { return type_info; }
   MLGridFEAdT* cast2MLGridFEAdT() const override { return const_cast<MLGridFEAdT*>(this); }
   // The coarsest level of the hierarchy.

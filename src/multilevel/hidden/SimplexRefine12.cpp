@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "multilevel/hidden/SimplexEdges.h"
 #include "multilevel/hidden/SimplexLevel.h"
 
 namespace {
@@ -309,15 +310,17 @@ void SimplexLevel::removeInteriorIndicators() {
             boundary(nodel(e, j + 3));
         }
   } else if (nsd == 3) {
-    static constexpr int faces[5][3] = {{0, 0, 0}, {1, 2, 4}, {2, 3, 4}, {1, 3, 4}, {1, 2, 3}};
-    static constexpr int faceMids[5][3] = {{0, 0, 0}, {5, 8, 9}, {6, 9, 10}, {7, 8, 10}, {5, 6, 7}};
+    using simplexedges::edgeOf;
+    using simplexedges::faceNodes;
+    // The middle node of local edge k of a ten-node tetrahedron is its local node 4 + k.
     for (int e = 1; e <= nel; ++e)
       for (int f = 1; f <= 4; ++f)
         if (elmNeighbors(e, f) == 0)
           for (int t = 0; t < 3; ++t) {
-            boundary(nodel(e, faces[f][t]));
+            const int a = faceNodes[f][t], b = faceNodes[f][(t + 1) % 3];
+            boundary(nodel(e, a));
             if (quadratic)
-              boundary(nodel(e, faceMids[f][t]));
+              boundary(nodel(e, 4 + edgeOf[a][b]));
           }
   } else {
     // Without a neighbour table no node is known to lie inside: every indicator is kept.

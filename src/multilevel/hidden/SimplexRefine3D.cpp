@@ -265,7 +265,8 @@ bool SimplexLevel::refine3D() {
         cut |= bit(k);
     if ((cut & 1) == 0) {
       if (cut != 0) {
-        errorFP(where("::refine3D").c_str(), "wrong number in edge_face2");
+        errorFP(where("::refine3D").c_str(),
+                "element %d has cut edges (pattern %d) but its edge 1 is not cut", e, cut);
         return false;
       }
       ++count;

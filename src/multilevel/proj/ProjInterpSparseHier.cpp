@@ -34,6 +34,9 @@ bool ProjInterpSparseHier::rebindDOF(DegFreeFE& coarse, DegFreeFE& fine) {
     // The rows come from the parents of the fine elements: without them nothing is built.
     if (!gf->isParentInfo()) {
       errorFP(where, "ParentInfo not computed");
+      // Where each level stands in its hierarchy, the fine one first.
+      gf->presentGridHier(s_o);
+      gc->presentGridHier(s_o);
       return false;
     }
     if (gf->getParentGrid() != gc) {

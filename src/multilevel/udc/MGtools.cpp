@@ -130,7 +130,7 @@ void MGtools::defineStatic(MenuSystem& menu, int level, bool no_grid_menu) {
   Proj_prm::defineStatic(menu, level + 1);
 }
 
-void MGtools::scan(MenuSystem& menu) {
+bool MGtools::scan(MenuSystem& menu) {
   ndpn = leadingInt(menu.get("degrees of freedom per node"));
   if (ndpn < 1 || ndpn > maxDofPerNode) {
     errorFP("MGtools::scan", "%d degrees of freedom per node, not in [1,%d]; 1 is used", ndpn,
@@ -141,6 +141,15 @@ void MGtools::scan(MenuSystem& menu) {
   if (!gridcoll.ok()) {
     gridcoll.rebind(new GridCollector());
     gridcoll->scan(menu);
+  }
+  // Every level below needs a grid: without them nothing is set up (a refused answer of the
+  // grid menu leaves the collector with no spaces or empty ones).
+  if (gridcoll->getNoOfSpaces() < 1 || !gridcoll->ok()) {
+    errorFP("MGtools::scan",
+            "The grid collector holds no usable grid levels (%d spaces): the multigrid toolbox "
+            "is not set up",
+            gridcoll->getNoOfSpaces());
+    return false;
   }
   initFieldCollector(menu);
   no_of_spaces = gridcoll->getNoOfSpaces();
@@ -170,6 +179,14 @@ void MGtools::scan(MenuSystem& menu) {
   }
   proj_prm.rebind(Proj_prm::construct());
   proj_prm->scan(menu);
+  return true;
+}
+
+MLSolver& MGtools::getMLSolver() {
+  if (!mlsolver.ok())
+    fatalerrorFP("MGtools::getMLSolver",
+                 "There is no multilevel solver: the toolbox was not set up by scan");
+  return *mlsolver;
 }
 
 void MGtools::init() {
@@ -192,6 +209,10 @@ void MGtools::init() {
 // ------------------------------------------------------------------ level structure
 
 void MGtools::initStructure() {
+  if (!mlsolver.ok()) {
+    errorFP("MGtools::initStructure", "The toolbox was not set up by scan: no level structure");
+    return;
+  }
   structure_initialized = true;
   isoparametric = usefieldcollector ? fieldcoll->isIsoparametric() : true;
   const int n = no_of_spaces;
@@ -420,16 +441,12 @@ void MGtools::residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level
 }
 
 bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
-                       MLTransferMode mode) {
+                       MLTransferMode) {
   if (j == i + 1)
     projs(i)->apply(from, to, NOT_TRANSPOSED, add);
-  else if (j == i - 1) {
+  else if (j == i - 1)
     projs(j)->apply(from, to, TRANSPOSED, add);
-    // The coarse correction vanishes where the values are prescribed.
-    if (mode == CYCLE_TRANSFER)
-      if (Vec_double* v = to.vec(1).cast2Vec_double())
-        insertEssBC2zero(*v, j);
-  } else
+  else
     fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
   return true;
 }

@@ -108,8 +108,9 @@ public:
 
   static void defineStatic(MenuSystem& menu, int level, bool no_grid_menu = false);
   // Reads the answers, makes the grid hierarchy (when none is attached), the parameter objects
-  // and the multilevel solver.
-  virtual void scan(MenuSystem& menu);
+  // and the multilevel solver. False, reported, when the hierarchy holds no usable grid: the
+  // toolbox is then not set up and the caller must not go on with it.
+  virtual bool scan(MenuSystem& menu);
   // Numberings, level solvers and systems, projections, coarse vectors and matrices.
   void initStructure();
   // Assembles levels 1..n-1 and, unless coarse_only, level n into the LinEqAdmFE (whose x and b
@@ -141,7 +142,8 @@ public:
   void attachSol(Vector_double& x, int i);
   void attachRhs(Vector_double& b, int i, bool valid);
 
-  MLSolver& getMLSolver() { return *mlsolver; }
+  // The multilevel solver; fatal when scan did not make one.
+  MLSolver& getMLSolver();
   MLSolver_prm& getMLSolver_prm() { return *mlsolver_prm; }
   Proj& getProj(int i) { return *projs(i); }
   Proj_prm& getProj_prm() { return *proj_prm; }

@@ -14,6 +14,7 @@
 #include "la/Vec.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/alg/MLSolver.h"
+#include "multilevel/alg/NonlinearMultigrid.h"
 
 using namespace qvtest;
 
@@ -214,6 +215,15 @@ TEST(MLSolverTrace, NonlinearCyclesFormTheCoarseImages) {
   u.attach(*f);
   ASSERT_TRUE(f->solve(ZERO_START));
   EXPECT_EQ(u.trace(), "S1PZ T12x S2PU R2 T21o T21x M1 S1PU T12x+ S2QU");
+  // The nonlinear methods are multiplicative cycles of their own, not nested iteration.
+  for (const char* method :
+       {"NonlinearMultigrid", "NestedFASMultigrid", "FASMultigrid", "NestedFASDampedMultigrid",
+        "FASDampedMultigrid", "NonlinearDampedMultigrid"}) {
+    Handle_MLSolver m = make(method);
+    EXPECT_NE(dynamic_cast<NonlinearMultigrid*>(m.getPtr()), nullptr) << method;
+    EXPECT_NE(dynamic_cast<Multigrid*>(m.getPtr()), nullptr) << method;
+    EXPECT_EQ(dynamic_cast<NestedMultigrid*>(m.getPtr()), nullptr) << method;
+  }
 }
 
 TEST(MLSolverTrace, SchwarzSweeps) {

@@ -292,6 +292,25 @@ TEST(GridCollector, ReportsWhatItCannotBuild) {
   EXPECT_NE(qvtest::printed(gc, 1).find("Grid: 3:\t no grid\n"), std::string::npos);
 }
 
+// Decompositions whose global divisions do not fit an int are refused before anything is
+// converted or built.
+TEST(GridCollector, SubdomainSizesBeyondTheBoundsAreRefused) {
+  struct Case {
+    const char *partition, *subdomain;
+  };
+  for (const Case& k : {Case{"[4096,1]", "[1000000,1]"}, Case{"[100,100]", "[1000000,1000000]"},
+                        Case{"[3000,2]", "[1000000,1]"}}) {
+    ReportCapture cap;
+    Collected c(SUBDOMAINS, {{"partition", k.partition},
+                             {"subdomain", k.subdomain},
+                             {"overlap", "0"},
+                             {"no of space dimensions", "2"}});
+    ASSERT_EQ(cap.reports().size(), 1u) << k.partition;
+    EXPECT_NE(cap.last().text.find(": too many"), std::string::npos) << cap.last().text;
+    EXPECT_EQ(c.gc->getNoOfSpaces(), 0) << k.partition;
+  }
+}
+
 TEST(FieldCollector, OneCollectionPerSpace) {
   struct Case {
     std::vector<const char*> types;

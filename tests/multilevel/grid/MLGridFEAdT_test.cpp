@@ -2,11 +2,14 @@
 // hierarchy and what a level that goes away leaves behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "fem/SimplexGridUtil.h"
 #include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/grid/SimplexTestUtil.h"
+#include "prep/readOrMakeGrid.h"
 
 namespace {
 
@@ -41,6 +44,60 @@ TEST(MLGridFEAdT, DefaultLevelStandsAlone) {
   EXPECT_EQ(g.getRefinementMethod(), 1);
   EXPECT_EQ(g.getRegBisectOrShort(), 2);
   EXPECT_FALSE(g.getRegularUniformRef());
+}
+
+// An empty level filled by a box command holds what a plain grid filled by the same command
+// holds, in two dimensions and in three (where the boxes of the lattice are split into six
+// tetrahedra each), and it is refined like any level: every edge is cut, and the children fill
+// the parent.
+TEST(MLGridFEAdT, FilledByABoxCommandLikeAPlainGrid) {
+  struct Case {
+    const char* command;
+    int nodes, elements;
+    double measure;
+  };
+  const Case cases[] = {
+      {"P=PreproBox | d=2 [0,1]x[0,2] | d=2 e=ElmT3n2D div=[2,2] grading=[1,1]", 9, 8, 2.0},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,2] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]", 27, 48,
+       2.0},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[1,2,3] grading=[1,1,1]", 24, 36,
+       1.0},
+  };
+  auto measure = [](const GridFE& g) {
+    double m = 0;
+    for (int e = 1; e <= g.getNoElms(); ++e)
+      m += g.getNoSpaceDim() == 3 ? std::fabs(simplexcheck::volume6(g, e)) / 6
+                                  : std::fabs(simplexcheck::area2(g, e)) / 2;
+    return m;
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    GridFE plain;
+    readOrMakeGrid(plain, c.command);
+    Handle_MLGridFEAdT level(new MLGridFEAdT());
+    readOrMakeGrid(*level, c.command);
+    EXPECT_TRUE(cap.empty()) << c.command;
+    ASSERT_EQ(level->getNoNodes(), c.nodes) << c.command;
+    ASSERT_EQ(level->getNoElms(), c.elements) << c.command;
+    EXPECT_EQ(level->getElmType(1), plain.getElmType(1)) << c.command;
+    EXPECT_FALSE(level->isLattice()) << c.command;
+    for (int n = 1; n <= c.nodes; ++n)
+      for (int d = 1; d <= plain.getNoSpaceDim(); ++d)
+        EXPECT_EQ(level->getCoor(n, d), plain.getCoor(n, d)) << c.command;
+    for (int e = 1; e <= c.elements; ++e)
+      for (int k = 1; k <= plain.getNoNodesInElm(e); ++k)
+        EXPECT_EQ(level->loc2glob(e, k), plain.loc2glob(e, k)) << c.command;
+    EXPECT_NEAR(measure(*level), c.measure, 1e-12) << c.command;
+    Handle_MLGridFEAdT child(level->refineUniformly(3, false));
+    ASSERT_TRUE(child.ok()) << c.command;
+    // Every edge is cut: four triangles per triangle; tetrahedra at least four each.
+    if (level->getNoSpaceDim() == 2)
+      EXPECT_EQ(child->getNoElms(), 4 * c.elements) << c.command;
+    else
+      EXPECT_GE(child->getNoElms(), 4 * c.elements) << c.command;
+    EXPECT_EQ(child->getParentGrid(), level.getPtr()) << c.command;
+    EXPECT_NEAR(measure(*child), c.measure, 1e-12) << c.command;
+  }
 }
 
 TEST(MLGridFEAdT, ThreeLevelsAreLinked) {

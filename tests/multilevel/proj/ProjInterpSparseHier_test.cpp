@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -130,8 +131,19 @@ TEST(ProjInterpSparseHier, NoMatrixWithoutParents) {
   TwoLevels L(g, uniformly);
   ProjInterpSparseHier H("projection operator");
   ReportCapture cap;
-  // Reversed: the coarse level has no parents; the build stops there.
-  EXPECT_FALSE(H.rebindDOF(*L.df, *L.dc));
+  {
+    // Reversed: the coarse level has no parents; the build stops there, and both hierarchies
+    // are shown, the one of the level without parents (here the coarse level) first.
+    qvtest::CaptureStdout out;
+    EXPECT_FALSE(H.rebindDOF(*L.df, *L.dc));
+    const std::string levels = " Level 1 is of type ElmT3n2D, has 9 nodes and 8 elements.\n"
+                               " Level 2 is of type ElmT3n2D, has 25 nodes and 32 elements.\n";
+    auto hier = [&](int k) {
+      return "\n Hierarchical finite element mesh (MLGridFEAdT): \n\n This is mesh number " +
+             std::to_string(k) + " out of 2 meshes.\n\n" + levels + "\n";
+    };
+    EXPECT_EQ(out.text(), hier(1) + hier(2));
+  }
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "ParentInfo not computed");
   EXPECT_FALSE(H.ok());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -260,30 +261,122 @@ TEST(MGtools, TransfersBetweenNeighboursOnly) {
   EXPECT_EQ(cap.last().text, "from 3 to 1");
 }
 
+// The toolbox's menu with the administrator's, answered as given, and a toolbox on a simulator
+// that assembles nothing.
+struct ToolboxMenu {
+  qvtest::CommandLine line{{"qvtest"}};
+  MenuSystem menu;
+  LinEqAdmFE lineq{EXTERNAL_SOLUTION};
+  class NoFEM : public FEM {
+  } fem;
+  MGtools mg{fem, "MGtools"};
+  explicit ToolboxMenu(std::vector<std::pair<const char*, const char*>> answers) {
+    LinEqAdm::allowMenuChanges();
+    LinEqAdm::fullMenu(true, 1);
+    menu.init("Test", "TEST");
+    LinEqAdmFE::defineStatic(menu, 1);
+    MGtools::defineStatic(menu, 1, false);
+    for (const auto& [item, answer] : answers)
+      menu.set(item, answer);
+    lineq.scan(menu);
+    mg.attach(lineq);
+  }
+};
+
 // With the default answers: one unknown per node, one sweep each way, and the coarsest level
 // runs the smoother's method.
 TEST(MGtools, DefaultAnswers) {
   MultilevelMasters ml;
-  qvtest::CommandLine line({"qvtest"});
-  LinEqAdm::allowMenuChanges();
-  LinEqAdm::fullMenu(true, 1);
-  MenuSystem menu;
-  menu.init("Test", "TEST");
-  LinEqAdmFE::defineStatic(menu, 1);
-  MGtools::defineStatic(menu, 1, false);
-  menu.set("smoother basic method", "SSOR");
-  menu.set("coarse grid basic method", "ConjGrad");
-  LinEqAdmFE lineq(EXTERNAL_SOLUTION);
-  lineq.scan(menu);
-  class NoFEM : public FEM {
-  } fem;
-  MGtools mg(fem, "MGtools");
-  mg.attach(lineq);
-  mg.scan(menu);
+  ToolboxMenu t({{"smoother basic method", "SSOR"}, {"coarse grid basic method", "ConjGrad"}});
+  MGtools& mg = t.mg;
+  EXPECT_TRUE(mg.scan(t.menu));
   EXPECT_EQ(mg.getNoOfSweeps(PRE_SMOOTHING), 1);
   EXPECT_EQ(mg.getNoOfSweeps(POST_SMOOTHING), 1);
   EXPECT_EQ(mg.getNoOfSpaces(), 1);
   EXPECT_EQ(mg.getLinEqSolver_prm(1).solver_classname, "SSOR");
   EXPECT_EQ(mg.comment(), "MGtools");
   EXPECT_TRUE(mg.ok(1));
+}
+
+// Grid answers that build no usable level: scan reports it and fails, the toolbox stays
+// empty, and what needs the levels is refused or stops the run with a message.
+TEST(MGtools, NoGridLevelsNoToolbox) {
+  MultilevelMasters ml;
+  const std::pair<const char*, const char*> cases[] = {
+      {"no of grid levels", "0"},
+      {"no of grid levels", "-3"},
+      {"no of grid levels", "abc"},
+  };
+  for (const auto& answer : cases) {
+    ToolboxMenu t({answer});
+    ReportCapture cap;
+    EXPECT_FALSE(t.mg.scan(t.menu)) << answer.second;
+    ASSERT_GE(cap.count(ReportCapture::ERROR), 2u) << answer.second;
+    EXPECT_EQ(cap.last().location, "MGtools::scan");
+    EXPECT_NE(cap.last().text.find("the multigrid toolbox is not set up"), std::string::npos);
+    EXPECT_EQ(t.mg.getNoOfSpaces(), 0);
+    cap.clear();
+    t.mg.initStructure();
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "MGtools::initStructure");
+    EXPECT_THROW(t.mg.getMLSolver(), QvException);
+    ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    EXPECT_EQ(cap.last().location, "MGtools::getMLSolver");
+  }
+}
+
+// insertEssBC2zero zeroes exactly the unknowns with essential conditions; a vector of another
+// length is reported and left alone; a level without conditions is left alone.
+TEST(MGtools, InsertEssBC2zeroClearsThePrescribedUnknowns) {
+  MultilevelMasters ml;
+  PoissonMG p({2});
+  MGtools& mg = *p.mg;
+  for (int level = 1; level <= 2; ++level) {
+    p.mgFillEssBC(level);
+    const DegFreeFE& d = mg.getDof(level);
+    const GridFE& g = d.grid();
+    VecSimple_double v(d.getTotalNoDof());
+    for (int i = 1; i <= v.size(); ++i)
+      v(i) = i + 0.5;
+    mg.insertEssBC2zero(v, level);
+    int zeros = 0;
+    for (int n = 1; n <= g.getNoNodes(); ++n) {
+      EXPECT_EQ(v(n), g.boNode(n) ? 0.0 : n + 0.5) << level << " " << n;
+      zeros += g.boNode(n);
+    }
+    // The square of 2 x 2 boxes and its refinement: 8 and 16 boundary nodes.
+    EXPECT_EQ(zeros, level == 1 ? 8 : 16);
+  }
+  ReportCapture cap;
+  VecSimple_double shorter(3);
+  shorter.fill(1.0);
+  mg.insertEssBC2zero(shorter, 1);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "DegFreeFE::getEssBC");
+  EXPECT_EQ(cap.last().text, "vector has length 3 while DegFreeFE object has 9 dofs.");
+  EXPECT_EQ(shorter(1), 1.0);
+  mg.getDof(1).initEssBC();
+  VecSimple_double free(9);
+  free.fill(1.0);
+  mg.insertEssBC2zero(free, 1);
+  EXPECT_EQ(free(1), 1.0);
+}
+
+// Restriction is the transposed prolongation whatever the transfer is for: the coarse entries
+// at prescribed values keep what the defect gives them (the coarse rows of those entries are
+// identities, and zeroing them saves no cycle).
+TEST(MGtools, RestrictionIsTheSameForEveryTransferMode) {
+  MultilevelMasters ml;
+  PoissonMG p({2});
+  MGtools& mg = *p.mg;
+  const int n2 = mg.getDof(2).getTotalNoDof(), n1 = mg.getDof(1).getTotalNoDof();
+  Handle<Vec_double> fine(new Vec_double(n2)), a(new Vec_double(n1)), b(new Vec_double(n1));
+  fine->fill(1.0);
+  LinEqVector from(*fine), cycle(*a), nested(*b);
+  mg.transfer(from, 2, cycle, 1, false, CYCLE_TRANSFER);
+  mg.transfer(from, 2, nested, 1, false, NESTED_TRANSFER);
+  for (int n = 1; n <= n1; ++n) {
+    EXPECT_EQ((*a)(n), (*b)(n)) << n;
+    EXPECT_GT((*a)(n), 1.0) << n; // each coarse node gathers itself and its fine neighbours
+  }
 }

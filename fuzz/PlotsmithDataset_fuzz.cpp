@@ -1,0 +1,69 @@
+// Fuzz target: the converter on a hostile simres dataset. The input is the dataset target's
+// (a selector byte, then field file, grid file, field index and grid index separated by lines
+// "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files). The converter's driver runs on
+// it as a user would: every record ("-E"), the first records as vector fields ("-v -r") and as
+// scalar fields ("-s -r"), each plot file written beside the dataset and then removed.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "DatasetInput.h"
+#include "FuzzSupport.h"
+#include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
+#include "converter/Plotsmith.h"
+
+namespace {
+
+// Removes the plot files the converter wrote for the dataset "in" of the folder.
+void removePlots(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("in.", 0) == 0)
+      std::filesystem::remove(e.path(), ec);
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0)
+    return 0;
+  const std::uint8_t selector = data[0];
+  const std::string dir = qvfuzz::privateFolder();
+  const std::string in = dir + "/in";
+  qvfuzz::putDataset(
+      dir, "in",
+      qvfuzz::datasetParts(std::string(reinterpret_cast<const char*>(data) + 1, size - 1)));
+  if (selector & 1)
+    setenv("QV_BINARY_FORMAT", "xdr", 1);
+  else
+    unsetenv("QV_BINARY_FORMAT");
+  const char* form = (selector & 2) ? "-b" : "-a";
+  const std::vector<std::vector<const char*>> commands = {
+      {"plotsmith", "-f", in.c_str(), "-E", "-q", form},
+      {"plotsmith", "-f", in.c_str(), "-v", "-r", "1 2;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), "-s", "-r", "1 2 3;", "-q", form},
+  };
+  const bool later = laterRevision();
+  setLaterRevision(true);
+  for (const auto& words : commands) {
+    qvfuzz::run(
+        [&] {
+          Plotsmith converter;
+          converter.setRevisionCheck(false);
+          converter.driver(static_cast<int>(words.size()), const_cast<const char**>(words.data()));
+        },
+        true);
+    removePlots(dir);
+  }
+  setLaterRevision(later);
+  return 0;
+}

@@ -1,0 +1,137 @@
+#include "didivutor/RunFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/QvException.h"
+#include "bt/ReportCapture.h"
+#include "simres/SaveSimRes.h"
+#include "simres/SimResFormat.h"
+
+namespace {
+
+[[noreturn]] void stopRun(const String& name, const std::string& why) {
+  fatalerrorFP("Myovolt", "could not write \"%s\" (%s); the run is stopped", name.c_str(),
+               why.c_str());
+  std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
+}
+
+// Runs body with the reports held: the warnings are given again afterwards, the first error (or
+// fatal error) is returned as "location: text"; empty when there was none. The stream layer
+// reports every value it cannot write: a failed output then gives one message, not thousands.
+std::string firstErrorOf(const std::function<void()>& body) {
+  std::vector<ReportCapture::Report> reports;
+  bool thrown = false;
+  {
+    ReportCapture capture;
+    try {
+      body();
+    } catch (const QvException&) {
+      thrown = true;
+    }
+    reports = capture.reports();
+  }
+  std::string first;
+  for (const ReportCapture::Report& r : reports) {
+    if (r.kind == ReportCapture::WARNING)
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+    else if (first.empty())
+      first = r.location + ": " + r.text;
+  }
+  return first.empty() && thrown ? std::string("the writer stopped") : first;
+}
+
+// Why a file cannot be written: the system's reason for opening the file, or for its folder when
+// the file does not exist; empty when nothing forbids it.
+std::string whyNotWritable(const String& name) {
+  namespace fs = std::filesystem;
+  const fs::path p(name.c_str());
+  std::error_code ec;
+  if (fs::exists(p, ec)) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return std::string();
+    }
+    return std::strerror(errno);
+  }
+  const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+// Writes name (opened in the mode); a failure is reported for target, and name, when it is a
+// temporary name for target, is removed.
+void writeFile(const String& name, FileMode mode, const String& target,
+               const std::function<void(Os&)>& fill) {
+  const auto stop = [&](const std::string& why) {
+    if (std::string(name.c_str()) != target.c_str())
+      std::remove(name.c_str());
+    stopRun(target, why);
+  };
+  errno = 0;
+  Os out(name, mode);
+  if (!out->ok())
+    stop(errno ? std::strerror(errno) : "the file could not be opened");
+  errno = 0;
+  const std::string error = firstErrorOf([&] {
+    fill(out);
+    out->flush();
+  });
+  if (!error.empty() || !out->ok())
+    stop(errno ? std::strerror(errno) : error);
+  out->close();
+}
+
+} // namespace
+
+namespace runfiles {
+
+void writeText(const String& name, const std::function<void(Os&)>& fill) {
+  // The hidden name ".<name>.tmp" beside the file.
+  const std::filesystem::path p(name.c_str());
+  std::filesystem::path hidden = p.filename();
+  hidden.replace_filename(".").concat(p.filename().native()).concat(".tmp");
+  const String temporary = (p.parent_path() / hidden).string().c_str();
+  try {
+    writeFile(temporary, NEWFILE, name, fill);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary.c_str(), name.c_str(), ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    stopRun(name, ec.message());
+  }
+}
+
+void appendText(const String& name, const std::function<void(Os&)>& fill) {
+  writeFile(name, APPEND, name, fill);
+}
+
+void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* comment) {
+  const std::string error = firstErrorOf([&] { results.dump(f, tp, comment, nullptr); });
+  if (error.empty())
+    return;
+  // The first dataset file that cannot be written, else the field file with the writer's report.
+  const String base = simresBasePath(results.dataset().getDatasetName());
+  for (const String* ext : {&grid_extension, &field_extension, &grid_ix_extension,
+                            &field_ix_extension, &mapfile_extension}) {
+    const std::string why = whyNotWritable(base + *ext);
+    if (!why.empty())
+      stopRun(base + *ext, why);
+  }
+  stopRun(base + field_extension, error);
+}
+
+} // namespace runfiles

@@ -1,0 +1,32 @@
+// RunParameters: the menu values that Myovolt reads itself (time parameters, diffusion
+// coefficient, theta), checked before anything of the run is made or written. A value the run
+// cannot use ends it with one message naming the value.
+#pragma once
+
+#include "bt/String.h"
+
+class TimePrm;
+
+namespace runparameters {
+
+// The most time steps a run may take: what the time parameters' step counter holds.
+constexpr double maxTimeSteps = 2147483646.0;
+// The largest product of the diffusion coefficient and the time interval's length: the
+// diffusion matrices then keep their squared norms, which the iterative solvers form, finite.
+constexpr double maxDiffusionTimesLength = 1e150;
+
+// Reads the answer into tp. Refused: an answer the time parameters refuse, no time stepping
+// (dt=0), an empty or reversed interval, more steps than maxTimeSteps, a step too short to
+// advance the time.
+void readTimeParameters(const String& answer, TimePrm& tp);
+// The diffusion coefficient of the answer: a finite positive number, at most
+// maxDiffusionTimesLength / intervalLength.
+double readDiffusion(const String& answer, double intervalLength);
+// Theta of the answer: a number in [0,1], as the theta rule takes it.
+double readTheta(const String& answer);
+// The number of steps of length dt, graded by the factor g, that cover an interval of the given
+// length (infinity when shrinking steps never cover it); the smallest of those steps in
+// smallest.
+double stepsToCover(double length, double dt, double g, double& smallest);
+
+} // namespace runparameters

@@ -1,0 +1,66 @@
+// Runs the Myovolt program as a process: arguments as a vector (no shell), standard input from a
+// file, standard output and standard error into files, and a time limit after which the process
+// is ended by SIGALRM (a hang fails the test instead of stalling the suite).
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace qvtest {
+
+struct ProcessRun {
+  std::string out, err; // standard output and standard error
+  int exitCode = -1;    // when it exited
+  int signal = 0;       // when a signal ended it (SIGALRM: the time limit)
+};
+
+// Runs program with args in the working directory dir; output files are kept in outDir.
+inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& input, const std::string& dir,
+                             const std::string& outDir, unsigned seconds = 300) {
+  const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
+  ProcessRun r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
+      _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    alarm(seconds);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status))
+    r.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    r.signal = WTERMSIG(status);
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
+  return r;
+}
+
+// How often text occurs in s.
+inline int occurrences(const std::string& s, const std::string& text) {
+  int n = 0;
+  for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + text.size()))
+    ++n;
+  return n;
+}
+
+} // namespace qvtest

@@ -1,0 +1,235 @@
+// The Myovolt program as a user runs it, answers from a case file on standard input: hostile
+// menu values end the run with one message and exit status 1 before anything is written (never a
+// hang), an error in the answers is not answered from the case file and ends the run with status
+// 1, an output that cannot be written stops the run with one message naming it, and standard
+// output is the same from run to run (times go to standard error) and starts with the banners.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MyovoltProcess.h"
+#include "TestSupport.h"
+
+namespace {
+
+using qvtest::occurrences;
+using qvtest::ProcessRun;
+
+// Runs the program in the scratch directory on the answers of the case text; with dir given,
+// in that directory (the case file and the output files stay in the scratch directory).
+ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
+                   const std::vector<std::string>& args = {}, const std::string& dir = "") {
+  qvtest::writeFile(scratch.file("case.i"), answers);
+  std::vector<std::string> all = args;
+  all.push_back("--nomenudump");
+  return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
+                            dir.empty() ? scratch.path.string() : dir, scratch.path.string());
+}
+
+// The text of a case file of the test data.
+std::string dataCase(const char* name) {
+  return qvtest::fixture("didivutor/data", name);
+}
+
+// Nothing of the run's results exists in the directory.
+void expectNothingWritten(const std::filesystem::path& dir) {
+  for (const char* f :
+       {".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.simres", "points.track", "lineplots"})
+    EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+}
+
+} // namespace
+
+TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
+  struct Case {
+    const char* label;
+    std::string answers;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"dt=0", "set time parameters = dt=0 t in [0,1]\n",
+       "the time parameters \"dt=0 t in [0,1]\" are refused: a run needs a time step dt > 0 and "
+       "an interval t in [start,stop]"},
+      {"dt=-0.1", "set time parameters = dt=-0.1 t in [0,1]\n",
+       "the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step dt=-0.1 is not a "
+       "positive number"},
+      {"dt=abc", "set time parameters = dt=abc t in [0,1]\n",
+       "the time parameters \"dt=abc t in [0,1]\" are refused: the time step dt is not a finite "
+       "number"},
+      {"reversed interval", "set time parameters = dt=0.1 t in [1,0]\n",
+       "the time parameters \"dt=0.1 t in [1,0]\" are refused: the time interval [1,0] is "
+       "reversed; it must be [start,stop] with start < stop"},
+      {"reversed second interval", "set time parameters = dt=[0.1 0.1] t in [0 1 0.5]\n",
+       "the time interval [1,0.5] is reversed"},
+      {"dt=1e-300", "set time parameters = dt=1e-300 t in [0,1]\n",
+       "the time parameters \"dt=1e-300 t in [0,1]\" are refused: they give 1e+300 time steps, "
+       "more than the 2147483646 the step counter holds"},
+      {"a step below the resolution of the times",
+       "set time parameters = dt=1 t in [1e17,1.00000000000001e17]\n",
+       "the time step 1 is too short to advance the time at 1e+17"},
+      {"diffusion abc", dataCase("diffusion-abc.i"),
+       "the diffusion coefficient \"abc\" is refused: it must be a finite positive number"},
+      {"diffusion nan", dataCase("diffusion-nan.i"),
+       "the diffusion coefficient \"nan\" is refused: it must be a finite positive number"},
+      {"diffusion 0", "set diffusion coefficient = 0\n",
+       "the diffusion coefficient \"0\" is refused: it must be a finite positive number"},
+      {"diffusion 1e308", "set diffusion coefficient = 1e308\n",
+       "the diffusion coefficient \"1e308\" is refused: times the length 1 of the time interval "
+       "it exceeds 1e+150"},
+      {"theta 1e308", dataCase("theta-huge.i"),
+       "theta \"1e308\" is refused: the theta rule takes a number in [0,1]"},
+      {"theta nan", "set theta = nan\n",
+       "theta \"nan\" is refused: the theta rule takes a number in [0,1]"},
+      {"theta abc", "set theta = 0.5abc\n",
+       "theta \"0.5abc\" is refused: the theta rule takes a number in [0,1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovolthostile"};
+    const ProcessRun run = runCase(dir, c.answers);
+    EXPECT_EQ(run.signal, 0) << "ended by a signal (SIGALRM: it hung)";
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, c.message), 1) << run.out;
+    EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
+    expectNothingWritten(dir.path);
+  }
+}
+
+TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
+  // "no of grid levels = 0" is refused by the grid collector; the run must end there with a
+  // non-zero status, not index the empty list of levels.
+  qvtest::ScratchDir dir{"qvmyovoltlevels"};
+  const ProcessRun run = runCase(dir, dataCase("grid-levels-0.i"));
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("[1,30]"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "points.track"));
+}
+
+TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
+  // A typo in a sub line: the error's continue prompt must not read the next line of the case
+  // file (here the time parameters, which then give three steps), and the run says at its end
+  // that the answers had an error and exits with status 1.
+  qvtest::ScratchDir dir{"qvmyovolttypo"};
+  const ProcessRun run = runCase(dir, "sub SaveSimREs\n"
+                                      "set time parameters = dt=0.1 t in [0,0.3]\n"
+                                      "ok\n");
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(occurrences(run.out, "submenu \"SaveSimREs\" was not found"), 1) << run.out;
+  EXPECT_EQ(run.out.find("Hit <CR>"), std::string::npos) << run.out;
+  EXPECT_EQ(occurrences(run.out, "the menu answers had 1 error (reported where they were read)"), 1)
+      << run.out;
+  // The end comes after the last step.
+  EXPECT_GT(run.out.find("the menu answers had"), run.out.find("t=0.2")) << run.out;
+  EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
+}
+
+TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
+  // Each output in turn cannot be written, whoever runs the test: a link to /dev/full (every
+  // write fails with "No space left on device") or a folder in the place of the file. The first
+  // failed write ends the run with one message naming the file.
+  struct Case {
+    const char* name;  // the name that cannot be written
+    bool folder;       // a folder, else a link to /dev/full
+    const char* named; // the file the message names
+    const char* why;
+  };
+  for (const Case& c : {Case{".DIDIVUTION.grid", true, ".DIDIVUTION.grid", "Is a directory"},
+                        Case{".lineplots.tmp", false, "lineplots", "No space left on device"},
+                        Case{"points.track", false, "points.track", "No space left on device"},
+                        Case{"DIDIVUTION.qv", false, "DIDIVUTION.qv", "No space left on device"}}) {
+    SCOPED_TRACE(c.name);
+    qvtest::ScratchDir dir{"qvmyovoltfull"};
+    if (c.folder)
+      std::filesystem::create_directory(dir.path / c.name);
+    else
+      std::filesystem::create_symlink("/dev/full", dir.path / c.name);
+    const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, std::string("could not write \"") + c.named + "\" (" + c.why +
+                                       "); the run is stopped"),
+              1)
+        << run.out;
+    EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << "the run went on:\n" << run.out;
+  }
+}
+
+TEST(MyovoltProgram, AFolderThatCannotBeWrittenStopsTheRunWithOneMessage) {
+  // Root writes into any folder of a disk: the pseudo file system /sys then serves as the folder
+  // nobody can write. The case file and the outputs of the test stay in the scratch folder.
+  qvtest::ScratchDir scratch{"qvmyovoltro"};
+  std::filesystem::path folder = "/sys";
+  if (getuid() != 0) {
+    folder = scratch.path / "readonly";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+  }
+  const ProcessRun run =
+      runCase(scratch, "set time parameters = dt=0.1 t in [0,0.3]\n", {}, folder.string());
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+  EXPECT_EQ(occurrences(run.out, "could not write \"DIDIVUTION.files\" in the folder " +
+                                     folder.string() + " ("),
+            1)
+      << run.out;
+  EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+}
+
+TEST(MyovoltProgram, StandardOutputIsTheSameFromRunToRun) {
+  // Two runs of a short case: the progress lines and the CPU summary, which hold times, go to
+  // standard error; standard output, every time step's "t=" line included, is byte for byte the
+  // same.
+  const std::string answers = "set time parameters = dt=0.1 t in [0,0.5]\n"
+                              "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+                              "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\nok\n";
+  std::string outputs[2];
+  for (std::string& out : outputs) {
+    qvtest::ScratchDir dir{"qvmyovoltsame"};
+    const ProcessRun run = runCase(dir, answers);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("CPU seconds: cells "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("step 5  t=0.5 of 0.5  iterations "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("CPU seconds"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("time left"), std::string::npos) << run.out;
+    for (const char* step : {"t=0  solver converged in", "t=0.4  solver converged in"})
+      EXPECT_EQ(occurrences(run.out, step), 1) << step << "\n" << run.out;
+    out = run.out;
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+TEST(MyovoltProgram, StartUpBannersOfARunThatIsNotTemporary) {
+  // The program starts the library and the multigrid toolbox as a run that is not temporary:
+  // standard output starts with the library's banner, and the toolbox's banner follows, every
+  // line 80 characters wide with its text centred between the frames.
+  qvtest::ScratchDir dir{"qvmyovoltbanner"};
+  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.1]\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string dashes(80, '-');
+  const auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  const std::string library = dashes + "\n***" + blanks(26) + "Quvera Version 3.7.00" + blanks(27) +
+                              "***\n" + dashes + "\n";
+  const std::string toolbox =
+      dashes + "\n***" + blanks(17) + "Quvera Multigrid Toolbox Version 1.1.00" + blanks(18) +
+      "***\n" + "+++" + blanks(23) + "(for Quvera Version 3.7.00)" + blanks(24) + "+++\n" + "+++" +
+      blanks(74) + "+++\n" + dashes + "\n" + blanks(80) + "\n";
+  EXPECT_EQ(run.out.rfind(library, 0), 0u) << run.out;
+  const std::size_t at = run.out.find(toolbox);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_GE(at, library.size());
+  EXPECT_EQ(occurrences(run.out, "Quvera Multigrid Toolbox"), 1) << run.out;
+  for (const std::string& line : qvtest::lines(toolbox))
+    EXPECT_EQ(line.size(), 80u) << line;
+}
