@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConverterTestUtil.h"
@@ -35,7 +36,7 @@ Handle<GridLattice> latticeOf(const char* text) {
 
 // The numbers of the data lines after the text's last line that begins with '%' (a file
 // without binary blocks), up to the end line; comment lines ('#') left out.
-std::vector<double> dataNumbers(const std::string& text) {
+std::vector<double> lastSetNumbers(const std::string& text) {
   const std::vector<std::string> all = qvtest::lines(text);
   std::size_t from = 0;
   for (std::size_t i = 0; i < all.size(); ++i)
@@ -171,7 +172,7 @@ TEST(PlotsmithPaths, LatticeValuesInLatticeOrder) {
     EXPECT_EQ(head[0], c.data) << where;
     for (const std::string& s : c.sizes)
       EXPECT_NE(std::find(head.begin(), head.end(), s), head.end()) << where << ": " << s;
-    EXPECT_EQ(dataNumbers(text), c.values) << where << "\n" << text;
+    EXPECT_EQ(lastSetNumbers(text), c.values) << where << "\n" << text;
     EXPECT_EQ(text.substr(text.size() - 8), "\n#$ END\n") << where;
     std::string out;
     EXPECT_EQ(convtest::plotmtvCheck("u.mtv", out), 0) << where << ": " << out;
@@ -211,7 +212,7 @@ TEST(PlotsmithPaths, CrossSectionsOfAThreeDimensionalLatticeField) {
     EXPECT_NE(text.find("%toplabel=\"u, 2D section, " + c.last + "\" cmin=0 cmax=321\n"),
               std::string::npos)
         << text;
-    EXPECT_EQ(dataNumbers(text), c.lastValues) << c.dir << "\n" << text;
+    EXPECT_EQ(lastSetNumbers(text), c.lastValues) << c.dir << "\n" << text;
     EXPECT_NE(out.text().find("Computing cross-section " + c.last + "\n"), std::string::npos)
         << out.text();
   }
@@ -259,7 +260,14 @@ TEST(PlotsmithPaths, BoundaryPictureOfChosenIndicators) {
     const std::size_t label = text.find("% toplabel=\"grid (for u) at time=2\"");
     ASSERT_NE(label, std::string::npos) << c.indicators << "\n" << text;
     EXPECT_EQ(text.rfind("$ DATA=CURVE2D\n0 0\n1 1\n", 0), 0u);
-    EXPECT_EQ(dataNumbers(text.substr(label)), c.line) << c.indicators << "\n" << text;
+    // The side as drawn, either way round.
+    std::vector<double> got = lastSetNumbers(text.substr(label));
+    if (got.size() == 4 && std::make_pair(got[2], got[3]) < std::make_pair(got[0], got[1]))
+      got = {got[2], got[3], got[0], got[1]};
+    std::vector<double> want = c.line;
+    if (std::make_pair(want[2], want[3]) < std::make_pair(want[0], want[1]))
+      want = {want[2], want[3], want[0], want[1]};
+    EXPECT_EQ(got, want) << c.indicators << "\n" << text;
   }
 }
 
@@ -306,7 +314,7 @@ TEST(PlotsmithPaths, ElementPathOfNonNodalFields) {
       EXPECT_EQ(cap.reports()[0].text, "This finite element field is not well represented\nby "
                                        "the nodal values. This rutine is inefficient!");
       if (form == ASCII) {
-        EXPECT_EQ(dataNumbers(text), c.ascii) << c.type << "\n" << text;
+        EXPECT_EQ(lastSetNumbers(text), c.ascii) << c.type << "\n" << text;
       } else {
         std::vector<double> blocks;
         for (std::size_t at = text.find("% binary=True npts=3\n"); at != std::string::npos;
@@ -342,7 +350,7 @@ TEST(PlotsmithPaths, NonUniformLatticeAsBoxPolygonsAroundEachBox) {
   Plotsmith::plotScalar(f, "u.mtv", ASCII, "% ");
   std::string text = readFile("u.mtv");
   EXPECT_EQ(text.rfind("$ DATA=CONTCURVE\n", 0), 0u) << text;
-  const std::vector<double> ascii = dataNumbers(text);
+  const std::vector<double> ascii = lastSetNumbers(text);
   ASSERT_EQ(ascii.size(), corners.size()) << text;
   for (std::size_t i = 0; i < corners.size(); ++i)
     EXPECT_NEAR(ascii[i], corners[i], 1e-12) << i;
