@@ -5,7 +5,7 @@
 ! Run: build/Myovolt --cmt Beeler --casename slab < cases/beeler-slab.i  (make demo does this)
 ! A correct run shows a wave front that travels out from the corner at about 1.2 length units
 ! per ms: the three track points (0,2.2), (0,3.1) and (0,5) of points.track rise above -20 mV
-! at about t = 1.6, 2.5 and 4.2 ms and stay depolarised (about +10 mV) for the rest of the run;
+! at about t = 1.6, 2.6 and 4.2 ms and stay depolarised (about +10 mV) for the rest of the run;
 ! every diffusion solve converges in 3 iterations (one SSOR sweep before and after each
 ! coarse-grid correction) on the finest level of 256 x 128 boxes, 33153 nodes.
 set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] grading=[1,1]

@@ -44,6 +44,22 @@ inline std::string fixture(const std::string& folder, const std::string& name) {
   return readFile(std::string(QV_TEST_DATA_DIR) + "/" + folder + "/" + name);
 }
 
+#ifdef QV_TOOLS_DIR
+// The stand-in tools of this build first on PATH while it lives.
+class ToolsOnPath {
+public:
+  ToolsOnPath() : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", (std::string(QV_TOOLS_DIR) + ":" + old).c_str(), 1);
+  }
+  ~ToolsOnPath() { setenv("PATH", old.c_str(), 1); }
+  ToolsOnPath(const ToolsOnPath&) = delete;
+  ToolsOnPath& operator=(const ToolsOnPath&) = delete;
+
+private:
+  std::string old;
+};
+#endif
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

@@ -352,6 +352,8 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
     casename_orig = ".tmp";
     logfile_name = aform(".tmp.%s", logsuffix);
     total_CPU.suppressExitLine(true);
+    // A temporary run works in the folder of another run: that run's menu tree stays.
+    nomenudump = 1;
   } else if (proc_manager->master()) {
     printIntroLine('-');
     printIntroLine(String("***"), String(product) + " " + getVersionInfo());

@@ -53,19 +53,7 @@ inline int plotmtvCheck(const std::string& file, std::string& out) {
   return run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "-png", file + ".png", file}, out);
 }
 
-// The stand-in tools first on PATH while it lives.
-class ToolsOnPath {
-public:
-  ToolsOnPath() : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    setenv("PATH", (std::string(QV_TOOLS_DIR) + ":" + old).c_str(), 1);
-  }
-  ~ToolsOnPath() { setenv("PATH", old.c_str(), 1); }
-  ToolsOnPath(const ToolsOnPath&) = delete;
-  ToolsOnPath& operator=(const ToolsOnPath&) = delete;
-
-private:
-  std::string old;
-};
+using ToolsOnPath = qvtest::ToolsOnPath;
 
 // The dataset "RUN" in the working directory: v (scalar, two triangles) at 0.5 and 1.25, the
 // vector field w at 0.5, the lattice field l at 0.5 and the piecewise-constant field p.

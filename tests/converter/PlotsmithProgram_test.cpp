@@ -129,6 +129,8 @@ TEST(PlotsmithProgram, ShellWordsInNamesStayWords) {
 TEST(PlotsmithProgram, FailedWorkEndsWithAnErrorStatusAndKeepsGoodFiles) {
   qvtest::ScratchDir dir;
   convtest::writeDataset();
+  // The menu tree of the run that made the dataset is not the converter's to replace.
+  qvtest::writeFile(".menutree", "the run's own menu tree\n");
   std::string out;
   EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "slab", "-s", "-t", "15", "-a"}, out), 1)
       << out;
@@ -162,6 +164,7 @@ TEST(PlotsmithProgram, FailedWorkEndsWithAnErrorStatusAndKeepsGoodFiles) {
   EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"same_t00000000.500000.mtv"});
   for (const auto& e : std::filesystem::directory_iterator("."))
     EXPECT_EQ(e.path().filename().string().find(".mtv."), std::string::npos) << e.path();
+  EXPECT_EQ(readFile(".menutree"), "the run's own menu tree\n");
 }
 
 // Run as the README shows it, with only the system folders on PATH: the converter finds

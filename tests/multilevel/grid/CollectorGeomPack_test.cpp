@@ -16,19 +16,7 @@
 
 namespace {
 
-// PATH with the stand-ins' folder in front while it lives.
-class ToolsOnPath {
-public:
-  ToolsOnPath() : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    setenv("PATH", (std::string(QV_TOOLS_DIR) + ":" + old).c_str(), 1);
-  }
-  ~ToolsOnPath() { setenv("PATH", old.c_str(), 1); }
-  ToolsOnPath(const ToolsOnPath&) = delete;
-  ToolsOnPath& operator=(const ToolsOnPath&) = delete;
-
-private:
-  std::string old;
-};
+using ToolsOnPath = qvtest::ToolsOnPath;
 
 // A collector of nested levels scanned with the GeomPack answers.
 struct GeomPackCollected {

@@ -15,23 +15,14 @@
 #include "fem/MxFEM.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
+#include "multilevel/udc/MultilevelMasters.h"
 #include "multilevel/udc/PoissonMG.h"
 
+using mltest::MultilevelMasters;
 using mltest::PoissonMG;
 using mltest::PoissonMGOptions;
 
 namespace {
-
-// The factory masters of the multilevel start-up while it lives, the library's afterwards.
-struct MultilevelMasters {
-  MultilevelMasters() { init_multilevel(0, nullptr, true); }
-  ~MultilevelMasters() {
-    LinEqSolver_prm::unregisterPrmSubclass();
-    NonLinEqSolver_prm::unregisterPrmSubclass();
-    Precond_prm::unregisterPrmSubclass();
-    Proj_prm::unregisterPrmSubclass();
-  }
-};
 
 // The finest level's system solved by Gaussian elimination on the same grid.
 Vec_double gaussSolution(int levels) {
