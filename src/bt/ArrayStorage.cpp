@@ -22,6 +22,8 @@
 
 namespace qv {
 
+bool throw_on_failed_allocation = false;
+
 #if QV_MAPPED_ARRAYS
 namespace {
 

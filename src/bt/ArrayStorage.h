@@ -13,6 +13,10 @@ namespace qv {
 
 inline constexpr std::size_t large_array_bytes = std::size_t(4) << 20;
 
+// Set by a program that cannot go on without its arrays: an array whose storage cannot be had
+// throws std::bad_alloc after its report, so that the program stops with one message.
+extern bool throw_on_failed_allocation; // false
+
 // Whether arrays of T are plain values kept in this storage: nothing to construct or destroy.
 template <class T>
 inline constexpr bool plain_array_v = std::is_trivially_default_constructible_v<T>&&

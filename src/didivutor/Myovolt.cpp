@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bt/ArrayStorage.h"
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -92,6 +93,8 @@ void Myovolt::scan() {
   diffusion =
       runparameters::readDiffusion(menu.get("diffusion coefficient"), span.upper - span.lower);
   theta = runparameters::readTheta(menu.get("theta"));
+  // From here on an array that cannot be made stops the run (with the message of outOfMemory).
+  qv::throw_on_failed_allocation = true;
   try {
     build(menu);
   } catch (const std::bad_alloc&) {

@@ -42,6 +42,8 @@ template <class T> T* VecSimplest<T>::allocate(int n) {
     length = 0;
     errorFP(aform("VecSimplest(%s)::allocate", typeName<T>()).c_str(),
             "new had problems, length=%d, you can call arrayMemoryReport", n);
+    if (qv::throw_on_failed_allocation)
+      throw std::bad_alloc();
     return nullptr;
   }
   this->countAllocation(static_cast<long long>(n) * static_cast<long long>(sizeof(T)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +21,12 @@ struct ProcessRun {
   int signal = 0;       // when a signal ended it (SIGALRM: the time limit)
 };
 
-// Runs program with args in the working directory dir; output files are kept in outDir.
+// Runs program with args in the working directory dir; output files are kept in outDir. With
+// addressBytes > 0 the process gets no more address space than that.
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
-                             const std::string& outDir, unsigned seconds = 300) {
+                             const std::string& outDir, unsigned seconds = 300,
+                             unsigned long long addressBytes = 0) {
   const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
   ProcessRun r;
   const pid_t pid = fork();
@@ -40,6 +43,10 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (addressBytes > 0) {
+      const rlimit limit{addressBytes, addressBytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     alarm(seconds);
     execv(argv[0], argv.data());
     _exit(127);

@@ -112,6 +112,32 @@ TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "points.track"));
 }
 
+// A grid whose arrays do not fit in the memory the process may have: one message naming what was
+// being made and the grid's size, exit status 1, no dataset started. (The sanitizers' shadow
+// memory does not run under an address-space limit.)
+TEST(MyovoltProgram, AGridTooLargeForMemoryStopsWithOneMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  qvtest::ScratchDir dir{"qvmyovoltmemory"};
+  qvtest::writeFile(dir.file("case.i"), "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 "
+                                        "e=ElmT3n2D div=[2000,2000] grading=[1,1]\n"
+                                        "set time parameters = dt=0.1 t in [0,0.3]\n");
+  const ProcessRun run =
+      qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                         dir.file("case.i"), dir.path.string(), dir.path.string(), 120, 1ull << 30);
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
+  EXPECT_EQ(occurrences(run.out, "for a finest grid of 4004001 nodes on 1 levels; the run is "
+                                 "stopped"),
+            1)
+      << run.out;
+  EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
+  expectNothingWritten(dir.path);
+#endif
+}
+
 TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
   // A typo in a sub line: the error's continue prompt must not read the next line of the case
   // file (here the time parameters, which then give three steps), and the run says at its end
