@@ -38,5 +38,5 @@ set refinement = [2,2]
 ok
 ok
 sub Cells
-set ICfile = 0
+set Cells ICfile = 0
 ok

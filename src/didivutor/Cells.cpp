@@ -62,12 +62,12 @@ void Cells::syncFields() {
   }
 }
 
-void Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
+bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   grid.rebind(g);
   noNodes = g.getNoNodes();
   const int N = noNodes;
   if (!model)
-    return;
+    return true;
   states.rebind(new FieldsFE(g, noStates, "states"));
   aux.rebind(new FieldsFE(g, noAux, "aux"));
   stateStore.redim(N * noStates);
@@ -84,11 +84,12 @@ void Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   s_o << "DBP Cells.cpp[" << __LINE__ << "]: ok\n";
   s_o->flush();
   syncFields();
-  readICFile(Is(icFileName));
+  const bool regionsRead = readICFile(Is(icFileName));
   timePrm.rebind(tp);
   model->attachTimer(tp);
   y.redim(noStates);
   a.redim(noAux);
+  return regionsRead;
 }
 
 void Cells::attachPotential(FieldFE& vField, FieldFE& vPrevField) {

@@ -41,8 +41,9 @@ public:
   // The model's menu, then "ICfile".
   void scan(MenuSystem& menu);
   // One state per node (the model's initial state), the auxiliary values with their initial
-  // values and the regions of the "ICfile"; gives the time parameters to the model.
-  void attachGridAndTimer(GridFE& grid, TimePrm& timePrm);
+  // values and the regions of the "ICfile"; gives the time parameters to the model. False
+  // (reported) when the regions could not be read.
+  bool attachGridAndTimer(GridFE& grid, TimePrm& timePrm);
   // The potential of the diffusion step: read at every node before its step, and the new
   // potential written into both fields after it.
   void attachPotential(FieldFE& v, FieldFE& vPrev);

@@ -151,7 +151,10 @@ void Myovolt::build(MenuSystem& menu) {
   if (cells) {
     making = "the cell states";
     cells->scan(menu);
-    cells->attachGridAndTimer(*grid, *timePrm);
+    if (!cells->attachGridAndTimer(*grid, *timePrm))
+      fatalerrorFP("Myovolt::scan",
+                   "the stimulus regions of the answer \"ICfile\" could not be read (reported "
+                   "above); the run is stopped");
     cells->attachPotential(*v, *v_prev);
   }
   making = "the track points";

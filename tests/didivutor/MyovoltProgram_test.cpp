@@ -158,6 +158,37 @@ TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
   EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
 }
 
+TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
+  // The regions of the answer "ICfile" excite the tissue: a run without them computes nothing
+  // of use, so a region file that fails its checks ends the run before its first step.
+  struct Case {
+    const char* label;
+    const char* regions; // the file's text
+    const char* message; // the reader's report
+  };
+  for (const Case& c :
+       {Case{"a short record", "2\n1 2 3\n", "number 4 of region 1 (of 2) cannot be read"},
+        Case{"a word", "one region\n", "the region file does not begin with the number of regions"},
+        Case{"a half-space beyond the grid's dimension", "1\n3 0 0 0 10 1 2 3\n",
+             "region 1 is the half-space of coordinate 3, outside 1..2"}}) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltregions"};
+    qvtest::writeFile(dir.file("bad.ICstim"), c.regions);
+    const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
+                                        "sub Cells\nset Cells ICfile = FILE=bad.ICstim\nok\n");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
+    EXPECT_EQ(occurrences(run.out, c.message), 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, "the stimulus regions of the answer \"ICfile\" could not be "
+                                   "read (reported above); the run is stopped"),
+              1)
+        << run.out;
+    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    expectNothingWritten(dir.path);
+  }
+}
+
 TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
   // Each output in turn cannot be written, whoever runs the test: a link to /dev/full (every
   // write fails with "No space left on device") or a folder in the place of the file. The first
