@@ -65,7 +65,7 @@ void* allocateArray(std::size_t bytes) noexcept {
   return ::operator new(bytes, std::nothrow);
 }
 
-void freeArray(void* p, std::size_t bytes) noexcept {
+void freeArray(void* p, [[maybe_unused]] std::size_t bytes) noexcept {
   if (p == nullptr)
     return;
 #if QV_MAPPED_ARRAYS
