@@ -103,6 +103,38 @@ void FieldLattice::arrayRange(const ArrayGenSel_double& a, int d, int& lo, int& 
   count = n(d);
 }
 
+namespace {
+// The array's lower index and number of indices per direction (lo and count get nd entries).
+void arrayShape(const ArrayGen_double& a, int nd, Ptv0dint& lo, Ptv0dint& count,
+                void (*range)(const ArrayGenSel_double&, int, int&, int&)) {
+  const ArrayGenSel_double* sel = a.cast2ArrayGenSel_double();
+  lo.redim(nd);
+  count.redim(nd);
+  Ptv0dint b(nd), n(nd);
+  if (!sel) {
+    a.getBase(b);
+    a.getDim(n);
+  }
+  for (int d = 1; d <= nd; ++d) {
+    if (sel) {
+      range(*sel, d, lo(d), count(d));
+    } else {
+      lo(d) = b(d);
+      count(d) = n(d);
+    }
+  }
+}
+} // namespace
+
+bool FieldLattice::arrayFits(const GridLattice& g, const ArrayGen_double& a) {
+  const int nd = g.getNoSpaceDim();
+  if (a.getNoIndices() != nd)
+    return false;
+  Ptv0dint lo, count;
+  arrayShape(a, nd, lo, count, &arrayRange);
+  return count == g.getNoGridPoints() && lo == g.getBase();
+}
+
 void FieldLattice::checkArray(const GridLattice& g, const ArrayGen_double& a) const {
   const char* where = "FieldLattice::reallocate";
   const int nd = g.getNoSpaceDim();
@@ -111,19 +143,8 @@ void FieldLattice::checkArray(const GridLattice& g, const ArrayGen_double& a) co
             a.getNoIndices());
     return;
   }
-  const ArrayGenSel_double* sel = a.cast2ArrayGenSel_double();
-  Ptv0dint lo(nd), count(nd);
-  for (int d = 1; d <= nd; ++d) {
-    if (sel) {
-      arrayRange(*sel, d, lo(d), count(d));
-    } else {
-      Ptv0dint b(nd), n(nd);
-      a.getBase(b);
-      a.getDim(n);
-      lo(d) = b(d);
-      count(d) = n(d);
-    }
-  }
+  Ptv0dint lo, count;
+  arrayShape(a, nd, lo, count, &arrayRange);
   const Ptv0dint points = g.getNoGridPoints();
   if (count != points)
     errorFP(where, "Grid has %s points and coefficients array has %s", countList(points).c_str(),

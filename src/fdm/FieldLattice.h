@@ -139,6 +139,8 @@ private:
                   int ghostLayers, const char* name, bool makeGridCopy);
   // Reports an array a that does not match the lattice in count of indices, lengths or base.
   void checkArray(const GridLattice& g, const ArrayGen_double& a) const;
+  // The array matches the lattice in count of indices, lengths and base (nothing reported).
+  static bool arrayFits(const GridLattice& g, const ArrayGen_double& a);
   // The array's lower index and number of indices in direction d (its index set's when bound).
   static void arrayRange(const ArrayGenSel_double& a, int d, int& lo, int& count);
   // Whole index of direction d for the (possibly half) lattice index x.

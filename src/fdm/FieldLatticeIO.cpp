@@ -32,13 +32,24 @@ void FieldLattice::print(Os os) const {
 }
 
 void FieldLattice::scan(Is is) {
-  grid().scan(is);
+  const char* where = "FieldLattice::scan";
   if (!vals.ok()) {
-    errorFP("FieldLattice::scan", "the field \"%s\" has no value array to read into",
-            fieldname.c_str());
+    errorFP(where, "the field \"%s\" has no value array to read into", fieldname.c_str());
     return;
   }
-  loadStoredValues(is, *vals, "FieldLattice::scan");
+  // The storage is not made again: a lattice it does not fit is refused and the grid restored.
+  GridLattice before;
+  before = grid();
+  grid().scan(is);
+  if (!arrayFits(grid(), *vals)) {
+    errorFP(where,
+            "the lattice read, %s, does not fit the %d values of the field \"%s\"; the grid "
+            "is left as it was and nothing was loaded",
+            grid().print().c_str(), vals->size(), fieldname.c_str());
+    grid() = before;
+    return;
+  }
+  loadStoredValues(is, *vals, where);
 }
 
 void FieldLattice::pack(CharPack& cp) {

@@ -174,4 +174,55 @@ TEST(FieldLatticePrintedForm, PrintThenScanRestoresTheValues) {
   EXPECT_EQ(entries(w), entries(u));
 }
 
+TEST(FieldLatticePrintedForm, ALatticeTheStorageDoesNotFitIsRefused) {
+  // The storage is not made again by a scan: a field with ghost layers reads its own print back,
+  // a lattice of the same points and another domain is taken, and one of another shape leaves
+  // the grid and the values as they were with one report.
+  Handle_GridLattice g = ioLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
+  FieldLattice ghosted(*g, 1, "u");
+  fillRandom(ghosted, 7);
+  const std::string own = qvtest::printed(ghosted);
+  Handle_GridLattice h = ioLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
+  FieldLattice back(*h, 1, "u");
+  {
+    ReportCapture rc;
+    back.scan(Is(own.c_str()));
+    EXPECT_TRUE(rc.empty()) << rc.reports().front().text;
+  }
+  EXPECT_EQ(qvtest::printed(back), own);
+
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  for (const Case& c :
+       {Case{"d=1 [0,2] [1:4]\n1 2 3 4", true}, Case{"d=2 [0,0]x[0,1] [1:4]x[2:2]\n1 2 3 4", false},
+        Case{"d=1 [0,1] [0:3]\n1 2 3 4", false}, Case{"d=1 [0,1] [1:5]\n1 2 3 4 5", false}}) {
+    SCOPED_TRACE(c.text);
+    Handle_GridLattice line = ioLattice("d=1 [0,1] [1:4]");
+    FieldLattice u(*line, "u");
+    u.values().fill(-1.0);
+    ReportCapture rc;
+    u.scan(Is(c.text));
+    Ptv0ddouble x(1);
+    x(1) = c.taken ? 1.0 : 0.5;
+    if (c.taken) {
+      EXPECT_TRUE(rc.empty()) << rc.reports().front().text;
+      EXPECT_EQ(line->print(), " d=1 domain=[0,2] indices=[1:4] spacing=UNIFORM\n");
+      EXPECT_EQ(entries(u), (std::vector<double>{1, 2, 3, 4}));
+      EXPECT_DOUBLE_EQ(u.valuePt(x), 2.5);
+    } else {
+      ASSERT_EQ(rc.reports().size(), 1u);
+      EXPECT_EQ(rc.count(ReportCapture::ERROR), 1u);
+      EXPECT_NE(rc.last().text.find("does not fit the 4 values of the field \"u\"; the grid is "
+                                    "left as it was and nothing was loaded"),
+                std::string::npos)
+          << rc.last().text;
+      EXPECT_EQ(line->print(), " d=1 domain=[0,1] indices=[1:4] spacing=UNIFORM\n");
+      EXPECT_EQ(entries(u), (std::vector<double>(4, -1.0)));
+      EXPECT_DOUBLE_EQ(u.valuePt(x), -1.0);
+    }
+  }
+}
+
 } // namespace
