@@ -22,7 +22,7 @@ struct Rows {
   int diagonal(int i) const {
     if (dg)
       return dg[i];
-    return find(ja + 1, ia[i], ia[i + 1], i);
+    return position(i, i);
   }
   // The first row without its diagonal entry, 0 when every row holds it.
   int rowWithoutDiagonal() const {
@@ -32,7 +32,11 @@ struct Rows {
     return 0;
   }
   // Position of (i,j) in row i (ascending columns), 0 when absent.
-  int position(int i, int j) const { return find(ja + 1, ia[i], ia[i + 1], j); }
+  int position(int i, int j) const {
+    if (ia[i] == ia[i + 1])
+      return 0; // an empty row (a pattern without entries has no column array)
+    return find(ja + 1, ia[i], ia[i + 1], j);
+  }
 };
 
 } // namespace qv::csr
