@@ -363,14 +363,15 @@ void GridFV::redim4Counting(GridFVSizeInfo& s) {
   }
   s.face2vertices.redim(s.nfaces, 2);
   zeroTable(s.face2vertices);
+  s.faceFrom.clear();
+  s.faceFrom.reserve(std::size_t(s.nfaces > 0 ? s.nfaces : 0));
   s.nfaces = 0;
 }
 
 void GridFV::updateSizeInfo(GridFVSizeInfo& s, int vol, int, int na, int nb) {
-  int found = 0;
-  for (int f = 1; f <= s.nfaces && !found; ++f)
-    if (s.face2vertices(f, 1) == nb && s.face2vertices(f, 2) == na)
-      found = f;
+  // The face was counted already when a neighbour went along it the other way.
+  const auto reversed = s.faceFrom.find(GridFVSizeInfo::faceKey(nb, na));
+  const int found = reversed != s.faceFrom.end() ? reversed->second : 0;
   if (!found) {
     const int n = ++s.nfaces;
     if (n > s.face2vertices.rows() || n > face2vertices.rows()) {
@@ -381,6 +382,7 @@ void GridFV::updateSizeInfo(GridFVSizeInfo& s, int vol, int, int na, int nb) {
     }
     s.face2vertices(n, 1) = na;
     s.face2vertices(n, 2) = nb;
+    s.faceFrom.emplace(GridFVSizeInfo::faceKey(na, nb), n);
     face2vertices(n, 1) += 2;
     vertex2faces(na, 1) += 1;
     vertex2faces(nb, 1) += 1;

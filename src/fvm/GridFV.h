@@ -236,6 +236,8 @@ private:
   void releaseShared();
   // A face of n vertices announced by volume vol as its local face lf.
   void announceFace(int vol, int lf, const int* vertex, int n);
+  // The first face made with the n vertices in reverse order, 0 when there is none.
+  int reversedFace(const int* vertex, int n) const;
   // The four vertices of quadrilateral v go around it (else they are in box-element order).
   bool quadListedAround(int v) const;
 

@@ -47,16 +47,31 @@ void GridFV::putFaceData(int vol, int lf, int na, int nb, int nc, int nd) {
   announceFace(vol, lf, v, 4);
 }
 
+int GridFV::reversedFace(const int* vertex, int n) const {
+  if (face2vertices.columns() <= n)
+    return 0;
+  auto reverses = [&](int g) {
+    for (int i = 0; i < n; ++i)
+      if (face2vertices(g, i + 1) != vertex[n - 1 - i])
+        return false;
+    return true;
+  };
+  // Such a face starts at the last vertex: it is among the faces listed at that vertex (a face
+  // that did not fit the vertex's row was reported when it was made).
+  const int first = vertex[n - 1];
+  if (first < 1 || first > vertex2faces.rows())
+    return 0;
+  for (int k = 1; k <= getNoVertexFaces(first); ++k) {
+    const int g = vertex2faces(first, k);
+    if (g >= 1 && g <= nfaces && reverses(g))
+      return g;
+  }
+  return 0;
+}
+
 void GridFV::announceFace(int vol, int lf, const int* vertex, int n) {
   // The face exists when another volume announced it with the vertices in reverse order.
-  int f = 0;
-  for (int g = 1; g <= nfaces && !f && face2vertices.columns() > n; ++g) {
-    bool match = true;
-    for (int i = 0; i < n && match; ++i)
-      match = face2vertices(g, i + 1) == vertex[n - 1 - i];
-    if (match)
-      f = g;
-  }
+  int f = reversedFace(vertex, n);
   if (!f) {
     if (!roomForFace(face_counter, nfaces))
       return;

@@ -2,7 +2,9 @@
 // grid dimensions its arrays in three stages; also the scratch of a counting pass over faces.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <unordered_map>
 
 #include "bt/Os.h"
 #include "fvm/FVEnums.h"
@@ -36,4 +38,9 @@ public:
   int max_vert_vol = 0;
   int max_vert_face = 0;
   MatSimple_int face2vertices; // counting pass: the two vertices of every face counted so far
+  // Counting pass: the first face counted from vertex a to vertex b, by the key of (a, b).
+  std::unordered_map<std::uint64_t, int> faceFrom;
+  static std::uint64_t faceKey(int a, int b) {
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+  }
 };
