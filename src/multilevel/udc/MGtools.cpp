@@ -425,6 +425,12 @@ bool MGtools::solveSubSystem(LinEqVector& b, LinEqVector& x, int level, StartVec
   solvers(level)->solve(sys);
   refactor(level) = false;
   sys.compute_prec = true;
+  // A sweep sets a hanging value from its sides, which later rows of the sweep may change: the
+  // smoothed vector interpolates its hanging nodes again, so that what is prolonged from it and
+  // what the iteration returns lie in the level's continuous space.
+  if (hangingNodes(level))
+    if (Vec_double* v = x.vec(1).cast2Vec_double())
+      dofs(level)->grid().cast2MLGridFEAdB()->fillConstraints(*v);
   if (verbose > 2) {
     s_o << (mode == POST_SMOOTHING ? "Post smoothing\n" : "Pre smoothing\n");
     LinEqStatBlk stat;

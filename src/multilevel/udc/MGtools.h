@@ -162,7 +162,8 @@ public:
 
   int getNoOfSpaces() const override { return no_of_spaces; }
   // Smoothing with nu (pre) or mu (post) sweeps of the level's solver; level 1 solves with its
-  // own iteration limit. False without a sweep.
+  // own iteration limit. Hanging values are then interpolated from their sides. False without a
+  // sweep.
   bool solveSubSystem(LinEqVector& b, LinEqVector& x, int level, StartVectorMode start,
                       MLSolverMode mode) override;
   // r = b - A x on the level.

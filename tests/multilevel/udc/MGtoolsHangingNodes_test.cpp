@@ -3,8 +3,8 @@
 // the upper right quarter, which stays one element, so that every level hangs new nodes (nested
 // through the earlier ones) on its two inner sides; "toward the corner" refines the three
 // elements nearest the origin of the region refined last, one hanging node per coarse side.
-// Poisson's equation solved by multigrid iteration agrees with Gaussian elimination and stays
-// continuous over the hanging nodes; the coarse correction is the Galerkin one over the free
+// Poisson's equation solved by multigrid iteration agrees with Gaussian elimination and its
+// iterate interpolates its hanging nodes; the coarse correction is the Galerkin one over the free
 // nodes. Toward the corner the cycle counts stay flat as levels are added; with the quarter kept,
 // whose one element carries ever more hanging nodes on a side, every pair of levels converges
 // alike (flat two-level counts) and the cycle counts stay small.
@@ -89,12 +89,13 @@ int solveAndCompare(GridCollector& gc, int levels) {
     diff(i) -= mg.u(i);
   EXPECT_LT(maxAbs(diff), 1e-6 * maxAbs(ge.u)) << levels;
   DegFreeFE& dof = mg.mg->getDof(levels);
+  // Exactly, not only to the tolerance: the smoothed iterate interpolates its hanging nodes.
   for (int k = 1; k <= fine.getNoConstraints(); ++k) {
     const LinEqConstraint& c = fine.getConstraints()(k);
     double s = 0;
     for (int j = 1; j <= c.unknowns.size(); ++j)
       s += c.coeff(j) * mg.u(dof.fields2dof(c.unknowns(j), 1));
-    EXPECT_NEAR(s, 0.0, 1e-7) << levels << ", constraint " << k;
+    EXPECT_NEAR(s, 0.0, 1e-13 * maxAbs(mg.u)) << levels << ", constraint " << k;
   }
   return mg.iterations();
 }
