@@ -169,7 +169,8 @@ public:
   // r = b - A x on the level.
   void residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level) override;
   // Prolongation to the next finer level, restriction (the transpose) to the next coarser one,
-  // over the free nodes only where levels have hanging nodes; any other pair of levels is fatal.
+  // over the free nodes only where levels have hanging nodes (a cycle's defect then zero at the
+  // coarse prescribed nodes too); any other pair of levels is fatal.
   bool transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
                 MLTransferMode mode) override;
   int getWorkTransfer(int i, int j, PrecondWork w) const override;
