@@ -425,6 +425,12 @@ bool MGtools::solveSubSystem(LinEqVector& b, LinEqVector& x, int level, StartVec
   solvers(level)->solve(sys);
   refactor(level) = false;
   sys.compute_prec = true;
+  // A sweep sets a hanging value from its sides, which later rows of the sweep may change: the
+  // smoothed vector interpolates its hanging nodes again, so that what is prolonged from it and
+  // what the iteration returns lie in the level's continuous space.
+  if (hangingNodes(level))
+    if (Vec_double* v = x.vec(1).cast2Vec_double())
+      dofs(level)->grid().cast2MLGridFEAdB()->fillConstraints(*v);
   if (verbose > 2) {
     s_o << (mode == POST_SMOOTHING ? "Post smoothing\n" : "Pre smoothing\n");
     LinEqStatBlk stat;
@@ -443,7 +449,7 @@ void MGtools::residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level
 }
 
 bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
-                       MLTransferMode) {
+                       MLTransferMode mode) {
   if (j == i + 1)
     projs(i)->apply(from, to, NOT_TRANSPOSED, add);
   else if (j == i - 1) {
@@ -459,10 +465,16 @@ bool MGtools::transfer(const LinEqVector& from, int i, LinEqVector& to, int j, b
     } else
       projs(j)->apply(from, to, TRANSPOSED, add);
     // The coarse correction interpolates its own hanging nodes: what the restriction put there
-    // goes to the nodes they hang on, as the coarse system's rows were combined.
+    // goes to the nodes they hang on, as the coarse system's rows were combined. The rows of
+    // hanging nodes that hang on prescribed nodes were folded into free rows, which thus see the
+    // prescribed columns: a correction of a prescribed value would move the free coarse
+    // unknowns, so the defect of a correction is zero there.
     if (const VecSimple_LinEqConstraint* coarse = hangingNodes(j))
-      if (Vec_double* v = to.vec(1).cast2Vec_double())
+      if (Vec_double* v = to.vec(1).cast2Vec_double()) {
         distributeHanging(*coarse, *v);
+        if (mode == CYCLE_TRANSFER)
+          insertEssBC2zero(*v, j);
+      }
   } else
     fatalerrorFP("MGtools:: transfer", "from %d to %d", i, j);
   return true;

@@ -162,13 +162,15 @@ public:
 
   int getNoOfSpaces() const override { return no_of_spaces; }
   // Smoothing with nu (pre) or mu (post) sweeps of the level's solver; level 1 solves with its
-  // own iteration limit. False without a sweep.
+  // own iteration limit. Hanging values are then interpolated from their sides. False without a
+  // sweep.
   bool solveSubSystem(LinEqVector& b, LinEqVector& x, int level, StartVectorMode start,
                       MLSolverMode mode) override;
   // r = b - A x on the level.
   void residual(LinEqVector& b, LinEqVector& x, LinEqVector& r, int level) override;
   // Prolongation to the next finer level, restriction (the transpose) to the next coarser one,
-  // over the free nodes only where levels have hanging nodes; any other pair of levels is fatal.
+  // over the free nodes only where levels have hanging nodes (a cycle's defect then zero at the
+  // coarse prescribed nodes too); any other pair of levels is fatal.
   bool transfer(const LinEqVector& from, int i, LinEqVector& to, int j, bool add,
                 MLTransferMode mode) override;
   int getWorkTransfer(int i, int j, PrecondWork w) const override;

@@ -353,9 +353,10 @@ TEST(MGtools, InsertEssBC2zeroClearsThePrescribedUnknowns) {
   EXPECT_EQ(free(1), 1.0);
 }
 
-// Restriction is the transposed prolongation whatever the transfer is for: the coarse entries
-// at prescribed values keep what the defect gives them (the coarse rows of those entries are
-// identities, and zeroing them saves no cycle).
+// Restriction is the transposed prolongation whatever the transfer is for: on levels without
+// hanging nodes the coarse entries at prescribed values keep what the defect gives them (the
+// coarse rows of those entries are identities, no other row sees their columns, and zeroing them
+// saves no cycle).
 TEST(MGtools, RestrictionIsTheSameForEveryTransferMode) {
   MultilevelMasters ml;
   PoissonMG p({2});
