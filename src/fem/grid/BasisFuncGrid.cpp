@@ -74,6 +74,13 @@ void BasisFuncGrid::setElmType(const String&, const String& basis_type) {
     fatalerrorFP("BasisFuncGrid::setElmType", "Heterogeneous element types: not impl.");
     return;
   }
+  if (local->getNoSpaceDim() != nsd) {
+    errorFP("BasisFuncGrid::setElmType",
+            "element %s is an element of %d space dimensions, the grid has %d; the type is not set",
+            basis_type.c_str(), local->getNoSpaceDim(), nsd);
+    isoparametric_ = true;
+    return;
+  }
   if (local->getNoGeomtFunc() != grid_->getNoNodesInElm(1)) {
     // Its geometry is not the grid's element: the mapping would read past the element's nodes.
     errorFP("BasisFuncGrid::setElmType",

@@ -184,15 +184,32 @@ TEST(BasisFuncGrid, ReaderRefusesBrokenNumbering) {
 }
 
 TEST(BasisFuncGrid, BasisTypeOnAnotherGeometryIsRefused) {
-  // Triangle unknowns on a grid of quadrilaterals: the type's geometry is not the grid's.
-  GridFE g = gridtest::boxGrid("d=2 [0,1]x[0,1] [1:3]x[1:3]");
-  BasisFuncGrid b(g);
-  ReportCapture cap;
-  b.setElmType(String("ElmT3gn3bn2D"));
-  ASSERT_EQ(cap.reports().size(), 1u);
-  EXPECT_EQ(cap.last().location, "BasisFuncGrid::setElmType");
-  EXPECT_TRUE(b.isoparametric());
-  EXPECT_EQ(b.getTotalNoDof(), 9);
+  // On a grid of quadrilaterals: triangle unknowns (another geometry), and tetrahedron unknowns,
+  // whose four geometry nodes match the quadrilateral's count but live in three dimensions. The
+  // grid stays isoparametric.
+  struct Case {
+    const char* type;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{"ElmT3gn3bn2D", "element ElmT3gn3bn2D has 3 geometry nodes, the grid's elements 4; "
+                             "the type is not set"},
+        Case{"ElmT4gn1bn3D", "element ElmT4gn1bn3D is an element of 3 space dimensions, the grid "
+                             "has 2; the type is not set"},
+        Case{"ElmT4gn4bn3D", "element ElmT4gn4bn3D is an element of 3 space dimensions, the grid "
+                             "has 2; the type is not set"}}) {
+    SCOPED_TRACE(c.type);
+    GridFE g = gridtest::boxGrid("d=2 [0,1]x[0,1] [1:3]x[1:3]");
+    BasisFuncGrid b(g);
+    ReportCapture cap;
+    b.setElmType(String(c.type));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "BasisFuncGrid::setElmType");
+    EXPECT_EQ(cap.last().text, c.text);
+    EXPECT_TRUE(b.isoparametric());
+    EXPECT_EQ(b.getTotalNoDof(), 9);
+  }
 }
 
 namespace {
