@@ -5,6 +5,7 @@
 // status is a finding (abort), and so is a temporary file left behind.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -71,7 +72,14 @@ inline int runStandIn(const std::string& folder, const std::string& program,
   const bool started =
       posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+  // libFuzzer's timer signal (its handler is installed without SA_RESTART) interrupts the wait
+  // every few seconds; the program still runs then, so the wait goes on.
+  if (!started)
+    std::abort();
+  pid_t waited = waitpid(pid, &status, 0);
+  while (waited < 0 && errno == EINTR)
+    waited = waitpid(pid, &status, 0);
+  if (waited != pid || !WIFEXITED(status))
     std::abort();
   const int code = WEXITSTATUS(status);
   bool known = false;
