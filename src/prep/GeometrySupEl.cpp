@@ -7,7 +7,6 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/Sets.h"
 #include "la/indexset/IndexSetText.h"
 #include "prep/SupElNode.h"
 #include "prep/SupElText.h"
@@ -33,19 +32,23 @@ bool sideNumber(double v, int& n) {
   return true;
 }
 
-// Reads one list of bracketed entries up to ';' ('+' between entries), at most maxEntries.
+// Reads one list of bracketed entries through ';' ('+' between entries); more than
+// GeometrySupEl::maxListEntries entries are fatal (the first ones are kept).
 void readEntries(Is& is, const char* where, std::vector<std::string>& entries) {
+  is->eat(" ");
+  std::string list;
+  supel_text::readThrough(is, ';', list);
   entries.clear();
-  scanDelimitedLine(is, '\0', '+', ';', [&](const String& piece) {
-    if (static_cast<int>(entries.size()) >= GeometrySupEl::maxListEntries) {
-      fatalerrorFP(where,
-                   "The maximum number of members in this set (%d) is reached!            \n"
-                   "Declare the set with a larger max-size.",
-                   GeometrySupEl::maxListEntries);
-      return;
-    }
-    entries.emplace_back(piece.c_str());
-  });
+  if (list.empty())
+    return;
+  entries = supel_text::splitEntries(list);
+  if (static_cast<int>(entries.size()) > GeometrySupEl::maxListEntries) {
+    fatalerrorFP(where,
+                 "The maximum number of members in this set (%d) is reached!            \n"
+                 "Declare the set with a larger max-size.",
+                 GeometrySupEl::maxListEntries);
+    entries.resize(GeometrySupEl::maxListEntries);
+  }
 }
 
 // The entries of a list as they were read, '+' between two.

@@ -134,7 +134,9 @@ void GeometrySupElSet::copySideToSupEl(int i) {
   GeometrySupEl& me = supEl(i);
   for (int s = 1; s <= me.getNSides(); ++s) {
     const int b = me.neighbour(s);
-    if (b == 0 || b > i)
+    // Only an earlier super element gives coordinates: a later one (not read yet) or the super
+    // element itself (whose sides would change while they are copied) gives nothing.
+    if (b == 0 || b >= i)
       continue;
     GeometrySupEl& other = supEl(b);
     const int bs = me.neighbourSide(s);

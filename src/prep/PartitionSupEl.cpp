@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/bt1/NumberText.h"
 #include "fem/GridFE.h"
 #include "fem/HandleElmDefs.h"
 #include "la/indexset/IndexSetText.h"
@@ -134,7 +135,8 @@ void PartitionSupEl::print(Os os) const {
     os << " ];";
     os << " >grading=[ ";
     for (int i = 1; i <= gradings.n; ++i)
-      os << (i > 1 ? " , " : "") << gradings(i);
+      os << (i > 1 ? " , " : "")
+         << qv_detail::exactRealText(os->getRealFormat().c_str(), gradings(i)).c_str();
     os << " ];\n";
     os->flush();
   } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/bt1/NumberText.h"
 #include "prep/SupElText.h"
 
 SupElNode& SupElNode::operator=(const SupElNode&) {
@@ -38,9 +39,17 @@ void SupElNode::get(int& no, double& x_, double& y_, double& z_) const {
 }
 
 void SupElNode::print(Os os) const {
-  os << "[" << number << "(" << x << " " << y;
-  if (ncoor == 3)
-    os << " " << z;
+  // Each coordinate in the stream's real format, or exactly when that format would change it.
+  const String format = os->getRealFormat();
+  const auto put = [&](double v) { os << qv_detail::exactRealText(format.c_str(), v).c_str(); };
+  os << "[" << number << "(";
+  put(x);
+  os << " ";
+  put(y);
+  if (ncoor == 3) {
+    os << " ";
+    put(z);
+  }
   os << ")]";
   os->flush();
 }

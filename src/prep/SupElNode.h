@@ -20,6 +20,8 @@ public:
   int getNo() const { return number; }
   int getNoCoor() const { return ncoor; }
 
+  // "[n(x y)]": each coordinate in the stream's real format, or exactly when that format would
+  // change it.
   virtual void print(Os os) const;
   // Reads "[n(a b c)]" (skipping input before the '['); more than 3 numbers are reported and
   // the first two kept.

@@ -3,6 +3,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
+#include "bt/bt1/NumberText.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "prep/PreproSupElSet.h"
@@ -25,6 +26,11 @@ void PreproSupElSet::writeGridInSupelFormat(GridFE& grid, const String& basename
        << header << "\n>no_of_dimensions=" << nsd << ";\n>no_of_supels=" << nel << "\n\n";
   // Super-element node k takes the coordinates of local node corner[k] of the element.
   const int corner[8] = {1, 3, 7, 9, 2, 8, 4, 6};
+  // A coordinate in the file's real format, or exactly when that format would change it.
+  const String realFormat = geo->getRealFormat();
+  const auto coordinate = [&](int n, int d) {
+    return String(qv_detail::exactRealText(realFormat.c_str(), grid.getCoor(n, d)).c_str());
+  };
   for (int e = 1; e <= nel; ++e) {
     geo << ">SupEl; " << e << " >material_no=" << grid.getMaterialType(e) << "; >elementtype=";
     part << ">SupEl; " << e << " >nsd=" << nsd << "; >elementtype=";
@@ -58,7 +64,7 @@ void PreproSupElSet::writeGridInSupelFormat(GridFE& grid, const String& basename
     geo << "  >node = ";
     for (int k = 1; k <= 8; ++k) {
       const int n = grid.loc2glob(e, corner[k - 1]);
-      geo << "[ " << k << " (" << grid.getCoor(n, 1) << " " << grid.getCoor(n, 2)
+      geo << "[ " << k << " (" << coordinate(n, 1) << " " << coordinate(n, 2)
           << (k < 8 ? ")]+" : ")];\n");
     }
     geo << "  >side = ;\n\n";

@@ -35,6 +35,26 @@ std::string stripped(const std::string& text) {
   return text.substr(a, text.find_last_not_of(blanks) - a + 1);
 }
 
+std::vector<std::string> splitEntries(const std::string& list) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  bool inside = false; // between an entry's '(' and its ')' (or ']')
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const char c = list[i];
+    if (c == '(')
+      inside = true;
+    else if (c == ')' || c == ']')
+      inside = false;
+    else if (c == '+' && !inside) {
+      pieces.push_back(list.substr(from, i - from));
+      from = i + 1;
+    }
+  }
+  if (from < list.size() || pieces.empty())
+    pieces.push_back(list.substr(from));
+  return pieces;
+}
+
 bool parseEntry(const std::string& entry, const char* where, int& no, std::vector<double>& values) {
   values.clear();
   const std::size_t open = entry.find('[');

@@ -1,6 +1,5 @@
 #include "stochastic/ProbDistr_prm.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +8,7 @@
 #include "bt/Format.h"
 #include "bt/Registry.h"
 #include "bt/bt1/Is_String.h"
+#include "bt/bt1/NumberText.h"
 #include "stochastic/ProbDistr.h"
 #include "templates/SetOfNo.h"
 #include "templates/VecSimple.templates.h"
@@ -106,17 +106,6 @@ String impossibleValues(const String& classname, const VecSimple_double& paramet
   return "";
 }
 
-// v in the stream's real format, or in the shortest form that reads back to v when that format
-// would change it (a printed distribution reads back as the same distribution).
-std::string numberText(Os& os, double v) {
-  const std::string t = aform(os->getRealFormat().c_str(), v).c_str();
-  if (std::strtod(t.c_str(), nullptr) == v)
-    return t;
-  char shortest[32];
-  const std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, v);
-  return std::string(shortest, r.ptr);
-}
-
 } // namespace
 
 ProbDistr_prm::ProbDistr_prm() : names(probDistrRegistry().names()) {}
@@ -178,7 +167,7 @@ void ProbDistr_prm::scan(Is is) {
   is->setFormat(format);
   const std::size_t open = desc.find('(');
 
-  SetOfNo_double numbers;
+  SetOfNo_double numbers(maxParameters + 1); // room for every list that is taken
   if (open != std::string::npos) {
     std::string list = withoutBlanks(desc.substr(open));
     if (list.back() != ')')
@@ -186,6 +175,15 @@ void ProbDistr_prm::scan(Is is) {
     numbers.scan(Is(new Is_String(String(list.c_str()))), '(', ',', ')');
   }
   const String name = withDistr(String(trimmed(desc.substr(0, open)).c_str()));
+  if (numbers.getNoMembers() > maxParameters) {
+    // A list no distribution has (a range of the number-set reader can give a million values):
+    // this object stays as it was.
+    errorFP("ProbDistr_prm::scan",
+            "the distribution \"%s\" is refused: it has %d parameters, more than the %d a "
+            "distribution may have",
+            trimmed(desc).c_str(), numbers.getNoMembers(), maxParameters);
+    return;
+  }
   VecSimple_double values(numbers.getNoMembers());
   for (int i = 1; i <= numbers.getNoMembers(); ++i)
     values(i) = numbers(i);
@@ -216,7 +214,7 @@ void ProbDistr_prm::print(Os os) const {
   for (int i = 1; i <= parameters.size(); ++i) {
     if (i > 1)
       os << ",";
-    os << numberText(os, parameters(i)).c_str();
+    os << qv_detail::exactRealText(os->getRealFormat().c_str(), parameters(i)).c_str();
   }
   os << ") ";
   os->setFormat(format);

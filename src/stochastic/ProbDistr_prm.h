@@ -23,6 +23,8 @@ protected:
 
 public:
   static constexpr const char* prmName = "ProbDistr_prm";
+  // The most parameters scan takes for one distribution.
+  static constexpr int maxParameters = 1000;
   mutable String classname; // create() completes it with "Distr"
   VecSimple_double parameters;
 
@@ -50,7 +52,8 @@ public:
 
   // Reads "Name(p1,p2,...)": the name gets "Distr" when it lacks it; a wrong parameter count for
   // the known distributions is an error (the values read stay); values impossible for the
-  // distribution are an error that leaves this object as it was; no parameter at all is fatal.
+  // distribution, and more than maxParameters values, are an error that leaves this object as it
+  // was; no parameter at all is fatal.
   void scan(Is is);
   // "Name(p1,p2) " in the stream's number format (a number that format would change is written
   // in the shortest form that reads back to it), then a flush.

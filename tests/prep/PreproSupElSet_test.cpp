@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -33,6 +34,17 @@ GridFE setGrid(const std::string& geometry, const std::string& partition) {
   p.geometry().scan(Is(geometry.c_str()));
   p.partition().scan(Is(partition.c_str()));
   GridFE g;
+  p.generateMesh(g);
+  return g;
+}
+
+// A grid of nine-node quadrilaterals on the box (its text) with the divisions div ("[4,2]").
+GridFE nineNodeBoxGrid(const char* box, const char* div) {
+  GridFE g;
+  PreproBox p;
+  p.geometry().scan(Is(box));
+  p.partition().scan(
+      Is((std::string("d=2 elm_tp=ElmB9n2D div=") + div + " grading=[1,1]").c_str()));
   p.generateMesh(g);
   return g;
 }
@@ -102,18 +114,32 @@ TEST(SupElSet, MergingWithinTheToleranceTakesTheLowestNumber) {
 
 TEST(SupElSet, SharedSidesAreCopiedFromEarlierSuperElements) {
   // The second square gives only its right side and names side 1 of the first as its side 3;
-  // the third names the fourth (not read yet): nothing is copied for it.
+  // the third names the fourth (not read yet): nothing is copied for it. The fourth names its
+  // own side 1 as its side 4 (the two share a corner): nothing is copied either, and the set
+  // reads back as printed.
   const char* geometry =
-      ">d=2> >m=1> >n=3> >i=0> >bnames\n"
+      ">d=2> >m=1> >n=4> >i=0> >bnames\n"
       ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(0 0)]+[2(1 0)]+[3(0 1)]+[4(1 1)]; >sides=;\n"
       ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[2(2 0)]+[4(2 1)]; >sides=[3(1 1)];\n"
-      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(5 5)]+[2(6 5)]; >sides=[3(4 1)];\n";
+      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(5 5)]+[2(6 5)]; >sides=[3(4 1)];\n"
+      ">SupEl; >m=0> >e=ElmB4n2D; >nodes=[1(7 7)]+[2(8 7)]+[3(7 8)]+[4(8 8)]; >sides=[4(4 1)];\n";
+  ReportCapture cap;
   GeometrySupElSet s;
   s.scan(Is(geometry));
-  ASSERT_EQ(s.getNose(), 3);
+  EXPECT_TRUE(cap.empty());
+  ASSERT_EQ(s.getNose(), 4);
   EXPECT_EQ(s.supEl(2).nodeCoor()(1, 1), 1.0);
   EXPECT_EQ(s.supEl(2).nodeCoor()(3, 2), 1.0);
   EXPECT_EQ(s.supEl(3).nodeCoor()(3, 1), -99999.0);
+  const double own[4][2] = {{7, 7}, {8, 7}, {7, 8}, {8, 8}};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(s.supEl(4).nodeCoor()(n, 1), own[n - 1][0]) << n;
+    EXPECT_EQ(s.supEl(4).nodeCoor()(n, 2), own[n - 1][1]) << n;
+  }
+  EXPECT_EQ(s.supEl(4).neighbour(4), 4);
+  GeometrySupElSet back;
+  back.scan(Is(qvtest::printed(s).c_str()));
+  EXPECT_EQ(qvtest::printed(back), qvtest::printed(s));
 }
 
 TEST(SupElSet, MaterialsOfTheSuperElements) {
@@ -150,14 +176,32 @@ TEST(SupElSet, RefusedSets) {
   EXPECT_FALSE(cap.empty());
 }
 
+// The coordinates of the written grid read back exactly, also those the default real format
+// would shorten.
+TEST(SupElSet, WrittenCoordinatesReadBackExactly) {
+  qvtest::ScratchDir dir("qvsupel");
+  GridFE g = nineNodeBoxGrid("d=2 [0.1234567891,2]x[-1.0000001,1e-9]", "[2,2]");
+  ASSERT_EQ(g.getNoElms(), 1);
+  PreproSupElSet::writeGridInSupelFormat(g, "exact");
+  ReportCapture cap;
+  GeometrySupElSet s;
+  s.scan(Is("FILE=exact.geom"));
+  EXPECT_TRUE(cap.empty());
+  ASSERT_EQ(s.getNose(), 1);
+  const Mat_double& x = s.supEl(1).nodeCoor();
+  EXPECT_EQ(x(1, 1), 0.1234567891);
+  EXPECT_EQ(x(1, 2), -1.0000001);
+  // Every node is the grid node it was written from (corners, then mid-sides).
+  const int corner[8] = {1, 3, 7, 9, 2, 8, 4, 6};
+  for (int k = 1; k <= 8; ++k)
+    for (int d = 1; d <= 2; ++d)
+      EXPECT_EQ(x(k, d), g.getCoor(g.loc2glob(1, corner[k - 1]), d)) << k << " " << d;
+}
+
 TEST(SupElSet, WrittenNineNodeGridReadsBack) {
   for (const bool indicators : {true, false}) {
     qvtest::ScratchDir dir("qvsupel");
-    GridFE g;
-    PreproBox box;
-    box.geometry().scan(Is("d=2 [0,2]x[0,1]"));
-    box.partition().scan(Is("d=2 elm_tp=ElmB9n2D div=[4,2] grading=[1,1]"));
-    box.generateMesh(g);
+    GridFE g = nineNodeBoxGrid("d=2 [0,2]x[0,1]", "[4,2]");
     ASSERT_EQ(g.getNoElms(), 2);
     if (!indicators)
       g.boundaryData().redim(g.getNoNodes(), 0);

@@ -144,6 +144,61 @@ TEST(SupElText, RefusedEntries) {
   }
 }
 
+// Numbers the default real format would change (many digits, exponents whose '+' is also the
+// list separator, a sign, neighbour numbers of more than six digits) read back exactly; the
+// print keeps the short form of the numbers that format writes exactly.
+TEST(SupElText, NumbersReadBackExactly) {
+  const struct {
+    const char* node1; // entry of node 1 of an ElmB4n2D
+    double x, y;       // its coordinates by hand
+    const char* printed;
+  } cases[] = {
+      // A coordinate of 43 digits, printed with an exponent "e+42" (the finding of the text
+      // reader: the entry was cut at that '+' and the node lost).
+      {"[1(1 1666666666666666666666666666666666666666666)]", 1,
+       1666666666666666666666666666666666666666666.0, "[1(1 1.6666666666666667e+42)]"},
+      {"[1(1e+42 2E+3)]", 1e42, 2000, "[1(1e+42 2000)]"},
+      {"[1(0.1234567890123 -2.5e-7)]", 0.1234567890123, -2.5e-7, "[1(0.1234567890123 -2.5e-07)]"},
+      {"[1(1.0000001 +3)]", 1.0000001, 3, "[1(1.0000001 3)]"},
+      {"[1(0.1 1e-300)]", 0.1, 1e-300, "[1(0.1 1e-300)]"},
+  };
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    GeometrySupEl g;
+    g.setNBoInd(0);
+    g.scan(Is((std::string(">SupEl; >m=0> >e=ElmB4n2D; >nodes=") + c.node1 +
+               "+[2(2 0)]+[3(0 1)]+[4(2 1)]; >sides=[1(2147483647 3)];")
+                  .c_str()));
+    EXPECT_TRUE(cap.empty()) << c.node1;
+    EXPECT_EQ(g.nodeCoor()(1, 1), c.x) << c.node1;
+    EXPECT_EQ(g.nodeCoor()(1, 2), c.y) << c.node1;
+    EXPECT_EQ(g.nodeCoor()(2, 1), 2.0) << c.node1; // the next entry is still there
+    EXPECT_EQ(g.neighbour(1), 2147483647) << c.node1;
+    const std::string text = qvtest::printed(g);
+    EXPECT_EQ(text, std::string("\n >SupEl;  >subdomain_no=0; >elementtype=ElmB4n2D;\n >nodes= ") +
+                        c.printed +
+                        " \n+[2(2 0)] \n+[3(0 1)] \n+[4(2 1)];\n >sides= [1(2147483647 3)];\n");
+    GeometrySupEl back;
+    back.setNBoInd(0);
+    back.scan(Is(text.c_str()));
+    EXPECT_TRUE(cap.empty()) << c.node1;
+    EXPECT_EQ(back.nodeCoor()(1, 1), c.x) << c.node1;
+    EXPECT_EQ(back.nodeCoor()(1, 2), c.y) << c.node1;
+    EXPECT_EQ(back.neighbour(1), 2147483647) << c.node1;
+    EXPECT_EQ(qvtest::printed(back), text) << c.node1;
+  }
+  // The gradings of a partition likewise.
+  PartitionSupEl p;
+  p.scan(Is("nsd=2> e=ElmB4n2D; div=[4,2]; grad=[1.0123456789,-2e+30];"));
+  ASSERT_TRUE(p.valid());
+  const std::string text = qvtest::printed(p);
+  EXPECT_EQ(text, "\n >SupEl;  >nsd=2; >elm_tp=ElmB4n2D; >divisions=[ 4 , 2 ]; "
+                  ">grading=[ 1.0123456789 , -2e+30 ];\n");
+  PartitionSupEl back;
+  back.scan(Is(text.c_str()));
+  EXPECT_EQ(qvtest::printed(back), text);
+}
+
 TEST(SupElText, UnknownElementTypeLeavesTheGeometry) {
   ReportCapture cap;
   GeometrySupEl g("ElmB4n2D");

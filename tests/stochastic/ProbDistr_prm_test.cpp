@@ -94,6 +94,9 @@ TEST(ProbDistr_prm, RefusedValues) {
                               "(the deviation of the logarithm is inf)"},
       {"LogNormal(1,1e-200)", "the standard deviation 1e-200 is out of proportion to the mean 1 "
                               "(the deviation of the logarithm is 0)"},
+      // A range of the number reader as the parameter list: 1001 values, one too many.
+      {"Normal([1:1001,1])", "it has 1001 parameters, more than the 1000 a distribution may have"},
+      {"Custom([0:2000,1])", "it has 2001 parameters, more than the 1000 a distribution may have"},
   };
   for (const Case& c : cases) {
     ProbDistr_prm p;
@@ -187,6 +190,24 @@ TEST(ProbDistr_prm, PrintsAndReadsBack) {
   EXPECT_EQ(c.getText(), "");
   EXPECT_EQ(c.hier().size(), 0);
   EXPECT_EQ(p.hier().size(), 4);
+}
+
+// The most parameters a distribution may have are taken, printed and read back unchanged.
+TEST(ProbDistr_prm, LongestParameterListReadsBack) {
+  ReportCapture capture;
+  ProbDistr_prm p;
+  p.scan(textStream("Custom([0.5:500,0.5])"));
+  EXPECT_EQ(capture.reports().size(), 0u);
+  ASSERT_EQ(p.getNoParameters(), ProbDistr_prm::maxParameters);
+  EXPECT_EQ(p.classname, "CustomDistr");
+  EXPECT_EQ(p(1), 0.5);
+  EXPECT_EQ(p(1000), 500.0);
+  const std::string printed = p.print().c_str();
+  EXPECT_EQ(printed.rfind("CustomDistr(0.5,1,1.5,2,", 0), 0u);
+  ProbDistr_prm q;
+  q.scan(textStream(printed.c_str()));
+  EXPECT_EQ(capture.reports().size(), 0u);
+  EXPECT_EQ(params(q), params(p));
 }
 
 TEST(ProbDistr_prm, IndexBoundsAndUnknownNames) {

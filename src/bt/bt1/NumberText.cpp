@@ -1,9 +1,12 @@
 #include "bt/bt1/NumberText.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+
+#include "bt/Format.h"
 
 namespace qv_detail {
 
@@ -50,6 +53,15 @@ bool realInRange(const std::string& text, float& value) {
     return false;
   value = static_cast<float>(v);
   return true;
+}
+
+std::string exactRealText(const char* fmt, double v) {
+  const String text = aform(fmt, v);
+  if (std::strtod(text.c_str(), nullptr) == v)
+    return text.c_str();
+  char shortest[32];
+  const std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, v);
+  return std::string(shortest, r.ptr);
 }
 
 } // namespace qv_detail

@@ -49,4 +49,9 @@ bool integerInRange(const std::string& text, long& value);
 bool realInRange(const std::string& text, double& value);
 bool realInRange(const std::string& text, float& value);
 
+// The text of v in the printf real format fmt (such as "%g"), or, when that text would read
+// back as another number, the shortest text that reads back as v itself: printed reals read
+// back unchanged, and values the format writes exactly keep their form.
+std::string exactRealText(const char* fmt, double v);
+
 } // namespace qv_detail
