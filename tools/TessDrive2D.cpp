@@ -19,24 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "ReadValues.h"
 #include "Triangulate.h"
 
 namespace {
 
+using qvmesh::readValues;
+
 int refuse(const char* why) {
   std::fprintf(stderr, "TessDrive2D: %s\n", why);
   return 2;
-}
-
-// n values read one by one (a count never sizes anything before its values are there).
-template <class T> bool readValues(std::istream& in, long long n, std::vector<T>& v) {
-  for (long long k = 0; k < n; ++k) {
-    T x{};
-    if (!(in >> x))
-      return false;
-    v.push_back(x);
-  }
-  return true;
 }
 
 // The 0-based vertex of an ivrt entry (its sign marks the curve's direction); -1 (refused by

@@ -31,27 +31,19 @@
 #include <string>
 #include <vector>
 
+#include "ReadValues.h"
 #include "bt/OpSysUtil.h"
 #include "bt/String.h"
 
 namespace {
+
+using qvmesh::readValues;
 
 using Vec3 = std::array<double, 3>;
 
 int refuse(const std::string& why, int status = 2) {
   std::fprintf(stderr, "TessDrive3D: %s\n", why.c_str());
   return status;
-}
-
-// n values read one by one (a count never sizes anything before its values are there).
-template <class T> bool readValues(std::istream& in, long long n, std::vector<T>& v) {
-  for (long long k = 0; k < n; ++k) {
-    T x{};
-    if (!(in >> x))
-      return false;
-    v.push_back(x);
-  }
-  return true;
 }
 
 // Polygonal faces over a vertex list: vertex numbers 1..nv, one marker per face.
