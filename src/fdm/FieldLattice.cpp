@@ -103,10 +103,7 @@ void FieldLattice::arrayRange(const ArrayGenSel_double& a, int d, int& lo, int& 
   count = n(d);
 }
 
-namespace {
-// The array's lower index and number of indices per direction (lo and count get nd entries).
-void arrayShape(const ArrayGen_double& a, int nd, Ptv0dint& lo, Ptv0dint& count,
-                void (*range)(const ArrayGenSel_double&, int, int&, int&)) {
+void FieldLattice::arrayShape(const ArrayGen_double& a, int nd, Ptv0dint& lo, Ptv0dint& count) {
   const ArrayGenSel_double* sel = a.cast2ArrayGenSel_double();
   lo.redim(nd);
   count.redim(nd);
@@ -117,21 +114,20 @@ void arrayShape(const ArrayGen_double& a, int nd, Ptv0dint& lo, Ptv0dint& count,
   }
   for (int d = 1; d <= nd; ++d) {
     if (sel) {
-      range(*sel, d, lo(d), count(d));
+      arrayRange(*sel, d, lo(d), count(d));
     } else {
       lo(d) = b(d);
       count(d) = n(d);
     }
   }
 }
-} // namespace
 
 bool FieldLattice::arrayFits(const GridLattice& g, const ArrayGen_double& a) {
   const int nd = g.getNoSpaceDim();
   if (a.getNoIndices() != nd)
     return false;
   Ptv0dint lo, count;
-  arrayShape(a, nd, lo, count, &arrayRange);
+  arrayShape(a, nd, lo, count);
   return count == g.getNoGridPoints() && lo == g.getBase();
 }
 
@@ -144,7 +140,7 @@ void FieldLattice::checkArray(const GridLattice& g, const ArrayGen_double& a) co
     return;
   }
   Ptv0dint lo, count;
-  arrayShape(a, nd, lo, count, &arrayRange);
+  arrayShape(a, nd, lo, count);
   const Ptv0dint points = g.getNoGridPoints();
   if (count != points)
     errorFP(where, "Grid has %s points and coefficients array has %s", countList(points).c_str(),

@@ -143,6 +143,8 @@ private:
   static bool arrayFits(const GridLattice& g, const ArrayGen_double& a);
   // The array's lower index and number of indices in direction d (its index set's when bound).
   static void arrayRange(const ArrayGenSel_double& a, int d, int& lo, int& count);
+  // The array's lower indices and numbers of indices in the nd directions.
+  static void arrayShape(const ArrayGen_double& a, int nd, Ptv0dint& lo, Ptv0dint& count);
   // Whole index of direction d for the (possibly half) lattice index x.
   int shifted(int d, double x) const { return static_cast<int>(x - grid().indexBase(d)); }
   // The index lies within the value array.

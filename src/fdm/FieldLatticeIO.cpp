@@ -37,7 +37,8 @@ void FieldLattice::scan(Is is) {
     errorFP(where, "the field \"%s\" has no value array to read into", fieldname.c_str());
     return;
   }
-  // The storage is not made again: a lattice it does not fit is refused and the grid restored.
+  // The storage is not made again: a lattice it does not fit is refused; the grid is restored
+  // unless both the lattice and the values are taken.
   GridLattice before;
   before = grid();
   grid().scan(is);
@@ -49,7 +50,8 @@ void FieldLattice::scan(Is is) {
     grid() = before;
     return;
   }
-  loadStoredValues(is, *vals, where);
+  if (!loadStoredValues(is, *vals, where))
+    grid() = before; // the values were refused (reported): the field stays as it was
 }
 
 void FieldLattice::pack(CharPack& cp) {

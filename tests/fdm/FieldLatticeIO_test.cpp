@@ -176,8 +176,8 @@ TEST(FieldLatticePrintedForm, PrintThenScanRestoresTheValues) {
 
 TEST(FieldLatticePrintedForm, ALatticeTheStorageDoesNotFitIsRefused) {
   // The storage is not made again by a scan: a field with ghost layers reads its own print back,
-  // a lattice of the same points and another domain is taken, and one of another shape leaves
-  // the grid and the values as they were with one report.
+  // a lattice of the same points and another domain is taken, and one of another shape, or
+  // values that end early, leave the grid and the values as they were with one report.
   Handle_GridLattice g = ioLattice("d=2 [0,2]x[0,1] [1:3]x[1:2]");
   FieldLattice ghosted(*g, 1, "u");
   fillRandom(ghosted, 7);
@@ -194,10 +194,18 @@ TEST(FieldLatticePrintedForm, ALatticeTheStorageDoesNotFitIsRefused) {
   struct Case {
     const char* text;
     bool taken;
+    const char* report; // the last report of a refusal
+    unsigned reports;   // how many errors the refusal reports
   };
+  const char* notFitting = "does not fit the 4 values of the field \"u\"; the grid is left as it "
+                           "was and nothing was loaded";
   for (const Case& c :
-       {Case{"d=1 [0,2] [1:4]\n1 2 3 4", true}, Case{"d=2 [0,0]x[0,1] [1:4]x[2:2]\n1 2 3 4", false},
-        Case{"d=1 [0,1] [0:3]\n1 2 3 4", false}, Case{"d=1 [0,1] [1:5]\n1 2 3 4 5", false}}) {
+       {Case{"d=1 [0,2] [1:4]\n1 2 3 4", true, "", 0},
+        Case{"d=2 [0,0]x[0,1] [1:4]x[2:2]\n1 2 3 4", false, notFitting, 1},
+        Case{"d=1 [0,1] [0:3]\n1 2 3 4", false, notFitting, 1},
+        Case{"d=1 [0,1] [1:5]\n1 2 3 4 5", false, notFitting, 1},
+        Case{"d=1 [0,2] [1:4]\n1 2 3", false,
+             "the stored data end before the last of 4 values; nothing was loaded", 2}}) {
     SCOPED_TRACE(c.text);
     Handle_GridLattice line = ioLattice("d=1 [0,1] [1:4]");
     FieldLattice u(*line, "u");
@@ -212,12 +220,9 @@ TEST(FieldLatticePrintedForm, ALatticeTheStorageDoesNotFitIsRefused) {
       EXPECT_EQ(entries(u), (std::vector<double>{1, 2, 3, 4}));
       EXPECT_DOUBLE_EQ(u.valuePt(x), 2.5);
     } else {
-      ASSERT_EQ(rc.reports().size(), 1u);
-      EXPECT_EQ(rc.count(ReportCapture::ERROR), 1u);
-      EXPECT_NE(rc.last().text.find("does not fit the 4 values of the field \"u\"; the grid is "
-                                    "left as it was and nothing was loaded"),
-                std::string::npos)
-          << rc.last().text;
+      ASSERT_EQ(rc.reports().size(), c.reports);
+      EXPECT_EQ(rc.count(ReportCapture::ERROR), c.reports);
+      EXPECT_NE(rc.last().text.find(c.report), std::string::npos) << rc.last().text;
       EXPECT_EQ(line->print(), " d=1 domain=[0,1] indices=[1:4] spacing=UNIFORM\n");
       EXPECT_EQ(entries(u), (std::vector<double>(4, -1.0)));
       EXPECT_DOUBLE_EQ(u.valuePt(x), -1.0);
