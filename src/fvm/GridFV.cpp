@@ -363,15 +363,21 @@ void GridFV::redim4Counting(GridFVSizeInfo& s) {
   }
   s.face2vertices.redim(s.nfaces, 2);
   zeroTable(s.face2vertices);
-  s.faceFrom.clear();
-  s.faceFrom.reserve(std::size_t(s.nfaces > 0 ? s.nfaces : 0));
+  s.faceFrom.assign(std::size_t(std::max(s.nvertices, 0)) + 1, 0);
+  s.nextFaceFrom.assign(std::size_t(std::max(s.nfaces, 0)) + 1, 0);
   s.nfaces = 0;
 }
 
 void GridFV::updateSizeInfo(GridFVSizeInfo& s, int vol, int, int na, int nb) {
-  // The face was counted already when a neighbour went along it the other way.
-  const auto reversed = s.faceFrom.find(GridFVSizeInfo::faceKey(nb, na));
-  const int found = reversed != s.faceFrom.end() ? reversed->second : 0;
+  // The face was counted already when a neighbour went along it the other way: the first such
+  // face among those counted from nb.
+  const bool chained = na >= 1 && nb >= 1 && std::size_t(na) < s.faceFrom.size() &&
+                       std::size_t(nb) < s.faceFrom.size();
+  int found = 0;
+  for (int f = chained ? s.faceFrom[std::size_t(nb)] : 0; f != 0;
+       f = s.nextFaceFrom[std::size_t(f)])
+    if (s.face2vertices(f, 2) == na)
+      found = f; // the chain runs from the latest face back to the first
   if (!found) {
     const int n = ++s.nfaces;
     if (n > s.face2vertices.rows() || n > face2vertices.rows()) {
@@ -382,7 +388,10 @@ void GridFV::updateSizeInfo(GridFVSizeInfo& s, int vol, int, int na, int nb) {
     }
     s.face2vertices(n, 1) = na;
     s.face2vertices(n, 2) = nb;
-    s.faceFrom.emplace(GridFVSizeInfo::faceKey(na, nb), n);
+    if (chained && std::size_t(n) < s.nextFaceFrom.size()) {
+      s.nextFaceFrom[std::size_t(n)] = s.faceFrom[std::size_t(na)];
+      s.faceFrom[std::size_t(na)] = n;
+    }
     face2vertices(n, 1) += 2;
     vertex2faces(na, 1) += 1;
     vertex2faces(nb, 1) += 1;

@@ -2,9 +2,8 @@
 // grid dimensions its arrays in three stages; also the scratch of a counting pass over faces.
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
-#include <unordered_map>
+#include <vector>
 
 #include "bt/Os.h"
 #include "fvm/FVEnums.h"
@@ -38,9 +37,7 @@ public:
   int max_vert_vol = 0;
   int max_vert_face = 0;
   MatSimple_int face2vertices; // counting pass: the two vertices of every face counted so far
-  // Counting pass: the first face counted from vertex a to vertex b, by the key of (a, b).
-  std::unordered_map<std::uint64_t, int> faceFrom;
-  static std::uint64_t faceKey(int a, int b) {
-    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
-  }
+  // Counting pass: the faces counted from each vertex, as chains (the latest face from vertex a
+  // is faceFrom[a], the one before it nextFaceFrom[that face]; 0 ends a chain).
+  std::vector<int> faceFrom, nextFaceFrom;
 };
