@@ -97,7 +97,8 @@ void GridFV::scanLattice(Is is) {
   if (!lat->ok())
     return; // reported by the lattice's reader
   // The indicators are made per lattice point: a lattice too large to convert is refused first.
-  if (!GridLattice2GridFV::sizeFits(*lat, "GridFV::scanLattice"))
+  if (!GridLattice2GridFV::sizeFits(*lat, "GridFV::scanLattice") ||
+      !GridLattice2GridFV::memoryFits(*lat, "GridFV::scanLattice"))
     return;
   lat->initBoInds();
   GridLattice2GridFV().convert(*lat, *this);

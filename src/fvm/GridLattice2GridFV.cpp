@@ -1,8 +1,12 @@
 #include "fvm/GridLattice2GridFV.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <fstream>
 
 #include "bt/Errors.h"
+#include "bt/OpSysUtil.h"
 #include "fem/GridFE.h"
 
 namespace {
@@ -18,6 +22,21 @@ const int boxFaces[6][4] = {{2, 3, 7, 6}, {3, 4, 8, 7}, {7, 8, 5, 6},
 int cornerOffset(int d, int m, int k) {
   return d == 1 ? cornerOffsets1[m][k] : d == 2 ? cornerOffsets2[m][k] : cornerOffsets3[m][k];
 }
+
+// The bytes this process may still map: what its address-space limit leaves beyond what it maps
+// now, else the machine's memory.
+double bytesAvailable() {
+  const double machine = OpSysUtil::physicalMemory();
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return machine;
+  double mapped = 0;
+  std::ifstream statm("/proc/self/statm");
+  if (double pages = 0; statm >> pages)
+    mapped = pages * double(sysconf(_SC_PAGE_SIZE));
+  const double left = double(limit.rlim_cur) - mapped;
+  return machine > 0 && machine < left ? machine : left > 0 ? left : 0;
+}
 } // namespace
 
 void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
@@ -30,7 +49,8 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
             lat.getNoSpaceDim());
     return;
   }
-  if (!sizeFits(lat, "GridLattice2GridFV::convert"))
+  if (!sizeFits(lat, "GridLattice2GridFV::convert") ||
+      !memoryFits(lat, "GridLattice2GridFV::convert"))
     return;
   bodofs.clear();
   initSizeInfo();
@@ -71,6 +91,31 @@ bool GridLattice2GridFV::sizeFits(const GridLattice& lat, const char* where) {
     }
   }
   return true;
+}
+
+double GridLattice2GridFV::bytesNeeded(const GridLattice& lat) {
+  // Measured peaks: per cell with its vertices about 370, 590 and 910 bytes in one, two and three
+  // dimensions; per boundary dof, with its row of face points, about 320 more. Rounded up.
+  const int d = lat.getNoSpaceDim();
+  const double n1 = lat.getDivisions(1), n2 = d > 1 ? lat.getDivisions(2) : 1,
+               n3 = d > 2 ? lat.getDivisions(3) : 1;
+  const double cells = n1 * n2 * n3;
+  const double boundaryDofs = d == 1   ? 2
+                              : d == 2 ? 2 * (n1 + n2)
+                                       : 2 * (n1 * n2 + n1 * n3 + n2 * n3);
+  const double perCell = d == 1 ? 400 : d == 2 ? 640 : 980;
+  return perCell * cells + 360 * boundaryDofs + (1 << 20);
+}
+
+bool GridLattice2GridFV::memoryFits(const GridLattice& lat, const char* where) {
+  const double need = bytesNeeded(lat), have = bytesAvailable();
+  if (need <= have)
+    return true;
+  errorFP(where,
+          "the lattice of %d cells needs about %.1f GB as a finite-volume grid, more than the "
+          "%.1f GB this process can still have; it is not converted",
+          lat.getNoCells(), need / 1e9, have / 1e9);
+  return false;
 }
 
 void GridLattice2GridFV::initSizeInfo() {

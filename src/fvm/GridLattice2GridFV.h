@@ -11,14 +11,20 @@
 
 class GridLattice2GridFV {
 public:
-  // The most cells of a lattice that is converted: a cell costs about half a kilobyte of tables,
-  // so this is some 10 GB of grid.
+  // The most cells of a lattice that is converted (the grid's numbers are ints): a cell costs
+  // about half a kilobyte of tables, so this is some 12 GB of grid.
   static constexpr long long maxCells = 20000000;
 
   // Converts lat (index base 1 in every direction) into fv.
   void convert(GridLattice& lat, GridFV& fv);
   // The lattice has at most maxCells cells (else reported at where).
   static bool sizeFits(const GridLattice& lat, const char* where);
+  // The bytes the conversion of lat asks for at its peak (an upper estimate); the lattice has
+  // at most maxCells cells.
+  static double bytesNeeded(const GridLattice& lat);
+  // The conversion of lat fits in the memory this process can still have: the machine's memory,
+  // or less under an address-space limit (else reported at where).
+  static bool memoryFits(const GridLattice& lat, const char* where);
 
 private:
   void initSizeInfo();

@@ -2,8 +2,12 @@
 // face dofs in one and two dimensions, indicators carried to the boundary dofs, and the
 // grid-file round trip of a converted grid.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
@@ -169,6 +173,66 @@ TEST(GridLattice2GridFV, LatticesTooLargeToConvertAreRefusedBeforeAnythingIsMade
   GridLattice L(1);
   L.scan(Is(new Is_String("d=2 domain=[0,1]x[0,1] indices=[1:5001]x[1:4001]")));
   EXPECT_TRUE(GridLattice2GridFV::sizeFits(L, "here"));
+}
+
+// Under an address-space limit of 4 GB, a lattice whose grid would take some 13 GB (its cell
+// count below maxCells) is refused in one report before anything is made, and the grid keeps
+// what it held; a lattice of a million cells (about 0.6 GB) is converted without a report. Run
+// in a child process, which reports back through a pipe. (The sanitizers' shadow memory does not
+// run under an address-space limit.)
+TEST(GridLattice2GridFV, ALatticeTooLargeForTheMemoryLeftIsRefusedInOneReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const rlimit limit{4ull << 30, 4ull << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    std::string out;
+    {
+      GridFV fv;
+      fv.scanLattice(Is(new Is_String("d=1 [0,1] [1:5]")));
+      const std::string kept = qvtest::printed(fv);
+      ReportCapture cap;
+      fv.scanLattice(Is(new Is_String("d=2 [0,1]x[0,1] [1:4472]x[1:4472]")));
+      for (const ReportCapture::Report& r : cap.reports())
+        out += r.location + ": " + r.text + "\n";
+      out += qvtest::printed(fv) == kept ? "kept\n" : "changed\n";
+      cap.clear();
+      fv.scanLattice(Is(new Is_String("d=2 [0,1]x[0,1] [1:1001]x[1:1001]")));
+      for (const ReportCapture::Report& r : cap.reports())
+        out += r.location + ": " + r.text + "\n";
+      out += std::to_string(fv.getNoVolumes()) + " volumes\n";
+    }
+    const ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(written == ssize_t(out.size()) ? 0 : 2);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n" << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> lines = qvtest::lines(out);
+  ASSERT_EQ(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[0].rfind("GridFV::scanLattice: the lattice of 19989841 cells needs about 12.8 "
+                           "GB as a finite-volume grid, more than the ",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find(" GB this process can still have; it is not converted"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "kept");
+  EXPECT_EQ(lines[2], "1000000 volumes");
+#endif
 }
 
 TEST(GridLattice2GridFV, SmallLatticesReadBackWithTheirHeaderWidths) {
