@@ -274,3 +274,55 @@ TEST(BeelerReuter, GatesAreClampedInTheEquationsAndLimitsAreFinite) {
   m.evalStateDot(f1, s);
   EXPECT_TRUE(std::isfinite(f1(1)));
 }
+
+// The gate equations against the published rate constants of Beeler and Reuter (1977), written
+// out here: with every gate at 0 each gate's derivative is its alpha, with every gate at 1 it is
+// minus its beta; j is held (its derivative 0). The potentials: the model's initial one, a
+// resting one and a depolarised one.
+TEST(BeelerReuter, GateRatesFollowThePublishedRateConstants) {
+  using std::exp;
+  struct Gate {
+    const char* name;
+    int state; // 1-based index in the state vector
+    double (*alpha)(double), (*beta)(double);
+  };
+  const Gate gates[] = {
+      {"x1", 3,
+       [](double V) { return 0.0005 * exp(0.083 * (V + 50)) / (exp(0.057 * (V + 50)) + 1); },
+       [](double V) { return 0.0013 * exp(-0.06 * (V + 20)) / (exp(-0.04 * (V + 20)) + 1); }},
+      {"m", 4, [](double V) { return -(V + 47) / (exp(-0.1 * (V + 47)) - 1); },
+       [](double V) { return 40 * exp(-0.056 * (V + 72)); }},
+      {"h", 5, [](double V) { return 0.126 * exp(-0.25 * (V + 77)); },
+       [](double V) { return 1.7 / (exp(-0.082 * (V + 22.5)) + 1); }},
+      {"d", 7, [](double V) { return 0.095 * exp(-0.01 * (V - 5)) / (exp(-0.072 * (V - 5)) + 1); },
+       [](double V) { return 0.07 * exp(-0.017 * (V + 44)) / (exp(0.05 * (V + 44)) + 1); }},
+      {"f", 8, [](double V) { return 0.012 * exp(-0.008 * (V + 28)) / (exp(0.15 * (V + 28)) + 1); },
+       [](double V) { return 0.0065 * exp(-0.02 * (V + 30)) / (exp(-0.2 * (V + 30)) + 1); }},
+  };
+  Configured<Beeler> c;
+  Beeler& m = c.model;
+  DynamicState s(9, 0);
+  for (int i = 1; i <= 9; ++i)
+    s.y(i) = m.getInitialState()(i);
+  Vec_double dy(9);
+  // At the initial state (V = -20.35 mV, f = 1) the f gate closes at beta_f = 0.004680 per ms.
+  ASSERT_EQ(s.y(1), -20.35);
+  ASSERT_EQ(s.y(8), 1.0);
+  m.evalStateDot(dy, s);
+  EXPECT_NEAR(dy(8), -0.004680, 5e-7);
+  for (double V : {-20.35, -84.0, 10.0}) {
+    for (double g : {0.0, 1.0}) {
+      s.y(1) = V;
+      for (const Gate& gate : gates)
+        s.y(gate.state) = g;
+      s.y(6) = g; // j
+      m.evalStateDot(dy, s);
+      for (const Gate& gate : gates) {
+        const double expected = g == 0 ? gate.alpha(V) : -gate.beta(V);
+        EXPECT_NEAR(dy(gate.state), expected, 1e-12 * std::fabs(expected))
+            << gate.name << " at V = " << V << ", gate " << g;
+      }
+      EXPECT_EQ(dy(6), 0.0) << "j at V = " << V;
+    }
+  }
+}
