@@ -53,7 +53,7 @@ void Beeler::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Beeler::scan(MenuSystem& menu) {
-  scanInitialState(menu, 9);
+  scanInitialState(menu, 9, 3, 8); // x1, m, h, j, d, f are gates
   gNa = odeMenuReal(menu, "gNa");
   ENa = odeMenuReal(menu, "eNa");
   CellModel::scan(menu);

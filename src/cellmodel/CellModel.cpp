@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -31,11 +33,25 @@ double cellMenuInteger(MenuSystem& menu, const char* item) {
   return double(std::strtol(menu.get(item).c_str(), nullptr, 10));
 }
 
-void CellModel::scanInitialState(MenuSystem& menu, int n) {
+void CellModel::scanInitialState(MenuSystem& menu, int n, int firstGate, int lastGate) {
   if (initialState.size() != n)
     initialState.redim(n);
   initialState.fill(0.0);
   initialState.scan(Is(menu.get("Initial conditions")));
+  // A state the model cannot start from (a gate of 1e308, a NaN) would make the adaptive step
+  // fail or crawl at every node: refused here, once.
+  for (int i = 1; i <= n; ++i) {
+    const bool gate = i >= firstGate && i <= lastGate;
+    const double lo = gate ? 0 : -maxInitialMagnitude, hi = gate ? 1 : maxInitialMagnitude;
+    const double y = initialState(i);
+    if (y >= lo && y <= hi)
+      continue;
+    fatalerrorFP(aform("%s::scan", getInfo()).c_str(),
+                 "the answer \"Initial conditions\" gives state %d the value %g, outside [%g, "
+                 "%g]%s; the cell model cannot start from it and the run is stopped",
+                 i, y, lo, hi, gate ? " where a gate lies" : "");
+    return;
+  }
 }
 
 void CellModel::scan(MenuSystem& menu) {
@@ -47,6 +63,8 @@ void CellModel::scan(MenuSystem& menu) {
   if (solver.ok())
     attachSolver(*solver);
   setPlotSpacing(0);
+  // The model is integrated at every grid node: a step that cannot go on ends the run once.
+  setFailureEndsRun(true);
   TimeStepper& ts = *getTimeStepper();
   ts.setMinStepSize(1e-13);
   ts.modifyDelta(0.25);

@@ -72,8 +72,12 @@ public:
   double getFdStep() const { return fdStep; }
 
 protected:
-  // Sizes initialState to n and reads it from the answer of "Initial conditions".
-  void scanInitialState(MenuSystem& menu, int n);
+  // The largest magnitude of an initial state that is not a gate.
+  static constexpr double maxInitialMagnitude = 1e5;
+  // Sizes initialState to n and reads it from the answer of "Initial conditions". States
+  // firstGate..lastGate (1-based) are gates and start within [0, 1], the others within
+  // +-maxInitialMagnitude; any other value (NaN, infinite, absurd) ends the run with one report.
+  void scanInitialState(MenuSystem& menu, int n, int firstGate = 0, int lastGate = -1);
   // Starts a step: y into the state, the time stepper on [t, t + dt], f at the start.
   void loadStep(const Ptv0ddouble& y, double t, double dt);
   // The state back into y.

@@ -67,7 +67,7 @@ void LuoRudy::defineStatic(MenuSystem& menu, int level) {
 }
 
 void LuoRudy::scan(MenuSystem& menu) {
-  scanInitialState(menu, evalSize());
+  scanInitialState(menu, evalSize(), 7, 12); // m, h, j, x, d, f are gates
   Nao = odeMenuReal(menu, "External Na");
   Cao = odeMenuReal(menu, "External Ca");
   Ko = odeMenuReal(menu, "External K");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/RunSettings.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -101,12 +102,28 @@ void ODE::timeLoopE() {
   fixedLoop("ODE::timeLoopE", true);
 }
 
+void ODE::loopFails(const char* where, const char* why) {
+  if (failureEndsRun_)
+    fatalerrorFP(where, "%s; the run is stopped", why);
+  else
+    errorFP(where, "%s", why);
+}
+
 template <class Advance, class Accepted>
 bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
   TimeStepper& ts = *ts_;
   ODEsolver& s = *solver_;
+  int aboveTolerance = 0; // steps in a row taken at the minimum step above the tolerance
   while (ts.getUpperTime() > ts.getCurrentTime()) {
     const double h = ts.getNewDelta();
+    const double t = ts.getCurrentTime();
+    if (!std::isfinite(h) || !(h > 0) || t + h == t) {
+      loopFails(
+          where,
+          aform("the step %g does not advance the time %g;\nthe integration stops there", h, t)
+              .c_str());
+      return false;
+    }
     const double err = advance(h);
     lasterr_ = err;
     // A NaN or infinite estimate is never accepted: such a step is halved like a too large
@@ -119,10 +136,21 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
     }
     if (!finite) {
       s.retryNextStep();
-      errorFP(where,
-              "the error estimate is not a finite number even at the minimum step %g;\n"
-              "the integration stops at t=%g",
-              ts.getMinStepSize(), ts.getCurrentTime());
+      loopFails(where, aform("the error estimate is not a finite number even at the minimum "
+                             "step %g;\nthe integration stops at t=%g",
+                             ts.getMinStepSize(), t)
+                           .c_str());
+      return false;
+    }
+    // A step at the minimum step above the tolerance is taken; a long run of them would take
+    // (upper time - t) / minimum step steps to finish: the loop stops instead.
+    aboveTolerance = err > h * tol_ ? aboveTolerance + 1 : 0;
+    if (aboveTolerance >= maxStepsAboveTolerance) {
+      s.retryNextStep();
+      loopFails(where, aform("the error estimate %g stays above the tolerance at the minimum "
+                             "step %g for %d steps in a row;\nthe integration stops at t=%g",
+                             err, h, aboveTolerance, t)
+                           .c_str());
       return false;
     }
     ts.increaseTime();

@@ -55,6 +55,13 @@ public:
   void attachSolver(ODEsolver& s);
   void attachTimeStepper(TimeStepper& ts) { ts_.rebind(ts); }
   void attachRootFinder(RootFinder& r) { rootfinder_.rebind(r); }
+  // When set, an adaptive loop that cannot go on ends the run (fatalerrorFP) instead of being
+  // reported as an error: for drivers called once per grid node, where one failure would
+  // otherwise repeat at every node and step.
+  void setFailureEndsRun(bool on) { failureEndsRun_ = on; }
+  // The most steps in a row taken at the minimum step although their error estimate was above
+  // the tolerance before an adaptive loop gives up.
+  static constexpr int maxStepsAboveTolerance = 1000;
   // One adaptive step of h that, when a constraint becomes violated, is taken again up to the
   // earliest event, where the problem handles its roots; returns the step's error estimate.
   double advanceD(double h);
@@ -86,6 +93,8 @@ private:
   template <class Advance, class Accepted>
   bool adaptiveLoop(const char* where, Advance advance, Accepted accepted);
   void writeResultLine(double t, const Vec_double& y);
+  // Reports why an adaptive loop stops at where (an error, or the end of the run).
+  void loopFails(const char* where, const char* why);
 
   Vec_double g_;
   VecSimple_int switches_;
@@ -94,6 +103,7 @@ private:
   double tol_ = 1e-5;
   double accerr_ = 0;
   double lasterr_ = 0;
+  bool failureEndsRun_ = false;
   Handle_TimeStepper ts_;
   Handle_RootFinder rootfinder_;
   Handle_ODEsolver solver_;

@@ -18,14 +18,13 @@ namespace celltest {
 // the results file in a scratch directory and standard output captured.
 template <class M> struct Configured {
   explicit Configured(std::initializer_list<std::pair<const char*, const char*>> answers = {}) {
-    const String savedCase = casename;
-    casename = "cellcase";
+    // The case name is put back also when scan ends in a fatal report.
+    qvtest::SetForScope<String> caseForScope(casename, String("cellcase"));
     menu.init("cell model test", "cells");
     model.define(menu, 2);
     for (const auto& [item, answer] : answers)
       menu.set(item, answer);
     model.scan(menu);
-    casename = savedCase;
   }
   qvtest::CommandLine args{{"celltest"}};
   qvtest::ScratchDir dir{"qvcell"};

@@ -1,6 +1,7 @@
 // The cell-model base (settings of scan, the three forward forms, the difference-quotient
-// Jacobian and the LU solve) on the FitzHugh-Nagumo, cubic, Fenton-Karma and Beeler-Reuter
-// models, each checked against behaviour known from its equations or its publication.
+// Jacobian and the LU solve, the refusal of absurd initial states) on the FitzHugh-Nagumo, cubic,
+// Fenton-Karma and Beeler-Reuter models, each checked against behaviour known from its equations
+// or its publication.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "cellmodel/Cubic.h"
 #include "cellmodel/FK.h"
 #include "cellmodel/FitzHugh.h"
+#include "cellmodel/LuoRudy.h"
 #include "ode/ODEsolver.h"
 
 using celltest::Configured;
@@ -325,4 +327,68 @@ TEST(BeelerReuter, GateRatesFollowThePublishedRateConstants) {
       EXPECT_EQ(dy(6), 0.0) << "j at V = " << V;
     }
   }
+}
+
+// Initial states a model cannot start from end the run in one report when the answer is read:
+// a gate outside [0, 1], a magnitude beyond any potential or concentration (words that are not
+// finite numbers, "nan" or "1e999", the reader of the numbers refuses). The
+// first answer is the one of a Myovolt case that made the first cell step run for ever.
+TEST(CellModelBase, AbsurdInitialStatesAreRefusedWhereTheyAreRead) {
+  std::string fromCase;
+  for (const std::string& line :
+       qvtest::lines(qvtest::fixture("cellmodel/data", "beeler_initial_calcium_1e308.i")))
+    if (line.rfind("set Initial conditions = ", 0) == 0)
+      fromCase = line.substr(25);
+  ASSERT_FALSE(fromCase.empty());
+  struct Case {
+    const char* model;
+    std::string answer;
+    const char* text; // the report
+  } cases[] = {
+      {"Beeler", fromCase, "state 2 the value 1e+308, outside [-100000, 100000]"},
+      {"Beeler", "-84 3e-7 0.0241 0.01126 1.5 1.0 0.0030 1.0 0.0",
+       "state 5 the value 1.5, outside [0, 1] where a gate lies"},
+      {"Beeler", "-1e6 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1.0 0.0",
+       "state 1 the value -1e+06, outside [-100000, 100000]"},
+      {"Beeler", "-84 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1e308 0.0",
+       "state 8 the value 1e+308, outside [0, 1] where a gate lies"},
+      {"LuoRudy", "-40.0 10.0 145.0 16.065e-3 8.6 1.73 -0.1 1.0 1.0 0.0 0.0 1.0",
+       "state 7 the value -0.1, outside [0, 1] where a gate lies"},
+      {"FK", "0 1 1.01", "state 3 the value 1.01, outside [0, 1] where a gate lies"},
+      {"FitzHugh", "-50 -1e300", "state 2 the value -1e+300, outside [-100000, 100000]"},
+  };
+  auto configure = [](const char* model, const std::string& answer) {
+    if (std::string(model) == "Beeler")
+      Configured<Beeler> c({{"Initial conditions", answer.c_str()}});
+    else if (std::string(model) == "LuoRudy")
+      Configured<LuoRudy> c({{"Initial conditions", answer.c_str()}});
+    else if (std::string(model) == "FK")
+      Configured<FK> c({{"Initial conditions", answer.c_str()}});
+    else
+      Configured<FitzHugh> c({{"Initial conditions", answer.c_str()}});
+  };
+  for (const Case& c : cases) {
+    ReportCapture cap;
+    EXPECT_THROW(configure(c.model, c.answer), QvException) << c.model << " " << c.answer;
+    ASSERT_EQ(cap.reports().size(), 1u) << c.model << " " << c.answer;
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().location, std::string(c.model) + "::scan");
+    EXPECT_EQ(cap.last().text, std::string("the answer \"Initial conditions\" gives ") + c.text +
+                                   "; the cell model cannot start from it and the run is stopped");
+  }
+  // A word that is not a number is refused by the reader of the numbers, once.
+  {
+    ReportCapture cap;
+    configure("Beeler", "nan 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1.0 0.0");
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "VecSimple::scan");
+    EXPECT_EQ(cap.last().text, "entry 1 of 9 cannot be read; the reading stops");
+  }
+  // The gates' ends and the defaults are taken without a report.
+  ReportCapture cap;
+  configure("Beeler", "-84 0 0 1 0 1 0 1 0");
+  configure("LuoRudy", "-40.0 10.0 145.0 16.065e-3 8.6 1.73 0.0 1.0 1.0 0.0 0.0 1.0");
+  configure("FK", "0 1 1");
+  configure("FitzHugh", "-50 0");
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
 }

@@ -210,6 +210,75 @@ TEST(OdeDriver, NonFiniteEstimatesAreNeverAccepted) {
   EXPECT_EQ(t.currentState()->y(1), 0.25);
 }
 
+// A loop that could not finish in any sensible time stops with one report at its last good
+// state: estimates above the tolerance at the minimum step, step after step (a state of 1e308
+// crawls at the minimum step for ever), and a step too small to move the time. Where a failure
+// ends the run (the cell models), the report is fatal.
+TEST(OdeDriver, LoopsThatCannotFinishStopWithAReport) {
+  {
+    FnProblem p = constantRate(1);
+    Scripted s({1e276}, 1);
+    s.attach(p);
+    const double minStep = 1.0 / 1024;
+    Driver d(s, 0, 10, minStep, 1e-3);
+    d.ts.setMinStepSize(minStep);
+    ReportCapture cap;
+    d.ode.timeLoopA();
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "ODE::timeLoopA");
+    EXPECT_EQ(cap.last().text,
+              "the error estimate 1e+276 stays above the tolerance at the minimum step "
+              "0.000976562 for 1000 steps in a row;\nthe integration stops at t=0.975586");
+    EXPECT_EQ(s.steps.size(), std::size_t(ODE::maxStepsAboveTolerance));
+    EXPECT_EQ(d.ts.getCurrentTime(), 999 * minStep);
+    EXPECT_EQ(s.currentState()->y(1), 999 * minStep);
+  }
+  {
+    // Steps above the tolerance now and then are taken as before.
+    FnProblem p = constantRate(1);
+    std::vector<double> errors(3000, 1e276);
+    for (std::size_t i = 500; i < errors.size(); i += 500)
+      errors[i] = 0;
+    Scripted s(errors, 1);
+    s.attach(p);
+    Driver d(s, 0, 2, 1.0 / 1024, 1e-3);
+    d.ts.setMinStepSize(1.0 / 1024);
+    ReportCapture cap;
+    d.ode.timeLoopA();
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_EQ(d.ts.getCurrentTime(), 2.0);
+  }
+  {
+    FnProblem p = constantRate(1);
+    Scripted s({1.0}, 1);
+    s.attach(p);
+    s.currentState()->time() = 1e6;
+    Driver d(s, 1e6, 1e6 + 1, 1e-13, 1e-3);
+    ReportCapture cap;
+    d.ode.timeLoopA();
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text,
+              "the step 1e-13 does not advance the time 1e+06;\nthe integration stops there");
+    EXPECT_TRUE(s.steps.empty());
+    EXPECT_EQ(d.ts.getCurrentTime(), 1e6);
+  }
+  {
+    FnProblem p = constantRate(1);
+    Scripted s({std::numeric_limits<double>::quiet_NaN()}, 1);
+    s.attach(p);
+    Driver d(s, 0, 1, 0.25, 1e-3);
+    d.ts.setMinStepSize(0.25);
+    d.ode.setFailureEndsRun(true);
+    ReportCapture cap;
+    EXPECT_THROW(d.ode.timeLoopA(), QvException);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, "the error estimate is not a finite number even at the minimum "
+                               "step 0.25;\nthe integration stops at t=0; the run is stopped");
+  }
+}
+
 TEST(OdeDriver, AdaptiveLoopMeetsTheTolerance) {
   for (const char* name : {"RungeKuttaDP45", "RungeKutta4", "AdamsMoulton4"}) {
     SCOPED_TRACE(name);
