@@ -26,13 +26,17 @@
 #include "prep/PreproBox.h"
 
 namespace {
+// The largest grids whose fields the target uses after reading (values at nodes and boundary
+// vertices, smoothing, print and read back): larger ones only slow the search.
+constexpr int maxVolumes = 500, maxVertices = 1000;
+
 // The nodal field evaluated inside every element; on a linear triangle the value at the centroid
 // is the mean of the three nodal values.
 void checkTriangleCentroids(FieldFE& nodal) {
   if (!nodal.getGridBase())
     return;
   const GridFE& fe = nodal.grid();
-  if (fe.getNoElms() > 4000 || nodal.getNoValues() != fe.getNoNodes())
+  if (fe.getNoElms() > 2 * maxVolumes || nodal.getNoValues() != fe.getNoNodes())
     return;
   const Ptv0ddouble centroid(1.0 / 3.0, 1.0 / 3.0);
   for (int e = 1; e <= fe.getNoElms(); ++e) {
@@ -54,7 +58,7 @@ void useFieldFV(FieldFV& f) {
   if (f.empty() || f.getNoValues() != f.grid().getNoDofs())
     return;
   GridFV& g = f.grid();
-  if (g.getNoVolumes() > 2000 || g.getNoVertices() > 4000)
+  if (g.getNoVolumes() > maxVolumes || g.getNoVertices() > maxVertices)
     return;
   double lo = 0, hi = 0;
   f.minmax(lo, hi);
@@ -66,7 +70,7 @@ void useFieldFV(FieldFV& f) {
     double value = 0;
     for (int v = 1; v <= g.getNoVertices(); ++v)
       f.getBoVertexValue(v, value);
-    if (g.isLattice() && fe->getNoElms() == g.getNoVolumes() && fe->getNoNodes() < 2000) {
+    if (g.isLattice() && fe->getNoElms() == g.getNoVolumes() && fe->getNoNodes() <= maxVertices) {
       FieldFE smoothed;
       FieldFVSmoother().smooth(f, smoothed);
     }

@@ -19,6 +19,12 @@
 #include "fvm/GridLattice2GridFV.h"
 
 namespace {
+// The most cells of a lattice and the most elements and nodes of a finite-element grid the
+// target converts: a converted cell costs some 30 microseconds in the checking build, and the
+// grid is then printed and read back, so that a larger grid only slows the search.
+constexpr long long maxLatticeCells = 600;
+constexpr int maxElements = 600;
+
 // Lattices the target converts: small ones, and those the converter refuses for their size
 // (the ones between would only take time and memory).
 bool latticeToTry(const std::string& text) {
@@ -29,7 +35,7 @@ bool latticeToTry(const std::string& text) {
   long long cells = 1;
   for (int i = 1; i <= L.getNoSpaceDim(); ++i)
     cells *= L.getDivisions(i);
-  return cells <= 20000 || cells > GridLattice2GridFV::maxCells;
+  return cells <= maxLatticeCells || cells > GridLattice2GridFV::maxCells;
 }
 } // namespace
 
@@ -50,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
           Handle_GridFE fe(new GridFE());
           fe->scan(qvfuzz::textStream(source));
-          if (fe->getNoElms() < 1 || fe->getNoElms() > 5000 || fe->getNoNodes() > 5000)
+          if (fe->getNoElms() < 1 || fe->getNoElms() > maxElements ||
+              fe->getNoNodes() > maxElements)
             return;
           GridFE2GridFV().convert(*fe, *g, (selector & 4) ? FV_CVFE : FV_FELATTICE);
         }

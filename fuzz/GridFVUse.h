@@ -12,6 +12,10 @@
 
 namespace qvfuzz {
 
+// The largest grids the targets use after reading: their geometry, couplings and print-and-read
+// cost grows with the grid, and larger ones only slow the search.
+constexpr int maxUsedVolumes = 2000, maxUsedFaces = 8000, maxEditedDofs = 4000;
+
 // The input after a line "%%": the indicator edit; the part before it is returned.
 inline std::string splitEdit(const std::string& input, std::string& edit) {
   const size_t at = input.find("\n%%\n");
@@ -26,7 +30,8 @@ inline std::string splitEdit(const std::string& input, std::string& edit) {
 // A redefinition ("n=2 names= a b 1=(1 2) 2=()") of the dof (dofs) or face indicators, then
 // box terms ("n=1 b1=[0,1]x[0,1]") switching indicators on (add) or off.
 inline void editIndicators(GridFV& g, const std::string& edit, bool dofs, bool add) {
-  if (edit.empty() || g.getNoDofs() == 0 || g.getNoDofs() > 10000 || g.getNoFaces() > 40000)
+  if (edit.empty() || g.getNoDofs() == 0 || g.getNoDofs() > maxEditedDofs ||
+      g.getNoFaces() > maxUsedFaces)
     return;
   Is is = textStream(edit);
   g.redefineBoInds(is, dofs);
@@ -34,7 +39,7 @@ inline void editIndicators(GridFV& g, const std::string& edit, bool dofs, bool a
 }
 
 inline void useGridFV(GridFV& g) {
-  if (g.getNoVolumes() > 10000 || g.getNoFaces() > 40000)
+  if (g.getNoVolumes() > maxUsedVolumes || g.getNoFaces() > maxUsedFaces)
     return;
   if (g.getNoSpaceDim() == 2) {
     g.computeVolTypes();
