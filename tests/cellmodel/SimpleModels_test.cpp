@@ -392,3 +392,18 @@ TEST(CellModelBase, AbsurdInitialStatesAreRefusedWhereTheyAreRead) {
   configure("FitzHugh", "-50 0");
   EXPECT_TRUE(cap.empty()) << cap.last().text;
 }
+
+// A cell step that cannot go on (here the cubic term overflows at once) ends the run with one
+// report instead of one error at every node of every step.
+TEST(CellModelBase, AFailedCellStepEndsTheRunOnce) {
+  Configured<Cubic> c({{"A value", "1e200"}});
+  Ptv0ddouble y(1);
+  y(1) = -20;
+  ReportCapture cap;
+  EXPECT_THROW(c.model.forward(y, 0, 0.1), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+  EXPECT_EQ(cap.last().location, "ODE::timeLoopA");
+  EXPECT_EQ(cap.last().text, "the error estimate is not a finite number even at the minimum step "
+                             "1e-13;\nthe integration stops at t=0; the run is stopped");
+}
