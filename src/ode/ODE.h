@@ -89,7 +89,9 @@ private:
   void fixedLoop(const char* where, bool estimate);
   // The adaptive loop from the current time to the upper time: advance(h) takes one step and
   // returns its error estimate; accepted(h, err) runs after the step-size update of every
-  // accepted step. False when the loop had to stop early.
+  // accepted step. False when the loop had to stop early, with a report: a non-finite estimate
+  // at the minimum step, maxStepsAboveTolerance steps in a row at the minimum step above the
+  // tolerance, or a step that is not a positive number that moves the time.
   template <class Advance, class Accepted>
   bool adaptiveLoop(const char* where, Advance advance, Accepted accepted);
   void writeResultLine(double t, const Vec_double& y);
