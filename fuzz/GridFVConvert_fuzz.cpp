@@ -20,8 +20,9 @@
 
 namespace {
 // The most cells of a lattice and the most elements and nodes of a finite-element grid the
-// target converts: a converted cell costs some 30 microseconds in the checking build, and the
-// grid is then printed and read back, so that a larger grid only slows the search.
+// target converts: conversion, use and print-and-read cost in proportion to the grid (a lattice
+// of 20000 cells took a third of a second in the checking build), and larger grids only slow the
+// search.
 constexpr long long maxLatticeCells = 600;
 constexpr int maxElements = 600;
 
