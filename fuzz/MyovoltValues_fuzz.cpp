@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double diffusion =
         runparameters::readDiffusion(String(k.c_str()), span.upper - span.lower);
     const double th = runparameters::readTheta(String(theta.c_str()));
-    if (!(diffusion > 0 && diffusion * (span.upper - span.lower) <= 1e150 && th >= 0 && th <= 1))
+    if (!(diffusion >= 0 && diffusion * (span.upper - span.lower) <= 1e150 && th >= 0 && th <= 1))
       std::abort();
     if (!(span.lower < span.upper) || tp.stationary())
       std::abort();
