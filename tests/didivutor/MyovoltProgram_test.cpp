@@ -140,10 +140,10 @@ TEST(MyovoltProgram, AGridTooLargeForMemoryStopsWithOneMessage) {
 #endif
 }
 
-TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
-  // A typo in a sub line: the error's continue prompt must not read the next line of the case
-  // file (here the time parameters, which then give three steps), and the run says at its end
-  // that the answers had an error and exits with status 1.
+TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndStopsTheRunBeforeItsWork) {
+  // A typo in a sub line of a case file: the error's continue prompt must not read the next line
+  // of the case file, and the run stops after the menu is read, with status 1, before its first
+  // step and before anything of its results is written.
   qvtest::ScratchDir dir{"qvmyovolttypo"};
   const ProcessRun run = runCase(dir, "sub SaveSimREs\n"
                                       "set time parameters = dt=0.1 t in [0,0.3]\n"
@@ -152,12 +152,130 @@ TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_EQ(occurrences(run.out, "submenu \"SaveSimREs\" was not found"), 1) << run.out;
   EXPECT_EQ(run.out.find("Hit <CR>"), std::string::npos) << run.out;
-  EXPECT_EQ(occurrences(run.out, "the menu answers had 1 error (reported where they were read)"), 1)
+  EXPECT_EQ(occurrences(run.out, "The menu answers had 1 error (reported above); the run is "
+                                 "stopped before its work."),
+            1)
       << run.out;
-  // The end comes after the last step.
-  EXPECT_GT(run.out.find("the menu answers had"), run.out.find("t=0.2")) << run.out;
-  EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
-  EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
+  EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+  expectNothingWritten(dir.path);
+}
+
+namespace {
+// The last line of a text (without its line end).
+std::string lastLine(const std::string& text) {
+  const std::vector<std::string> all = qvtest::lines(text);
+  return all.empty() ? std::string() : all.back();
+}
+} // namespace
+
+TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
+  // A folder with an earlier good run of the same case name: every failing input below ends
+  // with status 1 and says on standard error, in its last line, which error stopped it and where
+  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte.
+  struct Case {
+    const char* label;
+    std::string answers;
+    std::vector<std::string> args;
+    std::string stop; // the location and first line the last line of standard error names
+  };
+  const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::vector<Case> cases = {
+      {"a misspelt submenu",
+       "sub GridColector\nset no of grid levels = 2\nok\n" + good,
+       {},
+       "MenuLists::promptStream: submenu \"GridColector\" was not found"},
+      {"an item no menu has",
+       good + "set thta = 0.5\n",
+       {},
+       "MenuLists::promptStream: the answer \"set thta = 0.5\" names an item that no menu has; "
+       "it is not used"},
+      {"a bad plot time",
+       good + "sub SaveSimRes\nset time points for plot = [0:1;xx]\nok\n",
+       {},
+       "SetOfNo(double)::scan: incomplete range [a:b,step]; reading of the set stopped"},
+      {"a negative time step",
+       "set time parameters = dt=-0.1 t in [0,1]\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step "
+       "dt=-0.1 is not a positive number"},
+      {"the present folder as case folder",
+       good,
+       {"--casedir", "."},
+       "init_arr1 (called from initQuvera): the case directory \".\" is refused: it is the "
+       "present directory or one of its ancestors, and start-up empties the case directory; the "
+       "run is stopped"},
+      {"a misspelt option",
+       good,
+       {"--casenme", "s"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
+       "the run is stopped before its work."},
+      {"a negative diffusion coefficient",
+       good + "set diffusion coefficient = -1\n",
+       {},
+       "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
+       "k >= 0"},
+  };
+  qvtest::ScratchDir dir{"qvmyovoltearlier"};
+  const ProcessRun first = runCase(dir, good);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const std::vector<std::string> kept = {
+      ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
+      ".DIDIVUTION.grid_ix", "points.track",      "lineplots"};
+  std::vector<std::string> before;
+  for (const std::string& f : kept) {
+    before.push_back(qvtest::readFile(dir.path / f));
+    ASSERT_FALSE(before.back().empty()) << f;
+  }
+  const std::string report = " (full report on standard output, the file " +
+                             std::filesystem::canonical(dir.path).string() + "/stdout.txt)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProcessRun run = runCase(dir, c.answers, c.args);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err), "Myovolt: stopped by the error at " + c.stop + report) << run.err;
+    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
+    EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
+  }
+}
+
+TEST(MyovoltProgram, AnswersThatAreNotErrors) {
+  // k = 0 (cells without coupling) runs; a bare file name as the stimulus answer is read as the
+  // text of the regions, as before, and standard error says how to read the file.
+  qvtest::ScratchDir dir{"qvmyovoltfine"};
+  qvtest::writeFile(dir.file("stim.txt"), "1\n0 0 0 1 -80 0 1\n");
+  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.2]\n"
+                                      "set diffusion coefficient = 0\n"
+                                      "sub Cells\nset Cells ICfile = stim.txt\nok\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 0) << run.out;
+  EXPECT_EQ(occurrences(run.err, "Myovolt: the answer \"stim.txt\" of \"Cells ICfile\" was read "
+                                 "as the text of the stimulus regions, not as a file name; "
+                                 "FILE=stim.txt reads the file\n"),
+            1)
+      << run.err;
+  EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 2u);
+}
+
+TEST(MyovoltProgram, ASolverThatFailsStopsTheRunAtItsStep) {
+  // The multigrid routine works on sparse matrices only: on a band matrix its solve reports an
+  // error, and the run stops in its first step with one message naming the step and the solver.
+  qvtest::ScratchDir dir{"qvmyovoltsolver"};
+  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
+                                      "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\n"
+                                      "ok\nsub LinEqSolver_prm\nset basic method = AMG\nok\nok\n");
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string stop = "in time step 1 (t=0 to 0.1) the linear solver AMG reported an error "
+                           "(above); the run is stopped";
+  EXPECT_EQ(occurrences(run.out, stop), 1) << run.out;
+  EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("step 2"), std::string::npos) << run.err;
+  EXPECT_NE(lastLine(run.err).find("Myovolt: stopped by the error at "), std::string::npos)
+      << run.err;
 }
 
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
