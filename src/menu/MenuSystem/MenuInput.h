@@ -15,6 +15,7 @@ public:
   // True for the console input (prompts are shown, unknown names are reported).
   virtual bool interactive() const = 0;
   // True for the console input when it is a terminal: answers a user types (and can type again).
+  // A stream other than standard input given as the console stands for a terminal.
   virtual bool typedAtTerminal() const { return false; }
 
   // The longest command line; a longer one is reported and skipped whole.

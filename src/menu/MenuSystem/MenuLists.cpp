@@ -77,7 +77,9 @@ bool MenuIsInput::getline(std::string& line) {
 }
 
 bool MenuStreamInput::typedAtTerminal() const {
-  return interactive_ && &is_ == &std::cin && isatty(STDIN_FILENO);
+  // Standard input is typed when it is a terminal; another stream given as the console stands
+  // for a terminal (a dialogue driven by a program).
+  return interactive_ && (&is_ != &std::cin || isatty(STDIN_FILENO));
 }
 
 bool MenuIsInput::typedAtTerminal() const {
@@ -301,8 +303,8 @@ bool MenuLists::check_Is_cin(const MenuInput& in) {
 }
 
 namespace {
-// The level whose top dialogue is running (its submenus are prompted from it): the tree in which
-// an answer's item is looked for when the current level does not have it.
+// The level whose dialogue is the outermost one running (submenus and files are read inside it):
+// the tree in which an answer's item is looked for when the current level does not have it.
 MenuLists* dialogueRoot = nullptr;
 
 // Whether the chain from first, or a submenu in it, has an item of this name.
@@ -337,7 +339,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
       if (set)
         dialogueRoot = saved;
     }
-  } root{dialogueRoot, top || !dialogueRoot};
+  } root{dialogueRoot, !dialogueRoot};
   if (root.set)
     dialogueRoot = this;
   std::ostream& out = menutext::out();
