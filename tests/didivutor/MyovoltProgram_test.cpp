@@ -114,29 +114,58 @@ TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "points.track"));
 }
 
-// A grid whose arrays do not fit in the memory the process may have: one message naming what was
-// being made and the grid's size, exit status 1, no dataset started. (The sanitizers' shadow
+// Arrays that do not fit in the memory the process may have: one message naming what was being
+// made (and the grid's size when it is known), exit status 1, the failed allocation named in the
+// last line on standard error, no time step and no dataset started. (The sanitizers' shadow
 // memory does not run under an address-space limit.)
-TEST(MyovoltProgram, AGridTooLargeForMemoryStopsWithOneMessage) {
+TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
-  qvtest::ScratchDir dir{"qvmyovoltmemory"};
-  qvtest::writeFile(dir.file("case.i"), "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 "
-                                        "e=ElmT3n2D div=[2000,2000] grading=[1,1]\n"
-                                        "set time parameters = dt=0.1 t in [0,0.3]\n");
-  const ProcessRun run =
-      qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
-                         dir.file("case.i"), dir.path.string(), dir.path.string(), 120, 1ull << 30);
-  EXPECT_EQ(run.signal, 0) << run.out;
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
-  EXPECT_EQ(occurrences(run.out, "for a finest grid of 4004001 nodes on 1 levels; the run is "
-                                 "stopped"),
-            1)
-      << run.out;
-  EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
-  expectNothingWritten(dir.path);
+  struct Case {
+    const char* label;
+    std::string answers;
+    const char* made;   // what the message says was being made
+    const char* failed; // the allocation that failed, as the last line names it
+  };
+  const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::vector<Case> cases = {
+      {"a grid too large",
+       "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D "
+       "div=[2000,2000] grading=[1,1]\n" +
+           steps,
+       "the cell states for a finest grid of 4004001 nodes on 1 levels; the run is stopped",
+       "VecSimplest(double)::allocate: new had problems, length=4004001"},
+      // The band matrices of nine levels: the first one that cannot be had stops the run (it
+      // went on into the time loop without its matrices).
+      {"band matrices of nine levels",
+       steps + "sub MGtools\nsub GridCollector\n"
+               "set no of grid levels = 9\nset refinement = [3,3]\nok\nok\n",
+       "the grid hierarchy, its systems and the multigrid solver; the run is stopped",
+       "MatSimplest(double)::allocate: new ["},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltmemory"};
+    qvtest::writeFile(dir.file("case.i"), c.answers);
+    const ProcessRun run = qvtest::runProcess(
+        std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"}, dir.file("case.i"),
+        dir.path.string(), dir.path.string(), 120, 1ull << 30);
+    EXPECT_EQ(run.signal, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, std::string("there is not memory enough to make ") + c.made), 1)
+        << run.out;
+    // the allocation's report and the stop (the band matrices add warnings)
+    EXPECT_EQ(occurrences(run.out, ">>>>> Handling"), 2) << run.out;
+    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
+    const std::vector<std::string> err = qvtest::lines(run.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind(std::string("Myovolt: stopped by the error at ") + c.failed, 0), 0u)
+        << err.back();
+    expectNothingWritten(dir.path);
+  }
 #endif
 }
 
