@@ -413,9 +413,9 @@ void Myovolt::checkSolve(bool solved, bool reported, bool iterative, int iterati
   }
   if (iterative && !converged && !nonConvergenceNamed) {
     nonConvergenceNamed = true;
-    s_e << aform("Myovolt: in %s the linear solver %s ended its %d iterations without "
-                 "convergence; the run goes on (later solves that do not converge are not "
-                 "named here)\n",
+    s_e << aform("Myovolt: in %s the linear solver %s reached its limit of %d iterations "
+                 "without convergence; the run goes on (later solves that do not converge are "
+                 "not named here)\n",
                  when.c_str(), solver.getInfo(), iterations);
     s_e->flush();
   }

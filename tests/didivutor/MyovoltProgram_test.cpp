@@ -307,6 +307,26 @@ TEST(MyovoltProgram, ASolverThatFailsStopsTheRunAtItsStep) {
       << run.err;
 }
 
+TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesOn) {
+  qvtest::ScratchDir dir{"qvmyovoltiterations"};
+  const ProcessRun run =
+      runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
+                   "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\n"
+                   "ok\nsub LinEqSolver_prm\nset basic method = ConjGrad\n"
+                   "set max iterations = 1\nok\nsub Precond_prm\n"
+                   "set preconditioning type = PrecNone\nok\nok\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, "solver not converged in   1 iterations"), 3) << run.out;
+  EXPECT_EQ(occurrences(run.err, "without convergence"), 1) << run.err;
+  EXPECT_EQ(occurrences(run.err, "Myovolt: in time step 1 (t=0 to 0.1) the linear solver "
+                                 "ConjGrad reached its limit of 1 iterations without convergence; "
+                                 "the run goes on (later solves that do not converge are not "
+                                 "named here)\n"),
+            1)
+      << run.err;
+  EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
+}
+
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
   // The regions of the answer "ICfile" excite the tissue: a run without them computes nothing
   // of use, so a region file that fails its checks ends the run before its first step.

@@ -70,6 +70,7 @@ void MenuSystem::refuseUnknownOptions() {
   if (cl_argc < 2 || !cl_argv)
     return;
   std::string unknown;
+  int count = 0;
   for (int i = 1; i < cl_argc; ++i) {
     const std::string word = cl_argv[i] ? cl_argv[i] : "";
     if (!looksLikeOption(word))
@@ -80,6 +81,7 @@ void MenuSystem::refuseUnknownOptions() {
       continue;
     }
     unknown += (unknown.empty() ? "\"" : ", \"") + word + "\"";
+    ++count;
   }
   if (unknown.empty())
     return;
@@ -94,10 +96,11 @@ void MenuSystem::refuseUnknownOptions() {
   for (const std::string& o : more)
     list += ", " + o;
   fatalerrorFP("MenuSystem::refuseUnknownOptions",
-               "the command-line option %s is not known; the run is stopped before its work.\n"
+               "the command-line %s %s %s not known; the run is stopped before its work.\n"
                "The options are: %s; and the option of every menu item (\"help\" at the prompt "
                "lists the items)",
-               unknown.c_str(), list.c_str());
+               count == 1 ? "option" : "options", unknown.c_str(), count == 1 ? "is" : "are",
+               list.c_str());
 }
 
 void MenuSystem::stopOnAnswerErrors(int errorsBefore) {
