@@ -3,6 +3,7 @@
 #include "bt/ProcManager.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "bt/StopReason.h"
 #include "bt/VFormat.h"
 #include <cstdarg>
 #include <cstdio>
@@ -96,7 +97,7 @@ std::string composeReport(bool fatal, const char* location, const std::string& t
   abnormal_exit = 1;
   if (proc_manager.ok())
     proc_manager->finish();
-  std::exit(status);
+  std::exit(finishRun(status));
 }
 
 #define QV_FORMAT_ARGS(text)                                                                       \
@@ -149,6 +150,7 @@ void errorFPret(const char* location, const char* format, ...) {
     ReportCapture::active_->add(ReportCapture::ERROR_RET, location, text.c_str());
     return;
   }
+  stopreason::note(location, text);
   out("\n\n>>>>> ERROR:  ");
   out(location ? location : "");
   out(" reports:\n");
@@ -165,6 +167,7 @@ void error___stdout(const char* location, const char* format, ...) {
   const std::string report = composeReport(false, location, text);
   if (exceptions == 1 && !later_revision)
     throw QvException(location ? location : "", report.c_str(), false);
+  stopreason::note(location, text);
   out(report);
   if (verbose > 0)
     trigCoreDump();
@@ -177,6 +180,7 @@ void fatalerror___stdout(const char* location, const char* format, ...) {
   const std::string report = composeReport(true, location, text);
   if (exceptions == 1 && !later_revision)
     throw QvException(location ? location : "", report.c_str(), false);
+  stopreason::note(location, text);
   out(report);
   out("-> TERMINATION due to fatal error.\n");
   if (verbose > 0)
@@ -208,8 +212,9 @@ void warning___stdout(const char* location, const char* format, ...) {
   }
 }
 
-void usage___stdout(const char*, const char* format, ...) {
+void usage___stdout(const char* location, const char* format, ...) {
   QV_FORMAT_ARGS(text);
+  stopreason::note(location, text);
   out("\nUsage description of ");
   out(cl_argc > 0 && cl_argv && cl_argv[0] ? cl_argv[0] : "");
   out(":\n\n");
@@ -248,6 +253,13 @@ void turnWarnings(bool on) {
 }
 
 // ---------------------------------------------------------------- ending the run
+
+void endRun(int status) {
+  if (ReportCapture::active_ || exceptions == 1)
+    throw QvException("endRun", "the run is stopped", false);
+  report_io.flush();
+  endProcess(status);
+}
 
 void btquit() {
   out("\n\nAn exception has been thrown, but not caught!\n");

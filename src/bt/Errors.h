@@ -52,6 +52,11 @@ void setErrorMessageInWindows();
 void setMaxWarnings(int n);
 void turnWarnings(bool on);
 
+// Ends the run with this status after the reports already given (no further report): the
+// closing line of finishRun on standard error, the parallel processes finished. Where reports
+// are captured or errors throw (tests), it throws QvException instead.
+[[noreturn]] void endRun(int status);
+
 [[noreturn]] void btquit();       // terminate handler for exceptions nobody catches
 [[noreturn]] void trigCoreDump(); // warns, then aborts (core dump)
 

@@ -33,6 +33,7 @@ private:
   static void onWarning(const char*, const char*, ...);
   static void onUsage(const char*, const char*, ...);
   friend void errorFPret(const char*, const char*, ...);
+  friend void endRun(int);
   void add(Kind k, const char* location, const char* text);
   static ReportCapture* active_;
   std::vector<Report> reports_;

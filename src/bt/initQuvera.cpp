@@ -17,6 +17,7 @@
 #include <iterator>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -69,23 +70,23 @@ bool isOption(const char* word, const char* option, bool plusForm = true) {
   return plusForm && word[0] == '+' && std::strcmp(word + 1, option + 2) == 0;
 }
 
-// Empties and enters the case directory, unless it is one that must not be emptied.
+// Empties and enters the case directory, unless it is one that must not be emptied; a refused
+// or unusable case directory stops the run before anything is written (the files of the run
+// would otherwise replace those of the present directory).
 void enterCaseDir(const char* dir) {
   if (const char* why = caseDirRefusal(dir)) {
-    errorFP(where,
-            "the case directory \"%s\" is refused: %s, and start-up empties the case "
-            "directory. The run goes on in the present directory.",
-            dir, why);
+    fatalerrorFP(where,
+                 "the case directory \"%s\" is refused: %s, and start-up empties the case "
+                 "directory; the run is stopped",
+                 dir, why);
     return;
   }
   casedir = dir;
   OpSysUtil::removeDir(casedir);
   if (OpSysUtil::changeDir(casedir)) {
-    errorFP(where,
-            "could not create or enter the case directory \"%s\"; the run goes on in "
-            "the present directory",
-            dir);
     casedir = ".";
+    fatalerrorFP(where, "could not create or enter the case directory \"%s\"; the run is stopped",
+                 dir);
   }
 }
 
@@ -241,6 +242,16 @@ void writeLog() {
 }
 
 } // namespace
+
+const std::vector<StartUpOption>& startUpOptions() {
+  static const std::vector<StartUpOption> options = {
+      {"--casename", true, true},    {"--casedir", true, true},     {"--tolerance", true, true},
+      {"--allocreport", true, true}, {"--verbose", true, true},     {"--setRealFormat", true, true},
+      {"--exceptions", true, false}, {"--advice", false, false},    {"--nographics", false, true},
+      {"--nounix", false, true},     {"--nomenudump", false, true}, {"--noreport", false, true},
+      {"--nodump", false, true},     {"--nowarnings", false, true}, {"--help", false, true}};
+  return options;
+}
 
 void setLaterRevision(bool on) {
   later_revision = on;

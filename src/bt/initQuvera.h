@@ -4,6 +4,7 @@
 // log, starts the run's CPU stopwatch and runs the start-up hooks of the library's modules.
 #pragma once
 #include "bt/String.h"
+#include <vector>
 
 class Os;
 
@@ -50,3 +51,13 @@ void attachCommandLineArgs(int argc, const char** argv);
 // Why start-up refuses dir as the case directory (which it empties): the root, the home
 // directory, the working directory, or an ancestor of either. Null when it may be used.
 const char* caseDirRefusal(const String& dir);
+
+// A command-line option that start-up reads: its name, whether the word after it is its value,
+// and whether it may also be written with "+" in place of "--".
+struct StartUpOption {
+  const char* name;
+  bool takesValue;
+  bool plusForm;
+};
+// Every option start-up reads, in the order of its help text.
+const std::vector<StartUpOption>& startUpOptions();

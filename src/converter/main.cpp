@@ -2,6 +2,7 @@
 // the options). It runs on the library's later revision.
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "converter/Plotsmith.h"
 
@@ -15,5 +16,5 @@ int main(int argc, const char** argv) {
     OpSysUtil::removeFile(logfile_name);
     OpSysUtil::removeFile(casename_orig + ".files");
   }
-  return status;
+  return finishRun(status);
 }

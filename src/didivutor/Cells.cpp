@@ -1,6 +1,10 @@
 #include "didivutor/Cells.h"
 
+#include <filesystem>
+#include <string>
+
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
@@ -44,6 +48,22 @@ void Cells::scan(MenuSystem& menu) {
   menu.setCommandPrefix("Cells");
   icFileName = menu.get("ICfile");
   menu.unsetCommandPrefix();
+  // An answer without "FILE=" is the text of the regions itself; a single word that names a
+  // file was most likely meant as the file, so the reading is said (once, on standard error).
+  const std::string answer = icFileName.c_str();
+  const std::size_t first = answer.find_first_not_of(" \t");
+  const std::size_t last = answer.find_last_not_of(" \t");
+  if (first != std::string::npos) {
+    const std::string word = answer.substr(first, last - first + 1);
+    std::error_code ec;
+    if (word.find_first_of(" \t\n") == std::string::npos && word.compare(0, 5, "FILE=") != 0 &&
+        std::filesystem::is_regular_file(word, ec)) {
+      s_e << aform("Myovolt: the answer \"%s\" of \"Cells ICfile\" was read as the text of the "
+                   "stimulus regions, not as a file name; FILE=%s reads the file\n",
+                   word.c_str(), word.c_str());
+      s_e->flush();
+    }
+  }
 }
 
 void Cells::syncFields() {

@@ -20,6 +20,7 @@
 #include "gen/TimePrm.h"
 #include "la/LaCast.h"
 #include "linsol/gen/ConvMonitor_prm.h"
+#include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/LinEqSolver.h"
 #include "linsol/gen/LinEqStatBlk.h"
 #include "linsol/prec/Precond.h"
@@ -57,8 +58,14 @@ double& Myovolt::valueNode(int node) {
 void Myovolt::adm(MenuSystem& menu) {
   attach(menu);
   define(menu, 1);
+  // Options nothing reads, and answers from a case file or a pipe that had errors, stop the run
+  // before its work (answers typed at a terminal keep the dialogue's reports and go on).
+  menu.refuseUnknownOptions();
+  const int errorsBefore = errorCount();
   menu.prompt();
+  menu.stopOnAnswerErrors(errorsBefore);
   scan();
+  menu.stopOnAnswerErrors(errorsBefore);
 }
 
 void Myovolt::define(MenuSystem& menu, int level) {
@@ -171,6 +178,7 @@ void Myovolt::build(MenuSystem& menu) {
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
+  nonConvergenceNamed = false;
   making = nullptr;
 }
 
@@ -304,13 +312,16 @@ void Myovolt::solveAtThisTimeStep() {
     assembledTheta = theta;
   }
   dof->field2vec(*v, solution);
-  lineq->solve(assembleMatrix);
+  const int errorsBefore = errorCount();
+  const bool solved = lineq->solve(assembleMatrix);
   solveTime += c.getInterval();
   ++noSolves;
-  s_o << "t=" << timePrm->time();
   int iterations = 0;
   bool converged = false;
-  if (lineq->getStatistics(iterations, converged))
+  const bool iterative = lineq->getStatistics(iterations, converged);
+  checkSolve(solved, errorCount() > errorsBefore, iterative, iterations, converged);
+  s_o << "t=" << timePrm->time();
+  if (iterative)
     s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ", iterations);
   lastIterations = iterations;
   s_o << "\n";
@@ -377,4 +388,35 @@ void Myovolt::setIC() {
     v_prev->valueNode(i) = V;
   }
   *v = *v_prev;
+}
+
+void Myovolt::checkSolve(bool solved, bool reported, bool iterative, int iterations,
+                         bool converged) {
+  LinEqSolver& solver = lineq->getSolver();
+  const int step = timePrm->getTimeStepNo() + 1;
+  const double t = timePrm->time();
+  const String when = aform("time step %d (t=%g to %g)", step, t, t + stepLength);
+  const IterativeSolver* it = solver.cast2IterativeSolver();
+  const int limit = it ? it->getMaxIterations() : 0;
+  String failure;
+  if (reported)
+    failure = "reported an error (above)";
+  else if (!iterative && !solved)
+    failure = "did not deliver a solution";
+  else if (iterative && !converged && iterations < limit)
+    failure = aform("broke down after %d of at most %d iterations", iterations, limit);
+  if (!failure.empty()) {
+    fatalerrorFP("Myovolt::solveAtThisTimeStep",
+                 "in %s the linear solver %s %s; the run is stopped", when.c_str(),
+                 solver.getInfo(), failure.c_str());
+    return;
+  }
+  if (iterative && !converged && !nonConvergenceNamed) {
+    nonConvergenceNamed = true;
+    s_e << aform("Myovolt: in %s the linear solver %s reached its limit of %d iterations "
+                 "without convergence; the run goes on (later solves that do not converge are "
+                 "not named here)\n",
+                 when.c_str(), solver.getInfo(), iterations);
+    s_e->flush();
+  }
 }

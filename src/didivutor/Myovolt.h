@@ -123,6 +123,10 @@ private:
   [[noreturn]] void outOfMemory(const char* where);
   // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
   void attachMultilevelSolver();
+  // After a solve: a solver that reported an error, failed to deliver a solution or broke down
+  // stops the run with one message naming the step and the solver; the first solve that only
+  // ran out of iterations is named on standard error, and the run goes on.
+  void checkSolve(bool solved, bool reported, bool iterative, int iterations, bool converged);
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);
@@ -134,6 +138,7 @@ private:
   int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;
   double cellTime = 0, assemblyTime = 0, solveTime = 0;
   CPUclock stepClock;
-  const char* making = nullptr; // what is being made, for the message of a failed allocation
+  bool nonConvergenceNamed = false; // the first solve without convergence was named
+  const char* making = nullptr;     // what is being made, for the message of a failed allocation
   double wallStart = 0, wallLastReport = 0;
 };

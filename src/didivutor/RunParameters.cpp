@@ -129,10 +129,10 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
 
 double readDiffusion(const String& answer, double intervalLength) {
   double k = 0;
-  if (!finiteReal(answer, k) || !(k > 0)) {
+  // k = 0 is a proper case: cells without coupling.
+  if (!finiteReal(answer, k) || !(k >= 0)) {
     fatalerrorFP(where,
-                 "the diffusion coefficient \"%s\" is refused: it must be a finite positive "
-                 "number",
+                 "the diffusion coefficient \"%s\" is refused: it must be a finite number k >= 0",
                  answer.c_str());
     std::exit(1);
   }

@@ -19,7 +19,7 @@ constexpr double maxDiffusionTimesLength = 1e150;
 // (dt=0), an empty or reversed interval, more steps than maxTimeSteps, a step too short to
 // advance the time.
 void readTimeParameters(const String& answer, TimePrm& tp);
-// The diffusion coefficient of the answer: a finite positive number, at most
+// The diffusion coefficient of the answer: a finite number k >= 0 (0: uncoupled cells), at most
 // maxDiffusionTimesLength / intervalLength.
 double readDiffusion(const String& answer, double intervalLength);
 // Theta of the answer: a number in [0,1], as the theta rule takes it.

@@ -1,8 +1,9 @@
 // Myovolt: the multigrid monodomain solver. "--cmt NAME" chooses the cell model (default
 // "Beeler"); everything else comes from the menu (terminal, input file or command line). The run
 // ends with exit status 1 when an error was reported: its menu answers had errors, or its work
-// was stopped.
+// was stopped; the last line on standard error then names the first error.
 #include "bt/Errors.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "didivutor/Myovolt.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -16,5 +17,5 @@ int main(int argc, char** argv) {
   global_menu.init("Multigrid monodomain solver", "Myovolt");
   Myovolt sim(cellModel);
   global_menu.multipleLoop(sim);
-  return errorCount() > 0 ? 1 : 0;
+  return finishRun(errorCount() > 0 ? 1 : 0);
 }

@@ -1,6 +1,8 @@
 // Algebraic multigrid as a factorization of the general sparse matrix: factAMG marks the matrix,
 // every forwBackAMG hands copies of the rows (diagonal first) to the multigrid routine, which
 // runs its setup and ten V-cycles from a random start.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -16,11 +18,69 @@ struct FreeBlock {
 };
 template <class T> using Block = std::unique_ptr<T[], FreeBlock>;
 
-template <class T> Block<T> allocate(int n, const char* what) {
+constexpr long maxLength = 2147483647L; // the routine's lengths are ints
+constexpr int maxDoublings = 6;         // per array: at most 64 times the first length
+constexpr int maxCalls = 12;            // calls of the routine in one solve
+
+template <class T> Block<T> allocate(long n, const char* what, bool fatal) {
   T* p = static_cast<T*>(std::malloc(std::size_t(n > 0 ? n : 1) * sizeof(T)));
-  if (!p)
-    fatalerrorFP(" MatSparse(Type):: forwBackAMG", what, n);
+  if (!p && fatal)
+    fatalerrorFP(" MatSparse(Type):: forwBackAMG", what, int(n));
   return Block<T>(p);
+}
+
+// The six arrays of the routine, A, IA, JA, U, F and IG, and their lengths.
+struct AmgArrays {
+  Block<double> A, U, F;
+  Block<int> IA, JA, IG;
+  std::array<int, 6> length{};
+
+  // All six or none; a failure is the fatal error of the first solve when fatal is set.
+  bool allocate(const std::array<long, 6>& n, bool fatal) {
+    A = ::allocate<double>(n[0], "trying to allocate real[%d], A failed", fatal);
+    IA = ::allocate<int>(n[1], "trying to allocate int[%d], I failed", fatal);
+    JA = ::allocate<int>(n[2], "trying to allocate int[%d], J failed", fatal);
+    U = ::allocate<double>(n[3], "trying to allocate real[%d], U failed", fatal);
+    F = ::allocate<double>(n[4], "trying to allocate real[%d], F failed", fatal);
+    IG = ::allocate<int>(n[5], "trying to allocate int[%d], G failed", fatal);
+    for (int k = 0; k < 6; ++k)
+      length[std::size_t(k)] = int(n[std::size_t(k)]);
+    return A && IA && JA && U && F && IG;
+  }
+};
+
+// The doublings that the last solve needed, for the matrix size they were found with.
+struct AmgGrowth {
+  int n = 0, nnz = 0, dim = 0;
+  std::array<int, 6> doublings{};
+};
+AmgGrowth& amgGrowth() {
+  static AmgGrowth g;
+  return g;
+}
+
+// One call of the routine on fresh copies of the rows (each row's diagonal first) and of b, with
+// the control words of the sparse matrix's solve; returns the routine's code.
+int runAmg1r5(AmgArrays& w, int n, int nnz, const double* values, const int* irow, const int* jcol,
+              const double* b, int dim) {
+  std::copy(values, values + nnz, w.A.get());
+  std::copy(irow, irow + n + 1, w.IA.get());
+  std::copy(jcol, jcol + nnz, w.JA.get());
+  // The reordering stays in these copies, so the shared pattern keeps its ascending columns.
+  MatSparse_double::ReorderRowsDiag(n, w.IA.get(), w.JA.get(), w.A.get());
+  std::copy(b, b + n, w.F.get());
+  std::fill(w.U.get(), w.U.get() + w.length[3], 0.0);
+  int matrix = 12, iswtch = 4, iverb = 10, iunits = 10606, levelx = 25, istart = 13;
+  int ncyc = 10110, iadapt = 27, nreldn = 1131, nsolco = 110, nrelup = 1131, nwt = 2;
+  int ntrunc = 0, ierror = 0;
+  double epscyc = 1e-12;
+  double ecg1 = 0.0, ecg2 = dim == 2 ? 0.25 : dim == 3 ? 0.125 : 0.0;
+  double ewt2 = dim == 2 || dim == 3 ? 0.35 : 0.0;
+  std::array<int, 6>& l = w.length;
+  amg1r5_(w.A.get(), w.IA.get(), w.JA.get(), w.U.get(), w.F.get(), w.IG.get(), &l[0], &l[1], &l[2],
+          &l[3], &l[4], &l[5], &n, &matrix, &iswtch, &iverb, &iunits, &levelx, &istart, &ncyc,
+          &epscyc, &iadapt, &nreldn, &nsolco, &nrelup, &ecg1, &ecg2, &ewt2, &nwt, &ntrunc, &ierror);
+  return ierror;
 }
 
 const char* amgCodeText(int code) {
@@ -116,49 +176,49 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
   }
   const long s = dim == 3 ? 2 : 1;
   const long lnda = s * (5L * n + 3L * nnz);
-  if (lnda > 2147483647L) {
+  if (lnda > maxLength) {
     errorFP(here, "trying to allocate real[%ld], A failed", lnda);
     return false;
   }
-  int nda = int(lnda), ndja = nda;
-  int ndia = int(2.2 * double(s) * n) + 1;
-  int ndu = int(2.2 * double(s) * n), ndf = ndu;
-  int ndig = n + int((dim == 3 ? 11.8 : 5.4) * n);
-  Block<double> A = allocate<double>(nda, "trying to allocate real[%d], A failed");
-  Block<int> IA = allocate<int>(ndia, "trying to allocate int[%d], I failed");
-  Block<int> JA = allocate<int>(ndja, "trying to allocate int[%d], J failed");
-  Block<double> U = allocate<double>(ndu, "trying to allocate real[%d], U failed");
-  Block<double> F = allocate<double>(ndf, "trying to allocate real[%d], F failed");
-  Block<int> IG = allocate<int>(ndig, "trying to allocate int[%d], G failed");
-  if (!A || !IA || !JA || !U || !F || !IG)
+  // The lengths of A, IA, JA, U, F and IG (in the order of the routine's codes 1 to 6).
+  std::array<long, 6> length = {lnda,
+                                long(2.2 * double(s) * n) + 1,
+                                lnda,
+                                long(2.2 * double(s) * n),
+                                long(2.2 * double(s) * n),
+                                n + long((dim == 3 ? 11.8 : 5.4) * n)};
+  // The coarse operators of some matrices (mass matrices, with positive off-diagonal entries)
+  // need more room than these lengths give: the routine then names the array that is too short,
+  // which is grown and the solve run again. The lengths that sufficed are kept for the next
+  // solve with a matrix of the same size, which then runs once.
+  AmgGrowth& grown = amgGrowth();
+  if (grown.n != n || grown.nnz != nnz || grown.dim != dim)
+    grown = AmgGrowth{n, nnz, dim, {}};
+  for (int k = 0; k < 6; ++k)
+    length[k] = std::min(length[k] << grown.doublings[k], maxLength);
+  AmgArrays arrays;
+  if (!arrays.allocate(length, true))
     return false;
-  const SparseDS& p = *pat;
-  const double* v = values.getPtr0();
-  const int* irow = p.getIrowPtr0();
-  const int* jcol = p.getJcolPtr0();
-  std::copy(v, v + nnz, A.get());
-  std::copy(irow, irow + n + 1, IA.get());
-  std::copy(jcol, jcol + nnz, JA.get());
-  // The routine wants each row's diagonal first; the reordering stays in these copies, so the
-  // shared pattern keeps its ascending columns.
-  ReorderRowsDiag(n, IA.get(), JA.get(), A.get());
-  const double* bp = b.getPtr0();
-  std::copy(bp, bp + n, F.get());
-  std::fill(U.get(), U.get() + ndu, 0.0);
-  int matrix = 12, iswtch = 4, iverb = 10, iunits = 10606, levelx = 25, istart = 13;
-  int ncyc = 10110, iadapt = 27, nreldn = 1131, nsolco = 110, nrelup = 1131, nwt = 2;
-  int ntrunc = 0, ierror = 0;
-  double epscyc = 1e-12;
-  double ecg1 = 0.0, ecg2 = dim == 2 ? 0.25 : 0.125, ewt2 = 0.35;
-  if (nsd != 2 && nsd != 3) {
-    ecg2 = 0.0;
-    ewt2 = 0.0;
+  int ierror = 0;
+  for (int call = 0;; ++call) {
+    ierror = runAmg1r5(arrays, n, nnz, values.getPtr0(), pat->getIrowPtr0(), pat->getJcolPtr0(),
+                       b.getPtr0(), nsd);
+    if (ierror < 1 || ierror > 6 || call == maxCalls)
+      break;
+    const int k = ierror - 1;
+    if (grown.doublings[k] == maxDoublings || length[k] == maxLength)
+      break;
+    std::array<long, 6> larger = length;
+    larger[k] = std::min(2 * length[k], maxLength);
+    AmgArrays more;
+    if (!more.allocate(larger, false))
+      break; // the machine gives no more: the routine's code is reported
+    arrays = std::move(more);
+    length = larger;
+    ++grown.doublings[k];
   }
-  amg1r5_(A.get(), IA.get(), JA.get(), U.get(), F.get(), IG.get(), &nda, &ndia, &ndja, &ndu, &ndf,
-          &ndig, &n, &matrix, &iswtch, &iverb, &iunits, &levelx, &istart, &ncyc, &epscyc, &iadapt,
-          &nreldn, &nsolco, &nrelup, &ecg1, &ecg2, &ewt2, &nwt, &ntrunc, &ierror);
   if (ierror <= 0) // an abnormal end leaves no solution: x keeps its values
-    std::copy(U.get(), U.get() + n, x.getPtr0());
+    std::copy(arrays.U.get(), arrays.U.get() + n, x.getPtr0());
   if (ierror > 0)
     errorFP(here, "FATAL ERROR (ABNORMAL TERMINATION OF AMG1R5)");
   else if (ierror < 0)

@@ -26,6 +26,8 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
     const String location = aform("MatSimplest(%s)::allocate", typeName<T>());
     errorFP(location.c_str(), "calloc (m=%d) had problems...", m);
     nrows = ncolumns = 0;
+    if (qv::throw_on_failed_allocation)
+      throw std::bad_alloc();
     return nullptr;
   }
   const long long count = static_cast<long long>(m) * n;
@@ -45,6 +47,8 @@ template <class T> T** MatSimplest<T>::allocate(int m, int n) {
             "matrices\nand vectors for reals and ints.",
             count, m, n);
     nrows = ncolumns = 0;
+    if (qv::throw_on_failed_allocation)
+      throw std::bad_alloc();
     return nullptr;
   }
   this->countAllocation(count * static_cast<long long>(sizeof(T)));

@@ -242,25 +242,36 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
     const std::string dir = c.dir(box);
     SCOPED_TRACE(dir);
     const Result r = runStartup(box, {"--casedir", dir});
-    ASSERT_EQ(r.status, 0) << r.out;
+    // The run stops at once: nothing of it is written, in no folder.
+    ASSERT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(fs::exists(box.root / "keep"));
     EXPECT_TRUE(fs::exists(box.run / "keep"));
     EXPECT_TRUE(fs::exists(box.home / "keep"));
-    EXPECT_NE(r.out.find("the case directory \"" + dir + "\" is refused: " + c.reason),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.settings.at("casedir"), ".");
-    EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
+    const std::string message = "the case directory \"" + dir + "\" is refused: " + c.reason +
+                                ", and start-up empties the case directory; the run is stopped";
+    EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+    // Standard error (here the same file) ends with the error that stopped the run.
+    const std::vector<std::string> all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
+                               "initQuvera): " +
+                                   message + " (full report on standard output, the file ",
+                               0),
+              0u)
+        << all.back();
+    EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
+    EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.files"));
   }
-  // A case directory that cannot be made is reported, not passed over.
+  // A case directory that cannot be made stops the run too.
   Sandbox box;
   writeFile(box.run / "plainfile", "x");
   const Result r = runStartup(box, {"--casedir", "plainfile"});
-  EXPECT_NE(r.out.find("could not create or enter the case directory \"plainfile\""),
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("could not create or enter the case directory \"plainfile\"; the run is "
+                       "stopped"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(r.settings.at("casedir"), ".");
-  EXPECT_TRUE(fs::exists(box.run / "DIDIVUTION.qv"));
+  EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
 }
 
 TEST(InitQuvera, RefusalOfCaseDirectories) {

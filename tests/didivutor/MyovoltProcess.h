@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // A run stopped by an error exits with its objects alive: the leak check of the checking
+    // build would otherwise add its report after the program's last line on standard error.
+    const char* asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     if (addressBytes > 0) {
       const rlimit limit{addressBytes, addressBytes};
       setrlimit(RLIMIT_AS, &limit);

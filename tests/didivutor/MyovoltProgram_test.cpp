@@ -72,11 +72,13 @@ TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
        "set time parameters = dt=1 t in [1e17,1.00000000000001e17]\n",
        "the time step 1 is too short to advance the time at 1e+17"},
       {"diffusion abc", dataCase("diffusion-abc.i"),
-       "the diffusion coefficient \"abc\" is refused: it must be a finite positive number"},
+       "the diffusion coefficient \"abc\" is refused: it must be a finite number k >= 0"},
       {"diffusion nan", dataCase("diffusion-nan.i"),
-       "the diffusion coefficient \"nan\" is refused: it must be a finite positive number"},
-      {"diffusion 0", "set diffusion coefficient = 0\n",
-       "the diffusion coefficient \"0\" is refused: it must be a finite positive number"},
+       "the diffusion coefficient \"nan\" is refused: it must be a finite number k >= 0"},
+      {"diffusion -1", "set diffusion coefficient = -1\n",
+       "the diffusion coefficient \"-1\" is refused: it must be a finite number k >= 0"},
+      {"diffusion inf", "set diffusion coefficient = inf\n",
+       "the diffusion coefficient \"inf\" is refused: it must be a finite number k >= 0"},
       {"diffusion 1e308", "set diffusion coefficient = 1e308\n",
        "the diffusion coefficient \"1e308\" is refused: times the length 1 of the time interval "
        "it exceeds 1e+150"},
@@ -112,36 +114,65 @@ TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "points.track"));
 }
 
-// A grid whose arrays do not fit in the memory the process may have: one message naming what was
-// being made and the grid's size, exit status 1, no dataset started. (The sanitizers' shadow
+// Arrays that do not fit in the memory the process may have: one message naming what was being
+// made (and the grid's size when it is known), exit status 1, the failed allocation named in the
+// last line on standard error, no time step and no dataset started. (The sanitizers' shadow
 // memory does not run under an address-space limit.)
-TEST(MyovoltProgram, AGridTooLargeForMemoryStopsWithOneMessage) {
+TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
-  qvtest::ScratchDir dir{"qvmyovoltmemory"};
-  qvtest::writeFile(dir.file("case.i"), "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 "
-                                        "e=ElmT3n2D div=[2000,2000] grading=[1,1]\n"
-                                        "set time parameters = dt=0.1 t in [0,0.3]\n");
-  const ProcessRun run =
-      qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
-                         dir.file("case.i"), dir.path.string(), dir.path.string(), 120, 1ull << 30);
-  EXPECT_EQ(run.signal, 0) << run.out;
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
-  EXPECT_EQ(occurrences(run.out, "for a finest grid of 4004001 nodes on 1 levels; the run is "
-                                 "stopped"),
-            1)
-      << run.out;
-  EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
-  expectNothingWritten(dir.path);
+  struct Case {
+    const char* label;
+    std::string answers;
+    const char* made;   // what the message says was being made
+    const char* failed; // the allocation that failed, as the last line names it
+  };
+  const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::vector<Case> cases = {
+      {"a grid too large",
+       "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D "
+       "div=[2000,2000] grading=[1,1]\n" +
+           steps,
+       "the cell states for a finest grid of 4004001 nodes on 1 levels; the run is stopped",
+       "VecSimplest(double)::allocate: new had problems, length=4004001"},
+      // The band matrices of nine levels: the first one that cannot be had stops the run (it
+      // went on into the time loop without its matrices).
+      {"band matrices of nine levels",
+       steps + "sub MGtools\nsub GridCollector\n"
+               "set no of grid levels = 9\nset refinement = [3,3]\nok\nok\n",
+       "the grid hierarchy, its systems and the multigrid solver; the run is stopped",
+       "MatSimplest(double)::allocate: new ["},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltmemory"};
+    qvtest::writeFile(dir.file("case.i"), c.answers);
+    const ProcessRun run = qvtest::runProcess(
+        std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"}, dir.file("case.i"),
+        dir.path.string(), dir.path.string(), 120, 1ull << 30);
+    EXPECT_EQ(run.signal, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, std::string("there is not memory enough to make ") + c.made), 1)
+        << run.out;
+    // the allocation's report and the stop (the band matrices add warnings)
+    EXPECT_EQ(occurrences(run.out, ">>>>> Handling"), 2) << run.out;
+    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
+    const std::vector<std::string> err = qvtest::lines(run.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind(std::string("Myovolt: stopped by the error at ") + c.failed, 0), 0u)
+        << err.back();
+    expectNothingWritten(dir.path);
+  }
 #endif
 }
 
-TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
-  // A typo in a sub line: the error's continue prompt must not read the next line of the case
-  // file (here the time parameters, which then give three steps), and the run says at its end
-  // that the answers had an error and exits with status 1.
+TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndStopsTheRunBeforeItsWork) {
+  // A typo in a sub line of a case file: the error's continue prompt must not read the next line
+  // of the case file, and the run stops after the menu is read, with status 1, before its first
+  // step and before anything of its results is written.
   qvtest::ScratchDir dir{"qvmyovolttypo"};
   const ProcessRun run = runCase(dir, "sub SaveSimREs\n"
                                       "set time parameters = dt=0.1 t in [0,0.3]\n"
@@ -150,12 +181,150 @@ TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndEndsTheRunWithStatus1) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_EQ(occurrences(run.out, "submenu \"SaveSimREs\" was not found"), 1) << run.out;
   EXPECT_EQ(run.out.find("Hit <CR>"), std::string::npos) << run.out;
-  EXPECT_EQ(occurrences(run.out, "the menu answers had 1 error (reported where they were read)"), 1)
+  EXPECT_EQ(occurrences(run.out, "The menu answers had 1 error (reported above); the run is "
+                                 "stopped before its work."),
+            1)
       << run.out;
-  // The end comes after the last step.
-  EXPECT_GT(run.out.find("the menu answers had"), run.out.find("t=0.2")) << run.out;
+  EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+  expectNothingWritten(dir.path);
+}
+
+namespace {
+// The last line of a text (without its line end).
+std::string lastLine(const std::string& text) {
+  const std::vector<std::string> all = qvtest::lines(text);
+  return all.empty() ? std::string() : all.back();
+}
+} // namespace
+
+TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
+  // A folder with an earlier good run of the same case name: every failing input below ends
+  // with status 1 and says on standard error, in its last line, which error stopped it and where
+  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte.
+  struct Case {
+    const char* label;
+    std::string answers;
+    std::vector<std::string> args;
+    std::string stop; // the location and first line the last line of standard error names
+  };
+  const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::vector<Case> cases = {
+      {"a misspelt submenu",
+       "sub GridColector\nset no of grid levels = 2\nok\n" + good,
+       {},
+       "MenuLists::promptStream: submenu \"GridColector\" was not found"},
+      {"an item no menu has",
+       good + "set thta = 0.5\n",
+       {},
+       "MenuLists::promptStream: the answer \"set thta = 0.5\" names an item that no menu has; "
+       "it is not used"},
+      {"a bad plot time",
+       good + "sub SaveSimRes\nset time points for plot = [0:1;xx]\nok\n",
+       {},
+       "SetOfNo(double)::scan: incomplete range [a:b,step]; reading of the set stopped"},
+      {"a negative time step",
+       "set time parameters = dt=-0.1 t in [0,1]\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step "
+       "dt=-0.1 is not a positive number"},
+      {"the present folder as case folder",
+       good,
+       {"--casedir", "."},
+       "init_arr1 (called from initQuvera): the case directory \".\" is refused: it is the "
+       "present directory or one of its ancestors, and start-up empties the case directory; the "
+       "run is stopped"},
+      {"a misspelt option",
+       good,
+       {"--casenme", "s"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
+       "the run is stopped before its work."},
+      {"a negative diffusion coefficient",
+       good + "set diffusion coefficient = -1\n",
+       {},
+       "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
+       "k >= 0"},
+  };
+  qvtest::ScratchDir dir{"qvmyovoltearlier"};
+  const ProcessRun first = runCase(dir, good);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const std::vector<std::string> kept = {
+      ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
+      ".DIDIVUTION.grid_ix", "points.track",      "lineplots"};
+  std::vector<std::string> before;
+  for (const std::string& f : kept) {
+    before.push_back(qvtest::readFile(dir.path / f));
+    ASSERT_FALSE(before.back().empty()) << f;
+  }
+  const std::string report = " (full report on standard output, the file " +
+                             std::filesystem::canonical(dir.path).string() + "/stdout.txt)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProcessRun run = runCase(dir, c.answers, c.args);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err), "Myovolt: stopped by the error at " + c.stop + report) << run.err;
+    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
+    EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
+  }
+}
+
+TEST(MyovoltProgram, AnswersThatAreNotErrors) {
+  // k = 0 (cells without coupling) runs; a bare file name as the stimulus answer is read as the
+  // text of the regions, as before, and standard error says how to read the file.
+  qvtest::ScratchDir dir{"qvmyovoltfine"};
+  qvtest::writeFile(dir.file("stim.txt"), "1\n0 0 0 1 -80 0 1\n");
+  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.2]\n"
+                                      "set diffusion coefficient = 0\n"
+                                      "sub Cells\nset Cells ICfile = stim.txt\nok\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 0) << run.out;
+  EXPECT_EQ(occurrences(run.err, "Myovolt: the answer \"stim.txt\" of \"Cells ICfile\" was read "
+                                 "as the text of the stimulus regions, not as a file name; "
+                                 "FILE=stim.txt reads the file\n"),
+            1)
+      << run.err;
+  EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 2u);
+}
+
+TEST(MyovoltProgram, ASolverThatFailsStopsTheRunAtItsStep) {
+  // The multigrid routine works on sparse matrices only: on a band matrix its solve reports an
+  // error, and the run stops in its first step with one message naming the step and the solver.
+  qvtest::ScratchDir dir{"qvmyovoltsolver"};
+  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
+                                      "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\n"
+                                      "ok\nsub LinEqSolver_prm\nset basic method = AMG\nok\nok\n");
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string stop = "in time step 1 (t=0 to 0.1) the linear solver AMG reported an error "
+                           "(above); the run is stopped";
+  EXPECT_EQ(occurrences(run.out, stop), 1) << run.out;
+  EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("step 2"), std::string::npos) << run.err;
+  EXPECT_NE(lastLine(run.err).find("Myovolt: stopped by the error at "), std::string::npos)
+      << run.err;
+}
+
+TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesOn) {
+  qvtest::ScratchDir dir{"qvmyovoltiterations"};
+  const ProcessRun run =
+      runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
+                   "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\n"
+                   "ok\nsub LinEqSolver_prm\nset basic method = ConjGrad\n"
+                   "set max iterations = 1\nok\nsub Precond_prm\n"
+                   "set preconditioning type = PrecNone\nok\nok\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, "solver not converged in   1 iterations"), 3) << run.out;
+  EXPECT_EQ(occurrences(run.err, "without convergence"), 1) << run.err;
+  EXPECT_EQ(occurrences(run.err, "Myovolt: in time step 1 (t=0 to 0.1) the linear solver "
+                                 "ConjGrad reached its limit of 1 iterations without convergence; "
+                                 "the run goes on (later solves that do not converge are not "
+                                 "named here)\n"),
+            1)
+      << run.err;
   EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
-  EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
 }
 
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {

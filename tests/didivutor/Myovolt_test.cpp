@@ -145,9 +145,9 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
        "the time parameters \"dt=[0.1 1e-12] t in [0 1 2]\" are refused: they give 1e+12 "
        "time steps, more than the 2147483646 the step counter holds"},
       {"diffusion coefficient", "-1",
-       "the diffusion coefficient \"-1\" is refused: it must be a finite positive number"},
+       "the diffusion coefficient \"-1\" is refused: it must be a finite number k >= 0"},
       {"diffusion coefficient", "1e999",
-       "the diffusion coefficient \"1e999\" is refused: it must be a finite positive number"},
+       "the diffusion coefficient \"1e999\" is refused: it must be a finite number k >= 0"},
       {"theta", "-0.5", "theta \"-0.5\" is refused: the theta rule takes a number in [0,1]"},
       {"theta", "", "theta \"\" is refused: the theta rule takes a number in [0,1]"},
   };

@@ -266,3 +266,29 @@ TEST(PreproBox, CastsAndGridsOfOtherClasses) {
   EXPECT_NE(cap.last().text.find("cannot cast reference of type GridLattice to GridFE"),
             std::string::npos);
 }
+
+TEST(PreproBox, PartitionsBeyondTheGridsSizeAreRefusedWithTheirTrueCounts) {
+  // The counts are products of (divisions + 1) in 64 bits: 2147483648 * 3 nodes do not wrap
+  // around to a negative count that passes the check (and an int overflow on the way).
+  struct Case {
+    const char* geometry;
+    const char* partition;
+    const char* counts;
+  };
+  for (const Case& c : {Case{"d=2 [0,1]x[0,1]", "d=2 e=ElmB4n2D div=[2147483647,2]",
+                             "6442450944 nodes and 4294967294 elements"},
+                        Case{"d=2 [0,1]x[0,1]", "d=2 e=ElmB4n2D div=[65535,65535]",
+                             "4294967296 nodes and 4294836225 elements"},
+                        Case{"d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmB8n3D div=[2047,2047,2047]",
+                             "8589934592 nodes and 8577357823 elements"}}) {
+    SCOPED_TRACE(c.partition);
+    ReportCapture cap;
+    const GridFE g = boxGrid(c.geometry, c.partition);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "PreproBox::generateBoxMesh");
+    EXPECT_EQ(cap.last().text,
+              std::string("the partition gives ") + c.counts + ", more than a grid holds");
+    EXPECT_LE(g.getNoNodes(), 1);
+  }
+}

@@ -14,6 +14,9 @@ public:
   virtual bool getline(std::string& line) = 0;
   // True for the console input (prompts are shown, unknown names are reported).
   virtual bool interactive() const = 0;
+  // True for the console input when it is a terminal: answers a user types (and can type again).
+  // A stream other than standard input given as the console stands for a terminal.
+  virtual bool typedAtTerminal() const { return false; }
 
   // The longest command line; a longer one is reported and skipped whole.
   static constexpr std::size_t maxLineLength = 8998;
@@ -29,6 +32,7 @@ public:
   MenuStreamInput(std::istream& is, bool interactive) : is_(is), interactive_(interactive) {}
   bool getline(std::string& line) override;
   bool interactive() const override { return interactive_; }
+  bool typedAtTerminal() const override;
 
 private:
   std::istream& is_;
@@ -41,6 +45,7 @@ public:
   explicit MenuIsInput(Is is) : is_(is) {}
   bool getline(std::string& line) override;
   bool interactive() const override;
+  bool typedAtTerminal() const override;
 
 private:
   Is is_;

@@ -1,5 +1,9 @@
 #include "menu/MenuSystem/MenuLists.h"
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +76,16 @@ bool MenuIsInput::getline(std::string& line) {
   }
 }
 
+bool MenuStreamInput::typedAtTerminal() const {
+  // Standard input is typed when it is a terminal; another stream given as the console stands
+  // for a terminal (a dialogue driven by a program).
+  return interactive_ && (&is_ != &std::cin || isatty(STDIN_FILENO));
+}
+
+bool MenuIsInput::typedAtTerminal() const {
+  return interactive() && isatty(STDIN_FILENO);
+}
+
 bool MenuIsInput::interactive() const {
   return is_.ok() && std::string(is_->getInfo()) == "Is_istream" && is_.getPtr() == s_i.getPtr();
 }
@@ -118,21 +132,35 @@ void MenuLists::initCommandLine() {
   initCommandLine(cl_argc, cl_argv);
 }
 
+namespace {
+// The options that choose the input source of the answers (the later revision's words too).
+struct Option {
+  const char* word;
+  InputSource source;
+};
+const Option sourceOptions[] = {
+    {"+isg", IS_GRAPHICS},  {"--isg", IS_GRAPHICS},     {"+iss", IS_STREAM},
+    {"--iss", IS_STREAM},   {"+iscl", IS_COMMAND_LINE}, {"--iscl", IS_COMMAND_LINE},
+    {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS},    {"+btgui", IS_TCLTK},
+    {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},         {"--GUI", IS_TCLTK},
+    {"+btmfc", IS_MFC},     {"--btmfc", IS_MFC}};
+const Option laterSourceOptions[] = {{"--menufile", IS_STREAM},
+                                     {"--prompt", IS_STREAM},
+                                     {"--batch", IS_COMMAND_LINE},
+                                     {"--noprompt", IS_COMMAND_LINE}};
+} // namespace
+
+bool MenuLists::isInputSourceOption(const std::string& word) {
+  for (const Option& o : sourceOptions)
+    if (word == o.word)
+      return true;
+  for (const Option& o : laterSourceOptions)
+    if (word == o.word)
+      return true;
+  return false;
+}
+
 void MenuLists::initCommandLine(int argc, const char* const* argv) {
-  struct Option {
-    const char* word;
-    InputSource source;
-  };
-  static const Option table[] = {
-      {"+isg", IS_GRAPHICS},  {"--isg", IS_GRAPHICS},     {"+iss", IS_STREAM},
-      {"--iss", IS_STREAM},   {"+iscl", IS_COMMAND_LINE}, {"--iscl", IS_COMMAND_LINE},
-      {"+isq", IS_QUESTIONS}, {"--isq", IS_QUESTIONS},    {"+btgui", IS_TCLTK},
-      {"--btgui", IS_TCLTK},  {"+GUI", IS_TCLTK},         {"--GUI", IS_TCLTK},
-      {"+btmfc", IS_MFC},     {"--btmfc", IS_MFC}};
-  static const Option later[] = {{"--menufile", IS_STREAM},
-                                 {"--prompt", IS_STREAM},
-                                 {"--batch", IS_COMMAND_LINE},
-                                 {"--noprompt", IS_COMMAND_LINE}};
   source_ = IS_STREAM;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -144,11 +172,11 @@ void MenuLists::initCommandLine(int argc, const char* const* argv) {
       if (a == "+btmfc" || a == "--btmfc")
         fatalerrorFP("MenuList::initCommandLine",
                      "The old option %s is no longer supported, use --GUI", a.c_str());
-      for (const Option& o : later)
+      for (const Option& o : laterSourceOptions)
         if (a == o.word)
           source_ = o.source;
     }
-    for (const Option& o : table)
+    for (const Option& o : sourceOptions)
       if (a == o.word)
         source_ = o.source;
   }
@@ -274,8 +302,46 @@ bool MenuLists::check_Is_cin(const MenuInput& in) {
   return in.interactive();
 }
 
+namespace {
+// The level whose dialogue is the outermost one running (submenus and files are read inside it):
+// the tree in which an answer's item is looked for when the current level does not have it.
+MenuLists* dialogueRoot = nullptr;
+
+// Whether the chain from first, or a submenu in it, has an item of this name.
+bool hasItemNamed(MenuItemBase* first, const String& name) {
+  for (MenuItemBase* n = first; n; n = n->getNextItem()) {
+    if (n->getName() == name)
+      return true;
+    if (MenuSub* sub = n->cast2MenuSub())
+      if (hasItemNamed(sub->getFirstItem(), name))
+        return true;
+  }
+  return false;
+}
+} // namespace
+
+bool MenuLists::inSomeMenu(const std::string& name) const {
+  const MenuLists* root = dialogueRoot ? dialogueRoot : this;
+  return root->first_.ok() &&
+         hasItemNamed(const_cast<MenuItemBase*>(root->first_.getPtr()), S(name));
+}
+
 void MenuLists::promptStream(MenuInput& in, bool top) {
   const bool interactive = check_Is_cin(in);
+  // Answers that are not typed at a terminal (a case file, a pipe) are checked: an item that no
+  // menu has, or a submenu that is not there, is an answer error (a user at a terminal is told
+  // and can type again).
+  const bool checked = !in.typedAtTerminal();
+  struct Root {
+    MenuLists* saved;
+    bool set;
+    ~Root() {
+      if (set)
+        dialogueRoot = saved;
+    }
+  } root{dialogueRoot, !dialogueRoot};
+  if (root.set)
+    dialogueRoot = this;
   std::ostream& out = menutext::out();
   bool done = false;
   while (!done) {
@@ -333,6 +399,10 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
       } else if (MenuItemBase* n = first_active_->findItem(S(name), key, false)) {
         n->setAnswer(S(answer));
         n->issueCallback();
+      } else if (checked && !inSomeMenu(name)) {
+        errorFP("MenuLists::promptStream",
+                "the answer \"set %s = %s\" names an item that no menu has; it is not used",
+                name.c_str(), answer.c_str());
       } else if (interactive && top) {
         warningFP("MenuLists::promptStream",
                   "Command \"%s\" (given as input to the program) was not found.\n"
@@ -351,7 +421,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
                   "defined since last call to forget())");
         } else if (MenuItemBase* n = first_active_->findItem(S(rest), key, false)) {
           n->prompt(in);
-        } else if (interactive && top) {
+        } else if ((interactive && top) || checked) {
           errorFP("MenuLists::promptStream", "submenu \"%s\" was not found", rest.c_str());
         }
       }

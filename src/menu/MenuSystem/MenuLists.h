@@ -66,6 +66,8 @@ public:
   void prompt(MenuInput& in);
   void prompt(Is is);
   void promptStream(MenuInput& in, bool top);
+  // Whether the word is an option that chooses the input source of the answers (--iscl, ...).
+  static bool isInputSourceOption(const std::string& word);
   void promptStream(Is is, bool top);
   void promptCommandLine();
   void promptCommandLine(int argc, const char* const* argv);
@@ -91,6 +93,8 @@ public:
 
 private:
   void appendNode(MenuItemBase* n);
+  // Whether an item of this name is in the tree of the running dialogue (this level when none).
+  bool inSomeMenu(const std::string& name) const;
   // Reads a file of commands at this level; false when it is not read. A missing file is
   // reported and skipped from the file command, fatal when given on the command line.
   bool readCommandFile(const std::string& name, bool fromCommandLine);

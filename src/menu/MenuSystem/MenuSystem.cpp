@@ -248,6 +248,8 @@ void MenuSystem::promptSequential() {
     break;
   default: {
     MenuStreamInput console(menutext::in(), true);
+    typed_ = console.typedAtTerminal() &&
+             (t->getInputSource() == IS_STREAM || t->getInputSource() == IS_QUESTIONS);
     t->prompt(console);
     break;
   }

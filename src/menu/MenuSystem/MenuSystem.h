@@ -79,6 +79,16 @@ public:
   // an answer refused, ...), summed over the prompts of this menu.
   int getAnswerErrors() const { return answer_errors_; }
   void promptSequential();
+  // Whether the answers of the last prompt were typed at a terminal (the console input is one).
+  bool answersTypedAtTerminal() const { return typed_; }
+  // Refuses, with a fatal error that lists the options there are, a command-line option that
+  // neither start-up, the menu (its input sources, answer files, items and the options read so
+  // far) nor the library later in a run reads. Call it after the menu is defined.
+  void refuseUnknownOptions();
+  // Ends the run (exit status 1, after one line that counts them) when errors were reported
+  // since errorsBefore and the answers were not typed at a terminal: answers from a case file or
+  // a pipe that had errors do not run, and nothing of the run's work is written.
+  void stopOnAnswerErrors(int errorsBefore);
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language).
@@ -129,6 +139,8 @@ private:
                                            const char* help, const char* validity,
                                            const char* kindValidity);
   void startAnswerScribe();
+  // Whether word is an option something reads, and whether the word after it is its value.
+  bool knownOption(const std::string& word, bool& takesValue) const;
 
   Handle<PromptBase> prompter_;
   std::vector<Handle_MenuLists> levels_; // one-based, 1..10
@@ -141,6 +153,7 @@ private:
   int loop_limit_ = 0;
   int loop_index_ = 0;
   int answer_errors_ = 0;
+  bool typed_ = false; // the answers of the last prompt were typed at a terminal
   String about_image_;
   String about_text_;
   int about_width_ = 200;

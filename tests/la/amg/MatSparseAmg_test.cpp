@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "AmgTestUtil.h"
 #include "bt/Errors.h"
@@ -124,3 +127,212 @@ TEST(MatSparseAmg, ReportsOfTheSolve) {
 }
 
 } // namespace
+
+namespace {
+
+// The linear finite-element matrix mass + c * stiffness (c = 0: none; mass = false: the stiffness
+// alone) on a simplex grid, from the elements' vertex coordinates, as a dense-free row list.
+struct SimplexGrid {
+  int dim = 2;
+  std::vector<std::array<double, 3>> x;  // node coordinates
+  std::vector<std::vector<int>> element; // zero-based node numbers, dim + 1 per element
+};
+
+// The rows of mass * m + stiffness * c over the nodes for which keep is set (numbered in order).
+std::vector<std::vector<std::pair<int, double>>> assemble(const SimplexGrid& g, double m, double c,
+                                                          const std::vector<int>& number) {
+  const int d = g.dim, nv = d + 1;
+  const int n = *std::max_element(number.begin(), number.end());
+  std::vector<std::map<int, double>> rows(static_cast<std::size_t>(n));
+  for (const std::vector<int>& e : g.element) {
+    // Jacobian J(r, k) = x_k(r) - x_0(r); gradients of the barycentric coordinates from J^-T.
+    double J[3][3] = {}, inv[3][3] = {};
+    for (int k = 1; k <= d; ++k)
+      for (int r = 0; r < d; ++r)
+        J[r][k - 1] = g.x[std::size_t(e[std::size_t(k)])][std::size_t(r)] -
+                      g.x[std::size_t(e[0])][std::size_t(r)];
+    double det = 0;
+    if (d == 2) {
+      det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+      inv[0][0] = J[1][1] / det, inv[0][1] = -J[0][1] / det;
+      inv[1][0] = -J[1][0] / det, inv[1][1] = J[0][0] / det;
+    } else {
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          inv[j][i] = J[(i + 1) % 3][(j + 1) % 3] * J[(i + 2) % 3][(j + 2) % 3] -
+                      J[(i + 1) % 3][(j + 2) % 3] * J[(i + 2) % 3][(j + 1) % 3];
+      det = J[0][0] * inv[0][0] + J[1][0] * inv[0][1] + J[2][0] * inv[0][2];
+      for (auto& row : inv)
+        for (double& v : row)
+          v /= det;
+    }
+    const double volume = std::fabs(det) / (d == 2 ? 2.0 : 6.0);
+    double grad[4][3] = {};
+    for (int k = 1; k <= d; ++k)
+      for (int r = 0; r < d; ++r) // grad lambda_k = row k-1 of J^-1
+        grad[k][r] = inv[k - 1][r];
+    for (int r = 0; r < d; ++r)
+      for (int k = 1; k <= d; ++k)
+        grad[0][r] -= grad[k][r];
+    for (int i = 0; i < nv; ++i) {
+      const int gi = number[std::size_t(e[std::size_t(i)])];
+      if (gi == 0)
+        continue;
+      for (int j = 0; j < nv; ++j) {
+        const int gj = number[std::size_t(e[std::size_t(j)])];
+        if (gj == 0)
+          continue;
+        double s = 0;
+        for (int r = 0; r < d; ++r)
+          s += grad[i][r] * grad[j][r];
+        const double mass = volume * (i == j ? 2.0 : 1.0) / ((d + 1) * (d + 2));
+        rows[std::size_t(gi - 1)][gj] += m * mass + c * volume * s;
+      }
+    }
+  }
+  std::vector<std::vector<std::pair<int, double>>> out(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out[i].assign(rows[i].begin(), rows[i].end());
+  return out;
+}
+
+// The box [0,a]x[0,b] in nx x ny rectangles, each split into two triangles.
+SimplexGrid triangles(double a, double b, int nx, int ny) {
+  SimplexGrid g;
+  g.dim = 2;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i)
+      g.x.push_back({a * i / nx, b * j / ny, 0});
+  const auto id = [&](int i, int j) { return j * (nx + 1) + i; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      g.element.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      g.element.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return g;
+}
+
+// The unit cube in k^3 cubes, each split into six tetrahedra around its main diagonal.
+SimplexGrid tetrahedra(int k) {
+  SimplexGrid g;
+  g.dim = 3;
+  for (int z = 0; z <= k; ++z)
+    for (int y = 0; y <= k; ++y)
+      for (int x = 0; x <= k; ++x)
+        g.x.push_back({double(x) / k, double(y) / k, double(z) / k});
+  const auto id = [&](int x, int y, int z) { return (z * (k + 1) + y) * (k + 1) + x; };
+  const int perm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int z = 0; z < k; ++z)
+    for (int y = 0; y < k; ++y)
+      for (int x = 0; x < k; ++x)
+        for (const auto& p : perm) {
+          int c[3] = {x, y, z};
+          std::vector<int> e{id(c[0], c[1], c[2])};
+          for (int s = 0; s < 3; ++s) {
+            ++c[p[s]];
+            e.push_back(id(c[0], c[1], c[2]));
+          }
+          g.element.push_back(e);
+        }
+  return g;
+}
+
+// Gaussian elimination without pivoting on the band of a symmetric positive definite matrix.
+std::vector<double> gaussBand(const std::vector<std::vector<std::pair<int, double>>>& rows,
+                              std::vector<double> b) {
+  const int n = int(rows.size());
+  int w = 0;
+  for (int i = 0; i < n; ++i)
+    for (const auto& [c, v] : rows[std::size_t(i)])
+      w = std::max(w, std::abs(c - 1 - i));
+  // band[i][j - i + w], j in [i - w, i + w]
+  std::vector<std::vector<double>> band(static_cast<std::size_t>(n),
+                                        std::vector<double>(static_cast<std::size_t>(2 * w + 1)));
+  for (int i = 0; i < n; ++i)
+    for (const auto& [c, v] : rows[std::size_t(i)])
+      band[std::size_t(i)][std::size_t(c - 1 - i + w)] = v;
+  const auto at = [&](int i, int j) -> double& {
+    return band[std::size_t(i)][std::size_t(j - i + w)];
+  };
+  for (int k = 0; k < n; ++k)
+    for (int i = k + 1; i <= std::min(n - 1, k + w); ++i) {
+      const double f = at(i, k) / at(k, k);
+      if (f == 0)
+        continue;
+      for (int j = k; j <= std::min(n - 1, k + w); ++j)
+        at(i, j) -= f * at(k, j);
+      b[std::size_t(i)] -= f * b[std::size_t(k)];
+    }
+  for (int i = n - 1; i >= 0; --i) {
+    double s = b[std::size_t(i)];
+    for (int j = i + 1; j <= std::min(n - 1, i + w); ++j)
+      s -= at(i, j) * b[std::size_t(j)];
+    b[std::size_t(i)] = s / at(i, i);
+  }
+  return b;
+}
+
+} // namespace
+
+// Matrices whose coarse operators need more room than the first array lengths give: the solve
+// grows the array the routine names and runs again, and delivers what Gaussian elimination does.
+TEST(MatSparseAmg, MatricesThatNeedLongerArraysAreSolved) {
+  struct Case {
+    const char* label;
+    SimplexGrid grid;
+    double mass, stiffness;
+    bool interiorOnly;
+    bool grows; // whether the first lengths are too short
+  };
+  // The slab of the monodomain example on two levels (64 x 32 boxes of [0,40]x[0,20]): mass
+  // matrix plus dt k times the stiffness, dt = 0.1, k = 1; the Poisson matrix of tetrahedra on
+  // the unit cube with the boundary nodes eliminated.
+  const std::vector<Case> cases = {
+      {"slab, 2 levels", triangles(40, 20, 64, 32), 1.0, 0.1, false, true},
+      {"tetrahedra", tetrahedra(16), 0.0, 1.0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int k = c.grid.dim == 3 ? 16 : 0;
+    std::vector<int> number(c.grid.x.size());
+    int n = 0;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+      bool boundary = false;
+      for (int r = 0; r < c.grid.dim; ++r)
+        boundary = boundary || c.grid.x[i][std::size_t(r)] == 0.0 ||
+                   std::fabs(c.grid.x[i][std::size_t(r)] - 1.0) < 0.5 / (k + 1);
+      number[i] = c.interiorOnly && boundary ? 0 : ++n;
+    }
+    const auto rows = assemble(c.grid, c.mass, c.stiffness, number);
+    Problem p = fromRows(rows);
+    MatSparse_double a = sparse(p);
+    a.setSpaceDim(c.grid.dim);
+    std::vector<double> rhs(static_cast<std::size_t>(n));
+    Vec_double b(n), x(n);
+    for (int i = 1; i <= n; ++i)
+      b(i) = rhs[std::size_t(i - 1)] = std::cos(0.37 * i) - 0.2;
+    const std::vector<double> exact = gaussBand(rows, rhs);
+    // The first solve grows the arrays, the second starts from the lengths that sufficed.
+    for (int solve = 1; solve <= 2; ++solve) {
+      SCOPED_TRACE(solve);
+      qvtest::CaptureProcessStdout routineOutput; // the routine's tables and statistics
+      ReportCapture rc;
+      EXPECT_TRUE(a.factAMG());
+      x.fill(0.0);
+      a.forwBack(b, x);
+      EXPECT_TRUE(a.lastForwBackOk());
+      EXPECT_TRUE(rc.reports().empty()) << rc.last().text;
+      const std::string text = routineOutput.text();
+      EXPECT_EQ(text.find("TOO SMALL") != std::string::npos, c.grows && solve == 1)
+          << text.substr(0, 2000);
+      double bn = 0, en = 0, dn = 0;
+      for (int i = 1; i <= n; ++i) {
+        bn += b(i) * b(i);
+        en += exact[std::size_t(i - 1)] * exact[std::size_t(i - 1)];
+        dn += (x(i) - exact[std::size_t(i - 1)]) * (x(i) - exact[std::size_t(i - 1)]);
+      }
+      EXPECT_LT(residual(a, x, b), 1e-8 * std::sqrt(bn));
+      EXPECT_LT(std::sqrt(dn), 1e-7 * std::sqrt(en));
+      a.reset();
+    }
+  }
+}

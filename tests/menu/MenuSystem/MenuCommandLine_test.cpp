@@ -221,3 +221,85 @@ TEST(MenuCommandLine, MissingDefaultFileIsFatal) {
 }
 
 } // namespace
+
+TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
+  // Known: start-up's options (also in their "+" form), the input sources, answer files, the
+  // items' own options and keys, options read so far or later in a run; a word that is no option
+  // (a file name, a negative number) is passed over. Anything else stops the run with one fatal
+  // error that names every unknown option.
+  struct Case {
+    std::vector<std::string> args;
+    const char* unknown; // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {{"prog",
+        "--casename",
+        "heat",
+        "--theta",
+        "0.3",
+        "--max_iter",
+        "5",
+        "-t",
+        "1",
+        "--iscl",
+        "-D",
+        "case.i",
+        "--nomenudump",
+        "+nographics",
+        "--saveinput",
+        "x",
+        "--FEM::optimize",
+        "true",
+        "case.i",
+        "--tolerance",
+        "-1e-3",
+        "-sparsity_pattern_algorithm",
+        "list"},
+       ""},
+      {{"prog", "--casenme", "s"}, "option \"--casenme\" is"},
+      {{"prog", "--theta", "0.5", "--thta", "1", "+bogus"}, "options \"--thta\", \"+bogus\" are"},
+      {{"prog", "-q"}, "option \"-q\" is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    TempDir tmp;
+    nomenudump = 1;
+    ReportCapture cap;
+    CommandLine cl(c.args);
+    MenuSystem m;
+    m.init("Test", "TEST");
+    define(m);
+    if (*c.unknown == '\0') {
+      m.refuseUnknownOptions();
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      continue;
+    }
+    EXPECT_THROW(m.refuseUnknownOptions(), QvException);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuSystem::refuseUnknownOptions",
+                          std::string("the command-line ") + c.unknown +
+                              " not known; the run is stopped before its work.\nThe options "
+                              "are: --casename, --casedir, "));
+  }
+}
+
+TEST(MenuCommandLine, AnswerErrorsOfACaseFileStopTheRun) {
+  // Errors since the given count stop the run when the answers were not typed at a terminal
+  // (where reports are captured, the stop throws); without errors nothing happens.
+  TempDir tmp;
+  nomenudump = 1;
+  menutest::MenuOut out;
+  ReportCapture cap;
+  CommandLine cl({"prog", "--iscl", "--theta", "0.2"});
+  MenuSystem m;
+  m.init("Test", "TEST");
+  define(m);
+  const int before = errorCount();
+  m.prompt();
+  EXPECT_FALSE(m.answersTypedAtTerminal());
+  m.stopOnAnswerErrors(before);
+  errorFP("test", "an answer error");
+  EXPECT_THROW(m.stopOnAnswerErrors(before), QvException);
+  EXPECT_EQ(out.text(), "\nThe menu answers had 1 error (reported above); the run is stopped "
+                        "before its work.\n");
+}

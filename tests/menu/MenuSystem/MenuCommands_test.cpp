@@ -84,7 +84,33 @@ TEST_F(MenuCommands, SetCommentsHotKeysAndEnd) {
   EXPECT_EQ(get("alpha"), "8");
   EXPECT_EQ(get("beta"), "three");
   EXPECT_EQ(get("gamma"), "3"); // after "x" nothing more is read
-  EXPECT_TRUE(cap.empty());     // unknown words and names pass silently in a file
+  // Unknown words pass silently in a file; an item that no menu has is an answer error.
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set nosuch = 1\" names an item that no menu has; it is not "
+                        "used"));
+}
+
+TEST_F(MenuCommands, AnswersOfAFileThatNoMenuHasAreErrors) {
+  // An item of another level is passed over silently (it is in the menu, at another place); an
+  // item or a submenu that is nowhere is an error, at every level of the file.
+  writeFile("answers.i", "sub solver\n"
+                         "  set alpha = 99\n"
+                         "  set methd = GMRES\n"
+                         "  sub nosub\n"
+                         "ok\n"
+                         "set format = binary\n"
+                         "sub outptu\n");
+  feed(menu, "file answers.i\n");
+  ASSERT_EQ(cap.reports().size(), 3u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set methd = GMRES\" names an item that no menu has"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "submenu \"nosub\" was not found"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "submenu \"outptu\" was not found"));
+  EXPECT_EQ(get("alpha"), "1");
+  EXPECT_EQ(get("format"), "ascii");
 }
 
 TEST_F(MenuCommands, SetWithoutEqualsGivesTheDefault) {

@@ -1,0 +1,30 @@
+// StopReason: why a run stopped, for a user who sent standard output (where every report goes)
+// to a file: the first error the standard reporters printed, and the closing line on standard
+// error that names it and says where the full report went.
+#pragma once
+#include <string>
+
+namespace stopreason {
+
+// Records the first report shown: its location and the first line of its text (later ones are
+// ignored).
+void note(const char* location, const std::string& text);
+// The recorded location and first line; empty before any.
+const std::string& location();
+const std::string& firstLine();
+// Forgets the recorded report (for tests).
+void clear();
+
+// The closing line for a run that ends with a non-zero status: "<program>: stopped by the error
+// at <location>: <first line> (full report on <where standard output went>)".
+std::string line(const char* program);
+// Where standard output goes: "standard output (the terminal)", "standard output, the file
+// <path>", "standard output (a pipe)" or "standard output".
+std::string whereStandardOutputGoes();
+
+} // namespace stopreason
+
+// The end of a program's run with this exit status: for a non-zero status, flushes standard
+// output and writes stopreason::line as the last line on standard error. Returns status, for
+// `return finishRun(status);` at the end of main; the exit path of fatal errors calls it too.
+int finishRun(int status);

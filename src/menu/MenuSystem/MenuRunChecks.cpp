@@ -1,0 +1,115 @@
+// MenuSystem's checks of a run before its work: options on the command line that nothing reads,
+// and answers with errors that did not come from a terminal.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
+#include "menu/MenuSystem/MenuSystem.h"
+#include "menu/MenuSystem/MenuText.h"
+
+namespace {
+
+// Options with a value that the library reads later in a run, through initFromCommandLineArg.
+const char* const laterOptions[] = {"--FEM::optimize", "-sparsity_pattern_algorithm", "-bfeopt"};
+// Options with a file name that the menu reads before its answers.
+const char* const fileOptions[] = {"-D", "--Default", "+Default", "--logfile", "+logfile"};
+
+bool startUpOption(const std::string& word, bool& takesValue) {
+  for (const StartUpOption& o : startUpOptions()) {
+    const std::string name = o.name;
+    if (word == name || (o.plusForm && word[0] == '+' && word.substr(1) == name.substr(2))) {
+      takesValue = o.takesValue;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A word that is a number (a negative value given without its option) is no option.
+bool looksLikeOption(const std::string& word) {
+  if (word.size() < 2 || (word[0] != '-' && word[0] != '+'))
+    return false;
+  return !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+} // namespace
+
+bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
+  takesValue = true;
+  if (startUpOption(word, takesValue))
+    return true;
+  takesValue = false;
+  if (MenuLists::isInputSourceOption(word))
+    return true;
+  takesValue = true;
+  for (const char* o : fileOptions)
+    if (word == o)
+      return true;
+  for (const char* o : laterOptions)
+    if (word == o)
+      return true;
+  for (const std::string& o : options_)
+    if (word == o)
+      return true;
+  // A menu item's own option, as the command-line answers find it ("--name", "+name", "-name"
+  // or "-k" with the item's key).
+  MenuItemBase* first = top()->getFirstItem();
+  if (!first)
+    return false;
+  const bool key = word.size() == 2 && word[0] == '-';
+  const std::string option =
+      key ? std::string() : word.substr(word.compare(0, 2, "--") == 0 ? 2 : 1);
+  return first->getItemPtr(option.c_str(), key ? word[1] : '\0') != nullptr;
+}
+
+void MenuSystem::refuseUnknownOptions() {
+  if (cl_argc < 2 || !cl_argv)
+    return;
+  std::string unknown;
+  int count = 0;
+  for (int i = 1; i < cl_argc; ++i) {
+    const std::string word = cl_argv[i] ? cl_argv[i] : "";
+    if (!looksLikeOption(word))
+      continue; // a word that is no option is passed over, as the readers of options do
+    bool takesValue = false;
+    if (knownOption(word, takesValue)) {
+      i += takesValue ? 1 : 0;
+      continue;
+    }
+    unknown += (unknown.empty() ? "\"" : ", \"") + word + "\"";
+    ++count;
+  }
+  if (unknown.empty())
+    return;
+  std::string list;
+  for (const StartUpOption& o : startUpOptions())
+    list += std::string(list.empty() ? "" : ", ") + o.name;
+  list += ", --iscl, --iss, --isq, --Default FILE, --logfile FILE";
+  std::vector<std::string> more = options_;
+  for (const char* o : laterOptions)
+    if (std::find(more.begin(), more.end(), o) == more.end())
+      more.push_back(o);
+  for (const std::string& o : more)
+    list += ", " + o;
+  fatalerrorFP("MenuSystem::refuseUnknownOptions",
+               "the command-line %s %s %s not known; the run is stopped before its work.\n"
+               "The options are: %s; and the option of every menu item (\"help\" at the prompt "
+               "lists the items)",
+               count == 1 ? "option" : "options", unknown.c_str(), count == 1 ? "is" : "are",
+               list.c_str());
+}
+
+void MenuSystem::stopOnAnswerErrors(int errorsBefore) {
+  const int errors = errorCount() - errorsBefore;
+  if (errors <= 0 || typed_)
+    return;
+  std::ostream& out = menutext::out();
+  out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")
+      << " (reported above); the run is stopped before its work.\n";
+  out.flush();
+  endRun(1);
+}

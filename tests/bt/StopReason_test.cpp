@@ -1,0 +1,64 @@
+// Why a run stopped: the first error shown is recorded (location and first line), and a program
+// that ends with a non-zero status writes it, with where standard output went, as the last line
+// on standard error.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/StopReason.h"
+
+TEST(StopReason, TheFirstReportShownIsNamedWithItsFirstLine) {
+  stopreason::clear();
+  qvtest::CommandLine cl({"/some/where/prog"});
+  EXPECT_EQ(stopreason::line(nullptr).rfind("prog: ended with exit status 1 (full report on "
+                                            "standard output",
+                                            0),
+            0u);
+  stopreason::note("Solver::step", "\nthe step failed\nmore detail\n");
+  stopreason::note("Later::one", "not this one");
+  EXPECT_EQ(stopreason::location(), "Solver::step");
+  EXPECT_EQ(stopreason::firstLine(), "the step failed");
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: stopped by the error at Solver::step: the step "
+                                           "failed (full report on standard output",
+                                           0),
+            0u);
+  stopreason::clear();
+}
+
+TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
+  // In a child process: standard output into a file, standard error into another; an error
+  // report (answered from the empty input) and then finishRun(1).
+  qvtest::ScratchDir dir{"qvstopreason"};
+  const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    std::freopen("/dev/null", "r", stdin);
+    setErrorMessageOnStdout(); // the program's own reporters, not the test's
+    qvtest::CommandLine cl({"./prog"});
+    stopreason::clear();
+    errorFP("Reader::scan", "the value \"x\" is refused\nsecond line");
+    errorFP("Reader::scan", "a later error");
+    std::fprintf(stderr, "a progress line\n");
+    std::fflush(stderr);
+    _exit(finishRun(1));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(qvtest::readFile(err),
+            "a progress line\nprog: stopped by the error at Reader::scan: the value \"x\" is "
+            "refused (full report on standard output, the file " +
+                std::filesystem::canonical(out).string() + ")\n");
+  EXPECT_NE(qvtest::readFile(out).find("the value \"x\" is refused\nsecond line"),
+            std::string::npos);
+  EXPECT_EQ(finishRun(0), 0); // a run that ends well says nothing
+}
