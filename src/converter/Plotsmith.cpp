@@ -3,6 +3,7 @@
 #include "converter/Plotsmith.h"
 
 #include <algorithm>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -140,34 +141,53 @@ void mtv::latticeLines(Os& os, const GridLattice& g) {
 }
 
 std::vector<int> mtv::polygonOrder(const GridFE& g, const String& type, int n) {
-  static const char* const around[] = {"ElmB4n2D", "ElmB8n2D", "ElmB9n2D", "ElmT6n2D"};
   std::vector<int> order;
-  for (const char* t : around)
-    if (type == t) {
-      MatSimplest_int path;
-      g.elmDef(type, 2).fillNodePath(path, false);
-      for (int side = 1; side <= path.rows(); ++side)
-        for (int k = 1; k < path.columns(); ++k)
-          order.push_back(path(side, k));
-    }
-  const auto first = std::find(order.begin(), order.end(), 1);
-  std::rotate(order.begin(), first == order.end() ? order.begin() : first, order.end());
-  if (std::any_of(order.begin(), order.end(), [n](int k) { return k < 1 || k > n; }))
-    order.clear();
-  if (order.empty())
+  const std::string name = type.c_str();
+  const bool box = name.rfind("ElmB", 0) == 0 || name.rfind("ElmTensorProd", 0) == 0;
+  const bool triangle = name.rfind("ElmT", 0) == 0 && !box;
+  int m = 2;
+  while (m * m < n)
+    ++m;
+  if (box && n == 8) {
+    // The serendipity box: corners and side nodes along its node path.
+    MatSimplest_int path;
+    g.elmDef(String("ElmB8n2D"), 2).fillNodePath(path, false);
+    for (int side = 1; side <= path.rows(); ++side)
+      for (int k = 1; k < path.columns(); ++k)
+        order.push_back(path(side, k));
+  } else if (box && n >= 4 && m * m == n) {
+    // Nodes in tensor order (first index fastest) on an m x m pattern: the bottom row, the
+    // right column, the top row backwards, the left column downwards.
+    for (int i = 1; i <= m; ++i)
+      order.push_back(i);
+    for (int j = 2; j <= m; ++j)
+      order.push_back(j * m);
+    for (int i = m - 1; i >= 1; --i)
+      order.push_back((m - 1) * m + i);
+    for (int j = m - 1; j >= 2; --j)
+      order.push_back((j - 1) * m + 1);
+  } else if (triangle && n == 6) {
+    MatSimplest_int path;
+    g.elmDef(String("ElmT6n2D"), 2).fillNodePath(path, false);
+    for (int side = 1; side <= path.rows(); ++side)
+      for (int k = 1; k < path.columns(); ++k)
+        order.push_back(path(side, k));
+  } else {
     for (int k = 1; k <= n; ++k)
       order.push_back(k);
+  }
+  const auto first = std::find(order.begin(), order.end(), 1);
+  std::rotate(order.begin(), first == order.end() ? order.begin() : first, order.end());
   return order;
 }
 
 void mtv::elementPolygonBlock(Os& os, const GridFE& g, int e, int nsd, double v) {
-  const int n = g.getNoNodesInElm(e);
-  const std::vector<int> around = polygonOrder(g, g.getElmType(e), n);
-  beginBinary(os, n);
+  const std::vector<int> around = polygonOrder(g, g.getElmType(e), g.getNoNodesInElm(e));
+  beginBinary(os, static_cast<int>(around.size()));
   for (int d = 1; d <= nsd; ++d)
     for (int i : around)
       os << g.getCoor(g.loc2glob(e, i), d);
-  for (int i = 1; i <= n; ++i)
+  for (std::size_t i = 0; i < around.size(); ++i)
     os << v;
   os->setFormat(ASCII);
   os << "\n";

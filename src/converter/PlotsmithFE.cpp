@@ -1,5 +1,7 @@
 // Plotsmith: MTV plot files of finite-element scalar fields (curves in 1-D, coloured element
 // polygons in 2-D, lattice values in 3-D), and sections through three-dimensional lattice fields.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -51,11 +53,40 @@ std::vector<int> polygonNodes(const BasisFuncGrid& b, int e, int count) {
   return nodes;
 }
 
-// One binary polygon block: the coordinates of the nodes, then value(node).
+// True when the basis nodes of element e outline it: an isoparametric basis, or one whose nodes
+// all lie on geometry nodes of the element (the vertex bases of the quadratic elements). Side,
+// bubble and centroid nodes outline no element.
+bool basisOutlinesElement(const BasisFuncGrid& b, int e) {
+  if (b.isoparametric())
+    return true;
+  const GridFE& g = b.grid();
+  const int nb = b.getNoNodesInElm(e), ng = g.getNoNodesInElm(e);
+  if (nb < 3)
+    return false;
+  double size = 0;
+  for (int i = 1; i <= ng; ++i)
+    for (int d = 1; d <= 2; ++d)
+      size = std::max(size,
+                      std::fabs(g.getCoor(g.loc2glob(e, i), d) - g.getCoor(g.loc2glob(e, 1), d)));
+  for (int k = 1; k <= nb; ++k) {
+    bool onGeometryNode = false;
+    for (int i = 1; i <= ng && !onGeometryNode; ++i)
+      onGeometryNode = std::fabs(b.getCoor(b.loc2glob(e, k), 1) - g.getCoor(g.loc2glob(e, i), 1)) <=
+                           1e-10 * size &&
+                       std::fabs(b.getCoor(b.loc2glob(e, k), 2) - g.getCoor(g.loc2glob(e, i), 2)) <=
+                           1e-10 * size;
+    if (!onGeometryNode)
+      return false;
+  }
+  return true;
+}
+
+// One binary polygon block: the coordinates of the first count basis nodes of e around the
+// element, then value(node); the count written is the count of points that follow.
 template <class Value>
 void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value) {
   const std::vector<int> nodes = polygonNodes(b, e, count);
-  mtv::beginBinary(os, count);
+  mtv::beginBinary(os, static_cast<int>(nodes.size()));
   for (int d = 1; d <= 2; ++d)
     for (int k : nodes)
       os << b.getCoor(k, d);
@@ -134,7 +165,8 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
     const Ptv0ddouble local(0.3333333333, 0.3333333333);
     for (int e = 1; e <= g.getNoElms(); ++e) {
       const int nb = b.getNoNodesInElm(e);
-      if (nodal) {
+      const bool outlines = basisOutlinesElement(b, e);
+      if (nodal && outlines) {
         if (form == BINARY) {
           binaryPolygon(os, b, e, nb, [&](int k) { return cf.valueNode(k, t); });
         } else {
@@ -146,11 +178,11 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
       }
       const String& type = b.getElmType(e);
       auto atNode = [&](int k) { return f.valuePt(b.getCoor(k), t); };
-      if (oneValuePerElement(type)) {
+      if (nodal || oneValuePerElement(type)) {
+        // Nodal bases on side nodes (which outline no element) and the types of one value per
+        // element: the flat polygon over the geometry element.
         const double v = f.valueElm(e, local, t);
         if (form == BINARY) {
-          // The flat polygon over the geometry element, as in the text form: the basis nodes of
-          // these types (one centroid, side mid-points) outline no element.
           mtv::elementPolygonBlock(os, g, e, 2, v);
         } else {
           geometryNodeLines(os, g, e, 2, v);
@@ -167,7 +199,10 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
           os << "\n";
         }
       } else if (form == BINARY) {
-        binaryPolygon(os, b, e, nb, atNode);
+        if (outlines)
+          binaryPolygon(os, b, e, nb, atNode);
+        else
+          mtv::elementPolygonBlock(os, g, e, 2, f.valueElm(e, local, t));
       } else {
         const double v = f.valueElm(e, local, t);
         s_o << "Special elements \n";
