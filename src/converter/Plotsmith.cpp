@@ -9,6 +9,7 @@
 #include "bt/Format.h"
 #include "bt/Handle.h"
 #include "bt/Os.h"
+#include "bt/initQuvera.h"
 #include "converter/MtvText.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
@@ -41,7 +42,48 @@ void Plotsmith::usage() {
 
 void Plotsmith::simresHeader(PlotSpecifications&) {}
 void Plotsmith::simresFooter(PlotSpecifications&) {}
-void Plotsmith::processFormatSpecificOptions(VecSimple_String&, PlotSpecifications&) {}
+void Plotsmith::processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications&) {
+  // The flips of the later revision and their values reach this hook too.
+  String unknown;
+  for (int i = 1; i <= args.size(); ++i) {
+    const String& a = args(i);
+    if (laterRevision() && (a == "-flip_x" || a == "-flip_y" || a == "-flip_z")) {
+      ++i;
+      continue;
+    }
+    unknown += unknown.empty() ? a.pureCopy() : String(" ") + a;
+  }
+  if (unknown.empty())
+    return;
+  usage();
+  errorFP("Plotsmith",
+          "unknown option \"%s\": neither the filter nor the MTV format reads it "
+          "(the options are listed above); nothing is written",
+          unknown.c_str());
+}
+
+bool Plotsmith::canExport(Field* f, Fields*, const FieldInformation& fi,
+                          const PlotSpecifications& ps) {
+  if (!f)
+    return true;
+  const String type = f->getInfo();
+  if (type == "FieldFE" && f->cast2FieldFE())
+    return canPlot(*f->cast2FieldFE(), fi.outputFilename, ps.format);
+  if (type == "FieldPiWisConst" && f->cast2FieldPiWisConst())
+    return canPlot(*f->cast2FieldPiWisConst(), fi.outputFilename);
+  return true;
+}
+
+bool Plotsmith::canPlot(const FieldPiWisConst& f, const String& file) {
+  const int nsd = f.grid().getNoSpaceDim();
+  if (nsd == 1 || nsd == 2)
+    return true;
+  errorFP("Plotsmith::plotScalar",
+          "%dD FieldPiWisConst cannot be plotted (only one- and two-dimensional ones are); %s is "
+          "not written",
+          nsd, file.c_str());
+  return false;
+}
 
 String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecifications& ps,
                              bool scalar) const {

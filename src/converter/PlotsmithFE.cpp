@@ -98,12 +98,35 @@ void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value
 
 } // namespace
 
+bool Plotsmith::canPlot(const FieldFE& f, const String& file, Format_type form) {
+  const GridFE& g = f.grid();
+  const GridLattice* lattice = g.getLattice();
+  if (f.isLattice(g.getNoSpaceDim()) && lattice && lattice->isUniform())
+    return true; // the lattice writer's
+  const int nsd = f.grid4basisFunc().getNoSpaceDim();
+  if (nsd == 1 || nsd == 2)
+    return true;
+  if (nsd != 3 || !(g.isLattice() && g.hasUniformMesh() && lattice)) {
+    errorFP("Plotsmith::plotScalar",
+            "3D FieldFE cannot be plotted! Three-dimensional fields are drawn on uniform box "
+            "grids only; %s is not written",
+            file.c_str());
+    return false;
+  }
+  if (form == BINARY)
+    fatalerrorFP("Plotsmith::plotScalar",
+                 "3D Bin data not impl. Plotmtv cannot plot general 3D fields");
+  return form != BINARY;
+}
+
 void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type form,
                            const char* options) {
   FieldFE& f = const_cast<FieldFE&>(cf); // evaluation caches only
   const GridFE& g = f.grid();
   const int nsd = g.getNoSpaceDim();
   const GridLattice* lattice = g.getLattice();
+  if (!canPlot(cf, file, form))
+    return;
   if (f.isLattice(nsd) && lattice && lattice->isUniform()) {
     Handle<FieldLattice> fl(new FieldLattice());
     fe2fd(f, *fl);
@@ -116,7 +139,6 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
                                        "the nodal values. This rutine is inefficient!");
   const BasisFuncGrid& b = f.grid4basisFunc();
   const int bnsd = b.getNoSpaceDim();
-  const bool latticeGrid = g.isLattice() && g.hasUniformMesh() && lattice;
   mtv::PlotFile out(file);
   if (!out.ok())
     return;
@@ -126,14 +148,8 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
     os << "CURVE2D\n";
   else if (bnsd == 2)
     os << "CONTCURVE\n";
-  else if (bnsd == 3 && latticeGrid)
+  else
     os << "GRID4D\n";
-  else {
-    s_o << "\n\nPlotsmith::plotScalar, 3D FieldFE cannot be plotted!\n\n\n";
-    os->close();
-    out.commit();
-    return;
-  }
   if (bnsd < 3) {
     os << options << "\n";
     mtv::scalarDefaults(os, options, mtv::contstyleColors);
@@ -213,9 +229,6 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
       }
     }
   } else {
-    if (form == BINARY)
-      fatalerrorFP("Plotsmith::plotScalar",
-                   "3D Bin data not impl. Plotmtv cannot plot general 3D fields");
     Ptv0dint index(3);
     for (int k = lattice->getBase(3); k <= lattice->getMaxI(3); ++k) {
       os << "\n";
