@@ -1,5 +1,6 @@
-// Plotsmith: MTV plot files of finite-element scalar fields (curves in 1-D, coloured element
-// polygons in 2-D, lattice values in 3-D), and sections through three-dimensional lattice fields.
+// Plotsmith: MTV plot files of finite-element scalar fields (curves along the line in 1-D,
+// coloured element polygons in 2-D, lattice values in 3-D), and sections through
+// three-dimensional lattice fields.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,24 @@ std::vector<int> polygonNodes(const BasisFuncGrid& b, int e, int count) {
   std::vector<int> nodes;
   for (int i : mtv::polygonOrder(b.grid(), b.getElmType(e), count))
     nodes.push_back(b.loc2glob(e, i));
+  return nodes;
+}
+
+// Nodes 1 .. n of a one-dimensional basis grid in their order along the line: as numbered when
+// the numbers already follow the line (either way), else by increasing coordinate (refined
+// grids number their nodes level by level).
+std::vector<int> alongTheLine(const BasisFuncGrid& b, int n) {
+  std::vector<int> nodes(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i)
+    nodes[static_cast<std::size_t>(i - 1)] = i;
+  bool rising = true, falling = true;
+  for (int i = 2; i <= n; ++i) {
+    rising = rising && b.getCoor(i - 1, 1) <= b.getCoor(i, 1);
+    falling = falling && b.getCoor(i - 1, 1) >= b.getCoor(i, 1);
+  }
+  if (!rising && !falling)
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [&b](int i, int j) { return b.getCoor(i, 1) < b.getCoor(j, 1); });
   return nodes;
 }
 
@@ -161,20 +180,20 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
   const double t = stationaryTime;
 
   if (bnsd == 1) {
-    const int n = f.getNoNodes();
+    const std::vector<int> nodes = alongTheLine(b, f.getNoNodes());
     auto value = [&](int i) {
       if (nodal)
         return cf.valueNode(i, t);
       return f.valuePt(b.getCoor(i), t);
     };
     if (form == BINARY) {
-      mtv::beginBinary(os, n);
-      for (int i = 1; i <= n; ++i)
+      mtv::beginBinary(os, static_cast<int>(nodes.size()));
+      for (int i : nodes)
         os << b.getCoor(i, 1);
-      for (int i = 1; i <= n; ++i)
+      for (int i : nodes)
         os << value(i);
     } else {
-      for (int i = 1; i <= n; ++i)
+      for (int i : nodes)
         os << b.getCoor(i, 1) << " " << value(i) << "\n";
     }
   } else if (bnsd == 2) {

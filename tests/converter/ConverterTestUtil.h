@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ inline void writeDataset3D() {
   SimResFile::writeField(*u, s, "u", 0.2, "");
   Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
   SimResFile::writeField(*p, s, "p", 0.2, "");
+}
+
+// The numbers of the data lines after the text's last line that begins with '%' (a file
+// without binary blocks), up to the end line; comment lines ('#') left out.
+inline std::vector<double> lastSetNumbers(const std::string& text) {
+  const std::vector<std::string> all = qvtest::lines(text);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (!all[i].empty() && all[i][0] == '%')
+      from = i + 1;
+  std::vector<double> out;
+  for (std::size_t i = from; i < all.size(); ++i) {
+    if (all[i].rfind("#$ END", 0) == 0)
+      break;
+    if (all[i].empty() || all[i][0] == '#' || all[i][0] == '$')
+      continue;
+    std::istringstream in(all[i]);
+    for (double v; in >> v;)
+      out.push_back(v);
+  }
+  return out;
 }
 
 // The regular files of the working directory whose names end with the extension.
