@@ -4,9 +4,10 @@
 // Usage: plotmtv [-geom WxH+X+Y] [-check] [-png image] [other -flags] file...
 //   -check       checks every file against the format; each fault goes to standard error as
 //                "plotmtv: <file>:<line>: <fault>"
-//   -png image   draws the data sets of the (last) file through gnuplot into a PNG image
+//   -png image   draws the data sets of the (last) file through gnuplot into a PNG image; a file
+//                that -check rejects is refused first, and no image is begun
 // Exit status 0 when every file holds at least one data set (and, with -check, has no fault;
-// with -png, the image was made), 1 otherwise.
+// with -png, the file has no fault and the image was made), 1 otherwise.
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -425,17 +426,10 @@ void interrupted(int sig) {
   ::raise(sig);
 }
 
-// Draws the data sets into a PNG image through gnuplot (started without a shell). A lattice set
-// whose values do not fill its lattice is refused before anything is written. The image appears
-// under its name only when complete; an interrupt removes what was begun.
-bool render(const char* name, const MtvFile& f, const char* image) {
-  for (const DataSet& s : f.sets) {
-    const std::string fault = latticeFault(s);
-    if (!fault.empty()) {
-      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn\n", name, fault.c_str());
-      return false;
-    }
-  }
+// Draws the data sets of a file without faults into a PNG image through gnuplot (started
+// without a shell). The image appears under its name only when complete; an interrupt removes
+// what was begun.
+bool render(const MtvFile& f, const char* image) {
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "plotmtvXXXXXX").string();
   if (ec || !::mkdtemp(pattern.data())) {
@@ -535,8 +529,20 @@ bool summarize(const char* name, bool check, const char* image) {
       std::fprintf(stderr, "plotmtv: %s:%s\n", name, fault.c_str());
     good = good && f.faults.empty();
   }
+  if (image && !f.faults.empty()) {
+    // The first fault without its line number; -check lists them all.
+    const std::string& first = f.faults.front();
+    const std::size_t colon = first.find(": ");
+    const std::string what = colon == std::string::npos ? first : first.substr(colon + 2);
+    if (f.faults.size() == 1)
+      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn\n", name, what.c_str());
+    else
+      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn (%zu more faults, see -check)\n", name,
+                   what.c_str(), f.faults.size() - 1);
+    return false;
+  }
   if (image)
-    good = render(name, f, image) && good;
+    good = render(f, image) && good;
   return good;
 }
 
