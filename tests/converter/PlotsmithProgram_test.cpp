@@ -2,6 +2,8 @@
 // them, and its answers to bad command lines, missing datasets and hostile names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,4 +307,33 @@ TEST(PlotsmithProgram, TheNearestStoredTimeIsNamedWhenItIsNotTheOneAsked) {
                    "stored time, t=1.25, is taken\n");
   EXPECT_EQ(filesEnding(".mtv"),
             (std::vector<std::string>{"RUN.v_t00000000.500000.mtv", "RUN.v_t00000001.250000.mtv"}));
+}
+
+// Plot files, with or without a grid picture appended, have the mode of a newly made file: what
+// the umask leaves of 0666 (the temporary file they are written as is private to its owner).
+TEST(PlotsmithProgram, PlotFilesHaveTheModeOfANewFile) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+    const mode_t old = ::umask(mask);
+    std::string plain, picture;
+    const int plainStatus = run(
+        {convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-out", "plain"},
+        plain);
+    const int pictureStatus = run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s",
+                                   "-a", "-out", "picture", "-G", "0"},
+                                  picture);
+    ::umask(old);
+    ASSERT_EQ(plainStatus, 0) << plain;
+    ASSERT_EQ(pictureStatus, 0) << picture;
+    ASSERT_NE(readFile("picture_t00000000.500000.mtv").find("toplabel=\"grid (for v)"),
+              std::string::npos);
+    for (const char* file : {"plain_t00000000.500000.mtv", "picture_t00000000.500000.mtv"}) {
+      const auto mode = std::filesystem::status(file).permissions();
+      EXPECT_EQ(static_cast<unsigned>(mode) & 0777u, 0666u & ~static_cast<unsigned>(mask))
+          << file << " under umask " << std::oct << mask;
+      std::filesystem::remove(file);
+    }
+  }
 }
