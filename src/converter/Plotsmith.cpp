@@ -106,25 +106,22 @@ String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecification
 void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) {
   const String options = optionLine(fi, ps, true);
   const String type = f.getInfo();
-  const char* out = fi.outputFilename.c_str();
   if (type == "FieldFE" && f.cast2FieldFE()) {
     FieldFE& fe = *f.cast2FieldFE();
-    plotScalar(fe, out, ps.format, options.c_str());
-    plotGrid(fe.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(fe, name, ps.format, options.c_str()); },
+                 fe.grid(), ps, fi);
   } else if (type == "FieldFV" && f.cast2FieldFV()) {
     FieldFV& fv = *f.cast2FieldFV();
-    plotScalar(fv, out, ps.format, options.c_str(), true);
     // The picture shows the finite-element grid the values are drawn on (the drawing tool reads
     // finite-element grid files only).
     GridFE* drawn = fv.grid().getGridFE();
-    if (drawn)
-      plotGrid(*drawn, ps, fi);
-    else
-      plotGrid(fv.grid(), ps, fi);
+    plotWithGrid(
+        [&](const String& name) { plotScalar(fv, name, ps.format, options.c_str(), true); },
+        drawn ? static_cast<GridWithPts&>(*drawn) : static_cast<GridWithPts&>(fv.grid()), ps, fi);
   } else if (type == "FieldPiWisConst" && f.cast2FieldPiWisConst()) {
     FieldPiWisConst& pc = *f.cast2FieldPiWisConst();
-    plotScalar(pc, out, ps.format, options.c_str());
-    plotGrid(pc.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(pc, name, ps.format, options.c_str()); },
+                 pc.grid(), ps, fi);
   } else if (type == "FieldLattice" && f.cast2FieldLattice()) {
     FieldLattice& fl = *f.cast2FieldLattice();
     if (!fl.grid().isUniform()) {
@@ -133,8 +130,8 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
       exportScalarField(*fe, fi, ps);
       return;
     }
-    plotScalar(fl, out, ps.format, options.c_str());
-    plotGrid(fl.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(fl, name, ps.format, options.c_str()); },
+                 fl.grid(), ps, fi);
   } else {
     fatalerrorFP("Plotsmith::exportScalarField",
                  "only fields of type Field(s)FE/Field(s)FV/Field(s)SubDomains \nare supported, "
@@ -146,11 +143,10 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
 void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) {
   const String options = optionLine(fi, ps, false);
   const String type = f.getInfo();
-  const char* out = fi.outputFilename.c_str();
   if (type == "FieldsFE" && f.cast2FieldsFE()) {
     FieldsFE& fe = *f.cast2FieldsFE();
-    plotVector(fe, out, ps.format, options.c_str());
-    plotGrid(fe.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(fe, name, ps.format, options.c_str()); },
+                 fe.component(1).grid(), ps, fi);
   } else if (type == "FieldsLattice" && f.cast2FieldsLattice()) {
     FieldsLattice& fl = *f.cast2FieldsLattice();
     Handle<FieldsFE> fe(new FieldsFE());
@@ -158,12 +154,12 @@ void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifica
       *fe = fl;
     else
       lattice2fe(fl, *fe);
-    plotVector(*fe, out, ps.format, options.c_str());
-    plotGrid(fl.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(*fe, name, ps.format, options.c_str()); },
+                 fl.component(1).grid(), ps, fi);
   } else if (type == "FieldsPiWisConst" && f.cast2FieldsPiWisConst()) {
     FieldsPiWisConst& pc = *f.cast2FieldsPiWisConst();
-    plotVector(pc, out, ps.format, options.c_str());
-    plotGrid(pc.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(pc, name, ps.format, options.c_str()); },
+                 pc.component(1).grid(), ps, fi);
   } else {
     fatalerrorFP("Plotsmith::exportVectorField",
                  "only fields of type Field(s)FE/Field(s)SubDomains are \nsupported, the type "

@@ -2,6 +2,8 @@
 // reads and names the fields; the hooks here pick the plot writer by the field's class and
 // append a picture of the grid on request.
 #pragma once
+#include <functional>
+
 #include "bt/String.h"
 #include "bt/bt1/StreamEnums.h"
 #include "simres/SimResFilter.h"
@@ -64,6 +66,11 @@ public:
                          const char* options, bool smooth);
   // Appends a picture of the grid to the plot file fi names, when ps asks for one ("-G").
   static void plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInformation& fi);
+  // Writes the plot file fi names through write(name) and, when ps asks for a grid picture,
+  // joins the picture to it before the file gets its name: a picture that cannot be made or an
+  // interrupt leaves no plot file (and an earlier one as it was).
+  static void plotWithGrid(const std::function<void(const String&)>& write, GridWithPts& grid,
+                           PlotSpecifications& ps, FieldInformation& fi);
 
   // The section index of direction dir through a three-dimensional lattice field.
   static void fe3d22d(const FieldFE& f, FieldLattice& section, int dir, int index,
