@@ -182,6 +182,39 @@ TEST(PlotMtv, FilesTheCheckRejectsAreRefusedBeforeDrawing) {
   }
 }
 
+// The window size of -geom is the size of the image; without it, or beyond sense, 800x600.
+TEST(PlotMtv, TheImageTakesTheWindowSize) {
+  qvtest::ScratchDir dir;
+  qvtest::writeFile("c.mtv", "$ DATA=CONTOUR\n% nx=2 ny=2\n1 2 3 4\n");
+  // The width and height of a PNG image: big-endian words at bytes 16 and 20.
+  auto size = [](const std::string& png) {
+    auto word = [&png](std::size_t at) {
+      unsigned v = 0;
+      for (std::size_t i = at; i < at + 4 && i < png.size(); ++i)
+        v = v * 256 + static_cast<unsigned char>(png[i]);
+      return v;
+    };
+    return std::to_string(word(16)) + "x" + std::to_string(word(20));
+  };
+  const struct {
+    std::vector<std::string> geometry;
+    const char* size;
+  } cases[] = {
+      {{}, "800x600"},
+      {{"-geom", "64x48"}, "64x48"},
+      {{"-geometry", "320x200+10+20"}, "320x200"},
+      {{"-geom", "1x100000"}, "800x600"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {plotmtv()};
+    words.insert(words.end(), c.geometry.begin(), c.geometry.end());
+    words.insert(words.end(), {"-png", "c.png", "c.mtv"});
+    std::string out;
+    ASSERT_EQ(convtest::run(words, out), 0) << out;
+    EXPECT_EQ(size(qvtest::readFile("c.png")), c.size);
+  }
+}
+
 TEST(PlotMtv, FilledContourCellsMeetWithoutGaps) {
   qvtest::ScratchDir dir;
   // A 40 x 20 sheet of 80 x 40 square cells, values rising along x.
