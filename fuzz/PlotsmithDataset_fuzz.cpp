@@ -1,8 +1,9 @@
 // Fuzz target: the converter on a hostile simres dataset. The input is the dataset target's
 // (a selector byte, then field file, grid file, field index and grid index separated by lines
-// "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files). The converter's driver runs on
-// it as a user would: every record ("-E"), the first records as vector fields ("-v -r") and as
-// scalar fields ("-s -r"), each plot file written beside the dataset and then removed.
+// "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files, bit 2 the numbered records as
+// vector fields). The converter's driver runs on it as a user would, twice: every record
+// ("-E"), then the first three records by number as scalar ("-s -r") or vector fields ("-v -r"),
+// each plot file written beside the dataset and then removed.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -47,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else
     unsetenv("QV_BINARY_FORMAT");
   const char* form = (selector & 2) ? "-b" : "-a";
+  const char* kind = (selector & 4) ? "-v" : "-s";
   const std::vector<std::vector<const char*>> commands = {
       {"plotsmith", "-f", in.c_str(), "-E", "-q", form},
-      {"plotsmith", "-f", in.c_str(), "-v", "-r", "1 2;", "-q", form},
-      {"plotsmith", "-f", in.c_str(), "-s", "-r", "1 2 3;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), kind, "-r", "1 2 3;", "-q", form},
   };
   const bool later = laterRevision();
   setLaterRevision(true);

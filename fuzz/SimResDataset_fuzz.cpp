@@ -1,11 +1,11 @@
 // Fuzz target: a simres dataset from the input (field file, grid file, field index and grid
 // index, separated by lines "=====", after a selector byte: bit 0 XDR bodies, bits 1-3 the
 // wanted time, bits 4-5 the forms of the copy). Reads every record's header, the fields with
-// their grids into handles, a vector field from every record and the search by name and time;
-// evaluates and prints what was read; writes it to a second dataset and reads that back, writes
-// the read-back to a third and reads it again, which must give the same names, times,
-// components and printed values; then runs the filter driver over the whole dataset ("-E")
-// with the gnuplot filter writing its files.
+// their grids into handles, a vector field from each of the first three records and the search
+// by name and time; evaluates and prints what was read; writes it to a second dataset and reads
+// that back, writes the read-back to a third and reads it again, which must give the same names,
+// times, components and printed values; then runs the filter driver over the whole dataset
+// ("-E") with the gnuplot filter writing its files.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -152,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           double at = wanted;
           int fieldno = 0;
           r.getFieldInfo(name, &fieldno, &at, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-          // A vector field from every record: the components from there on, on one grid.
-          for (int k = 1; k <= nfields; ++k) {
+          // A vector field from each of the first records: the components from there on, on
+          // one grid (the components of later records are read as scalar fields above).
+          for (int k = 1; k <= nfields && k <= 3; ++k) {
             Handle_Fields v;
             if (!s.read(v, k, name, t, type) || !v.ok())
               continue;

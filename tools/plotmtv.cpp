@@ -2,11 +2,14 @@
 // comments, lines of numbers and binary blocks) and prints one summary line per file instead of
 // opening a window.
 // Usage: plotmtv [-geom WxH+X+Y] [-check] [-png image] [other -flags] file...
+//   -geom WxH    the window size, here the size of the -png image (800x600 without it); the
+//                position is ignored
 //   -check       checks every file against the format; each fault goes to standard error as
 //                "plotmtv: <file>:<line>: <fault>"
-//   -png image   draws the data sets of the (last) file through gnuplot into a PNG image
+//   -png image   draws the data sets of the (last) file through gnuplot into a PNG image; a file
+//                that -check rejects is refused first, and no image is begun
 // Exit status 0 when every file holds at least one data set (and, with -check, has no fault;
-// with -png, the image was made), 1 otherwise.
+// with -png, the file has no fault and the image was made), 1 otherwise.
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -425,17 +428,10 @@ void interrupted(int sig) {
   ::raise(sig);
 }
 
-// Draws the data sets into a PNG image through gnuplot (started without a shell). A lattice set
-// whose values do not fill its lattice is refused before anything is written. The image appears
-// under its name only when complete; an interrupt removes what was begun.
-bool render(const char* name, const MtvFile& f, const char* image) {
-  for (const DataSet& s : f.sets) {
-    const std::string fault = latticeFault(s);
-    if (!fault.empty()) {
-      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn\n", name, fault.c_str());
-      return false;
-    }
-  }
+// Draws the data sets of a file without faults into a PNG image through gnuplot (started
+// without a shell). The image appears under its name only when complete; an interrupt removes
+// what was begun.
+bool render(const MtvFile& f, const char* image, const std::string& size) {
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "plotmtvXXXXXX").string();
   if (ec || !::mkdtemp(pattern.data())) {
@@ -477,7 +473,7 @@ bool render(const char* name, const MtvFile& f, const char* image) {
   out.close();
   {
     std::ofstream script(scriptName);
-    script << "set terminal png size 800,600\nset output '" << gnuplotText(png) << "'\n"
+    script << "set terminal png size " << size << "\nset output '" << gnuplotText(png) << "'\n"
            << "set title '" << gnuplotText(title) << "'\nset size ratio -1\n"
            << (clauses.empty() ? "plot 0 notitle\n" : "plot " + clauses + "\n");
   }
@@ -505,7 +501,7 @@ bool render(const char* name, const MtvFile& f, const char* image) {
   return good;
 }
 
-bool summarize(const char* name, bool check, const char* image) {
+bool summarize(const char* name, bool check, const char* image, const std::string& size) {
   bool opened = false;
   const MtvFile f = readFile(name, opened);
   if (!opened) {
@@ -535,8 +531,20 @@ bool summarize(const char* name, bool check, const char* image) {
       std::fprintf(stderr, "plotmtv: %s:%s\n", name, fault.c_str());
     good = good && f.faults.empty();
   }
+  if (image && !f.faults.empty()) {
+    // The first fault without its line number; -check lists them all.
+    const std::string& first = f.faults.front();
+    const std::size_t colon = first.find(": ");
+    const std::string what = colon == std::string::npos ? first : first.substr(colon + 2);
+    if (f.faults.size() == 1)
+      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn\n", name, what.c_str());
+    else
+      std::fprintf(stderr, "plotmtv: %s: %s; no image drawn (%zu more faults, see -check)\n", name,
+                   what.c_str(), f.faults.size() - 1);
+    return false;
+  }
   if (image)
-    good = render(name, f, image) && good;
+    good = render(f, image, size) && good;
   return good;
 }
 
@@ -545,10 +553,17 @@ bool summarize(const char* name, bool check, const char* image) {
 int main(int argc, char** argv) {
   bool good = true, check = false;
   const char* image = nullptr;
+  std::string size = "800,600";
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-geom") == 0 || std::strcmp(argv[i], "-geometry") == 0) {
-      ++i; // the window geometry has no meaning here
+      // "WxH", maybe followed by the position: the image size when both are sensible.
+      if (i + 1 < argc) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w >= 16 && h >= 16 && w <= 4000 &&
+            h <= 4000)
+          size = std::to_string(w) + "," + std::to_string(h);
+      }
     } else if (std::strcmp(argv[i], "-check") == 0) {
       check = true;
     } else if (std::strcmp(argv[i], "-png") == 0 && i + 1 < argc) {
@@ -564,6 +579,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (std::size_t k = 0; k < files.size(); ++k)
-    good = summarize(files[k], check, k + 1 == files.size() ? image : nullptr) && good;
+    good = summarize(files[k], check, k + 1 == files.size() ? image : nullptr, size) && good;
   return good ? 0 : 1;
 }

@@ -50,13 +50,13 @@ inline void scalarDefaults(Os& os, const char* options, const char* contstyle) {
 void latticeLines(Os& os, const GridLattice& g);
 
 // The local node numbers of an element of the type with n nodes in the order a polygon visits
-// them around the element, from local node 1: the element's node path for the two-dimensional
-// types whose local numbering does not go around (box elements in tensor order, the quadratic
-// triangle with its side nodes last), otherwise 1 .. n.
+// them around the element, from local node 1: boxes of n = m x m nodes in tensor order along
+// their boundary (the centre nodes left out), the serendipity box and the quadratic triangle
+// along their node paths, otherwise 1 .. n. The list may be shorter than n.
 std::vector<int> polygonOrder(const GridFE& g, const String& type, int n);
 
 // One binary block of element e's polygon over its geometry nodes (polygonOrder), nsd
-// coordinates each, with the value v at every node.
+// coordinates each, with the value v at every node; its count is the count of those nodes.
 void elementPolygonBlock(Os& os, const GridFE& g, int e, int nsd, double v);
 
 // "% binary=True npts=<n>" and the stream switched to BINARY.

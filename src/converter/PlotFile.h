@@ -25,12 +25,15 @@ public:
   // Appends the text of the file from to the complete file name: the joined text is written
   // beside it and renamed to it. False (reported) when that fails; name is then unchanged.
   static bool append(const String& name, const String& from);
+  // The file name made of the texts of the files first and second, written beside it and renamed
+  // to it. False (reported) when that fails; name is then unchanged.
+  static bool join(const String& name, const String& first, const String& second);
 
 private:
   String finalName;
   String temporaryName;
   Os stream;
-  int slot = -1; // the entry of the temporary name in the interrupt cleanup
+  int slot = -1; // the entry of the temporary name in the interrupt cleanup (InterruptCleanup)
   bool committed = false;
 };
 

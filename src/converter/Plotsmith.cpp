@@ -3,11 +3,13 @@
 #include "converter/Plotsmith.h"
 
 #include <algorithm>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Handle.h"
 #include "bt/Os.h"
+#include "bt/initQuvera.h"
 #include "converter/MtvText.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldLatticeFE.h"
@@ -40,7 +42,48 @@ void Plotsmith::usage() {
 
 void Plotsmith::simresHeader(PlotSpecifications&) {}
 void Plotsmith::simresFooter(PlotSpecifications&) {}
-void Plotsmith::processFormatSpecificOptions(VecSimple_String&, PlotSpecifications&) {}
+void Plotsmith::processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications&) {
+  // The flips of the later revision and their values reach this hook too.
+  String unknown;
+  for (int i = 1; i <= args.size(); ++i) {
+    const String& a = args(i);
+    if (laterRevision() && (a == "-flip_x" || a == "-flip_y" || a == "-flip_z")) {
+      ++i;
+      continue;
+    }
+    unknown += unknown.empty() ? a.pureCopy() : String(" ") + a;
+  }
+  if (unknown.empty())
+    return;
+  usage();
+  errorFP("Plotsmith",
+          "unknown option \"%s\": neither the filter nor the MTV format reads it "
+          "(the options are listed above); nothing is written",
+          unknown.c_str());
+}
+
+bool Plotsmith::canExport(Field* f, Fields*, const FieldInformation& fi,
+                          const PlotSpecifications& ps) {
+  if (!f)
+    return true;
+  const String type = f->getInfo();
+  if (type == "FieldFE" && f->cast2FieldFE())
+    return canPlot(*f->cast2FieldFE(), fi.outputFilename, ps.format);
+  if (type == "FieldPiWisConst" && f->cast2FieldPiWisConst())
+    return canPlot(*f->cast2FieldPiWisConst(), fi.outputFilename);
+  return true;
+}
+
+bool Plotsmith::canPlot(const FieldPiWisConst& f, const String& file) {
+  const int nsd = f.grid().getNoSpaceDim();
+  if (nsd == 1 || nsd == 2)
+    return true;
+  errorFP("Plotsmith::plotScalar",
+          "%dD FieldPiWisConst cannot be plotted (only one- and two-dimensional ones are); %s is "
+          "not written",
+          nsd, file.c_str());
+  return false;
+}
 
 String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecifications& ps,
                              bool scalar) const {
@@ -63,25 +106,22 @@ String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecification
 void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) {
   const String options = optionLine(fi, ps, true);
   const String type = f.getInfo();
-  const char* out = fi.outputFilename.c_str();
   if (type == "FieldFE" && f.cast2FieldFE()) {
     FieldFE& fe = *f.cast2FieldFE();
-    plotScalar(fe, out, ps.format, options.c_str());
-    plotGrid(fe.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(fe, name, ps.format, options.c_str()); },
+                 fe.grid(), ps, fi);
   } else if (type == "FieldFV" && f.cast2FieldFV()) {
     FieldFV& fv = *f.cast2FieldFV();
-    plotScalar(fv, out, ps.format, options.c_str(), true);
     // The picture shows the finite-element grid the values are drawn on (the drawing tool reads
     // finite-element grid files only).
     GridFE* drawn = fv.grid().getGridFE();
-    if (drawn)
-      plotGrid(*drawn, ps, fi);
-    else
-      plotGrid(fv.grid(), ps, fi);
+    plotWithGrid(
+        [&](const String& name) { plotScalar(fv, name, ps.format, options.c_str(), true); },
+        drawn ? static_cast<GridWithPts&>(*drawn) : static_cast<GridWithPts&>(fv.grid()), ps, fi);
   } else if (type == "FieldPiWisConst" && f.cast2FieldPiWisConst()) {
     FieldPiWisConst& pc = *f.cast2FieldPiWisConst();
-    plotScalar(pc, out, ps.format, options.c_str());
-    plotGrid(pc.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(pc, name, ps.format, options.c_str()); },
+                 pc.grid(), ps, fi);
   } else if (type == "FieldLattice" && f.cast2FieldLattice()) {
     FieldLattice& fl = *f.cast2FieldLattice();
     if (!fl.grid().isUniform()) {
@@ -90,8 +130,8 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
       exportScalarField(*fe, fi, ps);
       return;
     }
-    plotScalar(fl, out, ps.format, options.c_str());
-    plotGrid(fl.grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotScalar(fl, name, ps.format, options.c_str()); },
+                 fl.grid(), ps, fi);
   } else {
     fatalerrorFP("Plotsmith::exportScalarField",
                  "only fields of type Field(s)FE/Field(s)FV/Field(s)SubDomains \nare supported, "
@@ -103,11 +143,10 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
 void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) {
   const String options = optionLine(fi, ps, false);
   const String type = f.getInfo();
-  const char* out = fi.outputFilename.c_str();
   if (type == "FieldsFE" && f.cast2FieldsFE()) {
     FieldsFE& fe = *f.cast2FieldsFE();
-    plotVector(fe, out, ps.format, options.c_str());
-    plotGrid(fe.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(fe, name, ps.format, options.c_str()); },
+                 fe.component(1).grid(), ps, fi);
   } else if (type == "FieldsLattice" && f.cast2FieldsLattice()) {
     FieldsLattice& fl = *f.cast2FieldsLattice();
     Handle<FieldsFE> fe(new FieldsFE());
@@ -115,12 +154,12 @@ void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifica
       *fe = fl;
     else
       lattice2fe(fl, *fe);
-    plotVector(*fe, out, ps.format, options.c_str());
-    plotGrid(fl.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(*fe, name, ps.format, options.c_str()); },
+                 fl.component(1).grid(), ps, fi);
   } else if (type == "FieldsPiWisConst" && f.cast2FieldsPiWisConst()) {
     FieldsPiWisConst& pc = *f.cast2FieldsPiWisConst();
-    plotVector(pc, out, ps.format, options.c_str());
-    plotGrid(pc.component(1).grid(), ps, fi);
+    plotWithGrid([&](const String& name) { plotVector(pc, name, ps.format, options.c_str()); },
+                 pc.component(1).grid(), ps, fi);
   } else {
     fatalerrorFP("Plotsmith::exportVectorField",
                  "only fields of type Field(s)FE/Field(s)SubDomains are \nsupported, the type "
@@ -140,34 +179,53 @@ void mtv::latticeLines(Os& os, const GridLattice& g) {
 }
 
 std::vector<int> mtv::polygonOrder(const GridFE& g, const String& type, int n) {
-  static const char* const around[] = {"ElmB4n2D", "ElmB8n2D", "ElmB9n2D", "ElmT6n2D"};
   std::vector<int> order;
-  for (const char* t : around)
-    if (type == t) {
-      MatSimplest_int path;
-      g.elmDef(type, 2).fillNodePath(path, false);
-      for (int side = 1; side <= path.rows(); ++side)
-        for (int k = 1; k < path.columns(); ++k)
-          order.push_back(path(side, k));
-    }
-  const auto first = std::find(order.begin(), order.end(), 1);
-  std::rotate(order.begin(), first == order.end() ? order.begin() : first, order.end());
-  if (std::any_of(order.begin(), order.end(), [n](int k) { return k < 1 || k > n; }))
-    order.clear();
-  if (order.empty())
+  const std::string name = type.c_str();
+  const bool box = name.rfind("ElmB", 0) == 0 || name.rfind("ElmTensorProd", 0) == 0;
+  const bool triangle = name.rfind("ElmT", 0) == 0 && !box;
+  int m = 2;
+  while (m * m < n)
+    ++m;
+  if (box && n == 8) {
+    // The serendipity box: corners and side nodes along its node path.
+    MatSimplest_int path;
+    g.elmDef(String("ElmB8n2D"), 2).fillNodePath(path, false);
+    for (int side = 1; side <= path.rows(); ++side)
+      for (int k = 1; k < path.columns(); ++k)
+        order.push_back(path(side, k));
+  } else if (box && n >= 4 && m * m == n) {
+    // Nodes in tensor order (first index fastest) on an m x m pattern: the bottom row, the
+    // right column, the top row backwards, the left column downwards.
+    for (int i = 1; i <= m; ++i)
+      order.push_back(i);
+    for (int j = 2; j <= m; ++j)
+      order.push_back(j * m);
+    for (int i = m - 1; i >= 1; --i)
+      order.push_back((m - 1) * m + i);
+    for (int j = m - 1; j >= 2; --j)
+      order.push_back((j - 1) * m + 1);
+  } else if (triangle && n == 6) {
+    MatSimplest_int path;
+    g.elmDef(String("ElmT6n2D"), 2).fillNodePath(path, false);
+    for (int side = 1; side <= path.rows(); ++side)
+      for (int k = 1; k < path.columns(); ++k)
+        order.push_back(path(side, k));
+  } else {
     for (int k = 1; k <= n; ++k)
       order.push_back(k);
+  }
+  const auto first = std::find(order.begin(), order.end(), 1);
+  std::rotate(order.begin(), first == order.end() ? order.begin() : first, order.end());
   return order;
 }
 
 void mtv::elementPolygonBlock(Os& os, const GridFE& g, int e, int nsd, double v) {
-  const int n = g.getNoNodesInElm(e);
-  const std::vector<int> around = polygonOrder(g, g.getElmType(e), n);
-  beginBinary(os, n);
+  const std::vector<int> around = polygonOrder(g, g.getElmType(e), g.getNoNodesInElm(e));
+  beginBinary(os, static_cast<int>(around.size()));
   for (int d = 1; d <= nsd; ++d)
     for (int i : around)
       os << g.getCoor(g.loc2glob(e, i), d);
-  for (int i = 1; i <= n; ++i)
+  for (std::size_t i = 0; i < around.size(); ++i)
     os << v;
   os->setFormat(ASCII);
   os << "\n";

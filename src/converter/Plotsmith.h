@@ -2,6 +2,8 @@
 // reads and names the fields; the hooks here pick the plot writer by the field's class and
 // append a picture of the grid on request.
 #pragma once
+#include <functional>
+
 #include "bt/String.h"
 #include "bt/bt1/StreamEnums.h"
 #include "simres/SimResFilter.h"
@@ -26,12 +28,22 @@ public:
   void simresHeader(PlotSpecifications& ps) override;
   // Nothing after the last field.
   void simresFooter(PlotSpecifications& ps) override;
-  // The converter has no options of its own.
+  // The converter has no options of its own: a word neither the filter nor the MTV format reads
+  // is refused, with the list of options.
   void processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications& ps) override;
+  // False (reported) for a field no writer can draw: a three-dimensional finite-element field
+  // off a uniform box grid, a three-dimensional piecewise-constant field.
+  bool canExport(Field* f, Fields* v, const FieldInformation& fi,
+                 const PlotSpecifications& ps) override;
   // The plot file of one scalar field, then its grid picture on request.
   void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override;
   // The plot file of one vector field, then its grid picture on request.
   void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override;
+
+  // True when plotScalar can write f into file in the form; otherwise reported (a binary
+  // three-dimensional lattice is the fatal error of the writer), and nothing is written.
+  static bool canPlot(const FieldFE& f, const String& file, Format_type form);
+  static bool canPlot(const FieldPiWisConst& f, const String& file);
 
   // The plot writers: field, file name, ASCII or BINARY, the option line.
   static void plotScalar(const FieldFE& f, const String& file, Format_type form,
@@ -54,6 +66,11 @@ public:
                          const char* options, bool smooth);
   // Appends a picture of the grid to the plot file fi names, when ps asks for one ("-G").
   static void plotGrid(GridWithPts& grid, PlotSpecifications& ps, FieldInformation& fi);
+  // Writes the plot file fi names through write(name) and, when ps asks for a grid picture,
+  // joins the picture to it before the file gets its name: a picture that cannot be made or an
+  // interrupt leaves no plot file (and an earlier one as it was).
+  static void plotWithGrid(const std::function<void(const String&)>& write, GridWithPts& grid,
+                           PlotSpecifications& ps, FieldInformation& fi);
 
   // The section index of direction dir through a three-dimensional lattice field.
   static void fe3d22d(const FieldFE& f, FieldLattice& section, int dir, int index,

@@ -1,5 +1,8 @@
-// Plotsmith: MTV plot files of finite-element scalar fields (curves in 1-D, coloured element
-// polygons in 2-D, lattice values in 3-D), and sections through three-dimensional lattice fields.
+// Plotsmith: MTV plot files of finite-element scalar fields (curves along the line in 1-D,
+// coloured element polygons in 2-D, lattice values in 3-D), and sections through
+// three-dimensional lattice fields.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -51,11 +54,58 @@ std::vector<int> polygonNodes(const BasisFuncGrid& b, int e, int count) {
   return nodes;
 }
 
-// One binary polygon block: the coordinates of the nodes, then value(node).
+// Nodes 1 .. n of a one-dimensional basis grid in their order along the line: as numbered when
+// the numbers already follow the line (either way), else by increasing coordinate (refined
+// grids number their nodes level by level).
+std::vector<int> alongTheLine(const BasisFuncGrid& b, int n) {
+  std::vector<int> nodes(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i)
+    nodes[static_cast<std::size_t>(i - 1)] = i;
+  bool rising = true, falling = true;
+  for (int i = 2; i <= n; ++i) {
+    rising = rising && b.getCoor(i - 1, 1) <= b.getCoor(i, 1);
+    falling = falling && b.getCoor(i - 1, 1) >= b.getCoor(i, 1);
+  }
+  if (!rising && !falling)
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [&b](int i, int j) { return b.getCoor(i, 1) < b.getCoor(j, 1); });
+  return nodes;
+}
+
+// True when the basis nodes of element e outline it: an isoparametric basis, or one whose nodes
+// all lie on geometry nodes of the element (the vertex bases of the quadratic elements). Side,
+// bubble and centroid nodes outline no element.
+bool basisOutlinesElement(const BasisFuncGrid& b, int e) {
+  if (b.isoparametric())
+    return true;
+  const GridFE& g = b.grid();
+  const int nb = b.getNoNodesInElm(e), ng = g.getNoNodesInElm(e);
+  if (nb < 3)
+    return false;
+  double size = 0;
+  for (int i = 1; i <= ng; ++i)
+    for (int d = 1; d <= 2; ++d)
+      size = std::max(size,
+                      std::fabs(g.getCoor(g.loc2glob(e, i), d) - g.getCoor(g.loc2glob(e, 1), d)));
+  for (int k = 1; k <= nb; ++k) {
+    bool onGeometryNode = false;
+    for (int i = 1; i <= ng && !onGeometryNode; ++i)
+      onGeometryNode = std::fabs(b.getCoor(b.loc2glob(e, k), 1) - g.getCoor(g.loc2glob(e, i), 1)) <=
+                           1e-10 * size &&
+                       std::fabs(b.getCoor(b.loc2glob(e, k), 2) - g.getCoor(g.loc2glob(e, i), 2)) <=
+                           1e-10 * size;
+    if (!onGeometryNode)
+      return false;
+  }
+  return true;
+}
+
+// One binary polygon block: the coordinates of the first count basis nodes of e around the
+// element, then value(node); the count written is the count of points that follow.
 template <class Value>
 void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value) {
   const std::vector<int> nodes = polygonNodes(b, e, count);
-  mtv::beginBinary(os, count);
+  mtv::beginBinary(os, static_cast<int>(nodes.size()));
   for (int d = 1; d <= 2; ++d)
     for (int k : nodes)
       os << b.getCoor(k, d);
@@ -67,12 +117,35 @@ void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value
 
 } // namespace
 
+bool Plotsmith::canPlot(const FieldFE& f, const String& file, Format_type form) {
+  const GridFE& g = f.grid();
+  const GridLattice* lattice = g.getLattice();
+  if (f.isLattice(g.getNoSpaceDim()) && lattice && lattice->isUniform())
+    return true; // the lattice writer's
+  const int nsd = f.grid4basisFunc().getNoSpaceDim();
+  if (nsd == 1 || nsd == 2)
+    return true;
+  if (nsd != 3 || !(g.isLattice() && g.hasUniformMesh() && lattice)) {
+    errorFP("Plotsmith::plotScalar",
+            "3D FieldFE cannot be plotted! Three-dimensional fields are drawn on uniform box "
+            "grids only; %s is not written",
+            file.c_str());
+    return false;
+  }
+  if (form == BINARY)
+    fatalerrorFP("Plotsmith::plotScalar",
+                 "3D Bin data not impl. Plotmtv cannot plot general 3D fields");
+  return form != BINARY;
+}
+
 void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type form,
                            const char* options) {
   FieldFE& f = const_cast<FieldFE&>(cf); // evaluation caches only
   const GridFE& g = f.grid();
   const int nsd = g.getNoSpaceDim();
   const GridLattice* lattice = g.getLattice();
+  if (!canPlot(cf, file, form))
+    return;
   if (f.isLattice(nsd) && lattice && lattice->isUniform()) {
     Handle<FieldLattice> fl(new FieldLattice());
     fe2fd(f, *fl);
@@ -85,7 +158,6 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
                                        "the nodal values. This rutine is inefficient!");
   const BasisFuncGrid& b = f.grid4basisFunc();
   const int bnsd = b.getNoSpaceDim();
-  const bool latticeGrid = g.isLattice() && g.hasUniformMesh() && lattice;
   mtv::PlotFile out(file);
   if (!out.ok())
     return;
@@ -95,14 +167,8 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
     os << "CURVE2D\n";
   else if (bnsd == 2)
     os << "CONTCURVE\n";
-  else if (bnsd == 3 && latticeGrid)
+  else
     os << "GRID4D\n";
-  else {
-    s_o << "\n\nPlotsmith::plotScalar, 3D FieldFE cannot be plotted!\n\n\n";
-    os->close();
-    out.commit();
-    return;
-  }
   if (bnsd < 3) {
     os << options << "\n";
     mtv::scalarDefaults(os, options, mtv::contstyleColors);
@@ -114,27 +180,28 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
   const double t = stationaryTime;
 
   if (bnsd == 1) {
-    const int n = f.getNoNodes();
+    const std::vector<int> nodes = alongTheLine(b, f.getNoNodes());
     auto value = [&](int i) {
       if (nodal)
         return cf.valueNode(i, t);
       return f.valuePt(b.getCoor(i), t);
     };
     if (form == BINARY) {
-      mtv::beginBinary(os, n);
-      for (int i = 1; i <= n; ++i)
+      mtv::beginBinary(os, static_cast<int>(nodes.size()));
+      for (int i : nodes)
         os << b.getCoor(i, 1);
-      for (int i = 1; i <= n; ++i)
+      for (int i : nodes)
         os << value(i);
     } else {
-      for (int i = 1; i <= n; ++i)
+      for (int i : nodes)
         os << b.getCoor(i, 1) << " " << value(i) << "\n";
     }
   } else if (bnsd == 2) {
     const Ptv0ddouble local(0.3333333333, 0.3333333333);
     for (int e = 1; e <= g.getNoElms(); ++e) {
       const int nb = b.getNoNodesInElm(e);
-      if (nodal) {
+      const bool outlines = basisOutlinesElement(b, e);
+      if (nodal && outlines) {
         if (form == BINARY) {
           binaryPolygon(os, b, e, nb, [&](int k) { return cf.valueNode(k, t); });
         } else {
@@ -146,11 +213,11 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
       }
       const String& type = b.getElmType(e);
       auto atNode = [&](int k) { return f.valuePt(b.getCoor(k), t); };
-      if (oneValuePerElement(type)) {
+      if (nodal || oneValuePerElement(type)) {
+        // Nodal bases on side nodes (which outline no element) and the types of one value per
+        // element: the flat polygon over the geometry element.
         const double v = f.valueElm(e, local, t);
         if (form == BINARY) {
-          // The flat polygon over the geometry element, as in the text form: the basis nodes of
-          // these types (one centroid, side mid-points) outline no element.
           mtv::elementPolygonBlock(os, g, e, 2, v);
         } else {
           geometryNodeLines(os, g, e, 2, v);
@@ -167,7 +234,10 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
           os << "\n";
         }
       } else if (form == BINARY) {
-        binaryPolygon(os, b, e, nb, atNode);
+        if (outlines)
+          binaryPolygon(os, b, e, nb, atNode);
+        else
+          mtv::elementPolygonBlock(os, g, e, 2, f.valueElm(e, local, t));
       } else {
         const double v = f.valueElm(e, local, t);
         s_o << "Special elements \n";
@@ -178,9 +248,6 @@ void Plotsmith::plotScalar(const FieldFE& cf, const String& file, Format_type fo
       }
     }
   } else {
-    if (form == BINARY)
-      fatalerrorFP("Plotsmith::plotScalar",
-                   "3D Bin data not impl. Plotmtv cannot plot general 3D fields");
     Ptv0dint index(3);
     for (int k = lattice->getBase(3); k <= lattice->getMaxI(3); ++k) {
       os << "\n";

@@ -100,20 +100,15 @@ void Plotsmith::plotScalar(const FieldPiWisConst& f, const String& file, Format_
                            const char* options) {
   if (!f.ok())
     return;
+  if (!canPlot(f, file))
+    return;
   const GridFE& g = f.grid();
   const int nsd = g.getNoSpaceDim();
   mtv::PlotFile out(file);
   if (!out.ok())
     return;
   Os& os = out.os();
-  os << "$ DATA=";
-  if (nsd != 1 && nsd != 2) {
-    os << "\n\nPlotsmith::plotScalar, 3D FieldPiWisConst cannot be plotted\n\n\n";
-    os->close();
-    out.commit();
-    return;
-  }
-  os << (nsd == 1 ? "CURVE2D\n" : "CONTCURVE\n");
+  os << "$ DATA=" << (nsd == 1 ? "CURVE2D\n" : "CONTCURVE\n");
   os << options << "\n";
   mtv::scalarDefaults(os, options, mtv::contstyleColors);
   os << mtv::leftworldShort;

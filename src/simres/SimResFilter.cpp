@@ -1,6 +1,7 @@
 // SimResFilter: option parsing, revision check, field selection and output names.
 #include "simres/SimResFilter.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,74 @@ SimResFilter::~SimResFilter() = default;
 
 namespace {
 
-// Reads a list of numbers ("0.1 0.2;", ranges "[a:b,step]") into the set; the closing ";"
-// is added when the text has none.
-template <class T> void scanNumberList(const char* text, SetOfNo<T>& set) {
+// The text of a formatted report.
+std::string formatted(const char* format, std::va_list ap) {
+  std::va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
+  if (n > 0)
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+// Keeps the first error report made while it lives instead of printing it.
+class FirstError {
+public:
+  FirstError() : previous(errorFPcf), outer(active) {
+    active = this;
+    errorFPcf = &keep;
+  }
+  ~FirstError() {
+    errorFPcf = previous;
+    active = outer;
+  }
+  FirstError(const FirstError&) = delete;
+  FirstError& operator=(const FirstError&) = delete;
+  bool any() const { return seen; }
+  const std::string& text() const { return first; }
+
+private:
+  static void keep(const char*, const char* format, ...) {
+    std::va_list ap;
+    va_start(ap, format);
+    const std::string text = formatted(format, ap);
+    va_end(ap);
+    if (!active->seen)
+      active->first = text;
+    active->seen = true;
+  }
+  static inline FirstError* active = nullptr;
+  ReporterFn previous;
+  FirstError* outer;
+  bool seen = false;
+  std::string first;
+};
+
+// Reads a list of numbers ("0.1 0.2;", ranges "[a:b,step]") of the option into the set; the
+// closing ";" is added when the text has none. A list that cannot be read whole, or that holds
+// a number that is not finite, is one error report naming the option; the set is then empty.
+template <class T> void scanNumberList(const char* option, const char* text, SetOfNo<T>& set) {
   String list(text);
   if (!list.contains(';'))
     list += ";";
-  Is is(new Is_String(list));
-  set.scan(is, '\0', ' ', ';');
+  std::string fault;
+  {
+    FirstError first;
+    Is is(new Is_String(list));
+    set.scan(is, '\0', ' ', ';');
+    if (first.any())
+      fault = first.text();
+  }
+  for (int i = 1; i <= set.getNoMembers() && fault.empty(); ++i)
+    if (!std::isfinite(static_cast<double>(set(i))))
+      fault = "it holds a number that is not finite";
+  if (fault.empty())
+    return;
+  set.scan(Is(new Is_String(";")), '\0', ' ', ';');
+  errorFP("SimResFilter::driver", "the list \"%s\" of the option %s cannot be read: %s", text,
+          option, fault.c_str());
 }
 
 // Counts the error reports made while it lives and passes each on to the reporter it replaced,
@@ -62,14 +123,9 @@ public:
 
 private:
   static void tally(const char* location, const char* format, ...) {
-    std::va_list ap, again;
+    std::va_list ap;
     va_start(ap, format);
-    va_copy(again, ap);
-    const int n = std::vsnprintf(nullptr, 0, format, ap);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
-    if (n > 0)
-      std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
+    const std::string text = formatted(format, ap);
     va_end(ap);
     ++active->count;
     active->previous(location, "%s", text.c_str());
@@ -146,9 +202,9 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
       ps.format = BINARY;
     }
     if (const char* v = value("-t"))
-      scanNumberList(v, ps.times);
+      scanNumberList("-t", v, ps.times);
     if (const char* v = value("-r"))
-      scanNumberList(v, ps.fieldnos);
+      scanNumberList("-r", v, ps.fieldnos);
     if (const char* v = value("-out"))
       ps.outputname = v;
     if (const char* v = value("-G"))
@@ -206,6 +262,9 @@ int SimResFilter::driver(int argc, const char** argv) {
   }
   if (rest.size() > 0)
     processFormatSpecificOptions(rest, ps);
+  // A command line with a fault is refused before anything is read or written.
+  if (tally.errors() > 0)
+    return 1;
   if (!ps.fieldnameGiven) {
     if (ps.fieldnos.getNoMembers() == 0 && !ps.everything)
       fatalerrorFP("SimResFilter::driver",
@@ -278,8 +337,16 @@ void SimResFilter::checkSimResVersion(const String& dataset) {
       dataset.c_str(), dataset.c_str(), advice.c_str());
 }
 
+bool SimResFilter::canExport(Field*, Fields*, const FieldInformation&, const PlotSpecifications&) {
+  return true;
+}
+
 void SimResFilter::exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
                                const String& message) {
+  if (!canExport(f, v, fi, ps)) {
+    ++failures;
+    return;
+  }
   if (!ps.quiet) {
     s_o << message << " -> " << fi.outputFilename << "\n";
     s_o->flush();
@@ -345,6 +412,8 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
     }
     makeOutputFilename(fi, ps);
     found = found && (ps.scalar ? field.ok() : vfield.ok());
+    if (found && !byNumber)
+      noteStoredTime(ps, fi, ps.times(k));
     if (found)
       exportFound(field.getPtr(), vfield.getPtr(), fi, ps, message);
     else
@@ -371,11 +440,27 @@ bool SimResFilter::isVectorRecord(SimResFile& s, const FieldInformation& fi,
   return false;
 }
 
+void SimResFilter::noteStoredTime(const PlotSpecifications& ps, const FieldInformation& fi,
+                                  double asked) {
+  if (fi.time == asked || asked == simresStationary)
+    return;
+  if (fi.time == simresStationary)
+    s_e << aform("%s: \"%s\" is stored in dataset \"%s\" as a stationary field only; it is "
+                 "taken for t=%g\n",
+                 programName.c_str(), fi.fieldname.c_str(), ps.dataset.c_str(), asked);
+  else
+    s_e << aform("%s: \"%s\" is not stored at t=%g in dataset \"%s\"; the nearest stored "
+                 "time, t=%g, is taken\n",
+                 programName.c_str(), fi.fieldname.c_str(), asked, ps.dataset.c_str(), fi.time);
+  s_e->flush();
+}
+
 void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
   SimResFile s(ps.dataset, false);
   FieldInformation fi;
   const int n = s.getNoFields();
   const char* ds = ps.dataset.c_str();
+  int selected = 0;
   for (int k = 1; k <= n; ++k) {
     int nsd = 0;
     if (s.locateField(k, fi.fieldname, fi.time, nsd, fi.fieldtype, fi.component, fi.ncomponents) !=
@@ -389,6 +474,7 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
     }
     if (!ps.everything && !(fi.fieldname == ps.fieldname))
       continue;
+    ++selected;
     Handle_Field field;
     Handle_Fields vfield;
     bool found;
@@ -412,6 +498,15 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
     // 1 <= component <= components).
     const int others = fi.ncomponents - fi.component;
     k = others > n - k ? n : k + others;
+  }
+  if (selected == 0) {
+    if (ps.everything)
+      errorFP("SimResFilter::readAndProcessAllFields", "the dataset \"%s\" holds no field", ds);
+    else
+      errorFP("SimResFilter::readAndProcessAllFields",
+              "the dataset \"%s\" holds no field \"%s\"; nothing is written", ds,
+              ps.fieldname.c_str());
+    ++failures;
   }
 }
 

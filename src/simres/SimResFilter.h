@@ -33,6 +33,10 @@ public:
   virtual void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) = 0;
   // Writes one vector field to the file named by fi's output file name.
   virtual void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) = 0;
+  // False (reported by the subclass) when the found scalar field f or vector field v cannot be
+  // written; it is then neither announced nor exported. The base writes every field.
+  virtual bool canExport(Field* f, Fields* v, const FieldInformation& fi,
+                         const PlotSpecifications& ps);
 
   // Runs the filter from its command line: 0 when every selected field was exported and no
   // error was reported, 1 otherwise; 1 also after the usage text of a run without arguments.
@@ -78,6 +82,8 @@ private:
   // vector field; a scalar record is reported.
   bool isVectorRecord(SimResFile& s, const FieldInformation& fi, const PlotSpecifications& ps,
                       bool byNumber);
+  // Says on standard error which stored time was taken when it is not the time asked for.
+  void noteStoredTime(const PlotSpecifications& ps, const FieldInformation& fi, double asked);
   bool revisionCheck = true;
   bool usageOnly = false; // the last run printed the usage text only
   int failures = 0;       // selected fields the last run did not export

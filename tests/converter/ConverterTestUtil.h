@@ -8,11 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../simres/SimResTestUtil.h"
 #include "TestSupport.h"
+#include "prep/readOrMakeGrid.h"
 #include "simres/SimResFile.h"
 
 extern char** environ;
@@ -20,19 +22,23 @@ extern char** environ;
 namespace convtest {
 
 // Runs the program (a path or a name on PATH) with the arguments, standard output and error
-// into one text; the exit status (-1 when it did not run or end normally).
-inline int run(const std::vector<std::string>& words, std::string& output) {
+// into one text, or standard error alone into error when it is given; the exit status (-1 when
+// it did not run or end normally).
+inline int run(const std::vector<std::string>& words, std::string& output,
+               std::string* error = nullptr) {
   std::vector<char*> argv;
   std::vector<std::string> copy = words;
   for (std::string& w : copy)
     argv.push_back(w.data());
   argv.push_back(nullptr);
   char name[] = "/tmp/qvconvXXXXXX";
+  char errorName[] = "/tmp/qvconvXXXXXX";
   const int fd = mkstemp(name);
+  const int errorFd = error ? mkstemp(errorName) : fd;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, fd, 2);
+  posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
   pid_t pid = 0;
   int status = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
@@ -41,6 +47,11 @@ inline int run(const std::vector<std::string>& words, std::string& output) {
   close(fd);
   output = qvtest::readFile(name);
   std::filesystem::remove(name);
+  if (error) {
+    close(errorFd);
+    *error = qvtest::readFile(errorName);
+    std::filesystem::remove(errorName);
+  }
   return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -70,6 +81,40 @@ inline void writeDataset(const char* name = "RUN") {
   SimResFile::writeField(*l, s, "l", 0.5, "");
   Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
   SimResFile::writeField(*p, s, "p", -99999, "");
+}
+
+// The dataset "D3" in the working directory: the scalar u (t = 0.2) and the piecewise-constant
+// p on a graded box of hexahedra, fields no writer of the converter can draw.
+inline void writeDataset3D() {
+  Handle<GridFE> g(new GridFE());
+  readOrMakeGrid(*g, String("P=PreproBox | d=3 [0,2]x[0,2]x[0,2] | d=3 e=ElmB8n3D div=[2,2,2] "
+                            "grading=[1.3,1,1]"));
+  SimResFile s(String("D3"), false);
+  Handle<FieldFE> u = simrestest::scalar(*g, "u", 0, 1);
+  SimResFile::writeField(*u, s, "u", 0.2, "");
+  Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
+  SimResFile::writeField(*p, s, "p", 0.2, "");
+}
+
+// The numbers of the data lines after the text's last line that begins with '%' (a file
+// without binary blocks), up to the end line; comment lines ('#') left out.
+inline std::vector<double> lastSetNumbers(const std::string& text) {
+  const std::vector<std::string> all = qvtest::lines(text);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (!all[i].empty() && all[i][0] == '%')
+      from = i + 1;
+  std::vector<double> out;
+  for (std::size_t i = from; i < all.size(); ++i) {
+    if (all[i].rfind("#$ END", 0) == 0)
+      break;
+    if (all[i].empty() || all[i][0] == '#' || all[i][0] == '$')
+      continue;
+    std::istringstream in(all[i]);
+    for (double v; in >> v;)
+      out.push_back(v);
+  }
+  return out;
 }
 
 // The regular files of the working directory whose names end with the extension.

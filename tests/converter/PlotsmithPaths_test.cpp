@@ -24,6 +24,7 @@
 #include "fem/GridFE.h"
 #include "fem/grid/BasisFuncGrid.h"
 
+using convtest::lastSetNumbers;
 using qvtest::readFile;
 
 namespace {
@@ -32,27 +33,6 @@ Handle<GridLattice> latticeOf(const char* text) {
   Handle<GridLattice> g(new GridLattice());
   g->scan(Is(new Is_String(text)));
   return g;
-}
-
-// The numbers of the data lines after the text's last line that begins with '%' (a file
-// without binary blocks), up to the end line; comment lines ('#') left out.
-std::vector<double> lastSetNumbers(const std::string& text) {
-  const std::vector<std::string> all = qvtest::lines(text);
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (!all[i].empty() && all[i][0] == '%')
-      from = i + 1;
-  std::vector<double> out;
-  for (std::size_t i = from; i < all.size(); ++i) {
-    if (all[i].rfind("#$ END", 0) == 0)
-      break;
-    if (all[i].empty() || all[i][0] == '#' || all[i][0] == '$')
-      continue;
-    std::istringstream in(all[i]);
-    for (double v; in >> v;)
-      out.push_back(v);
-  }
-  return out;
 }
 
 // The lines of the text that begin with '%' or '$', in order.

@@ -2,6 +2,8 @@
 // them, and its answers to bad command lines, missing datasets and hostile names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +219,121 @@ TEST(PlotsmithProgram, DamagedVectorRecordsAreRefused) {
       EXPECT_EQ(run(words, out), 1) << out;
       EXPECT_NE(out.find("on grid no. 2; the vector field is not read"), std::string::npos) << out;
       EXPECT_TRUE(filesEnding("_f00003.mtv").empty());
+    }
+  }
+}
+
+// Command lines and fields the converter cannot serve are refused before any output file is
+// opened: status 1, one error report, no plot file and no temporary file.
+TEST(PlotsmithProgram, RefusalsComeBeforeAnyOutputFile) {
+  struct Case {
+    const char* dataset;
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {"RUN", {"-n", "zz", "-A"}, "the dataset \"RUN\" holds no field \"zz\"; nothing is written"},
+      {"D3",
+       {"-n", "u", "-t", "0.2"},
+       "3D FieldFE cannot be plotted! Three-dimensional fields are "
+       "drawn on uniform box grids only; D3.u_t00000000.200000.mtv "
+       "is not written"},
+      {"D3", {"-n", "u", "-A"}, "3D FieldFE cannot be plotted!"},
+      {"D3", {"-n", "p", "-t", "0.2"}, "3D FieldPiWisConst cannot be plotted"},
+      {"RUN",
+       {"-n", "v", "-t", "abc"},
+       "the list \"abc\" of the option -t cannot be read: Illegal character: 'a'"},
+      {"RUN", {"-n", "v", "-t", "nan"}, "the list \"nan\" of the option -t cannot be read"},
+      {"RUN",
+       {"-n", "v", "-t", "0.5 1e999"},
+       "the list \"0.5 1e999\" of the option -t cannot be read"},
+      {"RUN", {"-r", "1 x"}, "the list \"1 x\" of the option -r cannot be read"},
+      {"RUN",
+       {"-n", "v", "-t", "0.5", "-x", "3"},
+       "unknown option \"-x 3\": neither the filter nor the MTV format reads it (the options are "
+       "listed above); nothing is written"},
+  };
+  for (const Case& c : cases) {
+    qvtest::ScratchDir dir;
+    convtest::ToolsOnPath tools;
+    convtest::writeDataset();
+    convtest::writeDataset3D();
+    std::vector<std::string> words = {convtest::plotsmith(), "-f", c.dataset, "-s", "-a"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::string out;
+    EXPECT_EQ(run(words, out), 1) << c.text << "\n" << out;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    std::size_t errors = 0;
+    for (std::size_t at = out.find(">>>>> ERROR"); at != std::string::npos;
+         at = out.find(">>>>> ERROR", at + 1))
+      ++errors;
+    EXPECT_EQ(errors, 1u) << c.text << "\n" << out;
+    EXPECT_EQ(out.find("found ->"), std::string::npos) << out;
+    EXPECT_TRUE(filesEnding(".mtv").empty()) << c.text;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      EXPECT_EQ(e.path().filename().string().find(".mtv."), std::string::npos) << e.path();
+    if (c.args.back() == "3") {
+      EXPECT_NE(out.find("List of all standard command line options to this filter:"),
+                std::string::npos);
+    }
+  }
+}
+
+// The flips of the later revision, with their values, are options of the converter.
+TEST(PlotsmithProgram, FlipsAreKnownOptions) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out;
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-flip_x",
+                 "0", "-flip_y", "1"},
+                out),
+            0)
+      << out;
+  EXPECT_EQ(filesEnding(".mtv"),
+            std::vector<std::string>{"RUN.v_t00000000.500000_flip_x=0_flip_y=1.mtv"});
+}
+
+// A time that is not stored takes the nearest stored one, and standard error says which.
+TEST(PlotsmithProgram, TheNearestStoredTimeIsNamedWhenItIsNotTheOneAsked) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out, error;
+  ASSERT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "100 0.5", "-s", "-a"}, out,
+                &error),
+            0)
+      << out << error;
+  EXPECT_EQ(error, "plotsmith: \"v\" is not stored at t=100 in dataset \"RUN\"; the nearest "
+                   "stored time, t=1.25, is taken\n");
+  EXPECT_EQ(filesEnding(".mtv"),
+            (std::vector<std::string>{"RUN.v_t00000000.500000.mtv", "RUN.v_t00000001.250000.mtv"}));
+}
+
+// Plot files, with or without a grid picture appended, have the mode of a newly made file: what
+// the umask leaves of 0666 (the temporary file they are written as is private to its owner).
+TEST(PlotsmithProgram, PlotFilesHaveTheModeOfANewFile) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+    const mode_t old = ::umask(mask);
+    std::string plain, picture;
+    const int plainStatus = run(
+        {convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-out", "plain"},
+        plain);
+    const int pictureStatus = run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s",
+                                   "-a", "-out", "picture", "-G", "0"},
+                                  picture);
+    ::umask(old);
+    ASSERT_EQ(plainStatus, 0) << plain;
+    ASSERT_EQ(pictureStatus, 0) << picture;
+    ASSERT_NE(readFile("picture_t00000000.500000.mtv").find("toplabel=\"grid (for v)"),
+              std::string::npos);
+    for (const char* file : {"plain_t00000000.500000.mtv", "picture_t00000000.500000.mtv"}) {
+      const auto mode = std::filesystem::status(file).permissions();
+      EXPECT_EQ(static_cast<unsigned>(mode) & 0777u, 0666u & ~static_cast<unsigned>(mask))
+          << file << " under umask " << std::oct << mask;
+      std::filesystem::remove(file);
     }
   }
 }

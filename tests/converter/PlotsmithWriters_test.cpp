@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "ConverterTestUtil.h"
+#include "GridTestUtil.h"
 #include "TestSupport.h"
+#include "bt/Format.h"
 #include "bt/bt1/Is_String.h"
 #include "converter/MtvText.h"
 #include "converter/Plotsmith.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/GridLattice.h"
+#include "multilevel/grid/MLGridFEAdT.h"
 
+using convtest::lastSetNumbers;
 using qvtest::readFile;
 
 namespace {
@@ -198,4 +202,65 @@ TEST(PlotsmithWriters, GhostLayerCurveInBinaryCountsTheLatticePoints) {
     EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", name}, out), 0)
         << ghosts << ": " << out;
   }
+}
+
+// A refined line numbers its nodes level by level; its curve still runs along the line, x
+// increasing, in text and binary form. The graded line of the first level, numbered along the
+// line, keeps its node order. u = x (40 - x).
+TEST(PlotsmithWriters, OneDimensionalCurvesRunAlongTheLine) {
+  qvtest::ScratchDir dir;
+  auto u = [](double x) { return x * (40 - x); };
+  // The hierarchy of a refined cable: intervals bisected level by level.
+  const GridFE cable = qvtest::boxGrid("d=1 [0,40]", "d=1 e=ElmB2n1D div=[40]");
+  Handle_MLGridFEAdT coarsest(new MLGridFEAdT(cable));
+  Handle_MLGridFEAdT second(coarsest->refineUniformly(3, false));
+  Handle_MLGridFEAdT level(second->refineUniformly(3, false));
+  ASSERT_EQ(level->getNoNodes(), 641);
+  bool along = true; // numbered level by level, not along the line
+  for (int n = 2; n <= level->getNoNodes(); ++n)
+    along = along && level->getCoor(n - 1, 1) < level->getCoor(n, 1);
+  ASSERT_FALSE(along);
+  FieldFE f(*level, "u");
+  for (int n = 1; n <= f.getNoValues(); ++n)
+    f.values()(n) = u(level->getCoor(n, 1));
+  for (Format_type form : {ASCII, BINARY}) {
+    Plotsmith::plotScalar(f, "u.mtv", form, "% ");
+    const std::string text = readFile("u.mtv");
+    ASSERT_EQ(text.rfind("$ DATA=CURVE2D\n", 0), 0u);
+    std::vector<double> x, v;
+    if (form == ASCII) {
+      const std::vector<double> numbers = lastSetNumbers(text);
+      for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+        x.push_back(numbers[i]);
+        v.push_back(numbers[i + 1]);
+      }
+    } else {
+      const std::vector<double> block = realsAfter(text, "% binary=True npts=641\n", 2 * 641);
+      x.assign(block.begin(), block.begin() + std::min<std::size_t>(block.size(), 641));
+      if (block.size() == 2 * 641)
+        v.assign(block.begin() + 641, block.end());
+    }
+    ASSERT_EQ(x.size(), 641u) << text;
+    ASSERT_EQ(v.size(), 641u);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      // The text form has six significant digits.
+      const double digits = form == ASCII ? 1e-5 : 1e-15;
+      EXPECT_NEAR(x[i], 0.0625 * double(i), digits * 40) << i;
+      EXPECT_NEAR(v[i], u(x[i]), digits * 400) << i;
+    }
+    std::string out;
+    EXPECT_EQ(convtest::run({std::string(QV_TOOLS_DIR) + "/plotmtv", "-check", "u.mtv"}, out), 0)
+        << out;
+  }
+  // A graded line of three elements, numbered along it: the nodes in their order.
+  GridFE graded = qvtest::boxGrid("d=1 [0,1]", "d=1 e=ElmB2n1D div=[3] grading=[1.5]");
+  FieldFE g(graded, "g");
+  std::string lines;
+  for (int n = 1; n <= g.getNoValues(); ++n) {
+    g.values()(n) = n;
+    lines += aform("%g %d\n", graded.getCoor(n, 1), n).c_str();
+  }
+  Plotsmith::plotScalar(g, "g.mtv", ASCII, "% ");
+  const std::string text = readFile("g.mtv");
+  EXPECT_EQ(text.substr(text.find("right-handed coordinate system\n") + 31), lines + "\n#$ END\n");
 }

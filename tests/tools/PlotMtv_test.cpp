@@ -1,6 +1,6 @@
-// The plotmtv stand-in's drawing (-png): lattice sets whose values do not fill their lattice are
-// refused before anything is written, nothing is left behind, and filled contour cells meet
-// without gaps.
+// The plotmtv stand-in's drawing (-png): files its check rejects, lattice sets whose values do
+// not fill their lattice among them, are refused before anything is written, nothing is left
+// behind, and filled contour cells meet without gaps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +144,75 @@ TEST(PlotMtv, LatticeSetsThatDoNotFillTheirLatticeAreRefusedBeforeDrawing) {
   EXPECT_EQ(convtest::run({plotmtv(), "-png", "c.png", "c.mtv"}, out), 0) << out;
   EXPECT_EQ(entries("."), (std::vector<std::string>{"c.mtv", "c.png", "tmp"}));
   EXPECT_TRUE(entries("tmp").empty());
+}
+
+// A file the check rejects is not drawn either: status 1, its first fault named, no image begun.
+TEST(PlotMtv, FilesTheCheckRejectsAreRefusedBeforeDrawing) {
+  qvtest::ScratchDir dir;
+  std::filesystem::create_directory("tmp");
+  TempDirVariable tmp((dir.path / "tmp").string());
+  // A binary block that announces 4 points and holds 3, then the end line.
+  std::string shortBlock = "$ DATA=CONTCURVE\n% binary=True npts=4\n";
+  for (double x : {0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 5.0, 5.0, 5.0})
+    shortBlock.append(reinterpret_cast<const char*>(&x), sizeof x);
+  shortBlock += "\n\n#$ END\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a block that announces more points than it holds", shortBlock,
+       "binary block of 12 reals runs past the end; no image drawn"},
+      {"an option line without %",
+       "$ DATA=CONTCURVE\ncontfill=true toplabel=\"v\"\n0 0 1\n1 0 2\n1 1 3\n",
+       "not a line of numbers: \"contfill=true toplabel=\"v\"\"; no image drawn"},
+      {"a data set without kind or data", "$ DATA=\n",
+       "unknown data kind \"\"; no image drawn (1 more faults, see -check)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::writeFile("c.mtv", c.text);
+    std::string out;
+    EXPECT_EQ(convtest::run({plotmtv(), "-check", "c.mtv"}, out), 1) << out;
+    EXPECT_EQ(convtest::run({plotmtv(), "-png", "c.png", "c.mtv"}, out), 1) << out;
+    EXPECT_NE(out.find(std::string("plotmtv: c.mtv: ") + c.message), std::string::npos) << out;
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"c.mtv", "tmp"})) << "an image was begun";
+    EXPECT_TRUE(entries("tmp").empty()) << "a temporary file was left behind";
+  }
+}
+
+// The window size of -geom is the size of the image; without it, or beyond sense, 800x600.
+TEST(PlotMtv, TheImageTakesTheWindowSize) {
+  qvtest::ScratchDir dir;
+  qvtest::writeFile("c.mtv", "$ DATA=CONTOUR\n% nx=2 ny=2\n1 2 3 4\n");
+  // The width and height of a PNG image: big-endian words at bytes 16 and 20.
+  auto size = [](const std::string& png) {
+    auto word = [&png](std::size_t at) {
+      unsigned v = 0;
+      for (std::size_t i = at; i < at + 4 && i < png.size(); ++i)
+        v = v * 256 + static_cast<unsigned char>(png[i]);
+      return v;
+    };
+    return std::to_string(word(16)) + "x" + std::to_string(word(20));
+  };
+  const struct {
+    std::vector<std::string> geometry;
+    const char* size;
+  } cases[] = {
+      {{}, "800x600"},
+      {{"-geom", "64x48"}, "64x48"},
+      {{"-geometry", "320x200+10+20"}, "320x200"},
+      {{"-geom", "1x100000"}, "800x600"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {plotmtv()};
+    words.insert(words.end(), c.geometry.begin(), c.geometry.end());
+    words.insert(words.end(), {"-png", "c.png", "c.mtv"});
+    std::string out;
+    ASSERT_EQ(convtest::run(words, out), 0) << out;
+    EXPECT_EQ(size(qvtest::readFile("c.png")), c.size);
+  }
 }
 
 TEST(PlotMtv, FilledContourCellsMeetWithoutGaps) {
