@@ -223,15 +223,6 @@ std::string doubledFlatHole(int k) {
   return s.str() + "\n";
 }
 
-// The names in the folder, sorted.
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A tetgen that writes its process number into the file $TETGEN_PID and then waits for ever.
 void sleepingTetgen(const std::filesystem::path& folder) {
   const std::string file = (folder / "tetgen").string();
@@ -281,7 +272,7 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
     EXPECT_EQ(tool.wait(), 0);
     EXPECT_EQ(qvtest::readFile("region.out"), c.ierr);
     EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(), c.why);
-    EXPECT_EQ(namesIn("."),
+    EXPECT_EQ(qvtest::namesIn("."),
               (std::vector<std::string>{"region.in", "region.out", "stderr.txt", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty("tmp"));
   }
@@ -360,7 +351,7 @@ TEST(GeomPackStandIns, OutputThroughAUniqueTemporaryBesideIt) {
                   std::string(t.program) + ": cannot write folder", 0),
               0u)
         << qvtest::ToolProcess::lastErrorLine();
-    EXPECT_EQ(namesIn("."),
+    EXPECT_EQ(qvtest::namesIn("."),
               (std::vector<std::string>{"folder", "region.in", "region.out", "region.out.part",
                                         "stderr.txt", "victim.txt"}));
     EXPECT_TRUE(std::filesystem::is_empty("folder"));

@@ -1,6 +1,6 @@
 // A stand-in started as a process of the tests: its arguments and extra environment, its
 // standard error collected in a file of the working folder, a signal sent to it, and how it
-// ended.
+// ended; and what such a run leaves in a folder.
 #pragma once
 
 #include <fcntl.h>
@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,15 @@ private:
 // Whether the process is gone (ended and waited for by its parent).
 inline bool processGone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The names in the folder, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 } // namespace qvtest

@@ -132,15 +132,32 @@ public:
     return true;
   }
 
-  // Lawson flips until every inner edge is locally Delaunay (a bounded number of passes).
+  // Lawson flips until every inner edge is locally Delaunay: a first pass over all triangles,
+  // then passes over the triangles flipped in the pass before (a bounded number of passes:
+  // nearly cocircular points can flip back and forth).
   void delaunay() {
-    for (int pass = 0; pass < 200; ++pass) {
-      bool flipped = false;
-      for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
-        for (int j = 0; j < 3; ++j)
-          flipped = flip(t, j) || flipped;
-      if (!flipped)
-        return;
+    const int n = static_cast<int>(m.triangles.size());
+    std::vector<int> current(static_cast<size_t>(n)), next;
+    std::vector<char> queued(static_cast<size_t>(n), 0);
+    for (int t = 0; t < n; ++t)
+      current[static_cast<size_t>(t)] = t;
+    for (int pass = 0; pass < 200 && !current.empty(); ++pass) {
+      next.clear();
+      for (int t : current) {
+        queued[static_cast<size_t>(t)] = 0;
+        for (int j = 0; j < 3; ++j) {
+          const int u = m.neighbours[t][j];
+          if (!flip(t, j))
+            continue;
+          for (int x : {t, u})
+            if (!queued[static_cast<size_t>(x)]) {
+              queued[static_cast<size_t>(x)] = 1;
+              next.push_back(x);
+            }
+        }
+      }
+      std::sort(next.begin(), next.end());
+      current.swap(next);
     }
   }
 
