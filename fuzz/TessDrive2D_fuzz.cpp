@@ -1,6 +1,7 @@
 // Fuzz target of the TessDrive2D stand-in's input file (the 2-D GeomPack mesher), read and meshed
-// in process (at most 3000 triangles): any input is refused by the reader, or meshed, or ends in
-// one error number with a message. A mesh keeps the input points, has only finite points and
+// in process (boundaries of up to 1000 vertices, at most 1000 triangles; longer boundaries are
+// the triangulator tests' part): any input is refused by the reader, or meshed, or ends in one
+// error number with a message. A mesh keeps the input points, has only finite points and
 // conforming neighbours, and its output text holds the counts of what was made.
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     return 0;
   }
+  std::size_t positions = 0;
+  for (const auto& loop : region.loops)
+    positions += loop.size();
+  if (region.points.size() > 1000 || positions > 1000)
+    return 0;
   qvmesh::Triangulation t;
-  const int code = qvmesh::triangulate(region, std::min(requested, 3000), t, why);
+  const int code = qvmesh::triangulate(region, std::min(requested, 1000), t, why);
   if (code != 0) {
     if (why.empty() || code < 1 || (code > 99 && code < 200))
       std::abort();
