@@ -421,10 +421,12 @@ void segmentCells(const Point& o, double side, const Point& p, const Point& q, F
 }
 
 // Whether two boundary segments cross or touch away from a common vertex. The segments are
-// filed in the cells of a grid whose side is their mean length (so a cell holds a few segments
-// and a segment lies in a few cells, however the boundary winds through the region's box) and
-// the pairs of each cell are tested. False with a message when the pairs to test exceed what can
-// be done in reasonable time (many segments through one point).
+// filed in the cells of a grid whose side is their mean length and the pairs of each cell are
+// tested: a segment lies in a few cells, and when the segments are about as long as their
+// spacing a cell holds a few of them, however the boundary winds through the region's box (long
+// segments side by side, as the spikes of a star, share a cell by the hundreds). The pairs tested
+// are added to examined. False with a message when the pairs to test exceed what can be done in
+// reasonable time (many segments through one point).
 bool segmentsMeetAnywhere(const std::vector<Point>& pts,
                           const std::vector<std::pair<int, int>>& segs, bool& meet,
                           std::string& message, long long& examined) {
@@ -439,10 +441,9 @@ bool segmentsMeetAnywhere(const std::vector<Point>& pts,
   }
   for (const auto& s : segs)
     extent = std::max({extent, at(s.first).x - o.x, at(s.first).y - o.y});
-  // At most a million cells across the box.
-  double side = std::max(length / static_cast<double>(segs.size()), extent / 1e6);
-  if (!(side > 0))
-    side = 1;
+  // At most a million cells across the box, and cells far wider than the rounding of the
+  // points (the largest coordinate is about 1 here).
+  const double side = std::max({length / static_cast<double>(segs.size()), extent / 1e6, 1e-12});
   std::vector<std::pair<long long, int>> filed;
   for (size_t s = 0; s < segs.size(); ++s)
     segmentCells(o, side, at(segs[s].first), at(segs[s].second), [&](long long key) {
