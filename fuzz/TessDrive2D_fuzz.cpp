@@ -1,15 +1,63 @@
-// Fuzz target of the TessDrive2D stand-in (the 2-D GeomPack mesher), run as the program itself:
-// any input is its input file. It ends by itself with status 0 (a mesh or an " IERR = k" line)
-// or 2 (an input it does not take), in the time the fuzzer allows.
+// Fuzz target of the TessDrive2D stand-in's input file (the 2-D GeomPack mesher), read and meshed
+// in process (boundaries of up to 1000 vertices, at most 1000 triangles; longer boundaries are
+// the triangulator tests' part): any input is refused by the reader, or meshed, or ends in one
+// error number with a message. A mesh keeps the input points, has only finite points and
+// conforming neighbours, and its output text holds the counts of what was made.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
-#include "StandIn.h"
+#include "FuzzSupport.h"
+#include "Region2D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string dir = qvfuzz::standInFolder("tessdrive2d");
-  qvfuzz::putFile(dir + "/in.txt", std::string(reinterpret_cast<const char*>(data), size));
-  qvfuzz::runStandIn(dir, "TessDrive2D", {"in.txt", "out.txt"}, {0, 2});
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  qvmesh::Region region;
+  int requested = 0;
+  std::string why;
+  if (!qvmesh::readRegion2D(in, region, requested, why)) {
+    if (why.empty())
+      std::abort();
+    return 0;
+  }
+  std::size_t positions = 0;
+  for (const auto& loop : region.loops)
+    positions += loop.size();
+  if (region.points.size() > 1000 || positions > 1000)
+    return 0;
+  qvmesh::Triangulation t;
+  const int code = qvmesh::triangulate(region, std::min(requested, 1000), t, why);
+  if (code != 0) {
+    if (why.empty() || code < 1 || (code > 99 && code < 200))
+      std::abort();
+    return 0;
+  }
+  if (t.points.size() < region.points.size() || t.neighbours.size() != t.triangles.size())
+    std::abort();
+  for (std::size_t k = 0; k < t.points.size(); ++k) {
+    const qvmesh::Point& p = t.points[k];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) ||
+        (k < region.points.size() && (p.x != region.points[k].x || p.y != region.points[k].y)))
+      std::abort();
+  }
+  const int triangles = static_cast<int>(t.triangles.size());
+  for (int k = 0; k < triangles; ++k)
+    for (int j = 0; j < 3; ++j) {
+      const int v = t.triangles[k][j], n = t.neighbours[k][j];
+      if (v < 0 || v >= static_cast<int>(t.points.size()) || n < -1 || n >= triangles)
+        std::abort();
+      // The neighbour across an edge names this triangle back.
+      if (n >= 0 && std::count(t.neighbours[n].begin(), t.neighbours[n].end(), k) != 1)
+        std::abort();
+    }
+  std::istringstream text(qvmesh::geomPackMesh2D(t));
+  std::string line;
+  std::getline(text, line);
+  if (line != " Number of nodes = " + std::to_string(t.points.size()))
+    std::abort();
   return 0;
 }

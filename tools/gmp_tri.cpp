@@ -16,11 +16,13 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "PolyFile.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -160,11 +162,13 @@ int main(int argc, char** argv) {
         std::swap(t[0], t[1]);
     gmpRefine(points, markers, triangles);
   }
-  std::ofstream grid(base + ".grid");
-  if (!grid)
-    return gmpRefuse(1, "cannot write " + base + ".grid");
+  // The grid file appears under its name only when complete.
+  std::ostringstream grid;
   qvmesh::writeGridFile(grid, points, triangles, markers);
+  qvmesh::interruptCleanup::catchInterrupts();
+  if (!qvmesh::writeWholeFile(base + ".grid", grid.str(), why))
+    return gmpRefuse(1, why);
   std::printf("gmp_tri.exe: %zu points, %zu triangles written to %s.grid\n", points.size(),
               triangles.size(), base.c_str());
-  return grid ? 0 : 1;
+  return 0;
 }

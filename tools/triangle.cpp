@@ -7,7 +7,8 @@
 // Output: <name>.node: "N 2 0 1", then per point "i x y marker" (the input points first, with
 // their markers; a new point on an input segment has the segment's marker, others 0);
 // <name>.ele: "M 3 0", then per triangle "i v1 v2 v3" (counter-clockwise). Exit status 1 when
-// the input cannot be read or meshed (nothing is written), 2 on a wrong command line.
+// the input cannot be read or meshed (nothing is written), 2 on a wrong command line. Each
+// file is written through a new file of a unique name beside it and appears only when complete.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "PolyFile.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -78,21 +80,32 @@ int main(int argc, char** argv) {
     return triangleRefuse(1, name + ".poly: " + why);
   const std::vector<long> markers = qvmesh::meshMarkers(region, mesh);
   const std::string out = noIteration ? name : name + ".1";
-  std::ofstream node(out + ".node"), ele(out + ".ele");
-  if (!node || !ele)
-    return triangleRefuse(1, "cannot write " + out + ".node and " + out + ".ele");
-  char line[160];
-  node << mesh.points.size() << " 2 0 1\n";
-  for (size_t p = 0; p < mesh.points.size(); ++p) {
-    std::snprintf(line, sizeof line, "%zu %.17g %.17g %ld\n", p + 1, mesh.points[p].x,
-                  mesh.points[p].y, markers[p]);
-    node << line;
-  }
-  ele << mesh.triangles.size() << " 3 0\n";
-  for (size_t t = 0; t < mesh.triangles.size(); ++t)
-    ele << t + 1 << " " << mesh.triangles[t][0] + 1 << " " << mesh.triangles[t][1] + 1 << " "
-        << mesh.triangles[t][2] + 1 << "\n";
+  // Each file appears under its name only when complete.
+  qvmesh::interruptCleanup::catchInterrupts();
+  const bool written =
+      qvmesh::writeWholeFile(
+          out + ".node",
+          [&](std::FILE* f) {
+            bool good = std::fprintf(f, "%zu 2 0 1\n", mesh.points.size()) > 0;
+            for (size_t p = 0; good && p < mesh.points.size(); ++p)
+              good = std::fprintf(f, "%zu %.17g %.17g %ld\n", p + 1, mesh.points[p].x,
+                                  mesh.points[p].y, markers[p]) > 0;
+            return good;
+          },
+          why) &&
+      qvmesh::writeWholeFile(
+          out + ".ele",
+          [&](std::FILE* f) {
+            bool good = std::fprintf(f, "%zu 3 0\n", mesh.triangles.size()) > 0;
+            for (size_t t = 0; good && t < mesh.triangles.size(); ++t)
+              good = std::fprintf(f, "%zu %d %d %d\n", t + 1, mesh.triangles[t][0] + 1,
+                                  mesh.triangles[t][1] + 1, mesh.triangles[t][2] + 1) > 0;
+            return good;
+          },
+          why);
+  if (!written)
+    return triangleRefuse(1, why);
   std::printf("triangle: %zu points, %zu triangles written to %s.node and %s.ele\n",
               mesh.points.size(), mesh.triangles.size(), out.c_str(), out.c_str());
-  return node && ele ? 0 : 1;
+  return 0;
 }

@@ -218,6 +218,16 @@ TEST(GeomPackRun, FailuresLeaveTheGridAlone) {
       {" Number of nodes = 4\n 0 0\n", 0,
        "the mesher's output is broken (fewer node coordinates than nodes); the grid is not "
        "changed"},
+      // Coordinates that are not finite numbers (a stand-in's overflow) are no coordinates.
+      {" Number of nodes = 4\n 0 0\n 1 0\n 1 1\n 0 inf\n Number of triangles = 1\n 1 2 3 0 0 0\n",
+       0,
+       "the mesher's output is broken (fewer node coordinates than nodes); the grid is not "
+       "changed"},
+      {" Number of nodes = 4\n 0 0\n 1 0\n 1 1\n 0 1e999\n Number of triangles = 1\n 1 2 3 0 0 "
+       "0\n",
+       0,
+       "the mesher's output is broken (fewer node coordinates than nodes); the grid is not "
+       "changed"},
       {" Number of nodes = 4\n 0 0\n 1 0\n 1 1\n 0 1\n Number of triangles = 1\n 1 2 9 0 0 0\n", 0,
        "the mesher's output is broken (a node or neighbour number out of range); the grid is "
        "not changed"},
@@ -378,6 +388,10 @@ TEST(GeomPackRun, ThreeDimensionalCountsAreBounded) {
       {tets("1", " 1 2 3 4\n faces = 1\n 13 1 2 3\n"), "a boundary face's numbers"},
       {" nodes = 4 tetrahedra = 2\n 0 0 0\n 1 0 0\n 0 1 0\n 0 0 1\n 1 2 3 4\n",
        "an element's node numbers"},
+      {" nodes = 4 tetrahedra = 1\n 0 0 0\n 1 0 0\n 0 nan 0\n 0 0 1\n 1 2 3 4\n faces = 0\n",
+       "fewer node coordinates than nodes"},
+      {" nodes = 4 tetrahedra = 1\n 0 0 0\n 1 0 0\n 0 1 0\n 0 0 -1e400\n 1 2 3 4\n faces = 0\n",
+       "fewer node coordinates than nodes"},
   };
   for (const auto& c : cases) {
     PreproGeomPack p;

@@ -14,6 +14,7 @@
 #include "../converter/ConverterTestUtil.h"
 #include "GridTestUtil.h"
 #include "TestSupport.h"
+#include "ToolProcess.h"
 #include "bt/Handle.h"
 #include "fem/ElmDef.h"
 #include "fem/ElmDef_prm.h"
@@ -161,7 +162,8 @@ TEST(MeshSketch, OneBoxElementGivesItsFourSides) {
       segment({0, 0, 0}, {0, 2, 0}), segment({0, 0, 0}, {3, 0, 0}), segment({0, 2, 0}, {3, 2, 0}),
       segment({3, 0, 0}, {3, 2, 0})};
   EXPECT_EQ(drawnSegments(qvtest::readFile("one.grid.gb")), expected);
-  EXPECT_FALSE(std::filesystem::exists("one.grid.gb.part"));
+  // Nothing but the grid and the drawing (no temporary) in the folder.
+  EXPECT_EQ(qvtest::namesIn("."), (std::vector<std::string>{"one.grid", "one.grid.gb"}));
 }
 
 TEST(MeshSketch, BoxLatticeGivesItsTwelveSidesAndNoDiagonal) {
@@ -240,8 +242,7 @@ TEST(MeshSketch, RefusedGridFilesEndWithAMessageAndStatusOne) {
     std::string out;
     EXPECT_EQ(sketch("bad", {"0"}, out), 1);
     EXPECT_NE(out.find("meshsketch: "), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists("bad.grid.gb"));
-    EXPECT_FALSE(std::filesystem::exists("bad.grid.gb.part"));
+    EXPECT_EQ(qvtest::namesIn("."), (std::vector<std::string>{"bad.grid"}));
   }
   std::string out;
   EXPECT_EQ(sketch("absent", {"0"}, out), 1);

@@ -2,11 +2,16 @@
 // attribute counts that no line can hold, and the markers of the points of a refined mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "PolyFile.h"
 #include "TestSupport.h"
+#include "bt/OpSysUtil.h"
+#include "bt/ReportCapture.h"
 
 TEST(PolyFile, MarkersFollowTheAttributeColumns) {
   std::istringstream in("3 2 2 1\n1 0 0 7 8 1\n2 1 0 7 8 2\n3 0 1 7 8 21001\n"
@@ -63,4 +68,92 @@ TEST(PolyFile, NewPointsOnSegmentsTakeTheirMarkers) {
     onSides += expected ? 1 : 0;
   }
   EXPECT_GT(onSides, 8);
+}
+
+namespace {
+
+// The triangles of a ".node" and ".ele" pair that the triangle stand-in wrote.
+std::vector<std::array<qvmesh::Point, 3>> writtenTriangles(const std::string& stem) {
+  std::istringstream node(qvtest::readFile(stem + ".node")), ele(qvtest::readFile(stem + ".ele"));
+  std::vector<qvmesh::Point> points;
+  std::vector<long> markers;
+  std::vector<std::array<int, 3>> triangles;
+  std::string why;
+  EXPECT_TRUE(qvmesh::readNodeEle(node, ele, points, markers, triangles, why)) << why;
+  std::vector<std::array<qvmesh::Point, 3>> out;
+  for (const auto& t : triangles)
+    out.push_back({points[static_cast<size_t>(t[0])], points[static_cast<size_t>(t[1])],
+                   points[static_cast<size_t>(t[2])]});
+  return out;
+}
+
+} // namespace
+
+TEST(PolyFile, TheSmallestAreaLimitOfTheRegionsHolds) {
+  // Two region lines: the limit is the smaller, whichever comes first, and the stand-in's mesh
+  // (triangle -pa) has no triangle above it; its triangles fill the square.
+  for (const char* regions :
+       {"2\n1 0.5 0.5 0 0.5\n2 0.2 0.2 0 0.01\n", "2\n1 0.2 0.2 0 0.01\n2 0.5 0.5 0 0.5\n"}) {
+    SCOPED_TRACE(regions);
+    const std::string text = std::string("4 2 0 0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n"
+                                         "4 0\n1 1 2\n2 2 3\n3 3 4\n4 4 1\n0\n") +
+                             regions;
+    std::istringstream in(text);
+    qvmesh::PolyRegion poly;
+    std::string why;
+    ASSERT_TRUE(qvmesh::readPoly(in, poly, why)) << why;
+    EXPECT_EQ(poly.maxArea, 0.01);
+    qvtest::ScratchDir dir("qvpoly");
+    qvtest::writeFile("sq.poly", text);
+    ASSERT_EQ(OpSysUtil::runProgram({String(QV_TOOLS_DIR "/triangle"), "-pa", "sq"}), 0);
+    double total = 0, largest = 0;
+    for (const auto& t : writtenTriangles("sq.1")) {
+      const double a = qvmesh::orient(t[0], t[1], t[2]) / 2;
+      EXPECT_GT(a, 0);
+      total += a;
+      largest = std::max(largest, a);
+    }
+    EXPECT_NEAR(total, 1.0, 1e-12);
+    EXPECT_LE(largest, 0.01);
+    EXPECT_GT(largest, 0.005); // no finer than the limit asks
+  }
+}
+
+TEST(PolyFile, AreaLimitsOfTooManyTrianglesAreRefused) {
+  // The unit square at 2e-7 needs at least 5e6 triangles (refused from its area, before any
+  // meshing); a sliver of 1 by 201109 at 0.03 needs more than 3.3e6, and the refinement's first
+  // 20000 triangles show it heading for about 8.5e6 (refused there). A sliver at 0.05 is met
+  // with fewer than 4e6 triangles.
+  const struct {
+    std::vector<qvmesh::Point> points;
+    double limit;
+    int code;
+  } cases[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2e-7, 1},
+      {{{0, 0}, {1, 0}, {0, 201109}}, 0.03, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    qvmesh::Region region;
+    region.points = c.points;
+    region.loops = {{}};
+    for (int k = 0; k < static_cast<int>(c.points.size()); ++k)
+      region.loops[0].push_back(k);
+    qvmesh::Triangulation mesh;
+    std::string why;
+    EXPECT_EQ(qvmesh::meshWithAreaLimit(region, c.limit, 1, mesh, why), c.code);
+    EXPECT_EQ(why, "the area limit asks for more than 4000000 triangles");
+    EXPECT_TRUE(mesh.triangles.empty());
+  }
+}
+
+TEST(PolyFile, ADegenerateBoundaryWithAnAreaLimitIsRefusedAtOnce) {
+  // A triangle 201109 high whose first point comes again as a fourth (a segment of no length),
+  // with an area limit of 0.05: refused before any meshing, nothing written.
+  qvtest::ScratchDir dir("qvpoly");
+  qvtest::writeFile("c.poly", qvtest::fixture("tools/data", "area-limit-zero-segment.poly"));
+  ReportCapture cap;
+  EXPECT_EQ(OpSysUtil::runProgram({String(QV_TOOLS_DIR "/triangle"), "-pa", "c"}), 1);
+  EXPECT_FALSE(std::filesystem::exists("c.1.node"));
+  EXPECT_FALSE(std::filesystem::exists("c.1.ele"));
 }

@@ -1,9 +1,13 @@
 // The three-dimensional GeomPack stand-in run on the input file the library writes for a box
 // with a cubic hole: its output read here number by number (right-handed tetrahedra filling
 // the box less the hole, boundary faces on the input faces they name, neighbours 0 exactly on
-// the boundary), the IERR line of a region tetgen cannot mesh, and the refused inputs.
+// the boundary), the IERR line of a region tetgen cannot mesh, and the refused inputs; tetgen's
+// run bounded and taken down by an interrupt; the output of both GeomPack stand-ins.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ToolProcess.h"
 #include "bt/OpSysUtil.h"
 #include "bt/ReportCapture.h"
 
@@ -162,5 +167,194 @@ TEST(TessDrive3D, ReportsWhatItCannotMesh) {
     ReportCapture cap;
     EXPECT_EQ(tessDrive3D(broken), 2);
     EXPECT_FALSE(std::filesystem::exists("region.out"));
+  }
+}
+
+namespace {
+
+// The box [0,2]^3 of the library's fixture with one interior hole (its lines after the box's),
+// and the requested number of tetrahedra.
+std::string boxWith(const std::string& hole, const std::string& requested = "200") {
+  std::string s = "boxhole\n1e-06 20 10 30 0.5 150 1 0.5 10 " + requested + " 1 1\n8 6 0 1 " +
+                  (hole.empty() ? "0" : "1") + " -3 0\n";
+  for (const char* z : {"0", "2"})
+    for (const char* xy : {"0 0", "2 0", "2 2", "0 2"})
+      s += std::string(xy) + " " + z + "\n";
+  return s +
+         "1 5 9 13 17 21 25\n1 1 1 1 1 1\n"
+         "1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8\n1 7\n1 2 3 4 5 6\n" +
+         hole;
+}
+
+// A cube hole [lo, hi]^3.
+std::string cubeHole(double lo, double hi) {
+  std::ostringstream s;
+  s << "8 6 0 0\n";
+  for (double z : {lo, hi})
+    for (auto [x, y] : {std::pair{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}})
+      s << x << " " << y << " " << z << "\n";
+  s << "1 5 9 13 17 21 25\n1 1 1 1 1 1\n1 4 3 2 5 6 7 8 1 2 6 5 2 3 7 6 3 4 8 7 4 1 5 8\n"
+       "0 0 0 0 0 0\n";
+  return s.str();
+}
+
+// A "hole" of a flat k x k grid of triangles at z = 1, every triangle listed twice: every ray
+// crosses it an even number of times.
+std::string doubledFlatHole(int k) {
+  std::ostringstream s;
+  s << (k + 1) * (k + 1) << " " << 4 * k * k << " 0 0\n";
+  for (int j = 0; j <= k; ++j)
+    for (int i = 0; i <= k; ++i)
+      s << 0.5 + static_cast<double>(i) / k << " " << 0.5 + static_cast<double>(j) / k << " 1\n";
+  for (int f = 0; f <= 4 * k * k; ++f)
+    s << 1 + 3 * f << " ";
+  s << "\n";
+  for (int f = 0; f < 4 * k * k; ++f)
+    s << "1 ";
+  s << "\n";
+  for (int j = 0; j < k; ++j)
+    for (int i = 0; i < k; ++i) {
+      const int a = j * (k + 1) + i + 1, b = a + 1, c = a + k + 2, d = a + k + 1;
+      s << a << " " << b << " " << c << " " << a << " " << b << " " << c << " " << a << " " << c
+        << " " << d << " " << a << " " << c << " " << d << "\n";
+    }
+  for (int f = 0; f < 4 * k * k; ++f)
+    s << "0 ";
+  return s.str() + "\n";
+}
+
+// A tetgen that writes its process number into the file $TETGEN_PID and then waits for ever.
+void sleepingTetgen(const std::filesystem::path& folder) {
+  const std::string file = (folder / "tetgen").string();
+  qvtest::writeFile(file, "#!/bin/sh\necho $$ > \"$TETGEN_PID\"\nexec sleep 600\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+// The process number the sleeping tetgen wrote (waited for a bounded while); -1 when none.
+pid_t tetgenPid(const std::string& file) {
+  for (int k = 0; k < 2000; ++k) {
+    std::ifstream in(file);
+    pid_t pid = -1;
+    if (in >> pid)
+      return pid;
+    usleep(10000);
+  }
+  return -1;
+}
+
+} // namespace
+
+TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
+  // Each is refused before tetgen runs: the output is its IERR line, the reason the last line on
+  // standard error, nothing else left in the folder or in TMPDIR.
+  const struct {
+    const char* what;
+    std::string input;
+    const char* ierr;
+    const char* why;
+  } cases[] = {
+      {"1e9 tetrahedra", boxWith("", "1e9"), " IERR = 1\n",
+       "TessDrive3D: more than 4000000 tetrahedra requested"},
+      {"1e300 tetrahedra", boxWith("", "1e300"), " IERR = 1\n",
+       "TessDrive3D: more than 4000000 tetrahedra requested"},
+      {"a hole outside the box", boxWith(cubeHole(5, 6)), " IERR = 203\n",
+       "TessDrive3D: interior hole 1 lies outside the region"},
+      {"a hole of 19600 faces each listed twice", boxWith(doubledFlatHole(70)), " IERR = 202\n",
+       "TessDrive3D: interior hole 1 encloses no volume"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::ScratchDir dir("qvtess3d");
+    std::filesystem::create_directory("tmp");
+    qvtest::writeFile("region.in", c.input);
+    qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"},
+                             {"TMPDIR=" + (dir.path / "tmp").string()});
+    EXPECT_EQ(tool.wait(), 0);
+    EXPECT_EQ(qvtest::readFile("region.out"), c.ierr);
+    EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(), c.why);
+    EXPECT_EQ(qvtest::namesIn("."),
+              (std::vector<std::string>{"region.in", "region.out", "stderr.txt", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+  }
+}
+
+TEST(TessDrive3D, TetgenIsStoppedAtTheTimeLimitAndByAnInterrupt) {
+  qvtest::ScratchDir dir("qvtess3d");
+  std::filesystem::create_directory("bin");
+  std::filesystem::create_directory("tmp");
+  sleepingTetgen(dir.path / "bin");
+  qvtest::writeFile("region.in", boxWith(cubeHole(0.5, 1.5)));
+  const std::vector<std::string> env = {"PATH=" + (dir.path / "bin").string() + ":/usr/bin:/bin",
+                                        "TMPDIR=" + (dir.path / "tmp").string(),
+                                        "TETGEN_PID=" + (dir.path / "pid").string(),
+                                        "TESSDRIVE3D_TIME_LIMIT=1"};
+  {
+    // The time limit: tetgen stopped, the output an IERR line of its own.
+    qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"}, env);
+    EXPECT_EQ(tool.wait(), 0);
+    const pid_t tetgen = tetgenPid("pid");
+    ASSERT_GT(tetgen, 0);
+    EXPECT_TRUE(qvtest::processGone(tetgen));
+    EXPECT_EQ(qvtest::readFile("region.out"), " IERR = 251\n");
+    EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(),
+              "TessDrive3D: tetgen did not end within 1 seconds and was stopped");
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+  }
+  // An interrupt to the stand-in alone while tetgen runs: tetgen is taken down, the temporary
+  // folder removed, no output written, and the stand-in ends by the signal.
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove("pid");
+    std::filesystem::remove("region.out");
+    std::vector<std::string> noLimit(env.begin(), env.end() - 1);
+    qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"}, noLimit);
+    const pid_t tetgen = tetgenPid("pid");
+    ASSERT_GT(tetgen, 0);
+    tool.signal(sig);
+    EXPECT_EQ(tool.wait(), -sig);
+    EXPECT_TRUE(qvtest::processGone(tetgen));
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+    EXPECT_FALSE(std::filesystem::exists("region.out"));
+  }
+}
+
+TEST(GeomPackStandIns, OutputThroughAUniqueTemporaryBesideIt) {
+  // A link placed at the old fixed temporary name is left alone, and so is its target; the
+  // output is a plain file with the mode of a newly made file. An output name that is a folder
+  // is refused and leaves nothing behind.
+  const struct {
+    const char* program;
+    std::string input;
+  } tools[] = {
+      {"TessDrive2D", "sq\n0 0 0 0 0 0 20 1 4 1 2\n4\n0 0\n1 0\n1 1\n0 1\n"},
+      {"TessDrive3D", boxWith("")},
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.program);
+    qvtest::ScratchDir dir("qvgpout");
+    const mode_t mask = umask(022);
+    qvtest::writeFile("region.in", t.input);
+    qvtest::writeFile("victim.txt", "precious\n");
+    std::filesystem::create_symlink(dir.path / "victim.txt", "region.out.part");
+    qvtest::ToolProcess tool(t.program, {"region.in", "region.out"});
+    EXPECT_EQ(tool.wait(), 0);
+    EXPECT_EQ(qvtest::readFile("victim.txt"), "precious\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("region.out.part"));
+    EXPECT_FALSE(std::filesystem::is_symlink("region.out"));
+    EXPECT_EQ(qvtest::readFile("region.out").rfind(" Number of nodes = ", 0), 0u);
+    EXPECT_EQ(std::filesystem::status("region.out").permissions() & std::filesystem::perms::all,
+              static_cast<std::filesystem::perms>(0644));
+    std::filesystem::create_directory("folder");
+    qvtest::ToolProcess onFolder(t.program, {"region.in", "folder"});
+    EXPECT_EQ(onFolder.wait(), 2);
+    EXPECT_EQ(qvtest::ToolProcess::lastErrorLine().rfind(
+                  std::string(t.program) + ": cannot write folder", 0),
+              0u)
+        << qvtest::ToolProcess::lastErrorLine();
+    EXPECT_EQ(qvtest::namesIn("."),
+              (std::vector<std::string>{"folder", "region.in", "region.out", "region.out.part",
+                                        "stderr.txt", "victim.txt"}));
+    EXPECT_TRUE(std::filesystem::is_empty("folder"));
+    umask(mask);
   }
 }

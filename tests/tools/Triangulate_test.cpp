@@ -156,14 +156,58 @@ qvmesh::Region region(const std::vector<std::vector<Point>>& loops) {
 } // namespace
 
 TEST(Triangulate, LongBoundariesWithReflexVerticesAndAHole) {
-  const std::vector<Point> outer = circle(20000, 10, 0, 0, 0.9), hole = circle(5000, 2, 1, 0.5);
-  qvmesh::Region r = region({outer, hole});
-  std::reverse(r.loops[1].begin(), r.loops[1].end()); // either orientation
-  qvmesh::Triangulation t;
+  // The segment pairs the crossing check tests stay within a constant times the boundary
+  // vertices on both sizes (about 360 and 720 per vertex: the 20000 long spikes side by side
+  // share cells), where a search over every pair of segments would test 12500 and 25000 per
+  // vertex.
+  for (const int n : {20000, 40000}) {
+    SCOPED_TRACE(n);
+    const std::vector<Point> outer = circle(n, 10, 0, 0, 0.9), hole = circle(n / 4, 2, 1, 0.5);
+    qvmesh::Region r = region({outer, hole});
+    std::reverse(r.loops[1].begin(), r.loops[1].end()); // either orientation
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, 1, t, message), 0) << message;
+    const size_t vertices = static_cast<size_t>(n + n / 4);
+    EXPECT_EQ(t.points.size(), vertices);
+    EXPECT_NEAR(checkedArea(t, static_cast<int>(vertices)), shoelace(outer) - shoelace(hole), 1e-9);
+    EXPECT_GT(t.examined, static_cast<long long>(vertices));
+    EXPECT_LE(t.examined, 1000LL * static_cast<long long>(vertices));
+  }
+}
+
+TEST(Triangulate, CoordinatesOfAnyFiniteSize) {
+  // A square scaled by a power of two is meshed as the unit square, its points scaled exactly:
+  // near the largest numbers no midpoint overflows, near the smallest no area vanishes.
+  qvmesh::Region unit;
+  unit.points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  unit.loops = {{0, 1, 2, 3}};
+  qvmesh::Triangulation reference;
   std::string message;
-  ASSERT_EQ(qvmesh::triangulate(r, 1, t, message), 0) << message;
-  EXPECT_EQ(t.points.size(), 25000u);
-  EXPECT_NEAR(checkedArea(t, 25000), shoelace(outer) - shoelace(hole), 1e-9);
+  ASSERT_EQ(qvmesh::triangulate(unit, 40, reference, message), 0);
+  EXPECT_NEAR(checkedArea(reference, -1), 4.0, 1e-12);
+  for (const int exponent : {1023, -1040}) {
+    SCOPED_TRACE(exponent);
+    qvmesh::Region scaled = unit;
+    for (Point& p : scaled.points)
+      p = {std::ldexp(p.x, exponent), std::ldexp(p.y, exponent)};
+    qvmesh::Triangulation t;
+    ASSERT_EQ(qvmesh::triangulate(scaled, 40, t, message), 0) << message;
+    EXPECT_EQ(t.triangles, reference.triangles);
+    ASSERT_EQ(t.points.size(), reference.points.size());
+    for (size_t k = 0; k < t.points.size(); ++k) {
+      EXPECT_EQ(t.points[k].x, std::ldexp(reference.points[k].x, exponent)) << k;
+      EXPECT_EQ(t.points[k].y, std::ldexp(reference.points[k].y, exponent)) << k;
+    }
+  }
+  // A side of 1 beside one of 1e308 cannot be meshed in double precision: refused, no point
+  // written.
+  qvmesh::Region sliver;
+  sliver.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1e308}};
+  sliver.loops = {{0, 1, 2, 3}};
+  qvmesh::Triangulation t;
+  EXPECT_EQ(qvmesh::triangulate(sliver, 20, t, message), 201);
+  EXPECT_EQ(message, "curve 1 has a segment of no length beside the region's size");
 }
 
 TEST(Triangulate, LongBoundariesThatCrossOrTouchAreRefused) {

@@ -260,16 +260,16 @@ namespace {
 // The triangulator, once more on the region turned by a small angle when its hole bridging
 // fails (a hole's rightmost vertex level with a boundary vertex); the points of the mesh are
 // turned back and the input points keep their exact coordinates.
-int triangulateTurning(const Region& region, int requested, Triangulation& out,
+int triangulateTurning(const Region& region, int requested, double maxArea, Triangulation& out,
                        std::string& message) {
-  const int code = triangulate(region, requested, out, message);
+  const int code = triangulate(region, requested, out, message, maxArea);
   if (code != 204 || region.loops.size() < 2)
     return code;
   const double c = std::cos(0.0123), s = std::sin(0.0123);
   Region turned = region;
   for (Point& p : turned.points)
     p = {c * p.x - s * p.y, s * p.x + c * p.y};
-  const int again = triangulate(turned, requested, out, message);
+  const int again = triangulate(turned, requested, out, message, maxArea);
   if (again != 0)
     return again;
   for (size_t k = 0; k < out.points.size(); ++k) {
@@ -284,30 +284,7 @@ int triangulateTurning(const Region& region, int requested, Triangulation& out,
 
 int meshWithAreaLimit(const Region& region, double maxArea, int requested, Triangulation& out,
                       std::string& message) {
-  const double total = regionArea(region);
-  double want = std::max(1, requested);
-  if (maxArea > 0)
-    want = std::max(want, std::ceil(total / maxArea));
-  for (int round = 0; round < 60; ++round) {
-    if (want > 4000000) {
-      message = "the area limit asks for more than 4000000 triangles";
-      return 1;
-    }
-    const int code = triangulateTurning(region, static_cast<int>(want), out, message);
-    if (code != 0 || maxArea <= 0)
-      return code;
-    double largest = 0;
-    for (const auto& t : out.triangles)
-      largest = std::max(largest, orient(out.points[static_cast<size_t>(t[0])],
-                                         out.points[static_cast<size_t>(t[1])],
-                                         out.points[static_cast<size_t>(t[2])]) /
-                                      2);
-    if (largest <= maxArea * (1 + 1e-9))
-      return 0;
-    want = std::ceil(want * 1.15) + 1;
-  }
-  message = "the area limit cannot be met";
-  return 2;
+  return triangulateTurning(region, std::max(1, requested), maxArea, out, message);
 }
 
 std::vector<long> meshMarkers(const PolyRegion& poly, const Triangulation& t) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <queue>
 #include <utility>
@@ -16,7 +17,6 @@ double orient(const Point& a, const Point& b, const Point& c) {
 
 namespace {
 
-constexpr int maxRequested = 4000000;
 // The holes times the boundary segments that placing and bridging the holes may walk over.
 constexpr double maxHoleWork = 4e8;
 
@@ -132,15 +132,32 @@ public:
     return true;
   }
 
-  // Lawson flips until every inner edge is locally Delaunay (a bounded number of passes).
+  // Lawson flips until every inner edge is locally Delaunay: a first pass over all triangles,
+  // then passes over the triangles flipped in the pass before (a bounded number of passes:
+  // nearly cocircular points can flip back and forth).
   void delaunay() {
-    for (int pass = 0; pass < 200; ++pass) {
-      bool flipped = false;
-      for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
-        for (int j = 0; j < 3; ++j)
-          flipped = flip(t, j) || flipped;
-      if (!flipped)
-        return;
+    const int n = static_cast<int>(m.triangles.size());
+    std::vector<int> current(static_cast<size_t>(n)), next;
+    std::vector<char> queued(static_cast<size_t>(n), 0);
+    for (int t = 0; t < n; ++t)
+      current[static_cast<size_t>(t)] = t;
+    for (int pass = 0; pass < 200 && !current.empty(); ++pass) {
+      next.clear();
+      for (int t : current) {
+        queued[static_cast<size_t>(t)] = 0;
+        for (int j = 0; j < 3; ++j) {
+          const int u = m.neighbours[t][j];
+          if (!flip(t, j))
+            continue;
+          for (int x : {t, u})
+            if (!queued[static_cast<size_t>(x)]) {
+              queued[static_cast<size_t>(x)] = 1;
+              next.push_back(x);
+            }
+        }
+      }
+      std::sort(next.begin(), next.end());
+      current.swap(next);
     }
   }
 
@@ -231,7 +248,7 @@ private:
 // The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
 // a visible vertex of the polygon so far).
 bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> loops,
-                 std::vector<int>& seq) {
+                 std::vector<int>& seq, long long& examined) {
   seq = loops[0];
   std::vector<std::vector<int>> holes(loops.begin() + 1, loops.end());
   auto rightmost = [&](const std::vector<int>& h) {
@@ -250,6 +267,7 @@ bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> lo
   for (const std::vector<int>& h : holes) {
     const size_t mi = rightmost(h);
     const Point M = pts[static_cast<size_t>(h[mi])];
+    examined += 2 * static_cast<long long>(seq.size()) + static_cast<long long>(h.size());
     // The nearest crossing of the ray from M towards +x with an edge of the polygon.
     double bestX = 1e300;
     size_t edge = seq.size();
@@ -371,58 +389,122 @@ bool clipEars(const std::vector<Point>& pts, const std::vector<int>& seq,
   return true;
 }
 
-// Whether two boundary segments cross or touch away from a common vertex; each pair that may
-// meet (filed in a common cell of a grid) is tested. False with a message when the pairs to test
-// exceed what can be done in reasonable time.
+// The cells of a grid of square cells of the given side (from the origin o) that the segment
+// (p, q) may touch, each row clipped to the segment and widened by a hundredth of a cell, so that
+// a point of the segment is always in one of them despite rounding; f(key) for each.
+template <class F>
+void segmentCells(const Point& o, double side, const Point& p, const Point& q, F f) {
+  constexpr long long columns = 4000003; // more than the cells of a row
+  const double lo = (std::min(p.y, q.y) - o.y) / side, hi = (std::max(p.y, q.y) - o.y) / side;
+  const long long r0 = static_cast<long long>(std::floor(lo - 0.01)),
+                  r1 = static_cast<long long>(std::floor(hi + 0.01));
+  for (long long r = r0; r <= r1; ++r) {
+    double ta = 0, tb = 1;
+    if (p.y != q.y) {
+      const double ya = o.y + (static_cast<double>(r) - 0.01) * side,
+                   yb = o.y + (static_cast<double>(r) + 1.01) * side;
+      ta = (ya - p.y) / (q.y - p.y);
+      tb = (yb - p.y) / (q.y - p.y);
+      if (ta > tb)
+        std::swap(ta, tb);
+      ta = std::max(ta, 0.0);
+      tb = std::min(tb, 1.0);
+      if (ta > tb)
+        continue;
+    }
+    const double xa = p.x + ta * (q.x - p.x), xb = p.x + tb * (q.x - p.x);
+    const long long c0 = static_cast<long long>(std::floor((std::min(xa, xb) - o.x) / side - 0.01)),
+                    c1 = static_cast<long long>(std::floor((std::max(xa, xb) - o.x) / side + 0.01));
+    for (long long c = c0; c <= c1; ++c)
+      f(r * columns + c);
+  }
+}
+
+// Whether two boundary segments cross or touch away from a common vertex. The segments are
+// filed in the cells of a grid whose side is their mean length and the pairs of each cell are
+// tested: a segment lies in a few cells, and when the segments are about as long as their
+// spacing a cell holds a few of them, however the boundary winds through the region's box (long
+// segments side by side, as the spikes of a star, share a cell by the hundreds). The pairs tested
+// are added to examined. False with a message when the pairs to test exceed what can be done in
+// reasonable time (many segments through one point).
 bool segmentsMeetAnywhere(const std::vector<Point>& pts,
                           const std::vector<std::pair<int, int>>& segs, bool& meet,
-                          std::string& message) {
+                          std::string& message, long long& examined) {
   meet = false;
-  CellGrid grid(pts, segs.size());
-  for (size_t s = 0; s < segs.size(); ++s) {
-    const Point ends[2] = {pts[static_cast<size_t>(segs[s].first)],
-                           pts[static_cast<size_t>(segs[s].second)]};
-    grid.add(ends, 2, static_cast<int>(s));
+  auto at = [&](int i) { return pts[static_cast<size_t>(i)]; };
+  Point o = at(segs[0].first);
+  double extent = 0, length = 0;
+  for (const auto& s : segs) {
+    const Point &p = at(s.first), &q = at(s.second);
+    o = {std::min({o.x, p.x, q.x}), std::min({o.y, p.y, q.y})};
+    length += std::hypot(q.x - p.x, q.y - p.y);
   }
+  for (const auto& s : segs)
+    extent = std::max({extent, at(s.first).x - o.x, at(s.first).y - o.y});
+  // At most a million cells across the box, and cells far wider than the rounding of the
+  // points (the largest coordinate is about 1 here).
+  const double side = std::max({length / static_cast<double>(segs.size()), extent / 1e6, 1e-12});
+  std::vector<std::pair<long long, int>> filed;
+  for (size_t s = 0; s < segs.size(); ++s)
+    segmentCells(o, side, at(segs[s].first), at(segs[s].second), [&](long long key) {
+      filed.push_back({key, static_cast<int>(s)});
+    });
+  std::sort(filed.begin(), filed.end());
   constexpr double maxPairs = 2e8;
   double pairs = 0;
-  bool tooMany = false;
-  grid.eachCell([&](const std::vector<int>& cell) {
-    pairs += 0.5 * static_cast<double>(cell.size()) * static_cast<double>(cell.size());
-    tooMany = tooMany || pairs > maxPairs;
-    for (size_t i = 0; i < cell.size() && !meet && !tooMany; ++i)
-      for (size_t j = i + 1; j < cell.size() && !meet; ++j) {
-        const auto& s = segs[static_cast<size_t>(cell[i])];
-        const auto& r = segs[static_cast<size_t>(cell[j])];
-        meet = segmentsMeet(pts[static_cast<size_t>(s.first)], pts[static_cast<size_t>(s.second)],
-                            pts[static_cast<size_t>(r.first)], pts[static_cast<size_t>(r.second)]);
+  for (size_t a = 0; a < filed.size() && !meet;) {
+    size_t b = a;
+    while (b < filed.size() && filed[b].first == filed[a].first)
+      ++b;
+    pairs += 0.5 * static_cast<double>(b - a) * static_cast<double>(b - a - 1);
+    if (pairs > maxPairs) {
+      message = "the boundary segments lie too close together to be checked (more than " +
+                std::to_string(static_cast<long>(maxPairs)) + " pairs)";
+      return false;
+    }
+    for (size_t i = a; i < b && !meet; ++i)
+      for (size_t j = i + 1; j < b && !meet; ++j) {
+        ++examined;
+        const auto& s = segs[static_cast<size_t>(filed[i].second)];
+        const auto& r = segs[static_cast<size_t>(filed[j].second)];
+        meet = segmentsMeet(at(s.first), at(s.second), at(r.first), at(r.second));
       }
-  });
-  if (tooMany && !meet) {
-    message = "the boundary segments lie too close together to be checked (more than " +
-              std::to_string(static_cast<long>(maxPairs)) + " pairs)";
-    return false;
+    a = b;
   }
   return true;
 }
 
 } // namespace
 
-int triangulate(const Region& region, int requested, Triangulation& out, std::string& message) {
-  const std::vector<Point>& pts = region.points;
-  if (requested > maxRequested) {
-    message = "more than " + std::to_string(maxRequested) + " triangles requested";
+int triangulate(const Region& region, int requested, Triangulation& out, std::string& message,
+                double maxArea) {
+  if (requested > maxTriangles) {
+    message = "more than " + std::to_string(maxTriangles) + " triangles requested";
     return 1;
   }
   if (region.loops.empty()) {
     message = "no boundary curve";
     return 200;
   }
-  for (const Point& p : pts)
+  // The points scaled by a power of two (exactly, but for what falls below the smallest
+  // numbers) so that the largest coordinate is about 1: no difference, product or midpoint of
+  // the work can overflow, whatever the size of the finite input.
+  double largest = 0;
+  for (const Point& p : region.points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
       message = "a vertex coordinate is not a finite number";
       return 200;
     }
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  }
+  const int exponent = largest > 0 ? std::ilogb(largest) + 1 : 0;
+  std::vector<Point> pts;
+  pts.reserve(region.points.size());
+  for (const Point& p : region.points)
+    pts.push_back({std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)});
+  double areaLimit = maxArea > 0 ? std::ldexp(maxArea, -2 * exponent) : 0;
+  if (maxArea > 0 && areaLimit == 0)
+    areaLimit = std::numeric_limits<double>::denorm_min();
   std::vector<std::vector<int>> loops = region.loops;
   for (size_t l = 0; l < loops.size(); ++l) {
     std::vector<int>& loop = loops[l];
@@ -435,9 +517,30 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
       message = "curve " + std::to_string(l + 1) + " encloses no area";
       return 201;
     }
+    // A segment whose length vanishes beside the region's size (at the scale of the work its
+    // square is 0) leaves no triangle a computable area.
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const Point& p = pts[static_cast<size_t>(loop[i])];
+      const Point& q = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])];
+      if ((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) == 0) {
+        message = "curve " + std::to_string(l + 1) + " has a segment of no length beside the " +
+                  "region's size";
+        return 201;
+      }
+    }
     // The outer curve counter-clockwise, the holes clockwise.
     if ((loopArea(pts, loop) > 0) != (l == 0))
       std::reverse(loop.begin(), loop.end());
+  }
+  // Every triangle at most the area limit: at least the region's area over the limit of them.
+  if (areaLimit > 0) {
+    double area = loopArea(pts, loops[0]);
+    for (size_t l = 1; l < loops.size(); ++l)
+      area += loopArea(pts, loops[l]);
+    if (area / areaLimit > maxTriangles) {
+      message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
+      return 1;
+    }
   }
   // No two boundary segments may cross or touch away from their common vertex.
   std::vector<std::pair<int, int>> segs;
@@ -450,8 +553,9 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
               std::to_string(segs.size()) + " segments";
     return 205;
   }
+  long long examined = 0;
   bool meet = false;
-  if (!segmentsMeetAnywhere(pts, segs, meet, message))
+  if (!segmentsMeetAnywhere(pts, segs, meet, message, examined))
     return 205;
   if (meet) {
     message = "boundary segments cross or overlap";
@@ -465,14 +569,16 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   std::vector<int> seq;
   out = Triangulation{};
   out.points = pts;
-  if (!bridgeHoles(pts, loops, seq) || !clipEars(pts, seq, out.triangles)) {
+  if (!bridgeHoles(pts, loops, seq, examined) || !clipEars(pts, seq, out.triangles)) {
     message = "the boundary curves cannot be triangulated";
     return 204;
   }
+  out.examined = examined;
   Mesher mesher(out);
   mesher.linkAll();
   mesher.delaunay();
-  // Refinement: the largest triangle first (ties: the lower number), until the count is met.
+  // Refinement: the largest triangle first (ties: the lower number), until the count and the
+  // area limit are met.
   using Entry = std::pair<double, int>;
   auto later = [](const Entry& x, const Entry& y) {
     return x.first < y.first || (x.first == y.first && x.second > y.second);
@@ -481,15 +587,42 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
     queue.push({mesher.area(t), t});
   std::vector<int> touched;
-  while (static_cast<int>(out.triangles.size()) < requested && !queue.empty()) {
+  // Halving the largest area doubles the count about: once the mesh is past its first splits,
+  // the count times the largest area over the limit is where the refinement is heading.
+  constexpr int projectAt = 20000;
+  bool projected = false, tooMany = false;
+  while (!queue.empty()) {
     const Entry top = queue.top();
-    queue.pop();
-    if (top.first != mesher.area(top.second))
+    if (top.first != mesher.area(top.second)) {
+      queue.pop();
       continue; // stale entry of a triangle changed since
+    }
+    const double count = static_cast<double>(out.triangles.size());
+    const bool limitMet = !(areaLimit > 0) || top.first <= areaLimit * (1 + 1e-9);
+    if (count >= requested && limitMet)
+      break;
+    if (!projected && count >= projectAt && !limitMet) {
+      projected = true;
+      tooMany = count * (top.first / areaLimit) > 2.0 * maxTriangles;
+    }
+    tooMany = tooMany || count >= maxTriangles;
+    if (tooMany)
+      break;
+    queue.pop();
     mesher.splitLongestEdge(top.second, touched);
     for (int t : touched)
       queue.push({mesher.area(t), t});
   }
+  if (tooMany) {
+    message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
+    out = Triangulation{};
+    return 1;
+  }
+  // Back to the input's scale: the given vertices as they were, the new points scaled back.
+  for (size_t k = 0; k < out.points.size(); ++k)
+    out.points[k] = k < region.points.size() ? region.points[k]
+                                             : Point{std::ldexp(out.points[k].x, exponent),
+                                                     std::ldexp(out.points[k].y, exponent)};
   return 0;
 }
 

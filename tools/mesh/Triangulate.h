@@ -1,9 +1,11 @@
 // A small deterministic triangulator of polygonal regions, shared by the mesher stand-ins:
 // ear clipping of the outer boundary with its holes bridged in, refinement by splitting the
-// longest edge of the largest triangle until the requested count is reached, and Delaunay
-// edge flips inside (boundary edges are never flipped, so every boundary segment stays a union
-// of triangle edges). Triangles are counter-clockwise; the given vertices keep their numbers,
-// new points are numbered after them.
+// longest edge of the largest triangle until the requested count (and an area limit) is met,
+// and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
+// stays a union of triangle edges). Triangles are counter-clockwise; the given vertices keep
+// their numbers and exact coordinates, new points are numbered after them. The work is done on
+// the points scaled by a power of two to about unit size, so that any finite coordinates give
+// finite points.
 #pragma once
 
 #include <array>
@@ -28,12 +30,21 @@ struct Triangulation {
   std::vector<std::array<int, 3>> triangles; // 0-based, counter-clockwise
   // neighbours[t][j]: the triangle across the edge from corner j to corner j+1; -1: boundary.
   std::vector<std::array<int, 3>> neighbours;
+  // The pairs of boundary segments the crossing check tested and the boundary vertices the
+  // bridging of holes walked over: about proportional to the boundary vertices.
+  long long examined = 0;
 };
 
-// 0 on success; otherwise an error number (1..99: the requested size cannot be met, 200 and
-// above: the boundary cannot be triangulated) and a message.
+// The most triangles a mesh may have, requested or made to meet an area limit.
+inline constexpr int maxTriangles = 4000000;
+
+// 0 on success; otherwise an error number (1..99: the requested size or area limit cannot be
+// met within maxTriangles, 200 and above: the boundary cannot be triangulated) and a message.
+// With maxArea > 0 no triangle is left larger than maxArea; a limit that needs more than
+// maxTriangles triangles is refused from the region's area, or from the count the refinement
+// is heading for, before it is reached when it is clear early.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
-                std::string& message);
+                std::string& message, double maxArea = 0);
 
 // Twice the signed area of (a, b, c): positive when counter-clockwise.
 double orient(const Point& a, const Point& b, const Point& c);

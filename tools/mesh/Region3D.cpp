@@ -1,0 +1,247 @@
+#include "Region3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <numeric>
+#include <sstream>
+
+#include "ReadValues.h"
+
+namespace qvmesh {
+
+namespace {
+
+// The holes times the region's face triangles that placing the holes may test.
+constexpr double maxHoleWork = 1e8;
+// The faces of a hole tried for a point inside it (the largest first).
+constexpr std::size_t triedFaces = 8;
+
+Vec3 sub(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(const Vec3& a, const Vec3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The faces of facep/fvl with vertex numbers 1..nv shifted by offset, appended with markers
+// from firstMarker on; false when a pointer or vertex number is out of range or a face has
+// fewer than three vertices.
+bool addFaces(const std::vector<int>& facep, const std::vector<int>& fvl, int nv, int offset,
+              int firstMarker, Region3D& r) {
+  for (size_t k = 0; k + 1 < facep.size(); ++k) {
+    const long long a = facep[k], b = facep[k + 1];
+    if (a < 1 || b - a < 3 || b - 1 > static_cast<long long>(fvl.size()))
+      return false;
+    std::vector<int> face;
+    for (long long p = a; p < b; ++p) {
+      const int v = fvl[static_cast<size_t>(p - 1)];
+      if (v < 1 || v > nv)
+        return false;
+      face.push_back(v + offset);
+    }
+    r.faces.push_back(face);
+    r.marker.push_back(firstMarker + static_cast<int>(k));
+  }
+  return true;
+}
+
+// Whether the ray from p along d crosses triangle abc (Moller-Trumbore).
+bool rayHits(const Vec3& p, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 e1 = sub(b, a), e2 = sub(c, a), h = cross(d, e2);
+  const double det = dot(e1, h);
+  if (std::fabs(det) < 1e-300)
+    return false;
+  const Vec3 s = sub(p, a), q = cross(s, e1);
+  const double u = dot(s, h) / det, v = dot(d, q) / det, t = dot(e2, q) / det;
+  return u >= 0 && v >= 0 && u + v <= 1 && t > 0;
+}
+
+// The faces [first, last) of the region as a closed surface (each face a fan over its first
+// vertex).
+struct Surface {
+  const Region3D& r;
+  size_t first, last;
+
+  const Vec3& at(int v) const { return r.x[static_cast<size_t>(v - 1)]; }
+  // Whether p is inside by the parity of the crossings of a ray along d.
+  bool odd(const Vec3& p, const Vec3& d) const {
+    int hits = 0;
+    for (size_t f = first; f < last; ++f) {
+      const std::vector<int>& g = r.faces[f];
+      for (size_t k = 1; k + 1 < g.size(); ++k)
+        hits += rayHits(p, d, at(g[0]), at(g[k]), at(g[k + 1]));
+    }
+    return hits % 2 == 1;
+  }
+  long long triangles() const {
+    long long n = 0;
+    for (size_t f = first; f < last; ++f)
+      n += static_cast<long long>(r.faces[f].size()) - 2;
+    return n;
+  }
+};
+
+const Vec3 rays[] = {{0.5773502691896258, 0.6411982806401721, 0.5058906131284283},
+                     {-0.6236095644623235, 0.4364357804719848, 0.6488856845230502},
+                     {0.2672612419124244, -0.5345224838248488, -0.8017837257372732}};
+
+// A point inside the hole's closed surface, found just off the middle of one of its largest
+// faces by the parity of a ray's crossings; false when none of the faces tried gives one.
+bool insidePoint(const Surface& s, Vec3& inside) {
+  Vec3 lo = s.at(s.r.faces[s.first][0]), hi = lo;
+  for (size_t f = s.first; f < s.last; ++f)
+    for (int v : s.r.faces[f])
+      for (int d = 0; d < 3; ++d) {
+        lo[d] = std::min(lo[d], s.at(v)[d]);
+        hi[d] = std::max(hi[d], s.at(v)[d]);
+      }
+  const double size = std::sqrt(dot(sub(hi, lo), sub(hi, lo)));
+  // The faces by the area of their first triangle, the largest first.
+  std::vector<std::pair<double, size_t>> byArea;
+  for (size_t f = s.first; f < s.last; ++f) {
+    const std::vector<int>& g = s.r.faces[f];
+    const Vec3 n = cross(sub(s.at(g[1]), s.at(g[0])), sub(s.at(g[2]), s.at(g[0])));
+    const double len = std::sqrt(dot(n, n));
+    if (len > 1e-12 * size * size)
+      byArea.push_back({-len, f});
+  }
+  const size_t tried = std::min(byArea.size(), triedFaces);
+  std::partial_sort(byArea.begin(), byArea.begin() + static_cast<long>(tried), byArea.end());
+  for (size_t k = 0; k < tried; ++k) {
+    const std::vector<int>& g = s.r.faces[byArea[k].second];
+    const Vec3 a = s.at(g[0]), b = s.at(g[1]), c = s.at(g[2]);
+    const Vec3 n = cross(sub(b, a), sub(c, a));
+    const double len = -byArea[k].first;
+    for (int sign : {1, -1}) {
+      Vec3 p;
+      for (int d = 0; d < 3; ++d)
+        p[d] = (a[d] + b[d] + c[d]) / 3 + sign * 1e-4 * size * n[d] / len;
+      if (s.odd(p, rays[0])) {
+        inside = p;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether p is inside the surface: the parity of two rays of three.
+bool inside(const Surface& s, const Vec3& p) {
+  int votes = 0;
+  for (const Vec3& d : rays)
+    votes += s.odd(p, d);
+  return votes >= 2;
+}
+
+} // namespace
+
+int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
+  r = Region3D{};
+  std::string name;
+  std::getline(in, name);
+  std::vector<double> prm;
+  int nvc = 0, nface = 0, nfhol = 0, npolh = 0, nihol = 0, m3 = 0, zero = 0;
+  if (!readValues(in, 12, prm) || !(in >> nvc >> nface >> nfhol >> npolh >> nihol >> m3 >> zero) ||
+      nvc < 4 || nface < 4 || npolh < 0 || nihol < 0) {
+    why = "the input file does not hold the parameters and counts of a 3D region";
+    return 2;
+  }
+  const long long faces = nface + static_cast<long long>(std::max(nfhol, 0));
+  std::vector<double> xyz;
+  std::vector<int> facep, facetype, fvl, hfl, pfl;
+  if (!readValues(in, 3LL * nvc, xyz) || !readValues(in, faces + 1, facep) ||
+      !readValues(in, faces, facetype) || !readValues(in, facep.back() - 1LL, fvl) ||
+      !readValues(in, npolh + 1LL, hfl) || !readValues(in, hfl.back() - 1LL, pfl)) {
+    why = "the input file ends in the vertices or faces of the region";
+    return 2;
+  }
+  for (size_t k = 0; k < xyz.size(); k += 3)
+    r.x.push_back({xyz[k], xyz[k + 1], xyz[k + 2]});
+  if (!addFaces(facep, fvl, nvc, 0, 1, r)) {
+    why = "a face of the region has fewer than 3 vertices or names no vertex";
+    return 2;
+  }
+  const size_t regionFaces = r.faces.size();
+  std::vector<size_t> holeStart;
+  for (int h = 0; h < nihol; ++h) {
+    int hnv = 0, hnf = 0, hpar3 = 0, hpar4 = 0;
+    std::vector<double> hxyz;
+    std::vector<int> hfacep, hfacetype, hfvl, hfaceval;
+    if (!(in >> hnv >> hnf >> hpar3 >> hpar4) || hnv < 4 || hnf < 4 ||
+        !readValues(in, 3LL * hnv, hxyz) || !readValues(in, hnf + 1LL, hfacep) ||
+        !readValues(in, hnf, hfacetype) || !readValues(in, hfacep.back() - 1LL, hfvl) ||
+        !readValues(in, hnf, hfaceval)) {
+      why = "the input file ends in an interior hole or its counts are impossible";
+      return 2;
+    }
+    holeStart.push_back(r.faces.size());
+    if (!addFaces(hfacep, hfvl, hnv, static_cast<int>(r.x.size()),
+                  static_cast<int>(r.marker.size()) + 1, r)) {
+      why = "a face of an interior hole has fewer than 3 vertices or names no vertex";
+      return 2;
+    }
+    for (size_t k = 0; k < hxyz.size(); k += 3)
+      r.x.push_back({hxyz[k], hxyz[k + 1], hxyz[k + 2]});
+  }
+  holeStart.push_back(r.faces.size());
+  for (const Vec3& p : r.x)
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+      why = "a vertex coordinate is not a finite number";
+      return 2;
+    }
+
+  // The whole input is read: what can be meshed.
+  const double requested = prm[9];
+  if (!(requested <= maxTetrahedra)) {
+    why = "more than " + std::to_string(static_cast<long>(maxTetrahedra)) + " tetrahedra requested";
+    return 1;
+  }
+  r.requested = std::max(requested, 1.0);
+  const Surface region{r, 0, regionFaces};
+  if (static_cast<double>(nihol) * static_cast<double>(region.triangles()) > maxHoleWork) {
+    why = "too many interior holes (" + std::to_string(nihol) + ") for a region of " +
+          std::to_string(regionFaces) + " faces";
+    return 205;
+  }
+  for (int h = 0; h < nihol; ++h) {
+    const Surface hole{r, holeStart[static_cast<size_t>(h)], holeStart[static_cast<size_t>(h) + 1]};
+    Vec3 p{};
+    if (!insidePoint(hole, p)) {
+      why = "interior hole " + std::to_string(h + 1) + " encloses no volume";
+      return 202;
+    }
+    if (!inside(region, p)) {
+      why = "interior hole " + std::to_string(h + 1) + " lies outside the region";
+      return 203;
+    }
+    r.holePoints.push_back(p);
+  }
+  return 0;
+}
+
+std::string tetgenPoly(const Region3D& r) {
+  std::ostringstream poly;
+  poly.precision(17);
+  poly << r.x.size() << " 3 0 0\n";
+  for (size_t v = 0; v < r.x.size(); ++v)
+    poly << v + 1 << " " << r.x[v][0] << " " << r.x[v][1] << " " << r.x[v][2] << "\n";
+  poly << r.faces.size() << " 1\n";
+  for (size_t f = 0; f < r.faces.size(); ++f) {
+    poly << "1 0 " << r.marker[f] << "\n" << r.faces[f].size();
+    for (int v : r.faces[f])
+      poly << " " << v;
+    poly << "\n";
+  }
+  poly << r.holePoints.size() << "\n";
+  for (size_t h = 0; h < r.holePoints.size(); ++h)
+    poly << h + 1 << " " << r.holePoints[h][0] << " " << r.holePoints[h][1] << " "
+         << r.holePoints[h][2] << "\n";
+  poly << "0\n";
+  return poly.str();
+}
+
+} // namespace qvmesh

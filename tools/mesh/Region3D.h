@@ -1,0 +1,39 @@
+// The input of the three-dimensional GeomPack stand-in, read and checked before tetgen runs:
+// the region's polygonal faces, its interior holes (each closed surface with a point inside
+// it, a point that lies inside the region) and the requested number of tetrahedra; and the
+// region in tetgen's ".poly" layout. The layout is described in tools/TessDrive3D.cpp.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace qvmesh {
+
+using Vec3 = std::array<double, 3>;
+
+// The most tetrahedra that may be requested.
+inline constexpr double maxTetrahedra = 4000000;
+
+struct Region3D {
+  std::vector<Vec3> x; // the region's vertices, then those of each hole
+  // The faces (vertex numbers 1..x.size()) and their markers: the region's faces first (1..),
+  // then those of each hole.
+  std::vector<std::vector<int>> faces;
+  std::vector<int> marker;
+  std::vector<Vec3> holePoints; // a point inside each interior hole
+  double requested = 1;         // the requested tetrahedra, 1..maxTetrahedra
+};
+
+// Reads and checks the input. 0 when it can be meshed; otherwise a message in why and the
+// output's error number: 2 for an input not in the layout (nothing to write), 1 for too many
+// tetrahedra requested, 202 for a hole that encloses no volume, 203 for a hole that does not
+// lie inside the region. The work is about linear in the faces (and the holes times the
+// region's faces, bounded).
+int readRegion3D(std::istream& in, Region3D& region, std::string& why);
+
+// The region in tetgen's ".poly" layout (full precision).
+std::string tetgenPoly(const Region3D& region);
+
+} // namespace qvmesh

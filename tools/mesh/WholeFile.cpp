@@ -1,0 +1,159 @@
+#include "WholeFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace qvmesh {
+
+namespace interruptCleanup {
+
+namespace {
+
+constexpr int slots = 16;
+constexpr std::size_t pathSize = 4096;
+constexpr int interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Filled with the interrupts held back; read by the handler only.
+struct State {
+  char files[slots][pathSize] = {};
+  bool used[slots] = {};
+  char folder[pathSize] = {};
+  pid_t child = 0;
+};
+State state;
+
+bool copyPath(char* to, const std::string& from) {
+  if (from.size() >= pathSize)
+    return false;
+  std::memcpy(to, from.c_str(), from.size() + 1);
+  return true;
+}
+
+// Async-signal-safe calls only.
+void interrupted(int sig) {
+  if (state.child > 0) {
+    kill(state.child, SIGKILL);
+    while (waitpid(state.child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (int k = 0; k < slots; ++k)
+    if (state.used[k])
+      unlink(state.files[k]);
+  if (state.folder[0])
+    rmdir(state.folder);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+} // namespace
+
+Held::Held() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : interrupts)
+    sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, &old);
+}
+
+Held::~Held() {
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void catchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = interrupted;
+  sigemptyset(&action.sa_mask);
+  for (int sig : interrupts)
+    sigaddset(&action.sa_mask, sig);
+  for (int sig : interrupts)
+    sigaction(sig, &action, nullptr);
+}
+
+void setChild(pid_t child) {
+  Held held;
+  state.child = child;
+}
+
+void setFolder(const std::string& folder, const std::vector<std::string>& files) {
+  Held held;
+  for (int k = 0; k < slots; ++k)
+    if (state.used[k] && state.folder[0] &&
+        std::strncmp(state.files[k], state.folder, std::strlen(state.folder)) == 0)
+      state.used[k] = false;
+  state.folder[0] = '\0';
+  if (folder.empty() || !copyPath(state.folder, folder))
+    return;
+  for (const std::string& f : files)
+    for (int k = 0; k < slots; ++k)
+      if (!state.used[k]) {
+        state.used[k] = copyPath(state.files[k], folder + "/" + f);
+        break;
+      }
+}
+
+void addFile(const std::string& file) {
+  Held held;
+  for (int k = 0; k < slots; ++k)
+    if (!state.used[k]) {
+      state.used[k] = copyPath(state.files[k], file);
+      return;
+    }
+}
+
+void dropFile(const std::string& file) {
+  Held held;
+  for (int k = 0; k < slots; ++k)
+    if (state.used[k] && file == state.files[k])
+      state.used[k] = false;
+}
+
+} // namespace interruptCleanup
+
+bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
+                    std::string& why) {
+  std::string temporary = name + ".XXXXXX";
+  int fd = -1;
+  {
+    interruptCleanup::Held held;
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0)
+      interruptCleanup::addFile(temporary);
+  }
+  if (fd < 0) {
+    why = "cannot make a file beside " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  errno = 0;
+  std::FILE* out = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
+  bool good = out && write(out) && std::fflush(out) == 0 && !std::ferror(out);
+  const int error = errno;
+  good = (out ? std::fclose(out) : close(fd)) == 0 && good;
+  if (!good)
+    why = "cannot write " + name + ": " + std::strerror(error ? error : errno);
+  else if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+    why = "cannot write " + name + ": " + std::strerror(errno);
+    good = false;
+  }
+  if (!good)
+    unlink(temporary.c_str());
+  interruptCleanup::dropFile(temporary);
+  return good;
+}
+
+bool writeWholeFile(const std::string& name, const std::string& text, std::string& why) {
+  return writeWholeFile(
+      name,
+      [&](std::FILE* out) { return std::fwrite(text.data(), 1, text.size(), out) == text.size(); },
+      why);
+}
+
+} // namespace qvmesh

@@ -1,0 +1,52 @@
+// What the stand-ins share for their outputs: a file that appears under its name only when
+// complete, through a temporary of a unique name beside it, and the cleanup an interrupt runs
+// (a child process taken down, temporary files and a folder removed) before it ends the program.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qvmesh {
+
+// Writes text to name through a new file of a unique name in name's folder (made by mkstemp, so
+// a file or link already there is never followed), given the mode of a newly made file and then
+// renamed to name. On failure the temporary is gone, name is as it was, and why says what failed.
+// An interrupt while it writes removes the temporary.
+bool writeWholeFile(const std::string& name, const std::string& text, std::string& why);
+// The same with what write puts into the file (false: it failed).
+bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
+                    std::string& why);
+
+// The interrupts (SIGINT, SIGTERM, SIGHUP) caught from now on: the handler kills and waits for
+// the child, removes the files and then the folder below, and ends the program by the same
+// signal. What it removes is set before, with the interrupts held back while it changes.
+namespace interruptCleanup {
+
+void catchInterrupts();
+// The interrupts held back while it lives (e.g. from starting a child to setChild).
+class Held {
+public:
+  Held();
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+private:
+  sigset_t old;
+};
+// The child process to take down (0: none).
+void setChild(pid_t child);
+// The folder to remove (empty: none), after the files of it named in files.
+void setFolder(const std::string& folder, const std::vector<std::string>& files);
+// A file to remove, and the end of that (it was renamed or removed).
+void addFile(const std::string& file);
+void dropFile(const std::string& file);
+
+} // namespace interruptCleanup
+
+} // namespace qvmesh
