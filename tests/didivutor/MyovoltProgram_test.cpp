@@ -206,7 +206,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     const char* label;
     std::string answers;
     std::vector<std::string> args;
-    std::string stop; // the location and first line the last line of standard error names
+    std::string stop;  // the location and first line the last line of standard error names
+    bool error = true; // the run was stopped by an error (else stop says how it ended)
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const std::vector<Case> cases = {
@@ -244,6 +245,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
        "k >= 0"},
+      {"quit at the menu", "help theta\nquit\ny\n", {}, "ended by quit at the menu", false},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
@@ -263,11 +265,40 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     const ProcessRun run = runCase(dir, c.answers, c.args);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err), "Myovolt: stopped by the error at " + c.stop + report) << run.err;
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
+                                     (c.error ? "stopped by the error at " : "") + c.stop + report)
+        << run.err;
     EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
     for (std::size_t i = 0; i < kept.size(); ++i)
       EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
     EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
+  }
+}
+
+TEST(MyovoltProgram, AStandardOutputThatCannotBeWrittenIsNotNamedAsWhereTheReportWent) {
+  // Closed, or a device that refuses every write: the first failed write stops the run's status
+  // at 1, and the closing line says the full report is lost (it named standard output, or with
+  // standard output closed the first file the run opened, as where the report went).
+  const struct {
+    const char* to;
+    const char* why;
+  } cases[] = {{"-", "standard output was closed: the full report is lost"},
+               {"/dev/full", "standard output could not be written: the full report is lost"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    qvtest::ScratchDir dir{"qvmyovoltnostdout"};
+    qvtest::writeFile(dir.file("case.i"), "set time parameters = dt=0.1 t in [0,0.1]\n");
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                           dir.file("case.i"), dir.path.string(), dir.path.string(), 300, 0, c.to);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: stopped by the error at Os::operator<<: "
+                                             "Could not write a String \"***\" on [Os_ostream] (") +
+                                     c.why + ")")
+        << run.err;
+    // no file of the run took the place of standard output
+    EXPECT_EQ(qvtest::readFile(dir.path / "DIDIVUTION.dat").find("Quvera"), std::string::npos);
   }
 }
 
