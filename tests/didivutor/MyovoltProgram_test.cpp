@@ -24,8 +24,9 @@ using qvtest::ProcessRun;
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
                    const std::vector<std::string>& args = {}, const std::string& dir = "") {
   qvtest::writeFile(scratch.file("case.i"), answers);
-  std::vector<std::string> all = args;
-  all.push_back("--nomenudump");
+  // --nomenudump first: a test may end the command line with an option that lacks its value.
+  std::vector<std::string> all = {"--nomenudump"};
+  all.insert(all.end(), args.begin(), args.end());
   return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
                             dir.empty() ? scratch.path.string() : dir, scratch.path.string());
 }
@@ -246,6 +247,26 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
        "k >= 0"},
       {"quit at the menu", "help theta\nquit\ny\n", {}, "ended by quit at the menu", false},
+      {"a case name option without its value",
+       good,
+       {"--casename"},
+       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
+      {"a case name option followed by another option",
+       good,
+       {"--casename", "--cmt", "Beeler"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casename\" is given "
+       "without its value; the run is stopped before its work."},
+      // (start-up takes "--tolerance" as the value of --verbose; the check after it does not)
+      {"options without their values",
+       good,
+       {"--verbose", "--tolerance"},
+       "init_arr1 (called from initQuvera): command line option --tolerance is given, but no "
+       "value"},
+      {"the cell model option without its value",
+       good,
+       {"--cmt"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--cmt\" is given without its "
+       "value; the run is stopped before its work."},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
