@@ -63,7 +63,11 @@ void Myovolt::adm(MenuSystem& menu) {
   menu.refuseUnknownOptions();
   const int errorsBefore = errorCount();
   menu.prompt();
-  menu.stopOnAnswerErrors(errorsBefore);
+  // Every value that can be checked without making anything is checked, so that one run names
+  // every answer error and every refused value (one message each) before it stops.
+  const int answerErrors = errorCount() - errorsBefore;
+  const int refused = runparameters::checkValues(menu);
+  menu.stopOnAnswerErrors(answerErrors, refused);
   scan();
   menu.stopOnAnswerErrors(errorsBefore);
 }

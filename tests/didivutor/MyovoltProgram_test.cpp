@@ -209,6 +209,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     std::vector<std::string> args;
     std::string stop;  // the location and first line the last line of standard error names
     bool error = true; // the run was stopped by an error (else stop says how it ended)
+    int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const std::vector<Case> cases = {
@@ -247,6 +248,24 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
        "k >= 0"},
       {"quit at the menu", "help theta\nquit\ny\n", {}, "ended by quit at the menu", false},
+      // Every answer error and every refused value is reported before the run stops (it stopped
+      // at the first, and a value error after an answer error was never reported).
+      {"an item no menu has, a bad plot time and refused values",
+       good + "set thta = 0.5\nsub SaveSimRes\nset time points for plot = [0:1;xx]\nok\n"
+              "set theta = 2\nset diffusion coefficient = -1\n",
+       {},
+       "MenuLists::promptStream: the answer \"set thta = 0.5\" names an item that no menu has; "
+       "it is not used",
+       true,
+       4},
+      {"three refused values",
+       "set time parameters = dt=-0.1 t in [0,1]\nset theta = nan\nset diffusion coefficient = "
+       "inf\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step "
+       "dt=-0.1 is not a positive number",
+       true,
+       3},
       {"a case name option without its value",
        good,
        {"--casename"},
@@ -290,6 +309,14 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                                      (c.error ? "stopped by the error at " : "") + c.stop + report)
         << run.err;
     EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    if (c.errors > 0) {
+      EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run.out;
+      EXPECT_EQ(occurrences(run.out, "The menu answers had " + std::to_string(c.errors) +
+                                         " errors (reported above); the run is stopped before "
+                                         "its work."),
+                1)
+          << run.out;
+    }
     for (std::size_t i = 0; i < kept.size(); ++i)
       EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
     EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));

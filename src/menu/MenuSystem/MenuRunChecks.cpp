@@ -130,8 +130,12 @@ void MenuSystem::refuseUnknownOptions() {
 }
 
 void MenuSystem::stopOnAnswerErrors(int errorsBefore) {
-  const int errors = errorCount() - errorsBefore;
-  if (errors <= 0 || typed_)
+  stopOnAnswerErrors(errorCount() - errorsBefore, 0);
+}
+
+void MenuSystem::stopOnAnswerErrors(int answerErrors, int refusedValues) {
+  const int errors = std::max(answerErrors, 0) + std::max(refusedValues, 0);
+  if (errors <= 0 || (typed_ && refusedValues <= 0))
     return;
   std::ostream& out = menutext::out();
   out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")

@@ -90,6 +90,9 @@ public:
   // since errorsBefore and the answers were not typed at a terminal: answers from a case file or
   // a pipe that had errors do not run, and nothing of the run's work is written.
   void stopOnAnswerErrors(int errorsBefore);
+  // The same for answerErrors reported errors of the answers and refusedValues values the
+  // program refused (reported too): refused values stop the run whoever typed them.
+  void stopOnAnswerErrors(int answerErrors, int refusedValues);
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language).
