@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,11 +18,28 @@ namespace {
 struct Recorded {
   bool set = false;
   std::string location, firstLine;
+  std::string end; // why the run ended, when no error stopped it
 };
 Recorded& recorded() {
   static Recorded r;
   return r;
 }
+
+// Standard output closed when the program started: a placeholder that refuses writes (/dev/null
+// opened for reading) takes its number, so that no file the run opens later becomes standard
+// output (the run's reports would go into it).
+bool stdoutClosedAtStart = false;
+[[maybe_unused]] const bool stdoutGuarded = [] {
+  if (fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
+    stdoutClosedAtStart = true;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && fd != STDOUT_FILENO) {
+      ::dup2(fd, STDOUT_FILENO);
+      ::close(fd);
+    }
+  }
+  return true;
+}();
 
 // The program's name: the last component of argv[0], or "the program".
 std::string programName() {
@@ -54,6 +74,10 @@ const std::string& location() {
 const std::string& firstLine() {
   return recorded().firstLine;
 }
+void noteEnd(const std::string& why) {
+  recorded().end = why;
+}
+
 void clear() {
   recorded() = Recorded();
 }
@@ -78,14 +102,23 @@ std::string whereStandardOutputGoes() {
   return "standard output";
 }
 
+bool standardOutputFailed() {
+  return stdoutClosedAtStart || !std::cout.good() || std::ferror(stdout) != 0;
+}
+
 std::string line(const char* program) {
   const Recorded& r = recorded();
   const std::string name = program ? program : programName();
+  const std::string where =
+      !standardOutputFailed() ? " (full report on " + whereStandardOutputGoes() + ")"
+      : stdoutClosedAtStart   ? " (standard output was closed: the full report is lost)"
+                              : " (standard output could not be written: the full report is lost)";
+  if (!r.end.empty())
+    return name + ": " + r.end + where;
   if (!r.set)
-    return name + ": ended with exit status 1 (full report on " + whereStandardOutputGoes() + ")";
+    return name + ": ended with exit status 1" + where;
   std::string at = r.location.empty() ? std::string() : " at " + r.location;
-  return name + ": stopped by the error" + at + ": " + r.firstLine + " (full report on " +
-         whereStandardOutputGoes() + ")";
+  return name + ": stopped by the error" + at + ": " + r.firstLine + where;
 }
 
 } // namespace stopreason

@@ -12,15 +12,22 @@ void note(const char* location, const std::string& text);
 // The recorded location and first line; empty before any.
 const std::string& location();
 const std::string& firstLine();
-// Forgets the recorded report (for tests).
+// Records why a run ended without an error stopping it (e.g. "ended by quit at the menu"): the
+// closing line then gives this in place of the first error.
+void noteEnd(const std::string& why);
+// Forgets the recorded report and end (for tests).
 void clear();
 
 // The closing line for a run that ends with a non-zero status: "<program>: stopped by the error
-// at <location>: <first line> (full report on <where standard output went>)".
+// at <location>: <first line> (full report on <where standard output went>)", or "<program>:
+// <end noted> (...)"; when standard output could not be written the parenthesis says so.
 std::string line(const char* program);
 // Where standard output goes: "standard output (the terminal)", "standard output, the file
 // <path>", "standard output (a pipe)" or "standard output".
 std::string whereStandardOutputGoes();
+// Whether writing to standard output failed (it was closed at start, or a write or flush
+// failed).
+bool standardOutputFailed();
 
 } // namespace stopreason
 

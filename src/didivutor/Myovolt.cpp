@@ -63,7 +63,11 @@ void Myovolt::adm(MenuSystem& menu) {
   menu.refuseUnknownOptions();
   const int errorsBefore = errorCount();
   menu.prompt();
-  menu.stopOnAnswerErrors(errorsBefore);
+  // Every value that can be checked without making anything is checked, so that one run names
+  // every answer error and every refused value (one message each) before it stops.
+  const int answerErrors = errorCount() - errorsBefore;
+  const int refused = runparameters::checkValues(menu);
+  menu.stopOnAnswerErrors(answerErrors, refused);
   scan();
   menu.stopOnAnswerErrors(errorsBefore);
 }
@@ -319,7 +323,10 @@ void Myovolt::solveAtThisTimeStep() {
   int iterations = 0;
   bool converged = false;
   const bool iterative = lineq->getStatistics(iterations, converged);
-  checkSolve(solved, errorCount() > errorsBefore, iterative, iterations, converged);
+  bool finite = true;
+  for (int i = 1; i <= solution.size() && finite; ++i)
+    finite = std::isfinite(solution(i));
+  checkSolve(solved, errorCount() > errorsBefore, finite, iterative, iterations, converged);
   s_o << "t=" << timePrm->time();
   if (iterative)
     s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ", iterations);
@@ -390,7 +397,7 @@ void Myovolt::setIC() {
   *v = *v_prev;
 }
 
-void Myovolt::checkSolve(bool solved, bool reported, bool iterative, int iterations,
+void Myovolt::checkSolve(bool solved, bool reported, bool finite, bool iterative, int iterations,
                          bool converged) {
   LinEqSolver& solver = lineq->getSolver();
   const int step = timePrm->getTimeStepNo() + 1;
@@ -403,6 +410,8 @@ void Myovolt::checkSolve(bool solved, bool reported, bool iterative, int iterati
     failure = "reported an error (above)";
   else if (!iterative && !solved)
     failure = "did not deliver a solution";
+  else if (!finite)
+    failure = "gave a solution that is not finite";
   else if (iterative && !converged && iterations < limit)
     failure = aform("broke down after %d of at most %d iterations", iterations, limit);
   if (!failure.empty()) {

@@ -123,10 +123,12 @@ private:
   [[noreturn]] void outOfMemory(const char* where);
   // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
   void attachMultilevelSolver();
-  // After a solve: a solver that reported an error, failed to deliver a solution or broke down
-  // stops the run with one message naming the step and the solver; the first solve that only
-  // ran out of iterations is named on standard error, and the run goes on.
-  void checkSolve(bool solved, bool reported, bool iterative, int iterations, bool converged);
+  // After a solve: a solver that reported an error, failed to deliver a solution, gave one with
+  // an entry that is not finite or broke down stops the run with one message naming the step
+  // and the solver; the first solve that only ran out of iterations is named on standard error,
+  // and the run goes on.
+  void checkSolve(bool solved, bool reported, bool finite, bool iterative, int iterations,
+                  bool converged);
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);

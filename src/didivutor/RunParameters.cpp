@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
+#include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuSystem.h"
 #include "templates/SetOfNo.h"
 
 namespace {
@@ -51,9 +55,58 @@ void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& 
   is->resetFormat();
 }
 
+// Runs read with the reports held: every error or fatal error (a refusal) is given again as an
+// error, so that the checks go on; warnings are left to the reading of the values for the run.
+// Returns whether nothing was refused.
+bool refusalsAsErrors(const std::function<void()>& read) {
+  std::vector<ReportCapture::Report> reports;
+  {
+    ReportCapture capture;
+    try {
+      read();
+    } catch (const QvException&) {
+    }
+    reports = capture.reports();
+  }
+  bool accepted = true;
+  for (const ReportCapture::Report& r : reports) {
+    if (r.kind != ReportCapture::WARNING) {
+      // An error was counted when it was held; a fatal error is counted now.
+      if (r.kind == ReportCapture::ERROR || r.kind == ReportCapture::ERROR_RET)
+        errorFPcf(r.location.c_str(), "%s", r.text.c_str());
+      else
+        errorFP(r.location.c_str(), "%s", r.text.c_str());
+      accepted = false;
+    }
+  }
+  return accepted;
+}
+
 } // namespace
 
 namespace runparameters {
+
+int checkValues(MenuSystem& menu) {
+  int refused = 0;
+  TimePrm tp(5000, 100);
+  const bool timeAccepted =
+      refusalsAsErrors([&] { readTimeParameters(menu.get("time parameters"), tp); });
+  refused += timeAccepted ? 0 : 1;
+  // Without accepted time parameters k is checked alone (not times the interval's length).
+  const Interval_double span = timeAccepted ? tp.getTimeInterval() : Interval_double(0, 0);
+  const String k = menu.get("diffusion coefficient");
+  refused += refusalsAsErrors([&] { readDiffusion(k, span.upper - span.lower); }) ? 0 : 1;
+  const String theta = menu.get("theta");
+  refused += refusalsAsErrors([&] { readTheta(theta); }) ? 0 : 1;
+  // The plot times as the result storage reads them (it reads them again when it is made).
+  const String times = menu.get("time points for plot") + ";";
+  if (!times.contains(String("NONE")) && !times.contains(String("ALL"))) {
+    SetOfNo_double set(1000);
+    refused +=
+        refusalsAsErrors([&] { set.scan(Is(new Is_String(times)), '\0', ' ', ';'); }) ? 0 : 1;
+  }
+  return refused;
+}
 
 double stepsToCover(double length, double dt, double g, double& smallest) {
   smallest = dt;

@@ -5,6 +5,7 @@
 
 #include "bt/String.h"
 
+class MenuSystem;
 class TimePrm;
 
 namespace runparameters {
@@ -24,6 +25,11 @@ void readTimeParameters(const String& answer, TimePrm& tp);
 double readDiffusion(const String& answer, double intervalLength);
 // Theta of the answer: a number in [0,1], as the theta rule takes it.
 double readTheta(const String& answer);
+// Checks, without making anything, every value the run reads from the menu's answers that can be
+// checked here: the time parameters, k, theta and the time points for plot. Each refusal is
+// reported as an error (the same text as the readers above give), so that one run names them
+// all; returns the number refused.
+int checkValues(MenuSystem& menu);
 // The number of steps of length dt, graded by the factor g, that cover an interval of the given
 // length (infinity when shrinking steps never cover it); the smallest of those steps in
 // smallest.

@@ -28,7 +28,14 @@ TEST(StopReason, TheFirstReportShownIsNamedWithItsFirstLine) {
                                            "failed (full report on standard output",
                                            0),
             0u);
+  // A run ended by the user says so in place of any error reported before.
+  stopreason::noteEnd("ended by quit at the menu");
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: ended by quit at the menu (full report on "
+                                           "standard output",
+                                           0),
+            0u);
   stopreason::clear();
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: ended with exit status 1 (", 0), 0u);
 }
 
 TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
@@ -61,4 +68,30 @@ TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
   EXPECT_NE(qvtest::readFile(out).find("the value \"x\" is refused\nsecond line"),
             std::string::npos);
   EXPECT_EQ(finishRun(0), 0); // a run that ends well says nothing
+}
+
+TEST(StopReason, AStandardOutputThatCannotBeWrittenIsNotWhereTheReportWent) {
+  // In a child process with standard output on a device that refuses every write: the closing
+  // line names the error and says the report is lost (it named "standard output" as where the
+  // full report went).
+  qvtest::ScratchDir dir{"qvstopreasonfull"};
+  const std::string err = dir.file("err.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/full", "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    std::freopen("/dev/null", "r", stdin);
+    setErrorMessageOnStdout();
+    qvtest::CommandLine cl({"./prog"});
+    stopreason::clear();
+    errorFP("Writer::put", "could not write");
+    _exit(finishRun(1));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(qvtest::readFile(err), "prog: stopped by the error at Writer::put: could not write "
+                                   "(standard output could not be written: the full report is "
+                                   "lost)\n");
 }

@@ -23,22 +23,28 @@ struct ProcessRun {
 };
 
 // Runs program with args in the working directory dir; output files are kept in outDir. With
-// addressBytes > 0 the process gets no more address space than that.
+// addressBytes > 0 the process gets no more address space than that. With stdoutPath given,
+// standard output goes there ("-": standard output is closed) and run.out stays empty.
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
                              const std::string& outDir, unsigned seconds = 300,
-                             unsigned long long addressBytes = 0) {
+                             unsigned long long addressBytes = 0,
+                             const std::string& stdoutPath = "") {
   const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
   ProcessRun r;
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input.c_str(), O_RDONLY);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string outPath = stdoutPath.empty() ? outFile : stdoutPath;
+    const int out = outPath == "-" ? -2 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
+    if (in < 0 || out == -1 || err < 0 || chdir(dir.c_str()) != 0)
       _exit(126);
     dup2(in, 0);
-    dup2(out, 1);
+    if (out >= 0)
+      dup2(out, 1);
+    else
+      close(1);
     dup2(err, 2);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
@@ -62,7 +68,7 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
     r.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status))
     r.signal = WTERMSIG(status);
-  r.out = readFile(outFile);
+  r.out = stdoutPath.empty() ? readFile(outFile) : std::string();
   r.err = readFile(errFile);
   return r;
 }

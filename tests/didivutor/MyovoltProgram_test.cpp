@@ -24,8 +24,9 @@ using qvtest::ProcessRun;
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
                    const std::vector<std::string>& args = {}, const std::string& dir = "") {
   qvtest::writeFile(scratch.file("case.i"), answers);
-  std::vector<std::string> all = args;
-  all.push_back("--nomenudump");
+  // --nomenudump first: a test may end the command line with an option that lacks its value.
+  std::vector<std::string> all = {"--nomenudump"};
+  all.insert(all.end(), args.begin(), args.end());
   return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
                             dir.empty() ? scratch.path.string() : dir, scratch.path.string());
 }
@@ -206,7 +207,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     const char* label;
     std::string answers;
     std::vector<std::string> args;
-    std::string stop; // the location and first line the last line of standard error names
+    std::string stop;  // the location and first line the last line of standard error names
+    bool error = true; // the run was stopped by an error (else stop says how it ended)
+    int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const std::vector<Case> cases = {
@@ -244,6 +247,45 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
        "k >= 0"},
+      {"quit at the menu", "help theta\nquit\ny\n", {}, "ended by quit at the menu", false},
+      // Every answer error and every refused value is reported before the run stops (it stopped
+      // at the first, and a value error after an answer error was never reported).
+      {"an item no menu has, a bad plot time and refused values",
+       good + "set thta = 0.5\nsub SaveSimRes\nset time points for plot = [0:1;xx]\nok\n"
+              "set theta = 2\nset diffusion coefficient = -1\n",
+       {},
+       "MenuLists::promptStream: the answer \"set thta = 0.5\" names an item that no menu has; "
+       "it is not used",
+       true,
+       4},
+      {"three refused values",
+       "set time parameters = dt=-0.1 t in [0,1]\nset theta = nan\nset diffusion coefficient = "
+       "inf\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step "
+       "dt=-0.1 is not a positive number",
+       true,
+       3},
+      {"a case name option without its value",
+       good,
+       {"--casename"},
+       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
+      {"a case name option followed by another option",
+       good,
+       {"--casename", "--cmt", "Beeler"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casename\" is given "
+       "without its value; the run is stopped before its work."},
+      // (start-up takes "--tolerance" as the value of --verbose; the check after it does not)
+      {"options without their values",
+       good,
+       {"--verbose", "--tolerance"},
+       "init_arr1 (called from initQuvera): command line option --tolerance is given, but no "
+       "value"},
+      {"the cell model option without its value",
+       good,
+       {"--cmt"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--cmt\" is given without its "
+       "value; the run is stopped before its work."},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
@@ -263,11 +305,48 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     const ProcessRun run = runCase(dir, c.answers, c.args);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err), "Myovolt: stopped by the error at " + c.stop + report) << run.err;
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
+                                     (c.error ? "stopped by the error at " : "") + c.stop + report)
+        << run.err;
     EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    if (c.errors > 0) {
+      EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run.out;
+      EXPECT_EQ(occurrences(run.out, "The menu answers had " + std::to_string(c.errors) +
+                                         " errors (reported above); the run is stopped before "
+                                         "its work."),
+                1)
+          << run.out;
+    }
     for (std::size_t i = 0; i < kept.size(); ++i)
       EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
     EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
+  }
+}
+
+TEST(MyovoltProgram, AStandardOutputThatCannotBeWrittenIsNotNamedAsWhereTheReportWent) {
+  // Closed, or a device that refuses every write: the first failed write stops the run's status
+  // at 1, and the closing line says the full report is lost (it named standard output, or with
+  // standard output closed the first file the run opened, as where the report went).
+  const struct {
+    const char* to;
+    const char* why;
+  } cases[] = {{"-", "standard output was closed: the full report is lost"},
+               {"/dev/full", "standard output could not be written: the full report is lost"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    qvtest::ScratchDir dir{"qvmyovoltnostdout"};
+    qvtest::writeFile(dir.file("case.i"), "set time parameters = dt=0.1 t in [0,0.1]\n");
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                           dir.file("case.i"), dir.path.string(), dir.path.string(), 300, 0, c.to);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: stopped by the error at Os::operator<<: "
+                                             "Could not write a String \"***\" on [Os_ostream] (") +
+                                     c.why + ")")
+        << run.err;
+    // no file of the run took the place of standard output
+    EXPECT_EQ(qvtest::readFile(dir.path / "DIDIVUTION.dat").find("Quvera"), std::string::npos);
   }
 }
 

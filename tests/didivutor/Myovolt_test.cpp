@@ -39,6 +39,11 @@ public:
     if (stepCells)
       Myovolt::cellStep(t, h);
   }
+  void setIC() override {
+    Myovolt::setIC();
+    if (afterIC)
+      afterIC(*this);
+  }
   void dumpTrackValues() override {
     Myovolt::dumpTrackValues();
     if (onStep)
@@ -50,6 +55,11 @@ public:
   std::vector<Call> calls;
   bool stepCells = true;
   std::function<void(RecordingMyovolt&)> onStep;
+  std::function<void(RecordingMyovolt&)> afterIC;
+  // The potential of a node, now and at the previous step, set to value.
+  void setPotential(int node, double value) {
+    v->valueNode(node) = v_prev->valueNode(node) = value;
+  }
 };
 
 // One run of the simulator in a scratch directory: the menu defined, the answers set, scanned.
@@ -431,4 +441,30 @@ TEST(MyovoltMultigrid, PreconditionedCGOnThreeLevelsMatchesTheDirectSolve) {
   }
   EXPECT_GE(most, 1);
   EXPECT_LE(most, 12);
+}
+
+TEST(MyovoltTimeLoop, ASolutionThatIsNotFiniteStopsTheRunAtItsStep) {
+  // A potential with one entry that is not a number gives a right-hand side, and a solution,
+  // with such entries: whichever solver, the run stops in that step with one message naming the
+  // step and the solver (it went on, and the cell model failed later with no word of the solve).
+  for (const char* method : {"GaussElim", "ConjGrad", "SymMinRes"}) {
+    SCOPED_TRACE(method);
+    SimRun run("Cubic", {{"gridfile", smallBox},
+                         {"time parameters", "dt=0.1 t in [0,0.3]"},
+                         {"matrix type", "MatSparse"},
+                         {"basic method", method}});
+    run.sim.stepCells = false;
+    run.sim.afterIC = [](RecordingMyovolt& s) { s.setPotential(7, std::nan("")); };
+    ReportCapture cap;
+    EXPECT_THROW(run.sim.solveProblem(), QvException);
+    // the warnings of an iterative solver that cannot reach its test come before the stop
+    EXPECT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
+    EXPECT_EQ(cap.last().location, "Myovolt::solveAtThisTimeStep");
+    EXPECT_EQ(cap.last().text, std::string("in time step 1 (t=0 to 0.1) the linear solver ") +
+                                   method +
+                                   " gave a solution that is not finite; the run is "
+                                   "stopped");
+    EXPECT_EQ(run.sim.getNoSolves(), 1);
+  }
 }

@@ -90,18 +90,19 @@ bool SymMinRes::solve(LinEqSystem& sys) {
       }
     }
   }
-  double firstG2 = 0.0;
   *dirCur = *s;
   S.matvec(*dirCur, *aDirCur, NOT_TRANSPOSED, false);
+  double removed2 = 0.0; // the squared parts the last orthogonalization took from A C_L A p
   while (niterations < max_iterations) {
     if (satisfied())
       break;
     S.applyLeftPrec(*aDirCur, *caDirCur);
     const double g2 = inner(*aDirCur, *caDirCur);
-    if (niterations == 0)
-      firstG2 = g2;
     // No new direction: the space is exhausted (only rounding is left) or C_L is not definite.
-    if (!qv::krylov::divisor(g2) || !(g2 > 1e-30 * firstG2)) {
+    // After the first step g2 is compared with what the orthogonalization removed (the whole
+    // of A C_L A p has the C_L norm squared removed2 + g2), so the test does not depend on the
+    // scale of b.
+    if (!qv::krylov::divisor(g2) || (niterations > 0 && !(g2 > 1e-28 * removed2))) {
       endOnBreakdown(s->norm(l2) == 0.0);
       break;
     }
@@ -121,14 +122,19 @@ bool SymMinRes::solve(LinEqSystem& sys) {
     S.matvec(*caDirPrev, aqvec, NOT_TRANSPOSED, false);
     alpha = inner(aqvec, *caDirPrev);
     beta = inner(aqvec, *caDirCur);
+    removed2 = alpha * alpha + beta * beta;
     dirCur->add(1.0, *caDirPrev, -beta, *dirCur);
     dirCur->add(*dirCur, -alpha, *dirPrev);
-    aDirCur->add(1.0, aqvec, -beta, *aDirCur);
-    aDirCur->add(*aDirCur, -alpha, *aDirPrev);
+    // The A-image of the new direction is a product, not the same three-term recurrence as the
+    // direction: that recurrence, without the operator, amplifies the rounding of every step by
+    // about (sqrt(cond) + 1) / (sqrt(cond) - 1), so that past the attainable accuracy the
+    // directions drift from their images and grow without bound (and x with them). With the
+    // product, A p keeps its C_L norm 1 and p stays within ||A^-1||.
+    S.matvec(*dirCur, *aDirCur, NOT_TRANSPOSED, false);
     updateCommBlk();
   }
   exit();
-  workCount += (4 * aqvec.getWork(INNER_WORK) + 1) * niterations;
+  workCount += (4 * aqvec.getWork(INNER_WORK) + 2) * niterations;
   storageCount += aqvec.getStorage();
   if (S.hasLeftPrec()) {
     workCount += s->getWork(INNER_WORK) * niterations;

@@ -1,7 +1,8 @@
 // SymMinRes: minimum residuals for symmetric systems with a symmetric positive definite left
-// preconditioner C_L. A three-term recurrence keeps the A-images of the directions orthonormal
-// in the C_L inner product; the mixed residual (r, s) is tracked by a scalar recurrence and the
-// true residual recomputed only every update_frequency iterations.
+// preconditioner C_L. A three-term recurrence makes each direction, whose A-image (a product:
+// two products a step) is kept orthonormal to the last two in the C_L inner product; the mixed
+// residual (r, s) is tracked by a scalar recurrence and the true residual recomputed only every
+// update_frequency iterations.
 #pragma once
 
 #include "linsol/gen/IterativeSolver.h"

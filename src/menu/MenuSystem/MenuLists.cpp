@@ -16,6 +16,7 @@
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunSettings.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuFiles.h"
@@ -525,7 +526,9 @@ void MenuLists::quit(MenuInput& in) {
   out.flush();
   closeLog();
   abnormal_exit = 1;
-  OpSysUtil::exitProcess(1);
+  // Status 1, and the closing line on standard error says why the run ended.
+  stopreason::noteEnd("ended by quit at the menu");
+  OpSysUtil::exitProcess(finishRun(1));
 }
 
 void MenuLists::help(const String& arg) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -69,21 +70,36 @@ bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
 void MenuSystem::refuseUnknownOptions() {
   if (cl_argc < 2 || !cl_argv)
     return;
-  std::string unknown;
-  int count = 0;
+  std::string unknown, bare;
+  int count = 0, bareCount = 0;
+  const auto quoted = [](std::string& list, const std::string& word) {
+    list += (list.empty() ? "\"" : ", \"") + word + "\"";
+  };
   for (int i = 1; i < cl_argc; ++i) {
     const std::string word = cl_argv[i] ? cl_argv[i] : "";
     if (!looksLikeOption(word))
       continue; // a word that is no option is passed over, as the readers of options do
     bool takesValue = false;
     if (knownOption(word, takesValue)) {
-      i += takesValue ? 1 : 0;
+      if (!takesValue)
+        continue;
+      // An option whose value is missing: the last word, or followed by another option (which
+      // its reader would take as the value: "--casename --nomenudump" names the case
+      // "--nomenudump").
+      const std::string next = i + 1 < cl_argc && cl_argv[i + 1] ? cl_argv[i + 1] : "";
+      bool nextTakesValue = false;
+      if (i + 1 >= cl_argc || (looksLikeOption(next) && knownOption(next, nextTakesValue))) {
+        quoted(bare, word);
+        ++bareCount;
+        continue;
+      }
+      ++i;
       continue;
     }
-    unknown += (unknown.empty() ? "\"" : ", \"") + word + "\"";
+    quoted(unknown, word);
     ++count;
   }
-  if (unknown.empty())
+  if (unknown.empty() && bare.empty())
     return;
   std::string list;
   for (const StartUpOption& o : startUpOptions())
@@ -95,17 +111,31 @@ void MenuSystem::refuseUnknownOptions() {
       more.push_back(o);
   for (const std::string& o : more)
     list += ", " + o;
+  std::string problems;
+  if (!unknown.empty())
+    problems = aform("the command-line %s %s %s not known", count == 1 ? "option" : "options",
+                     unknown.c_str(), count == 1 ? "is" : "are")
+                   .c_str();
+  if (!bare.empty())
+    problems += std::string(problems.empty() ? "" : ", and ") +
+                aform("the command-line %s %s %s given without %s value",
+                      bareCount == 1 ? "option" : "options", bare.c_str(),
+                      bareCount == 1 ? "is" : "are", bareCount == 1 ? "its" : "their")
+                    .c_str();
   fatalerrorFP("MenuSystem::refuseUnknownOptions",
-               "the command-line %s %s %s not known; the run is stopped before its work.\n"
+               "%s; the run is stopped before its work.\n"
                "The options are: %s; and the option of every menu item (\"help\" at the prompt "
                "lists the items)",
-               count == 1 ? "option" : "options", unknown.c_str(), count == 1 ? "is" : "are",
-               list.c_str());
+               problems.c_str(), list.c_str());
 }
 
 void MenuSystem::stopOnAnswerErrors(int errorsBefore) {
-  const int errors = errorCount() - errorsBefore;
-  if (errors <= 0 || typed_)
+  stopOnAnswerErrors(errorCount() - errorsBefore, 0);
+}
+
+void MenuSystem::stopOnAnswerErrors(int answerErrors, int refusedValues) {
+  const int errors = std::max(answerErrors, 0) + std::max(refusedValues, 0);
+  if (errors <= 0 || (typed_ && refusedValues <= 0))
     return;
   std::ostream& out = menutext::out();
   out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")

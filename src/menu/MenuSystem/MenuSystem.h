@@ -83,12 +83,16 @@ public:
   bool answersTypedAtTerminal() const { return typed_; }
   // Refuses, with a fatal error that lists the options there are, a command-line option that
   // neither start-up, the menu (its input sources, answer files, items and the options read so
-  // far) nor the library later in a run reads. Call it after the menu is defined.
+  // far) nor the library later in a run reads, and an option that takes a value given without
+  // one (the last word, or followed by another option). Call it after the menu is defined.
   void refuseUnknownOptions();
   // Ends the run (exit status 1, after one line that counts them) when errors were reported
   // since errorsBefore and the answers were not typed at a terminal: answers from a case file or
   // a pipe that had errors do not run, and nothing of the run's work is written.
   void stopOnAnswerErrors(int errorsBefore);
+  // The same for answerErrors reported errors of the answers and refusedValues values the
+  // program refused (reported too): refused values stop the run whoever typed them.
+  void stopOnAnswerErrors(int answerErrors, int refusedValues);
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language).

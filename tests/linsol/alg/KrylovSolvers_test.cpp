@@ -351,6 +351,43 @@ TEST(SymMinRes, DefaultMixedResidualTest) {
   EXPECT_LE(rel, 1.1e-4);
 }
 
+TEST(SymMinRes, SymmetricPositiveDefiniteSystemsStayFinitePastTheAttainableAccuracy) {
+  // A mass matrix (the diffusion system with k = 0) and the Poisson matrix, solved to a
+  // tolerance that can be reached and to one that cannot (300 iterations past the rounding
+  // level), from x = 0 and from the solution itself (a residual of rounding size, as in a time
+  // step that changes nothing): x agrees with the dense elimination every time (the directions
+  // grew without bound past the attainable accuracy, and x became inf and nan).
+  const int m = 12, n = m * m;
+  MatSparse_double* mass = poisson2d(m);
+  for (int q = 1; q <= mass->getNoNonzeroes(); ++q)
+    (*mass)(q) = (*mass)(q) == 4.0 ? 8.0 / 36 : 1.0 / 36;
+  Handle_Matrix_double matrices[] = {Handle_Matrix_double(mass),
+                                     Handle_Matrix_double(poisson2d(m))};
+  Handle_Vector_double b(randomVec(n, 21));
+  Vec_double& bv = static_cast<Vec_double&>(*b);
+  for (int which : {0, 1}) {
+    Matrix_double& A = *matrices[which];
+    const std::vector<double> ref = denseSolve(A, bv);
+    for (double tol : {1e-10, 1e-300})
+      for (bool fromSolution : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (which ? "Poisson" : "mass") << " tol " << tol
+                                        << (fromSolution ? " from the solution" : " from 0"));
+        Vec_double x(n);
+        for (int i = 1; i <= n; ++i)
+          x(i) = fromSolution ? ref[std::size_t(i - 1)] : 0.0;
+        LinEqSystemStd sys(A, x, *b);
+        SolverRun run({"SymMinRes", 0, false, "SymMinRes"}, tol, 300,
+                      fromSolution ? USER_START : ZERO_START);
+        // From the solution even 1e-10 of the first residual is below the rounding level.
+        const bool reachable = tol > 1e-200 && !fromSolution;
+        EXPECT_EQ(run.solver->solve(sys), reachable);
+        ASSERT_TRUE(finite(x));
+        EXPECT_LE(maxError(x, ref), reachable ? 1e-8 : 1e-12);
+        EXPECT_LE(trueResidual(A, x, bv), (reachable ? tol : 1e-13) * bv.norm(l2));
+      }
+  }
+}
+
 TEST(Symmlq, OwnStopsAndStopStates) {
   const int n = 64;
   Handle_Matrix_double A(randomIndefinite(n, 8));

@@ -226,7 +226,8 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
   // Known: start-up's options (also in their "+" form), the input sources, answer files, the
   // items' own options and keys, options read so far or later in a run; a word that is no option
   // (a file name, a negative number) is passed over. Anything else stops the run with one fatal
-  // error that names every unknown option.
+  // error that names every unknown option, and so does an option that takes a value given
+  // without one (the last word, or followed by another option, which its reader would take).
   struct Case {
     std::vector<std::string> args;
     const char* unknown; // empty: accepted
@@ -259,6 +260,14 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
       {{"prog", "--casenme", "s"}, "option \"--casenme\" is"},
       {{"prog", "--theta", "0.5", "--thta", "1", "+bogus"}, "options \"--thta\", \"+bogus\" are"},
       {{"prog", "-q"}, "option \"-q\" is"},
+      {{"prog", "--theta"}, "option \"--theta\" is given without its value"},
+      {{"prog", "--casename", "--theta", "0.5"},
+       "option \"--casename\" is given without its value"},
+      {{"prog", "--bogus", "--casename"},
+       "option \"--bogus\" is not known, and the command-line option \"--casename\" is given "
+       "without its value"},
+      {{"prog", "--verbose", "--casedir"},
+       "options \"--verbose\", \"--casedir\" are given without their value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -276,9 +285,12 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
     }
     EXPECT_THROW(m.refuseUnknownOptions(), QvException);
     ASSERT_EQ(cap.reports().size(), 1u);
+    const std::string problem =
+        std::string(c.unknown) +
+        (std::string(c.unknown).find(" value") == std::string::npos ? " not known" : "");
     EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuSystem::refuseUnknownOptions",
-                          std::string("the command-line ") + c.unknown +
-                              " not known; the run is stopped before its work.\nThe options "
+                          "the command-line " + problem +
+                              "; the run is stopped before its work.\nThe options "
                               "are: --casename, --casedir, "));
   }
 }
@@ -301,5 +313,11 @@ TEST(MenuCommandLine, AnswerErrorsOfACaseFileStopTheRun) {
   errorFP("test", "an answer error");
   EXPECT_THROW(m.stopOnAnswerErrors(before), QvException);
   EXPECT_EQ(out.text(), "\nThe menu answers had 1 error (reported above); the run is stopped "
+                        "before its work.\n");
+  // Counted by the caller: answer errors and refused values (reported by it) together.
+  out.clear();
+  m.stopOnAnswerErrors(0, 0);
+  EXPECT_THROW(m.stopOnAnswerErrors(1, 2), QvException);
+  EXPECT_EQ(out.text(), "\nThe menu answers had 3 errors (reported above); the run is stopped "
                         "before its work.\n");
 }
