@@ -156,7 +156,7 @@ std::size_t countAlternatives(const MenuAnswer::Segments& segments, const std::s
   if (bytes > max_expansion_bytes) {
     errorFP("MenuAnswer::expand",
             "the multiple answer \"%s\" (%zu characters) would expand into %zu alternatives of "
-            "%.3g bytes in all, more than the %.0f bytes an answer may expand into; it is kept "
+            "%.0f bytes in all, more than the %.0f bytes an answer may expand into; it is kept "
             "as one answer",
             excerpt(text).c_str(), text.size(), total, bytes, max_expansion_bytes);
     return 0;
