@@ -1,5 +1,6 @@
 // Fuzz target: the Matlab-script form of the matrices, loaded from a file into a dense and into a
-// sparse matrix.
+// sparse matrix and printed. A dense matrix is printed whole only when small: a file may ask for
+// millions of positions of zeros, and printing them all costs seconds an input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -29,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Mat_double a;
       a.load(file.c_str(), "A");
-      a.print(os, "A", 3);
+      const long long m = a.getNoRows(), n = a.getNoColumns();
+      if (m * n <= 4096) {
+        a.print(os, "A", 3);
+      } else {
+        os << a.elm(1, 1) << a.elm(int(m), int(n)); // the corners
+      }
     }
   });
   std::remove(file.c_str());
