@@ -1,6 +1,7 @@
 // Fuzz target: the Matlab-script form of the matrices, loaded from a file into a dense and into a
-// sparse matrix and printed. A dense matrix is printed whole only when small: a file may ask for
-// millions of positions of zeros, and printing them all costs seconds an input.
+// sparse matrix and printed. A matrix is printed whole only when small: a file may ask for
+// millions of positions of zeros (dense) or of rows (sparse), and printing them all costs
+// seconds an input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) {
       MatSparse_double a;
       a.load(file.c_str(), "A");
-      a.print(os, "A", 3);
+      if (a.getNoRows() <= 4096)
+        a.print(os, "A", 3);
+      else
+        os << a.getNoRows() << a.getNoNonzeroes(); // printed, the row starts cost seconds
     } else {
       Mat_double a;
       a.load(file.c_str(), "A");
