@@ -1,7 +1,7 @@
 // Fuzz target: the result filter's command line (one word per input line, at most 8 words; the
 // revision check off, both library revisions). What was read is used: the output names of a
-// found field are made, and the options are written back as a command line, read again and
-// compared.
+// found field are made, and the options are written back as a command line (lists of at most
+// 1000 numbers), read again and compared.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 1; i <= ps.times.getNoMembers(); ++i)
           if (!std::isfinite(ps.times(i)))
             return;
+        // A range of a million members, written back member by member, is read again growing
+        // the set a hundred at a time and printing it whole at every growth past the thirtieth:
+        // minutes an input. Up to 1000 members the lists are read back as the user's would be.
+        if (ps.times.getNoMembers() > 1000 || ps.fieldnos.getNoMembers() > 1000)
+          return;
         PlotSpecifications again;
         FuzzFilter g;
         parse(g, words(ps, f), again);

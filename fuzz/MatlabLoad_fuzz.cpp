@@ -1,5 +1,7 @@
 // Fuzz target: the Matlab-script form of the matrices, loaded from a file into a dense and into a
-// sparse matrix.
+// sparse matrix and printed. A matrix is printed whole only when small: a file may ask for
+// millions of positions of zeros (dense) or of rows (sparse), and printing them all costs
+// seconds an input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -25,11 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) {
       MatSparse_double a;
       a.load(file.c_str(), "A");
-      a.print(os, "A", 3);
+      if (a.getNoRows() <= 4096)
+        a.print(os, "A", 3);
+      else
+        os << a.getNoRows() << a.getNoNonzeroes(); // printed, the row starts cost seconds
     } else {
       Mat_double a;
       a.load(file.c_str(), "A");
-      a.print(os, "A", 3);
+      const long long m = a.getNoRows(), n = a.getNoColumns();
+      if (m * n <= 4096) {
+        a.print(os, "A", 3);
+      } else {
+        os << a.elm(1, 1) << a.elm(int(m), int(n)); // the corners
+      }
     }
   });
   std::remove(file.c_str());

@@ -1,15 +1,34 @@
 // Fuzz target: the index file of a simres dataset (record numbers and byte offsets): loads it
-// as field and grid index, asks for the offset of every entry and around the ends, and writes
-// the table back as index lines that must load to the same table.
+// as field and grid index, asks for the offset of the first and last entries and around the
+// ends, and writes a table of at most 64 entries back as index lines that must load to the same
+// table. Every lookup loads the index file anew, so the entries asked for are bounded: a table of
+// a thousand entries would otherwise cost a million entries read per input.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "simres/FieldReader.h"
+
+namespace {
+
+// The entries looked up in a table of n: 0 and n + 1 (outside), the first and the last few.
+std::vector<int> entriesAsked(int n) {
+  constexpr int ends = 8;
+  std::vector<int> ks;
+  for (int k = 0; k <= n + 1; ++k) {
+    if (k > ends && k < n + 1 - ends)
+      k = n + 1 - ends; // skip the middle
+    ks.push_back(k);
+  }
+  return ks;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -20,13 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int n = r.getNoFields();
     if (r.getNoGrids() != n)
       __builtin_trap();
-    std::string lines;
-    for (int k = 0; k <= n + 1; ++k) {
+    for (int k : entriesAsked(n)) {
       const long a = r.findFieldAddress(k);
       if (a != r.findGridAddress(k) || ((k < 1 || k > n) && a != -1))
         __builtin_trap();
-      if (k >= 1 && k <= n && a >= 0)
-        lines += std::to_string(k) + "\t\t" + std::to_string(a) + "\n";
+    }
+    // The whole table written back as lines loads to the same table.
+    constexpr int roundTrip = 64;
+    if (n > roundTrip)
+      return;
+    std::vector<long> table(static_cast<std::size_t>(n) + 1, -1);
+    std::string lines;
+    for (int k = 1; k <= n; ++k) {
+      table[static_cast<std::size_t>(k)] = r.findFieldAddress(k);
+      if (table[static_cast<std::size_t>(k)] >= 0)
+        lines +=
+            std::to_string(k) + "\t\t" + std::to_string(table[static_cast<std::size_t>(k)]) + "\n";
     }
     qvfuzz::putFile(qvfuzz::privateFolder() + "/.ix.field_ix", lines);
     for (int k = 1; k <= n; ++k) {

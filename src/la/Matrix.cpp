@@ -1,6 +1,7 @@
 #include "la/Matrix.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -140,7 +141,7 @@ void Matrix_double::save(const char* file, const char* name) const {
 
 namespace {
 // The positions a dense matrix loaded from a Matlab script may have without entries of the file
-// behind them (128 MB of zeros).
+// behind them (128 MB of zeros), and the rows of the other forms (64 MB of row starts).
 constexpr long long maxUnbackedDensePositions = 1LL << 24;
 } // namespace
 
@@ -197,19 +198,29 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   }
   // A dense matrix stores every position: beyond a size any file may ask for, its positions must
   // be backed by entries of the file, as the sparse forms store only what the file holds.
+  long long m = nrows, n = ncols;
+  for (const Entry& e : entries) {
+    m = std::max<long long>(m, e.row);
+    n = std::max<long long>(n, e.col);
+  }
+  const long long backed = static_cast<long long>(entries.size());
   if (cast2Mat_double() && !cast2MatBand_double()) {
-    long long m = nrows, n = ncols;
-    for (const Entry& e : entries) {
-      m = std::max<long long>(m, e.row);
-      n = std::max<long long>(n, e.col);
-    }
-    if (m * n > maxUnbackedDensePositions && m * n > static_cast<long long>(entries.size())) {
+    if (m * n > maxUnbackedDensePositions && m * n > backed) {
       errorFP("Matrix(Type):: load",
               "a dense %lld x %lld matrix from %d entries: the file does not back its %lld "
               "positions (load it into a sparse matrix); the matrix is not changed",
               m, n, int(entries.size()), m * n);
       return;
     }
+  } else if ((m > maxUnbackedDensePositions && m > backed) ||
+             m >= std::numeric_limits<int>::max()) {
+    // The other forms store something per row (the sparse ones where each row starts, one past
+    // the last included): their rows must be backed as well.
+    errorFP("Matrix(Type):: load",
+            "a %lld x %lld matrix from %d entries: the file does not back its %lld rows; the "
+            "matrix is not changed",
+            m, n, int(entries.size()), m);
+    return;
   }
   if (!validIndexSet(rows, cols, nrows, ncols))
     redim(rows, cols, nrows, ncols);

@@ -23,6 +23,9 @@ namespace {
 
 // An answer may not expand into more alternatives than this.
 constexpr std::size_t max_alternatives = 100000;
+// Nor into more bytes than this, all alternatives together: a thousand alternatives of 32 KB,
+// or as many as may be of 320 bytes.
+constexpr double max_expansion_bytes = 32e6;
 // A multiple loop may not run more combinations than this.
 constexpr int max_combinations = 1000000;
 
@@ -32,10 +35,20 @@ std::string formatNumber(double v) {
   return buf;
 }
 
+// A text as a message quotes it: at most its first 60 characters, "..." marking a cut.
+std::string excerpt(const std::string& text) {
+  constexpr std::size_t shown = 60;
+  std::string cut(text, 0, shown);
+  if (text.size() > shown)
+    cut.append(3, '.');
+  return cut;
+}
+
 // The numbers of one numeric part of a brace group, read as a set of numbers: a range x:y,dx
 // as "[x:y,dx];", anything else followed by ";" (blank separators). The set gives its own reports
-// (unreadable characters, ranges without end, its size warnings). False (reported) when the set
-// read nothing; the caller then keeps the part as it stands.
+// (unreadable characters, ranges without end, its size warnings). At most one number past
+// max_alternatives is kept (the group is then refused whole). False (reported) when the set read
+// nothing; the caller then keeps the part as it stands.
 bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
   const std::string p = menutext::strip(part);
   if (p.empty())
@@ -45,19 +58,20 @@ bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
   set.scan(Is(new Is_String(S(text))), '\0', ' ', ';');
   if (set.getNoMembers() == 0) {
     errorFP("MenuAnswer::fillAnswerTable",
-            "the numbers \"%s\" give no value; the part is kept as one answer", p.c_str());
+            "the numbers \"%s\" give no value; the part is kept as one answer", excerpt(p).c_str());
     return false;
   }
-  for (int i = 1; i <= set.getNoMembers(); ++i)
+  for (int i = 1; i <= set.getNoMembers() && out.size() <= max_alternatives; ++i)
     out.push_back(formatNumber(set(i)));
   return true;
 }
 
-// The alternatives of the inside of one brace group, parts separated by "&".
+// The alternatives of the inside of one brace group, parts separated by "&". Reading stops once
+// the group holds more alternatives than an answer may.
 std::vector<std::string> fillAnswerTable(const std::string& group) {
   std::vector<std::string> alts;
   std::size_t start = 0;
-  while (true) {
+  while (alts.size() <= max_alternatives) {
     std::size_t amp = group.find('&', start);
     std::string part =
         group.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
@@ -76,6 +90,92 @@ std::vector<std::string> fillAnswerTable(const std::string& group) {
   return alts;
 }
 
+// The segments of a text, cut from left to right: a brace group gives the list of its
+// alternatives, the text between groups a list of one. A group without alternatives is kept as
+// it stands; all such groups of the text are reported together.
+MenuAnswer::Segments segmentsOf(const std::string& text) {
+  MenuAnswer::Segments segments;
+  std::string firstEmpty;
+  int empties = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t open = text.find('{', pos);
+    const std::size_t close = open == pos ? text.find('}', pos) : std::string::npos;
+    if (open != std::string::npos && open > pos) {
+      segments.push_back({text.substr(pos, open - pos)});
+      pos = open;
+    } else if (close != std::string::npos) {
+      std::vector<std::string> alts = fillAnswerTable(text.substr(pos + 1, close - pos - 1));
+      if (alts.empty()) {
+        alts.push_back(text.substr(pos, close + 1 - pos));
+        if (empties++ == 0)
+          firstEmpty = alts.back();
+      }
+      segments.push_back(std::move(alts));
+      pos = close + 1;
+    } else {
+      segments.push_back({text.substr(pos)});
+      pos = text.size();
+    }
+  }
+  if (empties == 1)
+    errorFP("MenuAnswer::expand",
+            "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
+            excerpt(firstEmpty).c_str(), excerpt(text).c_str());
+  else if (empties > 1)
+    errorFP("MenuAnswer::expand",
+            "the multiple answer \"%s\" in \"%s\" and %d more brace groups hold no "
+            "alternatives; they are kept as they stand",
+            excerpt(firstEmpty).c_str(), excerpt(text).c_str(), empties - 1);
+  return segments;
+}
+
+// The number of combinations of the segments, or 0 (reported) when they would give more
+// alternatives, or more bytes, than an answer may expand into. Both are computed from the
+// segments, before any alternative is built.
+std::size_t countAlternatives(const MenuAnswer::Segments& segments, const std::string& text) {
+  std::size_t total = 1;
+  for (const auto& seg : segments) {
+    if (seg.size() > max_alternatives / total) {
+      errorFP("MenuAnswer::expand",
+              "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
+              "answer",
+              excerpt(text).c_str(), static_cast<int>(max_alternatives));
+      return 0;
+    }
+    total *= seg.size();
+  }
+  // Every alternative of a segment stands in total / size of the combinations.
+  double bytes = 0;
+  for (const auto& seg : segments) {
+    double segmentBytes = 0;
+    for (const std::string& alt : seg)
+      segmentBytes += static_cast<double>(alt.size());
+    bytes += segmentBytes * static_cast<double>(total / seg.size());
+  }
+  if (bytes > max_expansion_bytes) {
+    errorFP("MenuAnswer::expand",
+            "the multiple answer \"%s\" (%zu characters) would expand into %zu alternatives of "
+            "%.0f bytes in all, more than the %.0f bytes an answer may expand into; it is kept "
+            "as one answer",
+            excerpt(text).c_str(), text.size(), total, bytes, max_expansion_bytes);
+    return 0;
+  }
+  return total;
+}
+
+// Alternative k (zero-based) of the combinations of the segments, the last segment varying
+// fastest, written into out.
+void composeAlternative(const MenuAnswer::Segments& segments, std::size_t count, std::size_t k,
+                        std::string& out) {
+  out.clear();
+  std::size_t place = count; // the combinations one step of the current segment moves over
+  for (const auto& seg : segments) {
+    place /= seg.size();
+    out += seg[(k / place) % seg.size()];
+  }
+}
+
 } // namespace
 
 MenuAnswer::MenuAnswer(const String& name) : name_(name) {}
@@ -87,67 +187,39 @@ bool MenuAnswer::isDomainOrIndex(const std::string& text) {
   return true;
 }
 
-std::vector<std::string> MenuAnswer::expand(const std::string& text) {
+void MenuAnswer::split(const std::string& text, Segments& segments, std::size_t& count) {
+  count = 1;
+  segments = {{text}};
   if (text.find('{') == std::string::npos)
-    return {text};
-  std::vector<std::vector<std::string>> segments;
-  std::string rest = text;
-  while (!rest.empty()) {
-    std::size_t open = rest.find('{');
-    if (open != std::string::npos && open > 0) {
-      segments.push_back({rest.substr(0, open)});
-      rest = rest.substr(open);
-    } else if (open != std::string::npos && rest.find('}') != std::string::npos) {
-      std::size_t close = rest.find('}');
-      std::string group = rest.substr(0, close + 1);
-      std::string inside = group.substr(1, group.size() - 2);
-      std::vector<std::string> alts = fillAnswerTable(inside);
-      if (alts.empty()) {
-        errorFP(
-            "MenuAnswer::expand",
-            "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
-            group.c_str(), text.c_str());
-        alts.push_back(group);
-      }
-      segments.push_back(std::move(alts));
-      rest = rest.substr(close + 1);
-    } else {
-      segments.push_back({rest});
-      rest.clear();
-    }
+    return;
+  Segments cut = segmentsOf(text);
+  if (const std::size_t n = countAlternatives(cut, text)) {
+    segments.swap(cut);
+    count = n;
   }
-  // All combinations, the last segment varying fastest; counted first, so that groups which
-  // multiply to more than a group may hold are refused before anything is built.
-  std::size_t total = 1;
-  for (const auto& seg : segments) {
-    if (seg.size() > max_alternatives / total) {
-      errorFP("MenuAnswer::expand",
-              "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
-              "answer",
-              text.c_str(), static_cast<int>(max_alternatives));
-      return {text};
-    }
-    total *= seg.size();
-  }
-  std::vector<std::string> result{""};
-  for (const auto& seg : segments) {
-    std::vector<std::string> next;
-    next.reserve(result.size() * seg.size());
-    for (const auto& head : result)
-      for (const auto& alt : seg)
-        next.push_back(head + alt);
-    result.swap(next);
-  }
+}
+
+std::vector<std::string> MenuAnswer::expand(const std::string& text) {
+  Segments segments;
+  std::size_t count = 0;
+  split(text, segments, count);
+  std::vector<std::string> result(count);
+  for (std::size_t k = 0; k < count; ++k)
+    composeAlternative(segments, count, k, result[k]);
   return result;
 }
 
 MenuAnswer& MenuAnswer::operator=(const String& text) {
-  text_ = text;
   std::string t = str(text);
+  // The same text again (the command line is applied more than once) has the same alternatives,
+  // and its reports have been given.
+  if (current_ == 0 || t != str(text_)) {
+    split(t, segments_, count_);
+    text_ = text;
+  }
   single_ = t.find('{') == std::string::npos;
-  alternatives_ = expand(t);
   current_ = 1;
-  if (alternatives_.size() > 1) {
+  if (count_ > 1) {
     std::string orig = str(casename_orig);
     if (!menutext::contains(str(casename), orig + "_m")) {
       casename = aform("%s_m01", casename_orig.c_str());
@@ -170,7 +242,9 @@ void MenuAnswer::setCurrentAnswer(int i) {
 String MenuAnswer::getAnswer(int i) const {
   if (i < 1 || i > getNoAnswers())
     return String();
-  return S(alternatives_[i - 1]);
+  std::string alt;
+  composeAlternative(segments_, count_, static_cast<std::size_t>(i - 1), alt);
+  return S(alt);
 }
 
 void MenuAnswer::print(Os os) const {
@@ -182,8 +256,10 @@ String MenuAnswer::get() const {
 }
 
 void MenuAnswer::print(std::ostream& os) const {
+  std::string alt;
   for (int i = 1; i <= getNoAnswers(); ++i) {
-    os << "MenuAnswer(" << i << ") = \"" << alternatives_[i - 1] << "\"";
+    composeAlternative(segments_, count_, static_cast<std::size_t>(i - 1), alt);
+    os << "MenuAnswer(" << i << ") = \"" << alt << "\"";
     if (i == current_)
       os << " <--- current!";
     os << "\n";

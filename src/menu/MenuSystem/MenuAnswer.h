@@ -1,6 +1,8 @@
 // MenuAnswer: the answer of one menu item, expanded into its alternatives ("{a & b}",
-// "{0:1,0.25}") with the current one selected. MenuAnswerTable: the items whose
-// answers vary, the numbering of their combinations and the record of one run.
+// "{0:1,0.25}") with the current one selected; an alternative is composed from the answer's
+// segments when asked for, so that an answer holds its text once, not once per alternative.
+// MenuAnswerTable: the items whose answers vary, the numbering of their combinations and the record
+// of one run.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ public:
 
   void setCurrentAnswer(int i);
   int getCurrentIndex() const { return current_; }
-  int getNoAnswers() const { return static_cast<int>(alternatives_.size()); }
+  int getNoAnswers() const { return static_cast<int>(count_); }
   // Alternative i (one-based); the current one.
   String getAnswer(int i) const;
   String get() const;
@@ -43,16 +45,26 @@ public:
   void print(std::ostream& os) const;
   void print(Os os) const;
 
-  // The alternatives of a text, in order (the last brace group varies fastest).
+  // The alternatives of a text, in order (the last brace group varies fastest). A text that
+  // would give more than 100000 alternatives, or more than 32e6 bytes of them, is reported and
+  // kept as one alternative.
   static std::vector<std::string> expand(const std::string& text);
+  // The lists of alternatives of a text, from left to right; the alternatives are all
+  // combinations of one entry of each.
+  using Segments = std::vector<std::vector<std::string>>;
   // True when the stripped text consists of digits and ".eE:," only (empty included).
   static bool isDomainOrIndex(const std::string& text);
 
 private:
+  // The segments of a text and the number of their combinations ({{text}} and 1, reported, when
+  // the text is refused).
+  static void split(const std::string& text, Segments& segments, std::size_t& count);
+
   String name_;
   String text_;
   int current_ = 0;
-  std::vector<std::string> alternatives_;
+  Segments segments_;     // the expansion of text_
+  std::size_t count_ = 0; // the number of alternatives
   bool single_ = true;
 };
 

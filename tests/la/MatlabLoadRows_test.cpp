@@ -1,0 +1,52 @@
+// A sparse load whose row count the file does not back (a large size line, or one entry far
+// down) is refused with a report instead of allocating gigabytes of row starts; the largest row
+// count, whose row after the last cannot be numbered, is refused too. The matrix stays as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "bt/ReportCapture.h"
+#include "la/MatSparse.h"
+
+namespace {
+
+std::string script(const char* sizes, const char* entry) {
+  return std::string("datatype = 'real';\n") + sizes +
+         "\nnentries = 1;\nA = spalloc(nrows,ncolumns,nentries);\n% Data:\n" + entry + "\n";
+}
+
+} // namespace
+
+TEST(MatSparse, MatlabLoadOfUnbackedRowsIsRefused) {
+  qvtest::ScratchDir dir;
+  const struct {
+    const char* sizes;
+    const char* entry;
+    const char* report;
+  } cases[] = {
+      {"nrows = 2147483646; ncolumns = 2;", "A(1,1) = -1;",
+       "a 2147483646 x 2 matrix from 1 entries: the file does not back its 2147483646 rows; the "
+       "matrix is not changed"},
+      {"nrows = 2147483647; ncolumns = 2;", "A(1,1) = -1;",
+       "a 2147483647 x 2 matrix from 1 entries: the file does not back its 2147483647 rows; the "
+       "matrix is not changed"},
+      {"nrows = 1; ncolumns = 1;", "A(20000000,1) = 1;",
+       "a 20000000 x 1 matrix from 1 entries: the file does not back its 20000000 rows; the "
+       "matrix is not changed"},
+  };
+  qvtest::writeFile("small.m", script("nrows = 3; ncolumns = 2;", "A(3,2) = 7;"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sizes);
+    qvtest::writeFile("big.m", script(c.sizes, c.entry));
+    MatSparse_double s;
+    s.load("small.m", "A");
+    ReportCapture cap;
+    s.load("big.m", "A");
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(s.getNoRows(), 3);
+    EXPECT_EQ(s.getNoNonzeroes(), 1);
+    EXPECT_EQ(s(3, 2), 7.0);
+  }
+}
