@@ -57,11 +57,13 @@ double& Myovolt::valueNode(int node) {
 
 void Myovolt::adm(MenuSystem& menu) {
   attach(menu);
+  // Answers given as command-line options are taken while the menu is defined: their errors
+  // (a multiple answer refused for its size, say) are answer errors too.
+  const int errorsBefore = errorCount();
   define(menu, 1);
   // Options nothing reads, and answers from a case file or a pipe that had errors, stop the run
   // before its work (answers typed at a terminal keep the dialogue's reports and go on).
   menu.refuseUnknownOptions();
-  const int errorsBefore = errorCount();
   menu.prompt();
   // Every value that can be checked without making anything is checked, so that one run names
   // every answer error and every refused value (one message each) before it stops.

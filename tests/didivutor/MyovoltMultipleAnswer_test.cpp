@@ -1,7 +1,7 @@
 // The Myovolt program given a multiple answer that would expand into more than an answer may
 // (100000 alternatives of a 25 KB text: 2 GB): the answer is refused at once with one message
 // saying how much it would take, and the run stops with status 1 before anything is written,
-// well inside an address space of 1 GB.
+// well inside an address space of 1 GB, with that message as its only report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,12 +43,13 @@ TEST(MyovoltMultipleAnswer, AnAnswerExpandingPastTheBoundStopsTheRunWithItsMessa
       "into 100000 alternatives of 2000679000 bytes in all, more than the 32000000 bytes an " +
       "answer may expand into; it is kept as one answer";
   EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
-  // The answer kept as one text still holds its braces: reading it stops the run.
-  EXPECT_EQ(qvtest::occurrences(run.out, "the answer for menu item \"gridfile\" given\n"
-                                         "in the MenuSystem tree is illegal since it contains"),
+  // The refusal is an answer error: the run stops before its work, with no second report.
+  EXPECT_EQ(qvtest::occurrences(run.out, "The menu answers had 1 error (reported above); the run "
+                                         "is stopped before its work."),
             1)
       << run.out;
-  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 2) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, "is illegal since it contains"), 0) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
   for (const char* f :
        {".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.simres", "points.track", "lineplots"})
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
