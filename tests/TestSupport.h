@@ -69,6 +69,14 @@ inline std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+// A multiple menu answer of n alternatives: "{p0&p1&...&p<n-1>}" with p the prefix.
+inline std::string alternatives(const char* prefix, int n) {
+  std::string s = "{";
+  for (int i = 0; i < n; ++i)
+    s += (i ? "&" : "") + std::string(prefix) + std::to_string(i);
+  return s + "}";
+}
+
 // What obj.print(os, args...) writes into an in-memory stream, as text.
 template <class T, class... Args> std::string printed(T&& obj, Args&&... args) {
   Os os(String(""));

@@ -11,21 +11,10 @@
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
 
-namespace {
-
-// "{p0&p1&...}" with n words.
-std::string words(const char* prefix, int n) {
-  std::string s = "{";
-  for (int i = 0; i < n; ++i)
-    s += (i ? "&" : "") + std::string(prefix) + std::to_string(i);
-  return s + "}";
-}
-
-} // namespace
-
 TEST(MyovoltMultipleAnswer, AnAnswerExpandingPastTheBoundStopsTheRunWithItsMessage) {
   // 100 x 1000 alternatives of 20000 letters and more: 2000679000 bytes in all.
-  const std::string answer = words("a", 100) + words("b", 1000) + std::string(20000, 'x');
+  const std::string answer =
+      qvtest::alternatives("a", 100) + qvtest::alternatives("b", 1000) + std::string(20000, 'x');
   qvtest::ScratchDir dir{"qvmyovoltmultiple"};
 #if defined(__SANITIZE_ADDRESS__)
   const unsigned long long addressBytes = 0; // the sanitizer's shadow memory needs more

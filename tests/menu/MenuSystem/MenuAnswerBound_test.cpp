@@ -15,18 +15,10 @@ using menutest::TempDir;
 
 namespace {
 
-// "{p0&p1&...}" with n words.
-std::string words(const char* prefix, int n) {
-  std::string s = "{";
-  for (int i = 0; i < n; ++i)
-    s += (i ? "&" : "") + std::string(prefix) + std::to_string(i);
-  return s + "}";
-}
-
 // 100 x 1000 alternatives followed by n letters x: 100000 alternatives of
 // 290 * 1000 + 3890 * 100 + 100000 n bytes (the words a0..a99 have 290 letters, b0..b999 3890).
 std::string grid(int n) {
-  return words("a", 100) + words("b", 1000) + std::string(n, 'x');
+  return qvtest::alternatives("a", 100) + qvtest::alternatives("b", 1000) + std::string(n, 'x');
 }
 double gridBytes(int n) {
   return 679000.0 + 100000.0 * n;
