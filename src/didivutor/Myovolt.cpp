@@ -130,6 +130,13 @@ void Myovolt::build(MenuSystem& menu) {
                  "the multigrid toolbox could not be set up from its menu answers (reported "
                  "above); the run is stopped");
   attachMultilevelSolver();
+  // A solver, monitor and matrix storage that cannot work together would fail at the first
+  // solve, after the run's first dataset records: the library objects are asked now.
+  if (!lineq->canSolve())
+    fatalerrorFP("Myovolt::scan",
+                 "the linear solver %s cannot solve the systems with these answers (reported "
+                 "above); the run is stopped before its work",
+                 lineq->getSolver().getInfo());
   mgtools->initStructure();
   noLevels = mgtools->getNoOfSpaces();
   grid.rebind(mgtools->getGrid(noLevels));

@@ -58,6 +58,17 @@ bool AMG::solve(LinEqSystem& sys) {
   return good;
 }
 
+bool AMG::canSolve(const String& storage) const {
+  if (storage == "MatSparse")
+    return true;
+  // The text the matrix's factorization gives when asked for this one.
+  errorFP("AMG::canSolve",
+          "Factorization strategy %s is not implemented for this matrix format\n(the matrix "
+          "format is %s; AMG works on MatSparse matrices)",
+          getEnumValue(AMG_FACT).c_str(), storage.c_str());
+  return false;
+}
+
 extern "C" void fortrantime_(float* t) {
   struct tms now;
   times(&now);

@@ -42,6 +42,8 @@ public:
   }
   // False when the multigrid preparation fails.
   bool solve(LinEqSystem& sys) override;
+  // The multigrid routine works on MatSparse matrices only.
+  bool canSolve(const String& storage) const override;
   const char* getInfo() const override { return "AMG"; }
 };
 

@@ -60,6 +60,10 @@ void ConvMonitor::init(Handle_LinEqCommBlk& blk) {
   hpt = 0;
 }
 
+bool ConvMonitor::canConnect(bool) const {
+  return true;
+}
+
 bool ConvMonitor::ok() const {
   if (use_external_value ? external_value == nullptr : !curr_vec.ok())
     return false;

@@ -74,6 +74,9 @@ public:
   virtual String description() const;
   virtual void print(Os os) const;
   virtual const char* getInfo() const { return "ConvMonitor"; }
+  // Whether the monitor finds the data it tests in what its solver publishes (residualsPublished:
+  // the solver publishes its residual vectors); reports why not, as its init would. Base: true.
+  virtual bool canConnect(bool residualsPublished) const;
 
   void setTolerance(double t) { conv_tolerance = t; }
   double getTolerance() const { return conv_tolerance; }

@@ -39,6 +39,15 @@ int IterativeSolver::getConvMonitors(Handle_ConvMonitorList& h) {
   return convMonitors->getNoEntries();
 }
 
+bool IterativeSolver::canMonitor(const ConvMonitorList_prm& p) const {
+  bool can = true;
+  for (int i = 1; i <= p.getNoEntries(); ++i) {
+    Handle_ConvMonitor m(p(i).create());
+    can = m->canConnect(publishesResiduals()) && can;
+  }
+  return can;
+}
+
 void IterativeSolver::initDefaultCriterion() {
   if (!firstInit)
     return;

@@ -77,6 +77,11 @@ public:
   void attach(ConvMonitorList& l);
   void attach(ConvMonitor& m);
   int getConvMonitors(Handle_ConvMonitorList& h);
+  // Whether the solver publishes its residual vectors to its monitors (base: true).
+  virtual bool publishesResiduals() const { return true; }
+  // Whether every monitor of p finds its data in what this solver publishes; each one that
+  // cannot is reported as its first solve would report it.
+  bool canMonitor(const ConvMonitorList_prm& p) const;
   bool satisfied() {
     if (convMonitors.ok())
       convflag = convMonitors->satisfied();
@@ -111,6 +116,8 @@ public:
   }
   const char* getInfo() const override { return "BasicItSolver"; }
   BasicItSolver* cast2BasicItSolver() const override { return const_cast<BasicItSolver*>(this); }
+  // A sweep publishes no residual, only the previous iterate.
+  bool publishesResiduals() const override { return false; }
   void init(LinEqPrecMode mode) override;
   void initDefaultCriterion() override;
   void initCommBlk() override;

@@ -285,6 +285,16 @@ bool LinEqAdm::solve(bool compute_prec_) {
   return ok;
 }
 
+bool LinEqAdm::canSolve() const {
+  if (!solver.ok())
+    return true;
+  bool can = solver->canSolve(mat_prm.mat(1, 1).storage);
+  if (monitor_prm.ok())
+    if (const IterativeSolver* it = solver->cast2IterativeSolver())
+      can = it->canMonitor(*monitor_prm) && can;
+  return can;
+}
+
 String LinEqAdm::adviceText(bool ok) const {
   String text;
   Os out(String(""));

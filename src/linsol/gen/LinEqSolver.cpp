@@ -89,3 +89,7 @@ double DirectSolver::systemStorage(LinEqSysStorage kind, const char* where) cons
   warningFP(where, "Unknown LinEqSysStorage value, returning 0");
   return 0.0;
 }
+
+bool LinEqSolver::canSolve(const String&) const {
+  return true;
+}

@@ -57,6 +57,9 @@ public:
   virtual void performance(LinEqStatBlk& stat);
   // Solves the system, leaving the solution in its x; true on success (convergence).
   virtual bool solve(LinEqSystem& sys) = 0;
+  // Whether the solver can solve systems whose matrix has this storage (a matrix class name);
+  // reports why not, as its solve would. Base: true.
+  virtual bool canSolve(const String& storage) const;
   // The solver's state for debugging, more with a higher level.
   virtual void debugPrint(Os os, int level) const = 0;
   // The category ("DirectSolver", "KrylovItSolver", ...) and whether the solver is in c.

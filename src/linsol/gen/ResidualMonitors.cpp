@@ -13,6 +13,10 @@ const char* const relRhsText = "%s \\parallel \\! %c^{k} \\!\\parallel/         
 const char* const relText = "%s \\parallel \\! %c^{k} \\!\\parallel/                  \n"
                             "\\parallel \\! %c^{0} \\!\\parallel  \\leq \\varepsilon";
 
+const char* const noResidualData = "Can not connect to residual data, %s";
+const char* const useAnotherMonitor = "use another convergence monitor (based on true residual?)";
+const char* const useTrueResidual = "use convergence monitor based on true residual?";
+
 String scaling(const ConvMonitor& m) {
   String s;
   m.getScaling(s);
@@ -39,6 +43,13 @@ void residualStatistics(ConvMonitor& m, ConvStatistics& st, const char* where, R
   st.residual_type = t;
   if (rel_to_rhs)
     st.rel_to_rhs = *rel_to_rhs;
+}
+
+// Whether a monitor's residual data are published; else the report its init gives.
+bool residualDataPublished(const ConvMonitor& m, bool published, const char* advice) {
+  if (!published)
+    errorFP(aform("%s::canConnect", m.getInfo()).c_str(), noResidualData, advice);
+  return published;
 }
 
 void printResidualType(Os& os, Residual_type t, const bool* rel_to_rhs) {
@@ -69,8 +80,7 @@ void CMAbsResidual::connectResidual() {
     if (!curr_vec.ok()) {
       commBlk->grabResidualVector(ORIGINAL_RES, orig_res);
       if (!orig_res.ok())
-        fatalerrorFP("CMAbsResidual::init", "Can not connect to residual data, %s",
-                     "use another convergence monitor (based on true residual?)");
+        fatalerrorFP("CMAbsResidual::init", noResidualData, useAnotherMonitor);
       auto* v = new LinEqVector();
       curr_vec.rebind(v);
       curr_is_internal = true;
@@ -105,10 +115,13 @@ bool CMAbsResidual::connectPublished(const char* where) {
   commBlk->grabResidualVector(residual_tp, curr_vec);
   if (curr_vec.ok())
     return true;
-  errorFP(where, "Can not connect to residual data, %s",
-          "use convergence monitor based on true residual?");
+  errorFP(where, noResidualData, useTrueResidual);
   connected = false;
   return false;
+}
+
+bool CMAbsResidual::canConnect(bool residualsPublished) const {
+  return residualDataPublished(*this, residualsPublished, useAnotherMonitor);
 }
 
 void CMAbsResidual::init(Handle_LinEqCommBlk& blk) {
@@ -197,6 +210,10 @@ CMRelResidualUB::CMRelResidualUB(double tol, Residual_type rt, Norm_type norm, d
   base_value = ub;
 }
 
+bool CMRelResidualUB::canConnect(bool residualsPublished) const {
+  return residualDataPublished(*this, residualsPublished, useTrueResidual);
+}
+
 void CMRelResidualUB::init(Handle_LinEqCommBlk& blk) {
   orig_res.detach();
   ConvMonitor::init(blk);
@@ -226,8 +243,7 @@ void CMAbsMixResidual::connectMixed(const char* where) {
   if (!use_external_value) {
     commBlk->grabResidualVector(residual_tp, curr_vec);
     if (!curr_vec.ok()) {
-      errorFP(where, "Can not connect to residual data, %s",
-              "use convergence monitor based on true residual?");
+      errorFP(where, noResidualData, useTrueResidual);
       connected = false;
     }
   }
@@ -243,6 +259,10 @@ void CMAbsMixResidual::connectMixed(const char* where) {
 double CMAbsMixResidual::mixedValue() {
   const double ip = use_external_value ? *external_value : mix_res->inner(*curr_vec);
   return getScaling() * std::sqrt(ip);
+}
+
+bool CMAbsMixResidual::canConnect(bool residualsPublished) const {
+  return residualDataPublished(*this, residualsPublished, useTrueResidual);
 }
 
 void CMAbsMixResidual::init(Handle_LinEqCommBlk& blk) {

@@ -27,6 +27,7 @@ public:
   String description() const override;
   void print(Os os) const override;
   const char* getInfo() const override { return "CMAbsResidual"; }
+  bool canConnect(bool residualsPublished) const override;
 };
 
 class CMRelResidual : public CMAbsResidual {
@@ -50,6 +51,7 @@ public:
   void performance(ConvStatistics& st) override;
   String description() const override;
   const char* getInfo() const override { return "CMRelResidualUB"; }
+  bool canConnect(bool residualsPublished) const override;
 };
 
 class CMAbsMixResidual : public CMAbsResidual {
@@ -68,6 +70,7 @@ public:
   void performance(ConvStatistics& st) override;
   String description() const override;
   const char* getInfo() const override { return "CMAbsMixResidual"; }
+  bool canConnect(bool residualsPublished) const override;
 };
 
 // The mixed test divided by its value at the first evaluation of the solve, unless the solver

@@ -9,6 +9,13 @@
 CMAbsSeqResidual::CMAbsSeqResidual(const ConvMonitor_prm& prm)
     : ConvMonSeq(prm), residual_tp(prm.residual_tp) {}
 
+bool CMAbsSeqResidual::canConnect(bool residualsPublished) const {
+  if (!residualsPublished)
+    errorFP("CMAbsSeqResidual::canConnect", "Can not connect to residual data, %s",
+            "use convergence monitor based on true residual?");
+  return residualsPublished;
+}
+
 void CMAbsSeqResidual::init(Handle_LinEqCommBlk& blk) {
   ConvMonitor::init(blk);
   if (!connected)

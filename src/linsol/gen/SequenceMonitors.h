@@ -20,6 +20,7 @@ public:
   String description() const override;
   void print(Os os) const override;
   const char* getInfo() const override { return "CMAbsSeqResidual"; }
+  bool canConnect(bool residualsPublished) const override;
 };
 
 class CMRelSeqResidual : public CMAbsSeqResidual {
