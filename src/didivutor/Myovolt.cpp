@@ -70,6 +70,12 @@ void Myovolt::adm(MenuSystem& menu) {
   const int answerErrors = errorCount() - errorsBefore;
   const int refused = runparameters::checkValues(menu);
   menu.stopOnAnswerErrors(answerErrors, refused);
+  // The values of the other realizations of multiple answers ("{1 & 2}") are checked by the
+  // loop before the first realization runs.
+  menu.setRealizationCheck([&menu](int k, int n) {
+    return runparameters::checkValues(
+        menu, aform("in realization no. %d of %d of the multiple answers", k, n));
+  });
   scan();
   menu.stopOnAnswerErrors(errorsBefore);
 }
@@ -135,8 +141,8 @@ void Myovolt::build(MenuSystem& menu) {
   if (!lineq->canSolve())
     fatalerrorFP("Myovolt::scan",
                  "the linear solver %s cannot solve the systems with these answers (reported "
-                 "above); the run is stopped before its work",
-                 lineq->getSolver().getInfo());
+                 "above); %s",
+                 lineq->getSolver().getInfo(), menu.stoppedBeforeWork().c_str());
   mgtools->initStructure();
   noLevels = mgtools->getNoOfSpaces();
   grid.rebind(mgtools->getGrid(noLevels));

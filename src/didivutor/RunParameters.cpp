@@ -58,7 +58,7 @@ void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& 
 // Runs read with the reports held: every error or fatal error (a refusal) is given again as an
 // error, so that the checks go on; warnings are left to the reading of the values for the run.
 // Returns whether nothing was refused.
-bool refusalsAsErrors(const std::function<void()>& read) {
+bool refusalsAsErrors(const std::function<void()>& read, const String& context) {
   std::vector<ReportCapture::Report> reports;
   {
     ReportCapture capture;
@@ -73,9 +73,9 @@ bool refusalsAsErrors(const std::function<void()>& read) {
     if (r.kind != ReportCapture::WARNING) {
       // An error was counted when it was held; a fatal error is counted now.
       if (r.kind == ReportCapture::ERROR || r.kind == ReportCapture::ERROR_RET)
-        errorFPcf(r.location.c_str(), "%s", r.text.c_str());
+        errorFPcf(r.location.c_str(), "%s%s", context.c_str(), r.text.c_str());
       else
-        errorFP(r.location.c_str(), "%s", r.text.c_str());
+        errorFP(r.location.c_str(), "%s%s", context.c_str(), r.text.c_str());
       accepted = false;
     }
   }
@@ -86,24 +86,26 @@ bool refusalsAsErrors(const std::function<void()>& read) {
 
 namespace runparameters {
 
-int checkValues(MenuSystem& menu) {
+int checkValues(MenuSystem& menu, const String& context) {
+  const String prefix = context.empty() ? String("") : context + ": ";
   int refused = 0;
   TimePrm tp(5000, 100);
   const bool timeAccepted =
-      refusalsAsErrors([&] { readTimeParameters(menu.get("time parameters"), tp); });
+      refusalsAsErrors([&] { readTimeParameters(menu.get("time parameters"), tp); }, prefix);
   refused += timeAccepted ? 0 : 1;
   // Without accepted time parameters k is checked alone (not times the interval's length).
   const Interval_double span = timeAccepted ? tp.getTimeInterval() : Interval_double(0, 0);
   const String k = menu.get("diffusion coefficient");
-  refused += refusalsAsErrors([&] { readDiffusion(k, span.upper - span.lower); }) ? 0 : 1;
+  refused += refusalsAsErrors([&] { readDiffusion(k, span.upper - span.lower); }, prefix) ? 0 : 1;
   const String theta = menu.get("theta");
-  refused += refusalsAsErrors([&] { readTheta(theta); }) ? 0 : 1;
+  refused += refusalsAsErrors([&] { readTheta(theta); }, prefix) ? 0 : 1;
   // The plot times as the result storage reads them (it reads them again when it is made).
   const String times = menu.get("time points for plot") + ";";
   if (!times.contains(String("NONE")) && !times.contains(String("ALL"))) {
     SetOfNo_double set(1000);
-    refused +=
-        refusalsAsErrors([&] { set.scan(Is(new Is_String(times)), '\0', ' ', ';'); }) ? 0 : 1;
+    refused += refusalsAsErrors([&] { set.scan(Is(new Is_String(times)), '\0', ' ', ';'); }, prefix)
+                   ? 0
+                   : 1;
   }
   return refused;
 }

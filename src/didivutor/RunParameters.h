@@ -28,8 +28,9 @@ double readTheta(const String& answer);
 // Checks, without making anything, every value the run reads from the menu's answers that can be
 // checked here: the time parameters, k, theta and the time points for plot. Each refusal is
 // reported as an error (the same text as the readers above give), so that one run names them
-// all; returns the number refused.
-int checkValues(MenuSystem& menu);
+// all; returns the number refused. A context given ("in realization no. 2 of 3 of the multiple
+// answers") begins the text of each report.
+int checkValues(MenuSystem& menu, const String& context = "");
 // The number of steps of length dt, graded by the factor g, that cover an interval of the given
 // length (infinity when shrinking steps never cover it); the smallest of those steps in
 // smallest.

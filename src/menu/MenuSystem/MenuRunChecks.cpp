@@ -139,7 +139,31 @@ void MenuSystem::stopOnAnswerErrors(int answerErrors, int refusedValues) {
     return;
   std::ostream& out = menutext::out();
   out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")
-      << " (reported above); the run is stopped before its work.\n";
+      << " (reported above); " << stoppedBeforeWork() << ".\n";
   out.flush();
   endRun(1);
+}
+
+std::string MenuSystem::stoppedBeforeWork() const {
+  if (!inside_loop_ || loop_index_ < 2)
+    return "the run is stopped before its work";
+  const std::string before = loop_index_ == 2
+                                 ? std::string("realization no. 1")
+                                 : aform("realizations no. 1 to %d", loop_index_ - 1).c_str();
+  return aform("the run is stopped before the work of realization no. %d of %d of the multiple "
+               "answers (the files of %s stand)",
+               loop_index_, loop_limit_, before.c_str())
+      .c_str();
+}
+
+void MenuSystem::checkEveryRealization() {
+  if (!realization_check_ || loop_limit_ < 2)
+    return;
+  int refused = 0;
+  for (int k = 2; k <= loop_limit_; ++k) {
+    table_.realizeAnswers(k);
+    refused += std::max(realization_check_(k, loop_limit_), 0);
+  }
+  table_.realizeAnswers(1);
+  stopOnAnswerErrors(0, refused);
 }

@@ -3,6 +3,7 @@
 // functions read (get); also the multiple-run loop over multiple answers, the options
 // read directly from the command line and the ".menutree" dump written at the end.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -93,6 +94,15 @@ public:
   // The same for answerErrors reported errors of the answers and refusedValues values the
   // program refused (reported too): refused values stop the run whoever typed them.
   void stopOnAnswerErrors(int answerErrors, int refusedValues);
+  // "the run is stopped before its work", or in a later realization of the multiple answers
+  // which realization stops and that the files of the ones before it stand.
+  std::string stoppedBeforeWork() const;
+  // A check of the values of realization k of n of the multiple answers (their answers are the
+  // current ones), returning how many it refused (each reported): multipleLoop runs it for every
+  // realization after the first before the first runs, and stops the run when any is refused.
+  void setRealizationCheck(std::function<int(int k, int n)> check) {
+    realization_check_ = std::move(check);
+  }
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language).
@@ -164,6 +174,9 @@ private:
   int about_height_ = 360;
   std::vector<std::string> options_, option_defaults_, option_helps_, option_validities_;
   bool finished_ = false;
+  std::function<int(int, int)> realization_check_;
+  // Runs the realization check over realizations 2 to loop_limit_ of table_ (multipleLoop).
+  void checkEveryRealization();
 };
 
 using Handle_MenuSystem = Handle<MenuSystem>;

@@ -39,6 +39,9 @@ void MenuSystem::multipleLoop(SimCase& sc) {
   search4multipleAnswers(table_);
   table_.destroyListAndPrepareLoop();
   loop_limit_ = table_.getNoCombinations();
+  // The values of every realization are checked before the first one runs: a value refused in a
+  // later one stops the run before anything of it is written.
+  checkEveryRealization();
 
   if (noreport)
     noReportLine("openReport");
