@@ -192,6 +192,18 @@ TEST(MyovoltProgram, AnAnswerErrorTakesNoAnswerAndStopsTheRunBeforeItsWork) {
 }
 
 namespace {
+// The answers of the solver submenu: the solver's lines, no preconditioner and, when given, the
+// convergence monitor of the menu.
+std::string solver(const std::string& lines, const std::string& monitor = "") {
+  std::string text = "sub LinEqAdmFE\nsub LinEqSolver_prm\n" + lines +
+                     "ok\nsub Precond_prm\nset preconditioning type = PrecNone\nok\n";
+  if (!monitor.empty())
+    text += "sub ConvMonitorList_prm\nsub Define ConvMonitor #1\n"
+            "set #1: convergence monitor name = " +
+            monitor + "\nok\nok\n";
+  return text + "ok\n";
+}
+
 // The last line of a text (without its line end).
 std::string lastLine(const std::string& text) {
   const std::vector<std::string> all = qvtest::lines(text);
@@ -212,6 +224,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::string noResidual = "CMRelResidual::canConnect: Can not connect to residual data, "
+                                 "use another convergence monitor (based on true residual?)";
   const std::vector<Case> cases = {
       {"a misspelt submenu",
        "sub GridColector\nset no of grid levels = 2\nok\n" + good,
@@ -286,6 +300,26 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--cmt"},
        "MenuSystem::refuseUnknownOptions: the command-line option \"--cmt\" is given without its "
        "value; the run is stopped before its work."},
+      // Solver set-ups that cannot work are found in the set-up (they failed at the first solve,
+      // after the new run had replaced the earlier run's first dataset record and line plots).
+      {"multigrid iteration with the monitor of the published residual",
+       good + solver("set basic method = MLIter\n"),
+       {},
+       noResidual},
+      {"SSOR with the monitor of the published residual",
+       good + solver("set basic method = SSOR\n"),
+       {},
+       noResidual},
+      {"Jacobi with the monitor of the published absolute residual",
+       good + solver("set basic method = Jacobi\n", "CMAbsResidual"),
+       {},
+       "CMAbsResidual::canConnect: Can not connect to residual data, use another convergence "
+       "monitor (based on true residual?)"},
+      {"AMG on a band matrix",
+       good + "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\nok\n" +
+           "sub LinEqSolver_prm\nset basic method = AMG\nok\nok\n",
+       {},
+       "AMG::canSolve: Factorization strategy AMG_FACT is not implemented for this matrix format"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
@@ -368,17 +402,55 @@ TEST(MyovoltProgram, AnswersThatAreNotErrors) {
   EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 2u);
 }
 
+TEST(MyovoltProgram, SolverSetUpsThatWorkStillRun) {
+  // What the set-up asks the solver and its monitors must not refuse a set-up that works: every
+  // one of these runs its three steps to convergence with no report.
+  // (the multigrid answers of the slab case, on two levels)
+  const std::string slabMultigrid =
+      "sub MGtools\nset sweeps = [1,1]\nsub smoother LinEqSolver_prm\n"
+      "set smoother basic method = SSOR\nset smoother max iterations = 1\nok\n"
+      "sub GridCollector\nset no of grid levels = 2\nok\nok\n";
+  const struct {
+    const char* label;
+    std::string answers;
+  } cases[] = {
+      {"multigrid iteration on the true residual",
+       solver("set basic method = MLIter\n", "CMRelTrueResidual") + slabMultigrid},
+      {"SSOR on the true residual",
+       solver("set basic method = SSOR\nset max iterations = 2000\n", "CMRelTrueResidual")},
+      {"AMG on a sparse matrix", "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+                                 "sub LinEqSolver_prm\nset basic method = AMG\nok\nok\n"},
+      {"conjugate gradients with a multigrid preconditioner",
+       "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+       "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+       "sub Precond_prm\nset preconditioning type = PrecML\nok\nok\n" +
+           slabMultigrid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltsolvers"};
+    const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n" + c.answers);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), 0) << run.out;
+    EXPECT_EQ(occurrences(run.out, "not converged"), 0) << run.out;
+    EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
+  }
+}
+
 TEST(MyovoltProgram, ASolverThatFailsStopsTheRunAtItsStep) {
-  // The multigrid routine works on sparse matrices only: on a band matrix its solve reports an
-  // error, and the run stops in its first step with one message naming the step and the solver.
+  // A band matrix has no incomplete factorization: the preconditioner's factorization reports an
+  // error at the first solve, and the run stops in its first step with one message naming the
+  // step and the solver.
   qvtest::ScratchDir dir{"qvmyovoltsolver"};
   const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
                                       "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\n"
-                                      "ok\nsub LinEqSolver_prm\nset basic method = AMG\nok\nok\n");
+                                      "ok\nsub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+                                      "sub Precond_prm\nset preconditioning type = PrecRILU\nok\n"
+                                      "ok\n");
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  const std::string stop = "in time step 1 (t=0 to 0.1) the linear solver AMG reported an error "
-                           "(above); the run is stopped";
+  const std::string stop = "in time step 1 (t=0 to 0.1) the linear solver ConjGrad reported an "
+                           "error (above); the run is stopped";
   EXPECT_EQ(occurrences(run.out, stop), 1) << run.out;
   EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << run.out;
   EXPECT_EQ(run.err.find("step 2"), std::string::npos) << run.err;
