@@ -2,6 +2,9 @@
 // (100000 alternatives of a 25 KB text: 2 GB): the answer is refused at once with one message
 // saying how much it would take, and the run stops with status 1 before anything is written,
 // well inside an address space of 1 GB, with that message as its only report.
+// Multiple answers whose values a later realization refuses stop the run before the first
+// realization runs; a stop found only in a later realization's set-up says which one stopped, and
+// the earlier realizations' files stand whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,4 +45,91 @@ TEST(MyovoltMultipleAnswer, AnAnswerExpandingPastTheBoundStopsTheRunWithItsMessa
   for (const char* f :
        {".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.simres", "points.track", "lineplots"})
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+}
+
+namespace {
+
+qvtest::ProcessRun runAnswers(const qvtest::ScratchDir& dir, const std::string& answers) {
+  qvtest::writeFile(dir.file("case.i"), answers);
+  return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                            dir.file("case.i"), dir.path.string(), dir.path.string());
+}
+
+// The dataset of the first realization of a multiple loop.
+const char* const firstDataset[] = {".DIDIVUTION_m01.simres", ".DIDIVUTION_m01.field",
+                                    ".DIDIVUTION_m01.grid", ".DIDIVUTION_m01.field_ix",
+                                    ".DIDIVUTION_m01.grid_ix"};
+
+} // namespace
+
+TEST(MyovoltMultipleAnswer, AValueRefusedInALaterRealizationStopsTheRunBeforeTheFirstOne) {
+  // k varies fastest: realizations 2 and 5 have k = -1, realizations 4 to 6 theta = 3. Every
+  // refusal is reported with its realization, and the run stops before the first one runs.
+  qvtest::ScratchDir dir{"qvmyovoltrealizations"};
+  const qvtest::ProcessRun run =
+      runAnswers(dir, "set time parameters = dt=0.1 t in [0,0.2]\n"
+                      "set diffusion coefficient = {1&-1&2}\nset theta = {1&3}\n");
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string k =
+      "of 6 of the multiple answers: the diffusion coefficient \"-1\" is refused: "
+      "it must be a finite number k >= 0";
+  const std::string theta = "of 6 of the multiple answers: theta \"3\" is refused: the theta rule "
+                            "takes a number in [0,1]";
+  for (const std::string& refusal :
+       {"realization no. 2 " + k, "realization no. 4 " + theta, "realization no. 5 " + k,
+        "realization no. 5 " + theta, "realization no. 6 " + theta})
+    EXPECT_EQ(qvtest::occurrences(run.out, "in " + refusal), 1) << refusal << "\n" << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 5) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, "The menu answers had 5 errors (reported above); the run "
+                                         "is stopped before its work."),
+            1)
+      << run.out;
+  EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
+  const std::vector<std::string> err = qvtest::lines(run.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at Myovolt::scan: in realization no. "
+                             "2 " +
+                                 k,
+                             0),
+            0u)
+      << err.back();
+  for (const char* f : firstDataset)
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+  for (const char* f : {"points.track", "lineplots"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+}
+
+TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {
+  // SSOR cannot read the residual the default monitor asks for: found in the set-up of the second
+  // realization, after the first one ran. The message says which realization stopped, and the
+  // first one's dataset is the one a run that goes on writes, byte for byte.
+  const std::string answers =
+      "set time parameters = dt=0.1 t in [0,0.2]\n"
+      "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = {ConjGrad&%s}\n"
+      "ok\nok\n";
+  const auto with = [&](const std::string& second) {
+    std::string text = answers;
+    return text.replace(text.find("%s"), 2, second);
+  };
+  qvtest::ScratchDir good{"qvmyovoltrealizationgood"}, stopped{"qvmyovoltrealizationstop"};
+  const qvtest::ProcessRun goodRun = runAnswers(good, with("BiCGStab"));
+  ASSERT_EQ(goodRun.exitCode, 0) << goodRun.out << goodRun.err;
+  const qvtest::ProcessRun run = runAnswers(stopped, with("SSOR"));
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(qvtest::occurrences(
+                run.out, "the linear solver SSOR cannot solve the systems with these answers "
+                         "(reported above); the run is stopped before the work of realization no. "
+                         "2 of 2 of the multiple answers (the files of realization no. 1 stand)"),
+            1)
+      << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 2) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, "before its work"), 0) << run.out;
+  for (const char* f : firstDataset) {
+    const std::string kept = qvtest::readFile(stopped.path / f);
+    EXPECT_FALSE(kept.empty()) << f;
+    EXPECT_EQ(kept, qvtest::readFile(good.path / f)) << f;
+  }
+  EXPECT_FALSE(std::filesystem::exists(stopped.path / ".DIDIVUTION_m02.simres"));
 }
