@@ -1,0 +1,127 @@
+// The set-up queries: whether a solver's convergence monitors find their data in what it
+// publishes (IterativeSolver::canMonitor) and whether a solver works on a matrix storage
+// (LinEqSolver::canSolve). The answer of each query is checked against what a solve of a Poisson
+// system does with the same set-up: a query that says no gives the report the solve gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bt/QvException.h"
+#include "bt/ReportCapture.h"
+#include "datastruct/LinEqSystemPrec.h"
+#include "linsol/alg/SolverTestUtil.h"
+#include "linsol/gen/ConvMonitor_prm.h"
+#include "linsol/gen/IterativeSolver.h"
+#include "linsol/gen/LinEqSolver_prm.h"
+
+namespace {
+
+// The reports of a capture as "location: text" lines.
+std::vector<std::string> reports(const ReportCapture& cap) {
+  std::vector<std::string> all;
+  for (const ReportCapture::Report& r : cap.reports())
+    if (r.kind != ReportCapture::WARNING)
+      all.push_back(r.location + ": " + r.text);
+  return all;
+}
+
+Handle_LinEqSolver makeSolver(const char* name) {
+  Handle_LinEqSolver_prm prm(new LinEqSolver_prm());
+  prm->solver_classname = name;
+  prm->max_iterations = 2000;
+  return Handle_LinEqSolver(prm->create());
+}
+
+} // namespace
+
+TEST(SolverSetUpQuery, AMonitorOfAPublishedResidualNeedsASolverThatPublishesOne) {
+  const std::string noData = "Can not connect to residual data, ";
+  const std::string another = "use another convergence monitor (based on true residual?)";
+  const std::string trueResidual = "use convergence monitor based on true residual?";
+  const struct {
+    const char* solver;
+    const char* monitor;
+    std::string report;      // what the query reports (empty: it says yes)
+    std::string solveReport; // the report of the solve it stands for
+  } cases[] = {
+      {"Jacobi", "CMRelResidual", "CMRelResidual::canConnect: " + noData + another,
+       "CMAbsResidual::init: " + noData + another},
+      {"SOR", "CMAbsResidual", "CMAbsResidual::canConnect: " + noData + another,
+       "CMAbsResidual::init: " + noData + another},
+      {"SSOR", "CMRelResidualUB", "CMRelResidualUB::canConnect: " + noData + trueResidual,
+       "CMRelResidualUB::init: " + noData + trueResidual},
+      {"SSOR", "CMAbsSeqResidual", "CMAbsSeqResidual::canConnect: " + noData + trueResidual,
+       "CMAbsSeqResidual::init: " + noData + trueResidual},
+      {"SSOR", "CMRelTrueResidual", "", ""},
+      {"Jacobi", "CMAbsTrueResidual", "", ""},
+      {"ConjGrad", "CMRelResidual", "", ""},
+      {"ConjGrad", "CMAbsResidual", "", ""},
+      {"BiCGStab", "CMRelTrueResidual", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.solver) + " with " + c.monitor);
+    // (the system first: the solver keeps a reference to it)
+    Handle_Matrix_double A(soltest::poisson2d(6));
+    Vec_double x(36), b(36);
+    x.fill(0.0);
+    b.fill(1.0);
+    LinEqSystemPrec sys(*A, x, b);
+    ConvMonitorList_prm monitors(1, true);
+    monitors(1).monitor_tp = c.monitor;
+    monitors(1).conv_tolerance = 1e-6;
+    Handle_LinEqSolver solver = makeSolver(c.solver);
+    IterativeSolver* it = solver->cast2IterativeSolver();
+    ASSERT_NE(it, nullptr);
+    {
+      ReportCapture cap;
+      EXPECT_EQ(it->canMonitor(monitors), c.report.empty());
+      EXPECT_EQ(reports(cap),
+                c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+    }
+    // The solve with this set-up: on no, the report the query gave; on yes, a solution.
+    it->attach(monitors);
+    ReportCapture cap;
+    try {
+      solver->solve(sys);
+    } catch (const QvException&) {
+    }
+    const std::vector<std::string> got = reports(cap);
+    if (c.report.empty()) {
+      EXPECT_TRUE(got.empty()) << got.front();
+      EXPECT_TRUE(it->converged());
+      Vec_double Ax(36);
+      A->prod(x, Ax);
+      Ax.add(Ax, -1.0, b); // A x - b
+      EXPECT_LT(Ax.norm(l2), 1e-4 * b.norm(l2));
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.front(), c.solveReport);
+    }
+  }
+}
+
+TEST(SolverSetUpQuery, AlgebraicMultigridWorksOnSparseMatricesOnly) {
+  Handle_LinEqSolver amg = makeSolver("AMG");
+  {
+    ReportCapture cap;
+    EXPECT_TRUE(amg->canSolve("MatSparse"));
+    EXPECT_TRUE(cap.empty());
+  }
+  for (const char* storage : {"MatBand", "Mat", "MatStructSparse"}) {
+    SCOPED_TRACE(storage);
+    ReportCapture cap;
+    EXPECT_FALSE(amg->canSolve(storage));
+    EXPECT_EQ(reports(cap),
+              std::vector<std::string>{
+                  std::string("AMG::canSolve: Factorization strategy AMG_FACT is not implemented "
+                              "for this matrix format\n(the matrix format is ") +
+                  storage + "; AMG works on MatSparse matrices)"});
+  }
+  // Other solvers are not asked to refuse a storage.
+  for (const char* name : {"GaussElim", "ConjGrad", "SSOR"}) {
+    ReportCapture cap;
+    EXPECT_TRUE(makeSolver(name)->canSolve("MatBand")) << name;
+    EXPECT_TRUE(cap.empty()) << name;
+  }
+}
