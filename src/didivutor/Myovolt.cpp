@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "bt/ArrayStorage.h"
 #include "bt/EnumTables.h"
@@ -34,6 +35,13 @@ namespace {
 double wallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The end of a message that stops the run in its set-up: in a later realization of multiple
+// answers it says which one stops and that the files of the ones before stand.
+std::string stopped(const MenuSystem& menu) {
+  return menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 ? menu.stoppedBeforeWork()
+                                                                      : "the run is stopped";
 }
 } // namespace
 
@@ -134,7 +142,8 @@ void Myovolt::build(MenuSystem& menu) {
   if (!toolboxReady || errorCount() > errorsBefore || mgtools->getNoOfSpaces() < 1)
     fatalerrorFP("Myovolt::scan",
                  "the multigrid toolbox could not be set up from its menu answers (reported "
-                 "above); the run is stopped");
+                 "above); %s",
+                 stopped(menu).c_str());
   attachMultilevelSolver();
   // A solver, monitor and matrix storage that cannot work together would fail at the first
   // solve, after the run's first dataset records: the library objects are asked now.
@@ -148,10 +157,8 @@ void Myovolt::build(MenuSystem& menu) {
   grid.rebind(mgtools->getGrid(noLevels));
   dof.rebind(mgtools->getDof(noLevels));
   if (noLevels < 1 || !grid.ok() || grid->getNoNodes() < 1)
-    fatalerrorFP("Myovolt::scan",
-                 "the grid hierarchy has no grid with nodes (%d levels); the run "
-                 "is stopped",
-                 noLevels);
+    fatalerrorFP("Myovolt::scan", "the grid hierarchy has no grid with nodes (%d levels); %s",
+                 noLevels, stopped(menu).c_str());
 
   making = "the result storage";
   assignEnum(errItgType, menu.get("error integration point type"));
@@ -180,7 +187,8 @@ void Myovolt::build(MenuSystem& menu) {
     if (!cells->attachGridAndTimer(*grid, *timePrm))
       fatalerrorFP("Myovolt::scan",
                    "the stimulus regions of the answer \"ICfile\" could not be read (reported "
-                   "above); the run is stopped");
+                   "above); %s",
+                   stopped(menu).c_str());
     cells->attachPotential(*v, *v_prev);
   }
   making = "the track points";
