@@ -78,6 +78,7 @@ void MenuSystem::multipleLoop(SimCase& sc) {
   }
 
   frozen_ = false;
+  realization_check_ = nullptr; // the check belongs to this case's run
   if (noreport)
     noReportLine("closeReport");
   else
