@@ -10,6 +10,7 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
+#include "la/MatBand.h"
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/ConvMonitor_prm.h"
 #include "linsol/gen/IterativeSolver.h"
@@ -117,6 +118,20 @@ TEST(SolverSetUpQuery, AlgebraicMultigridWorksOnSparseMatricesOnly) {
                   std::string("AMG::canSolve: Factorization strategy AMG_FACT is not implemented "
                               "for this matrix format\n(the matrix format is ") +
                   storage + "; AMG works on MatSparse matrices)"});
+  }
+  // What the solve on a band matrix reports, and that it does not solve.
+  {
+    Handle_Matrix_double A(new MatBand_double(4, 2));
+    Vec_double x(4), b(4);
+    x.fill(0.0);
+    b.fill(1.0);
+    LinEqSystemPrec sys(*A, x, b);
+    Handle_LinEqSolver solver = makeSolver("AMG");
+    ReportCapture cap;
+    EXPECT_FALSE(solver->solve(sys));
+    ASSERT_FALSE(reports(cap).empty());
+    EXPECT_EQ(reports(cap).front(), "MatBand(Type)::factorize: Factorization strategy AMG_FACT is "
+                                    "not implemented for this matrix format");
   }
   // Other solvers are not asked to refuse a storage.
   for (const char* name : {"GaussElim", "ConjGrad", "SSOR"}) {
