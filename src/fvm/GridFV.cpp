@@ -94,8 +94,9 @@ GridFV::GridFV(GridFE& grid, GridFVType type) : GridFV() {
 void GridFV::scanLattice(Is is) {
   Handle_GridLattice lat(new GridLattice(1));
   lat->scan(is);
-  if (!lat->ok())
-    return; // reported by the lattice's reader
+  // A lattice of one point across a direction is read without a report, but has no cells.
+  if (!GridLattice2GridFV::hasCells(*lat, "GridFV::scanLattice") || !lat->ok())
+    return; // else reported by the lattice's reader
   // The indicators are made per lattice point: a lattice too large to convert is refused first.
   if (!GridLattice2GridFV::sizeFits(*lat, "GridFV::scanLattice") ||
       !GridLattice2GridFV::memoryFits(*lat, "GridFV::scanLattice"))

@@ -175,6 +175,41 @@ TEST(GridLattice2GridFV, LatticesTooLargeToConvertAreRefusedBeforeAnythingIsMade
   EXPECT_TRUE(GridLattice2GridFV::sizeFits(L, "here"));
 }
 
+TEST(GridLattice2GridFV, LatticesWithoutCellsAreRefusedAndTheGridKeepsWhatItHeld) {
+  struct Case {
+    const char* text;
+    int direction;
+  } cases[] = {
+      {"d=1 [0,1] [3:3]", 1},
+      {"d=2 domain=[0,2]x[0,1] indices=[0:4]x[4:4]", 2},
+      {"d=2 domain=[0,2]x[0,1] indices=[2:2]x[0:4]", 1},
+      {"d=3 domain=[0,1]x[0,1]x[0,1] indices=[1:3]x[1:3]x[7:7]", 3},
+  };
+  for (const Case& c : cases) {
+    GridFV fv;
+    fv.scanLattice(Is(new Is_String("d=1 [0,1] [1:5]")));
+    const std::string kept = qvtest::printed(fv);
+    const std::string refused = "the lattice has no cells (one point in direction " +
+                                std::to_string(c.direction) + "); it is not converted";
+    {
+      ReportCapture cap;
+      fv.scanLattice(Is(new Is_String(c.text)));
+      ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+      EXPECT_EQ(cap.last().location, "GridFV::scanLattice");
+      EXPECT_EQ(cap.last().text, refused) << c.text;
+    }
+    EXPECT_EQ(qvtest::printed(fv), kept) << c.text;
+    GridLattice L(1);
+    L.scan(Is(new Is_String(c.text)));
+    ReportCapture cap;
+    GridLattice2GridFV().convert(L, fv);
+    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    EXPECT_EQ(cap.last().location, "GridLattice2GridFV::convert");
+    EXPECT_EQ(cap.last().text, refused) << c.text;
+    EXPECT_EQ(qvtest::printed(fv), kept) << c.text;
+  }
+}
+
 // Under an address-space limit of 4 GB, a lattice whose grid would take some 13 GB (its cell
 // count below maxCells) is refused in one report before anything is made, and the grid keeps
 // what it held; a lattice of a million cells (about 0.6 GB) is converted without a report. Run
