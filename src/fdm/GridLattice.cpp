@@ -41,6 +41,16 @@ bool GridLattice::redim(int n) {
   return true;
 }
 
+bool GridLattice::hasCells(const char* where) const {
+  for (int i = 1; i <= nsd; ++i)
+    if (divisions(i) == 0) {
+      errorFP(where, "the lattice has no cells (one point in direction %d); it is not converted",
+              i);
+      return false;
+    }
+  return true;
+}
+
 void GridLattice::init() {
   if (nsd <= 0) {
     fatalerrorFP("GridLattice::init", "scan must be called first");

@@ -75,6 +75,9 @@ public:
   void copy(const GridLattice& g);
   bool notEqual(const GridLattice& g) const;
   bool ok() const { return nsd > 0 && divisions.n >= 1 && divisions(1) > 0; }
+  // Every direction has a cell; a lattice of one point across a direction (which the text reader
+  // accepts) has none and cannot become a grid of cells or elements: reported at where.
+  bool hasCells(const char* where) const;
 
   // --- coordinates
   void initUniformCoordinates();

@@ -512,8 +512,10 @@ GridFE& GridFE::operator=(const GridLattice& L) {
 void GridFE::scanLattice(Is is) {
   Handle<GridLattice> L(new GridLattice(1, GridLattice::UNIFORM));
   L->scan(is);
-  if (L->getNoSpaceDim() < 1 || !L->ok())
-    return;
+  // A lattice of one point across a direction is read without a report, but would make a grid
+  // of nodes and no elements: it is refused and the grid stays as it was.
+  if (L->getNoSpaceDim() < 1 || !L->hasCells("GridFE::scanLattice") || !L->ok())
+    return; // else reported by the lattice's reader
   *this = *L;
 }
 

@@ -95,7 +95,7 @@ void GridFV::scanLattice(Is is) {
   Handle_GridLattice lat(new GridLattice(1));
   lat->scan(is);
   // A lattice of one point across a direction is read without a report, but has no cells.
-  if (!GridLattice2GridFV::hasCells(*lat, "GridFV::scanLattice") || !lat->ok())
+  if (!lat->hasCells("GridFV::scanLattice") || !lat->ok())
     return; // else reported by the lattice's reader
   // The indicators are made per lattice point: a lattice too large to convert is refused first.
   if (!GridLattice2GridFV::sizeFits(*lat, "GridFV::scanLattice") ||

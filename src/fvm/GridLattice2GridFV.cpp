@@ -45,7 +45,7 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
   if (!lattice.ok("GridLattice2GridFV::convert") || !fvgrid.ok("GridLattice2GridFV::convert"))
     return;
   const bool dimensions = lat.getNoSpaceDim() >= 1 && lat.getNoSpaceDim() <= 3;
-  if (dimensions && !hasCells(lat, "GridLattice2GridFV::convert"))
+  if (dimensions && !lat.hasCells("GridLattice2GridFV::convert"))
     return;
   if (!dimensions || !lat.ok()) {
     errorFP("GridLattice2GridFV::convert", "a lattice of %d dimensions cannot be converted",
@@ -79,17 +79,6 @@ void GridLattice2GridFV::convert(GridLattice& lat, GridFV& fv) {
   bodofs.clear();
   lattice.detach();
   fvgrid.detach();
-}
-
-bool GridLattice2GridFV::hasCells(const GridLattice& lat, const char* where) {
-  // Every volume is a cell: a lattice of one point across some direction has none.
-  for (int i = 1; i <= lat.getNoSpaceDim(); ++i)
-    if (lat.getDivisions(i) == 0) {
-      errorFP(where, "the lattice has no cells (one point in direction %d); it is not converted",
-              i);
-      return false;
-    }
-  return true;
 }
 
 bool GridLattice2GridFV::sizeFits(const GridLattice& lat, const char* where) {

@@ -17,8 +17,6 @@ public:
 
   // Converts lat (index base 1 in every direction) into fv.
   void convert(GridLattice& lat, GridFV& fv);
-  // The lattice has a cell: no direction of a single point (else reported at where).
-  static bool hasCells(const GridLattice& lat, const char* where);
   // The lattice has at most maxCells cells (else reported at where).
   static bool sizeFits(const GridLattice& lat, const char* where);
   // The bytes the conversion of lat asks for at its peak (an upper estimate); the lattice has

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/ReportCapture.h"
+#include "bt/bt1/Is_String.h"
+#include "fdm/GridLattice.h"
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "fem/GridFETestUtil.h"
@@ -53,6 +56,36 @@ TEST(GridFEQueries, FromLattice) {
   g.refineIfBox(three);
   EXPECT_EQ(cap.last().location, "GridFE:;refineIfBox");
   EXPECT_EQ(g.getNoNodes(), 25); // refused
+}
+
+TEST(GridFEQueries, LatticesWithoutCellsAreRefusedAndTheGridKeepsWhatItHeld) {
+  // One point across a direction: nodes and no elements, a grid nothing can integrate over.
+  struct Case {
+    const char* text;
+    int direction;
+  } cases[] = {
+      {"d=1 [0,1] [1:1]", 1},
+      {"d=2 domain=[0,1]x[0,1] indices=[1:1]x[1:4]", 1},
+      {"d=2 domain=[0,1]x[0,1] indices=[1:4]x[1:1]", 2},
+      {"d=3 domain=[0,1]x[0,1]x[0,1] indices=[1:1]x[1:3]x[1:3]", 1},
+      {"d=3 domain=[0,1]x[0,1]x[0,1] indices=[1:3]x[1:1]x[1:3]", 2},
+      {"d=3 domain=[0,1]x[0,1]x[0,1] indices=[1:3]x[1:3]x[1:1]", 3},
+  };
+  for (const Case& c : cases) {
+    GridFE g = boxGrid("d=2 [0,1]x[0,2] [1:3]x[1:3]");
+    const std::string kept = qvtest::printed(g);
+    ReportCapture cap;
+    g.scanLattice(Is(new Is_String(c.text)));
+    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    EXPECT_EQ(cap.last().location, "GridFE::scanLattice") << c.text;
+    EXPECT_EQ(cap.last().text, "the lattice has no cells (one point in direction " +
+                                   std::to_string(c.direction) + "); it is not converted")
+        << c.text;
+    EXPECT_EQ(qvtest::printed(g), kept) << c.text;
+    EXPECT_EQ(g.getNoElms(), 4) << c.text;
+    ASSERT_NE(g.getLattice(), nullptr) << c.text;
+    EXPECT_EQ(g.getLattice()->getNoPoints(), 9) << c.text;
+  }
 }
 
 TEST(GridFEQueries, PointSearchInAnUnstructuredGrid) {
