@@ -289,11 +289,10 @@ bool LinEqAdm::canSolve() const {
   if (!solver.ok())
     return true;
   bool can = solver->canSolve(mat_prm.mat(1, 1).storage);
-  // (the preconditioner of these answers, made anew: only its kind is asked)
-  if (prec_scanned && prec_prm.ok()) {
-    const Handle_Precond prec(prec_prm->create());
-    can = (!prec.ok() || prec->canWorkOn(mat_prm.mat(1, 1))) && can;
-  }
+  if (msys.ok())
+    for (bool left : {true, false})
+      if (const Precond* prec = msys->precOnA(left))
+        can = prec->canWorkOn(mat_prm.mat(1, 1)) && can;
   if (monitor_prm.ok())
     if (const IterativeSolver* it = solver->cast2IterativeSolver())
       can = it->canMonitor(*monitor_prm) && can;
