@@ -44,6 +44,11 @@ public:
   void attachOnA(Precond_prm& p);
 
   Handle_Precond getPrec(bool left);
+  // The preconditioner attached on a side to be built on A, also before init; else nullptr.
+  const Precond* precOnA(bool left) const {
+    const bool on = (left ? attachedCleft : attachedCright) && (left ? ApbLeft : ApbRight).Apb_is_A;
+    return on ? (left ? Cleft : Cright).getPtr() : nullptr;
+  }
   void getPrec(LinEqMatrix& M, String& name, bool left) const;
   int getApplyLeftCalls() const { return applyLeftCalls; }
   int getApplyRightCalls() const { return applyRightCalls; }

@@ -18,17 +18,24 @@ inline void reportNoTriangularSolves(const char* location, FactType tp) {
           getEnumValue(tp).c_str());
 }
 
+// Whether factorizeLuCholRilu offers tp; on no, the report it gives.
+inline bool canFactorizeLuCholRilu(FactType tp, const char* location) {
+  if (tp == LU_FACT || tp == CHOL_FACT || tp == RILU_FACT)
+    return true;
+  reportNoFactorization(location, tp);
+  return false;
+}
+
 template <class M> bool factorizeLuCholRilu(M& m, const FactStrategy& s, const char* location) {
+  if (!canFactorizeLuCholRilu(s.fact_tp, location))
+    return false;
   switch (s.fact_tp) {
   case LU_FACT:
     return m.factLU();
   case CHOL_FACT:
     return m.factChol(s.zero_up);
-  case RILU_FACT:
+  default: // (RILU)
     return m.factRILU(s.relax_RILU, 0);
-  default:
-    reportNoFactorization(location, s.fact_tp);
-    return false;
   }
 }
 

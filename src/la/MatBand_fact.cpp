@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/MatBand.h"
@@ -305,13 +306,16 @@ void MatBand_double::forwBackLU(Vec_double& b, Vec_double& x, const VecSimple_in
 
 // ------------------------------------------------------------------ strategy-driven pair
 
+bool MatBand_double::canFactorize(FactType tp) const {
+  if (tp == LU_FACT)
+    return true;
+  qv::la::reportNoFactorization("MatBand(Type)::factorize", tp);
+  return false;
+}
+
 bool MatBand_double::factorize(const FactStrategy& s) {
-  if (s.fact_tp != LU_FACT) {
-    errorFP("MatBand(Type)::factorize",
-            "Factorization strategy %s is not implemented for this matrix format",
-            getEnumValue(s.fact_tp).c_str());
+  if (!canFactorize(s.fact_tp))
     return false;
-  }
   if (s.pivot_tp == NO_PIVOT)
     return factLU();
   if (!pivots)

@@ -358,6 +358,9 @@ void MatDiag_double::forwBackChol(Vec_double& b, Vec_double& x) {
 bool MatDiag_double::factorize(const FactStrategy& s) {
   return qv::la::factorizeLuCholRilu(*this, s, "MatDiag(Type)::factorize");
 }
+bool MatDiag_double::canFactorize(FactType tp) const {
+  return qv::la::canFactorizeLuCholRilu(tp, "MatDiag(Type)::factorize");
+}
 
 void MatDiag_double::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* b = QV_DIAG_CAST_REF(bv, Vec_double);

@@ -59,6 +59,7 @@ public:
   void prod(const Vector_double& x, Vector_double& y, TransposeMode t = NOT_TRANSPOSED,
             bool add = false) const override;
   bool factorize(const FactStrategy& s) override;
+  bool canFactorize(FactType tp) const override; // LU, Cholesky and RILU
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;

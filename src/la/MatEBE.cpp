@@ -308,7 +308,11 @@ void MatEBEdouble::refused(const char* where) const {
   errorFP(where, "not implemented");
 }
 
-bool MatEBEdouble::factorize(const FactStrategy&) {
+bool MatEBEdouble::factorize(const FactStrategy& s) {
+  canFactorize(s.fact_tp);
+  return false;
+}
+bool MatEBEdouble::canFactorize(FactType) const {
   refused("MatEBE(Type):: factorize");
   return false;
 }

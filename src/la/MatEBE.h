@@ -62,6 +62,7 @@ public:
   void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const override;
 
   bool factorize(const FactStrategy& s) override;
+  bool canFactorize(FactType tp) const override;
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;

@@ -16,17 +16,23 @@
 #include "la/Vec.h"
 #include "la/YaleSolver.h"
 
+bool MatSparse_double::canFactorize(FactType tp) const {
+  if (tp == RILU_FACT || tp == LU_FACT || tp == AMG_FACT)
+    return true;
+  qv::la::reportNoFactorization("MatSparse(Type)::factorize", tp);
+  return false;
+}
+
 bool MatSparse_double::factorize(const FactStrategy& s) {
+  if (!canFactorize(s.fact_tp))
+    return false;
   switch (s.fact_tp) {
   case RILU_FACT:
     return factRILU(s.relax_RILU, s.fillin_level);
   case LU_FACT:
     return factLU();
-  case AMG_FACT:
+  default: // (AMG)
     return factAMG();
-  default:
-    qv::la::reportNoFactorization("MatSparse(Type)::factorize", s.fact_tp);
-    return false;
   }
 }
 

@@ -418,6 +418,9 @@ void MatStructSparsedouble::rowManip(LinEqConstraint& c, Vec_double& b, VecSimpl
 bool MatStructSparsedouble::factorize(const FactStrategy& s) {
   return qv::la::factorizeLuCholRilu(*this, s, "MatStructSparse(Type)::factorize");
 }
+bool MatStructSparsedouble::canFactorize(FactType tp) const {
+  return qv::la::canFactorizeLuCholRilu(tp, "MatStructSparse(Type)::factorize");
+}
 
 void MatStructSparsedouble::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* b = QV_CAST_REF(bv, Vec_double);

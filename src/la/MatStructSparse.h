@@ -102,6 +102,7 @@ public:
 
   // Factorization and solves.
   bool factorize(const FactStrategy& s) override;
+  bool canFactorize(FactType tp) const override; // LU, Cholesky and RILU
   void forwBack(Vector_double& b, Vector_double& x) override;
   bool factRILU(double omega, int fill);
   void forwBackRILU(Vec_double& b, Vec_double& x);

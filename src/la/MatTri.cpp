@@ -447,6 +447,9 @@ void MatTri_double::forwBackChol(Vec_double& rhs, Vec_double& x) {
 bool MatTri_double::factorize(const FactStrategy& s) {
   return qv::la::factorizeLuCholRilu(*this, s, "MatTri(Type)::factorize");
 }
+bool MatTri_double::canFactorize(FactType tp) const {
+  return qv::la::canFactorizeLuCholRilu(tp, "MatTri(Type)::factorize");
+}
 
 void MatTri_double::forwBack(Vector_double& bv, Vector_double& xv) {
   Vec_double* b = QV_TRI_CAST_REF(bv, Vec_double);

@@ -6,6 +6,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
@@ -47,7 +48,16 @@ double withSign(double a, double b) {
 
 // ------------------------------------------------------------------ strategy-driven pair
 
+bool Mat_double::canFactorize(FactType tp) const {
+  if (tp == LU_FACT || tp == CHOL_FACT)
+    return true;
+  qv::la::reportNoFactorization("Mat(Type)::factorize", tp);
+  return false;
+}
+
 bool Mat_double::factorize(const FactStrategy& s) {
+  if (!canFactorize(s.fact_tp))
+    return false;
   if (s.fact_tp == LU_FACT) {
     if (s.pivot_tp == NO_PIVOT)
       return factLU();
@@ -56,15 +66,10 @@ bool Mat_double::factorize(const FactStrategy& s) {
     Vec_double scale;
     return factLU(*pivots, scale);
   }
-  if (s.fact_tp == CHOL_FACT) {
-    if (s.pivot_tp == NO_PIVOT)
-      return factChol(s.zero_up);
-    errorFP("Mat(Type)::factorize", "Pivoting not available for CHOL_FACT, use LU_FACT instead");
-    return false;
-  }
-  errorFP("Mat(Type)::factorize",
-          "Factorization strategy %s is not implemented for this matrix format",
-          getEnumValue(s.fact_tp).c_str());
+  // (Cholesky)
+  if (s.pivot_tp == NO_PIVOT)
+    return factChol(s.zero_up);
+  errorFP("Mat(Type)::factorize", "Pivoting not available for CHOL_FACT, use LU_FACT instead");
   return false;
 }
 

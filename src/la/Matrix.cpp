@@ -91,7 +91,11 @@ void Matrix_double::notOffered(const char* operation) const {
   errorFP(aform("Matrix(Type)::%s", operation).c_str(), "not implemented for %s", getInfo());
 }
 
-bool Matrix_double::factorize(const FactStrategy&) {
+bool Matrix_double::factorize(const FactStrategy& s) {
+  canFactorize(s.fact_tp);
+  return false;
+}
+bool Matrix_double::canFactorize(FactType) const {
   notOffered("factorize");
   return false;
 }

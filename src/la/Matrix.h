@@ -112,6 +112,8 @@ public:
   // (getInfo()) at "Matrix(Type)::<operation>" and changes nothing; factorize then gives false.
   // Factors the matrix in place by the strategy; false when it broke down.
   virtual bool factorize(const FactStrategy& s);
+  // Whether factorize offers the factorization tp; on no, the report factorize gives for it.
+  virtual bool canFactorize(FactType tp) const;
   // Solves A x = b with the factors held.
   virtual void forwBack(Vector_double& b, Vector_double& x);
   // One symmetric SOR step from xold (a forward sweep, then a backward one) into xnew.

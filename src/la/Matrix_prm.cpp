@@ -57,6 +57,11 @@ Matrix_double* Matrix_prm_double::createEmpty() const {
                                       unknown_storage);
 }
 
+bool Matrix_prm_double::canFactorize(FactType tp) const {
+  const Handle<Matrix_double> m(createEmpty());
+  return m.ok() && m->canFactorize(tp);
+}
+
 void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Matrix_prm parameters", "Matrix_prm", level, 'M');
   menu.addItem(level, "matrix type", "mattype", "Classname from Matrix(Type) hierarchy", "MatBand",

@@ -2,6 +2,7 @@
 // which matrices are created by storage name; new objects come from a replaceable master.
 #pragma once
 
+#include "bt/EnumTables.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
@@ -49,6 +50,9 @@ public:
   virtual Matrix_prm_double* clone() const;
   virtual Matrix_double* createEmpty() const;
   virtual Matrix_double* create() const;
+  // Whether a matrix of this storage offers the factorization tp, asked before any matrix is
+  // made; on no, the report its factorize gives.
+  bool canFactorize(FactType tp) const;
 
   const StringList& hier() const { return names; }
 

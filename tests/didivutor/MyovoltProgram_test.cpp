@@ -320,6 +320,13 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
            "sub LinEqSolver_prm\nset basic method = AMG\nok\nok\n",
        {},
        "AMG::canSolve: Factorization strategy AMG_FACT is not implemented for this matrix format"},
+      {"an incomplete factorization of a band matrix",
+       good + "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\nok\n" +
+           "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\n" +
+           "sub Precond_prm\nset preconditioning type = PrecRILU\nok\nok\n",
+       {},
+       "MatBand(Type)::factorize: Factorization strategy RILU_FACT is not implemented for this "
+       "matrix format"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
@@ -420,6 +427,10 @@ TEST(MyovoltProgram, SolverSetUpsThatWorkStillRun) {
        solver("set basic method = SSOR\nset max iterations = 2000\n", "CMRelTrueResidual")},
       {"AMG on a sparse matrix", "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
                                  "sub LinEqSolver_prm\nset basic method = AMG\nok\nok\n"},
+      {"conjugate gradients with an incomplete factorization of a sparse matrix",
+       "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+       "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+       "sub Precond_prm\nset preconditioning type = PrecRILU\nok\nok\n"},
       {"conjugate gradients with a multigrid preconditioner",
        "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
        "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
@@ -437,26 +448,11 @@ TEST(MyovoltProgram, SolverSetUpsThatWorkStillRun) {
   }
 }
 
-TEST(MyovoltProgram, ASolverThatFailsStopsTheRunAtItsStep) {
-  // A band matrix has no incomplete factorization: the preconditioner's factorization reports an
-  // error at the first solve, and the run stops in its first step with one message naming the
-  // step and the solver.
-  qvtest::ScratchDir dir{"qvmyovoltsolver"};
-  const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
-                                      "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatBand\n"
-                                      "ok\nsub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
-                                      "sub Precond_prm\nset preconditioning type = PrecRILU\nok\n"
-                                      "ok\n");
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  const std::string stop = "in time step 1 (t=0 to 0.1) the linear solver ConjGrad reported an "
-                           "error (above); the run is stopped";
-  EXPECT_EQ(occurrences(run.out, stop), 1) << run.out;
-  EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << run.out;
-  EXPECT_EQ(run.err.find("step 2"), std::string::npos) << run.err;
-  EXPECT_NE(lastLine(run.err).find("Myovolt: stopped by the error at "), std::string::npos)
-      << run.err;
-}
+// A solver that fails at its step (a solution that is not finite) stops the run there with one
+// message naming the step and the solver:
+// MyovoltTimeLoop.ASolutionThatIsNotFiniteStopsTheRunAtItsStep (no menu answers give such a solve:
+// the set-up refuses the set-ups that would fail, e.g. the incomplete factorization of a band
+// matrix above, and the values that would overflow).
 
 TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesOn) {
   qvtest::ScratchDir dir{"qvmyovoltiterations"};

@@ -289,6 +289,10 @@ bool LinEqAdm::canSolve() const {
   if (!solver.ok())
     return true;
   bool can = solver->canSolve(mat_prm.mat(1, 1).storage);
+  if (msys.ok())
+    for (bool left : {true, false})
+      if (const Precond* prec = msys->precOnA(left))
+        can = prec->canWorkOn(mat_prm.mat(1, 1)) && can;
   if (monitor_prm.ok())
     if (const IterativeSolver* it = solver->cast2IterativeSolver())
       can = it->canMonitor(*monitor_prm) && can;

@@ -92,9 +92,9 @@ public:
 
   // Solving and statistics.
   bool solve(bool compute_prec = true);
-  // Whether the solver, its convergence monitors and the matrix storage of the answers can work
-  // together (asked after scan, before the first solve); each pair that cannot is reported as
-  // the first solve would report it.
+  // Whether the solver, its convergence monitors, the preconditioners built on A and the matrix
+  // storage of the answers can work together (asked after scan, before the first solve); each
+  // pair that cannot is reported as the first solve would report it.
   bool canSolve() const;
   bool getStatistics(int& iterations, bool& converged);
   LinEqStatBlk& getPerformance();

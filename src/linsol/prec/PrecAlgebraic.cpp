@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/Matrix_prm.h"
 #include "la/Vec.h"
 
 PrecAlgebraic::~PrecAlgebraic() = default;
@@ -164,6 +165,10 @@ PrecRILU::PrecRILU(const Precond_prm& p) : PrecAlgebraic(p) {
   strategy.pivot_tp = NO_PIVOT;
   strategy.fillin_level = p.fillin_level;
   strategy.relax_RILU = p.prec_RILU;
+}
+
+bool PrecRILU::canWorkOn(const Matrix_prm_double& storage) const {
+  return storage.canFactorize(strategy.fact_tp);
 }
 
 void PrecRILU::init(PrecBasis& basis) {

@@ -71,6 +71,7 @@ class PrecRILU : public PrecAlgebraic {
 
 public:
   explicit PrecRILU(const Precond_prm& p);
+  bool canWorkOn(const Matrix_prm_double& storage) const override;
   void init(PrecBasis& basis) override;
   void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) override;
   long long getWork(PrecondWork kind) const override {

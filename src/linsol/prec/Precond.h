@@ -52,6 +52,8 @@ public:
   virtual bool redim(const LinEqVector& x);
   virtual void init(PrecBasis& basis) = 0;
   virtual bool ok() const = 0;
+  // Whether it can be built on a matrix of this storage; on no, the report its init would give.
+  virtual bool canWorkOn(const Matrix_prm_double&) const { return true; }
   // y = C x (the transpose for the other modes where supported); x and y may be one vector.
   virtual void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) = 0;
   virtual long long getWork(PrecondWork kind) const;

@@ -1,7 +1,9 @@
 // The set-up queries: whether a solver's convergence monitors find their data in what it
 // publishes (IterativeSolver::canMonitor) and whether a solver works on a matrix storage
-// (LinEqSolver::canSolve). The answer of each query is checked against what a solve of a Poisson
-// system does with the same set-up: a query that says no gives the report the solve gives.
+// (LinEqSolver::canSolve), and whether a preconditioner can be built on a matrix storage
+// (Precond::canWorkOn: RILU needs the storage's incomplete factorization). The answer of each query
+// is checked against what a solve of a Poisson system does with the same set-up: a query that says
+// no gives the report the solve gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +13,13 @@
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "la/MatBand.h"
+#include "la/MatTri.h"
+#include "la/Matrix_prm.h"
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/ConvMonitor_prm.h"
 #include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/LinEqSolver_prm.h"
+#include "linsol/prec/Precond.h"
 
 namespace {
 
@@ -138,5 +143,80 @@ TEST(SolverSetUpQuery, AlgebraicMultigridWorksOnSparseMatricesOnly) {
     ReportCapture cap;
     EXPECT_TRUE(makeSolver(name)->canSolve("MatBand")) << name;
     EXPECT_TRUE(cap.empty()) << name;
+  }
+}
+
+TEST(SolverSetUpQuery, AnIncompleteFactorizationNeedsAStorageThatOffersOne) {
+  // The 1-D Poisson matrix (2, -1) of n unknowns in each storage; conjugate gradients with RILU.
+  const int n = 20;
+  const std::string noRilu =
+      "(Type)::factorize: Factorization strategy RILU_FACT is not implemented for this matrix "
+      "format";
+  const struct {
+    const char* storage;
+    std::string report; // what the query reports and the solve reports first (empty: yes)
+    Matrix_double* (*make)(int);
+  } cases[] = {
+      {"MatBand", "MatBand" + noRilu,
+       [](int m) -> Matrix_double* { return new MatBand_double(m, 3); }},
+      {"Mat", "Mat" + noRilu, [](int m) -> Matrix_double* { return new Mat_double(m, m); }},
+      {"MatTri", "", [](int m) -> Matrix_double* { return new MatTri_double(m); }},
+      {"MatSparse", "",
+       [](int m) -> Matrix_double* {
+         VecSimple<VecSimple_int> cols(m);
+         for (int k = 1; k <= m; ++k) {
+           const int first = k > 1 ? k - 1 : k, last = k < m ? k + 1 : k;
+           cols(k).redim(last - first + 1);
+           for (int c = first; c <= last; ++c)
+             cols(k)(c - first + 1) = c;
+         }
+         Handle_SparseDS pat(new SparseDS(cols));
+         return new MatSparse_double(*pat, false);
+       }},
+  };
+  Precond_prm rilu;
+  rilu.preconditioner = "PrecRILU";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storage);
+    Matrix_prm_double storage;
+    storage.storage = c.storage;
+    {
+      const Handle_Precond prec(rilu.create());
+      ReportCapture cap;
+      EXPECT_EQ(prec->canWorkOn(storage), c.report.empty());
+      EXPECT_EQ(reports(cap),
+                c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+    }
+    // The solve with this set-up: on no, the report the query gave; on yes, a solution.
+    Handle_Matrix_double A(c.make(n));
+    A->fill(0.0);
+    for (int i = 1; i <= n; ++i) {
+      A->elm(i, i) = 2.0;
+      if (i > 1)
+        A->elm(i, i - 1) = -1.0;
+      if (i < n)
+        A->elm(i, i + 1) = -1.0;
+    }
+    Vec_double x(n), b(n);
+    x.fill(0.0);
+    b.fill(1.0);
+    LinEqSystemPrec sys(*A, x, b);
+    sys.attach(rilu);
+    Handle_LinEqSolver solver = makeSolver("ConjGrad");
+    ReportCapture cap;
+    try {
+      solver->solve(sys);
+    } catch (const QvException&) {
+    }
+    const std::vector<std::string> got = reports(cap);
+    if (c.report.empty()) {
+      EXPECT_TRUE(got.empty()) << got.front();
+      // against the solution of -u'' = 1 with u(0) = u(n+1) = 0: u_i = i (n + 1 - i) / 2
+      for (int i = 1; i <= n; ++i)
+        EXPECT_NEAR(x(i), 0.5 * i * (n + 1 - i), 1e-6 * n * n) << i;
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.front(), c.report);
+    }
   }
 }
