@@ -6,10 +6,6 @@
 // the vertices on each side of its side table, joined around the side; an edge that sides or
 // neighbouring elements share is drawn once. Exit status 0, or 1 (message on standard error) when
 // the grid cannot be read or drawn.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,37 +50,22 @@ int main(int argc, char** argv) {
   // The drawing appears under its name only when complete: it is written to a new file of a
   // unique name beside it (never a file or link already there), removed on failure or interrupt.
   const String file = stem + (whole ? ".grid.gb" : ".boundary.gb");
-  std::string partial = std::string(file.c_str()) + ".XXXXXX";
   qvmesh::interruptCleanup::catchInterrupts();
-  int fd = -1;
-  {
-    qvmesh::interruptCleanup::Held held;
-    fd = mkostemp(partial.data(), O_CLOEXEC);
-    if (fd >= 0)
-      qvmesh::interruptCleanup::addFile(partial);
-  }
-  if (fd < 0) {
-    std::fprintf(stderr, "meshsketch: cannot write beside %s\n", file.c_str());
+  std::string why;
+  if (!qvmesh::writeWholeFile(
+          file.c_str(),
+          [&](const std::string& temporary, std::string& failed) {
+            try {
+              qvmesh::sketchGrid(g, String(temporary.c_str()), whole, indicators, stem);
+              return true;
+            } catch (const QvException& e) {
+              failed = std::string("cannot draw ") + stem.c_str() + ".grid: " + e.what();
+              return false;
+            }
+          },
+          why)) {
+    std::fprintf(stderr, "meshsketch: %s\n", why.c_str());
     return 1;
   }
-  const mode_t mask = umask(0);
-  umask(mask);
-  const bool made = fchmod(fd, 0666 & ~mask) == 0;
-  close(fd);
-  try {
-    if (!made)
-      throw QvException("meshsketch", "cannot set the mode of the drawing", false);
-    qvmesh::sketchGrid(g, String(partial.c_str()), whole, indicators, stem);
-  } catch (const QvException& e) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "meshsketch: cannot draw %s.grid: %s\n", stem.c_str(), e.what());
-    return 1;
-  }
-  if (std::rename(partial.c_str(), file.c_str()) != 0) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "meshsketch: cannot write %s\n", file.c_str());
-    return 1;
-  }
-  qvmesh::interruptCleanup::dropFile(partial);
   return 0;
 }

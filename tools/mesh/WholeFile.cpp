@@ -116,9 +116,12 @@ void dropFile(const std::string& file) {
 
 } // namespace interruptCleanup
 
-bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
-                    std::string& why) {
-  std::string temporary = name + ".XXXXXX";
+namespace {
+
+// A new file of a unique name beside name (temporary) with the mode of a newly made file, which
+// an interrupt removes; its descriptor, or -1 (nothing made) with why.
+int makeTemporary(const std::string& name, std::string& temporary, std::string& why) {
+  temporary = name + ".XXXXXX";
   int fd = -1;
   {
     interruptCleanup::Held held;
@@ -128,18 +131,23 @@ bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*
   }
   if (fd < 0) {
     why = "cannot make a file beside " + name + ": " + std::strerror(errno);
-    return false;
+    return -1;
   }
   const mode_t mask = umask(0);
   umask(mask);
-  errno = 0;
-  std::FILE* out = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
-  bool good = out && write(out) && std::fflush(out) == 0 && !std::ferror(out);
-  const int error = errno;
-  good = (out ? std::fclose(out) : close(fd)) == 0 && good;
-  if (!good)
-    why = "cannot write " + name + ": " + std::strerror(error ? error : errno);
-  else if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+  if (fchmod(fd, 0666 & ~mask) != 0) {
+    why = "cannot write " + name + ": " + std::strerror(errno);
+    close(fd);
+    unlink(temporary.c_str());
+    interruptCleanup::dropFile(temporary);
+    return -1;
+  }
+  return fd;
+}
+
+// The complete temporary renamed to name (good), or removed; false with why when it failed.
+bool finish(const std::string& temporary, const std::string& name, bool good, std::string& why) {
+  if (good && std::rename(temporary.c_str(), name.c_str()) != 0) {
     why = "cannot write " + name + ": " + std::strerror(errno);
     good = false;
   }
@@ -147,6 +155,35 @@ bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*
     unlink(temporary.c_str());
   interruptCleanup::dropFile(temporary);
   return good;
+}
+
+} // namespace
+
+bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
+                    std::string& why) {
+  std::string temporary;
+  const int fd = makeTemporary(name, temporary, why);
+  if (fd < 0)
+    return false;
+  errno = 0;
+  std::FILE* out = fdopen(fd, "w");
+  bool good = out && write(out) && std::fflush(out) == 0 && !std::ferror(out);
+  const int error = errno;
+  good = (out ? std::fclose(out) : close(fd)) == 0 && good;
+  if (!good)
+    why = "cannot write " + name + ": " + std::strerror(error ? error : errno);
+  return finish(temporary, name, good, why);
+}
+
+bool writeWholeFile(const std::string& name,
+                    const std::function<bool(const std::string&, std::string&)>& writeNamed,
+                    std::string& why) {
+  std::string temporary;
+  const int fd = makeTemporary(name, temporary, why);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return finish(temporary, name, writeNamed(temporary, why), why);
 }
 
 bool writeWholeFile(const std::string& name, const std::string& text, std::string& why) {

@@ -22,6 +22,12 @@ bool writeWholeFile(const std::string& name, const std::string& text, std::strin
 bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
                     std::string& why);
 
+// The same with a writer that opens the file by the name it is given (the temporary's), such as
+// the library's writers; it says why it failed.
+bool writeWholeFile(const std::string& name,
+                    const std::function<bool(const std::string&, std::string&)>& writeNamed,
+                    std::string& why);
+
 // The interrupts (SIGINT, SIGTERM, SIGHUP) caught from now on: the handler kills and waits for
 // the child, removes the files and then the folder below, and ends the program by the same
 // signal. What it removes is set before, with the interrupts held back while it changes.
