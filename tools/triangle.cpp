@@ -8,7 +8,8 @@
 // their markers; a new point on an input segment has the segment's marker, others 0);
 // <name>.ele: "M 3 0", then per triangle "i v1 v2 v3" (counter-clockwise). Exit status 1 when
 // the input cannot be read or meshed (nothing is written), 2 on a wrong command line. Each
-// file is written through a new file of a unique name beside it and appears only when complete.
+// file is written through a new file of a unique name beside it; both appear only when both are
+// complete.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -80,29 +81,26 @@ int main(int argc, char** argv) {
     return triangleRefuse(1, name + ".poly: " + why);
   const std::vector<long> markers = qvmesh::meshMarkers(region, mesh);
   const std::string out = noIteration ? name : name + ".1";
-  // Each file appears under its name only when complete.
+  // The two files appear under their names together, and only when both are complete.
   qvmesh::interruptCleanup::catchInterrupts();
-  const bool written =
-      qvmesh::writeWholeFile(
-          out + ".node",
-          [&](std::FILE* f) {
-            bool good = std::fprintf(f, "%zu 2 0 1\n", mesh.points.size()) > 0;
-            for (size_t p = 0; good && p < mesh.points.size(); ++p)
-              good = std::fprintf(f, "%zu %.17g %.17g %ld\n", p + 1, mesh.points[p].x,
-                                  mesh.points[p].y, markers[p]) > 0;
-            return good;
-          },
-          why) &&
-      qvmesh::writeWholeFile(
-          out + ".ele",
-          [&](std::FILE* f) {
-            bool good = std::fprintf(f, "%zu 3 0\n", mesh.triangles.size()) > 0;
-            for (size_t t = 0; good && t < mesh.triangles.size(); ++t)
-              good = std::fprintf(f, "%zu %d %d %d\n", t + 1, mesh.triangles[t][0] + 1,
-                                  mesh.triangles[t][1] + 1, mesh.triangles[t][2] + 1) > 0;
-            return good;
-          },
-          why);
+  const bool written = qvmesh::writeWholeFiles(
+      {{out + ".node",
+        [&](std::FILE* f) {
+          bool good = std::fprintf(f, "%zu 2 0 1\n", mesh.points.size()) > 0;
+          for (size_t p = 0; good && p < mesh.points.size(); ++p)
+            good = std::fprintf(f, "%zu %.17g %.17g %ld\n", p + 1, mesh.points[p].x,
+                                mesh.points[p].y, markers[p]) > 0;
+          return good;
+        }},
+       {out + ".ele",
+        [&](std::FILE* f) {
+          bool good = std::fprintf(f, "%zu 3 0\n", mesh.triangles.size()) > 0;
+          for (size_t t = 0; good && t < mesh.triangles.size(); ++t)
+            good = std::fprintf(f, "%zu %d %d %d\n", t + 1, mesh.triangles[t][0] + 1,
+                                mesh.triangles[t][1] + 1, mesh.triangles[t][2] + 1) > 0;
+          return good;
+        }}},
+      why);
   if (!written)
     return triangleRefuse(1, why);
   std::printf("triangle: %zu points, %zu triangles written to %s.node and %s.ele\n",

@@ -118,6 +118,18 @@ void dropFile(const std::string& file) {
 
 namespace {
 
+// The complete temporary renamed to name (good), or removed; false with why when it failed.
+bool finish(const std::string& temporary, const std::string& name, bool good, std::string& why) {
+  if (good && std::rename(temporary.c_str(), name.c_str()) != 0) {
+    why = "cannot write " + name + ": " + std::strerror(errno);
+    good = false;
+  }
+  if (!good)
+    unlink(temporary.c_str());
+  interruptCleanup::dropFile(temporary);
+  return good;
+}
+
 // A new file of a unique name beside name (temporary) with the mode of a newly made file, which
 // an interrupt removes; its descriptor, or -1 (nothing made) with why.
 int makeTemporary(const std::string& name, std::string& temporary, std::string& why) {
@@ -138,30 +150,15 @@ int makeTemporary(const std::string& name, std::string& temporary, std::string& 
   if (fchmod(fd, 0666 & ~mask) != 0) {
     why = "cannot write " + name + ": " + std::strerror(errno);
     close(fd);
-    unlink(temporary.c_str());
-    interruptCleanup::dropFile(temporary);
+    finish(temporary, name, false, why);
     return -1;
   }
   return fd;
 }
 
-// The complete temporary renamed to name (good), or removed; false with why when it failed.
-bool finish(const std::string& temporary, const std::string& name, bool good, std::string& why) {
-  if (good && std::rename(temporary.c_str(), name.c_str()) != 0) {
-    why = "cannot write " + name + ": " + std::strerror(errno);
-    good = false;
-  }
-  if (!good)
-    unlink(temporary.c_str());
-  interruptCleanup::dropFile(temporary);
-  return good;
-}
-
-} // namespace
-
-bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
+// What write puts into a new temporary beside name; false (the temporary gone) with why.
+bool writeTemporary(const std::string& name, const FileWriter& write, std::string& temporary,
                     std::string& why) {
-  std::string temporary;
   const int fd = makeTemporary(name, temporary, why);
   if (fd < 0)
     return false;
@@ -170,9 +167,34 @@ bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*
   bool good = out && write(out) && std::fflush(out) == 0 && !std::ferror(out);
   const int error = errno;
   good = (out ? std::fclose(out) : close(fd)) == 0 && good;
-  if (!good)
+  if (!good) {
     why = "cannot write " + name + ": " + std::strerror(error ? error : errno);
-  return finish(temporary, name, good, why);
+    finish(temporary, name, false, why);
+  }
+  return good;
+}
+
+} // namespace
+
+bool writeWholeFile(const std::string& name, const FileWriter& write, std::string& why) {
+  std::string temporary;
+  return writeTemporary(name, write, temporary, why) && finish(temporary, name, true, why);
+}
+
+bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
+                     std::string& why) {
+  std::vector<std::string> temporaries;
+  bool good = true;
+  for (const auto& [name, write] : files) {
+    std::string temporary;
+    good = writeTemporary(name, write, temporary, why);
+    if (!good)
+      break;
+    temporaries.push_back(temporary);
+  }
+  for (std::size_t k = 0; k < temporaries.size(); ++k)
+    good = finish(temporaries[k], files[k].first, good, why) && good;
+  return good;
 }
 
 bool writeWholeFile(const std::string& name,

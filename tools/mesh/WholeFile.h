@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvmesh {
@@ -18,9 +19,14 @@ namespace qvmesh {
 // renamed to name. On failure the temporary is gone, name is as it was, and why says what failed.
 // An interrupt while it writes removes the temporary.
 bool writeWholeFile(const std::string& name, const std::string& text, std::string& why);
-// The same with what write puts into the file (false: it failed).
-bool writeWholeFile(const std::string& name, const std::function<bool(std::FILE*)>& write,
-                    std::string& why);
+// What writes a file's text into it (false: it failed).
+using FileWriter = std::function<bool(std::FILE*)>;
+// The same with what write puts into the file.
+bool writeWholeFile(const std::string& name, const FileWriter& write, std::string& why);
+// Files that belong together (name, writer): each written to its own temporary, and all renamed
+// to their names only when every one was written, so a failure leaves the names as they were.
+bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
+                     std::string& why);
 
 // The same with a writer that opens the file by the name it is given (the temporary's), such as
 // the library's writers; it says why it failed.
