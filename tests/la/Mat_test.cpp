@@ -66,11 +66,7 @@ TEST(Mat, InconsistentMatlabScriptIsReportedAndRead) {
 // it) is refused with a report instead of filling gigabytes of zeros; the matrix stays as it was.
 TEST(Mat, MatlabLoadOfAnUnbackedDenseSizeIsRefused) {
   qvtest::ScratchDir dir;
-  const struct {
-    const char* sizes;
-    const char* entry;
-    const char* report;
-  } cases[] = {
+  const latest::UnbackedLoad cases[] = {
       {"nrows = 46340; ncolumns = 46340;", "A(1,1) = 1;",
        "a dense 46340 x 46340 matrix from 1 entries: the file does not back its 2147395600 "
        "positions (load it into a sparse matrix); the matrix is not changed"},
@@ -79,10 +75,7 @@ TEST(Mat, MatlabLoadOfAnUnbackedDenseSizeIsRefused) {
        "positions (load it into a sparse matrix); the matrix is not changed"},
   };
   for (const auto& c : cases) {
-    qvtest::writeFile("big.m", std::string("datatype = 'real';\n") + c.sizes +
-                                   "\nnentries = 1;\nA = spalloc(nrows,ncolumns,nentries);\n"
-                                   "% Data:\n" +
-                                   c.entry + "\n");
+    qvtest::writeFile("big.m", latest::matlabScript(c.sizes, c.entry));
     Mat_double b = m23();
     ReportCapture cap;
     b.load("big.m", "A");

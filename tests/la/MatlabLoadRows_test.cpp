@@ -3,28 +3,13 @@
 // count, whose row after the last cannot be numbered, is refused too. The matrix stays as it was.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "TestSupport.h"
+#include "LaTestUtil.h"
 #include "bt/ReportCapture.h"
 #include "la/MatSparse.h"
 
-namespace {
-
-std::string script(const char* sizes, const char* entry) {
-  return std::string("datatype = 'real';\n") + sizes +
-         "\nnentries = 1;\nA = spalloc(nrows,ncolumns,nentries);\n% Data:\n" + entry + "\n";
-}
-
-} // namespace
-
 TEST(MatSparse, MatlabLoadOfUnbackedRowsIsRefused) {
   qvtest::ScratchDir dir;
-  const struct {
-    const char* sizes;
-    const char* entry;
-    const char* report;
-  } cases[] = {
+  const latest::UnbackedLoad cases[] = {
       {"nrows = 2147483646; ncolumns = 2;", "A(1,1) = -1;",
        "a 2147483646 x 2 matrix from 1 entries: the file does not back its 2147483646 rows; the "
        "matrix is not changed"},
@@ -35,10 +20,10 @@ TEST(MatSparse, MatlabLoadOfUnbackedRowsIsRefused) {
        "a 20000000 x 1 matrix from 1 entries: the file does not back its 20000000 rows; the "
        "matrix is not changed"},
   };
-  qvtest::writeFile("small.m", script("nrows = 3; ncolumns = 2;", "A(3,2) = 7;"));
+  qvtest::writeFile("small.m", latest::matlabScript("nrows = 3; ncolumns = 2;", "A(3,2) = 7;"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sizes);
-    qvtest::writeFile("big.m", script(c.sizes, c.entry));
+    qvtest::writeFile("big.m", latest::matlabScript(c.sizes, c.entry));
     MatSparse_double s;
     s.load("small.m", "A");
     ReportCapture cap;

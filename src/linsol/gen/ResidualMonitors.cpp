@@ -45,19 +45,19 @@ void residualStatistics(ConvMonitor& m, ConvStatistics& st, const char* where, R
     st.rel_to_rhs = *rel_to_rhs;
 }
 
-// Whether a monitor's residual data are published; else the report its init gives.
-bool residualDataPublished(const ConvMonitor& m, bool published, const char* advice) {
-  if (!published)
-    errorFP(aform("%s::canConnect", m.getInfo()).c_str(), noResidualData, advice);
-  return published;
-}
-
 void printResidualType(Os& os, Residual_type t, const bool* rel_to_rhs) {
   os << "  residual_tp     : " << getEnumValue(t) << "\n";
   if (rel_to_rhs)
     os << "  rel_to_rhs      : " << bool2text(*rel_to_rhs, 0) << "\n";
 }
 } // namespace
+
+bool residualDataPublished(const ConvMonitor& m, bool published, bool anotherMonitor) {
+  if (!published)
+    errorFP(aform("%s::canConnect", m.getInfo()).c_str(), noResidualData,
+            anotherMonitor ? useAnotherMonitor : useTrueResidual);
+  return published;
+}
 
 // ------------------------------------------------------------------ CMAbsResidual
 
@@ -121,7 +121,7 @@ bool CMAbsResidual::connectPublished(const char* where) {
 }
 
 bool CMAbsResidual::canConnect(bool residualsPublished) const {
-  return residualDataPublished(*this, residualsPublished, useAnotherMonitor);
+  return residualDataPublished(*this, residualsPublished, true);
 }
 
 void CMAbsResidual::init(Handle_LinEqCommBlk& blk) {
@@ -211,7 +211,7 @@ CMRelResidualUB::CMRelResidualUB(double tol, Residual_type rt, Norm_type norm, d
 }
 
 bool CMRelResidualUB::canConnect(bool residualsPublished) const {
-  return residualDataPublished(*this, residualsPublished, useTrueResidual);
+  return residualDataPublished(*this, residualsPublished);
 }
 
 void CMRelResidualUB::init(Handle_LinEqCommBlk& blk) {
@@ -262,7 +262,7 @@ double CMAbsMixResidual::mixedValue() {
 }
 
 bool CMAbsMixResidual::canConnect(bool residualsPublished) const {
-  return residualDataPublished(*this, residualsPublished, useTrueResidual);
+  return residualDataPublished(*this, residualsPublished);
 }
 
 void CMAbsMixResidual::init(Handle_LinEqCommBlk& blk) {

@@ -5,6 +5,12 @@
 
 #include "linsol/gen/ConvMonitor.h"
 
+// The canConnect of a monitor that tests a residual its solver publishes: whether it is
+// published; else the report its init gives at <getInfo()>::canConnect, "Can not connect to
+// residual data, use convergence monitor based on true residual?" (anotherMonitor: "..., use
+// another convergence monitor (based on true residual?)").
+bool residualDataPublished(const ConvMonitor& m, bool published, bool anotherMonitor = false);
+
 class CMAbsResidual : public ConvMonitor {
 protected:
   bool warn_internal = true;

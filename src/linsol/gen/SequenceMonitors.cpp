@@ -3,6 +3,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "linsol/gen/ConvMonitor_prm.h"
+#include "linsol/gen/ResidualMonitors.h"
 
 // ------------------------------------------------------------------ sequence monitors
 
@@ -10,10 +11,7 @@ CMAbsSeqResidual::CMAbsSeqResidual(const ConvMonitor_prm& prm)
     : ConvMonSeq(prm), residual_tp(prm.residual_tp) {}
 
 bool CMAbsSeqResidual::canConnect(bool residualsPublished) const {
-  if (!residualsPublished)
-    errorFP("CMAbsSeqResidual::canConnect", "Can not connect to residual data, %s",
-            "use convergence monitor based on true residual?");
-  return residualsPublished;
+  return residualDataPublished(*this, residualsPublished);
 }
 
 void CMAbsSeqResidual::init(Handle_LinEqCommBlk& blk) {

@@ -54,6 +54,8 @@ public:
   // The search every caller uses: a node whose name is exactly cmd wins (in the order of the search
   // below, without reports); otherwise the search by part of a name, hot key and sublevels.
   MenuItemBase* findItem(const String& cmd, char key, bool descend);
+  // The node named exactly cmd: this chain first, then the sublevels from the last submenu back.
+  MenuItemBase* findExact(const String& cmd, bool descend);
   virtual MenuItemBase* getItemPtr(const String& cmd, char key, bool descend);
   virtual MenuItemBase* getItemPtr(const char* option, char key);
   virtual void prompt(MenuInput& in);
@@ -93,8 +95,6 @@ public:
 protected:
   // The search of steps 1 to 3 over this node and the rest of its chain.
   MenuItemBase* searchChain(const String& cmd, char key, bool descend);
-  // The node named exactly cmd: this chain first, then the sublevels from the last submenu back.
-  MenuItemBase* findExact(const String& cmd, bool descend);
 
   String name_;
   String description_;

@@ -307,24 +307,12 @@ namespace {
 // The level whose dialogue is the outermost one running (submenus and files are read inside it):
 // the tree in which an answer's item is looked for when the current level does not have it.
 MenuLists* dialogueRoot = nullptr;
-
-// Whether the chain from first, or a submenu in it, has an item of this name.
-bool hasItemNamed(MenuItemBase* first, const String& name) {
-  for (MenuItemBase* n = first; n; n = n->getNextItem()) {
-    if (n->getName() == name)
-      return true;
-    if (MenuSub* sub = n->cast2MenuSub())
-      if (hasItemNamed(sub->getFirstItem(), name))
-        return true;
-  }
-  return false;
-}
 } // namespace
 
 bool MenuLists::inSomeMenu(const std::string& name) const {
   const MenuLists* root = dialogueRoot ? dialogueRoot : this;
-  return root->first_.ok() &&
-         hasItemNamed(const_cast<MenuItemBase*>(root->first_.getPtr()), S(name));
+  MenuItemBase* first = root->getFirstItem();
+  return first && first->findExact(S(name), true);
 }
 
 void MenuLists::promptStream(MenuInput& in, bool top) {

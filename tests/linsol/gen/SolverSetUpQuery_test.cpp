@@ -32,6 +32,16 @@ std::vector<std::string> reports(const ReportCapture& cap) {
   return all;
 }
 
+// The reports (as above) of a solve of sys by solver; a thrown error ends the solve.
+std::vector<std::string> solveReports(LinEqSolver& solver, LinEqSystemPrec& sys) {
+  ReportCapture cap;
+  try {
+    solver.solve(sys);
+  } catch (const QvException&) {
+  }
+  return reports(cap);
+}
+
 Handle_LinEqSolver makeSolver(const char* name) {
   Handle_LinEqSolver_prm prm(new LinEqSolver_prm());
   prm->solver_classname = name;
@@ -87,12 +97,7 @@ TEST(SolverSetUpQuery, AMonitorOfAPublishedResidualNeedsASolverThatPublishesOne)
     }
     // The solve with this set-up: on no, the report the query gave; on yes, a solution.
     it->attach(monitors);
-    ReportCapture cap;
-    try {
-      solver->solve(sys);
-    } catch (const QvException&) {
-    }
-    const std::vector<std::string> got = reports(cap);
+    const std::vector<std::string> got = solveReports(*solver, sys);
     if (c.report.empty()) {
       EXPECT_TRUE(got.empty()) << got.front();
       EXPECT_TRUE(it->converged());
@@ -202,13 +207,7 @@ TEST(SolverSetUpQuery, AnIncompleteFactorizationNeedsAStorageThatOffersOne) {
     b.fill(1.0);
     LinEqSystemPrec sys(*A, x, b);
     sys.attach(rilu);
-    Handle_LinEqSolver solver = makeSolver("ConjGrad");
-    ReportCapture cap;
-    try {
-      solver->solve(sys);
-    } catch (const QvException&) {
-    }
-    const std::vector<std::string> got = reports(cap);
+    const std::vector<std::string> got = solveReports(*makeSolver("ConjGrad"), sys);
     if (c.report.empty()) {
       EXPECT_TRUE(got.empty()) << got.front();
       // against the solution of -u'' = 1 with u(0) = u(n+1) = 0: u_i = i (n + 1 - i) / 2
