@@ -24,12 +24,12 @@ int cornerOffset(int d, int m, int k) {
 }
 
 // The bytes this process may still map: what its address-space limit leaves beyond what it maps
-// now, else the machine's memory.
+// now, else the machine's memory (no bound when neither is known).
 double bytesAvailable() {
   const double machine = OpSysUtil::physicalMemory();
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return machine;
+    return machine > 0 ? machine : HUGE_VAL;
   double mapped = 0;
   std::ifstream statm("/proc/self/statm");
   if (double pages = 0; statm >> pages)
