@@ -31,6 +31,7 @@ namespace myovoltvalues {
 
 // What a run of the program gave: exit status (-1 after a signal) and standard error.
 struct Run {
+  bool ran = false; // a process was started
   int status = -1;
   std::string err;
 };
@@ -66,6 +67,9 @@ Run runProgram(const std::string& answers, const std::string& folder) {
     _exit(127);
   }
   Run r;
+  if (pid < 0) // no process to be had: nothing to wait for, and nothing known of the run
+    return r;
+  r.ran = true;
   int status = 0;
   pid_t waited = waitpid(pid, &status, 0);
   while (waited < 0 && errno == EINTR) // libFuzzer's timer signal interrupts the wait
@@ -145,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       runProgram("set time parameters = " + time + "\nset diffusion coefficient = " + k +
                      "\nset theta = " + theta + "\n",
                  folder);
+  if (!run.ran)
+    return 0;
   const std::string last = lastLine(run.err);
   if (accepted) {
     if (run.status != 0 &&
