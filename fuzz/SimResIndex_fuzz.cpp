@@ -48,13 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr int roundTrip = 64;
     if (n > roundTrip)
       return;
-    std::vector<long> table(static_cast<std::size_t>(n) + 1, -1);
     std::string lines;
     for (int k = 1; k <= n; ++k) {
-      table[static_cast<std::size_t>(k)] = r.findFieldAddress(k);
-      if (table[static_cast<std::size_t>(k)] >= 0)
-        lines +=
-            std::to_string(k) + "\t\t" + std::to_string(table[static_cast<std::size_t>(k)]) + "\n";
+      const long a = r.findFieldAddress(k);
+      if (a >= 0)
+        lines += std::to_string(k) + "\t\t" + std::to_string(a) + "\n";
     }
     qvfuzz::putFile(qvfuzz::privateFolder() + "/.ix.field_ix", lines);
     for (int k = 1; k <= n; ++k) {

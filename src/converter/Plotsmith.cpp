@@ -186,10 +186,11 @@ std::vector<int> mtv::polygonOrder(const GridFE& g, const String& type, int n) {
   int m = 2;
   while (m * m < n)
     ++m;
-  if (box && n == 8) {
-    // The serendipity box: corners and side nodes along its node path.
+  // The serendipity box and the quadratic triangle: corners and side nodes along the node path.
+  const char* pathType = box && n == 8 ? "ElmB8n2D" : triangle && n == 6 ? "ElmT6n2D" : nullptr;
+  if (pathType) {
     MatSimplest_int path;
-    g.elmDef(String("ElmB8n2D"), 2).fillNodePath(path, false);
+    g.elmDef(String(pathType), 2).fillNodePath(path, false);
     for (int side = 1; side <= path.rows(); ++side)
       for (int k = 1; k < path.columns(); ++k)
         order.push_back(path(side, k));
@@ -204,12 +205,6 @@ std::vector<int> mtv::polygonOrder(const GridFE& g, const String& type, int n) {
       order.push_back((m - 1) * m + i);
     for (int j = m - 1; j >= 2; --j)
       order.push_back((j - 1) * m + 1);
-  } else if (triangle && n == 6) {
-    MatSimplest_int path;
-    g.elmDef(String("ElmT6n2D"), 2).fillNodePath(path, false);
-    for (int side = 1; side <= path.rows(); ++side)
-      for (int k = 1; k < path.columns(); ++k)
-        order.push_back(path(side, k));
   } else {
     for (int k = 1; k <= n; ++k)
       order.push_back(k);

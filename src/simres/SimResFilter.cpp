@@ -15,7 +15,9 @@
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
 #include "bt/QvList.templates.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "bt/VFormat.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/initQuvera.h"
 #include "gen/Field.h"
@@ -35,51 +37,6 @@ SimResFilter::~SimResFilter() = default;
 
 namespace {
 
-// The text of a formatted report.
-std::string formatted(const char* format, std::va_list ap) {
-  std::va_list again;
-  va_copy(again, ap);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
-  if (n > 0)
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
-
-// Keeps the first error report made while it lives instead of printing it.
-class FirstError {
-public:
-  FirstError() : previous(errorFPcf), outer(active) {
-    active = this;
-    errorFPcf = &keep;
-  }
-  ~FirstError() {
-    errorFPcf = previous;
-    active = outer;
-  }
-  FirstError(const FirstError&) = delete;
-  FirstError& operator=(const FirstError&) = delete;
-  bool any() const { return seen; }
-  const std::string& text() const { return first; }
-
-private:
-  static void keep(const char*, const char* format, ...) {
-    std::va_list ap;
-    va_start(ap, format);
-    const std::string text = formatted(format, ap);
-    va_end(ap);
-    if (!active->seen)
-      active->first = text;
-    active->seen = true;
-  }
-  static inline FirstError* active = nullptr;
-  ReporterFn previous;
-  FirstError* outer;
-  bool seen = false;
-  std::string first;
-};
-
 // Reads a list of numbers ("0.1 0.2;", ranges "[a:b,step]") of the option into the set; the
 // closing ";" is added when the text has none. A list that cannot be read whole, or that holds
 // a number that is not finite, is one error report naming the option; the set is then empty.
@@ -87,14 +44,19 @@ template <class T> void scanNumberList(const char* option, const char* text, Set
   String list(text);
   if (!list.contains(';'))
     list += ";";
-  std::string fault;
+  // The first error of the scan becomes the reason of the one report below; warnings go on.
+  std::vector<ReportCapture::Report> reports;
   {
-    FirstError first;
-    Is is(new Is_String(list));
-    set.scan(is, '\0', ' ', ';');
-    if (first.any())
-      fault = first.text();
+    ReportCapture capture;
+    set.scan(Is(new Is_String(list)), '\0', ' ', ';');
+    reports = capture.reports();
   }
+  std::string fault;
+  for (const ReportCapture::Report& r : reports)
+    if (r.kind == ReportCapture::WARNING)
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+    else if (fault.empty())
+      fault = r.text;
   for (int i = 1; i <= set.getNoMembers() && fault.empty(); ++i)
     if (!std::isfinite(static_cast<double>(set(i))))
       fault = "it holds a number that is not finite";
@@ -125,7 +87,7 @@ private:
   static void tally(const char* location, const char* format, ...) {
     std::va_list ap;
     va_start(ap, format);
-    const std::string text = formatted(format, ap);
+    const std::string text = vformat(format, ap);
     va_end(ap);
     ++active->count;
     active->previous(location, "%s", text.c_str());
