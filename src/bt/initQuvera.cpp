@@ -7,8 +7,11 @@
 #include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
 #include "bt/TotalCPU.h"
+#include "bt/bt1/NumberText.h"
 #include "templates/ArrayMemory.h"
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -70,6 +73,14 @@ bool isOption(const char* word, const char* option, bool plusForm = true) {
   return plusForm && word[0] == '+' && std::strcmp(word + 1, option + 2) == 0;
 }
 
+// Case files put off by deferCaseFiles: whether start-up leaves them to openCaseFiles, whether
+// they are still to be written, the case directory named on the command line and the log suffix.
+bool defer_case_files = false;
+bool case_files_pending = false;
+String pending_case_dir;
+const char* pending_logsuffix = "qv";
+std::string pending_log; // log text given while the case files were put off
+
 // Empties and enters the case directory, unless it is one that must not be emptied; a refused
 // or unusable case directory stops the run before anything is written (the files of the run
 // would otherwise replace those of the present directory).
@@ -97,13 +108,41 @@ bool hasControlCharacter(const char* text) {
   return false;
 }
 
-void readOptions(int argc, const char** argv, const char* logsuffix) {
+// A word that is an option of some reader ("--name", "+name", "-x"), not a value: a number with
+// its sign ("-1", "+.5") is a value.
+bool looksLikeOption(const char* word) {
+  if ((word[0] != '-' && word[0] != '+') || word[1] == '\0')
+    return false;
+  return !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+// The real number that is the whole of text, finite and not negative.
+bool readSize(const char* text, double& value) {
+  double v = 0;
+  if (!qv_detail::realInRange(text, v) || !std::isfinite(v) || v < 0)
+    return false;
+  value = v;
+  return true;
+}
+
+// Reads the options; every option that cannot be used is reported (one error each). A value
+// that is itself an option word ("--casename --cmt") is no value: the option is given without
+// one. Returns the number of errors.
+int readOptions(int argc, const char** argv, const char* logsuffix) {
+  const int errorsBefore = errorCount();
   for (int i = 1; i < argc; ++i) {
     const char* w = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    const char* value = i + 1 < argc && !looksLikeOption(argv[i + 1]) ? argv[i + 1] : nullptr;
+    // " (the next word, "--cmt", is an option)" when the value is missing for that reason.
+    const String why = i + 1 < argc && !value
+                           ? aform(" (the next word, \"%s\", is an option)", argv[i + 1])
+                           : String("");
     if (isOption(w, "--casename")) {
       if (!value) {
-        errorFP(where, "%s is given, but no string for the casename", w);
+        errorFP(where, "%s is given, but no string for the casename%s", w, why.c_str());
+      } else if (*value == '\0') {
+        errorFP(where, "the casename given with %s is empty; the run's files would have no name",
+                w);
       } else if (hasControlCharacter(value)) {
         // The name is written into generated scripts, where a line break would start a command.
         errorFP(where, "the casename given with %s holds control characters; it is not used", w);
@@ -115,31 +154,50 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
     }
     if (isOption(w, "--casedir")) {
       if (!value)
-        errorFP(where, "%s is given, but no string for the directory", w);
+        errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
+      else if (const char* refusal = caseDirRefusal(value))
+        errorFP(where,
+                "the case directory \"%s\" is refused: %s, and start-up empties the case "
+                "directory; the run is stopped",
+                value, refusal);
       else
-        enterCaseDir(value);
+        pending_case_dir = value;
     }
     if (isOption(w, "--tolerance")) {
+      double v = 0;
       if (!value)
-        errorFP(where, "command line option --tolerance is given, but no value");
+        errorFP(where, "command line option --tolerance is given, but no value%s", why.c_str());
+      else if (!readSize(value, v))
+        errorFP(where, "the value \"%s\" of %s is refused: it must be a finite number >= 0", value,
+                w);
       else
-        comparison_tolerance = std::strtod(value, nullptr);
+        comparison_tolerance = v;
     }
     if (isOption(w, "--allocreport")) {
+      double v = 0;
       if (!value)
-        errorFP(where, "command line option --allocreport is given, but no value");
+        errorFP(where, "command line option --allocreport is given, but no value%s", why.c_str());
+      else if (!readSize(value, v))
+        errorFP(where,
+                "the value \"%s\" of %s is refused: it must be a finite number >= 0 (megabytes)",
+                value, w);
       else
-        setArrayReportThreshold(std::strtod(value, nullptr));
+        setArrayReportThreshold(v);
     }
     if (isOption(w, "--verbose")) {
+      int v = 0;
       if (!value)
-        errorFP(where, "command line option %s is given, but no value (int, 0=off)", w);
+        errorFP(where, "command line option %s is given, but no value (int, 0=off)%s", w,
+                why.c_str());
+      else if (!qv_detail::integerInRange(value, v))
+        errorFP(where, "the value \"%s\" of %s is refused: it must be an integer (0=off)", value,
+                w);
       else
-        verbose = int(std::strtol(value, nullptr, 10));
+        verbose = v;
     }
     if (isOption(w, "--setRealFormat")) {
       if (!value)
-        errorFP(where, "command line option %s is given, but no format", w);
+        errorFP(where, "command line option %s is given, but no format%s", w, why.c_str());
       else
         warningFP(where, "--setRealFormat is not available");
     }
@@ -149,8 +207,8 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
       if (!value)
         errorFP(where,
                 "command line option %s is given, but no value (0=internal exception "
-                "handling, 1=user's responsibility)",
-                w);
+                "handling, 1=user's responsibility)%s",
+                w, why.c_str());
       else
         exceptions = std::strcmp(value, "USER") == 0 ? 1 : 0;
     }
@@ -177,6 +235,7 @@ void readOptions(int argc, const char** argv, const char* logsuffix) {
       s_o->flush();
     }
   }
+  return errorCount() - errorsBefore;
 }
 
 // The run's own file, opened; a file that cannot be written (a folder the user may not write, a
@@ -370,15 +429,57 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
     printIntroLine(String("***"), String(product) + " " + getVersionInfo());
     printIntroLine('-');
   }
-  readOptions(argc, argv, logsuffix);
+  pending_case_dir = "";
+  if (const int errors = readOptions(argc, argv, logsuffix); errors > 0) {
+    // Options that cannot be used stop the run before it writes anything.
+    s_o << aform("\nThe command-line options had %d error%s (reported above); the run is stopped "
+                 "before its work.\n",
+                 errors, errors == 1 ? "" : "s");
+    s_o->flush();
+    endRun(1);
+  }
   if (proc_manager->isParallel()) {
     const String suffix = aform("_p%04d", proc_manager->getMyId());
     casename += suffix;
     casename_orig += suffix;
     logfile_name = casename + "." + logsuffix;
   }
+  pending_logsuffix = logsuffix;
+  case_files_pending = true;
+  if (!defer_case_files)
+    openCaseFiles();
+}
+
+void deferCaseFiles(bool on) {
+  defer_case_files = on;
+}
+
+bool caseFilesPending() {
+  return case_files_pending;
+}
+
+void openCaseFiles() {
+  if (!case_files_pending)
+    return;
+  case_files_pending = false;
+  if (!pending_case_dir.empty())
+    enterCaseDir(pending_case_dir.c_str());
   writeCaseFiles();
   writeLog();
+  if (!pending_log.empty()) {
+    appendToLog(pending_log.c_str());
+    pending_log.clear();
+  }
+}
+
+void appendToLog(const String& text) {
+  if (case_files_pending) {
+    pending_log += text.c_str();
+    return;
+  }
+  Os log(logfile_name, APPEND);
+  log << text;
+  log->close();
 }
 
 void initQuvera(int argc, const char** argv, bool temporary) {

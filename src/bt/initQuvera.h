@@ -45,6 +45,18 @@ String getVersion();
 // start-up, version 4.0.00, and the error reports of that revision. Set before initQuvera.
 void setLaterRevision(bool on);
 bool laterRevision();
+// Puts off what start-up writes (set before initQuvera): start-up then reads and checks its
+// options only, and the program calls openCaseFiles once its own input has passed its checks, so
+// that a run refused for its input leaves the case directory and every file as they were.
+void deferCaseFiles(bool on);
+// What start-up does after its options: empties and enters the case directory named by
+// "--casedir", writes the file list, the deferred-command scripts and the log, and starts the
+// run's CPU timer. Done once; start-up calls it itself unless deferCaseFiles was set.
+void openCaseFiles();
+// Whether the case files are put off and not yet written (nothing of the run is written then).
+bool caseFilesPending();
+// Appends text to the run's log, or, while the case files are put off, once they are written.
+void appendToLog(const String& text);
 // Stores a command line as the run's arguments (cl_argc, cl_argv); the array is not copied.
 void attachCommandLineArgs(int argc, const char** argv);
 

@@ -11,6 +11,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
+#include "bt/initQuvera.h"
 #include "didivutor/Cells.h"
 #include "didivutor/RunParameters.h"
 #include "fem/DegFreeFE.h"
@@ -45,6 +46,14 @@ std::string stopped(const MenuSystem& menu) {
 }
 } // namespace
 
+bool allFinite(const Vec_double& v) {
+  const int n = v.size();
+  for (int i = 1; i <= n; ++i)
+    if (!std::isfinite(v(i)))
+      return false;
+  return true;
+}
+
 double MyovoltAnalSol::valuePt(const Ptv0ddouble& x, double t) {
   const int d = x.n;
   double u = std::exp(-d * M_PI * M_PI * owner->getDiffusion() * t);
@@ -78,6 +87,9 @@ void Myovolt::adm(MenuSystem& menu) {
   const int answerErrors = errorCount() - errorsBefore;
   const int refused = runparameters::checkValues(menu);
   menu.stopOnAnswerErrors(answerErrors, refused);
+  // The options and answers passed: the case directory is emptied and entered now, and the
+  // run's case files and log are written there.
+  openCaseFiles();
   // The values of the other realizations of multiple answers ("{1 & 2}") are checked by the
   // loop before the first realization runs.
   menu.setRealizationCheck([&menu](int k, int n) {
@@ -127,6 +139,7 @@ void Myovolt::scan() {
   } catch (const std::bad_alloc&) {
     outOfMemory("Myovolt::scan");
   }
+  checkOutputs();
 }
 
 void Myovolt::build(MenuSystem& menu) {
@@ -346,10 +359,8 @@ void Myovolt::solveAtThisTimeStep() {
   int iterations = 0;
   bool converged = false;
   const bool iterative = lineq->getStatistics(iterations, converged);
-  bool finite = true;
-  for (int i = 1; i <= solution.size() && finite; ++i)
-    finite = std::isfinite(solution(i));
-  checkSolve(solved, errorCount() > errorsBefore, finite, iterative, iterations, converged);
+  checkSolve(solved, errorCount() > errorsBefore, allFinite(solution), iterative, iterations,
+             converged);
   s_o << "t=" << timePrm->time();
   if (iterative)
     s_o << oform("  solver%sconverged in %3d iterations\n", converged ? " " : " not ", iterations);

@@ -37,6 +37,9 @@ private:
   Myovolt* owner;
 };
 
+// Whether every entry of v (1..size) is a finite number: a solve's solution is checked with it.
+bool allFinite(const Vec_double& v);
+
 class Myovolt : public FEM {
 public:
   Myovolt();
@@ -121,6 +124,9 @@ private:
   void build(MenuSystem& menu);
   // A failed allocation ends the run with one message naming what was being made.
   [[noreturn]] void outOfMemory(const char* where);
+  // Stops the run before its first result is written when one of its outputs (the dataset,
+  // points.track, lineplots, errors) cannot be written, naming the file (and its folder).
+  void checkOutputs();
   // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
   void attachMultilevelSolver();
   // After a solve: a solver that reported an error, failed to deliver a solution, gave one with

@@ -1,6 +1,7 @@
 // The result storage and text outputs of the monodomain simulator: the potential in the
 // dataset, "points.track", "lineplots" and "errors".
 #include <cmath>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
@@ -12,6 +13,7 @@
 #include "multilevel/ErrorNorms.h"
 #include "simres/SaveSimRes.h"
 #include "simres/SimResFile.h"
+#include "simres/SimResFormat.h"
 
 namespace {
 void traceLine(int line, const char* text) {
@@ -50,6 +52,22 @@ void Myovolt::createTrackPoints() {
       node = nearestNodeBySearch(*grid, x); // outside the domain of a lattice grid
     trackNodes(i) = node;
   }
+}
+
+void Myovolt::checkOutputs() {
+  // Replaced whole: the dataset's files are written in place, lineplots and errors through a
+  // temporary beside them; points.track is appended to.
+  const String base = simresBasePath(results->dataset().getDatasetName());
+  std::vector<runfiles::Output> outputs;
+  for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
+                            &field_ix_extension, &grid_ix_extension})
+    outputs.push_back({base + *ext, false});
+  outputs.push_back({"points.track", false});
+  if (grid->getNoSpaceDim() == 2)
+    outputs.push_back({"lineplots", true});
+  if (errorNormsOn)
+    outputs.push_back({"errors", true});
+  runfiles::checkOutputs(outputs);
 }
 
 void Myovolt::dumpTrackValues() {

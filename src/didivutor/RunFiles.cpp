@@ -50,22 +50,33 @@ std::string firstErrorOf(const std::function<void()>& body) {
   return first.empty() && thrown ? std::string("the writer stopped") : first;
 }
 
+// Why an existing file cannot be written: the system's reason for opening it; empty when
+// nothing forbids it (a pipe without a reader is not waited for).
+std::string whyFileNotWritable(const std::filesystem::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return std::string();
+  }
+  return std::strerror(errno);
+}
+
+// The folder a file name lies in.
+std::filesystem::path folderOf(const std::filesystem::path& p) {
+  return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+}
+
+// Why the folder of p takes no new files: the system's reason; empty when it does.
+std::string whyFolderTakesNoNewFiles(const std::filesystem::path& p) {
+  return ::access(folderOf(p).c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
 // Why a file cannot be written: the system's reason for opening the file, or for its folder when
 // the file does not exist; empty when nothing forbids it.
 std::string whyNotWritable(const String& name) {
-  namespace fs = std::filesystem;
-  const fs::path p(name.c_str());
+  const std::filesystem::path p(name.c_str());
   std::error_code ec;
-  if (fs::exists(p, ec)) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-      return std::string();
-    }
-    return std::strerror(errno);
-  }
-  const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+  return std::filesystem::exists(p, ec) ? whyFileNotWritable(p) : whyFolderTakesNoNewFiles(p);
 }
 
 // Writes name (opened in the mode); a failure is reported for target, and name, when it is a
@@ -117,6 +128,28 @@ void writeText(const String& name, const std::function<void(Os&)>& fill) {
 
 void appendText(const String& name, const std::function<void(Os&)>& fill) {
   writeFile(name, APPEND, name, fill);
+}
+
+void checkOutputs(const std::vector<Output>& outputs) {
+  namespace fs = std::filesystem;
+  for (const Output& o : outputs) {
+    const fs::path p(o.name.c_str());
+    std::error_code ec;
+    const bool exists = fs::exists(p, ec);
+    if (exists) {
+      const std::string why = whyFileNotWritable(p);
+      if (!why.empty())
+        stopRun(o.name, why);
+    }
+    if (!exists || o.throughTemporary) {
+      const std::string why = whyFolderTakesNoNewFiles(p);
+      if (!why.empty()) {
+        const fs::path folder = fs::weakly_canonical(folderOf(p), ec);
+        stopRun(o.name, std::string(exists ? "it is written through a temporary file, and " : "") +
+                            "the folder " + folder.string() + " takes no new files: " + why);
+      }
+    }
+  }
 }
 
 void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* comment) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "bt/Os.h"
 #include "bt/String.h"
@@ -19,6 +20,16 @@ namespace runfiles {
 void writeText(const String& name, const std::function<void(Os&)>& write);
 // Appends to a text file (opened and closed again).
 void appendText(const String& name, const std::function<void(Os&)>& write);
+// An output of a run: its name, and whether it is written through a temporary file in its
+// folder (writeText), which the folder must then take even when the file exists.
+struct Output {
+  String name;
+  bool throughTemporary = false;
+};
+// Stops the run, before any of these outputs is opened, when one of them cannot be written: an
+// existing file that cannot be opened for writing, or a folder that takes no new files where a
+// file is new or written through a temporary (the message then names the folder).
+void checkOutputs(const std::vector<Output>& outputs);
 // Stores a field in the run's dataset; a dataset file that cannot be written ends the run.
 void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* comment);
 

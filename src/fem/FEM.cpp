@@ -35,11 +35,9 @@ bool masterProcess() {
 
 FEM::FEM() : itg_rules(GAUSS_POINTS, 0) {
   readOptimizeOption();
-  if (masterProcess()) {
-    Os log(logfile_name, APPEND);
-    log << "\nOptimizations in class FEM:  FEM::optimize=" << (optimize ? "true" : "false") << "\n";
-    log->close();
-  }
+  if (masterProcess())
+    appendToLog(
+        aform("\nOptimizations in class FEM:  FEM::optimize=%s\n", optimize ? "true" : "false"));
 }
 
 FEM::~FEM() = default;

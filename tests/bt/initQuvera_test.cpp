@@ -3,6 +3,7 @@
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -58,8 +59,8 @@ struct Result {
 
 // Runs qvstartup with the words in dir, with standard input empty (a reported error prompts
 // and goes on) and HOME pointing into the sandbox.
-Result runStartup(const Sandbox& box, const std::vector<std::string>& words,
-                  bool temporary = false) {
+Result runStartup(const Sandbox& box, const std::vector<std::string>& words, bool temporary = false,
+                  bool deferred = false) {
   const fs::path outFile = box.root / "stdout.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -79,6 +80,10 @@ Result runStartup(const Sandbox& box, const std::vector<std::string>& words,
       setenv("QVSTARTUP_TEMPORARY", "1", 1);
     else
       unsetenv("QVSTARTUP_TEMPORARY");
+    if (deferred)
+      setenv("QVSTARTUP_DEFERRED", "1", 1);
+    else
+      unsetenv("QVSTARTUP_DEFERRED");
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& w : words)
       argv.push_back(const_cast<char*>(w.c_str()));
@@ -97,6 +102,14 @@ Result runStartup(const Sandbox& box, const std::vector<std::string>& words,
       r.settings[l.substr(2, eqPos - 2)] = l.substr(eqPos + 3);
   }
   return r;
+}
+
+// How often text occurs in s.
+int count(const std::string& s, const std::string& text) {
+  int n = 0;
+  for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + text.size()))
+    ++n;
+  return n;
 }
 
 bool executableByAll(const fs::path& p) {
@@ -140,21 +153,13 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
        "nographics.makegraphics",
        {{"exceptions", "1"}, {"allocreport", "12.5"}, {"advice", "1"}, {"warnings", "0"}},
        ""},
-      {{"--nomenudump", "+noreport", "--casename"},
+      {{"--nomenudump", "+noreport", "-5"},
        ".",
        "DIDIVUTION",
        "default.files",
        "",
        {{"nomenudump", "1"}, {"noreport", "1"}},
-       "--casename is given, but no string for the casename"},
-      // A case name is written into scripts: a line break in it would start a command there.
-      {{"--nographics", "--casename", "x\ntouch injected"},
-       ".",
-       "DIDIVUTION",
-       "nographics.files",
-       "nographics.makegraphics",
-       {},
-       "the casename given with --casename holds control characters; it is not used"},
+       ""},
   };
   const std::string host = hostName();
   for (const Case& c : cases) {
@@ -194,6 +199,96 @@ TEST(InitQuvera, CommandLinesAgainstTheFilesAndTexts) {
       EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
     }
   }
+}
+
+// Options that cannot be used stop the run at start-up, one report each and a line counting
+// them, before it writes anything: the folder keeps what it held.
+TEST(InitQuvera, OptionsThatCannotBeUsedStopTheRunBeforeItWritesAnything) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> reports; // the texts of the reports, in order
+  } cases[] = {
+      {{"--nomenudump", "+noreport", "--casename"},
+       {"--casename is given, but no string for the casename"}},
+      // A case name is written into scripts: a line break in it would start a command there.
+      {{"--nographics", "--casename", "x\ntouch injected"},
+       {"the casename given with --casename holds control characters; it is not used"}},
+      {{"--casename", ""},
+       {"the casename given with --casename is empty; the run's files would have no name"}},
+      // an option word is never the value of the option before it
+      {{"--casename", "--cmt", "Beeler", "--casedir", "--nographics"},
+       {"--casename is given, but no string for the casename (the next word, \"--cmt\", is an "
+        "option)",
+        "--casedir is given, but no string for the directory (the next word, \"--nographics\", "
+        "is an option)"}},
+      {{"--tolerance", "abc", "--allocreport", "nan", "--verbose", "1.5", "+tolerance", "-1"},
+       {"the value \"abc\" of --tolerance is refused: it must be a finite number >= 0",
+        "the value \"nan\" of --allocreport is refused: it must be a finite number >= 0 "
+        "(megabytes)",
+        "the value \"1.5\" of --verbose is refused: it must be an integer (0=off)",
+        "the value \"-1\" of +tolerance is refused: it must be a finite number >= 0"}},
+      {{"--casedir", ".", "--allocreport", "1e999"},
+       {"the case directory \".\" is refused: it is the present directory or one of its "
+        "ancestors, and start-up empties the case directory; the run is stopped",
+        "the value \"1e999\" of --allocreport is refused: it must be a finite number >= 0 "
+        "(megabytes)"}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    fs::create_directories(box.run / "--nographics");
+    writeFile(box.run / "--nographics" / "keep", "k");
+    writeFile(box.run / "DIDIVUTION.qv", "earlier log");
+    std::string shown;
+    for (const std::string& w : c.words)
+      shown += w + " ";
+    SCOPED_TRACE(shown);
+    const Result r = runStartup(box, c.words);
+    EXPECT_EQ(r.status, 1) << r.out;
+    std::size_t at = 0;
+    for (const std::string& report : c.reports) {
+      at = r.out.find("reports:\n" + report + "\n", at);
+      EXPECT_NE(at, std::string::npos) << report << "\n" << r.out;
+    }
+    EXPECT_EQ(count(r.out, ">>>>>"), int(c.reports.size())) << r.out;
+    const std::size_t n = c.reports.size();
+    EXPECT_NE(r.out.find("The command-line options had " + std::to_string(n) +
+                         (n == 1 ? " error" : " errors") +
+                         " (reported above); the run is stopped before its work.\n"),
+              std::string::npos)
+        << r.out;
+    const std::vector<std::string> all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
+                               "initQuvera): " +
+                                   lines(c.reports.front()).front(),
+                               0),
+              0u)
+        << all.back();
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(box.run))
+      left.push_back(e.path().lexically_relative(box.run).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"--nographics", "--nographics/keep", "DIDIVUTION.qv"}));
+    EXPECT_EQ(readFile(box.run / "DIDIVUTION.qv"), "earlier log");
+  }
+}
+
+// A program that puts off its case files (until its own input has passed its checks) writes
+// nothing and leaves the case directory as it was until it opens them.
+TEST(InitQuvera, DeferredCaseFilesAreWrittenWhenOpened) {
+  Sandbox box;
+  fs::create_directories(box.run / "out");
+  writeFile(box.run / "out" / "earlier.txt", "old");
+  const Result r = runStartup(box, {"--casedir", "out", "--casename", "d"}, false, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.settings.at("pending casedir"), ".");
+  EXPECT_EQ(r.settings.at("pending files"), "out/earlier.txt");
+  EXPECT_EQ(r.settings.at("casedir"), "out");
+  EXPECT_FALSE(fs::exists(box.run / "out" / "earlier.txt"));
+  EXPECT_TRUE(fs::exists(box.run / "out" / "d.files"));
+  EXPECT_TRUE(fs::exists(box.run / "out" / "d.qv"));
+  EXPECT_FALSE(fs::exists(box.run / "d.qv"));
 }
 
 TEST(InitQuvera, CaseDirectoryIsEmptiedAndEntered) {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +28,13 @@ struct ProcessRun {
 
 // Runs program with args in the working directory dir; output files are kept in outDir. With
 // addressBytes > 0 the process gets no more address space than that. With stdoutPath given,
-// standard output goes there ("-": standard output is closed) and run.out stays empty.
+// standard output goes there ("-": standard output is closed) and run.out stays empty. With
+// user given (not 0) the program runs as that user (the test runs as root).
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
                              const std::string& outDir, unsigned seconds = 300,
                              unsigned long long addressBytes = 0,
-                             const std::string& stdoutPath = "") {
+                             const std::string& stdoutPath = "", unsigned user = 0) {
   const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
   ProcessRun r;
   const pid_t pid = fork();
@@ -40,6 +45,8 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out == -1 || err < 0 || chdir(dir.c_str()) != 0)
       _exit(126);
+    if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
+      _exit(125);
     dup2(in, 0);
     if (out >= 0)
       dup2(out, 1);
@@ -79,6 +86,19 @@ inline int occurrences(const std::string& s, const std::string& text) {
   for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + text.size()))
     ++n;
   return n;
+}
+
+// Every file and folder below dir (by its path relative to dir) with its bytes ("<folder>" for a
+// folder), but those whose relative path is in skip.
+inline std::map<std::string, std::string> folderContents(const std::filesystem::path& dir,
+                                                         const std::set<std::string>& skip = {}) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().lexically_relative(dir).string();
+    if (!skip.count(name))
+      all[name] = e.is_directory() ? std::string("<folder>") : readFile(e.path());
+  }
+  return all;
 }
 
 } // namespace qvtest

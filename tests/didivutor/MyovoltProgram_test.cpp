@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     std::string stop;  // the location and first line the last line of standard error names
     bool error = true; // the run was stopped by an error (else stop says how it ended)
     int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
+    bool writesNothing = false; // no file of the folder is written, made or removed
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const std::string noResidual = "CMRelResidual::canConnect: Can not connect to residual data, "
@@ -284,17 +287,15 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        good,
        {"--casename"},
        "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
-      {"a case name option followed by another option",
-       good,
-       {"--casename", "--cmt", "Beeler"},
-       "MenuSystem::refuseUnknownOptions: the command-line option \"--casename\" is given "
-       "without its value; the run is stopped before its work."},
-      // (start-up takes "--tolerance" as the value of --verbose; the check after it does not)
+      // (an option word is never taken as the value of the option before it)
       {"options without their values",
        good,
        {"--verbose", "--tolerance"},
-       "init_arr1 (called from initQuvera): command line option --tolerance is given, but no "
-       "value"},
+       "init_arr1 (called from initQuvera): command line option --verbose is given, but no value "
+       "(int, 0=off) (the next word, \"--tolerance\", is an option)",
+       true,
+       0,
+       true},
       {"the cell model option without its value",
        good,
        {"--cmt"},
@@ -327,10 +328,95 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "MatBand(Type)::factorize: Factorization strategy RILU_FACT is not implemented for this "
        "matrix format"},
+      // Start-up: the options are checked before anything is written, and a case folder is
+      // emptied only when the options and answers have passed their checks.
+      {"a case file named on the command line",
+       "",
+       {"case.i"},
+       "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
+       "answers are read from standard input: < case.i); the run is stopped before its work.",
+       true,
+       0,
+       true},
+      {"a case name option followed by another option",
+       good,
+       {"--casename", "--cmt", "Beeler"},
+       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
+       "(the next word, \"--cmt\", is an option)",
+       true,
+       0,
+       true},
+      {"an empty case name",
+       good,
+       {"--casename", ""},
+       "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
+       "run's files would have no name",
+       true,
+       0,
+       true},
+      {"a case name with a line break",
+       good,
+       {"--casename", "a\nb"},
+       "init_arr1 (called from initQuvera): the casename given with --casename holds control "
+       "characters; it is not used",
+       true,
+       0,
+       true},
+      {"a tolerance that is no number",
+       good,
+       {"--tolerance", "abc"},
+       "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it must "
+       "be a finite number >= 0",
+       true,
+       0,
+       true},
+      {"an allocation report size nan",
+       good,
+       {"--allocreport", "nan"},
+       "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
+       "must be a finite number >= 0 (megabytes)",
+       true,
+       0,
+       true},
+      {"a refused value in the exception mode",
+       good + "set theta = 2\n",
+       {"--exceptions", "USER"},
+       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+       true,
+       0,
+       true},
+      {"a refused value with a case folder",
+       good + "set theta = 2\n",
+       {"--casename", "s", "--casedir", "run1"},
+       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+       true,
+       0,
+       true},
+      {"a misspelt option with a case folder",
+       good,
+       {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
+       "the run is stopped before its work.",
+       true,
+       0,
+       true},
+      {"a case folder option followed by another option",
+       good,
+       {"--casename", "s", "--casedir", "--nographics"},
+       "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
+       "(the next word, \"--nographics\", is an option)",
+       true,
+       0,
+       true},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  // an earlier run in the case folder run1, and a folder named as an option
+  ASSERT_EQ(runCase(dir, good, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
+  qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
+  const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
   const std::vector<std::string> kept = {
       ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
       ".DIDIVUTION.grid_ix", "points.track",      "lineplots"};
@@ -343,8 +429,22 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                              std::filesystem::canonical(dir.path).string() + "/stdout.txt)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    const auto folderBefore = qvtest::folderContents(dir.path, ownFiles);
     const ProcessRun run = runCase(dir, c.answers, c.args);
     EXPECT_EQ(run.signal, 0);
+    const auto folderAfter = qvtest::folderContents(dir.path, ownFiles);
+    if (c.writesNothing) {
+      EXPECT_EQ(folderAfter, folderBefore);
+    }
+    // the earlier run of the case folder and the folder named as an option stay
+    const auto below = [](const std::map<std::string, std::string>& all) {
+      std::map<std::string, std::string> some;
+      for (const auto& [name, bytes] : all)
+        if (name.rfind("run1", 0) == 0 || name.rfind("--nographics", 0) == 0)
+          some[name] = bytes;
+      return some;
+    };
+    EXPECT_EQ(below(folderAfter), below(folderBefore));
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
                                      (c.error ? "stopped by the error at " : "") + c.stop + report)
@@ -558,6 +658,67 @@ TEST(MyovoltProgram, AFolderThatCannotBeWrittenStopsTheRunWithOneMessage) {
             1)
       << run.out;
   EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+}
+
+TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult) {
+  // Beside an earlier good run: a folder that takes no new files (lineplots is replaced through a
+  // temporary file in it) while the earlier files can be written, or a folder in the place of
+  // lineplots. The run stops before its first result with one message naming the file (and the
+  // folder), and the earlier dataset and points.track stay byte for byte.
+  const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  for (const bool folderTakesNoFiles : {true, false}) {
+    SCOPED_TRACE(folderTakesNoFiles ? "a folder that takes no new files" : "lineplots a folder");
+    qvtest::ScratchDir scratch{"qvmyovoltreplace"};
+    const std::filesystem::path run = scratch.path / "run";
+    std::filesystem::create_directory(run);
+    // Root may write into any folder: the program then runs as the user nobody, owning run.
+    const unsigned user = getuid() == 0 && folderTakesNoFiles ? 65534 : 0;
+    std::filesystem::permissions(scratch.path, std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    if (user != 0 && chown(run.c_str(), user, user) != 0)
+      GTEST_SKIP() << "the folder cannot be given to the user nobody";
+    qvtest::writeFile(scratch.file("case.i"), good);
+    std::filesystem::permissions(scratch.file("case.i"), std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const auto runIn = [&] {
+      return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                                scratch.file("case.i"), run.string(), scratch.path.string(), 300, 0,
+                                "", user);
+    };
+    ASSERT_EQ(runIn().exitCode, 0);
+    std::string why = "Is a directory";
+    if (folderTakesNoFiles) {
+      std::filesystem::permissions(run,
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+      why = "it is written through a temporary file, and the folder " +
+            std::filesystem::canonical(run).string() + " takes no new files: Permission denied";
+    } else {
+      std::filesystem::remove(run / "lineplots");
+      std::filesystem::create_directory(run / "lineplots");
+    }
+    const auto before = qvtest::folderContents(run);
+    const ProcessRun failed = runIn();
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(failed.signal, 0);
+    EXPECT_EQ(failed.exitCode, 1) << failed.out;
+    EXPECT_EQ(occurrences(failed.out, ">>>>>"), 1) << failed.out;
+    EXPECT_EQ(lastLine(failed.err)
+                  .rfind("Myovolt: stopped by the error at Myovolt: could not "
+                         "write \"lineplots\" (" +
+                             why + "); the run is stopped (full report on ",
+                         0),
+              0u)
+        << failed.err;
+    EXPECT_EQ(failed.out.find("t=0"), std::string::npos) << "the run went on:\n" << failed.out;
+    const auto after = qvtest::folderContents(run);
+    for (const char* f : {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid",
+                          ".DIDIVUTION.field_ix", ".DIDIVUTION.grid_ix", "points.track"})
+      EXPECT_EQ(after.at(f), before.at(f)) << f;
+  }
 }
 
 TEST(MyovoltProgram, StandardOutputIsTheSameFromRunToRun) {

@@ -468,3 +468,20 @@ TEST(MyovoltTimeLoop, ASolutionThatIsNotFiniteStopsTheRunAtItsStep) {
     EXPECT_EQ(run.sim.getNoSolves(), 1);
   }
 }
+
+TEST(MyovoltTimeLoop, TheFiniteCheckOfASolutionReadsEveryEntry) {
+  // The check after every solve: a solution with one entry that is not finite, wherever that
+  // entry is (the last one included), is not finite; one without is.
+  const int n = 5;
+  Vec_double v(n);
+  v.fill(1.0);
+  EXPECT_TRUE(allFinite(v));
+  for (int at = 1; at <= n; ++at)
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      SCOPED_TRACE(at);
+      v.fill(1.0);
+      v(at) = bad;
+      EXPECT_FALSE(allFinite(v));
+    }
+  EXPECT_TRUE(allFinite(Vec_double(0)));
+}

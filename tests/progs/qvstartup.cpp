@@ -1,7 +1,9 @@
 // qvstartup: starts the library the way a program does (initQuvera with its own command line),
 // then shows the run settings that start-up chose and writes a small vector in the library's
 // vector format. Tests run it in a scratch directory; `make demo` runs it while the main
-// program does not exist. With QVSTARTUP_TEMPORARY=1 in the environment the run is temporary.
+// program does not exist. With QVSTARTUP_TEMPORARY=1 in the environment the run is temporary;
+// with QVSTARTUP_DEFERRED=1 the case files are put off, the folder's files are shown, and then
+// the case files are opened.
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
@@ -9,12 +11,34 @@
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 #include "templates/VecSimple.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   const char* temporary = std::getenv("QVSTARTUP_TEMPORARY");
+  const char* deferred = std::getenv("QVSTARTUP_DEFERRED");
+  const bool defer = deferred != nullptr && std::strcmp(deferred, "1") == 0;
+  deferCaseFiles(defer);
   initQuvera(argc, argv, temporary != nullptr && std::strcmp(temporary, "1") == 0);
+  if (defer) {
+    // what the folder holds before the case files are opened
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      if (e.is_regular_file())
+        files.push_back(e.path().lexically_relative(".").string());
+    std::sort(files.begin(), files.end());
+    std::string list;
+    for (const std::string& f : files)
+      list += (list.empty() ? "" : " ") + f;
+    s_o << "\nBefore the case files are opened:\n";
+    s_o << "  pending casedir = " << casedir << "\n";
+    s_o << "  pending files = " << list.c_str() << "\n";
+    openCaseFiles();
+  }
 
   s_o << "\nRun settings after start-up:\n";
   s_o << "  casename = " << casename << "\n";

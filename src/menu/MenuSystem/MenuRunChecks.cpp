@@ -70,15 +70,21 @@ bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
 void MenuSystem::refuseUnknownOptions() {
   if (cl_argc < 2 || !cl_argv)
     return;
-  std::string unknown, bare;
-  int count = 0, bareCount = 0;
+  std::string unknown, bare, stray, firstStray;
+  int count = 0, bareCount = 0, strayCount = 0;
   const auto quoted = [](std::string& list, const std::string& word) {
     list += (list.empty() ? "\"" : ", \"") + word + "\"";
   };
   for (int i = 1; i < cl_argc; ++i) {
     const std::string word = cl_argv[i] ? cl_argv[i] : "";
-    if (!looksLikeOption(word))
-      continue; // a word that is no option is passed over, as the readers of options do
+    if (!looksLikeOption(word)) {
+      // A word that is neither an option nor the value of one: nothing reads it (a case file
+      // named on the command line is not read from there).
+      quoted(stray, word);
+      if (strayCount++ == 0)
+        firstStray = word;
+      continue;
+    }
     bool takesValue = false;
     if (knownOption(word, takesValue)) {
       if (!takesValue)
@@ -98,8 +104,11 @@ void MenuSystem::refuseUnknownOptions() {
     }
     quoted(unknown, word);
     ++count;
+    // the word after an unknown option is taken for its value
+    if (i + 1 < cl_argc && cl_argv[i + 1] && !looksLikeOption(cl_argv[i + 1]))
+      ++i;
   }
-  if (unknown.empty() && bare.empty())
+  if (unknown.empty() && bare.empty() && stray.empty())
     return;
   std::string list;
   for (const StartUpOption& o : startUpOptions())
@@ -122,6 +131,14 @@ void MenuSystem::refuseUnknownOptions() {
                       bareCount == 1 ? "option" : "options", bare.c_str(),
                       bareCount == 1 ? "is" : "are", bareCount == 1 ? "its" : "their")
                     .c_str();
+  if (!stray.empty())
+    problems +=
+        std::string(problems.empty() ? "" : ", and ") +
+        aform("the command-line %s %s %s no %s (the answers are read from standard "
+              "input: < %s)",
+              strayCount == 1 ? "word" : "words", stray.c_str(), strayCount == 1 ? "is" : "are",
+              strayCount == 1 ? "option" : "options", firstStray.c_str())
+            .c_str();
   fatalerrorFP("MenuSystem::refuseUnknownOptions",
                "%s; the run is stopped before its work.\n"
                "The options are: %s; and the option of every menu item (\"help\" at the prompt "

@@ -381,7 +381,8 @@ void MenuSystem::finishRun() {
   if (finished_)
     return;
   finished_ = true;
-  if (nomenudump == 0 && (!options_.empty() || !top()->empty())) {
+  // A run stopped before it wrote its case files (its input had errors) leaves no menu tree.
+  if (nomenudump == 0 && !caseFilesPending() && (!options_.empty() || !top()->empty())) {
     std::ofstream f(".menutree", std::ios::out | std::ios::trunc);
     if (f)
       dumpMenuTree(f);

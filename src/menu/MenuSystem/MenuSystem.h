@@ -84,8 +84,9 @@ public:
   bool answersTypedAtTerminal() const { return typed_; }
   // Refuses, with a fatal error that lists the options there are, a command-line option that
   // neither start-up, the menu (its input sources, answer files, items and the options read so
-  // far) nor the library later in a run reads, and an option that takes a value given without
-  // one (the last word, or followed by another option). Call it after the menu is defined.
+  // far) nor the library later in a run reads, an option that takes a value given without one
+  // (the last word, or followed by another option), and a word that is neither an option nor
+  // the value of one (a case file named there is not read). Call it after the menu is defined.
   void refuseUnknownOptions();
   // Ends the run (exit status 1, after one line that counts them) when errors were reported
   // since errorsBefore and the answers were not typed at a terminal: answers from a case file or

@@ -224,10 +224,11 @@ TEST(MenuCommandLine, MissingDefaultFileIsFatal) {
 
 TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
   // Known: start-up's options (also in their "+" form), the input sources, answer files, the
-  // items' own options and keys, options read so far or later in a run; a word that is no option
-  // (a file name, a negative number) is passed over. Anything else stops the run with one fatal
-  // error that names every unknown option, and so does an option that takes a value given
-  // without one (the last word, or followed by another option, which its reader would take).
+  // items' own options and keys, options read so far or later in a run, and their values (a
+  // negative number among them). Anything else stops the run with one fatal error that names
+  // every unknown option, and so does an option that takes a value given without one (the last
+  // word, or followed by another option, which its reader would take), and a word that is
+  // neither an option nor the value of one (a case file is not read from the command line).
   struct Case {
     std::vector<std::string> args;
     const char* unknown; // empty: accepted
@@ -251,7 +252,6 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
         "x",
         "--FEM::optimize",
         "true",
-        "case.i",
         "--tolerance",
         "-1e-3",
         "-sparsity_pattern_algorithm",
@@ -268,6 +268,12 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
        "without its value"},
       {{"prog", "--verbose", "--casedir"},
        "options \"--verbose\", \"--casedir\" are given without their value"},
+      {{"prog", "--theta", "0.5", "case.i", "-1"},
+       "words \"case.i\", \"-1\" are no options (the answers are read from standard input: < "
+       "case.i)"},
+      {{"prog", "case.i", "--casenme", "s"},
+       "option \"--casenme\" is not known, and the command-line word \"case.i\" is no option "
+       "(the answers are read from standard input: < case.i)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -287,7 +293,10 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
     ASSERT_EQ(cap.reports().size(), 1u);
     const std::string problem =
         std::string(c.unknown) +
-        (std::string(c.unknown).find(" value") == std::string::npos ? " not known" : "");
+        (std::string(c.unknown).find(" value") == std::string::npos &&
+                 std::string(c.unknown).find(" no option") == std::string::npos
+             ? " not known"
+             : "");
     EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuSystem::refuseUnknownOptions",
                           "the command-line " + problem +
                               "; the run is stopped before its work.\nThe options "

@@ -1,0 +1,9 @@
+// runMain: the body of a program's main, run so that the exception mode of the reporters
+// ("--exceptions USER": every report is a thrown QvException) ends the run as a report does.
+#pragma once
+#include <functional>
+
+// Runs body and returns its exit status. A QvException that escapes body is shown as its report
+// would have been shown (on standard output) and the run ends with status 1: finishRun(1), whose
+// last line on standard error names the report.
+int runMain(const std::function<int()>& body);
