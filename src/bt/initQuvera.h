@@ -1,7 +1,9 @@
 // initQuvera: the start-up of the library and of one run. It binds the console streams, prints
-// the banner, reads the library's command-line options into the run settings, empties and
-// enters the case directory, writes the case's file list, the deferred-command scripts and the
-// log, starts the run's CPU stopwatch and runs the start-up hooks of the library's modules.
+// the banner, reads and checks the library's command-line options into the run settings (an
+// option that cannot be used stops the run before it writes anything), empties and enters the
+// case directory, writes the case's file list, the deferred-command scripts and the log (or puts
+// these off until the program's input has passed its checks), starts the run's CPU stopwatch
+// and runs the start-up hooks of the library's modules.
 #pragma once
 #include "bt/String.h"
 #include <vector>
