@@ -49,7 +49,8 @@ std::string interval(const CellModel::Range& r) {
 }
 } // namespace
 
-void CellModel::scanInitialState(MenuSystem& menu, int n, std::initializer_list<StateRange> ranges) {
+void CellModel::scanInitialState(MenuSystem& menu, int n,
+                                 std::initializer_list<StateRange> ranges) {
   const String where = aform("%s::scan", getInfo());
   if (initialState.size() != n)
     initialState.redim(n);

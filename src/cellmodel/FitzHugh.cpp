@@ -1,6 +1,5 @@
 #include "cellmodel/FitzHugh.h"
 
-
 #include "bt/Os.h"
 #include "menu/MenuSystem/MenuSystem.h"
 

@@ -99,7 +99,7 @@ bool SDIRK::advance(Vec_double& y, double t, double T) {
       h = T - elapsed;
     if (!std::isfinite(h) || !(h > 0) || elapsed + h == elapsed) {
       stops(y, aform("the step %g does not advance the time %g;\nthe integration stops there", h,
-                  state.time()));
+                     state.time()));
       ok = false;
       break;
     }

@@ -24,9 +24,10 @@ public:
   // the last region holding it; true when one does.
   bool apply(const double* x, double* aux) const;
 
-  // The largest magnitude of a stimulus current (uA/cm^2): a few hundred excite any cell model
-  // here; a larger one drives the potential beyond what the models can follow within a step.
-  static constexpr double maxAmplitude = 1e4;
+  // The largest magnitude of a stimulus current (uA/uF): ten times one that excites every cell
+  // model here (about 100); a larger one drives the potential by hundreds of mV within a
+  // millisecond, beyond the range any membrane model describes.
+  static constexpr double maxAmplitude = 1e3;
 
   int size() const { return count_; }
   int noSpaceDim() const { return nsd_; }

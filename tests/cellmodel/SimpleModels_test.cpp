@@ -393,7 +393,9 @@ TEST(CellModelBase, ValuesAModelCannotUseAreRefusedWhereTheyAreRead) {
       {"FitzHugh",
        {{"Initial conditions", "-50 0 7"}},
        {"the answer \"Initial conditions\" holds more than the 2 numbers of the states" + cannot}},
-      {"Cubic", {{"A value", "inf"}}, {"the answer \"inf\" of \"A value\" is refused: " + anyValue}},
+      {"Cubic",
+       {{"A value", "inf"}},
+       {"the answer \"inf\" of \"A value\" is refused: " + anyValue}},
   };
   auto configure = [](const Case& c) {
     std::vector<std::pair<const char*, const char*>> a;

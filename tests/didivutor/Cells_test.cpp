@@ -126,7 +126,7 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
                        "1 0 0 0 1e999 1 2 3",    // a number beyond the reals
                        "10001",                  // more regions than the limit
                        // a stimulus amplitude beyond any the models can follow, in a later region
-                       "2 0 0 0 10 -80 0 1 2 0 0 0.5 -10000.5 0 1"};
+                       "2 0 0 0 10 -80 0 1 2 0 0 0.5 -1000.5 0 1"};
   for (const char* text : bad) {
     ReportCapture cap;
     EXPECT_FALSE(L.cells->readICFile(Is(String(text)))) << text;
@@ -136,8 +136,8 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
   }
   // The bound of the amplitude itself is taken.
   ReportCapture cap;
-  EXPECT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 -10000 0 1"))));
-  EXPECT_EQ(L.aux(6, 1), -10000.0);
+  EXPECT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 -1000 0 1"))));
+  EXPECT_EQ(L.aux(6, 1), -1000.0);
   EXPECT_TRUE(cap.empty());
 }
 

@@ -356,8 +356,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "LuoRudy::scan: the answer \"Initial conditions\" gives state 2 the value -100000, "
        "outside (0, 55500] where a concentration lies; the cell model cannot start from it"},
       {"a network-SR calcium of 1e5 mM",
-       good + "sub Winslow\nset Initial conditions = " + winslowStates("1e5", "0.2620") +
-           "\nok\n",
+       good + "sub Winslow\nset Initial conditions = " + winslowStates("1e5", "0.2620") + "\nok\n",
        {"--cmt", "Winslow"},
        "Winslow::scan: the answer \"Initial conditions\" gives state 10 the value 100000, "
        "outside [0, 55500] where a concentration lies; the cell model cannot start from it"},
@@ -372,8 +371,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       {"a stimulus amplitude of -1e308",
        good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
        {"--cmt", "Winslow"},
-       "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside [-10000, "
-       "10000]; no region is applied"},
+       "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside [-1000, "
+       "1000]; no region is applied"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);
