@@ -1,6 +1,8 @@
 // Fuzz target: the stimulus-region file of the cell layer. The first byte selects the number of
 // space dimensions (1 to 3); the regions read are applied to a few points, written back in the
-// file's form, read again and applied again: both readings must agree.
+// file's form, read again and applied again: both readings must agree, and every stimulus
+// amplitude taken lies within the bound.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again += aform(" %.17g", t(r, c)).c_str();
       again += "\n";
     }
+    for (int r = 1; r <= first.size(); ++r)
+      if (!(std::fabs(t(r, nsd + 3)) <= StimulusRegions::maxAmplitude))
+        std::abort(); // an amplitude no model can follow was taken
     StimulusRegions second;
     Is is2 = qvfuzz::textStream(again);
     if (!second.scan(is2, nsd, Os(String(""))))

@@ -53,9 +53,10 @@ void Beeler::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Beeler::scan(MenuSystem& menu) {
-  scanInitialState(menu, 9, 3, 8); // x1, m, h, j, d, f are gates
-  gNa = odeMenuReal(menu, "gNa");
-  ENa = odeMenuReal(menu, "eNa");
+  // Calcium in mol/l; x1, m, h, j, d, f are gates.
+  scanInitialState(menu, 9, {{2, 2, {0, waterMolar, false, "a concentration"}}, {3, 8, gate}});
+  scanParameter(menu, "gNa", gNa);
+  scanParameter(menu, "eNa", ENa);
   CellModel::scan(menu);
 }
 

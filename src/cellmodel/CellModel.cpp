@@ -1,12 +1,14 @@
 #include "cellmodel/CellModel.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/RunSettings.h"
+#include "bt/bt1/NumberText.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "ode/ODEsolver_prm.h"
 
@@ -29,29 +31,84 @@ void CellModel::defineStatic(MenuSystem& menu, int level) {
                valid.c_str());
 }
 
-double cellMenuInteger(MenuSystem& menu, const char* item) {
-  return double(std::strtol(menu.get(item).c_str(), nullptr, 10));
+namespace {
+// The whole text as one finite real (blanks around it allowed); false for anything else ("abc",
+// "4 mV", "nan", "1e999").
+bool wholeFiniteReal(const char* text, double& value) {
+  std::string t = text;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!t.empty() && blank(t.back()))
+    t.pop_back();
+  t.erase(0, std::find_if_not(t.begin(), t.end(), blank) - t.begin());
+  return qv_detail::realInRange(t, value) && std::isfinite(value);
 }
 
-void CellModel::scanInitialState(MenuSystem& menu, int n, int firstGate, int lastGate) {
+// "[lo, hi]" or "(lo, hi]".
+std::string interval(const CellModel::Range& r) {
+  return aform("%c%g, %g]", r.openBelow ? '(' : '[', r.lo, r.hi).c_str();
+}
+} // namespace
+
+void CellModel::scanInitialState(MenuSystem& menu, int n,
+                                 std::initializer_list<StateRange> ranges) {
+  const String where = aform("%s::scan", getInfo());
   if (initialState.size() != n)
     initialState.redim(n);
   initialState.fill(0.0);
-  initialState.scan(Is(menu.get("Initial conditions")));
-  // A state the model cannot start from (a gate of 1e308, a NaN) would make the adaptive step
-  // fail or crawl at every node: refused here, once.
-  for (int i = 1; i <= n; ++i) {
-    const bool gate = i >= firstGate && i <= lastGate;
-    const double lo = gate ? 0 : -maxInitialMagnitude, hi = gate ? 1 : maxInitialMagnitude;
-    const double y = initialState(i);
-    if (y >= lo && y <= hi)
-      continue;
-    fatalerrorFP(aform("%s::scan", getInfo()).c_str(),
-                 "the answer \"Initial conditions\" gives state %d the value %g, outside [%g, "
-                 "%g]%s; the cell model cannot start from it and the run is stopped",
-                 i, y, lo, hi, gate ? " where a gate lies" : "");
+  const int errorsBefore = errorCount();
+  Is is(menu.get("Initial conditions"));
+  initialState.scan(is);
+  if (errorCount() > errorsBefore)
+    return; // the reader said what is wrong with the answer
+  // A number more than the states (a stray character that split one, "15\r.48") shifts every
+  // later state: the answer is not what was meant.
+  is->eat(" \t\n\r");
+  if (!is->eof()) {
+    errorFP(where.c_str(),
+            "the answer \"Initial conditions\" holds more than the %d numbers of the states; "
+            "the cell model cannot start from it",
+            n);
     return;
   }
+  // A state the model cannot start from (a gate of 1e308, a NaN, a negative concentration) would
+  // make the first step fail or crawl at every node: refused here, once per state.
+  for (int i = 1; i <= n; ++i) {
+    Range range = anyValue;
+    for (const StateRange& r : ranges)
+      if (i >= r.first && i <= r.last)
+        range = r.range;
+    const double y = initialState(i);
+    if (range.holds(y))
+      continue;
+    errorFP(where.c_str(),
+            "the answer \"Initial conditions\" gives state %d the value %g, outside %s%s; the cell "
+            "model cannot start from it",
+            i, y, interval(range).c_str(),
+            *range.what ? aform(" where %s lies", range.what).c_str() : "");
+  }
+}
+
+bool CellModel::scanParameter(MenuSystem& menu, const char* item, double& value,
+                              const Range& range) {
+  const String answer = menu.get(item);
+  double v = 0;
+  if (wholeFiniteReal(answer.c_str(), v) && range.holds(v)) {
+    value = v;
+    return true;
+  }
+  errorFP(aform("%s::scan", getInfo()).c_str(),
+          "the answer \"%s\" of \"%s\" is refused: it must be a finite number in %s%s%s",
+          answer.c_str(), item, interval(range).c_str(), *range.what ? ", as " : "", range.what);
+  return false;
+}
+
+bool CellModel::scanIntegerParameter(MenuSystem& menu, const char* item, double& value,
+                                     const Range& range) {
+  double v = 0;
+  if (!scanParameter(menu, item, v, range))
+    return false;
+  value = std::trunc(v);
+  return true;
 }
 
 void CellModel::scan(MenuSystem& menu) {

@@ -5,6 +5,8 @@
 // the implicit integrator SDIRK.
 #pragma once
 
+#include <initializer_list>
+
 #include "gen/TimePrm.h"
 #include "la/Mat.h"
 #include "la/Vec.h"
@@ -71,13 +73,44 @@ public:
   const Vec_double& getInitialState() const { return initialState; }
   double getFdStep() const { return fdStep; }
 
+  // The range an initial state or a parameter must lie in: [lo, hi], or (lo, hi] when openBelow
+  // (a concentration the model takes the logarithm of); what names its kind in the report
+  // ("a gate"). States in no range the model declares lie in +-maxMagnitude.
+  struct Range {
+    double lo, hi;
+    bool openBelow;
+    const char* what;
+    bool holds(double v) const { return (openBelow ? v > lo : v >= lo) && v <= hi; }
+  };
+  // The states first..last (1-based) lie in range.
+  struct StateRange {
+    int first, last;
+    Range range;
+  };
+  // The largest magnitude of a state or parameter: beyond any potential (mV), conductance or
+  // rate the models describe.
+  static constexpr double maxMagnitude = 1e5;
+  // No concentration exceeds that of water itself, 55.5 mol/l (in the unit of the model).
+  static constexpr double waterMolar = 55.5, waterMillimolar = 55.5e3;
+  static constexpr Range anyValue{-maxMagnitude, maxMagnitude, false, ""};
+  static constexpr Range gate{0, 1, false, "a gate"};
+  static constexpr Range fraction{0, 1, false, "a fraction"};
+  static constexpr Range millimolar{0, waterMillimolar, false, "a concentration"};
+  static constexpr Range positiveMillimolar{0, waterMillimolar, true, "a concentration"};
+
 protected:
-  // The largest magnitude of an initial state that is not a gate.
-  static constexpr double maxInitialMagnitude = 1e5;
-  // Sizes initialState to n and reads it from the answer of "Initial conditions". States
-  // firstGate..lastGate (1-based) are gates and start within [0, 1], the others within
-  // +-maxInitialMagnitude; any other value (NaN, infinite, absurd) ends the run with one report.
-  void scanInitialState(MenuSystem& menu, int n, int firstGate = 0, int lastGate = -1);
+  // Sizes initialState to n and reads it from the answer of "Initial conditions", which must hold
+  // n numbers and no more. A state in none of ranges lies in anyValue; any other value (NaN,
+  // infinite, a gate of 1.5, a negative concentration) is reported as an error at
+  // "<model>::scan", one report each: the model cannot start from it.
+  void scanInitialState(MenuSystem& menu, int n, std::initializer_list<StateRange> ranges = {});
+  // The answer of item as one finite number in range (error at "<model>::scan" otherwise, the
+  // value left as it was); true when taken.
+  bool scanParameter(MenuSystem& menu, const char* item, double& value,
+                     const Range& range = anyValue);
+  // The same for an integer parameter: the number's integer part ("-68.75" gives -68).
+  bool scanIntegerParameter(MenuSystem& menu, const char* item, double& value,
+                            const Range& range = anyValue);
   // Starts a step: y into the state, the time stepper on [t, t + dt], f at the start.
   void loadStep(const Ptv0ddouble& y, double t, double dt);
   // The state back into y.
@@ -91,6 +124,3 @@ protected:
   DynamicState workState;
   double fdStep = 1e-8;
 };
-
-// The leading decimal integer of a menu answer (0 when there is none), as a real.
-double cellMenuInteger(MenuSystem& menu, const char* item);

@@ -15,10 +15,10 @@ void Cubic::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Cubic::scan(MenuSystem& menu) {
-  V0 = odeMenuReal(menu, "V0");
-  V1 = odeMenuReal(menu, "V1");
-  V2 = odeMenuReal(menu, "V2");
-  A = odeMenuReal(menu, "A value");
+  scanParameter(menu, "V0", V0);
+  scanParameter(menu, "V1", V1);
+  scanParameter(menu, "V2", V2);
+  scanParameter(menu, "A value", A);
   initialState.redim(1);
   initialState.fill(0.0);
   CellModel::scan(menu);

@@ -28,7 +28,7 @@ void FK::scan(MenuSystem& menu) {
   tau_si = 127;
   k = 1.0;
   u_csi = 0.85;
-  scanInitialState(menu, 3, 2, 3); // v and w are gates
+  scanInitialState(menu, 3, {{2, 3, gate}}); // v and w are gates
   CellModel::scan(menu);
 }
 

@@ -1,7 +1,5 @@
 #include "cellmodel/FitzHugh.h"
 
-#include <cstdlib>
-
 #include "bt/Os.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -23,12 +21,12 @@ void FitzHugh::defineStatic(MenuSystem& menu, int level) {
 }
 
 void FitzHugh::scan(MenuSystem& menu) {
-  Vrest = cellMenuInteger(menu, "Rest platau");
-  Vthreshold = cellMenuInteger(menu, "Threshold value");
-  Vpeak = cellMenuInteger(menu, "Peak value");
-  k = odeMenuReal(menu, "k value");
-  l = odeMenuReal(menu, "l value");
-  b = odeMenuReal(menu, "b value");
+  scanIntegerParameter(menu, "Rest platau", Vrest);
+  scanIntegerParameter(menu, "Threshold value", Vthreshold);
+  scanIntegerParameter(menu, "Peak value", Vpeak);
+  scanParameter(menu, "k value", k);
+  scanParameter(menu, "l value", l);
+  scanParameter(menu, "b value", b);
   scanInitialState(menu, 2);
   CellModel::scan(menu);
   s_o << "k: " << k << " l: " << l << " b: " << b << "\n";

@@ -67,13 +67,16 @@ void LuoRudy::defineStatic(MenuSystem& menu, int level) {
 }
 
 void LuoRudy::scan(MenuSystem& menu) {
-  scanInitialState(menu, evalSize(), 7, 12); // m, h, j, x, d, f are gates
-  Nao = odeMenuReal(menu, "External Na");
-  Cao = odeMenuReal(menu, "External Ca");
-  Ko = odeMenuReal(menu, "External K");
-  gNaMax = odeMenuReal(menu, "gNaMax");
-  gate_m_slow = odeMenuReal(menu, "gate_m_slow");
-  gate_h_slow = odeMenuReal(menu, "gate_h_slow");
+  // Sodium, potassium and the free calcium of the total go into logarithms; m, h, j, x, d, f
+  // are gates.
+  scanInitialState(menu, evalSize(),
+                   {{2, 4, positiveMillimolar}, {5, 6, millimolar}, {7, 12, gate}});
+  scanParameter(menu, "External Na", Nao, positiveMillimolar);
+  scanParameter(menu, "External Ca", Cao, positiveMillimolar);
+  scanParameter(menu, "External K", Ko, positiveMillimolar);
+  scanParameter(menu, "gNaMax", gNaMax);
+  scanParameter(menu, "gate_m_slow", gate_m_slow);
+  scanParameter(menu, "gate_h_slow", gate_h_slow);
   CellModel::scan(menu);
 }
 

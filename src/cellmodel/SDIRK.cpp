@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "bt/Errors.h"
+#include "bt/Format.h"
 #include "cellmodel/CellModel.h"
 
 void SDIRK::attachAndInit(CellModel* m) {
@@ -90,12 +90,19 @@ bool SDIRK::advance(Vec_double& y, double t, double T) {
     h = proposal < T ? proposal : T;
   }
   bool ok = true;
+  failedInARow = 0;
   while (T > elapsed) {
     for (int i = 0; i < n; ++i)
       sy[i] = py[i];
     state.time() = t + elapsed;
     if (1.1 * h >= T - elapsed)
       h = T - elapsed;
+    if (!std::isfinite(h) || !(h > 0) || elapsed + h == elapsed) {
+      stops(y, aform("the step %g does not advance the time %g;\nthe integration stops there", h,
+                     state.time()));
+      ok = false;
+      break;
+    }
     if (newtonIterations > 1)
       recomputeJacobian();
     // The change of the step is measured only once a step has been taken.
@@ -118,7 +125,18 @@ bool SDIRK::advance(Vec_double& y, double t, double T) {
   return ok;
 }
 
+void SDIRK::stops(Vec_double& y, const String& why) {
+  // The integration stops at the start of the step, the last good state.
+  const double* sy = state.yvec().getPtr0();
+  double* py = y.getPtr0();
+  for (int i = 0; i < n; ++i)
+    py[i] = sy[i];
+  jacobianFresh = false;
+  model->loopFails("SDIRK::advanceOneStep", why.c_str());
+}
+
 bool SDIRK::advanceOneStep(Vec_double& y, double& h) {
+  bool failed = false;
   while (!doStep(y, h)) {
     if (h > minimumStep) {
       if (!jacobianFresh)
@@ -127,24 +145,28 @@ bool SDIRK::advanceOneStep(Vec_double& y, double& h) {
       computeNewA(h);
       continue;
     }
-    // At the minimum step a finite attempt stands; a non-finite one is refused and the
-    // integration stops at the start of the step.
-    const double* sy = state.yvec().getPtr0();
-    double* py = y.getPtr0();
+    // At the minimum step a finite attempt stands; a non-finite one is refused.
+    const double* py = y.getPtr0();
     for (int i = 0; i < n; ++i)
       if (!std::isfinite(py[i]))
         notFinite = true;
     if (notFinite) {
-      for (int i = 0; i < n; ++i)
-        py[i] = sy[i];
-      jacobianFresh = false;
-      errorFP("SDIRK::advanceOneStep",
-              "the step is not finite even at the minimum step %g;\n"
-              "the integration stops at t=%g",
-              minimumStep, state.time());
+      stops(y, aform("the step is not finite even at the minimum step %g;\n"
+                     "the integration stops at t=%g",
+                     minimumStep, state.time()));
       return false;
     }
+    failed = true;
     break;
+  }
+  // A long run of failed steps at the minimum step would crawl over the interval (a state the
+  // model cannot follow): the integration stops instead.
+  failedInARow = failed ? failedInARow + 1 : 0;
+  if (failedInARow >= ODE::maxStepsAboveTolerance) {
+    stops(y, aform("the step fails at the minimum step %g for %d steps in a row;\nthe "
+                   "integration stops at t=%g",
+                   minimumStep, failedInARow, state.time()));
+    return false;
   }
   jacobianFresh = false;
   return true;

@@ -6,6 +6,7 @@
 // (setConstantJacobianElms, recomputeJacobian) and the solve with the factors (forwBackLU).
 #pragma once
 
+#include "bt/String.h"
 #include "la/Mat.h"
 #include "la/Vec.h"
 #include "ode/DynamicState.h"
@@ -21,10 +22,13 @@ public:
 
   // Binds the model (not owned), sets the method's constants and sizes every work array.
   virtual void attachAndInit(CellModel* m);
-  // Advances y (entries 1..n, in place) from time t over the length T; false when a step could
-  // not be made even at the minimum step (y then holds the last good state).
+  // Advances y (entries 1..n, in place) from time t over the length T; false when the
+  // integration had to stop (reported through the model, which may end the run; y then holds
+  // the last good state): see advanceOneStep, and a step that does not move the time.
   virtual bool advance(Vec_double& y, double t, double T);
-  // One accepted step from the start state, shortening h as needed; false as advance.
+  // One accepted step from the start state, shortening h as needed. False, with one report
+  // through the model (ODE::loopFails), when the step is not finite at the minimum step or the
+  // maxStepsAboveTolerance-th step in a row failed at the minimum step; y is then the start state.
   virtual bool advanceOneStep(Vec_double& y, double& h);
   // One attempt of length h; true when every stage converged and the error is within tolerance.
   virtual bool doStep(Vec_double& y, const double& h);
@@ -42,6 +46,8 @@ public:
   // The factor of reduceTimeStep for an error and a tolerance.
   static double reductionFactor(double error, double tol);
   void problemEvalStateDot(Vec_double& v, const DynamicState& s);
+  // Steps in a row accepted at the minimum step although they failed.
+  int getFailedInARow() const { return failedInARow; }
 
   int getWork() const { return work; }
   int getRejects() const { return rejects; }
@@ -63,6 +69,9 @@ public:
   static constexpr double maxGrowth = 10;
 
 private:
+  // y := the start state of the step, and the reason the integration stops goes to the model.
+  void stops(Vec_double& y, const String& why);
+
   DynamicState state;
   DynamicState stage;
   double elapsed = 0;
@@ -82,6 +91,7 @@ private:
   int work = 0;
   int maxIterations = 7;
   int rejects = 0;
+  int failedInARow = 0;
   long evaluations = 0;
   Mat_double J, M;
   Vec_double F0, K1, K2, K3, dK, dKprev, R, F, Rcopy;

@@ -61,6 +61,13 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
               r, type, nsd);
       return false;
     }
+    const double amplitude = values[std::size_t(r - 1) * width + std::size_t(nsd) + 2];
+    if (!(std::fabs(amplitude) <= maxAmplitude)) {
+      errorFP(where,
+              "region %d has the stimulus amplitude %g, outside [-%g, %g]; no region is applied", r,
+              amplitude, maxAmplitude, maxAmplitude);
+      return false;
+    }
   }
   Mat_double t(m, width);
   t.fill(0.0);

@@ -1,7 +1,6 @@
 #include "cellmodel/Winslow.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "bt/Os.h"
 #include "cellmodel/RateForms.h"
@@ -118,11 +117,22 @@ void Winslow::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Winslow::scan(MenuSystem& menu) {
-  scanInitialState(menu, evalSize());
-  Nao = odeMenuReal(menu, "External Na");
-  Cao = odeMenuReal(menu, "External Ca");
-  Ko = odeMenuReal(menu, "External K");
-  sdirkOn = std::strtol(menu.get("SDIRKsolver").c_str(), nullptr, 10) == 1;
+  // Potassium and myoplasmic calcium go into logarithms; the channel and receptor states and
+  // the bound troponin are fractions.
+  scanInitialState(menu, evalSize(),
+                   {{1, 7, gate},
+                    {8, 9, positiveMillimolar},
+                    {10, 11, millimolar},
+                    {12, 26, fraction},
+                    {27, 27, gate},
+                    {28, 29, fraction},
+                    {30, 30, millimolar}});
+  scanParameter(menu, "External Na", Nao, positiveMillimolar);
+  scanParameter(menu, "External Ca", Cao, positiveMillimolar);
+  scanParameter(menu, "External K", Ko, positiveMillimolar);
+  double sdirkAnswer = 1;
+  scanIntegerParameter(menu, "SDIRKsolver", sdirkAnswer);
+  sdirkOn = sdirkAnswer == 1;
   CellModel::scan(menu);
   if (sdirkOn) {
     sdirk = std::make_unique<SDIRK>();

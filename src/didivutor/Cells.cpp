@@ -43,8 +43,13 @@ void Cells::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Cells::scan(MenuSystem& menu) {
-  if (model)
+  if (model) {
+    // A value the model refuses (a parameter that is not a finite number, an initial state it
+    // cannot start from) stops the run before its work, whoever typed it.
+    const int errorsBefore = errorCount();
     model->scan(menu);
+    menu.stopOnAnswerErrors(0, errorCount() - errorsBefore);
+  }
   menu.setCommandPrefix("Cells");
   icFileName = menu.get("ICfile");
   menu.unsetCommandPrefix();

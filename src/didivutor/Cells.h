@@ -38,7 +38,7 @@ public:
   // The submenu "Cells" with the item "ICfile".
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
-  // The model's menu, then "ICfile".
+  // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False

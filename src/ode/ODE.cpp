@@ -25,9 +25,9 @@ void ODE::defineStatic(MenuSystem& menu, int level) {
 void ODE::scan(MenuSystem& menu) {
   ts_.rebind(new TimeStepper());
   ts_->scan(menu);
-  plotdt_ = odeMenuReal(menu, "plot spacing");
+  plotdt_ = odeMenuReal(menu, "plot spacing", "ODE::scan");
   nextplot_ = ts_->getCurrentTime();
-  setTolerance(odeMenuReal(menu, "tolerance"));
+  setTolerance(odeMenuReal(menu, "tolerance", "ODE::scan"));
   resfile_.rebind(casename + ".dat", NEWFILE);
 }
 

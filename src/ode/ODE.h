@@ -59,6 +59,10 @@ public:
   // reported as an error: for drivers called once per grid node, where one failure would
   // otherwise repeat at every node and step.
   void setFailureEndsRun(bool on) { failureEndsRun_ = on; }
+  // Reports why an integration stops at where: an error, or with setFailureEndsRun the end of
+  // the run ("; the run is stopped" is added). Also for integrators that drive the problem
+  // themselves.
+  void loopFails(const char* where, const char* why);
   // The most steps in a row taken at the minimum step although their error estimate was above
   // the tolerance before an adaptive loop gives up.
   static constexpr int maxStepsAboveTolerance = 1000;
@@ -95,8 +99,6 @@ private:
   template <class Advance, class Accepted>
   bool adaptiveLoop(const char* where, Advance advance, Accepted accepted);
   void writeResultLine(double t, const Vec_double& y);
-  // Reports why an adaptive loop stops at where (an error, or the end of the run).
-  void loopFails(const char* where, const char* why);
 
   Vec_double g_;
   VecSimple_int switches_;

@@ -54,13 +54,22 @@ void TimeStepper::define(MenuSystem& menu, int level) {
   defineStatic(menu, level);
 }
 
-double odeMenuReal(MenuSystem& menu, const char* item) {
-  return std::strtod(menu.get(item).c_str(), nullptr);
+double odeMenuReal(MenuSystem& menu, const char* item, const char* where) {
+  const String answer = menu.get(item);
+  const char* text = answer.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end != text && std::isfinite(v))
+    return v;
+  errorFP(where, "the answer \"%s\" of \"%s\" is refused: it does not begin with a finite number",
+          answer.c_str(), item);
+  return 0;
 }
 
 void TimeStepper::scan(MenuSystem& menu) {
-  const double lower = odeMenuReal(menu, "lower time");
-  const double upper = odeMenuReal(menu, "upper time");
-  const double dt = odeMenuReal(menu, "dt");
+  const char* where = "TimeStepper::scan";
+  const double lower = odeMenuReal(menu, "lower time", where);
+  const double upper = odeMenuReal(menu, "upper time", where);
+  const double dt = odeMenuReal(menu, "dt", where);
   init(lower, upper, dt);
 }

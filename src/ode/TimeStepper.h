@@ -56,5 +56,7 @@ private:
 
 using Handle_TimeStepper = Handle<TimeStepper>;
 
-// The leading numeric part of a menu answer (0 when there is none).
-double odeMenuReal(MenuSystem& menu, const char* item);
+// The leading numeric part of a menu answer ("0.05 (the first step)" gives 0.05). An answer that
+// does not begin with a finite number ("abc", "nan", "1e999") is reported as an error at where
+// and gives 0.
+double odeMenuReal(MenuSystem& menu, const char* item, const char* where);

@@ -17,7 +17,9 @@ namespace celltest {
 // A model of class M whose menu was defined and answered (name, answer pairs) and scanned, with
 // the results file in a scratch directory and standard output captured.
 template <class M> struct Configured {
-  explicit Configured(std::initializer_list<std::pair<const char*, const char*>> answers = {}) {
+  explicit Configured(std::initializer_list<std::pair<const char*, const char*>> answers = {})
+      : Configured(std::vector<std::pair<const char*, const char*>>(answers)) {}
+  explicit Configured(const std::vector<std::pair<const char*, const char*>>& answers) {
     // The case name is put back also when scan ends in a fatal report.
     qvtest::SetForScope<String> caseForScope(casename, String("cellcase"));
     menu.init("cell model test", "cells");

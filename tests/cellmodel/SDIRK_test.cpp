@@ -1,13 +1,16 @@
 // The implicit integrator on problems with known solutions: the Newton iteration on a linear
 // problem with its exact Jacobian, the measured order of the method, the step control against a
-// tolerance, the step reduction and the refusal of non-finite steps.
+// tolerance, the step reduction, the refusal of non-finite steps and the stops of an integration
+// that cannot go on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
+#include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "cellmodel/CellModel.h"
 #include "cellmodel/SDIRK.h"
@@ -184,4 +187,71 @@ TEST(SDIRKIntegrator, NonFiniteStepIsRefusedAtTheMinimumStep) {
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "SDIRK::advanceOneStep");
   EXPECT_EQ(y(1), 1.0); // the last good state
+}
+
+// A relay y' = -1e6 sign(y): every stage solve at the minimum step overshoots the switch and its
+// iteration never settles, while y stays finite. The integration stops after
+// maxStepsAboveTolerance such steps in a row (it crawled over the interval at 1e-5 per step, 1e5
+// steps, before), with one report; a model whose failures end the run ends it once.
+TEST(SDIRKIntegrator, StepsThatFailAtTheMinimumStepStopTheIntegrationOnce) {
+  const auto relay = [](double, const double* y, double* f) { f[0] = y[0] > 0 ? -1e6 : 1e6; };
+  FnCell cell(1, relay);
+  SDIRK s;
+  s.attachAndInit(&cell);
+  Vec_double y = vec({1e-3});
+  ReportCapture cap;
+  EXPECT_FALSE(s.advance(y, 0, 1));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+  EXPECT_EQ(cap.last().location, "SDIRK::advanceOneStep");
+  EXPECT_EQ(cap.last().text, "the step fails at the minimum step 1e-05 for 1000 steps in a row;\n"
+                             "the integration stops at t=0.00999");
+  EXPECT_EQ(s.getFailedInARow(), ODE::maxStepsAboveTolerance);
+  EXPECT_TRUE(std::isfinite(y(1)));
+  // Bounded work: per step at most six attempts (the proposal grows tenfold and is shortened by
+  // 0.6 per attempt down to the minimum step) of one start evaluation and at most nine of the
+  // failing stage solve, and the first step's shortening from the whole interval (at most 23
+  // attempts of 0.6 from 1 to 1e-5).
+  EXPECT_LE(s.getEvaluations(), 60L * ODE::maxStepsAboveTolerance + 10 * 23);
+
+  FnCell ending(1, relay);
+  ending.setFailureEndsRun(true);
+  SDIRK e;
+  e.attachAndInit(&ending);
+  Vec_double z = vec({1e-3});
+  cap.clear();
+  EXPECT_THROW(e.advance(z, 0, 1), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+  const std::string text = cap.last().text;
+  EXPECT_EQ(text.substr(text.size() - 20), "; the run is stopped") << text;
+}
+
+// A step that cannot move the time (an infinite interval) stops at once instead of halving an
+// infinite step for ever; a non-finite step of a model whose failures end the run ends it once.
+TEST(SDIRKIntegrator, AStepThatCannotMoveTheTimeOrIsNotFiniteStopsWithOneReport) {
+  FnCell decay(1, [](double, const double* y, double* f) { f[0] = -y[0]; });
+  SDIRK s;
+  s.attachAndInit(&decay);
+  Vec_double y = vec({1.0});
+  ReportCapture cap;
+  EXPECT_FALSE(s.advance(y, 0, std::numeric_limits<double>::infinity()));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "the step inf does not advance the time 0;\nthe integration stops "
+                             "there");
+  EXPECT_EQ(y(1), 1.0);
+  EXPECT_EQ(s.getEvaluations(), 0L); // no step was tried
+
+  FnCell broken(1, [](double, const double* y, double* f) { f[0] = y[0] * y[0]; });
+  broken.setFailureEndsRun(true);
+  SDIRK b;
+  b.attachAndInit(&broken);
+  Vec_double z = vec({1e300});
+  cap.clear();
+  EXPECT_THROW(b.advance(z, 0, 1), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+  EXPECT_EQ(cap.last().text, "the step is not finite even at the minimum step 1e-05;\nthe "
+                             "integration stops at t=0; the run is stopped");
+  EXPECT_EQ(z(1), 1e300);
 }

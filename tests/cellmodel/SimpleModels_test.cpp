@@ -329,76 +329,129 @@ TEST(BeelerReuter, GateRatesFollowThePublishedRateConstants) {
   }
 }
 
-// Initial states a model cannot start from end the run in one report when the answer is read:
-// a gate outside [0, 1], a magnitude beyond any potential or concentration (words that are not
-// finite numbers, "nan" or "1e999", the reader of the numbers refuses). The
-// first answer is the one of a Myovolt case that made the first cell step run for ever.
-TEST(CellModelBase, AbsurdInitialStatesAreRefusedWhereTheyAreRead) {
+// Values a model cannot use are refused where its answers are read, one error each (the program
+// then stops before its work): an initial state outside its range (a gate outside [0, 1], a
+// negative concentration, a magnitude beyond any potential or concentration), an initial-state
+// answer with more numbers than states, and a parameter that is not one finite number in its
+// range. The first answer is the one of a Myovolt case that made the first cell step run for
+// ever.
+TEST(CellModelBase, ValuesAModelCannotUseAreRefusedWhereTheyAreRead) {
   std::string fromCase;
   for (const std::string& line :
        qvtest::lines(qvtest::fixture("cellmodel/data", "beeler_initial_calcium_1e308.i")))
     if (line.rfind("set Initial conditions = ", 0) == 0)
       fromCase = line.substr(25);
   ASSERT_FALSE(fromCase.empty());
+  const std::string state = "the answer \"Initial conditions\" gives state ";
+  const std::string cannot = "; the cell model cannot start from it";
+  const std::string anyValue = "it must be a finite number in [-100000, 100000]";
+  const std::string luoRudy = "-40.0 10.0 145.0 16.065e-3 8.6 1.73 0.0 1.0 1.0 0.0 0.0 1.0";
   struct Case {
     const char* model;
-    std::string answer;
-    const char* text; // the report
+    std::vector<std::pair<const char*, std::string>> answers;
+    std::vector<std::string> reports; // at "<model>::scan", in order
   } cases[] = {
-      {"Beeler", fromCase, "state 2 the value 1e+308, outside [-100000, 100000]"},
-      {"Beeler", "-84 3e-7 0.0241 0.01126 1.5 1.0 0.0030 1.0 0.0",
-       "state 5 the value 1.5, outside [0, 1] where a gate lies"},
-      {"Beeler", "-1e6 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1.0 0.0",
-       "state 1 the value -1e+06, outside [-100000, 100000]"},
-      {"Beeler", "-84 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1e308 0.0",
-       "state 8 the value 1e+308, outside [0, 1] where a gate lies"},
-      {"LuoRudy", "-40.0 10.0 145.0 16.065e-3 8.6 1.73 -0.1 1.0 1.0 0.0 0.0 1.0",
-       "state 7 the value -0.1, outside [0, 1] where a gate lies"},
-      {"FK", "0 1 1.01", "state 3 the value 1.01, outside [0, 1] where a gate lies"},
-      {"FitzHugh", "-50 -1e300", "state 2 the value -1e+300, outside [-100000, 100000]"},
+      {"Beeler",
+       {{"Initial conditions", fromCase}},
+       {state + "2 the value 1e+308, outside [0, 55.5] where a concentration lies" + cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-84 3e-7 0.0241 0.01126 1.5 1.0 0.0030 1.0 0.0"}},
+       {state + "5 the value 1.5, outside [0, 1] where a gate lies" + cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-1e6 -3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1e308 0.0"}},
+       {state + "1 the value -1e+06, outside [-100000, 100000]" + cannot,
+        state + "2 the value -3e-07, outside [0, 55.5] where a concentration lies" + cannot,
+        state + "8 the value 1e+308, outside [0, 1] where a gate lies" + cannot}},
+      {"Beeler",
+       {{"gNa", "abc"}, {"eNa", "nan"}},
+       {"the answer \"abc\" of \"gNa\" is refused: " + anyValue,
+        "the answer \"nan\" of \"eNa\" is refused: " + anyValue}},
+      {"Beeler",
+       {{"gNa", "1e300"}, {"eNa", "50 mV"}},
+       {"the answer \"1e300\" of \"gNa\" is refused: " + anyValue,
+        "the answer \"50 mV\" of \"eNa\" is refused: " + anyValue}},
+      {"LuoRudy",
+       {{"Initial conditions", "-40.0 -1e5 145.0 16.065e-3 8.6 1.73 -0.1 1.0 1.0 0.0 0.0 1.0"}},
+       {state + "2 the value -100000, outside (0, 55500] where a concentration lies" + cannot,
+        state + "7 the value -0.1, outside [0, 1] where a gate lies" + cannot}},
+      {"LuoRudy",
+       {{"Initial conditions", "-40.0 10.0 145.0 0 8.6 -1 0.0 1.0 1.0 0.0 0.0 1.0"}},
+       {state + "4 the value 0, outside (0, 55500] where a concentration lies" + cannot,
+        state + "6 the value -1, outside [0, 55500] where a concentration lies" + cannot}},
+      {"LuoRudy",
+       {{"External K", "0"}, {"gNaMax", "1e999"}},
+       {"the answer \"0\" of \"External K\" is refused: it must be a finite number in (0, "
+        "55500], as a concentration",
+        "the answer \"1e999\" of \"gNaMax\" is refused: " + anyValue}},
+      {"FK",
+       {{"Initial conditions", "0 1 1.01"}},
+       {state + "3 the value 1.01, outside [0, 1] where a gate lies" + cannot}},
+      {"FitzHugh",
+       {{"Initial conditions", "-50 -1e300"}, {"Rest platau", "abc"}},
+       {"the answer \"abc\" of \"Rest platau\" is refused: " + anyValue,
+        state + "2 the value -1e+300, outside [-100000, 100000]" + cannot}},
+      {"FitzHugh",
+       {{"Initial conditions", "-50 0 7"}},
+       {"the answer \"Initial conditions\" holds more than the 2 numbers of the states" + cannot}},
+      {"Cubic",
+       {{"A value", "inf"}},
+       {"the answer \"inf\" of \"A value\" is refused: " + anyValue}},
   };
-  auto configure = [](const char* model, const std::string& answer) {
-    if (std::string(model) == "Beeler")
-      Configured<Beeler> c({{"Initial conditions", answer.c_str()}});
-    else if (std::string(model) == "LuoRudy")
-      Configured<LuoRudy> c({{"Initial conditions", answer.c_str()}});
-    else if (std::string(model) == "FK")
-      Configured<FK> c({{"Initial conditions", answer.c_str()}});
+  auto configure = [](const Case& c) {
+    std::vector<std::pair<const char*, const char*>> a;
+    for (const auto& [item, answer] : c.answers)
+      a.emplace_back(item, answer.c_str());
+    const std::string model = c.model;
+    if (model == "Beeler")
+      Configured<Beeler> m(a);
+    else if (model == "LuoRudy")
+      Configured<LuoRudy> m(a);
+    else if (model == "FK")
+      Configured<FK> m(a);
+    else if (model == "FitzHugh")
+      Configured<FitzHugh> m(a);
     else
-      Configured<FitzHugh> c({{"Initial conditions", answer.c_str()}});
+      Configured<Cubic> m(a);
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.model + (" " + c.answers[0].second));
     ReportCapture cap;
-    EXPECT_THROW(configure(c.model, c.answer), QvException) << c.model << " " << c.answer;
-    ASSERT_EQ(cap.reports().size(), 1u) << c.model << " " << c.answer;
-    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
-    EXPECT_EQ(cap.last().location, std::string(c.model) + "::scan");
-    EXPECT_EQ(cap.last().text, std::string("the answer \"Initial conditions\" gives ") + c.text +
-                                   "; the cell model cannot start from it and the run is stopped");
+    configure(c);
+    ASSERT_EQ(cap.reports().size(), c.reports.size());
+    for (std::size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_EQ(cap.reports()[i].kind, ReportCapture::ERROR);
+      EXPECT_EQ(cap.reports()[i].location, std::string(c.model) + "::scan");
+      EXPECT_EQ(cap.reports()[i].text, c.reports[i]);
+    }
   }
   // A word that is not a number is refused by the reader of the numbers, once.
   {
     ReportCapture cap;
-    configure("Beeler", "nan 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1.0 0.0");
+    configure({"Beeler", {{"Initial conditions", "nan 3e-7 0.0241 0.01126 0.9871 1 0 1 0"}}, {}});
     ASSERT_EQ(cap.reports().size(), 1u);
     EXPECT_EQ(cap.last().location, "VecSimple::scan");
     EXPECT_EQ(cap.last().text, "entry 1 of 9 cannot be read; the reading stops");
   }
-  // The gates' ends and the defaults are taken without a report.
+  // The ends of the ranges, the defaults and numbers with blanks around them are taken without a
+  // report; an integer parameter takes the integer part of its number.
   ReportCapture cap;
-  configure("Beeler", "-84 0 0 1 0 1 0 1 0");
-  configure("LuoRudy", "-40.0 10.0 145.0 16.065e-3 8.6 1.73 0.0 1.0 1.0 0.0 0.0 1.0");
-  configure("FK", "0 1 1");
-  configure("FitzHugh", "-50 0");
+  configure({"Beeler", {{"Initial conditions", "-84 0 0 1 0 1 0 1 0"}, {"gNa", " 1e5 "}}, {}});
+  configure({"Beeler", {{"Initial conditions", "1e5 55.5 0 1 0 1 0 1 0"}, {"eNa", "-1e5"}}, {}});
+  configure({"LuoRudy", {{"Initial conditions", luoRudy}}, {}});
+  configure({"FK", {{"Initial conditions", "0 1 1"}}, {}});
+  configure({"FitzHugh", {{"Initial conditions", "-50 0"}}, {}});
+  Configured<FitzHugh> f({{"Peak value", "41.9"}, {"Threshold value", "-1e3"}});
+  EXPECT_EQ(f.model.Vpeak, 41.0);
+  EXPECT_EQ(f.model.Vthreshold, -1000.0);
   EXPECT_TRUE(cap.empty()) << cap.last().text;
 }
 
-// A cell step that cannot go on (here the cubic term overflows at once) ends the run with one
-// report instead of one error at every node of every step.
+// A cell step that cannot go on (here the cubic term overflows within the stages of one step)
+// ends the run with one report instead of one error at every node of every step.
 TEST(CellModelBase, AFailedCellStepEndsTheRunOnce) {
-  Configured<Cubic> c({{"A value", "1e200"}});
+  Configured<Cubic> c({{"A value", "1e5"}});
   Ptv0ddouble y(1);
-  y(1) = -20;
+  y(1) = 1e5;
   ReportCapture cap;
   EXPECT_THROW(c.model.forward(y, 0, 0.1), QvException);
   ASSERT_EQ(cap.reports().size(), 1u);

@@ -124,7 +124,9 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
                        "1 0.5 0 0 0 1 2 3",      // index 0
                        "2 0 0 0 10 1 2 3 1 0 0", // a record cut short
                        "1 0 0 0 1e999 1 2 3",    // a number beyond the reals
-                       "10001"};                 // more regions than the limit
+                       "10001",                  // more regions than the limit
+                       // a stimulus amplitude beyond any the models can follow, in a later region
+                       "2 0 0 0 10 -80 0 1 2 0 0 0.5 -1000.5 0 1"};
   for (const char* text : bad) {
     ReportCapture cap;
     EXPECT_FALSE(L.cells->readICFile(Is(String(text)))) << text;
@@ -132,6 +134,11 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
     EXPECT_EQ(cap.last().location, "StimulusRegions::scan") << text;
     EXPECT_EQ(L.aux(6, 1), 5.0) << text; // nothing applied, the earlier regions stay
   }
+  // The bound of the amplitude itself is taken.
+  ReportCapture cap;
+  EXPECT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 -1000 0 1"))));
+  EXPECT_EQ(L.aux(6, 1), -1000.0);
+  EXPECT_TRUE(cap.empty());
 }
 
 TEST(CellLayer, WordsInARegionTextReadAsZeros) {

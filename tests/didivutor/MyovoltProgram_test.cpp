@@ -23,6 +23,15 @@ using qvtest::ProcessRun;
 
 // Runs the program in the scratch directory on the answers of the case text; with dir given,
 // in that directory (the case file and the output files stay in the scratch directory).
+// The default initial states of the Winslow model with state 10 (network-SR calcium) and
+// state 8 (potassium) as given.
+std::string winslowStates(const std::string& state10, const std::string& state8) {
+  return "2.4676e-4 0.99869 0.99887 0.6935 1.4589e-4 3.742e-5 1 " + state8 + " 8.464e-5 " +
+         state10 +
+         " 0.2616 0.4929 6.027e-4 2.882e-9 0.5065 0.99802 1.9544e-6 0 0 0 1.9734e-3 0 0 0 0 0 "
+         "0.7959 5.5443e-3 136.64e-3 1.315e-4 -35";
+}
+
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
                    const std::vector<std::string>& args = {}, const std::string& dir = "") {
   qvtest::writeFile(scratch.file("case.i"), answers);
@@ -408,6 +417,43 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        true,
        0,
        true},
+      // Cell-model values the model cannot use are refused when its answers are read (they
+      // passed, and the run replaced the earlier dataset before its first cell step failed,
+      // or that step never ended); so is a stimulus amplitude no model can follow.
+      {"a cell-model parameter that is not a number",
+       good + "sub Beeler\nset gNa = abc\nok\n",
+       {},
+       "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
+       "[-100000, 100000]"},
+      {"a cell-model parameter that is not finite",
+       good + "sub Beeler\nset gNa = nan\nok\n",
+       {},
+       "Beeler::scan: the answer \"nan\" of \"gNa\" is refused: it must be a finite number in "
+       "[-100000, 100000]"},
+      {"a negative concentration",
+       good + "sub LuoRudy\nset Initial conditions = -40.0 -1e5 145.0 16.065e-3 8.6 1.73 0.0 "
+              "1.0 1.0 0.0 0.0 1.0\nok\n",
+       {"--cmt", "LuoRudy"},
+       "LuoRudy::scan: the answer \"Initial conditions\" gives state 2 the value -100000, "
+       "outside (0, 55500] where a concentration lies; the cell model cannot start from it"},
+      {"a network-SR calcium of 1e5 mM",
+       good + "sub Winslow\nset Initial conditions = " + winslowStates("1e5", "0.2620") + "\nok\n",
+       {"--cmt", "Winslow"},
+       "Winslow::scan: the answer \"Initial conditions\" gives state 10 the value 100000, "
+       "outside [0, 55500] where a concentration lies; the cell model cannot start from it"},
+      {"a carriage return inside an initial state and a refused concentration",
+       good + "sub Winslow\nset Initial conditions = " + winslowStates("0.2620", "15\r.48") +
+           "\nset External K = -4\nok\n",
+       {"--cmt", "Winslow_opt"},
+       "Winslow_opt::scan: the answer \"Initial conditions\" holds more than the 31 numbers of "
+       "the states; the cell model cannot start from it",
+       true,
+       2},
+      {"a stimulus amplitude of -1e308",
+       good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside [-1000, "
+       "1000]; no region is applied"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);

@@ -453,4 +453,17 @@ TEST(OdeDriver, MenuDefinesAndScans) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("odecase.dat")));
   EXPECT_STREQ(ode.getInfo(), "ODE");
   EXPECT_STREQ(ts.getInfo(), "TimeStepper");
+  // An answer that does not begin with a finite number is refused, one error each (it read as 0).
+  menu.set("dt", "abc");
+  menu.set("tolerance", "nan");
+  ReportCapture cap;
+  ode.scan(menu);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u);
+  EXPECT_EQ(cap.reports()[0].location, "TimeStepper::scan");
+  EXPECT_EQ(cap.reports()[0].text,
+            "the answer \"abc\" of \"dt\" is refused: it does not begin with a finite number");
+  EXPECT_EQ(cap.reports()[1].location, "ODE::scan");
+  EXPECT_EQ(cap.reports()[1].text,
+            "the answer \"nan\" of \"tolerance\" is refused: it does not begin with a finite "
+            "number");
 }
