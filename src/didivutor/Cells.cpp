@@ -42,6 +42,14 @@ void Cells::defineStatic(MenuSystem& menu, int level) {
   menu.unsetCommandPrefix();
 }
 
+int Cells::checkAnswers(MenuSystem& menu) {
+  if (!model)
+    return 0;
+  const int errorsBefore = errorCount();
+  model->scan(menu);
+  return errorCount() - errorsBefore;
+}
+
 void Cells::scan(MenuSystem& menu) {
   if (model) {
     // A value the model refuses (a parameter that is not a finite number, an initial state it

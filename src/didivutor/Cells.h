@@ -40,6 +40,9 @@ public:
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
   // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
+  // The model's answers read alone, before anything of the run is made: the number of values
+  // it refused (each reported).
+  int checkAnswers(MenuSystem& menu);
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False
   // (reported) when the regions could not be read.
