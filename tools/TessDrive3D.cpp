@@ -16,18 +16,20 @@
 // triangle lies on), then a neighbour table: M lines "t1 t2 t3 t4", t_j the tetrahedron across
 // the face opposite v_j, 0 on the boundary. The requested count ntetd (at most 4000000) sets
 // tetgen's volume bound (the domain's volume / ntetd) and bounds the points its quality
-// refinement may add (ntetd and 100 per input vertex beyond what the boundary needs). tetgen works
-// on the region scaled by a power of two to about unit size; the output is at the input's scale,
-// the given vertices exactly as they were. When the region cannot be meshed the output is the
-// single line " IERR = k", the reason on standard error, and the exit status is still 0: k = 1:
-// more than 4000000 tetrahedra requested; 202: a hole encloses no volume; 203: a hole lies outside
-// the region or crosses its boundary; 205: too many holes to place or check; 250: tetgen ended
-// abnormally (e.g. on faces that intersect, or out of memory); 251: tetgen did not end within the
-// time limit (TESSDRIVE3D_TIME_LIMIT seconds, 300 when not set) and was stopped; 252: the mesh
-// needs more points for its quality than the requested count allows; another k: tetgen's exit
-// status. Exit status 2: the files cannot be read or written or the input is not in this layout; 3:
-// tetgen cannot be started. An interrupt (SIGINT, SIGTERM, SIGHUP) stops tetgen and removes the
-// temporary folder and any output not yet under its name.
+// refinement may add (ntetd and 100 per input vertex beyond what the boundary needs). tetgen
+// works on the region scaled by a power of two to about unit size; the output is at the input's
+// scale, the given vertices exactly as they were.
+// When the region cannot be meshed the output is the single line " IERR = k", the reason on
+// standard error, and the exit status is still 0: k = 1: more than 4000000 tetrahedra
+// requested; 202: a hole encloses no volume; 203: a hole lies outside the region or crosses its
+// boundary; 205: too many holes to place or check; 250: tetgen ended abnormally (e.g. on faces
+// that intersect, or out of memory); 251: tetgen did not end within the time limit
+// (TESSDRIVE3D_TIME_LIMIT seconds, 300 when not set) and was stopped; 252: the mesh needs more
+// points for its quality than the requested count allows; another k: tetgen's exit status.
+// Exit status 2: the files cannot be read or written or the input is not in this layout; 3:
+// tetgen cannot be started.
+// An interrupt (SIGINT, SIGTERM, SIGHUP) stops tetgen and removes the temporary folder and any
+// output not yet under its name.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
