@@ -155,14 +155,13 @@ TEST(TessDrive3D, MeshesABoxWithAHole) {
 TEST(TessDrive3D, ReportsWhatItCannotMesh) {
   qvtest::ScratchDir dir("qvtess3d");
   const std::string box = qvtest::fixture("prep/data", "GeomPackBoxHole3D.in");
-  // The hole reaches through the box's side: tetgen finds the faces intersecting and the
-  // output is an IERR line (exit status 0, as the library expects).
+  // The hole reaches through the box's side: the output is an IERR line (exit status 0, as the
+  // library expects).
   std::string through = box;
   for (std::size_t at; (at = through.find("1.5000000000000000")) != std::string::npos;)
     through.replace(at, 18, "2.5000000000000000");
   ASSERT_EQ(tessDrive3D(through), 0);
-  EXPECT_EQ(qvtest::readFile("region.out").rfind(" IERR = ", 0), 0u)
-      << qvtest::readFile("region.out");
+  EXPECT_EQ(qvtest::readFile("region.out"), " IERR = 203\n");
   // Without tetgen on PATH the stand-in cannot run (exit status 3).
   {
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -271,12 +270,15 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
   // Each is refused before tetgen runs or when tetgen has added the points it may: the output is
   // its IERR line, the reason the last line on standard error, nothing else left in the folder
   // or in TMPDIR.
-  const struct {
+  struct Case {
     const char* what;
     std::string input;
     const char* ierr;
     const char* why;
-  } cases[] = {
+  };
+  std::string twoHoles = boxWith(cubeHole(0.5, 1.5) + cubeHole(1, 1.8));
+  twoHoles.replace(twoHoles.find("8 6 0 1 1 -3 0"), 14, "8 6 0 1 2 -3 0");
+  const Case cases[] = {
       {"1e9 tetrahedra", boxWith("", "1e9"), " IERR = 1\n",
        "TessDrive3D: more than 4000000 tetrahedra requested"},
       {"1e300 tetrahedra", boxWith("", "1e300"), " IERR = 1\n",
@@ -292,6 +294,8 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
        "TessDrive3D: interior hole 1 crosses the region's boundary"},
       // tetgen runs and reaches the bound of the points it may add: 200 for the tetrahedra
       // requested and 100 for each of the 16 vertices.
+      {"two holes that cross each other (tetgen finds their faces intersecting)", twoHoles,
+       " IERR = 250\n", "TessDrive3D: tetgen ended abnormally"},
       {"a hole 1e-7 thick", boxWith(boxHole({0.5, 0.5, 0.5}, {1.5, 1.5, 0.5000001})),
        " IERR = 252\n",
        "TessDrive3D: the mesh needs more points for its quality than the 200 tetrahedra requested "
