@@ -1,12 +1,13 @@
 // Fuzz target of the TessDrive3D stand-in's input file (the 3-D GeomPack mesher), read in
 // process: the reader's checks (the requested count, the faces, each hole's inside point inside
-// the region) end any input with a mesh to make or one error number; a region that can be meshed
-// is written in tetgen's layout and the text is checked against what was read (tetgen itself
-// does not run).
+// the region, its faces clear of the region's) end any input with a mesh to make or one error
+// number; a region that can be meshed is written in tetgen's layout at the scale of its work and
+// the text is checked against what was read (tetgen itself does not run).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -24,8 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!(region.requested >= 1 && region.requested <= qvmesh::maxTetrahedra) ||
-      region.faces.size() != region.marker.size())
+      region.faces.size() != region.marker.size() || region.work.size() != region.x.size())
     std::abort();
+  // The work's coordinates are the given ones scaled to below 1 by a power of two (exactly but
+  // for those that fall below the normal numbers).
+  for (std::size_t v = 0; v < region.x.size(); ++v)
+    for (std::size_t d = 0; d < 3; ++d) {
+      const double w = region.work[v][d];
+      if (!(std::fabs(w) < 1) || (std::fabs(w) >= std::numeric_limits<double>::min() &&
+                                  std::ldexp(w, region.exponent) != region.x[v][d]))
+        std::abort();
+    }
   for (const auto& face : region.faces)
     for (int v : face)
       if (face.size() < 3 || v < 1 || v > static_cast<int>(region.x.size()))

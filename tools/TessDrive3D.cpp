@@ -15,14 +15,19 @@
 // " Number of boundary faces = F", F lines "f n1 n2 n3" (f the number of the input face the
 // triangle lies on), then a neighbour table: M lines "t1 t2 t3 t4", t_j the tetrahedron across
 // the face opposite v_j, 0 on the boundary. The requested count ntetd (at most 4000000) sets
-// tetgen's volume bound (the domain's volume / ntetd).
+// tetgen's volume bound (the domain's volume / ntetd) and bounds the points its quality
+// refinement may add (ntetd and 100 per input vertex beyond what the boundary needs). tetgen
+// works on the region scaled by a power of two to about unit size; the output is at the input's
+// scale, the given vertices exactly as they were.
 // When the region cannot be meshed the output is the single line " IERR = k", the reason on
 // standard error, and the exit status is still 0: k = 1: more than 4000000 tetrahedra
-// requested; 202: a hole encloses no volume; 203: a hole lies outside the region; 205: too many
-// holes to place; 250: tetgen ended abnormally (e.g. on faces that intersect, or out of
-// memory); 251: tetgen did not end within the time limit (TESSDRIVE3D_TIME_LIMIT seconds, 300
-// when not set) and was stopped; another k: tetgen's exit status. Exit status 2: the files
-// cannot be read or written or the input is not in this layout; 3: tetgen cannot be started.
+// requested; 202: a hole encloses no volume; 203: a hole lies outside the region or crosses its
+// boundary; 205: too many holes to place or check; 250: tetgen ended abnormally (e.g. on faces
+// that intersect, or out of memory); 251: tetgen did not end within the time limit
+// (TESSDRIVE3D_TIME_LIMIT seconds, 300 when not set) and was stopped; 252: the mesh needs more
+// points for its quality than the requested count allows; another k: tetgen's exit status.
+// Exit status 2: the files cannot be read or written or the input is not in this layout; 3:
+// tetgen cannot be started.
 // An interrupt (SIGINT, SIGTERM, SIGHUP) stops tetgen and removes the temporary folder and any
 // output not yet under its name.
 #include <fcntl.h>
@@ -55,6 +60,10 @@ using qvmesh::Vec3;
 // tetgen's address space, at most (a mesh of 4000000 tetrahedra takes about 1.3 GB).
 constexpr rlim_t tetgenMemory = rlim_t{6} << 30;
 constexpr double defaultTimeLimit = 300;
+// The points tetgen may add for quality per vertex of the input, beyond one per requested
+// tetrahedron (a mesh has about five tetrahedra per point): what the faces of a region need at
+// a small count (a polygonal cylinder, a slab, a rod ten times longer than its width).
+constexpr long addedPerVertex = 100;
 // What tetgen may write in the temporary folder (an interrupt removes these and the folder).
 const std::vector<std::string> folderFiles = {"region.poly",    "region.1.node",  "region.1.ele",
                                               "region.1.face",  "region.1.neigh", "region.1.edge",
@@ -264,12 +273,19 @@ double volume(const Mesh& m, std::size_t e) {
              sub(m.x[static_cast<std::size_t>(t[4] - 1)], a));
 }
 
-bool writeMesh(std::FILE* out, Mesh& m) {
+// The mesh (made at the scale of the region's work) written at the input's scale: the given
+// vertices as they were, the added points scaled back.
+bool writeMesh(std::FILE* out, Mesh& m, const qvmesh::Region3D& region) {
   const std::size_t tets = m.ele.size() / 5;
   bool good = std::fprintf(out, " Number of nodes = %zu  Number of tetrahedra = %zu\n", m.x.size(),
                            tets) > 0;
-  for (const Vec3& p : m.x)
+  for (std::size_t k = 0; k < m.x.size(); ++k) {
+    const Vec3 p = k < region.x.size() ? region.x[k]
+                                       : Vec3{std::ldexp(m.x[k][0], region.exponent),
+                                              std::ldexp(m.x[k][1], region.exponent),
+                                              std::ldexp(m.x[k][2], region.exponent)};
     good = good && std::fprintf(out, " %.17g %.17g %.17g\n", p[0], p[1], p[2]) > 0;
+  }
   // tetgen's tetrahedra are left-handed in this sense: the first two nodes (and the neighbours
   // across from them) change places.
   for (std::size_t e = 0; e < tets; ++e) {
@@ -322,9 +338,11 @@ int main(int argc, char** argv) {
       return refuse("cannot write tetgen's input");
     poly.close();
     // A first mesh without quality bounds gives the domain's volume, from which the second
-    // run's volume bound makes about the requested number of tetrahedra.
+    // run's volume bound makes about the requested number of tetrahedra, and the points its
+    // boundary needs: the second run may add these and the points the requested count allows.
     const double seconds = timeLimit();
     std::string switches = "-pnQ";
+    long maxAdded = 0;
     for (int run = 1; run <= 2; ++run) {
       const int status = tetgen(folder.path, switches, seconds);
       if (status == notStarted)
@@ -341,15 +359,25 @@ int main(int argc, char** argv) {
                                              : "tetgen cannot mesh the region");
       if (!readMesh(folder.path, mesh))
         return refuse("tetgen left no complete mesh");
-      if (run == 2)
+      const long added = static_cast<long>(mesh.x.size()) - static_cast<long>(region.x.size());
+      if (run == 2) {
+        if (added >= maxAdded)
+          return writeError(output, 252,
+                            "the mesh needs more points for its quality than the " +
+                                std::to_string(static_cast<long>(region.requested)) +
+                                " tetrahedra requested allow (tetgen stopped after adding " +
+                                std::to_string(maxAdded) + ")");
         break;
+      }
       double v = 0;
       for (std::size_t e = 0; e < mesh.ele.size() / 5; ++e)
         v += std::fabs(volume(mesh, e)) / 6;
-      char bound[64];
-      std::snprintf(bound, sizeof bound, "-pq1.5a%.6gnQ", v / region.requested);
+      maxAdded = std::max(added, 0L) + static_cast<long>(region.requested) +
+                 addedPerVertex * static_cast<long>(region.x.size());
+      char bound[96];
+      std::snprintf(bound, sizeof bound, "-pq1.5a%.6gnQS%ld", v / region.requested, maxAdded);
       switches = bound;
     }
   }
-  return writeOutput(output, [&](std::FILE* out) { return writeMesh(out, mesh); });
+  return writeOutput(output, [&](std::FILE* out) { return writeMesh(out, mesh, region); });
 }

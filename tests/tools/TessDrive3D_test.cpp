@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Region3D.h"
 #include "TestSupport.h"
 #include "ToolProcess.h"
 #include "bt/OpSysUtil.h"
@@ -50,18 +51,21 @@ double volume(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
          6;
 }
 
-} // namespace
-
-TEST(TessDrive3D, MeshesABoxWithAHole) {
-  qvtest::ScratchDir dir("qvtess3d");
-  ASSERT_EQ(tessDrive3D(qvtest::fixture("prep/data", "GeomPackBoxHole3D.in")), 0);
+// Checks the output of the box [0,2]^3 scaled by scale, with the hole [0.5,1.5]^3 or without:
+// right-handed tetrahedra filling it, boundary triangles on the faces they name, the neighbour
+// table, and the box's given vertices exactly as they were.
+void checkBoxMesh(double scale, bool hole) {
   std::istringstream in(qvtest::readFile("region.out"));
   const long nno = countAfter(in), nel = countAfter(in);
-  ASSERT_GT(nno, 16);
+  ASSERT_GT(nno, hole ? 16 : 8);
   ASSERT_GT(nel, 100);
   std::vector<Vec3> x(static_cast<size_t>(nno));
   for (Vec3& p : x)
     in >> p[0] >> p[1] >> p[2];
+  EXPECT_EQ(x[6], (Vec3{2 * scale, 2 * scale, 2 * scale}));
+  for (Vec3& p : x)
+    for (double& c : p)
+      c /= scale;
   std::vector<std::array<int, 4>> tet(static_cast<size_t>(nel));
   double total = 0;
   for (auto& t : tet) {
@@ -73,24 +77,25 @@ TEST(TessDrive3D, MeshesABoxWithAHole) {
     EXPECT_GT(v, 0);
     total += v;
   }
-  EXPECT_NEAR(total, 8.0 - 1.0, 1e-12);
+  EXPECT_NEAR(total, hole ? 8.0 - 1.0 : 8.0, 1e-12);
   // Each boundary triangle lies on the input face it names: the box's faces 1..6 (z = 0,
   // z = 2, y = 0, x = 2, y = 2, x = 0), the hole's 7..12 on the same planes of [0.5,1.5]^3.
   const struct {
     int axis;
     double at;
   } plane[] = {{2, 0}, {2, 2}, {1, 0}, {0, 2}, {1, 2}, {0, 0}};
+  const int faces = hole ? 12 : 6;
   const long nfaces = countAfter(in);
-  ASSERT_GT(nfaces, 12);
+  ASSERT_GT(nfaces, faces);
   std::set<std::set<int>> boundary;
   std::map<int, double> area;
   for (long f = 0; f < nfaces; ++f) {
     int face = 0, a = 0, b = 0, c = 0;
     in >> face >> a >> b >> c;
-    ASSERT_TRUE(face >= 1 && face <= 12) << face;
-    const bool hole = face > 6;
+    ASSERT_TRUE(face >= 1 && face <= faces) << face;
+    const bool onHole = face > 6;
     const auto& pl = plane[(face - 1) % 6];
-    const double at = hole ? 0.5 + pl.at / 2 : pl.at;
+    const double at = onHole ? 0.5 + pl.at / 2 : pl.at;
     for (int v : {a, b, c})
       EXPECT_NEAR(x[static_cast<size_t>(v - 1)][static_cast<size_t>(pl.axis)], at, 1e-12)
           << "face " << face;
@@ -100,7 +105,7 @@ TEST(TessDrive3D, MeshesABoxWithAHole) {
     area[face] += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
     boundary.insert({a, b, c});
   }
-  for (int face = 1; face <= 12; ++face)
+  for (int face = 1; face <= faces; ++face)
     EXPECT_NEAR(area[face], face <= 6 ? 4.0 : 1.0, 1e-12) << "face " << face;
   // The neighbour table: entry j is the tetrahedron across the face opposite node j, 0 exactly
   // when that face is a boundary triangle; a neighbour shares that face and names this one back.
@@ -135,6 +140,14 @@ TEST(TessDrive3D, MeshesABoxWithAHole) {
                   back[2] == static_cast<int>(e + 1) || back[3] == static_cast<int>(e + 1));
     }
   EXPECT_EQ(zeros, nfaces);
+}
+
+} // namespace
+
+TEST(TessDrive3D, MeshesABoxWithAHole) {
+  qvtest::ScratchDir dir("qvtess3d");
+  ASSERT_EQ(tessDrive3D(qvtest::fixture("prep/data", "GeomPackBoxHole3D.in")), 0);
+  checkBoxMesh(1, true);
   // The temporary folder is gone.
   EXPECT_FALSE(std::filesystem::exists("region.out.part"));
 }
@@ -142,14 +155,13 @@ TEST(TessDrive3D, MeshesABoxWithAHole) {
 TEST(TessDrive3D, ReportsWhatItCannotMesh) {
   qvtest::ScratchDir dir("qvtess3d");
   const std::string box = qvtest::fixture("prep/data", "GeomPackBoxHole3D.in");
-  // The hole reaches through the box's side: tetgen finds the faces intersecting and the
-  // output is an IERR line (exit status 0, as the library expects).
+  // The hole reaches through the box's side: the output is an IERR line (exit status 0, as the
+  // library expects).
   std::string through = box;
   for (std::size_t at; (at = through.find("1.5000000000000000")) != std::string::npos;)
     through.replace(at, 18, "2.5000000000000000");
   ASSERT_EQ(tessDrive3D(through), 0);
-  EXPECT_EQ(qvtest::readFile("region.out").rfind(" IERR = ", 0), 0u)
-      << qvtest::readFile("region.out");
+  EXPECT_EQ(qvtest::readFile("region.out"), " IERR = 203\n");
   // Without tetgen on PATH the stand-in cannot run (exit status 3).
   {
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -172,30 +184,40 @@ TEST(TessDrive3D, ReportsWhatItCannotMesh) {
 
 namespace {
 
-// The box [0,2]^3 of the library's fixture with one interior hole (its lines after the box's),
-// and the requested number of tetrahedra.
-std::string boxWith(const std::string& hole, const std::string& requested = "200") {
-  std::string s = "boxhole\n1e-06 20 10 30 0.5 150 1 0.5 10 " + requested + " 1 1\n8 6 0 1 " +
-                  (hole.empty() ? "0" : "1") + " -3 0\n";
-  for (const char* z : {"0", "2"})
-    for (const char* xy : {"0 0", "2 0", "2 2", "0 2"})
-      s += std::string(xy) + " " + z + "\n";
-  return s +
+// The box [0,2]^3 of the library's fixture scaled by scale, with one interior hole (its lines
+// after the box's), and the requested number of tetrahedra.
+std::string boxWith(const std::string& hole, const std::string& requested = "200",
+                    double scale = 1) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "boxhole\n1e-06 20 10 30 0.5 150 1 0.5 10 " << requested << " 1 1\n8 6 0 1 "
+    << (hole.empty() ? "0" : "1") << " -3 0\n";
+  for (double z : {0.0, 2 * scale})
+    for (auto [x, y] :
+         {std::pair{0.0, 0.0}, {2 * scale, 0.0}, {2 * scale, 2 * scale}, {0.0, 2 * scale}})
+      s << x << " " << y << " " << z << "\n";
+  return s.str() +
          "1 5 9 13 17 21 25\n1 1 1 1 1 1\n"
          "1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8\n1 7\n1 2 3 4 5 6\n" +
          hole;
 }
 
-// A cube hole [lo, hi]^3.
-std::string cubeHole(double lo, double hi) {
+// A box hole [lo, hi], its faces as the box's.
+std::string boxHole(const Vec3& lo, const Vec3& hi) {
   std::ostringstream s;
+  s.precision(17);
   s << "8 6 0 0\n";
-  for (double z : {lo, hi})
-    for (auto [x, y] : {std::pair{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}})
+  for (double z : {lo[2], hi[2]})
+    for (auto [x, y] : {std::pair{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}})
       s << x << " " << y << " " << z << "\n";
   s << "1 5 9 13 17 21 25\n1 1 1 1 1 1\n1 4 3 2 5 6 7 8 1 2 6 5 2 3 7 6 3 4 8 7 4 1 5 8\n"
        "0 0 0 0 0 0\n";
   return s.str();
+}
+
+// A cube hole [lo, hi]^3.
+std::string cubeHole(double lo, double hi) {
+  return boxHole({lo, lo, lo}, {hi, hi, hi});
 }
 
 // A "hole" of a flat k x k grid of triangles at z = 1, every triangle listed twice: every ray
@@ -245,14 +267,18 @@ pid_t tetgenPid(const std::string& file) {
 } // namespace
 
 TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
-  // Each is refused before tetgen runs: the output is its IERR line, the reason the last line on
-  // standard error, nothing else left in the folder or in TMPDIR.
-  const struct {
+  // Each is refused before tetgen runs or when tetgen has added the points it may: the output is
+  // its IERR line, the reason the last line on standard error, nothing else left in the folder
+  // or in TMPDIR.
+  struct Case {
     const char* what;
     std::string input;
     const char* ierr;
     const char* why;
-  } cases[] = {
+  };
+  std::string twoHoles = boxWith(cubeHole(0.5, 1.5) + cubeHole(1, 1.8));
+  twoHoles.replace(twoHoles.find("8 6 0 1 1 -3 0"), 14, "8 6 0 1 2 -3 0");
+  const Case cases[] = {
       {"1e9 tetrahedra", boxWith("", "1e9"), " IERR = 1\n",
        "TessDrive3D: more than 4000000 tetrahedra requested"},
       {"1e300 tetrahedra", boxWith("", "1e300"), " IERR = 1\n",
@@ -261,14 +287,28 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
        "TessDrive3D: interior hole 1 lies outside the region"},
       {"a hole of 19600 faces each listed twice", boxWith(doubledFlatHole(70)), " IERR = 202\n",
        "TessDrive3D: interior hole 1 encloses no volume"},
+      {"a hole through the box's top", boxWith(boxHole({0.2, 0.2, 0.2}, {1.8, 1.8, 2.5})),
+       " IERR = 203\n", "TessDrive3D: interior hole 1 crosses the region's boundary"},
+      {"a hole through two sides, its vertices outside",
+       boxWith(boxHole({-1, 0.5, 0.5}, {3, 1.5, 1.5})), " IERR = 203\n",
+       "TessDrive3D: interior hole 1 crosses the region's boundary"},
+      // tetgen runs and reaches the bound of the points it may add: 200 for the tetrahedra
+      // requested and 100 for each of the 16 vertices.
+      {"two holes that cross each other (tetgen finds their faces intersecting)", twoHoles,
+       " IERR = 250\n", "TessDrive3D: tetgen ended abnormally"},
+      {"a hole 1e-7 thick", boxWith(boxHole({0.5, 0.5, 0.5}, {1.5, 1.5, 0.5000001})),
+       " IERR = 252\n",
+       "TessDrive3D: the mesh needs more points for its quality than the 200 tetrahedra requested "
+       "allow (tetgen stopped after adding 1800)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     qvtest::ScratchDir dir("qvtess3d");
     std::filesystem::create_directory("tmp");
     qvtest::writeFile("region.in", c.input);
-    qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"},
-                             {"TMPDIR=" + (dir.path / "tmp").string()});
+    qvtest::ToolProcess tool(
+        "TessDrive3D", {"region.in", "region.out"},
+        {"TMPDIR=" + (dir.path / "tmp").string(), "TESSDRIVE3D_TIME_LIMIT=30"});
     EXPECT_EQ(tool.wait(), 0);
     EXPECT_EQ(qvtest::readFile("region.out"), c.ierr);
     EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(), c.why);
@@ -276,6 +316,36 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
               (std::vector<std::string>{"region.in", "region.out", "stderr.txt", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty("tmp"));
   }
+}
+
+TEST(TessDrive3D, MeshesTheBoxAtAnySize) {
+  // Products of the coordinates overflow or underflow at these sizes: the work is done on the
+  // region scaled by a power of two.
+  const struct {
+    double scale;
+    bool hole;
+  } cases[] = {{1e110, true}, {1e-110, true}, {1e100, false}, {1e-100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    qvtest::ScratchDir dir("qvtess3d");
+    ASSERT_EQ(
+        tessDrive3D(boxWith(c.hole ? cubeHole(0.5 * c.scale, 1.5 * c.scale) : "", "200", c.scale)),
+        0);
+    checkBoxMesh(c.scale, c.hole);
+  }
+}
+
+TEST(TessDrive3D, PlacingAHoleIsWorkLinearInItsFaces) {
+  // Every ray crosses a doubled flat hole an even number of times: no face gives a point inside
+  // it, and only a few of its largest faces are tried.
+  std::istringstream in(boxWith(doubledFlatHole(120)));
+  qvmesh::Region3D region;
+  std::string why;
+  EXPECT_EQ(qvmesh::readRegion3D(in, region, why), 202);
+  EXPECT_EQ(why, "interior hole 1 encloses no volume");
+  const long long faces = 4 * 120 * 120;
+  EXPECT_GT(region.examined, faces);
+  EXPECT_LE(region.examined, 20 * faces);
 }
 
 TEST(TessDrive3D, TetgenIsStoppedAtTheTimeLimitAndByAnInterrupt) {

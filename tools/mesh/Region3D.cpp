@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <numeric>
 #include <sstream>
 
@@ -60,21 +61,51 @@ bool rayHits(const Vec3& p, const Vec3& d, const Vec3& a, const Vec3& b, const V
   return u >= 0 && v >= 0 && u + v <= 1 && t > 0;
 }
 
+double orient(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  return dot(sub(b, a), cross(sub(c, a), sub(d, a)));
+}
+
+// Whether segment pq passes through triangle abc: p and q strictly on either side of its plane,
+// the crossing inside the triangle or on its edges.
+bool segmentCrosses(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c) {
+  const double sp = orient(a, b, c, p), sq = orient(a, b, c, q);
+  if (!((sp > 0 && sq < 0) || (sp < 0 && sq > 0)))
+    return false;
+  const double u = orient(p, q, a, b), v = orient(p, q, b, c), w = orient(p, q, c, a);
+  return (u >= 0 && v >= 0 && w >= 0) || (u <= 0 && v <= 0 && w <= 0);
+}
+
 // The faces [first, last) of the region as a closed surface (each face a fan over its first
-// vertex).
+// vertex), at the scale of the work; the triangles tried are counted in examined.
 struct Surface {
   const Region3D& r;
   size_t first, last;
+  long long& examined;
 
-  const Vec3& at(int v) const { return r.x[static_cast<size_t>(v - 1)]; }
+  const Vec3& at(int v) const { return r.work[static_cast<size_t>(v - 1)]; }
+  // f(a, b, c) for each triangle of the faces.
+  template <class F> void eachTriangle(F f) const {
+    for (size_t k = first; k < last; ++k) {
+      const std::vector<int>& g = r.faces[k];
+      for (size_t j = 1; j + 1 < g.size(); ++j)
+        f(at(g[0]), at(g[j]), at(g[j + 1]));
+    }
+  }
+  // f(p, q) for each edge of the faces (an edge of two faces twice).
+  template <class F> void eachEdge(F f) const {
+    for (size_t k = first; k < last; ++k) {
+      const std::vector<int>& g = r.faces[k];
+      for (size_t j = 0; j < g.size(); ++j)
+        f(at(g[j]), at(g[(j + 1) % g.size()]));
+    }
+  }
   // Whether p is inside by the parity of the crossings of a ray along d.
   bool odd(const Vec3& p, const Vec3& d) const {
     int hits = 0;
-    for (size_t f = first; f < last; ++f) {
-      const std::vector<int>& g = r.faces[f];
-      for (size_t k = 1; k + 1 < g.size(); ++k)
-        hits += rayHits(p, d, at(g[0]), at(g[k]), at(g[k + 1]));
-    }
+    eachTriangle([&](const Vec3& a, const Vec3& b, const Vec3& c) {
+      ++examined;
+      hits += rayHits(p, d, a, b, c);
+    });
     return hits % 2 == 1;
   }
   long long triangles() const {
@@ -83,7 +114,32 @@ struct Surface {
       n += static_cast<long long>(r.faces[f].size()) - 2;
     return n;
   }
+  // The smallest box around the vertices.
+  std::pair<Vec3, Vec3> box() const {
+    Vec3 lo = at(r.faces[first][0]), hi = lo;
+    for (size_t f = first; f < last; ++f)
+      for (int v : r.faces[f])
+        for (int d = 0; d < 3; ++d) {
+          lo[d] = std::min(lo[d], at(v)[d]);
+          hi[d] = std::max(hi[d], at(v)[d]);
+        }
+    return {lo, hi};
+  }
 };
+
+// Whether the box of the points meets the box [lo, hi].
+bool meetsBox(std::initializer_list<Vec3> points, const std::pair<Vec3, Vec3>& box) {
+  for (int d = 0; d < 3; ++d) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const Vec3& p : points) {
+      lo = std::min(lo, p[d]);
+      hi = std::max(hi, p[d]);
+    }
+    if (hi < box.first[d] || lo > box.second[d])
+      return false;
+  }
+  return true;
+}
 
 const Vec3 rays[] = {{0.5773502691896258, 0.6411982806401721, 0.5058906131284283},
                      {-0.6236095644623235, 0.4364357804719848, 0.6488856845230502},
@@ -92,13 +148,7 @@ const Vec3 rays[] = {{0.5773502691896258, 0.6411982806401721, 0.5058906131284283
 // A point inside the hole's closed surface, found just off the middle of one of its largest
 // faces by the parity of a ray's crossings; false when none of the faces tried gives one.
 bool insidePoint(const Surface& s, Vec3& inside) {
-  Vec3 lo = s.at(s.r.faces[s.first][0]), hi = lo;
-  for (size_t f = s.first; f < s.last; ++f)
-    for (int v : s.r.faces[f])
-      for (int d = 0; d < 3; ++d) {
-        lo[d] = std::min(lo[d], s.at(v)[d]);
-        hi[d] = std::max(hi[d], s.at(v)[d]);
-      }
+  const auto [lo, hi] = s.box();
   const double size = std::sqrt(dot(sub(hi, lo), sub(hi, lo)));
   // The faces by the area of their first triangle, the largest first.
   std::vector<std::pair<double, size_t>> byArea;
@@ -135,6 +185,53 @@ bool inside(const Surface& s, const Vec3& p) {
   for (const Vec3& d : rays)
     votes += s.odd(p, d);
   return votes >= 2;
+}
+
+// The region's triangles and edges within the box of a hole: those the hole's faces may cross.
+struct Near {
+  std::vector<std::array<Vec3, 3>> triangles;
+  std::vector<std::array<Vec3, 2>> edges;
+};
+
+Near nearBox(const Surface& region, const std::pair<Vec3, Vec3>& box) {
+  Near n;
+  region.eachTriangle([&](const Vec3& a, const Vec3& b, const Vec3& c) {
+    if (meetsBox({a, b, c}, box))
+      n.triangles.push_back({a, b, c});
+  });
+  region.eachEdge([&](const Vec3& p, const Vec3& q) {
+    if (meetsBox({p, q}, box))
+      n.edges.push_back({p, q});
+  });
+  return n;
+}
+
+// Whether an edge of the hole passes through a triangle of the region near it, or an edge of
+// the region near it through a triangle of the hole.
+bool crosses(const Surface& hole, const Near& near) {
+  bool found = false;
+  hole.eachEdge([&](const Vec3& p, const Vec3& q) {
+    for (size_t k = 0; k < near.triangles.size() && !found; ++k) {
+      ++hole.examined;
+      found =
+          segmentCrosses(p, q, near.triangles[k][0], near.triangles[k][1], near.triangles[k][2]);
+    }
+  });
+  hole.eachTriangle([&](const Vec3& a, const Vec3& b, const Vec3& c) {
+    for (size_t k = 0; k < near.edges.size() && !found; ++k) {
+      ++hole.examined;
+      found = segmentCrosses(near.edges[k][0], near.edges[k][1], a, b, c);
+    }
+  });
+  return found;
+}
+
+// The edges of the faces [first, last).
+long long edges(const Region3D& r, size_t first, size_t last) {
+  long long n = 0;
+  for (size_t f = first; f < last; ++f)
+    n += static_cast<long long>(r.faces[f].size());
+  return n;
 }
 
 } // namespace
@@ -188,11 +285,19 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
       r.x.push_back({hxyz[k], hxyz[k + 1], hxyz[k + 2]});
   }
   holeStart.push_back(r.faces.size());
+  double largest = 0;
   for (const Vec3& p : r.x)
-    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
-      why = "a vertex coordinate is not a finite number";
-      return 2;
+    for (double c : p) {
+      if (!std::isfinite(c)) {
+        why = "a vertex coordinate is not a finite number";
+        return 2;
+      }
+      largest = std::max(largest, std::fabs(c));
     }
+  r.exponent = largest > 0 ? std::ilogb(largest) + 1 : 0;
+  for (const Vec3& p : r.x)
+    r.work.push_back({std::ldexp(p[0], -r.exponent), std::ldexp(p[1], -r.exponent),
+                      std::ldexp(p[2], -r.exponent)});
 
   // The whole input is read: what can be meshed.
   const double requested = prm[9];
@@ -201,14 +306,16 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     return 1;
   }
   r.requested = std::max(requested, 1.0);
-  const Surface region{r, 0, regionFaces};
+  const Surface region{r, 0, regionFaces, r.examined};
   if (static_cast<double>(nihol) * static_cast<double>(region.triangles()) > maxHoleWork) {
     why = "too many interior holes (" + std::to_string(nihol) + ") for a region of " +
           std::to_string(regionFaces) + " faces";
     return 205;
   }
+  double crossingWork = 0;
   for (int h = 0; h < nihol; ++h) {
-    const Surface hole{r, holeStart[static_cast<size_t>(h)], holeStart[static_cast<size_t>(h) + 1]};
+    const Surface hole{r, holeStart[static_cast<size_t>(h)], holeStart[static_cast<size_t>(h) + 1],
+                       r.examined};
     Vec3 p{};
     if (!insidePoint(hole, p)) {
       why = "interior hole " + std::to_string(h + 1) + " encloses no volume";
@@ -216,6 +323,19 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     }
     if (!inside(region, p)) {
       why = "interior hole " + std::to_string(h + 1) + " lies outside the region";
+      return 203;
+    }
+    const Near near = nearBox(region, hole.box());
+    crossingWork += static_cast<double>(near.triangles.size()) *
+                        static_cast<double>(edges(r, hole.first, hole.last)) +
+                    static_cast<double>(near.edges.size()) * static_cast<double>(hole.triangles());
+    if (crossingWork > maxHoleWork) {
+      why = "interior hole " + std::to_string(h + 1) +
+            " lies near too many faces of the region to be checked";
+      return 205;
+    }
+    if (crosses(hole, near)) {
+      why = "interior hole " + std::to_string(h + 1) + " crosses the region's boundary";
       return 203;
     }
     r.holePoints.push_back(p);
@@ -227,8 +347,8 @@ std::string tetgenPoly(const Region3D& r) {
   std::ostringstream poly;
   poly.precision(17);
   poly << r.x.size() << " 3 0 0\n";
-  for (size_t v = 0; v < r.x.size(); ++v)
-    poly << v + 1 << " " << r.x[v][0] << " " << r.x[v][1] << " " << r.x[v][2] << "\n";
+  for (size_t v = 0; v < r.work.size(); ++v)
+    poly << v + 1 << " " << r.work[v][0] << " " << r.work[v][1] << " " << r.work[v][2] << "\n";
   poly << r.faces.size() << " 1\n";
   for (size_t f = 0; f < r.faces.size(); ++f) {
     poly << "1 0 " << r.marker[f] << "\n" << r.faces[f].size();

@@ -17,23 +17,32 @@ using Vec3 = std::array<double, 3>;
 inline constexpr double maxTetrahedra = 4000000;
 
 struct Region3D {
-  std::vector<Vec3> x; // the region's vertices, then those of each hole
+  std::vector<Vec3> x; // the region's vertices as given, then those of each hole
+  // The vertices scaled by 2^-exponent (exactly, but for what falls below the smallest numbers)
+  // so that the largest coordinate is about 1: the hole tests and tetgen work on these, so that
+  // no product of coordinates overflows or underflows whatever the size of the finite input.
+  std::vector<Vec3> work;
+  int exponent = 0;
   // The faces (vertex numbers 1..x.size()) and their markers: the region's faces first (1..),
   // then those of each hole.
   std::vector<std::vector<int>> faces;
   std::vector<int> marker;
-  std::vector<Vec3> holePoints; // a point inside each interior hole
+  std::vector<Vec3> holePoints; // a point inside each interior hole, at the scale of work
   double requested = 1;         // the requested tetrahedra, 1..maxTetrahedra
+  // The face triangles the hole tests tried (a ray or an edge against a triangle): about linear
+  // in the faces.
+  long long examined = 0;
 };
 
 // Reads and checks the input. 0 when it can be meshed; otherwise a message in why and the
 // output's error number: 2 for an input not in the layout (nothing to write), 1 for too many
 // tetrahedra requested, 202 for a hole that encloses no volume, 203 for a hole that does not
-// lie inside the region. The work is about linear in the faces (and the holes times the
-// region's faces, bounded).
+// lie inside the region (outside it or across its boundary), 205 for holes that are too much
+// work to place. The work is about linear in the faces (and the holes times the region's
+// faces, and the pairs of a hole's and the region's faces near each other, bounded).
 int readRegion3D(std::istream& in, Region3D& region, std::string& why);
 
-// The region in tetgen's ".poly" layout (full precision).
+// The region in tetgen's ".poly" layout at the scale of work (full precision).
 std::string tetgenPoly(const Region3D& region);
 
 } // namespace qvmesh

@@ -130,6 +130,43 @@ bool finish(const std::string& temporary, const std::string& name, bool good, st
   return good;
 }
 
+// Whether name is a folder (not followed when a link).
+bool isFolder(const std::string& name) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What became of the earlier file of a name that a temporary replaced.
+enum class Earlier {
+  failed,   // nothing replaced (errno says why)
+  none,     // there was none
+  kept,     // it lies under the temporary's name now
+  replaced, // gone (the folder's file system cannot exchange two names)
+};
+
+// The temporary renamed to name, the earlier file of name exchanged into the temporary's name.
+Earlier replace(const std::string& temporary, const std::string& name) {
+  if (isFolder(name)) {
+    errno = EISDIR;
+    return Earlier::failed;
+  }
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0)
+    return Earlier::kept;
+  const bool none = errno == ENOENT;
+  if (std::rename(temporary.c_str(), name.c_str()) != 0)
+    return Earlier::failed;
+  return none ? Earlier::none : Earlier::replaced;
+}
+
+// The earlier file of name put back (the new one moved to the temporary's name), or the new
+// file removed when name had none.
+void putBack(const std::string& temporary, const std::string& name, Earlier earlier) {
+  if (earlier == Earlier::kept)
+    renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE);
+  else if (earlier == Earlier::none)
+    unlink(name.c_str());
+}
+
 // A new file of a unique name beside name (temporary) with the mode of a newly made file, which
 // an interrupt removes; its descriptor, or -1 (nothing made) with why.
 int makeTemporary(const std::string& name, std::string& temporary, std::string& why) {
@@ -184,17 +221,41 @@ bool writeWholeFile(const std::string& name, const FileWriter& write, std::strin
 bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
                      std::string& why) {
   std::vector<std::string> temporaries;
-  bool good = true;
+  auto removeTemporaries = [&]() {
+    for (const std::string& t : temporaries) {
+      unlink(t.c_str());
+      interruptCleanup::dropFile(t);
+    }
+    return false;
+  };
   for (const auto& [name, write] : files) {
     std::string temporary;
-    good = writeTemporary(name, write, temporary, why);
-    if (!good)
-      break;
+    if (!writeTemporary(name, write, temporary, why))
+      return removeTemporaries();
     temporaries.push_back(temporary);
   }
-  for (std::size_t k = 0; k < temporaries.size(); ++k)
-    good = finish(temporaries[k], files[k].first, good, why) && good;
-  return good;
+  // Every name checked before the first is replaced.
+  for (const auto& file : files)
+    if (isFolder(file.first)) {
+      why = "cannot write " + file.first + ": " + std::strerror(EISDIR);
+      return removeTemporaries();
+    }
+  // The names replaced with the interrupts held back: each earlier file kept under its
+  // temporary's name until every name is replaced, and put back when one of them cannot be.
+  interruptCleanup::Held held;
+  std::vector<Earlier> earlier;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    earlier.push_back(replace(temporaries[k], files[k].first));
+    if (earlier.back() == Earlier::failed) {
+      why = "cannot write " + files[k].first + ": " + std::strerror(errno);
+      earlier.pop_back();
+      for (std::size_t j = earlier.size(); j-- > 0;)
+        putBack(temporaries[j], files[j].first, earlier[j]);
+      return removeTemporaries();
+    }
+  }
+  removeTemporaries();
+  return true;
 }
 
 bool writeWholeFile(const std::string& name,

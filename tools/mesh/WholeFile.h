@@ -24,7 +24,8 @@ using FileWriter = std::function<bool(std::FILE*)>;
 // The same with what write puts into the file.
 bool writeWholeFile(const std::string& name, const FileWriter& write, std::string& why);
 // Files that belong together (name, writer): each written to its own temporary, and all renamed
-// to their names only when every one was written, so a failure leaves the names as they were.
+// to their names only when every one was written and no name is a folder; an earlier file is
+// put back when a later name cannot be replaced. So a failure leaves the names as they were.
 bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
                      std::string& why);
 
