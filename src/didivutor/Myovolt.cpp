@@ -85,8 +85,7 @@ void Myovolt::adm(MenuSystem& menu) {
   // Every value that can be checked without making anything is checked, so that one run names
   // every answer error and every refused value (one message each) before it stops.
   const int answerErrors = errorCount() - errorsBefore;
-  const int refused =
-      runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0);
+  const int refused = runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0);
   menu.stopOnAnswerErrors(answerErrors, refused);
   // The options and answers passed: the case directory is emptied and entered now, and the
   // run's case files and log are written there.
