@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_String.h"
 #include "fdm/FieldLattice.h"
@@ -16,6 +18,7 @@
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "simres/SimResFormat.h"
 
@@ -60,16 +63,31 @@ void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
                "S/ON/OFF/");
 }
 
-void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile) {
-  const String times = menu.get("time points for plot") + ";";
-  if (times.contains(String("NONE"))) {
-    plotAll = false;
-  } else if (times.contains(String("ALL"))) {
-    plotAll = true;
-  } else {
-    plotAll = false;
-    plot_times.scan(answerStream(times), '\0', ' ', ';');
+SaveSimRes::PlotTimes SaveSimRes::readPlotTimes(const String& answer, SetOfNo_double& times) {
+  const String text = answer + ";";
+  if (text.contains(String("NONE")))
+    return PlotTimes::none;
+  if (text.contains(String("ALL")))
+    return PlotTimes::all;
+  std::vector<ReportCapture::Report> reports;
+  {
+    ReportCapture capture;
+    times.scan(answerStream(text), '\0', ' ', ';');
+    reports = capture.reports();
   }
+  // The set's errors were counted when they were made; they are given again with the item.
+  for (const ReportCapture::Report& r : reports)
+    if (r.kind == ReportCapture::WARNING)
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+    else
+      errorFPcf("SaveSimRes::scan",
+                "the answer \"%s\" of \"time points for plot\" cannot be read: %s",
+                MenuAnswer::excerpt(answer.c_str()).c_str(), r.text.c_str());
+  return PlotTimes::listed;
+}
+
+void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile) {
+  plotAll = readPlotTimes(menu.get("time points for plot"), plot_times) == PlotTimes::all;
 
   Ptv0ddouble* ends[3][2] = {
       {&line1Start, &line1Stop}, {&line2Start, &line2Stop}, {&line3Start, &line3Stop}};

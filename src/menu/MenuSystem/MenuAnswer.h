@@ -54,6 +54,8 @@ public:
   using Segments = std::vector<std::vector<std::string>>;
   // True when the stripped text consists of digits and ".eE:," only (empty included).
   static bool isDomainOrIndex(const std::string& text);
+  // An answer as a message quotes it: at most its first 60 characters, "..." marking a cut.
+  static std::string excerpt(const std::string& text);
 
 private:
   // The segments of a text and the number of their combinations ({{text}} and 1, reported, when
