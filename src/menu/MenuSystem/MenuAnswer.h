@@ -47,7 +47,9 @@ public:
 
   // The alternatives of a text, in order (the last brace group varies fastest). A text that
   // would give more than 100000 alternatives, or more than 32e6 bytes of them, is reported and
-  // kept as one alternative.
+  // kept as one alternative; both are counted before an alternative is made (the numbers of a
+  // range from the range, group by group, the reading stopping at the first group past the
+  // count).
   static std::vector<std::string> expand(const std::string& text);
   // The lists of alternatives of a text, from left to right; the alternatives are all
   // combinations of one entry of each.
