@@ -117,6 +117,26 @@ TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
   EXPECT_TRUE(cap.empty());
 }
 
+// The other answers the storage reads name the item and the answer the same way.
+TEST(SaveSimRes, LineAndPointAnswersThatCannotBeReadNameTheItemAndTheAnswer) {
+  ScratchDir dir;
+  Menu m;
+  m.menu.set("line2: stop", "(1,x)");
+  m.menu.set("time series points", "d=2 n=1 (1,q)");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  ReportCapture cap;
+  const int errors = errorCount();
+  s->scan(m.menu, 2, false, true);
+  EXPECT_EQ(errorCount() - errors, 2);
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.reports()[0].location, "SaveSimRes::scan");
+  EXPECT_EQ(cap.reports()[0].text,
+            "the answer \"(1,x)\" of \"line2: stop\" cannot be read: Next item is not a double");
+  EXPECT_EQ(cap.last().location, "SaveSimRes::scan");
+  EXPECT_EQ(cap.last().text, "the answer \"d=2 n=1 (1,q)\" of \"time series points\" cannot be "
+                             "read: the input ends after 0 of 1 points");
+}
+
 // The case's dataset and the curve file beside it, hidden or visible, with or without the
 // menu's prefix; answers that set the storage formats.
 TEST(SaveSimRes, ScanOpensTheDatasetNamedAfterTheCase) {
