@@ -1,7 +1,8 @@
 // Fuzz target: the text forms of the sets (sets of numbers with ranges, sets of words) and of
-// intervals.
+// intervals; a number set read again under a bound at its members, and one below.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -21,6 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SetOfNo_double s;
       is >> s;
       os << s;
+      // Read again with the bound at its members the text gives the same members; with the
+      // bound one lower it is stopped at the bound, holding fewer.
+      const int n = s.getNoMembers();
+      if (n > SetOfNo_double::maxScanMembers)
+        std::abort();
+      if (n < SetOfNo_double::maxScanMembers) {
+        SetOfNo_double t(1);
+        if (!t.scanAtMost(qvfuzz::textStream(text), '\0', ' ', ';', n) || t.getNoMembers() != n)
+          std::abort();
+        for (int i = 1; i <= n; ++i)
+          if (!(t(i) == s(i) || (t(i) != t(i) && s(i) != s(i))))
+            std::abort();
+      }
+      if (n > 0) {
+        SetOfNo_double u(1);
+        if (u.scanAtMost(qvfuzz::textStream(text), '\0', ' ', ';', n - 1) || u.getNoMembers() >= n)
+          std::abort();
+      }
       break;
     }
     case 1: {

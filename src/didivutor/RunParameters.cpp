@@ -13,10 +13,10 @@
 #include "bt/Is.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
-#include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "simres/SaveSimRes.h"
 #include "templates/SetOfNo.h"
 
 namespace {
@@ -100,13 +100,9 @@ int checkValues(MenuSystem& menu, const String& context) {
   const String theta = menu.get("theta");
   refused += refusalsAsErrors([&] { readTheta(theta); }, prefix) ? 0 : 1;
   // The plot times as the result storage reads them (it reads them again when it is made).
-  const String times = menu.get("time points for plot") + ";";
-  if (!times.contains(String("NONE")) && !times.contains(String("ALL"))) {
-    SetOfNo_double set(1000);
-    refused += refusalsAsErrors([&] { set.scan(Is(new Is_String(times)), '\0', ' ', ';'); }, prefix)
-                   ? 0
-                   : 1;
-  }
+  SetOfNo_double times(1000);
+  const String plotTimes = menu.get("time points for plot");
+  refused += refusalsAsErrors([&] { SaveSimRes::readPlotTimes(plotTimes, times); }, prefix) ? 0 : 1;
   return refused;
 }
 

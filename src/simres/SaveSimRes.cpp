@@ -1,11 +1,15 @@
 #include "simres/SaveSimRes.h"
 
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "bt/EnumTables.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/QvException.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_String.h"
 #include "fdm/FieldLattice.h"
@@ -16,6 +20,7 @@
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "simres/SimResFormat.h"
 
@@ -23,6 +28,37 @@ namespace {
 // An input stream over a menu answer (never a file, whatever the answer says).
 Is answerStream(const String& text) {
   return Is(new Is_String(text));
+}
+
+// Runs read, which reads the answer of the item, with its reports held, and gives them again:
+// a warning as it was, an error (counted when it was made) and a fatal error as the same kind
+// of report naming the item and the answer, so that a case file's reader learns which answer
+// could not be read.
+void readAnswer(const char* item, const String& answer, const std::function<void()>& read) {
+  std::vector<ReportCapture::Report> reports;
+  {
+    ReportCapture capture;
+    try {
+      read();
+    } catch (const QvException&) {
+      if (capture.count(ReportCapture::FATAL) + capture.count(ReportCapture::USAGE) == 0)
+        throw; // not a report of the reading
+    }
+    reports = capture.reports();
+  }
+  const std::string quoted = MenuAnswer::excerpt(answer.c_str());
+  for (const ReportCapture::Report& r : reports) {
+    if (r.kind == ReportCapture::WARNING) {
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+      continue;
+    }
+    const String text = aform("the answer \"%s\" of \"%s\" cannot be read: %s", quoted.c_str(),
+                              item, r.text.c_str());
+    if (r.kind == ReportCapture::FATAL || r.kind == ReportCapture::USAGE)
+      fatalerrorFP("SaveSimRes::scan", "%s", text.c_str());
+    else
+      errorFPcf("SaveSimRes::scan", "%s", text.c_str());
+  }
 }
 } // namespace
 
@@ -60,16 +96,19 @@ void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
                "S/ON/OFF/");
 }
 
+SaveSimRes::PlotTimes SaveSimRes::readPlotTimes(const String& answer, SetOfNo_double& times) {
+  const String text = answer + ";";
+  if (text.contains(String("NONE")))
+    return PlotTimes::none;
+  if (text.contains(String("ALL")))
+    return PlotTimes::all;
+  readAnswer("time points for plot", answer,
+             [&] { times.scan(answerStream(text), '\0', ' ', ';'); });
+  return PlotTimes::listed;
+}
+
 void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile) {
-  const String times = menu.get("time points for plot") + ";";
-  if (times.contains(String("NONE"))) {
-    plotAll = false;
-  } else if (times.contains(String("ALL"))) {
-    plotAll = true;
-  } else {
-    plotAll = false;
-    plot_times.scan(answerStream(times), '\0', ' ', ';');
-  }
+  plotAll = readPlotTimes(menu.get("time points for plot"), plot_times) == PlotTimes::all;
 
   Ptv0ddouble* ends[3][2] = {
       {&line1Start, &line1Stop}, {&line2Start, &line2Stop}, {&line3Start, &line3Stop}};
@@ -83,12 +122,14 @@ void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, boo
       Ptv0ddouble& p = *ends[l - 1][k];
       if (p.n != nsd)
         p.pureRedim(nsd);
-      p.scan(answerStream(answer));
+      readAnswer(aform("line%d: %s", l, item[k]).c_str(), answer,
+                 [&] { p.scan(answerStream(answer)); });
     }
     *resolutions[l - 1] = std::atoi(menu.get(aform("line%d: resolution", l)).c_str());
   }
 
-  timeseriesPoints.scan(answerStream(menu.get("time series points")));
+  const String points = menu.get("time series points");
+  readAnswer("time series points", points, [&] { timeseriesPoints.scan(answerStream(points)); });
   if (timeseriesPoints.getNoPoints() > 0 && timeseriesPoints.getNoSpaceDim() != nsd)
     fatalerrorFP("SaveSimRes::scan",
                  "This is a %dD problem, but the menu\nanswers for \"time series points\" "

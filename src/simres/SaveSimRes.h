@@ -32,6 +32,11 @@ public:
   // The submenu "SaveSimRes" and its items.
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
+  // Reads an answer of "time points for plot": "NONE" and "ALL" leave the set as it was;
+  // otherwise the set is read from the answer (at most SetOfNo_double::maxScanMembers times),
+  // and what stops the reading is an error naming the item and the answer.
+  enum class PlotTimes { none, all, listed };
+  static PlotTimes readPlotTimes(const String& answer, SetOfNo_double& times);
   // Reads the answers and opens the dataset named after the case (after the menu's command
   // prefix when prefixWithMenuCommand); the curve file is hidden when hiddenCurveFile.
   void scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile);

@@ -1,5 +1,6 @@
 // SetOfNo: a growable list of numbers with a mark per member, read from texts such as
 // "0 0.5 [1:2,0.25] 3;" (numbers and ranges [a:b,step]); SetOfNo_double and SetOfNo_int.
+// A set read from text holds at most maxScanMembers members.
 #pragma once
 #include "bt/HandleId.h"
 #include "bt/Is.h"
@@ -12,19 +13,26 @@ template <class T> class SetOfNo : public virtual HandleId {
 public:
   // The most members one range [a:b,step] of the text form may give.
   static constexpr int maxRangeMembers = 1000000;
+  // The most members scan reads into a set, all its numbers and ranges together.
+  static constexpr int maxScanMembers = 1000000;
 
-  // An empty set with room for n members; it grows by n members at a time.
+  // An empty set with room for n members; a full set doubles its room (so that adding m members
+  // one by one copies fewer than 2m).
   explicit SetOfNo(int n = 100);
   SetOfNo(const SetOfNo&) = delete;
   SetOfNo& operator=(const SetOfNo&) = delete;
 
   // values and marks get internalSize entries, all 0; no members.
   void allocate();
-  // One more member place; false when the set had to grow for it.
+  // One more member place; false when the set had to grow for it, or could not (the storage
+  // that could not be had is reported, and the set is left as it was).
   bool newMember();
-  void add(T x) {
-    newMember();
-    values(nmembers) = x;
+  // Appends x; false (reported) when there is no memory for it.
+  bool add(T x) {
+    if (!room())
+      return false;
+    values(++nmembers) = x;
+    return true;
   }
   void removeLast() {
     if (nmembers > 0)
@@ -65,20 +73,27 @@ public:
 
   // Members k per line; with unmarkedOnly the marked members are left out.
   void print(Os os, int k, bool unmarkedOnly) const;
-  // Reads the set from its text form (see SetOfNo.cpp).
+  // Reads the set from its text form: numbers and ranges [a:b,step] up to the end character. A
+  // text of more than maxScanMembers members is reported; the members before the number or
+  // range that passes the bound stay.
   void scan(Is is, char start, char separator, char end);
+  // The same with at most maxMembers members; false, with no report, when the text gives more
+  // (the caller says what the bound is for). Other faults of the text are reported as by scan.
+  bool scanAtMost(Is is, char start, char separator, char end, int maxMembers);
 
 private:
-  void allocateNewChunk();
-  void growTo(int size); // values and marks get size entries, the members kept
-  bool readMember(Is& is);
-  bool addRange(T a, T b, T s);
+  // Room for one more member (the set grows when full); false (reported) when none can be had.
+  bool room();
+  // values and marks get at least size entries, the members and marks kept; false (reported,
+  // the set as it was) when the storage cannot be had.
+  bool growTo(long long size);
+  bool readMember(Is& is, int maxMembers, bool& bounded);
+  bool addRange(T a, T b, T s, int maxMembers, bool& bounded);
 
   VecSort<T> values;
   VecSimple_int marks;
   int nmembers = 0;
   int internalSize;
-  int initialSize;
   int nreallocs = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "bt/Format.h"
 #include "templates/TypeName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -72,8 +73,7 @@ inline bool skipThrough(Is& is, char c) {
 
 } // namespace setofno_detail
 
-template <class T>
-SetOfNo<T>::SetOfNo(int n) : internalSize(n > 0 ? n : 1), initialSize(n > 0 ? n : 1) {
+template <class T> SetOfNo<T>::SetOfNo(int n) : internalSize(n > 0 ? n : 1) {
   allocate();
 }
 
@@ -86,43 +86,50 @@ template <class T> void SetOfNo<T>::allocate() {
 }
 
 template <class T> bool SetOfNo<T>::newMember() {
+  const bool full = nmembers >= internalSize;
+  if (!room())
+    return false;
   ++nmembers;
-  if (nmembers <= internalSize)
+  return !full;
+}
+
+template <class T> bool SetOfNo<T>::room() {
+  return nmembers < internalSize || growTo(2LL * internalSize);
+}
+
+template <class T> bool SetOfNo<T>::growTo(long long size) {
+  if (size <= internalSize)
     return true;
-  allocateNewChunk();
-  return false;
-}
-
-template <class T> void SetOfNo<T>::allocateNewChunk() {
-  growTo(internalSize + initialSize);
-}
-
-template <class T> void SetOfNo<T>::growTo(int size) {
+  const String where = aform("SetOfNo(%s)::growTo", typeName<T>());
+  if (size > INT_MAX) {
+    if (internalSize == INT_MAX) {
+      errorFP(where.c_str(), "the set cannot hold more than %d members", INT_MAX);
+      return false;
+    }
+    size = INT_MAX;
+  }
   const int oldSize = internalSize;
-  VecSimple<T> keepValues(values);
-  VecSimple_int keepMarks(marks);
-  values.redim(size);
-  marks.redim(size);
-  values.fill(T(0));
-  marks.fill(0);
-  for (int i = 1; i <= oldSize; ++i) {
-    values(i) = keepValues(i);
-    marks(i) = keepMarks(i) ? 1 : 0;
+  const int n = static_cast<int>(size);
+  // grow keeps the entries, and when the new storage cannot be had, the old one (reported).
+  if (values.size() < n)
+    values.grow(n);
+  if (marks.size() < n)
+    marks.grow(n);
+  if (values.size() >= n && marks.size() >= n) {
+    for (int i = oldSize + 1; i <= n; ++i) {
+      values(i) = T(0);
+      marks(i) = 0;
+    }
+    internalSize = n;
+    ++nreallocs;
+    return true;
   }
-  internalSize = size;
-  ++nreallocs;
-  if (nreallocs > 30) {
-    const String where = aform("SetOfNo(%s)::allocateNewChunk", typeName<T>());
-    warningFP(where.c_str(),
-              "This set, of initial size=%d (default is %d, set by the constructor\n"
-              "without arguments), has been extended (reallocated) 30 times\n"
-              "to its present size=%d. Such reallocations are inefficient, and it is\n"
-              "recommended to locate the declaration of this set (to help with this,\n"
-              "the set entries are printed below), and use the constructor with an\n"
-              "argument equal to %d.",
-              initialSize, 100, internalSize, internalSize);
-    print(s_o, 6, false);
-  }
+  // (values may have grown; the entries past internalSize are not used)
+  errorFP(where.c_str(),
+          "there is not memory enough for %d members; the set keeps its %d members and its "
+          "room for %d",
+          n, nmembers, oldSize);
+  return false;
 }
 
 template <class T> void SetOfNo<T>::mark(int i) {
@@ -198,20 +205,26 @@ template <class T> void SetOfNo<T>::print(Os os, int k, bool unmarkedOnly) const
   os->flush();
 }
 
-// Reads one member at the input position; a number that cannot be read leaves no member.
-template <class T> bool SetOfNo<T>::readMember(Is& is) {
-  newMember();
-  if (setofno_detail::readNumber(is, values(nmembers)))
-    return true;
-  removeLast();
-  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
-  errorFP(where.c_str(), "Next item is not a number (a %s); reading of the set stopped",
-          typeName<T>());
-  return false;
+// Reads one member at the input position; a number that cannot be read leaves no member, nor
+// does one past maxMembers (bounded is then set).
+template <class T> bool SetOfNo<T>::readMember(Is& is, int maxMembers, bool& bounded) {
+  T x{};
+  if (!setofno_detail::readNumber(is, x)) {
+    const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+    errorFP(where.c_str(), "Next item is not a number (a %s); reading of the set stopped",
+            typeName<T>());
+    return false;
+  }
+  if (nmembers >= maxMembers) {
+    bounded = true;
+    return false;
+  }
+  return add(x);
 }
 
-// The members of the range [a:b,s]; false (reported) when the range has no end.
-template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
+// The members of the range [a:b,s]; false (reported) when the range has no end, and false with
+// bounded set, and none of its members kept, when it would take the set past maxMembers.
+template <class T> bool SetOfNo<T>::addRange(T a, T b, T s, int maxMembers, bool& bounded) {
   const String where = aform("SetOfNo(%s)::scan", typeName<T>());
   const T tol = std::is_floating_point_v<T> ? setofno_detail::absval(s) / 10 : T(0);
   const bool entered = std::is_floating_point_v<T> ? le(double(a), double(b), double(tol)) : a <= b;
@@ -238,6 +251,11 @@ template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
     return false;
   }
   const long long m = static_cast<long long>(steps);
+  // A range gives at least m members (m + 1 or m + 2 where its end is met within the tolerance).
+  if (entered && nmembers + m > maxMembers) {
+    bounded = true;
+    return false;
+  }
   if (nmembers + m > 2LL * internalSize)
     warningFP(where.c_str(),
               "This set has internal size %d. However, the\n"
@@ -248,22 +266,45 @@ template <class T> bool SetOfNo<T>::addRange(T a, T b, T s) {
               "SetOfNo-constructor call is a part of the\n"
               "initialization in the class' constructor).",
               internalSize, static_cast<int>(nmembers + m));
-  if (nmembers + m + 2 > internalSize) // room for the whole range at once
-    growTo(static_cast<int>(nmembers + m + 2));
+  // Room for the whole range at once, as far as the bound lets the set grow.
+  const long long needed = std::min<long long>(nmembers + m + 2, maxMembers);
+  if (needed > internalSize && !growTo(std::max<long long>(needed, 2LL * internalSize)))
+    return false;
+  const int before = nmembers;
+  const auto take = [&](T x) {
+    if (nmembers >= maxMembers) {
+      nmembers = before;
+      bounded = true;
+      return false;
+    }
+    return add(x);
+  };
   if constexpr (std::is_floating_point_v<T>) {
     for (T x = a; le(x, b, tol); x = x + s)
-      add(x);
+      if (!take(x))
+        return false;
   } else {
     if (a <= b)
       for (long long x = a; x <= b; x += s)
-        add(static_cast<T>(x));
+        if (!take(static_cast<T>(x)))
+          return false;
   }
   return true;
 }
 
 template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char end) {
+  if (!scanAtMost(is, start, separator, end, maxScanMembers)) {
+    const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+    errorFP(where.c_str(), "the set would hold more than %d members; reading of the set stopped",
+            maxScanMembers);
+  }
+}
+
+template <class T>
+bool SetOfNo<T>::scanAtMost(Is is, char start, char separator, char end, int maxMembers) {
   marks.fill(0);
   nmembers = 0;
+  bool bounded = false;
   if (start != '\0')
     is->ignore(start);
   const char* skip = end == '\n' ? oform("%c", separator) : oform("\r\n%c", separator);
@@ -272,9 +313,9 @@ template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char
     is->eat(skipSet.c_str());
     char c;
     if (!is->get(c))
-      return; // the input ended: the members read so far stay
+      return true; // the input ended: the members read so far stay
     if (c == end)
-      return;
+      return true;
     const bool numberStart = setofno_detail::numberChar(c, true);
     if (c == '[') {
       T a{}, b{}, s{};
@@ -285,10 +326,10 @@ template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char
       if (!complete) {
         const String where = aform("SetOfNo(%s)::scan", typeName<T>());
         errorFP(where.c_str(), "incomplete range [a:b,step]; reading of the set stopped");
-        return;
+        return true;
       }
-      if (!addRange(a, b, s))
-        return;
+      if (!addRange(a, b, s, maxMembers, bounded))
+        return !bounded;
       continue;
     }
     if (!numberStart) {
@@ -298,7 +339,7 @@ template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char
         errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'", c);
     }
     is->putback(c);
-    if (!readMember(is))
-      return;
+    if (!readMember(is, maxMembers, bounded))
+      return !bounded;
   }
 }

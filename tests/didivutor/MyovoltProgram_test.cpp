@@ -215,6 +215,14 @@ std::string solver(const std::string& lines, const std::string& monitor = "") {
   return text + "ok\n";
 }
 
+// The text n times over.
+std::string repeated(const std::string& text, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i)
+    all += text;
+  return all;
+}
+
 // The last line of a text (without its line end).
 std::string lastLine(const std::string& text) {
   const std::vector<std::string> all = qvtest::lines(text);
@@ -251,7 +259,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       {"a bad plot time",
        good + "sub SaveSimRes\nset time points for plot = [0:1;xx]\nok\n",
        {},
-       "SetOfNo(double)::scan: incomplete range [a:b,step]; reading of the set stopped"},
+       "SaveSimRes::scan: the answer \"[0:1;xx]\" of \"time points for plot\" cannot be read: "
+       "incomplete range [a:b,step]; reading of the set stopped"},
       {"a negative time step",
        "set time parameters = dt=-0.1 t in [0,1]\n",
        {},
@@ -462,6 +471,21 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--cmt", "Winslow"},
        "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside [-1000, "
        "1000]; no region is applied"},
+      // Answers whose numbers would take more memory and time than they are worth are refused
+      // from their counts (the first number set or brace group past its bound stops the
+      // reading).
+      {"plot times of 60 million members",
+       good + "sub SaveSimRes\nset time points for plot = " + repeated("[0:999999,1] ", 60) +
+           "\nok\n",
+       {},
+       "SaveSimRes::scan: the answer \"" + repeated("[0:999999,1] ", 4) +
+           "[0:99999...\" of \"time points for plot\" cannot be read: the set would hold more "
+           "than 1000000 members; reading of the set stopped"},
+      {"a case line of 800 groups of 100000 numbers",
+       good + "set gridfile = " + repeated("{0:99999,1}", 800) + "\n",
+       {},
+       "MenuAnswer::expand: the multiple answer \"" + repeated("{0:99999,1}", 5) +
+           "{0:99...\" gives more than 100000 alternatives; it is kept as one answer"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);

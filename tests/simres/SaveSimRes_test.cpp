@@ -73,6 +73,70 @@ TEST(SaveSimRes, TimeLevelSelection) {
   EXPECT_TRUE(s->noPlot4thisTimeLevel(nullptr));
 }
 
+// Plot times that cannot be read: one error (counted once) naming the item and the answer, cut
+// to its first 60 characters, with the reason of the set; the set's warnings pass on. A list of
+// more times than a set read from text may hold (60 ranges of a million, 780 characters) is
+// refused at the bound, having stored no more than the first million.
+TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
+  std::string many;
+  for (int i = 0; i < 60; ++i)
+    many += "[0:999999,1] ";
+  const struct {
+    std::string answer;
+    const char* reason;
+    int members;
+    int warnings;
+  } cases[] = {
+      {"[0:1;xx]", "incomplete range [a:b,step]; reading of the set stopped", 0, 0},
+      {"0.5 1e", "Next item is not a number (a double); reading of the set stopped", 1, 0},
+      {many, "the set would hold more than 1000000 members; reading of the set stopped", 1000000,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.substr(0, 20));
+    SetOfNo_double times(1000);
+    ReportCapture cap;
+    const int errors = errorCount();
+    EXPECT_EQ(SaveSimRes::readPlotTimes(c.answer.c_str(), times), SaveSimRes::PlotTimes::listed);
+    EXPECT_EQ(errorCount() - errors, 1);
+    EXPECT_EQ(times.getNoMembers(), c.members);
+    ASSERT_EQ(cap.reports().size(), 1u + c.warnings);
+    EXPECT_EQ(cap.count(ReportCapture::WARNING), static_cast<std::size_t>(c.warnings));
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "SaveSimRes::scan");
+    const std::string quoted = c.answer.size() > 60 ? c.answer.substr(0, 60) + "..." : c.answer;
+    EXPECT_EQ(cap.last().text, "the answer \"" + quoted +
+                                   "\" of \"time points for plot\" cannot be read: " + c.reason);
+  }
+  SetOfNo_double times(10);
+  times.add(3);
+  ReportCapture cap;
+  EXPECT_EQ(SaveSimRes::readPlotTimes("NONE", times), SaveSimRes::PlotTimes::none);
+  EXPECT_EQ(SaveSimRes::readPlotTimes("ALL", times), SaveSimRes::PlotTimes::all);
+  EXPECT_EQ(times.getNoMembers(), 1);
+  EXPECT_TRUE(cap.empty());
+}
+
+// The other answers the storage reads name the item and the answer the same way.
+TEST(SaveSimRes, LineAndPointAnswersThatCannotBeReadNameTheItemAndTheAnswer) {
+  ScratchDir dir;
+  Menu m;
+  m.menu.set("line2: stop", "(1,x)");
+  m.menu.set("time series points", "d=2 n=1 (1,q)");
+  Handle<SaveSimRes> s(new SaveSimRes());
+  ReportCapture cap;
+  const int errors = errorCount();
+  s->scan(m.menu, 2, false, true);
+  EXPECT_EQ(errorCount() - errors, 2);
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.reports()[0].location, "SaveSimRes::scan");
+  EXPECT_EQ(cap.reports()[0].text,
+            "the answer \"(1,x)\" of \"line2: stop\" cannot be read: Next item is not a double");
+  EXPECT_EQ(cap.last().location, "SaveSimRes::scan");
+  EXPECT_EQ(cap.last().text, "the answer \"d=2 n=1 (1,q)\" of \"time series points\" cannot be "
+                             "read: the input ends after 0 of 1 points");
+}
+
 // The case's dataset and the curve file beside it, hidden or visible, with or without the
 // menu's prefix; answers that set the storage formats.
 TEST(SaveSimRes, ScanOpensTheDatasetNamedAfterTheCase) {

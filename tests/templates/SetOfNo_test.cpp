@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,29 +164,174 @@ TEST(SetOfNo, GrowsByItsInitialSize) {
   EXPECT_FALSE(s.marked(4));
 }
 
-TEST(SetOfNo, ThirtyFirstGrowthWarnsAndPrints) {
+// Members added one by one: the set doubles its room, so that it grows 17 times for 100000
+// members and allocates about twice their storage (growing by its initial size, it copied
+// 5e9 entries).
+TEST(SetOfNo, GrowsByDoublingItsRoom) {
   ReportCapture cap;
-  std::string out;
   SetOfNo_int s(1);
-  {
-    qvtest::CaptureStdout captured;
-    for (int i = 1; i <= 31; ++i)
-      s.add(i); // 30 growths
-    EXPECT_EQ(s.getNoReallocs(), 30);
-    EXPECT_TRUE(cap.empty());
-    s.add(32);
-    out = captured.text();
-  }
-  ASSERT_EQ(cap.count(ReportCapture::WARNING), 1u);
-  EXPECT_EQ(cap.last().location, "SetOfNo(int)::allocateNewChunk");
+  const long long before = VecSimplest_int::nbytes;
+  for (int i = 1; i <= 100000; ++i)
+    ASSERT_TRUE(s.add(i));
+  const long long bytes = VecSimplest_int::nbytes - before;
+  EXPECT_TRUE(cap.empty());
+  EXPECT_EQ(s.getNoReallocs(), 17);
+  EXPECT_EQ(s.getInternalSize(), 131072);
+  // values and marks: 2 * 4 * (2 + 4 + ... + 131072) bytes
+  EXPECT_EQ(bytes, 8LL * (2 * 131072 - 2));
+  long long sum = 0;
+  for (int i = 1; i <= s.getNoMembers(); ++i)
+    sum += s(i) == i ? 1 : 0;
+  EXPECT_EQ(sum, 100000);
+}
+
+// A text of more members than a set read from text may hold: 60 ranges of a million members
+// (780 characters) give the first million, one report, and no storage for the rest.
+TEST(SetOfNo, ATextOfTooManyMembersIsRefusedAtTheBound) {
+  std::string text;
+  for (int i = 0; i < 60; ++i)
+    text += "[0:999999,1] ";
+  text += ";";
+  ReportCapture cap;
+  SetOfNo_double s(1000);
+  const long long before = VecSimplest_double::nbytes;
+  s.scan(Is(String(text.c_str())), '\0', ' ', ';');
+  const long long bytes = VecSimplest_double::nbytes - before;
+  EXPECT_EQ(s.getNoMembers(), SetOfNo_double::maxScanMembers);
+  EXPECT_EQ(s(1), 0);
+  EXPECT_EQ(s(1000000), 999999);
+  EXPECT_LE(bytes, 8LL * 1000000);
+  ASSERT_EQ(cap.reports().size(), 2u); // the size warning of the first range, and the refusal
+  EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+  EXPECT_EQ(cap.last().location, "SetOfNo(double)::scan");
   EXPECT_EQ(cap.last().text,
-            "This set, of initial size=1 (default is 100, set by the constructor\n"
-            "without arguments), has been extended (reallocated) 30 times\n"
-            "to its present size=32. Such reallocations are inefficient, and it is\n"
-            "recommended to locate the declaration of this set (to help with this,\n"
-            "the set entries are printed below), and use the constructor with an\n"
-            "argument equal to 32.");
-  EXPECT_EQ(out.substr(0, 15), "\n1 2 3 4 5 6 \n7");
+            "the set would hold more than 1000000 members; reading of the set stopped");
+  // single numbers past the bound as well
+  ReportCapture more;
+  SetOfNo_int t;
+  t.scan(Is(String("[1:1000000,1] 7;")), '\0', ' ', ';');
+  EXPECT_EQ(t.getNoMembers(), 1000000);
+  EXPECT_EQ(more.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(more.last().text,
+            "the set would hold more than 1000000 members; reading of the set stopped");
+}
+
+// The bound of scanAtMost is exact, costs no report, and leaves none of the number or range
+// that passes it.
+TEST(SetOfNo, ScanAtMostStopsAtTheBoundWithoutAReport) {
+  const struct {
+    const char* text;
+    int bound;
+    bool within;
+    std::vector<double> members;
+  } cases[] = {
+      {"[1:4,1] 5;", 5, true, {1, 2, 3, 4, 5}},
+      {"[1:4,1] 5;", 4, false, {1, 2, 3, 4}},
+      {"[1:4,1] 5;", 3, false, {}},
+      // the range gives 4 members, its end met within a tenth of the step
+      {"1 2 [0:0.3,0.1];", 6, true, {1, 2, 0, 0.1, 0.2, 0.3}},
+      {"1 2 [0:0.3,0.1];", 5, false, {1, 2}},
+      {"[5:1,1] 3;", 1, true, {3}},
+      {"3;", 0, false, {}},
+      {";", 0, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at most " + std::to_string(c.bound));
+    ReportCapture cap;
+    SetOfNo_double s(10);
+    EXPECT_EQ(s.scanAtMost(Is(String(c.text)), '\0', ' ', ';', c.bound), c.within);
+    EXPECT_TRUE(sameMembers(members(s), c.members));
+    EXPECT_TRUE(cap.empty());
+  }
+  // the other faults of the text are reported as by scan
+  ReportCapture cap;
+  SetOfNo_double s(10);
+  EXPECT_TRUE(s.scanAtMost(Is(String("1 1e;")), '\0', ' ', ';', 5));
+  EXPECT_EQ(members(s), std::vector<double>{1});
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "Next item is not a number (a double); reading of the set stopped");
+}
+
+// Storage that cannot be had, under an address-space limit of 4 MB more than the process
+// holds, is a report, never a signal: the set keeps its members and takes no more, whether a
+// range asks for room for a million members or members are added one by one. Run in a child
+// process, which reports back through a pipe. (The sanitizers' shadow memory does not run under
+// an address-space limit.)
+TEST(SetOfNo, StorageThatCannotBeHadIsAReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    {
+      SetOfNo_double s(1);
+      std::ifstream status("/proc/self/status");
+      long long kb = 0;
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+          kb = std::stoll(line.substr(7));
+      const rlimit limit{static_cast<rlim_t>(kb * 1024 + (4 << 20)),
+                         static_cast<rlim_t>(kb * 1024 + (4 << 20))};
+      setrlimit(RLIMIT_AS, &limit);
+      // The set's own reports, first lines; the allocations' reports are counted.
+      ReportCapture cap;
+      const auto reports = [&] {
+        int allocations = 0;
+        for (const ReportCapture::Report& r : cap.reports())
+          if (r.location.rfind("SetOfNo", 0) == 0)
+            out += r.location + ": " + r.text.substr(0, r.text.find('\n')) + "\n";
+          else
+            allocations += r.location.rfind("VecSimplest", 0) == 0 ? 1 : 100;
+        out += (allocations >= 1 && allocations <= 2 ? "reported" : "not reported") +
+               std::string("\n");
+        cap.clear();
+      };
+      s.scan(Is(String("[1:999999,1];")), '\0', ' ', ';');
+      out += std::to_string(s.getNoMembers()) + " members\n";
+      reports();
+      int added = 0;
+      while (added < (1 << 24) && s.add(added + 1))
+        ++added;
+      bool kept = s.getNoMembers() == added && s.getInternalSize() == added;
+      for (int i = 1; kept && i <= added; ++i)
+        kept = s(i) == i;
+      out += std::to_string(added) + (kept ? " kept\n" : " changed\n");
+      reports();
+    }
+    const ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(written == ssize_t(out.size()) ? 0 : 2);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n" << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> lines = qvtest::lines(out);
+  ASSERT_EQ(lines.size(), 7u) << out;
+  EXPECT_EQ(lines[0], "0 members");
+  EXPECT_EQ(lines[1], "SetOfNo(double)::scan: This set has internal size 1. However, the");
+  EXPECT_EQ(lines[2], "SetOfNo(double)::growTo: there is not memory enough for 1000000 members; "
+                      "the set keeps its 0 members and its room for 1");
+  EXPECT_EQ(lines[3], "reported");
+  // the room doubled from 1 as far as the 4 MB let it: 12 bytes a member
+  const long long n = std::stoll(lines[4]);
+  EXPECT_TRUE(n >= 4096 && n <= (1 << 19) && (n & (n - 1)) == 0) << out;
+  EXPECT_EQ(lines[4], std::to_string(n) + " kept");
+  EXPECT_EQ(lines[5], "SetOfNo(double)::growTo: there is not memory enough for " +
+                          std::to_string(2 * n) + " members; the set keeps its " +
+                          std::to_string(n) + " members and its room for " + std::to_string(n));
+  EXPECT_EQ(lines[6], "reported");
+#endif
 }
 
 TEST(SetOfNo, WithinAndMarks) {

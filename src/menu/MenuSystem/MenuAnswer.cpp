@@ -35,66 +35,68 @@ std::string formatNumber(double v) {
   return buf;
 }
 
-// A text as a message quotes it: at most its first 60 characters, "..." marking a cut.
-std::string excerpt(const std::string& text) {
-  constexpr std::size_t shown = 60;
-  std::string cut(text, 0, shown);
-  if (text.size() > shown)
-    cut.append(3, '.');
-  return cut;
-}
+// What the reading of a brace group, or of a part of one, came to.
+enum class Reading { read, unread, tooMany };
 
 // The numbers of one numeric part of a brace group, read as a set of numbers: a range x:y,dx
 // as "[x:y,dx];", anything else followed by ";" (blank separators). The set gives its own reports
-// (unreadable characters, ranges without end, its size warnings). At most one number past
-// max_alternatives is kept (the group is then refused whole). False (reported) when the set read
+// (unreadable characters, ranges without end, its size warnings). More than room numbers are not
+// read: tooMany, no report (the caller refuses the answer). Unread (reported) when the set read
 // nothing; the caller then keeps the part as it stands.
-bool readNumericPart(const std::string& part, std::vector<std::string>& out) {
+Reading readNumericPart(const std::string& part, std::size_t room, std::vector<std::string>& out) {
   const std::string p = menutext::strip(part);
   if (p.empty())
-    return true;
+    return Reading::read;
   const std::string text = p.find(':') != std::string::npos ? "[" + p + "];" : p + ";";
   SetOfNo_double set(1);
-  set.scan(Is(new Is_String(S(text))), '\0', ' ', ';');
+  if (!set.scanAtMost(Is(new Is_String(S(text))), '\0', ' ', ';', static_cast<int>(room)))
+    return Reading::tooMany;
   if (set.getNoMembers() == 0) {
     errorFP("MenuAnswer::fillAnswerTable",
-            "the numbers \"%s\" give no value; the part is kept as one answer", excerpt(p).c_str());
-    return false;
+            "the numbers \"%s\" give no value; the part is kept as one answer",
+            MenuAnswer::excerpt(p).c_str());
+    return Reading::unread;
   }
-  for (int i = 1; i <= set.getNoMembers() && out.size() <= max_alternatives; ++i)
+  for (int i = 1; i <= set.getNoMembers(); ++i)
     out.push_back(formatNumber(set(i)));
-  return true;
+  return Reading::read;
 }
 
-// The alternatives of the inside of one brace group, parts separated by "&". Reading stops once
-// the group holds more alternatives than an answer may.
-std::vector<std::string> fillAnswerTable(const std::string& group) {
-  std::vector<std::string> alts;
+// The alternatives of the inside of one brace group, parts separated by "&", at most allowed of
+// them: reading stops at the part that passes the bound (tooMany, no report). The numbers of a
+// range are counted from the range before any of them is made.
+Reading fillAnswerTable(const std::string& group, std::size_t allowed,
+                        std::vector<std::string>& alts) {
   std::size_t start = 0;
-  while (alts.size() <= max_alternatives) {
+  for (;;) {
     std::size_t amp = group.find('&', start);
     std::string part =
         group.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
     if (!part.empty()) {
-      if (MenuAnswer::isDomainOrIndex(part)) {
-        if (!readNumericPart(part, alts))
-          alts.push_back(part);
-      } else {
+      Reading r = Reading::unread;
+      if (MenuAnswer::isDomainOrIndex(part))
+        r = readNumericPart(part, allowed - alts.size(), alts);
+      if (r == Reading::tooMany)
+        return r;
+      if (r == Reading::unread)
         alts.push_back(part);
-      }
+      if (alts.size() > allowed)
+        return Reading::tooMany;
     }
     if (amp == std::string::npos)
-      break;
+      return Reading::read;
     start = amp + 1;
   }
-  return alts;
 }
 
 // The segments of a text, cut from left to right: a brace group gives the list of its
 // alternatives, the text between groups a list of one. A group without alternatives is kept as
-// it stands; all such groups of the text are reported together.
-MenuAnswer::Segments segmentsOf(const std::string& text) {
-  MenuAnswer::Segments segments;
+// it stands; all such groups of the text are reported together. Returns the number of
+// combinations, or 0 (reported) as soon as a group takes them past the bound: no group after it
+// is read.
+std::size_t segmentsOf(const std::string& text, MenuAnswer::Segments& segments) {
+  segments.clear();
+  std::size_t total = 1; // the combinations of the segments so far
   std::string firstEmpty;
   int empties = 0;
   std::size_t pos = 0;
@@ -105,12 +107,21 @@ MenuAnswer::Segments segmentsOf(const std::string& text) {
       segments.push_back({text.substr(pos, open - pos)});
       pos = open;
     } else if (close != std::string::npos) {
-      std::vector<std::string> alts = fillAnswerTable(text.substr(pos + 1, close - pos - 1));
+      std::vector<std::string> alts;
+      if (fillAnswerTable(text.substr(pos + 1, close - pos - 1), max_alternatives / total, alts) ==
+          Reading::tooMany) {
+        errorFP("MenuAnswer::expand",
+                "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
+                "answer",
+                MenuAnswer::excerpt(text).c_str(), static_cast<int>(max_alternatives));
+        return 0;
+      }
       if (alts.empty()) {
         alts.push_back(text.substr(pos, close + 1 - pos));
         if (empties++ == 0)
           firstEmpty = alts.back();
       }
+      total *= alts.size();
       segments.push_back(std::move(alts));
       pos = close + 1;
     } else {
@@ -121,47 +132,35 @@ MenuAnswer::Segments segmentsOf(const std::string& text) {
   if (empties == 1)
     errorFP("MenuAnswer::expand",
             "the multiple answer \"%s\" in \"%s\" holds no alternatives; it is kept as it stands",
-            excerpt(firstEmpty).c_str(), excerpt(text).c_str());
+            MenuAnswer::excerpt(firstEmpty).c_str(), MenuAnswer::excerpt(text).c_str());
   else if (empties > 1)
     errorFP("MenuAnswer::expand",
             "the multiple answer \"%s\" in \"%s\" and %d more brace groups hold no "
             "alternatives; they are kept as they stand",
-            excerpt(firstEmpty).c_str(), excerpt(text).c_str(), empties - 1);
-  return segments;
+            MenuAnswer::excerpt(firstEmpty).c_str(), MenuAnswer::excerpt(text).c_str(),
+            empties - 1);
+  return total;
 }
 
-// The number of combinations of the segments, or 0 (reported) when they would give more
-// alternatives, or more bytes, than an answer may expand into. Both are computed from the
-// segments, before any alternative is built.
-std::size_t countAlternatives(const MenuAnswer::Segments& segments, const std::string& text) {
-  std::size_t total = 1;
-  for (const auto& seg : segments) {
-    if (seg.size() > max_alternatives / total) {
-      errorFP("MenuAnswer::expand",
-              "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
-              "answer",
-              excerpt(text).c_str(), static_cast<int>(max_alternatives));
-      return 0;
-    }
-    total *= seg.size();
-  }
-  // Every alternative of a segment stands in total / size of the combinations.
+// Whether the count combinations of the segments stay within the bytes an answer may expand
+// into (else reported), computed from the segments before any alternative is composed.
+bool withinBytes(const MenuAnswer::Segments& segments, std::size_t count, const std::string& text) {
+  // Every alternative of a segment stands in count / size of the combinations.
   double bytes = 0;
   for (const auto& seg : segments) {
     double segmentBytes = 0;
     for (const std::string& alt : seg)
       segmentBytes += static_cast<double>(alt.size());
-    bytes += segmentBytes * static_cast<double>(total / seg.size());
+    bytes += segmentBytes * static_cast<double>(count / seg.size());
   }
-  if (bytes > max_expansion_bytes) {
-    errorFP("MenuAnswer::expand",
-            "the multiple answer \"%s\" (%zu characters) would expand into %zu alternatives of "
-            "%.0f bytes in all, more than the %.0f bytes an answer may expand into; it is kept "
-            "as one answer",
-            excerpt(text).c_str(), text.size(), total, bytes, max_expansion_bytes);
-    return 0;
-  }
-  return total;
+  if (bytes <= max_expansion_bytes)
+    return true;
+  errorFP("MenuAnswer::expand",
+          "the multiple answer \"%s\" (%zu characters) would expand into %zu alternatives of "
+          "%.0f bytes in all, more than the %.0f bytes an answer may expand into; it is kept "
+          "as one answer",
+          MenuAnswer::excerpt(text).c_str(), text.size(), count, bytes, max_expansion_bytes);
+  return false;
 }
 
 // Alternative k (zero-based) of the combinations of the segments, the last segment varying
@@ -180,6 +179,14 @@ void composeAlternative(const MenuAnswer::Segments& segments, std::size_t count,
 
 MenuAnswer::MenuAnswer(const String& name) : name_(name) {}
 
+std::string MenuAnswer::excerpt(const std::string& text) {
+  constexpr std::size_t shown = 60;
+  std::string cut(text, 0, shown);
+  if (text.size() > shown)
+    cut.append(3, '.');
+  return cut;
+}
+
 bool MenuAnswer::isDomainOrIndex(const std::string& text) {
   for (char c : menutext::strip(text))
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == ':' || c == ','))
@@ -192,8 +199,8 @@ void MenuAnswer::split(const std::string& text, Segments& segments, std::size_t&
   segments = {{text}};
   if (text.find('{') == std::string::npos)
     return;
-  Segments cut = segmentsOf(text);
-  if (const std::size_t n = countAlternatives(cut, text)) {
+  Segments cut;
+  if (const std::size_t n = segmentsOf(text, cut); n > 0 && withinBytes(cut, n, text)) {
     segments.swap(cut);
     count = n;
   }

@@ -47,13 +47,17 @@ public:
 
   // The alternatives of a text, in order (the last brace group varies fastest). A text that
   // would give more than 100000 alternatives, or more than 32e6 bytes of them, is reported and
-  // kept as one alternative.
+  // kept as one alternative; both are counted before an alternative is made (the numbers of a
+  // range from the range, group by group, the reading stopping at the first group past the
+  // count).
   static std::vector<std::string> expand(const std::string& text);
   // The lists of alternatives of a text, from left to right; the alternatives are all
   // combinations of one entry of each.
   using Segments = std::vector<std::vector<std::string>>;
   // True when the stripped text consists of digits and ".eE:," only (empty included).
   static bool isDomainOrIndex(const std::string& text);
+  // An answer as a message quotes it: at most its first 60 characters, "..." marking a cut.
+  static std::string excerpt(const std::string& text);
 
 private:
   // The segments of a text and the number of their combinations ({{text}} and 1, reported, when

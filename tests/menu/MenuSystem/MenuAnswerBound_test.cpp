@@ -3,6 +3,7 @@
 // one text, before any alternative is built.
 #include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuAnswer.h"
+#include "templates/VecSimplest.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,10 @@ TEST(MenuAnswerBound, AnswersNearAndPastTheBound) {
       {"two alternatives of 16e6 bytes", "{a&b}" + std::string(15999999, 'z'), 2, 32e6, ""},
       {"two alternatives one byte longer", "{a&b}" + std::string(16000000, 'z'), 1, 0,
        refusedForBytes("{a&b}" + std::string(16000000, 'z'), "2", "32000002")},
+      // (counted from the range: no set grows for its numbers, and none warns)
       {"one group of too many numbers", tooMany, 1, 0,
        "the multiple answer \"{1:200000,1}\" gives more than 100000 alternatives; it is kept as "
-       "one answer",
-       1},
+       "one answer"},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -142,4 +143,60 @@ TEST(MenuAnswerBound, EmptyGroupsOfAnAnswerAreReportedTogether) {
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "the multiple answer \"{}\" in \"n={}{a&b}{ & }{}\" and 2 more brace "
                              "groups hold no alternatives; they are kept as they stand");
+}
+
+// The alternatives of the groups are counted, a range from the range, and the count bounded
+// before the numbers of a group are made: exactly at the bound an answer keeps them all, one
+// more alternative in any group refuses it.
+TEST(MenuAnswerBound, GroupsAreCountedBeforeTheirNumbersAreMade) {
+  TempDir tmp;
+  const std::string refused = " gives more than 100000 alternatives; it is kept as one answer";
+  const struct {
+    const char* text;
+    int count; // 1: refused
+  } cases[] = {
+      {"{1:1000,1}{1:100,1}", 100000},    {"{1:1000,1}{1:101,1}", 1},
+      {"{1:1000,1}{1:100,1}{a}", 100000}, {"{1:1000,1}{1:100,1}{a&b}", 1},
+      {"{1:50000,1}{a&b}", 100000},       {"{1:50000,1}{a&b&c}", 1},
+      {"{a&b}x{1:50000,1}{c}", 100000},   {"{a&b}x{1:50000,1 & 7}", 1},
+      {"{a&b}{7 & 1:50000,1}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    MenuAnswer a("item");
+    a = c.text;
+    EXPECT_EQ(a.getNoAnswers(), c.count);
+    if (c.count > 1) {
+      EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
+    } else {
+      ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
+      EXPECT_EQ(cap.last().text, "the multiple answer \"" + std::string(c.text) + "\"" + refused);
+    }
+  }
+}
+
+// 300 groups of 100000 numbers each (3.3 KB): the first group's numbers are made, the second is
+// refused from its range, and no group after it is read (the unreadable last group would be
+// reported). Only the first group's set stored its numbers.
+TEST(MenuAnswerBound, AnAnswerOfManyLargeGroupsIsRefusedAtTheFirstThatPassesTheBound) {
+  TempDir tmp;
+  std::string text;
+  for (int i = 0; i < 300; ++i)
+    text += "{0:99999,1}";
+  text += "{1:}";
+  const long long before = VecSimplest_double::nbytes;
+  ReportCapture cap;
+  MenuAnswer a("item");
+  a = text.c_str();
+  const long long bytes = VecSimplest_double::nbytes - before;
+  EXPECT_EQ(a.getNoAnswers(), 1);
+  EXPECT_EQ(std::string(a.get().c_str()), text);
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u); // the first group's set grows
+  EXPECT_EQ(cap.last().location, "MenuAnswer::expand");
+  EXPECT_EQ(cap.last().text, "the multiple answer \"" + text.substr(0, 60) +
+                                 "...\" gives more than 100000 alternatives; it is kept as one "
+                                 "answer");
+  EXPECT_LE(bytes, 8 * 100000 + 64);
 }
