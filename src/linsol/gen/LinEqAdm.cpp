@@ -289,6 +289,8 @@ bool LinEqAdm::canSolve() const {
   if (!solver.ok())
     return true;
   bool can = solver->canSolve(mat_prm.mat(1, 1).storage);
+  if (element_matrix_rows > 0)
+    can = mat_prm.mat(1, 1).canAssemble(element_matrix_rows) && can;
   if (msys.ok())
     for (bool left : {true, false})
       if (const Precond* prec = msys->precOnA(left))
