@@ -20,7 +20,7 @@
 
 namespace {
 
-std::unique_ptr<Matrix_double> storage(std::uint8_t selector) {
+std::unique_ptr<Matrix_double> matlabLoadTarget(std::uint8_t selector) {
   switch (selector % 6) {
   case 0:
     return std::make_unique<Mat_double>();
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
   }
   qvfuzz::run([&] {
-    std::unique_ptr<Matrix_double> a = storage(data[0]);
+    std::unique_ptr<Matrix_double> a = matlabLoadTarget(data[0]);
     a->load(file.c_str(), "A");
     const long long m = a->getNoRows(), n = a->getNoColumns();
     // A load stores at most some 64 MB more than the file backs: one product costs about as

@@ -138,13 +138,10 @@ bool MatBand_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec,
 double MatBand_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
                                     int m) const {
   long long b = 0;
-  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k) {
-    n = std::max(n, ivec(k));
-    m = std::max(m, jvec(k));
+  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k)
     b = std::max<long long>(b, std::abs(static_cast<long long>(jvec(k)) - ivec(k)) + 1);
-  }
-  // square: n rows of 2b - 1 diagonals, and the row table
-  return 8.0 * std::max(n, m) * (b > 0 ? 2.0 * b : 1.0);
+  // n rows of 2b - 1 diagonals, and the row table
+  return 8.0 * squareOrder(ivec, jvec, n, m) * (b > 0 ? 2.0 * b : 1.0);
 }
 
 void MatBand_double::swapContents(Matrix_double& other) {

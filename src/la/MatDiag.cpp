@@ -76,9 +76,7 @@ bool MatDiag_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec,
 
 double MatDiag_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
                                     int m) const {
-  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k)
-    n = std::max({n, m, ivec(k), jvec(k)});
-  return 8.0 * std::max(n, m);
+  return 8.0 * squareOrder(ivec, jvec, n, m);
 }
 
 void MatDiag_double::swapContents(Matrix_double& other) {

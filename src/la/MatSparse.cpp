@@ -261,14 +261,11 @@ void MatSparse_double::swapContents(Matrix_double& other) {
   values.swap(o->values);
   ordering.swap(o->ordering);
   inv_ordering.swap(o->inv_ordering);
-  std::swap(threshold, o->threshold);
-  std::swap(nsd, o->nsd);
-  lu_ws.swap(o->lu_ws);
+  lu_ws.swap(o->lu_ws); // the settings (threshold, reordering, space dimension) stay
   std::swap(lu_size, o->lu_size);
   std::swap(lu_pattern, o->lu_pattern);
   std::swap(lu_n, o->lu_n);
   std::swap(lu_nnz, o->lu_nnz);
-  std::swap(amd_algorithm, o->amd_algorithm);
   std::swap(forwback_ok, o->forwback_ok);
   swapState(*o);
 }

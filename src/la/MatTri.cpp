@@ -150,9 +150,7 @@ bool MatTri_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec, 
 
 double MatTri_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
                                    int m) const {
-  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k)
-    n = std::max({n, m, ivec(k), jvec(k)});
-  return 24.0 * std::max(n, m); // three diagonals
+  return 24.0 * squareOrder(ivec, jvec, n, m); // three diagonals
 }
 
 void MatTri_double::swapContents(Matrix_double& other) {

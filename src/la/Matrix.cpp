@@ -165,6 +165,14 @@ void Matrix_double::swapState(Matrix_double& other) noexcept {
   std::swap(work, other.work);
 }
 
+int Matrix_double::squareOrder(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                               int ncols) {
+  int n = std::max(nrows, ncols);
+  for (int k = 1; k <= rows.size() && k <= cols.size(); ++k)
+    n = std::max({n, rows(k), cols(k)});
+  return n;
+}
+
 namespace {
 // What a matrix loaded from a Matlab script may store without entries of the file behind it
 // (64 MB: the row starts of 2^24 sparse rows), and what each distinct position of the file

@@ -85,7 +85,8 @@ public:
                               int ncols) const;
   // A new empty matrix of this format (a load reads into one); null when the format has none.
   virtual Matrix_double* newEmpty() const { return nullptr; }
-  // Exchanges size, entries and state with other, a matrix of this format made by newEmpty.
+  // Exchanges size, entries and state with other, a matrix of this format made by newEmpty (the
+  // format's settings stay with each).
   virtual void swapContents(Matrix_double& other);
   // The row and column of every stored position, one pair per k.
   virtual void getIndexSet(VecSimple_int& rows, VecSimple_int& cols) const = 0;
@@ -170,6 +171,9 @@ protected:
   void notOffered(const char* operation) const;
   // Exchanges the flags, factorization and pivot types and work counters with other.
   void swapState(Matrix_double& other) noexcept;
+  // The order of the smallest square matrix of at least nrows x ncols holding every position.
+  static int squareOrder(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                         int ncols);
 
 public:
   void resetFact(bool factorized = false, FactType type = LU_FACT, PivotType pivot = NO_PIVOT) {
