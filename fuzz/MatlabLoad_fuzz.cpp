@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A load stores at most some 64 MB more than the file backs: one product costs about as
     // much as the storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
     if (m >= 1 && n >= 1 && m <= (1 << 23) && n <= (1 << 23)) {
-      Vec_double x(int(n)), y(int(m));
+      Vec_double x(static_cast<int>(n)), y(static_cast<int>(m));
       x.fill(1.0);
       a->prod(x, y);
     }
