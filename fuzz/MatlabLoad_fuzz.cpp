@@ -1,18 +1,43 @@
-// Fuzz target: the Matlab-script form of the matrices, loaded from a file into a dense and into a
-// sparse matrix and printed. A matrix is printed whole only when small: a file may ask for
-// millions of positions of zeros (dense) or of rows (sparse), and printing them all costs
-// seconds an input.
+// Fuzz target: the Matlab-script form of the matrices, loaded from a file into the storage the
+// first byte selects (0 dense, 1 sparse, 2 band, 3 structured sparse, 4 tridiagonal, 5 diagonal)
+// and used: multiplied with a vector, and printed when small.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "la/Mat.h"
+#include "la/MatBand.h"
+#include "la/MatDiag.h"
 #include "la/MatSparse.h"
+#include "la/MatStructSparse.h"
+#include "la/MatTri.h"
 #include "la/Vec.h"
+
+namespace {
+
+std::unique_ptr<Matrix_double> matlabLoadTarget(std::uint8_t selector) {
+  switch (selector % 6) {
+  case 0:
+    return std::make_unique<Mat_double>();
+  case 1:
+    return std::make_unique<MatSparse_double>();
+  case 2:
+    return std::make_unique<MatBand_double>();
+  case 3:
+    return std::make_unique<MatStructSparsedouble>();
+  case 4:
+    return std::make_unique<MatTri_double>();
+  default:
+    return std::make_unique<MatDiag_double>();
+  }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1)
@@ -23,23 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
   }
   qvfuzz::run([&] {
-    Os os(String(""));
-    if (data[0] & 1) {
-      MatSparse_double a;
-      a.load(file.c_str(), "A");
-      if (a.getNoRows() <= 4096)
-        a.print(os, "A", 3);
-      else
-        os << a.getNoRows() << a.getNoNonzeroes(); // printed, the row starts cost seconds
-    } else {
-      Mat_double a;
-      a.load(file.c_str(), "A");
-      const long long m = a.getNoRows(), n = a.getNoColumns();
-      if (m * n <= 4096) {
-        a.print(os, "A", 3);
-      } else {
-        os << a.elm(1, 1) << a.elm(int(m), int(n)); // the corners
-      }
+    std::unique_ptr<Matrix_double> a = matlabLoadTarget(data[0]);
+    a->load(file.c_str(), "A");
+    const long long m = a->getNoRows(), n = a->getNoColumns();
+    // A load stores at most some 64 MB more than the file backs: one product costs about as
+    // much as the storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
+    if (m >= 1 && n >= 1 && m <= (1 << 23) && n <= (1 << 23)) {
+      Vec_double x(static_cast<int>(n)), y(static_cast<int>(m));
+      x.fill(1.0);
+      a->prod(x, y);
+    }
+    if (m * n <= 4096) {
+      Os os(String(""));
+      a->print(os, "A", 3);
     }
   });
   std::remove(file.c_str());

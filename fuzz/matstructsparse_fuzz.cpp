@@ -1,10 +1,11 @@
 // Fuzz target of the text form of a structured sparse matrix: any input is read into a matrix
-// by diagonals, and the matrix is printed again.
+// by diagonals, printed again and multiplied with a vector.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "UseObjects.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         a.scan(is);
         Os os(String(""));
         a.print(os, "A", 3);
+        qvfuzz::product(a);
       },
       true);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -95,6 +96,30 @@ bool Mat_double::makeItSimilar(Handle_Matrix_double& h) const {
   if (!a)
     return false;
   return a->redim(rows(), columns());
+}
+
+double Mat_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int m,
+                                int n) const {
+  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k) {
+    m = std::max(m, ivec(k));
+    n = std::max(n, jvec(k));
+  }
+  return 8.0 * m * (n + 1.0); // the block and the row table
+}
+
+void Mat_double::swapDense(Mat_double& other) noexcept {
+  std::swap(rowBase1, other.rowBase1);
+  std::swap(nrows, other.nrows);
+  std::swap(ncolumns, other.ncolumns);
+  std::swap(ownsStorage, other.ownsStorage);
+  std::swap(pivots, other.pivots);
+  std::swap(perm_sign, other.perm_sign);
+  swapState(other);
+}
+
+void Mat_double::swapContents(Matrix_double& other) {
+  if (Mat_double* o = QV_CAST_REF(other, Mat_double))
+    swapDense(*o);
 }
 
 void Mat_double::getIndexSet(VecSimple_int& ivec, VecSimple_int& jvec) const {

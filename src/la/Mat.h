@@ -20,6 +20,9 @@ protected:
   void luSolveInPlace(double* x, const int* piv) const;
   bool luSolveFits(const Vec_double& b, bool pivoted) const;
   void luInverse(Mat_double& inv, Vec_double& scratch, const int* piv);
+  // Exchanges the dense block, the pivots and the matrix state with other (the formats built
+  // on the dense block add their own layout).
+  void swapDense(Mat_double& other) noexcept;
 
 public:
   Mat_double() { resetDense(); }
@@ -41,6 +44,10 @@ public:
   }
   double getStorage() const override { return double(rows()) * columns() * 8.0 / 1048576.0; }
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new Mat_double; }
+  void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& p) override;
   bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n) override;
   bool redim(int m, int n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -132,6 +133,24 @@ bool MatBand_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec,
     b = std::max(b, std::abs(j - i) + 1);
   }
   return redim(n, m, b, false, false);
+}
+
+double MatBand_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
+                                    int m) const {
+  long long b = 0;
+  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k)
+    b = std::max<long long>(b, std::abs(static_cast<long long>(jvec(k)) - ivec(k)) + 1);
+  // n rows of 2b - 1 diagonals, and the row table
+  return 8.0 * squareOrder(ivec, jvec, n, m) * (b > 0 ? 2.0 * b : 1.0);
+}
+
+void MatBand_double::swapContents(Matrix_double& other) {
+  MatBand_double* o = QV_BAND_CAST_REF(other, MatBand_double);
+  if (!o)
+    return;
+  swapDense(*o);
+  std::swap(ncols, o->ncols);
+  std::swap(bw, o->bw);
 }
 
 // The factorization state returns to the start; the layout (bandwidth, columns, storage flags)

@@ -60,6 +60,10 @@ public:
     c = ncols;
   }
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new MatBand_double; }
+  void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& p) override;
   bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int n, int m) override;
   bool redim(int n, int m, int b, bool symmetric, bool pivoting);

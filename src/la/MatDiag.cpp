@@ -1,5 +1,6 @@
 #include "la/MatDiag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bt/Errors.h"
@@ -71,6 +72,19 @@ bool MatDiag_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec,
     m = std::max(m, jvec(k));
   }
   return redim(n, m);
+}
+
+double MatDiag_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
+                                    int m) const {
+  return 8.0 * squareOrder(ivec, jvec, n, m);
+}
+
+void MatDiag_double::swapContents(Matrix_double& other) {
+  MatDiag_double* o = QV_CAST_REF(other, MatDiag_double);
+  if (!o)
+    return;
+  d.swap(o->d);
+  swapState(*o);
 }
 
 bool MatDiag_double::makeItSimilar(Handle_Matrix_double& h) const {

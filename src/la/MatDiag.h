@@ -35,6 +35,10 @@ public:
   int size() const { return d.size(); }
   double getStorage() const override { return 8.0 * d.size() / 1048576.0; }
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new MatDiag_double; }
+  void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& p) override;
   bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int n, int m) override;
   bool redim(int n) { return d.redim(n); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -174,8 +175,11 @@ bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jve
   }
   if (!legal)
     return false; // an index <= 0 cannot be stored
-  SparseDS* p = new SparseDS();
+  Handle_SparseDS keep(new SparseDS());
+  SparseDS* p = keep.getPtr();
   p->redim(m, n, np);
+  if (p->getNoRows() != m)
+    return false; // the storage could not be had (reported)
   int maxrow = 0;
   for (int k = 1; k <= np; ++k) {
     p->jcol(k) = jvec(k);
@@ -186,7 +190,6 @@ bool MatSparse_double::redim(const VecSimple_int& ivec, const VecSimple_int& jve
   }
   p->irow(m + 1) = np + 1;
   p->endInit();
-  Handle_SparseDS keep(p);
   return redim(*p, false);
 }
 
@@ -238,6 +241,33 @@ void MatSparse_double::compressPattern(double eps) {
     errorFP("MatSparse(Type):: compressPattern", "diagonal in SparseDS is not correct");
   redim(*p, symm_storage);
   values = nv;
+}
+
+double MatSparse_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int m,
+                                      int) const {
+  for (int k = 1; k <= ivec.size(); ++k)
+    m = std::max(m, ivec(k));
+  // the row starts and the diagonal positions; a column and a value per position
+  return 8.0 * (m + 2.0) + 12.0 * std::min(ivec.size(), jvec.size());
+}
+
+void MatSparse_double::swapContents(Matrix_double& other) {
+  MatSparse_double* o = QV_CAST_REF(other, MatSparse_double);
+  if (!o)
+    return;
+  const Handle_SparseDS held(pat);
+  pat = o->pat;
+  o->pat = held;
+  values.swap(o->values);
+  ordering.swap(o->ordering);
+  inv_ordering.swap(o->inv_ordering);
+  lu_ws.swap(o->lu_ws); // the settings (threshold, reordering, space dimension) stay
+  std::swap(lu_size, o->lu_size);
+  std::swap(lu_pattern, o->lu_pattern);
+  std::swap(lu_n, o->lu_n);
+  std::swap(lu_nnz, o->lu_nnz);
+  std::swap(forwback_ok, o->forwback_ok);
+  swapState(*o);
 }
 
 bool MatSparse_double::makeItSimilar(Handle_Matrix_double& h) const {

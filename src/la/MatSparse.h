@@ -72,6 +72,10 @@ public:
   }
   double getStorage() const override;
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new MatSparse_double; }
+  void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& prm) override;
   void optimizeDataStructure() override { compressPattern(threshold); }
   bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int m, int n) override;

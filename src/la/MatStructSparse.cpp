@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -123,6 +124,29 @@ bool MatStructSparsedouble::redim(const VecSimple_int& ivec, const VecSimple_int
   const bool realloc = MatSimple_double::redim(nrows, offset_.size());
   ncols_ = ncols;
   return realloc;
+}
+
+double MatStructSparsedouble::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec,
+                                           int nrows, int) const {
+  std::vector<int> diffs;
+  for (int k = 1; k <= ivec.size() && k <= jvec.size(); ++k) {
+    nrows = std::max(nrows, ivec(k));
+    diffs.push_back(jvec(k) - ivec(k));
+  }
+  std::sort(diffs.begin(), diffs.end());
+  const auto diagonals = std::unique(diffs.begin(), diffs.end()) - diffs.begin();
+  return 8.0 * nrows * (double(diagonals) + 1.0); // a row of values each, and the row table
+}
+
+void MatStructSparsedouble::swapContents(Matrix_double& other) {
+  MatStructSparsedouble* o = QV_CAST_REF(other, MatStructSparsedouble);
+  if (!o)
+    return;
+  swapDense(*o);
+  std::swap(ncols_, o->ncols_);
+  offset_.swap(o->offset_);
+  relaxCopy_.swap(o->relaxCopy_);
+  relaxTemp_.swap(o->relaxTemp_);
 }
 
 bool MatStructSparsedouble::makeItSimilar(Handle_Matrix_double& h) const {
@@ -357,12 +381,12 @@ void MatStructSparsedouble::prod(const Vector_double& xv, Vector_double& yv, Tra
   const double* a = startOfAlloc(); // row i, diagonal k: a[(i-1)*nd + k-1]
   if (!tr) {
     for (int i = 1; i <= n; ++i) {
-      const double* row = a + std::size_t(i - 1) * nd - 1;
+      const double* row = a + std::size_t(i - 1) * nd;
       double s = add ? y[i] : 0.0;
       for (int k = 1; k <= nd; ++k) {
         const int j = i + off[k];
         if (j >= 1 && j <= ncols_)
-          s += row[k] * x[j];
+          s += row[k - 1] * x[j];
       }
       y[i] = s;
     }
@@ -371,12 +395,12 @@ void MatStructSparsedouble::prod(const Vector_double& xv, Vector_double& yv, Tra
       for (int j = 1; j <= ncols_; ++j)
         y[j] = 0.0;
     for (int i = 1; i <= n; ++i) {
-      const double* row = a + std::size_t(i - 1) * nd - 1;
+      const double* row = a + std::size_t(i - 1) * nd;
       const double xi = x[i];
       for (int k = 1; k <= nd; ++k) {
         const int j = i + off[k];
         if (j >= 1 && j <= ncols_)
-          y[j] += row[k] * xi;
+          y[j] += row[k - 1] * xi;
       }
     }
   }
@@ -497,24 +521,24 @@ void MatStructSparsedouble::forwBackRILU(Vec_double& bv, Vec_double& xv) {
   const int* off = offset_.getPtr1();
   const double* a = startOfAlloc();
   for (int i = 1; i <= n; ++i) {
-    const double* row = a + std::size_t(i - 1) * nd - 1;
+    const double* row = a + std::size_t(i - 1) * nd;
     double s = b[i];
     for (int k = 1; k < d; ++k) {
       const int j = i + off[k];
       if (j >= 1)
-        s -= row[k] * x[j];
+        s -= row[k - 1] * x[j];
     }
     x[i] = s;
   }
   for (int i = n; i >= 1; --i) {
-    const double* row = a + std::size_t(i - 1) * nd - 1;
+    const double* row = a + std::size_t(i - 1) * nd;
     double s = x[i];
     for (int k = nd; k > d; --k) {
       const int j = i + off[k];
       if (j <= n)
-        s -= row[k] * x[j];
+        s -= row[k - 1] * x[j];
     }
-    x[i] = s / row[d];
+    x[i] = s / row[d - 1];
   }
 }
 

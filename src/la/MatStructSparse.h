@@ -54,6 +54,10 @@ public:
   bool redim(int n) { return Mat_double::redim(n, n); }
   bool redim(int nrows, int ncols) { return Mat_double::redim(nrows, ncols); }
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new MatStructSparsedouble; }
+  void swapContents(Matrix_double& other) override;
   void reset() override;
   void copy_matrix_attributes(const Matrix_double& b) override;
   void copy_matrix_attributes(const Mat_double& b) override;

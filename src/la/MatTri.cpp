@@ -1,5 +1,6 @@
 #include "la/MatTri.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bt/Errors.h"
@@ -102,6 +103,11 @@ bool MatTri_double::redim(int n) {
   bool changed = false;
   if (a_.size() != n)
     changed = a_.redim(n) || changed;
+  if (a_.size() != n) { // the storage could not be had (reported): an empty matrix
+    b_.redim(0);
+    c_.redim(0);
+    return true;
+  }
   if (b_.size() != off)
     changed = b_.redim(off) || changed;
   if (c_.size() != off)
@@ -140,6 +146,21 @@ bool MatTri_double::redim(const VecSimple_int& ivec, const VecSimple_int& jvec, 
     m = std::max(m, jvec(k));
   }
   return redim(n, m);
+}
+
+double MatTri_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int n,
+                                   int m) const {
+  return 24.0 * squareOrder(ivec, jvec, n, m); // three diagonals
+}
+
+void MatTri_double::swapContents(Matrix_double& other) {
+  MatTri_double* o = QV_CAST_REF(other, MatTri_double);
+  if (!o)
+    return;
+  a_.swap(o->a_);
+  b_.swap(o->b_);
+  c_.swap(o->c_);
+  swapState(*o);
 }
 
 bool MatTri_double::makeItSimilar(Handle_Matrix_double& h) const {
@@ -247,12 +268,17 @@ void MatTri_double::fill(const Matrix_double& B) {
     *this = *t;
 }
 
+bool MatTri_double::canAssemble(int elementRows) const {
+  if (elementRows == 2)
+    return true;
+  errorFP("MatTri::assemble", "The element matrices must be of size 2!");
+  return false;
+}
+
 void MatTri_double::assemble(const Mat_double& e, const VecSimple_int& rows, const VecSimple_int&,
                              int) {
-  if (rows.size() != 2 || e.rows() < 2 || e.columns() < 2) {
-    errorFP("MatTri::assemble", "The element matrices must be of size 2!");
+  if (!canAssemble(e.rows() < 2 || e.columns() < 2 ? 0 : rows.size()))
     return;
-  }
   const int r1 = rows(1), r2 = rows(2);
   if (r1 < 1 || r2 != r1 + 1 || r2 > size()) {
     errorFP("MatTri::assemble",

@@ -40,6 +40,10 @@ public:
     return a_.size() > 0 ? (24.0 * a_.size() - 16.0) / 1048576.0 : 0.0;
   }
   bool makeItSimilar(Handle_Matrix_double& h) const override;
+  double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                      int ncols) const override;
+  Matrix_double* newEmpty() const override { return new MatTri_double; }
+  void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& p) override;
   bool redim(const VecSimple_int& ivec, const VecSimple_int& jvec, int n, int m) override;
   bool redim(int n);
@@ -50,6 +54,7 @@ public:
   double& operator()(int i, int k); // row i, diagonal offset k in {-1, 0, 1}
   void fill(const Matrix_double& B) override;
   void fill(double v) override;
+  bool canAssemble(int elementRows) const override; // two-node elements only
   void assemble(const Mat_double& elmat, const VecSimple_int& rows, const VecSimple_int& cols,
                 int flag) override;
   void add(Matrix_double& B, Matrix_double& C) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ bool Matrix_double::canFactorize(FactType) const {
   notOffered("factorize");
   return false;
 }
+bool Matrix_double::canAssemble(int) const {
+  return true;
+}
 void Matrix_double::forwBack(Vector_double&, Vector_double&) {
   notOffered("forwBack");
 }
@@ -143,10 +147,39 @@ void Matrix_double::save(const char* file, const char* name) const {
   qv::la::closeMatlabScript(os);
 }
 
+double Matrix_double::storageBytes(const VecSimple_int&, const VecSimple_int&, int nrows,
+                                   int ncols) const {
+  return 8.0 * nrows * ncols;
+}
+
+void Matrix_double::swapContents(Matrix_double&) {
+  notOffered("swapContents");
+}
+
+void Matrix_double::swapState(Matrix_double& other) noexcept {
+  std::swap(symm_storage, other.symm_storage);
+  std::swap(pivot_allowed, other.pivot_allowed);
+  std::swap(is_factorized, other.is_factorized);
+  std::swap(fact_tp, other.fact_tp);
+  std::swap(pivot_tp, other.pivot_tp);
+  std::swap(work, other.work);
+}
+
+int Matrix_double::squareOrder(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                               int ncols) {
+  int n = std::max(nrows, ncols);
+  for (int k = 1; k <= rows.size() && k <= cols.size(); ++k)
+    n = std::max({n, rows(k), cols(k)});
+  return n;
+}
+
 namespace {
-// The positions a dense matrix loaded from a Matlab script may have without entries of the file
-// behind them (128 MB of zeros), and the rows of the other forms (64 MB of row starts).
-constexpr long long maxUnbackedDensePositions = 1LL << 24;
+// What a matrix loaded from a Matlab script may store without entries of the file behind it
+// (64 MB: the row starts of 2^24 sparse rows), and what each distinct position of the file
+// backs beyond it (four numbers: a band or dense storage with every position listed stores at
+// most twice its positions).
+constexpr double maxUnbackedBytes = double(1 << 26);
+constexpr double bytesBackedByAnEntry = 32.0;
 } // namespace
 
 void Matrix_double::load(const char* file, const char* /*name*/) {
@@ -200,37 +233,60 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
     rows(k) = positions[std::size_t(k - 1)].first;
     cols(k) = positions[std::size_t(k - 1)].second;
   }
-  // A dense matrix stores every position: beyond a size any file may ask for, its positions must
-  // be backed by entries of the file, as the sparse forms store only what the file holds.
+  auto setEntries = [&entries](Matrix_double& a) {
+    a.fill(0.0);
+    for (const Entry& e : entries)
+      a.elm(e.row, e.col) = e.value;
+  };
+  // A matrix that stores every position already is filled in place: nothing is allocated.
+  if (validIndexSet(rows, cols, nrows, ncols)) {
+    setEntries(*this);
+    return;
+  }
   long long m = nrows, n = ncols;
   for (const Entry& e : entries) {
     m = std::max<long long>(m, e.row);
     n = std::max<long long>(n, e.col);
   }
-  const long long backed = static_cast<long long>(entries.size());
-  if (cast2Mat_double() && !cast2MatBand_double()) {
-    if (m * n > maxUnbackedDensePositions && m * n > backed) {
-      errorFP("Matrix(Type):: load",
-              "a dense %lld x %lld matrix from %d entries: the file does not back its %lld "
-              "positions (load it into a sparse matrix); the matrix is not changed",
-              m, n, int(entries.size()), m * n);
-      return;
-    }
-  } else if ((m > maxUnbackedDensePositions && m > backed) ||
-             m >= std::numeric_limits<int>::max()) {
-    // The other forms store something per row (the sparse ones where each row starts, one past
-    // the last included): their rows must be backed as well.
+  // Every storage keeps something per row (the sparse ones where each row starts, one past the
+  // last included): a row count that cannot be numbered is refused whatever the entries.
+  const bool dense = cast2Mat_double() && !cast2MatBand_double() && !cast2MatStructSparsedouble();
+  if (!dense && m >= std::numeric_limits<int>::max()) {
     errorFP("Matrix(Type):: load",
             "a %lld x %lld matrix from %d entries: the file does not back its %lld rows; the "
             "matrix is not changed",
-            m, n, int(entries.size()), m);
+            m, n, keep, m);
     return;
   }
-  if (!validIndexSet(rows, cols, nrows, ncols))
+  // What the storage would hold must be backed by the file's entries.
+  const double bytes = storageBytes(rows, cols, int(m), int(n));
+  if (bytes > maxUnbackedBytes && bytes > bytesBackedByAnEntry * keep) {
+    if (dense)
+      errorFP("Matrix(Type):: load",
+              "a dense %lld x %lld matrix from %d entries: the file does not back its %lld "
+              "positions (load it into a sparse matrix); the matrix is not changed",
+              m, n, keep, m * n);
+    else
+      errorFP("Matrix(Type):: load",
+              "a %lld x %lld matrix from %d entries: the file does not back the %.0f bytes a %s "
+              "stores for it; the matrix is not changed",
+              m, n, keep, bytes, getInfo());
+    return;
+  }
+  // The new storage is made and filled beside this matrix, which takes it only when all went
+  // well: a refused size or a failed allocation leaves the matrix as it was.
+  std::unique_ptr<Matrix_double> fresh(newEmpty());
+  if (!fresh) {
     redim(rows, cols, nrows, ncols);
-  fill(0.0);
-  for (const Entry& e : entries)
-    elm(e.row, e.col) = e.value;
+    setEntries(*this);
+    return;
+  }
+  const int errorsBefore = errorCount();
+  fresh->redim(rows, cols, nrows, ncols);
+  if (errorCount() > errorsBefore)
+    return;
+  setEntries(*fresh);
+  swapContents(*fresh);
 }
 
 double identity(const double& v) {

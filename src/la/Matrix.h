@@ -79,6 +79,15 @@ public:
   // true when storage was allocated.
   virtual bool redim(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                      int ncols) = 0;
+  // The bytes redim(rows, cols, nrows, ncols) allocates on an empty matrix of this format (a
+  // load bounds it before any allocation); the base counts every position of a dense matrix.
+  virtual double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                              int ncols) const;
+  // A new empty matrix of this format (a load reads into one); null when the format has none.
+  virtual Matrix_double* newEmpty() const { return nullptr; }
+  // Exchanges size, entries and state with other, a matrix of this format made by newEmpty (the
+  // format's settings stay with each).
+  virtual void swapContents(Matrix_double& other);
   // The row and column of every stored position, one pair per k.
   virtual void getIndexSet(VecSimple_int& rows, VecSimple_int& cols) const = 0;
   // True when the matrix has these dimensions and stores every given position.
@@ -114,6 +123,9 @@ public:
   virtual bool factorize(const FactStrategy& s);
   // Whether factorize offers the factorization tp; on no, the report factorize gives for it.
   virtual bool canFactorize(FactType tp) const;
+  // Whether assemble takes element matrices of elementRows rows; on no, the report assemble
+  // gives for them. The base takes any.
+  virtual bool canAssemble(int elementRows) const;
   // Solves A x = b with the factors held.
   virtual void forwBack(Vector_double& b, Vector_double& x);
   // One symmetric SOR step from xold (a forward sweep, then a backward one) into xnew.
@@ -157,6 +169,11 @@ public:
 protected:
   // The report of an operation this storage format does not offer.
   void notOffered(const char* operation) const;
+  // Exchanges the flags, factorization and pivot types and work counters with other.
+  void swapState(Matrix_double& other) noexcept;
+  // The order of the smallest square matrix of at least nrows x ncols holding every position.
+  static int squareOrder(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
+                         int ncols);
 
 public:
   void resetFact(bool factorized = false, FactType type = LU_FACT, PivotType pivot = NO_PIVOT) {

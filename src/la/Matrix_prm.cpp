@@ -62,6 +62,11 @@ bool Matrix_prm_double::canFactorize(FactType tp) const {
   return m.ok() && m->canFactorize(tp);
 }
 
+bool Matrix_prm_double::canAssemble(int elementRows) const {
+  const Handle<Matrix_double> m(createEmpty());
+  return m.ok() && m->canAssemble(elementRows);
+}
+
 void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Matrix_prm parameters", "Matrix_prm", level, 'M');
   menu.addItem(level, "matrix type", "mattype", "Classname from Matrix(Type) hierarchy", "MatBand",

@@ -53,6 +53,9 @@ public:
   // Whether a matrix of this storage offers the factorization tp, asked before any matrix is
   // made; on no, the report its factorize gives.
   bool canFactorize(FactType tp) const;
+  // Whether a matrix of this storage is assembled from element matrices of elementRows rows,
+  // asked before any matrix is made; on no, the report its assemble gives.
+  bool canAssemble(int elementRows) const;
 
   const StringList& hier() const { return names; }
 

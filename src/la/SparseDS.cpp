@@ -23,7 +23,7 @@ SparseDS::~SparseDS() = default;
 
 void SparseDS::zeroIrow(int n) {
   irow_.redim(n + 1);
-  for (int i = 1; i <= n + 1; ++i)
+  for (int i = 1; i <= irow_.size(); ++i) // none when the allocation failed (reported)
     irow_(i) = 0;
 }
 
@@ -41,6 +41,11 @@ bool SparseDS::redim(int n, int m, int nnz) {
   nnz_ = nnz;
   jcol_.redim(nnz);
   removeDiagonalInfo();
+  if (irow_.size() != n + 1 || jcol_.size() != nnz) { // an allocation failed (reported)
+    irow_.redim(0);
+    jcol_.redim(0);
+    nrows_ = ncols_ = maxnnz_ = nnz_ = 0;
+  }
   return changed;
 }
 

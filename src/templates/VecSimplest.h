@@ -63,6 +63,12 @@ public:
   T* getPtr1() { return base1; }
   const T* getPtr1() const { return base1; }
   bool ownsEntries() const { return ownsStorage; }
+  // Exchanges storage and length with x (nothing is allocated or copied).
+  void swap(VecSimplest& x) noexcept {
+    std::swap(base1, x.base1);
+    std::swap(length, x.length);
+    std::swap(ownsStorage, x.ownsStorage);
+  }
 
 protected:
   // Destroys (last entry first) and frees an array of n entries made by allocate; first is its

@@ -486,6 +486,22 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "MenuAnswer::expand: the multiple answer \"" + repeated("{0:99999,1}", 5) +
            "{0:99...\" gives more than 100000 alternatives; it is kept as one answer"},
+      // A matrix storage that cannot hold the grid's element matrices is found in the set-up
+      // (each element was refused at the first assembly, and the solver broke down after the
+      // new run had replaced the earlier run's first dataset record and line plots).
+      {"a tridiagonal matrix on a 2-D grid",
+       "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[16,8] "
+       "grading=[1,1]\nset time parameters = dt=0.1 t in [0,1]\nset diffusion coefficient = 1\n"
+       "set theta = 1\nsub SaveSimRes\nset time points for plot = [0:1,0.5]\nok\n"
+       "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatTri\nok\n"
+       "sub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+       "sub Precond_prm\nset preconditioning type = PrecNone\nok\nok\n"
+       "sub MGtools\nset sweeps = [1,1]\nsub smoother LinEqSolver_prm\n"
+       "set smoother basic method = SSOR\nset smoother max iterations = 1\nok\n"
+       "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n"
+       "sub Cells\nset Cells ICfile = 0\nok\n",
+       {},
+       "MatTri::assemble: The element matrices must be of size 2!"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   const ProcessRun first = runCase(dir, good);

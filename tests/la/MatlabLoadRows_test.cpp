@@ -11,14 +11,14 @@ TEST(MatSparse, MatlabLoadOfUnbackedRowsIsRefused) {
   qvtest::ScratchDir dir;
   const latest::UnbackedLoad cases[] = {
       {"nrows = 2147483646; ncolumns = 2;", "A(1,1) = -1;",
-       "a 2147483646 x 2 matrix from 1 entries: the file does not back its 2147483646 rows; the "
-       "matrix is not changed"},
+       "a 2147483646 x 2 matrix from 1 entries: the file does not back the 17179869196 bytes a "
+       "MatSparse_double stores for it; the matrix is not changed"},
       {"nrows = 2147483647; ncolumns = 2;", "A(1,1) = -1;",
        "a 2147483647 x 2 matrix from 1 entries: the file does not back its 2147483647 rows; the "
        "matrix is not changed"},
       {"nrows = 1; ncolumns = 1;", "A(20000000,1) = 1;",
-       "a 20000000 x 1 matrix from 1 entries: the file does not back its 20000000 rows; the "
-       "matrix is not changed"},
+       "a 20000000 x 1 matrix from 1 entries: the file does not back the 160000028 bytes a "
+       "MatSparse_double stores for it; the matrix is not changed"},
   };
   qvtest::writeFile("small.m", latest::matlabScript("nrows = 3; ncolumns = 2;", "A(3,2) = 7;"));
   for (const auto& c : cases) {

@@ -286,9 +286,11 @@ bool LinEqAdm::solve(bool compute_prec_) {
 }
 
 bool LinEqAdm::canSolve() const {
+  // the matrix must take the element matrices, whatever solves with it
+  bool can = element_matrix_rows <= 0 || mat_prm.mat(1, 1).canAssemble(element_matrix_rows);
   if (!solver.ok())
-    return true;
-  bool can = solver->canSolve(mat_prm.mat(1, 1).storage);
+    return can;
+  can = solver->canSolve(mat_prm.mat(1, 1).storage) && can;
   if (msys.ok())
     for (bool left : {true, false})
       if (const Precond* prec = msys->precOnA(left))

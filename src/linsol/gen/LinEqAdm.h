@@ -49,7 +49,8 @@ protected:
   Handle_LinEqSolver solver;
   Handle_LinEqSystemPrec msys;
   LinEqStatBlk stat;
-  int solve_state = 0; // 0 never solved, 1 solved, 2 statistics gathered
+  int solve_state = 0;         // 0 never solved, 1 solved, 2 statistics gathered
+  int element_matrix_rows = 0; // of the assembly to come, 0 when not known
 
   // One set of menu-layout switches for every administrator of the program.
   static bool menu_changes_allowed;
@@ -96,6 +97,9 @@ public:
   // storage of the answers can work together (asked after scan, before the first solve); each
   // pair that cannot is reported as the first solve would report it.
   bool canSolve() const;
+  // The rows of the element matrices the systems will be assembled from, told by the owner of
+  // the grid before the first assembly; canSolve asks the matrix storage about them.
+  void setElementMatrixRows(int rows) { element_matrix_rows = rows; }
   bool getStatistics(int& iterations, bool& converged);
   LinEqStatBlk& getPerformance();
   void computePerformance();

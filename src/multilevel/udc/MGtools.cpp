@@ -156,6 +156,10 @@ bool MGtools::scan(MenuSystem& menu) {
   initFieldCollector(menu);
   no_of_spaces = gridcoll->getNoOfSpaces();
   sizeTo(dofs, no_of_spaces);
+  // The attached administrator's systems are assembled from the elements of these grids: its
+  // set-up check asks the matrix storage about them.
+  if (lineqadm.ok())
+    lineqadm->setElementMatrixRows(ndpn * gridcoll->getGrid(no_of_spaces).getMaxNoNodesInElm());
 
   readSweeps(menu.get("sweeps"), nu, mu);
 

@@ -388,6 +388,26 @@ TEST(SymMinRes, SymmetricPositiveDefiniteSystemsStayFinitePastTheAttainableAccur
   }
 }
 
+TEST(SymMinRes, ResolvesTwoCloseEigenvaluesInsteadOfStoppingAsIfTheSpaceWereExhausted) {
+  // diag(1, 1 + 1e-7) from b = (1, 1): the second direction's squared size is about 1e-15 of
+  // what the orthogonalization removed. Small, but far above rounding: the space is not
+  // exhausted, and without that direction the residual stays near 5e-8.
+  Mat_double* d = new Mat_double(2, 2);
+  d->fill(0.0);
+  (*d)(1, 1) = 1.0;
+  (*d)(2, 2) = 1.0 + 1e-7;
+  Handle_Matrix_double A(d);
+  Vec_double x(2);
+  Handle_Vector_double b(new Vec_double(2));
+  b->fill(1.0);
+  LinEqSystemStd sys(*A, x, *b);
+  SolverRun run({"SymMinRes", 0, false, "SymMinRes"}, 1e-10, 10);
+  EXPECT_TRUE(run.solver->solve(sys));
+  EXPECT_EQ(run.it().getItCount(), 2);
+  EXPECT_NEAR(x(1), 1.0, 1e-12);
+  EXPECT_NEAR(x(2), 1.0 / (1.0 + 1e-7), 1e-12);
+}
+
 TEST(Symmlq, OwnStopsAndStopStates) {
   const int n = 64;
   Handle_Matrix_double A(randomIndefinite(n, 8));

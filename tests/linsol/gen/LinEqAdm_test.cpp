@@ -12,6 +12,8 @@
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "la/LaTestUtil.h"
+#include "la/Mat.h"
+#include "la/MatTri.h"
 #include "la/Matrix_prm.h"
 #include "linsol/alg/SolverTestUtil.h"
 #include "linsol/gen/LinEqAdm.h"
@@ -343,3 +345,44 @@ TEST(LinEqAdm, StatisticsOnlyAfterASolve) {
 }
 
 } // namespace
+
+TEST(LinEqAdm, TheSetUpCheckAsksTheStorageAboutTheElementMatricesToCome) {
+  // The tridiagonal storage is assembled from two-node elements only: told of three-row element
+  // matrices (a triangle grid), the set-up check says no with the report the assembly gives;
+  // other storages and two-row element matrices pass, as does an administrator told nothing.
+  const std::string refused = "MatTri::assemble: The element matrices must be of size 2!";
+  const struct {
+    const char* storage;
+    int rows;
+    bool can;
+  } cases[] = {{"MatTri", 3, false}, {"MatTri", 4, false}, {"MatTri", 2, true},
+               {"MatTri", 0, true},  {"MatBand", 3, true}, {"MatSparse", 4, true},
+               {"Mat", 3, true},     {"MatDiag", 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.storage) + " " + std::to_string(c.rows));
+    AdmMenu m;
+    m.menu.set("basic method", "ConjGrad");
+    m.menu.set("matrix type", c.storage);
+    LinEqAdm adm(EXTERNAL_SOLUTION); // the storage answer is read
+    adm.scan(m.menu);
+    adm.setElementMatrixRows(c.rows);
+    ReportCapture cap;
+    EXPECT_EQ(adm.canSolve(), c.can);
+    ASSERT_EQ(cap.reports().size(), c.can ? 0u : 1u);
+    if (!c.can) {
+      EXPECT_EQ(cap.last().location + ": " + cap.last().text, refused);
+    }
+  }
+  // The assembly of a three-node element into the tridiagonal storage gives that report.
+  MatTri_double t(4);
+  t.fill(0.0);
+  Mat_double e(3, 3);
+  e.fill(1.0);
+  VecSimple_int rows(3);
+  for (int k = 1; k <= 3; ++k)
+    rows(k) = k;
+  ReportCapture cap;
+  t.assemble(e, rows, rows, 0);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location + ": " + cap.last().text, refused);
+}
