@@ -106,8 +106,8 @@ private:
   // dataset files, the field and its time, and the reading's own reports follow it. The
   // warnings of a good reading are given when warn is set.
   bool readChoice(SimResFile& s, const Choice& c, Chosen how, const PlotSpecifications& ps,
-                  FieldInformation& fi, Handle_Field& field, Handle_Fields& vfield,
-                  String& message, bool warn);
+                  FieldInformation& fi, Handle_Field& field, Handle_Fields& vfield, String& message,
+                  bool warn);
   // The found field's grid mirrored on request, then the " -> " line and the export.
   void exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
                    const String& message);

@@ -290,7 +290,8 @@ bool SimResFilter::readChoice(SimResFile& s, const Choice& c, Chosen how,
   }
   // The field and its time as the dataset's header gives them, the files it is read from.
   const String base = simresBasePath(ps.dataset);
-  const String at = fi.time == simresStationary ? String("(stationary)") : aform("at t=%g", fi.time);
+  const String at =
+      fi.time == simresStationary ? String("(stationary)") : aform("at t=%g", fi.time);
   const std::string why =
       fault ? fault->location + ": " + firstLine(fault->text) : std::string("it was not found");
   errorFP(selectionWhere,

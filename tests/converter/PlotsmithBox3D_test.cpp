@@ -62,8 +62,9 @@ TEST(PlotsmithBox3D, TheUniformBoxIsDrawnInTextOnlyAndTheRefinedBoxNever) {
     convtest::ToolsOnPath tools;
     writeBoxes();
     std::string out;
-    EXPECT_EQ(run({convtest::plotsmith(), "-f", "B", "-n", c.field, "-s", c.form, "-t", "0.2"}, out),
-              c.status)
+    EXPECT_EQ(
+        run({convtest::plotsmith(), "-f", "B", "-n", c.field, "-s", c.form, "-t", "0.2"}, out),
+        c.status)
         << c.field << " " << c.form << "\n"
         << out;
     EXPECT_NE(out.find(c.text), std::string::npos) << c.field << " " << c.form << "\n" << out;
