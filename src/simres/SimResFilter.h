@@ -1,8 +1,8 @@
 // SimResFilter: the common driver of the programs that turn fields of a simres dataset into
 // files for a visualisation program. It parses the filter command line, checks the dataset's
 // format revision with the outside tool verscout, selects fields by name and time, by number or
-// all of them, reads each through SimResFile, names its output file and hands it to the
-// subclass, which writes the file.
+// all of them, reads and checks each through SimResFile before the first output, names its
+// output file and hands it to the subclass, which writes the file.
 #pragma once
 #include "bt/QvList.h"
 #include "bt/String.h"
@@ -48,7 +48,11 @@ public:
   bool parseOptions(int argc, const char** argv, PlotSpecifications& ps, VecSimple_String& rest);
   // Checks the dataset's format revision; a dataset of another revision ends the run.
   void checkSimResVersion(const String& dataset);
+  // Exports the records the field numbers, or the field name at the times, select (each record
+  // once, whatever number of times fall to it); nothing when any of them cannot be read without
+  // an error report or written.
   void readAndProcessFields(PlotSpecifications& ps);
+  // The same for every record ("-E") or every record of the field name ("-A").
   void readAndProcessAllFields(PlotSpecifications& ps);
   // Sets fi's output file name from the dataset, field, time or number and flip options.
   void makeOutputFilename(FieldInformation& fi, PlotSpecifications& ps);
