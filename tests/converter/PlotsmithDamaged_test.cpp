@@ -65,19 +65,24 @@ TEST(PlotsmithDamaged, AFieldWhoseReadingReportedAnErrorIsNeverWritten) {
                  {"cut at 50 %", ".D.field", 0.50},
                  {"cut at 95 %", ".D.field", 0.95},
                  {"a grid line lost", ".D.grid", 0}};
+  // The dataset and the good plots of an earlier run, made once and copied for each damage.
+  qvtest::ScratchDir good;
+  convtest::ToolsOnPath tools;
+  writeBoxDataset({1});
+  std::string out, error;
+  const std::vector<std::vector<std::string>> selections = {{"-t", "1"}, {"-A"}};
+  for (const auto& sel : selections) {
+    std::vector<std::string> words = {convtest::plotsmith(), "-f", "D", "-n", "v", "-s", "-a"};
+    words.insert(words.end(), sel.begin(), sel.end());
+    ASSERT_EQ(run(words, out), 0) << out;
+  }
+  ASSERT_EQ(filesEnding(".mtv"),
+            (std::vector<std::string>{"D.v_f00001.mtv", "D.v_t00000001.000000.mtv"}));
+  const auto earlier = snapshot();
   for (const Damage& d : damages) {
     qvtest::ScratchDir dir;
-    convtest::ToolsOnPath tools;
-    writeBoxDataset({1});
-    std::string out, error;
-    const std::vector<std::vector<std::string>> selections = {{"-t", "1"}, {"-A"}};
-    for (const auto& sel : selections) {
-      std::vector<std::string> words = {convtest::plotsmith(), "-f", "D", "-n", "v", "-s", "-a"};
-      words.insert(words.end(), sel.begin(), sel.end());
-      ASSERT_EQ(run(words, out), 0) << out;
-    }
-    ASSERT_EQ(filesEnding(".mtv"),
-              (std::vector<std::string>{"D.v_f00001.mtv", "D.v_t00000001.000000.mtv"}));
+    for (const auto& [name, bytes] : earlier)
+      qvtest::writeFile(name, bytes);
     std::string bytes = readFile(d.file);
     if (d.cutAt > 0) {
       bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * d.cutAt));
