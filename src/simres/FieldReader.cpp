@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -336,9 +339,26 @@ FieldReader::FieldHeader FieldReader::fieldHeaderAt(int k, long at) {
   if (!h.readable)
     errorFP("FieldReader::readFieldHeader",
             "field no. %d of simres dataset %s cannot be read: its index places it at byte %ld of "
-            "%s, where its header does not begin (the file is cut short or damaged)",
-            k, datasetName.c_str(), at, (basePath + field_extension).c_str());
+            "%s, where its header does not begin (the file is cut short or damaged)%s",
+            k, datasetName.c_str(), at, (basePath + field_extension).c_str(), mapEntry(k).c_str());
   return h;
+}
+
+String FieldReader::mapEntry(int k) const {
+  const String map = basePath + mapfile_extension;
+  std::ifstream in(map.c_str());
+  std::string line;
+  // A line "<number>  <name>  <time or 'stationary'>  ..." per field, in the order written.
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    int number = 0;
+    std::string name, time;
+    if (words >> number >> name >> time && number == k)
+      return aform("; the map %s lists it as \"%s\" %s%s", map.c_str(), name.c_str(),
+                   time == "stationary" ? "(stationary)" : "at t=",
+                   time == "stationary" ? "" : time.c_str());
+  }
+  return String("");
 }
 
 void FieldReader::give(const FieldHeader& h, String* name, double* time, String* description,

@@ -72,6 +72,10 @@ private:
   // offset lies past the end of a cut file, or another record's header or other data begins
   // there) is reported, and its header is then not readable.
   FieldHeader fieldHeaderAt(int k, long at);
+  // "; the map <file> lists it as "<name>" at t=<time>" from the line of field k in the dataset's
+  // map file (the writer's list of the fields), for a report on a record that cannot be read;
+  // empty when the map has no such line.
+  String mapEntry(int k) const;
   // Fills the non-null outputs from h.
   static void give(const FieldHeader& h, String* name, double* time, String* description,
                    int* component, int* ncomponents);

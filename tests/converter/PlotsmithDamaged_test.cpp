@@ -128,7 +128,10 @@ TEST(PlotsmithDamaged, ARecordCutAwayIsNotReplacedByAnotherTime) {
                                  "it at byte"),
             std::string::npos)
       << error;
-  EXPECT_NE(lastLine(error).find("of .D.field"), std::string::npos) << error;
+  EXPECT_NE(lastLine(error).find("of .D.field, where its header does not begin (the file is cut "
+                                 "short or damaged); the map .D.simres lists it as \"v\" at t=1"),
+            std::string::npos)
+      << error;
   EXPECT_EQ(error.find("nearest stored time"), std::string::npos) << error;
   EXPECT_TRUE(filesEnding(".mtv").empty());
 }
