@@ -3,12 +3,16 @@
 // "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files, bit 2 the numbered records as
 // vector fields). The converter's driver runs on it as a user would, twice: every record
 // ("-E"), then the first three records by number as scalar ("-s -r") or vector fields ("-v -r"),
-// each plot file written beside the dataset and then removed.
+// each plot file written beside the dataset and then removed. A plot begun after an error report
+// that no plot followed (a field whose reading reported an error reaching the writer) is a
+// finding.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,6 +20,7 @@
 
 #include "DatasetInput.h"
 #include "FuzzSupport.h"
+#include "bt/Errors.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 #include "converter/Plotsmith.h"
@@ -31,6 +36,33 @@ void removePlots(const std::string& dir) {
       std::filesystem::remove(e.path(), ec);
   }
 }
+
+// The converter whose writers check that nothing was reported as an error since the run began
+// or since the last plot was written: all the reading between two plots is the reading of the
+// field handed to the second.
+class CheckedConverter : public Plotsmith {
+public:
+  void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override {
+    check(fi);
+    Plotsmith::exportScalarField(f, fi, ps);
+    errors = errorCount();
+  }
+  void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override {
+    check(fi);
+    Plotsmith::exportVectorField(f, fi, ps);
+    errors = errorCount();
+  }
+
+private:
+  void check(const FieldInformation& fi) const {
+    if (errorCount() == errors)
+      return;
+    std::fprintf(stderr, "field no. %d reached the writer after %d error reports\n", fi.fieldno,
+                 errorCount() - errors);
+    std::abort();
+  }
+  int errors = errorCount();
+};
 
 } // namespace
 
@@ -58,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& words : commands) {
     qvfuzz::run(
         [&] {
-          Plotsmith converter;
+          CheckedConverter converter;
           converter.setRevisionCheck(false);
           converter.driver(static_cast<int>(words.size()), const_cast<const char**>(words.data()));
         },

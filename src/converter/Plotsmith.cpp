@@ -9,6 +9,8 @@
 #include "bt/Format.h"
 #include "bt/Handle.h"
 #include "bt/Os.h"
+#include "bt/QvException.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "converter/MtvText.h"
 #include "fdm/FieldLattice.h"
@@ -27,6 +29,23 @@
 Plotsmith::Plotsmith() : SimResFilter(".mtv", "plotsmith", false) {}
 
 Plotsmith::~Plotsmith() = default;
+
+int Plotsmith::run(int argc, const char** argv) {
+  try {
+    return driver(argc, argv);
+  } catch (const QvException& e) {
+    // endRun throws after the reports were shown; the reporters throw instead of showing.
+    const std::string location = e.location.c_str(), report = e.message.c_str();
+    if (location != "endRun") {
+      s_o << report.c_str();
+      s_o->flush();
+      const std::size_t text = report.find(" reports:\n");
+      stopreason::note(location.c_str(),
+                       text == std::string::npos ? report : report.substr(text + 10));
+    }
+    return 1;
+  }
+}
 
 void Plotsmith::usage() {
   SimResFilter::usage();

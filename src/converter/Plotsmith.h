@@ -22,6 +22,10 @@ public:
   Plotsmith();
   ~Plotsmith() override;
 
+  // The program's run: the driver, its status; a report thrown in the exception mode
+  // ("--exceptions USER") ends the run as any other stop: shown when it was not yet, named on the
+  // closing line, status 1.
+  int run(int argc, const char** argv);
   // The filter options, then the note on grid pictures and plotmtv options.
   void usage() override;
   // Nothing before the first field.

@@ -120,12 +120,13 @@ void binaryPolygon(Os& os, const BasisFuncGrid& b, int e, int count, Value value
 bool Plotsmith::canPlot(const FieldFE& f, const String& file, Format_type form) {
   const GridFE& g = f.grid();
   const GridLattice* lattice = g.getLattice();
-  if (f.isLattice(g.getNoSpaceDim()) && lattice && lattice->isUniform())
-    return true; // the lattice writer's
   const int nsd = f.grid4basisFunc().getNoSpaceDim();
   if (nsd == 1 || nsd == 2)
     return true;
-  if (nsd != 3 || !(g.isLattice() && g.hasUniformMesh() && lattice)) {
+  // Three dimensions: only a grid that is still a uniform lattice (a box of hexahedra as made,
+  // not refined) is drawn, through the lattice writer or the lattice lines, and in text only.
+  const bool asLattice = f.isLattice(g.getNoSpaceDim()) && lattice && lattice->isUniform();
+  if (nsd != 3 || !(asLattice || (g.isLattice() && g.hasUniformMesh() && lattice))) {
     errorFP("Plotsmith::plotScalar",
             "3D FieldFE cannot be plotted! Three-dimensional fields are drawn on uniform box "
             "grids only; %s is not written",

@@ -10,7 +10,7 @@ int main(int argc, const char** argv) {
   setLaterRevision(true);
   initQuvera(argc, argv, true);
   Plotsmith converter;
-  const int status = converter.driver(argc, argv);
+  const int status = converter.run(argc, argv);
   // A run that only printed its usage leaves none of the run's own files behind.
   if (converter.printedUsageOnly()) {
     OpSysUtil::removeFile(logfile_name);

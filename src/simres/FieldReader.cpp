@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -327,12 +330,35 @@ void FieldReader::readGridHeader(int& gridnum, int& checknum, String& gridtype, 
     readNumber(is, nsd, "DIM", where);
 }
 
-FieldReader::FieldHeader FieldReader::fieldHeaderAt(long at) {
+FieldReader::FieldHeader FieldReader::fieldHeaderAt(int k, long at) {
   fieldStream->setPosition(at);
   FieldHeader h;
   readFieldHeader(h.fieldnum, h.name, h.time, h.description, h.gridnum, h.fieldtype, h.component,
                   h.ncomponents);
+  h.readable = h.fieldnum == k;
+  if (!h.readable)
+    errorFP("FieldReader::readFieldHeader",
+            "field no. %d of simres dataset %s cannot be read: its index places it at byte %ld of "
+            "%s, where its header does not begin (the file is cut short or damaged)%s",
+            k, datasetName.c_str(), at, (basePath + field_extension).c_str(), mapEntry(k).c_str());
   return h;
+}
+
+String FieldReader::mapEntry(int k) const {
+  const String map = basePath + mapfile_extension;
+  std::ifstream in(map.c_str());
+  std::string line;
+  // A line "<number>  <name>  <time or 'stationary'>  ..." per field, in the order written.
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    int number = 0;
+    std::string name, time;
+    if (words >> number >> name >> time && number == k)
+      return aform("; the map %s lists it as \"%s\" %s%s", map.c_str(), name.c_str(),
+                   time == "stationary" ? "(stationary)" : "at t=",
+                   time == "stationary" ? "" : time.c_str());
+  }
+  return String("");
 }
 
 void FieldReader::give(const FieldHeader& h, String* name, double* time, String* description,
@@ -375,7 +401,7 @@ void FieldReader::getFieldInfo(int k, String* name, double* time, int* nsd, Stri
                  k, datasetName.c_str());
     return;
   }
-  const FieldHeader h = fieldHeaderAt(at);
+  const FieldHeader h = fieldHeaderAt(k, at);
   give(h, name, time, description, component, ncomponents);
   if (fieldtype)
     *fieldtype = h.fieldtype;
@@ -414,13 +440,14 @@ void FieldReader::getFieldInfo(String name, int* fieldno, double* time, int* nsd
   double best = 1e30;
   int found = 0;
   for (int k = 1; k <= n; ++k) {
-    // The name and time of field k; a record the index does not locate is no candidate.
+    // The name and time of field k; a record the index does not locate, or whose header is not
+    // where the index says (reported), is no candidate.
     if (fieldOffsets(k) < 0)
       continue;
-    const FieldHeader h = fieldHeaderAt(fieldOffsets(k));
+    const FieldHeader h = fieldHeaderAt(k, fieldOffsets(k));
     String stored = stripped(h.name);
     const double t = h.time;
-    if (stored != wanted)
+    if (!h.readable || stored != wanted)
       continue;
     if (!time || *time == simresStationary || t == *time) {
       found = k;
@@ -449,7 +476,7 @@ int FieldReader::getGridNumber(int k) {
   if (!openFlag)
     return -1;
   const long at = findFieldAddress(k);
-  const int g = at < 0 ? -1 : fieldHeaderAt(at).gridnum;
+  const int g = at < 0 ? -1 : fieldHeaderAt(k, at).gridnum;
   if (opened)
     close();
   return g;
@@ -562,7 +589,9 @@ void FieldReader::readField(Handle_Field& h, int k, String* name, double* time, 
     errorFP(where, "field with fieldnumber=%d can not be found", k);
     return;
   }
-  const FieldHeader hd = fieldHeaderAt(at);
+  const FieldHeader hd = fieldHeaderAt(k, at);
+  if (!hd.readable)
+    return;
   give(hd, name, time, description, component, ncomponents);
   const int gnum = hd.gridnum;
   const String& ftype = hd.fieldtype;

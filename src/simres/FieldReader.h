@@ -66,9 +66,16 @@ private:
     int fieldnum, gridnum, component, ncomponents;
     double time;
     String name, description, fieldtype;
+    bool readable; // the header of the record asked for begins at its offset
   };
-  // Parses the field header at the byte offset at.
-  FieldHeader fieldHeaderAt(long at);
+  // Parses the header of field k at the byte offset at; a record whose header is not there (the
+  // offset lies past the end of a cut file, or another record's header or other data begins
+  // there) is reported, and its header is then not readable.
+  FieldHeader fieldHeaderAt(int k, long at);
+  // "; the map <file> lists it as "<name>" at t=<time>" from the line of field k in the dataset's
+  // map file (the writer's list of the fields), for a report on a record that cannot be read;
+  // empty when the map has no such line.
+  String mapEntry(int k) const;
   // Fills the non-null outputs from h.
   static void give(const FieldHeader& h, String* name, double* time, String* description,
                    int* component, int* ncomponents);

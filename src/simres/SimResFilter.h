@@ -1,8 +1,8 @@
 // SimResFilter: the common driver of the programs that turn fields of a simres dataset into
 // files for a visualisation program. It parses the filter command line, checks the dataset's
 // format revision with the outside tool verscout, selects fields by name and time, by number or
-// all of them, reads each through SimResFile, names its output file and hands it to the
-// subclass, which writes the file.
+// all of them, reads and checks each through SimResFile before the first output, names its
+// output file and hands it to the subclass, which writes the file.
 #pragma once
 #include "bt/QvList.h"
 #include "bt/String.h"
@@ -10,6 +10,8 @@
 #include "gen/Fields.h"
 #include "simres/FilterOptions.h"
 #include "templates/VecSimple.h"
+
+#include <vector>
 
 class Grid;
 class SimResFile;
@@ -46,7 +48,11 @@ public:
   bool parseOptions(int argc, const char** argv, PlotSpecifications& ps, VecSimple_String& rest);
   // Checks the dataset's format revision; a dataset of another revision ends the run.
   void checkSimResVersion(const String& dataset);
+  // Exports the records the field numbers, or the field name at the times, select (each record
+  // once, whatever number of times fall to it); nothing when any of them cannot be read without
+  // an error report or written.
   void readAndProcessFields(PlotSpecifications& ps);
+  // The same for every record ("-E") or every record of the field name ("-A").
   void readAndProcessAllFields(PlotSpecifications& ps);
   // Sets fi's output file name from the dataset, field, time or number and flip options.
   void makeOutputFilename(FieldInformation& fi, PlotSpecifications& ps);
@@ -75,15 +81,45 @@ protected:
   QvList<FieldInformation> vectorFieldInfoList;
 
 private:
+  // How the records were chosen: by name and time, by field number, all of them ("-A", "-E").
+  enum class Chosen { byTime, byNumber, all };
+  // One stored record the run converts: its number, whether it is read as a scalar field, and
+  // (chosen by time) the first time asked for that it is taken for without being stored at it,
+  // and how many such times were asked.
+  struct Choice {
+    int fieldno;
+    bool scalar;
+    double otherTime;
+    int otherTimes;
+  };
+  // The header data of one record.
+  struct Stored {
+    String name;
+    double time;
+    int component, ncomponents;
+  };
+  // The header data of every record of the dataset; false when reading them reported an error
+  // (a damaged dataset is not converted).
+  bool readCatalogue(SimResFile& s, std::vector<Stored>& records);
+  // Checks every choice (its reading reports nothing, the subclass can write it) before any
+  // output; when all passed, reads each again and exports it.
+  void convert(SimResFile& s, const std::vector<Choice>& choices, Chosen how,
+               PlotSpecifications& ps);
+  // Reads the record of c into field or vfield and fills fi and the message; false when the
+  // record could not be read or its reading reported an error: then the first report names the
+  // dataset files, the field and its time, and the reading's own reports follow it. The
+  // warnings of a good reading are given when warn is set.
+  bool readChoice(SimResFile& s, const Choice& c, Chosen how, const PlotSpecifications& ps,
+                  FieldInformation& fi, Handle_Field& field, Handle_Fields& vfield, String& message,
+                  bool warn);
   // The found field's grid mirrored on request, then the " -> " line and the export.
   void exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
                    const String& message);
-  // True when the record fi selects (by number or by ps's name at fi's time) is part of a
-  // vector field; a scalar record is reported.
-  bool isVectorRecord(SimResFile& s, const FieldInformation& fi, const PlotSpecifications& ps,
-                      bool byNumber);
+  // True when the record is part of a vector field; a scalar record is reported.
+  bool isVectorRecord(const std::vector<Stored>& records, int fieldno,
+                      const PlotSpecifications& ps);
   // Says on standard error which stored time was taken when it is not the time asked for.
-  void noteStoredTime(const PlotSpecifications& ps, const FieldInformation& fi, double asked);
+  void noteStoredTime(const PlotSpecifications& ps, const Choice& c, const Stored& record);
   bool revisionCheck = true;
   bool usageOnly = false; // the last run printed the usage text only
   int failures = 0;       // selected fields the last run did not export

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,4 +83,31 @@ TEST(PlotFile, AnInterruptLeavesNoPartialFile) {
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   EXPECT_EQ(entries(), std::vector<std::string>{"a.mtv"});
   EXPECT_EQ(qvtest::readFile("a.mtv"), "complete\n");
+}
+
+// A committed plot file, and one a picture was appended to, have the mode of a newly made file:
+// what the umask leaves of 0666, under every usual umask (the temporary file is private).
+TEST(PlotFile, CommittedFilesHaveTheModeOfANewFile) {
+  qvtest::ScratchDir dir;
+  qvtest::writeFile("picture", "grid\n");
+  for (const mode_t mask : {mode_t(0), mode_t(002), mode_t(022), mode_t(077)}) {
+    const mode_t old = ::umask(mask);
+    bool written = false, appended = false;
+    {
+      mtv::PlotFile out(String("a.mtv"));
+      out.os() << "$ DATA=CURVE2D\n";
+      written = out.commit();
+    }
+    const auto plain = std::filesystem::status("a.mtv").permissions();
+    appended = mtv::PlotFile::append(String("a.mtv"), String("picture"));
+    ::umask(old);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(appended);
+    const auto joined = std::filesystem::status("a.mtv").permissions();
+    EXPECT_EQ(static_cast<unsigned>(plain) & 0777u, 0666u & ~static_cast<unsigned>(mask))
+        << "umask " << std::oct << mask;
+    EXPECT_EQ(static_cast<unsigned>(joined) & 0777u, 0666u & ~static_cast<unsigned>(mask))
+        << "appended, umask " << std::oct << mask;
+    std::filesystem::remove("a.mtv");
+  }
 }

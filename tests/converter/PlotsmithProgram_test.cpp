@@ -10,7 +10,10 @@
 
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
+#include "bt/Errors.h"
+#include "bt/StopReason.h"
 #include "converter/MtvText.h"
+#include "converter/Plotsmith.h"
 
 using convtest::filesEnding;
 using convtest::run;
@@ -336,4 +339,29 @@ TEST(PlotsmithProgram, PlotFilesHaveTheModeOfANewFile) {
       std::filesystem::remove(file);
     }
   }
+}
+
+// In the exception mode ("--exceptions USER") a report is thrown instead of shown: the run ends
+// as any other stop, with status 1, the report shown and named as the reason on the closing
+// line.
+TEST(PlotsmithProgram, AThrownReportEndsTheRunAsAnyOtherStop) {
+  qvtest::ScratchDir dir;
+  convtest::writeDataset();
+  qvtest::LaterRevisionForScope earlier(false); // where the standard reporters throw
+  qvtest::SetForScope<int> mode(exceptions, 1);
+  qvtest::StandardReporters reporters;
+  qvtest::CaptureStdout out;
+  stopreason::clear();
+  Plotsmith converter;
+  converter.setRevisionCheck(false);
+  qvtest::CommandLine cl({"plotsmith", "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a", "-x"});
+  EXPECT_EQ(converter.run(cl.argc(), const_cast<const char**>(cl.argv())), 1);
+  const char* why = "unknown option \"-x\": neither the filter nor the MTV format reads it (the "
+                    "options are listed above); nothing is written";
+  EXPECT_NE(out.text().find(std::string("Plotsmith reports:\n") + why), std::string::npos)
+      << out.text();
+  EXPECT_EQ(stopreason::location(), "Plotsmith");
+  EXPECT_EQ(stopreason::firstLine(), why);
+  EXPECT_TRUE(filesEnding(".mtv").empty());
+  stopreason::clear();
 }

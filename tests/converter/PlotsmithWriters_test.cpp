@@ -263,4 +263,18 @@ TEST(PlotsmithWriters, OneDimensionalCurvesRunAlongTheLine) {
   Plotsmith::plotScalar(g, "g.mtv", ASCII, "% ");
   const std::string text = readFile("g.mtv");
   EXPECT_EQ(text.substr(text.find("right-handed coordinate system\n") + 31), lines + "\n#$ END\n");
+  // The same line mirrored about x = 1, so numbered from right to left: the numbers still follow
+  // the line, and the nodes keep their order (x falling), each once.
+  graded.flipAroundSymmetryPlane(1, 1);
+  std::string mirrored;
+  for (int n = 1; n <= g.getNoValues(); ++n) {
+    if (n > 1) {
+      ASSERT_LT(graded.getCoor(n, 1), graded.getCoor(n - 1, 1));
+    }
+    mirrored += aform("%g %d\n", graded.getCoor(n, 1), n).c_str();
+  }
+  Plotsmith::plotScalar(g, "m.mtv", ASCII, "% ");
+  const std::string flipped = readFile("m.mtv");
+  EXPECT_EQ(flipped.substr(flipped.find("right-handed coordinate system\n") + 31),
+            mirrored + "\n#$ END\n");
 }

@@ -226,9 +226,10 @@ TEST(SimResFilter, FlipsOfTheLaterRevisionMirrorTheGridAndNameTheOutput) {
   EXPECT_TRUE(SimResFilter::flipped_grid);
 }
 
-// The exit status tells whether every selected field was exported: a field that is not there,
-// a scalar record asked for as a vector field (refused before any export) and a record whose
-// component line is refused all give 1; a run without arguments prints the usage and gives 1.
+// The exit status tells whether every selected field was exported: a field that is not there
+// (by name, or a number past either end of the dataset), a scalar record asked for as a vector
+// field (refused before any export) and a record whose component line is refused all give 1 and
+// an error report; a run without arguments prints the usage and gives 1.
 TEST(SimResFilter, RunsThatDidNotExportEverythingEndWithStatusOne) {
   struct Case {
     std::vector<std::string> args;
@@ -238,7 +239,16 @@ TEST(SimResFilter, RunsThatDidNotExportEverythingEndWithStatusOne) {
   } cases[] = {
       {{"-n", "v", "-t", "0.1", "-q"}, {"scalar FieldFE DIDIVUTION.v_t00000000.100000.gnu"}, {}, 0},
       {{"-n", "slab", "-s", "-t", "15", "-q"}, {}, {"Could not find \"slab\" at t=15"}, 1},
-      {{"-r", "9", "-q"}, {}, {}, 1},
+      {{"-r", "9", "-q"},
+       {},
+       {"the dataset \"DIDIVUTION\" holds 7 fields; -r asks for field no. 9, which it does not "
+        "hold; nothing is written"},
+       1},
+      {{"-r", "2 0", "-q"},
+       {},
+       {"the dataset \"DIDIVUTION\" holds 7 fields; -r asks for field no. 0, which it does not "
+        "hold; nothing is written"},
+       1},
       {{"-n", "v", "-v", "-q"},
        {},
        {"field no. 1 (\"v\") of dataset \"DIDIVUTION\" is a scalar field, and -v asks for a "

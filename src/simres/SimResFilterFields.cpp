@@ -1,0 +1,354 @@
+// SimResFilter: the choice of the records a run converts, their check before any output, and
+// their export. Each stored record is converted at most once, whatever the lists ask for.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/Os.h"
+#include "bt/QvException.h"
+#include "bt/ReportCapture.h"
+#include "bt/RunSettings.h"
+#include "gen/Field.h"
+#include "gen/Fields.h"
+#include "gen/Grid.h"
+#include "simres/SimResFile.h"
+#include "simres/SimResFilter.h"
+#include "simres/SimResFormat.h"
+
+namespace {
+
+const char* const selectionWhere = "SimResFilter::readAndProcessFields";
+
+String trimmedName(const String& s) {
+  String t = s.pureCopy();
+  t.strip();
+  return t;
+}
+
+// The first line of a report's text.
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+// Gives the recorded reports again, in their order, through the reporters in use; a fatal
+// report, given last, ends the run.
+void replay(const std::vector<ReportCapture::Report>& reports) {
+  const ReportCapture::Report* fatal = nullptr;
+  for (const ReportCapture::Report& r : reports) {
+    if (r.kind == ReportCapture::WARNING)
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+    else if (r.kind == ReportCapture::ERROR || r.kind == ReportCapture::ERROR_RET)
+      errorFP(r.location.c_str(), "%s", r.text.c_str());
+    else if (r.kind == ReportCapture::FATAL && !fatal)
+      fatal = &r;
+  }
+  if (fatal)
+    fatalerrorFP(fatal->location.c_str(), "%s", fatal->text.c_str());
+}
+
+// The stored times of one field name, for choosing the record of each time asked for by the
+// rule of the dataset's lookup by name: the first record at exactly that time, else the one
+// nearest to it (ties to the first record); the first record of the name for a stationary ask.
+class TimesOfName {
+public:
+  TimesOfName(const std::vector<std::pair<double, int>>& timeAndRecord) : sorted(timeAndRecord) {
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& e : sorted)
+      first = first == 0 ? e.second : std::min(first, e.second);
+  }
+  // The record for the time asked; 0 when the name has no record.
+  int recordFor(double asked) const {
+    if (sorted.empty() || asked == simresStationary)
+      return first;
+    const auto above = std::lower_bound(sorted.begin(), sorted.end(), asked,
+                                        [](const auto& e, double t) { return e.first < t; });
+    if (above != sorted.end() && above->first == asked)
+      return above->second;
+    if (above == sorted.begin())
+      return above->second;
+    // The first record of the time group just below.
+    const double belowTime = std::prev(above)->first;
+    const auto below = std::lower_bound(sorted.begin(), above, belowTime,
+                                        [](const auto& e, double t) { return e.first < t; });
+    if (above == sorted.end())
+      return below->second;
+    const double up = above->first - asked, down = asked - below->first;
+    if (up != down)
+      return up < down ? above->second : below->second;
+    return std::min(above->second, below->second);
+  }
+
+private:
+  std::vector<std::pair<double, int>> sorted; // (time, record), by time, records in order
+  int first = 0;                              // the lowest record of the name
+};
+
+} // namespace
+
+bool SimResFilter::readCatalogue(SimResFile& s, std::vector<Stored>& records) {
+  const int before = errorCount();
+  const int n = s.getNoFields();
+  records.assign(static_cast<std::size_t>(n), Stored{String(""), simresStationary, 1, 1});
+  for (int k = 1; k <= n; ++k) {
+    Stored& r = records[static_cast<std::size_t>(k - 1)];
+    int nsd = 0;
+    String type;
+    s.locateField(k, r.name, r.time, nsd, type, r.component, r.ncomponents);
+    r.name = trimmedName(r.name);
+  }
+  return errorCount() == before;
+}
+
+void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
+  SimResFile s(ps.dataset, false);
+  std::vector<Stored> records;
+  if (!readCatalogue(s, records)) {
+    ++failures;
+    return;
+  }
+  const int stored = static_cast<int>(records.size());
+  const char* ds = ps.dataset.c_str();
+  std::vector<Choice> choices;
+  // The place of each chosen record in choices (0: not chosen).
+  std::vector<int> chosen(records.size() + 1, 0);
+  auto choose = [&](int k, double asked) {
+    int& place = chosen[static_cast<std::size_t>(k)];
+    if (place == 0) {
+      choices.push_back(Choice{k, ps.scalar, simresStationary, 0});
+      place = static_cast<int>(choices.size());
+    }
+    // A time asked for that is not the stored one: the first of them, and their count.
+    Choice& c = choices[static_cast<std::size_t>(place - 1)];
+    if (asked != simresStationary && asked != records[static_cast<std::size_t>(k - 1)].time &&
+        c.otherTimes++ == 0)
+      c.otherTime = asked;
+  };
+  const bool byNumber = ps.fieldnos.getNoMembers() > 0;
+  if (byNumber) {
+    for (int i = 1; i <= ps.fieldnos.getNoMembers(); ++i) {
+      const int k = ps.fieldnos(i);
+      if (k < 1 || k > stored) {
+        errorFP(selectionWhere,
+                "the dataset \"%s\" holds %d fields; -r asks for field no. %d, which it does not "
+                "hold; nothing is written",
+                ds, stored, k);
+        ++failures;
+        return;
+      }
+      choose(k, simresStationary);
+    }
+  } else {
+    const String wanted = trimmedName(ps.fieldname);
+    std::vector<std::pair<double, int>> timeAndRecord;
+    for (int k = 1; k <= stored; ++k)
+      if (records[static_cast<std::size_t>(k - 1)].name == wanted)
+        timeAndRecord.emplace_back(records[static_cast<std::size_t>(k - 1)].time, k);
+    const TimesOfName times(timeAndRecord);
+    for (int i = 1; i <= ps.times.getNoMembers(); ++i) {
+      const double asked = ps.times(i);
+      const int k = times.recordFor(asked);
+      if (k == 0) {
+        // The name is nowhere in the dataset, at any time: the dataset's own report, once.
+        double time = asked;
+        int nsd = 0, component = 1, ncomponents = 1;
+        String type;
+        s.locateField(ps.fieldname, time, nsd, type, component, ncomponents);
+        ++failures;
+        return;
+      }
+      choose(k, asked);
+    }
+  }
+  for (const Choice& c : choices) {
+    // A vector field is asked for: a record of a scalar field is refused before any output.
+    if (!ps.scalar && !isVectorRecord(records, c.fieldno, ps)) {
+      ++failures;
+      return;
+    }
+    if (!byNumber)
+      noteStoredTime(ps, c, records[static_cast<std::size_t>(c.fieldno - 1)]);
+  }
+  convert(s, choices, byNumber ? Chosen::byNumber : Chosen::byTime, ps);
+}
+
+void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
+  SimResFile s(ps.dataset, false);
+  std::vector<Stored> records;
+  if (!readCatalogue(s, records)) {
+    ++failures;
+    return;
+  }
+  const int n = static_cast<int>(records.size());
+  const String wanted = trimmedName(ps.fieldname);
+  std::vector<Choice> choices;
+  for (int k = 1; k <= n; ++k) {
+    const Stored& r = records[static_cast<std::size_t>(k - 1)];
+    if (verbose > 1) {
+      s_o << "SimResFilter: processing field " << k << " \"" << r.name << "\"\n";
+      s_o->flush();
+    }
+    if (ps.everything || r.name == wanted)
+      choices.push_back(Choice{k, r.ncomponents == 1, simresStationary, 0});
+    // The other component records of a vector field are not visited (the reader keeps
+    // 1 <= component <= components).
+    const int others = r.ncomponents - r.component;
+    k = others > n - k ? n : k + others;
+  }
+  if (choices.empty()) {
+    const char* ds = ps.dataset.c_str();
+    if (ps.everything)
+      errorFP("SimResFilter::readAndProcessAllFields", "the dataset \"%s\" holds no field", ds);
+    else
+      errorFP("SimResFilter::readAndProcessAllFields",
+              "the dataset \"%s\" holds no field \"%s\"; nothing is written", ds,
+              ps.fieldname.c_str());
+    ++failures;
+    return;
+  }
+  convert(s, choices, Chosen::all, ps);
+}
+
+void SimResFilter::convert(SimResFile& s, const std::vector<Choice>& choices, Chosen how,
+                           PlotSpecifications& ps) {
+  String message;
+  for (const Choice& c : choices) {
+    FieldInformation fi;
+    Handle_Field field;
+    Handle_Fields vfield;
+    if (!readChoice(s, c, how, ps, fi, field, vfield, message, false)) {
+      ++failures;
+      return;
+    }
+    ps.scalar = c.scalar;
+    makeOutputFilename(fi, ps);
+    if (!canExport(field.getPtr(), vfield.getPtr(), fi, ps)) {
+      ++failures;
+      return;
+    }
+  }
+  for (const Choice& c : choices) {
+    FieldInformation fi;
+    Handle_Field field;
+    Handle_Fields vfield;
+    if (!readChoice(s, c, how, ps, fi, field, vfield, message, true)) {
+      ++failures;
+      continue;
+    }
+    ps.scalar = c.scalar;
+    makeOutputFilename(fi, ps);
+    exportFound(field.getPtr(), vfield.getPtr(), fi, ps, message);
+  }
+}
+
+bool SimResFilter::readChoice(SimResFile& s, const Choice& c, Chosen how,
+                              const PlotSpecifications& ps, FieldInformation& fi,
+                              Handle_Field& field, Handle_Fields& vfield, String& message,
+                              bool warn) {
+  fi.fieldno = c.fieldno;
+  bool found = false;
+  std::vector<ReportCapture::Report> reports;
+  {
+    ReportCapture capture;
+    try {
+      if (c.scalar)
+        found = s.read(field, c.fieldno, fi.fieldname, fi.time, fi.fieldtype, fi.component,
+                       fi.ncomponents) &&
+                field.ok();
+      else
+        found = s.read(vfield, c.fieldno, fi.fieldname, fi.time, fi.fieldtype) && vfield.ok();
+    } catch (const QvException&) {
+      found = false; // the fatal report is recorded
+    }
+    reports = capture.reports();
+  }
+  const ReportCapture::Report* fault = nullptr;
+  for (const ReportCapture::Report& r : reports)
+    if (r.kind != ReportCapture::WARNING && !fault)
+      fault = &r;
+  const char* ds = ps.dataset.c_str();
+  if (how == Chosen::byTime)
+    fi.fieldname = ps.fieldname.pureCopy();
+  const char* name = fi.fieldname.c_str();
+  if (found && !fault) {
+    if (warn)
+      replay(reports);
+    const char* kind = c.scalar ? "scalar" : "vector field";
+    if (how == Chosen::all)
+      message = aform("%s field no. %d in dataset \"%s\" found", c.scalar ? "scalar" : "vector",
+                      c.fieldno, ds);
+    else if (how == Chosen::byNumber)
+      message = c.scalar ? aform("scalar field no.%d in dataset \"%s\" found", c.fieldno, ds)
+                         : aform("vector field no. %d in dataset \"%s\" found", c.fieldno, ds);
+    else if (fi.time == simresStationary)
+      message = aform("%s \"%s\" (stationary) in dataset \"%s\" found", kind, name, ds);
+    else
+      message = aform("%s \"%s\" at t=%g in dataset \"%s\" found", kind, name, fi.time, ds);
+    return true;
+  }
+  // The field and its time as the dataset's header gives them, the files it is read from.
+  const String base = simresBasePath(ps.dataset);
+  const String at =
+      fi.time == simresStationary ? String("(stationary)") : aform("at t=%g", fi.time);
+  const std::string why =
+      fault ? fault->location + ": " + firstLine(fault->text) : std::string("it was not found");
+  errorFP(selectionWhere,
+          "field no. %d, \"%s\" %s, of the dataset files %s and %s cannot be read (%s); it is not "
+          "written",
+          c.fieldno, name, at.c_str(), (base + field_extension).c_str(),
+          (base + grid_extension).c_str(), why.c_str());
+  replay(reports);
+  field.detach();
+  vfield.detach();
+  return false;
+}
+
+void SimResFilter::exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
+                               const String& message) {
+  if (!ps.quiet) {
+    s_o << message << " -> " << fi.outputFilename << "\n";
+    s_o->flush();
+  }
+  if (laterRevision()) {
+    Grid* grid = f ? f->getGridBase() : v->getGridBase();
+    if (grid)
+      flipGrid(grid, ps);
+  }
+  if (f)
+    exportScalarField(*f, fi, ps);
+  else
+    exportVectorField(*v, fi, ps);
+}
+
+bool SimResFilter::isVectorRecord(const std::vector<Stored>& records, int fieldno,
+                                  const PlotSpecifications& ps) {
+  const Stored& r = records[static_cast<std::size_t>(fieldno - 1)];
+  if (r.ncomponents > 1)
+    return true;
+  errorFP("SimResFilter::readAndProcessFields",
+          "field no. %d (\"%s\") of dataset \"%s\" is a scalar field, and -v asks for a "
+          "vector field; nothing is written for it (-s writes it)",
+          fieldno, r.name.c_str(), ps.dataset.c_str());
+  return false;
+}
+
+void SimResFilter::noteStoredTime(const PlotSpecifications& ps, const Choice& c,
+                                  const Stored& record) {
+  if (c.otherTimes == 0)
+    return;
+  const int more = c.otherTimes - 1;
+  if (record.time == simresStationary)
+    s_e << aform("%s: \"%s\" is stored in dataset \"%s\" as a stationary field only; it is "
+                 "taken for t=%g%s\n",
+                 programName.c_str(), ps.fieldname.c_str(), ps.dataset.c_str(), c.otherTime,
+                 more > 0 ? aform(" and %d more times asked", more).c_str() : "");
+  else
+    s_e << aform("%s: \"%s\" is not stored at t=%g%s in dataset \"%s\"; the nearest stored "
+                 "time, t=%g, is taken\n",
+                 programName.c_str(), ps.fieldname.c_str(), c.otherTime,
+                 more > 0 ? aform(" (nor at %d more times asked)", more).c_str() : "",
+                 ps.dataset.c_str(), record.time);
+  s_e->flush();
+}
