@@ -327,8 +327,47 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "MatBand(Type)::factorize: Factorization strategy RILU_FACT is not implemented for this "
        "matrix format"},
+      // Answer lines the menu does not use: an item of another level (also from a file read by
+      // the file command), a cut "set" line, "sub" without a name, an "ok" too many.
+      {"an item of another menu level",
+       good + "sub SaveSimRes\nset theta = 0.5\nok\n",
+       {},
+       "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
+       "the item \"theta\" is in the top level; it is not used",
+       true,
+       1},
+      {"an item of another menu level in a file read by the file command",
+       "file theta.i\n" + good,
+       {},
+       "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
+       "the item \"theta\" is in the top level; it is not used",
+       true,
+       1},
+      {"a set line without its answer",
+       good + "sub Cells\nset Cells ICfil\n",
+       {},
+       "MenuLists::promptStream: the answer \"set Cells ICfil\" has no \"=\" between the item "
+       "and its answer; it is not used",
+       true,
+       1},
+      {"sub without a name",
+       good + "sub\nset theta = 0.5\n",
+       {},
+       "MenuLists::promptStream: the line \"sub\" names no submenu; it ends the level it is read "
+       "in (the top level)",
+       true,
+       2},
+      {"an ok too many",
+       good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
+       {},
+       "MenuLists::refuseUnreadLines: the reading of the menu's answers ended at line 2 "
+       "(\"ok\"), but 3 lines after it are not read (the first at line 3: \"set theta = 0.5\")",
+       true,
+       1},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
+  // The file the file command of a case above reads.
+  qvtest::writeFile(dir.file("theta.i"), "sub SaveSimRes\nset theta = 0.5\nok\n");
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   const std::vector<std::string> kept = {
