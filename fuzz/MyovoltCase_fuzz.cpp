@@ -17,6 +17,7 @@
 #include "MenuCommands.h"
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
+#include "bt/initQuvera.h"
 #include "didivutor/Myovolt.h"
 #include "didivutor/RunParameters.h"
 #include "menu/MenuSystem/MenuField.h"
@@ -83,6 +84,21 @@ std::vector<std::string> answerLines(const std::string& text) {
   return answers;
 }
 
+// The program's command line while one input runs: the program's name alone (the menu reads its
+// options from it).
+class ProgramWords {
+public:
+  ProgramWords() : argc_(cl_argc), argv_(cl_argv) { attachCommandLineArgs(1, words_); }
+  ~ProgramWords() { attachCommandLineArgs(argc_, const_cast<const char**>(argv_)); }
+  ProgramWords(const ProgramWords&) = delete;
+  ProgramWords& operator=(const ProgramWords&) = delete;
+
+private:
+  int argc_;
+  char** argv_;
+  const char* words_[2] = {"Myovolt", nullptr};
+};
+
 [[noreturn]] void dropped(const std::string& what) {
   std::fprintf(stderr, "MyovoltCase: the reading reported no error, but %s\n", what.c_str());
   std::abort();
@@ -102,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           int dump;
           ~Restore() { nomenudump = dump; }
         } restore{dump};
+        myovoltcase::ProgramWords words;
         MenuSystem menu;
+        menu.init("Multigrid monodomain solver", "Myovolt");
         Myovolt sim("Beeler");
         sim.define(menu, 1);
         myovoltcase::Taken taken;

@@ -333,23 +333,17 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        good + "sub SaveSimRes\nset theta = 0.5\nok\n",
        {},
        "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
-       "the item \"theta\" is in the top level; it is not used",
-       true,
-       1},
+       "the item \"theta\" is in the top level; it is not used"},
       {"an item of another menu level in a file read by the file command",
        "file theta.i\n" + good,
        {},
        "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
-       "the item \"theta\" is in the top level; it is not used",
-       true,
-       1},
+       "the item \"theta\" is in the top level; it is not used"},
       {"a set line without its answer",
        good + "sub Cells\nset Cells ICfil\n",
        {},
        "MenuLists::promptStream: the answer \"set Cells ICfil\" has no \"=\" between the item "
-       "and its answer; it is not used",
-       true,
-       1},
+       "and its answer; it is not used"},
       {"sub without a name",
        good + "sub\nset theta = 0.5\n",
        {},
@@ -361,9 +355,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
        {},
        "MenuLists::refuseUnreadLines: the reading of the menu's answers ended at line 2 "
-       "(\"ok\"), but 3 lines after it are not read (the first at line 3: \"set theta = 0.5\")",
-       true,
-       1},
+       "(\"ok\"), but 3 lines after it are not read (the first at line 3: \"set theta = 0.5\")"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   // The file the file command of a case above reads.
@@ -388,7 +380,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
                                      (c.error ? "stopped by the error at " : "") + c.stop + report)
         << run.err;
-    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    // (a line of the time loop; a report may quote an answer "dt=0.1 ...")
+    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
     if (c.errors > 0) {
       EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run.out;
       EXPECT_EQ(occurrences(run.out, "The menu answers had " + std::to_string(c.errors) +
