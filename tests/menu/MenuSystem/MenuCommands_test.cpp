@@ -235,8 +235,8 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
     const char* label;
     std::string commands;
     const char* location;
-    std::string error;   // empty: no report
-    bool inFile = false; // the line is read from a file, whoever typed the file command
+    std::string error;     // empty: no report
+    bool typedToo = false; // the same error when typed (a line of a file; a line not read)
   } cases[] = {
       {"an item of the level above", "sub solver\nset alpha = 5\nok\nset gamma = 4\n",
        "MenuLists::promptStream",
@@ -268,6 +268,8 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
        "MenuLists::refuseUnreadLines",
        "the reading of the menu's answers ended at line 2 (\"ok\"), but 2 lines after it are not "
        "read (the first at line 5: \"set alpha = 5\")"},
+      {"a NUL character", std::string("set gamma = 4\nset alpha = 5\0 6\n", 31),
+       "MenuInput::getline", "line 2 holds a NUL character (at column 14); it is skipped", true},
       {"only ends, comments and blank lines after the end",
        "set gamma = 4\nok\n\n! the rest\nok \nx\ncontinue\n", "", ""},
   };
@@ -281,7 +283,7 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
       std::istringstream is(c.commands);
       MenuStreamInput in(is, typed);
       menu.promptStream(in);
-      if (typed && !c.inFile) { // the interactive dialogue's own reports only
+      if (typed && !c.typedToo) { // the interactive dialogue's own reports only
         for (const auto& r : cap.reports())
           EXPECT_TRUE(r.kind == ReportCapture::WARNING ||
                       r.text == "submenu \"solver\" was not found")
