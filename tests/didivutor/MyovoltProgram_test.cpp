@@ -502,8 +502,39 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "sub Cells\nset Cells ICfile = 0\nok\n",
        {},
        "MatTri::assemble: The element matrices must be of size 2!"},
+      // Answer lines the menu does not use: an item of another level (also from a file read by
+      // the file command), a cut "set" line, "sub" without a name, an "ok" too many.
+      {"an item of another menu level",
+       good + "sub SaveSimRes\nset theta = 0.5\nok\n",
+       {},
+       "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
+       "the item \"theta\" is in the top level; it is not used"},
+      {"an item of another menu level in a file read by the file command",
+       "file theta.i\n" + good,
+       {},
+       "MenuLists::promptStream: the answer \"set theta = 0.5\" is read in sub SaveSimRes, but "
+       "the item \"theta\" is in the top level; it is not used"},
+      {"a set line without its answer",
+       good + "sub Cells\nset Cells ICfil\n",
+       {},
+       "MenuLists::promptStream: the answer \"set Cells ICfil\" has no \"=\" between the item "
+       "and its answer; it is not used"},
+      {"sub without a name",
+       good + "sub\nset theta = 0.5\n",
+       {},
+       "MenuLists::promptStream: the line \"sub\" names no submenu; it ends the level it is read "
+       "in (the top level)",
+       true,
+       2},
+      {"an ok too many",
+       good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
+       {},
+       "MenuLists::refuseUnreadLines: the reading of the menu's answers ended at line 2 "
+       "(\"ok\"), but 3 lines after it are not read (the first at line 3: \"set theta = 0.5\")"},
   };
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
+  // The file the file command of a case above reads.
+  qvtest::writeFile(dir.file("theta.i"), "sub SaveSimRes\nset theta = 0.5\nok\n");
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // an earlier run in the case folder run1, and a folder named as an option
@@ -543,7 +574,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
                                      (c.error ? "stopped by the error at " : "") + c.stop + report)
         << run.err;
-    EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
+    // (a line of the time loop; a report may quote an answer "dt=0.1 ...")
+    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
     if (c.errors > 0) {
       EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run.out;
       EXPECT_EQ(occurrences(run.out, "The menu answers had " + std::to_string(c.errors) +

@@ -38,6 +38,8 @@ public:
   }
 
   MenuAnswer& getAnswer() { return answer_; }
+  // The hook that receives the answers the item takes (not owned; null for none).
+  void setCallback(MenuCallBack* callback) { callback_ = callback; }
   const String& getCommand() const { return command_; }
   char getCommandKey() const { return command_key_; }
 

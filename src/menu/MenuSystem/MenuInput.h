@@ -18,12 +18,22 @@ public:
   // A stream other than standard input given as the console stands for a terminal.
   virtual bool typedAtTerminal() const { return false; }
 
-  // The longest command line; a longer one is reported and skipped whole.
+  // The number of lines read so far (skipped ones included) and the last one handed out.
+  int lineNumber() const { return line_number_; }
+  const std::string& lastLine() const { return last_line_; }
+
+  // The longest command line; a longer one is reported and skipped whole (as is a line with a
+  // NUL character).
   static constexpr std::size_t maxLineLength = 8998;
 
 protected:
-  // Drops a carriage return at the end; false (after the report) for an overlong line.
-  static bool acceptLine(std::string& line);
+  // Counts the line and drops a carriage return at its end; false (after the report) for an
+  // overlong line or one that holds a NUL character.
+  bool acceptLine(std::string& line);
+
+private:
+  int line_number_ = 0;
+  std::string last_line_;
 };
 
 // Lines of a standard stream.

@@ -65,7 +65,7 @@ MenuItemBase* MenuItemBase::searchChain(const String& cmd, char key, bool descen
   return next_.ok() ? next_->getItemPtr(cmd, key, descend) : nullptr;
 }
 
-MenuItemBase* MenuItemBase::findExact(const String& cmd, bool descend) {
+MenuItemBase* MenuItemBase::findExact(const String& cmd, bool descend, std::vector<String>* path) {
   std::vector<MenuSub*> subs;
   for (MenuItemBase* n = this; n; n = n->getNextItem()) {
     if (n->name_ == cmd)
@@ -75,9 +75,14 @@ MenuItemBase* MenuItemBase::findExact(const String& cmd, bool descend) {
   }
   if (descend)
     for (auto s = subs.rbegin(); s != subs.rend(); ++s)
-      if (MenuItemBase* f = (*s)->getFirstItem())
-        if (MenuItemBase* r = f->findExact(cmd, true))
+      if (MenuItemBase* f = (*s)->getFirstItem()) {
+        if (path)
+          path->push_back((*s)->getName());
+        if (MenuItemBase* r = f->findExact(cmd, true, path))
           return r;
+        if (path)
+          path->pop_back();
+      }
   return nullptr;
 }
 

@@ -55,7 +55,8 @@ public:
   // below, without reports); otherwise the search by part of a name, hot key and sublevels.
   MenuItemBase* findItem(const String& cmd, char key, bool descend);
   // The node named exactly cmd: this chain first, then the sublevels from the last submenu back.
-  MenuItemBase* findExact(const String& cmd, bool descend);
+  // With path given, the names of the submenus entered to reach it are appended to it.
+  MenuItemBase* findExact(const String& cmd, bool descend, std::vector<String>* path = nullptr);
   virtual MenuItemBase* getItemPtr(const String& cmd, char key, bool descend);
   virtual MenuItemBase* getItemPtr(const char* option, char key);
   virtual void prompt(MenuInput& in);

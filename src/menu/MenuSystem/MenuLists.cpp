@@ -40,13 +40,22 @@ int logfileSet = 0;
 } // namespace
 
 bool MenuInput::acceptLine(std::string& line) {
+  ++line_number_;
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
-  if (line.size() <= maxLineLength)
-    return true;
-  errorFP("MenuInput::getline", "an input line of %zu characters (more than %zu) is skipped",
-          line.size(), maxLineLength);
-  return false;
+  if (line.size() > maxLineLength) {
+    errorFP("MenuInput::getline", "an input line of %zu characters (more than %zu) is skipped",
+            line.size(), maxLineLength);
+    return false;
+  }
+  // The menu's texts end at a NUL character: the line would be cut there without a word.
+  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+    errorFP("MenuInput::getline", "line %d holds a NUL character (at column %zu); it is skipped",
+            line_number_, nul + 1);
+    return false;
+  }
+  last_line_ = line;
+  return true;
 }
 
 bool MenuStreamInput::getline(std::string& line) {
@@ -307,19 +316,143 @@ namespace {
 // The level whose dialogue is the outermost one running (submenus and files are read inside it):
 // the tree in which an answer's item is looked for when the current level does not have it.
 MenuLists* dialogueRoot = nullptr;
+
+// The names of the submenus entered from the root of the running dialogue to the level read.
+std::vector<String>& dialoguePath() {
+  static std::vector<String> path;
+  return path;
+}
+
+// A level given by the submenus entered to reach it: "the top level", "sub A > sub B".
+std::string levelText(const std::vector<String>& path) {
+  if (path.empty())
+    return "the top level";
+  std::string t;
+  for (const String& s : path)
+    t += (t.empty() ? "sub " : " > sub ") + str(s);
+  return t;
+}
+
+// Whether a line does nothing when it is not read: blank, a comment, or a word that only ends a
+// level ("ok" and "continue"; the answer log ends with such lines).
+bool idleLine(const std::string& line) {
+  const std::string s = menutext::strip(line);
+  if (s.empty() || s[0] == '!')
+    return true;
+  const std::string word = s.substr(0, s.find_first_of(" \t"));
+  return word == "x" || menutext::isPrefixOf(word, "ok") || menutext::isPrefixOf(word, "continue");
+}
 } // namespace
 
-bool MenuLists::inSomeMenu(const std::string& name) const {
+bool MenuLists::levelOf(const std::string& name, std::string& level) const {
   const MenuLists* root = dialogueRoot ? dialogueRoot : this;
   MenuItemBase* first = root->getFirstItem();
-  return first && first->findExact(S(name), true);
+  std::vector<String> path;
+  if (!first || !first->findExact(S(name), true, &path))
+    return false;
+  level = levelText(path);
+  return true;
+}
+
+void MenuLists::refuseUnreadLines(MenuInput& in, const std::string& reading) {
+  const int endLine = in.lineNumber();
+  const std::string ended = menutext::strip(in.lastLine());
+  int count = 0, firstLine = 0;
+  std::string first;
+  for (std::string line; in.getline(line);) {
+    if (idleLine(line))
+      continue;
+    if (count++ == 0) {
+      firstLine = in.lineNumber();
+      first = menutext::strip(line);
+    }
+  }
+  if (count == 0)
+    return;
+  const std::string unread =
+      count == 1 ? std::string("a line after it is not read (line ")
+                 : aform("%d lines after it are not read (the first at line ", count).c_str();
+  errorFP("MenuLists::refuseUnreadLines",
+          "the reading of %s ended at line %d (\"%s\"), but %s%d: \"%s\")", reading.c_str(),
+          endLine, ended.c_str(), unread.c_str(), firstLine, first.c_str());
+}
+
+void MenuLists::setLine(const std::string& rest, bool checked, bool reportUnknown) {
+  const std::size_t eq = rest.find('=');
+  if (eq == std::string::npos && checked) {
+    errorFP("MenuLists::promptStream",
+            "the answer \"%s\" has no \"=\" between the item and its answer; it is not used",
+            (rest.empty() ? std::string("set") : "set " + rest).c_str());
+    return;
+  }
+  std::string name = rest, answer;
+  if (eq == std::string::npos) {
+    warningFP("MenuLists::promptStream", "Expected '%c' in the command, cannot find answer", '=');
+  } else {
+    name = menutext::strip(rest.substr(0, eq));
+    answer = menutext::strip(rest.substr(eq + 1));
+  }
+  if (!first_active_.ok()) {
+    errorFP("promptStream", "No items in the menu tree (no items at all or no new                \n"
+                            "items since last call to forget())");
+    return;
+  }
+  const char key = name.size() == 1 ? name[0] : '\0';
+  // (an empty name would be found in the first item's name)
+  MenuItemBase* n =
+      checked && name.empty() ? nullptr : first_active_->findItem(S(name), key, false);
+  if (n) {
+    n->setAnswer(S(answer));
+    n->issueCallback();
+    return;
+  }
+  const std::string shown = "set " + (name.empty() ? name : name + " ") + "= " + answer;
+  std::string level;
+  if (checked && levelOf(name, level))
+    errorFP("MenuLists::promptStream",
+            "the answer \"%s\" is read in %s, but the item \"%s\" is in %s; it is not used",
+            shown.c_str(), levelText(dialoguePath()).c_str(), name.c_str(), level.c_str());
+  else if (checked)
+    errorFP("MenuLists::promptStream",
+            "the answer \"%s\" names an item that no menu has; it is not used", shown.c_str());
+  else if (reportUnknown)
+    warningFP("MenuLists::promptStream",
+              "Command \"%s\" (given as input to the program) was not found.\n"
+              "Type help to see the legal commands",
+              name.c_str());
+}
+
+void MenuLists::subLine(MenuInput& in, const std::string& name, bool checked, bool reportUnknown) {
+  if (!first_active_.ok()) {
+    errorFP("promptStream", "The menu is empty (no items at all or no new items                \n"
+                            "defined since last call to forget())");
+    return;
+  }
+  const char key = name.size() == 1 ? name[0] : '\0';
+  if (MenuItemBase* n = first_active_->findItem(S(name), key, false)) {
+    std::vector<String>& path = dialoguePath();
+    path.push_back(n->getName());
+    struct Leave {
+      std::vector<String>& path;
+      ~Leave() { path.pop_back(); }
+    } leave{path};
+    n->prompt(in);
+    return;
+  }
+  std::string level;
+  if (checked && levelOf(name, level))
+    errorFP("MenuLists::promptStream", "submenu \"%s\" was not found in %s (it is in %s)",
+            name.c_str(), levelText(dialoguePath()).c_str(), level.c_str());
+  else if (checked || reportUnknown)
+    errorFP("MenuLists::promptStream", "submenu \"%s\" was not found", name.c_str());
 }
 
 void MenuLists::promptStream(MenuInput& in, bool top) {
   const bool interactive = check_Is_cin(in);
-  // Answers that are not typed at a terminal (a case file, a pipe) are checked: an item that no
-  // menu has, or a submenu that is not there, is an answer error (a user at a terminal is told
-  // and can type again).
+  // Answers that are not typed at a terminal (a case file, a pipe) are checked: a line that is
+  // not used (an item or submenu this level does not have, a "set" without "=", a "sub" without
+  // a name, a word that is no command) is an answer error (a user at a terminal is told and can
+  // type again).
   const bool checked = !in.typedAtTerminal();
   struct Root {
     MenuLists* saved;
@@ -360,7 +493,11 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
     if (c == '?' || menutext::isPrefixOf(word, "help")) {
       help(S(rest));
     } else if (menutext::isPrefixOf(word, "file")) {
-      file(rest.c_str());
+      if (checked && rest.empty())
+        errorFP("MenuLists::promptStream", "the line \"%s\" names no input file; nothing is read",
+                line.c_str());
+      else
+        file(rest.c_str());
     } else if (menutext::isPrefixOf(word, "quit")) {
       quit(in);
     } else if (menutext::isPrefixOf(word, "continue")) {
@@ -371,49 +508,24 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
     } else if (menutext::isPrefixOf(word, "log")) {
       log(S(rest));
     } else if (word == "set") {
-      std::string name, answer;
-      if (rest.find('=') != std::string::npos) {
-        name = menutext::strip(rest.substr(0, rest.find('=')));
-        answer = menutext::strip(rest.substr(rest.find('=') + 1));
-      } else {
-        warningFP("MenuLists::promptStream", "Expected '%c' in the command, cannot find answer",
-                  '=');
-        name = rest;
-      }
-      const char key = name.size() == 1 ? name[0] : '\0';
-      if (!first_active_.ok()) {
-        errorFP("promptStream",
-                "No items in the menu tree (no items at all or no new                \n"
-                "items since last call to forget())");
-      } else if (MenuItemBase* n = first_active_->findItem(S(name), key, false)) {
-        n->setAnswer(S(answer));
-        n->issueCallback();
-      } else if (checked && !inSomeMenu(name)) {
-        errorFP("MenuLists::promptStream",
-                "the answer \"set %s = %s\" names an item that no menu has; it is not used",
-                name.c_str(), answer.c_str());
-      } else if (interactive && top) {
-        warningFP("MenuLists::promptStream",
-                  "Command \"%s\" (given as input to the program) was not found.\n"
-                  "Type help to see the legal commands",
-                  name.c_str());
-      }
+      setLine(rest, checked, interactive && top);
     } else if (word == "sub") {
       if (rest.empty()) {
-        warningFP("MenuLists::promptStream", "You wrote \"sub\", but where is the submenu name?");
+        if (checked)
+          errorFP("MenuLists::promptStream",
+                  "the line \"sub\" names no submenu; it ends the level it is read in (%s)",
+                  levelText(dialoguePath()).c_str());
+        else
+          warningFP("MenuLists::promptStream", "You wrote \"sub\", but where is the submenu name?");
         done = true;
       } else {
-        const char key = rest.size() == 1 ? rest[0] : '\0';
-        if (!first_active_.ok()) {
-          errorFP("promptStream",
-                  "The menu is empty (no items at all or no new items                \n"
-                  "defined since last call to forget())");
-        } else if (MenuItemBase* n = first_active_->findItem(S(rest), key, false)) {
-          n->prompt(in);
-        } else if ((interactive && top) || checked) {
-          errorFP("MenuLists::promptStream", "submenu \"%s\" was not found", rest.c_str());
-        }
+        subLine(in, rest, checked, interactive && top);
       }
+    } else if (checked && c != '\n' && word[0] != '!') {
+      errorFP("MenuLists::promptStream",
+              "the line \"%s\" is no command of the menu (set, sub, ok, file, help, log, "
+              "continue, quit); it is not used",
+              line.c_str());
     }
     if (logfileSet)
       logfileStream().flush();
@@ -469,6 +581,8 @@ bool MenuLists::readCommandFile(const std::string& name, bool fromCommandLine) {
   } pop{reading};
   MenuIsInput in(Is(S(name), INFILE));
   promptStream(in, false);
+  // A file is read whole: what follows the "ok" that ends its reading is no answer of the run.
+  refuseUnreadLines(in, "the input file \"" + name + "\"");
   return true;
 }
 

@@ -79,6 +79,9 @@ public:
   void quit(Is is);
   void quitOk(MenuInput&) {}
   static bool check_Is_cin(const MenuInput& in);
+  // Reads what is left of the input after a dialogue ended and reports, as one answer error, the
+  // lines that would have done something (reading names the input: "the menu's answers", ...).
+  static void refuseUnreadLines(MenuInput& in, const std::string& reading);
   static bool check_Is_cin(Is is);
 
   void printCommandList(std::ostream& os, bool recurse);
@@ -93,8 +96,13 @@ public:
 
 private:
   void appendNode(MenuItemBase* n);
-  // Whether an item of this name is in the tree of the running dialogue (this level when none).
-  bool inSomeMenu(const std::string& name) const;
+  // Whether an item or submenu of this name is in the tree of the running dialogue (this level
+  // when none), and then the level it is in ("the top level", "sub A > sub B").
+  bool levelOf(const std::string& name, std::string& level) const;
+  // The command "set" with the rest of its line, and "sub" with a submenu name; checked answers
+  // report every answer they do not use, else only an interactive top level reports.
+  void setLine(const std::string& rest, bool checked, bool reportUnknown);
+  void subLine(MenuInput& in, const std::string& name, bool checked, bool reportUnknown);
   // Reads a file of commands at this level; false when it is not read. A missing file is
   // reported and skipped from the file command, fatal when given on the command line.
   bool readCommandFile(const std::string& name, bool fromCommandLine);

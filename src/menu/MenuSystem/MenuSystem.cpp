@@ -251,6 +251,10 @@ void MenuSystem::promptSequential() {
     typed_ = console.typedAtTerminal() &&
              (t->getInputSource() == IS_STREAM || t->getInputSource() == IS_QUESTIONS);
     t->prompt(console);
+    // A case's answers inside the multiple loop are one dialogue (a second one on the same
+    // input is refused there): what follows its end is no answer of the run.
+    if (inside_loop_ && t->getInputSource() == IS_STREAM && !console.typedAtTerminal())
+      MenuLists::refuseUnreadLines(console, "the menu's answers");
     break;
   }
   }
@@ -258,6 +262,8 @@ void MenuSystem::promptSequential() {
 
 void MenuSystem::promptStream(MenuInput& in) {
   top()->prompt(in);
+  if (top()->getInputSource() == IS_STREAM && !in.typedAtTerminal())
+    MenuLists::refuseUnreadLines(in, "the menu's answers");
 }
 
 void MenuSystem::promptStream(Is is) {

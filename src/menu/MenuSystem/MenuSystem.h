@@ -106,7 +106,8 @@ public:
   }
   void initParallelPrompt(PromptBase& p);
   void forget();
-  // The dialogue of the top level on the given input (the command language).
+  // The dialogue of the top level on the given input (the command language); the input is read
+  // whole: lines left after the dialogue ended are an answer error unless typed at a terminal.
   void promptStream(MenuInput& in);
   void promptStream(Is is);
 

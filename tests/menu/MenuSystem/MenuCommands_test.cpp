@@ -48,8 +48,12 @@ TEST_F(MenuCommands, HelpForms) {
     EXPECT_EQ(out.text(), help) << w;
   }
   out.clear();
-  feed(menu, "helpme\n");
+  feed(menu, "helpme\n"); // no command: in a file, an answer error
   EXPECT_EQ(out.text(), "");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the line \"helpme\" is no command of the menu"));
+  cap.clear();
   feed(menu, "help alpha\n");
   EXPECT_EQ(out.text(), "\n menu item:           alpha"
                         "\n example:             set alpha = 1"
@@ -84,16 +88,24 @@ TEST_F(MenuCommands, SetCommentsHotKeysAndEnd) {
   EXPECT_EQ(get("alpha"), "8");
   EXPECT_EQ(get("beta"), "three");
   EXPECT_EQ(get("gamma"), "3"); // after "x" nothing more is read
-  // Unknown words pass silently in a file; an item that no menu has is an answer error.
-  ASSERT_EQ(cap.reports().size(), 1u);
+  // In a file a word that is no command, an item that no menu has and the lines left after the
+  // end are answer errors.
+  ASSERT_EQ(cap.reports().size(), 3u);
+  EXPECT_TRUE(
+      hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                "the line \"unknownword whatever\" is no command of the menu (set, sub, ok, "
+                "file, help, log, continue, quit); it is not used"));
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
                         "the answer \"set nosuch = 1\" names an item that no menu has; it is not "
                         "used"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::refuseUnreadLines",
+                        "the reading of the menu's answers ended at line 7 (\"x\"), but a line "
+                        "after it is not read (line 8: \"set gamma = 99\")"));
 }
 
-TEST_F(MenuCommands, AnswersOfAFileThatNoMenuHasAreErrors) {
-  // An item of another level is passed over silently (it is in the menu, at another place); an
-  // item or a submenu that is nowhere is an error, at every level of the file.
+TEST_F(MenuCommands, AnswersOfAFileThatTheirLevelDoesNotHaveAreErrors) {
+  // An item or a submenu that the level does not have is an error, at every level of the file:
+  // one of another level names where it is.
   writeFile("answers.i", "sub solver\n"
                          "  set alpha = 99\n"
                          "  set methd = GMRES\n"
@@ -102,7 +114,13 @@ TEST_F(MenuCommands, AnswersOfAFileThatNoMenuHasAreErrors) {
                          "set format = binary\n"
                          "sub outptu\n");
   feed(menu, "file answers.i\n");
-  ASSERT_EQ(cap.reports().size(), 3u);
+  ASSERT_EQ(cap.reports().size(), 5u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set alpha = 99\" is read in sub solver, but the item "
+                        "\"alpha\" is in the top level; it is not used"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set format = binary\" is read in the top level, but the item "
+                        "\"format\" is in sub output; it is not used"));
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
                         "the answer \"set methd = GMRES\" names an item that no menu has"));
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
@@ -113,13 +131,24 @@ TEST_F(MenuCommands, AnswersOfAFileThatNoMenuHasAreErrors) {
   EXPECT_EQ(get("format"), "ascii");
 }
 
-TEST_F(MenuCommands, SetWithoutEqualsGivesTheDefault) {
-  feed(menu, "set alpha = 5\nset alpha = {1 & 2}\nset alpha\nok\n");
+// Typed at a terminal, "set" without "=" gives the item its default answer (the last one given);
+// from a file it is an answer error and changes nothing.
+TEST_F(MenuCommands, SetWithoutEqualsGivesTheDefaultWhenTyped) {
+  std::istringstream typed("set alpha = 5\nset alpha = {1 & 2}\nset alpha\nok\n");
+  MenuStreamInput console(typed, true);
+  menu.promptStream(console);
+  ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
                         "Expected '=' in the command, cannot find answer"));
-  EXPECT_STREQ(
-      menu.getMenuListsPtr()->getItemPtr(String("alpha"), '\0', false)->getDefaultAnswer().c_str(),
-      "{1 & 2}");
+  MenuItemBase* alpha = menu.getMenuListsPtr()->getItemPtr(String("alpha"), '\0', false);
+  EXPECT_STREQ(alpha->getDefaultAnswer().c_str(), "{1 & 2}");
+  cap.clear();
+  feed(menu, "set alpha = 6\nset alpha\n");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set alpha\" has no \"=\" between the item and its answer; it "
+                        "is not used"));
+  EXPECT_EQ(get("alpha"), "6");
 }
 
 TEST_F(MenuCommands, ContinueEndsOnlyTopDialogues) {
@@ -138,13 +167,21 @@ TEST_F(MenuCommands, ContinueEndsOnlyTopDialogues) {
   EXPECT_EQ(get("beta"), "50");
   EXPECT_EQ(get("gamma"), "30");
   EXPECT_EQ(get("method"), "GMRES");
+  // The answers after the end of the file's reading and of the dialogue are not used: errors.
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::refuseUnreadLines",
+                        "the reading of the input file \"cmds.i\" ended at line 8 (\"ok\"), but a "
+                        "line after it is not read (line 9: \"set alpha = 40\")"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::refuseUnreadLines",
+                        "the reading of the menu's answers ended at line 3 (\"c\"), but a line "
+                        "after it is not read (line 4: \"set gamma = 60\")"));
 }
 
 TEST_F(MenuCommands, NestedSubmenusInFiles) {
   writeFile("nested.i",
             "sub solver\n"
             "  set method = BiCGStab\n"
-            "  set alpha = 99\n" // not on this level: passed over
+            "  set alpha = 99\n" // not on this level: not used, an error
             "ok\n"
             "sub output\n"
             "  set format = binary\n"
@@ -155,7 +192,9 @@ TEST_F(MenuCommands, NestedSubmenusInFiles) {
   EXPECT_EQ(get("method"), "BiCGStab");
   EXPECT_EQ(get("format"), "binary");
   EXPECT_EQ(get("alpha"), "3.5");
-  EXPECT_TRUE(cap.empty());
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the answer \"set alpha = 99\" is read in sub solver"));
 }
 
 TEST_F(MenuCommands, EndOfInputEndsEveryOpenLevel) {
@@ -167,10 +206,103 @@ TEST_F(MenuCommands, EndOfInputEndsEveryOpenLevel) {
 }
 
 TEST_F(MenuCommands, SubWithoutNameEndsTheLevel) {
-  feed(menu, "sub\nset alpha = 77\n");
+  std::istringstream typed("sub\nset alpha = 77\n");
+  MenuStreamInput console(typed, true);
+  menu.promptStream(console);
+  ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_TRUE(hasReport(cap, ReportCapture::WARNING, "MenuLists::promptStream",
                         "You wrote \"sub\", but where is the submenu name?"));
   EXPECT_EQ(get("alpha"), "1");
+  // From a file: an error, and so are the lines left after it.
+  cap.clear();
+  feed(menu, "sub\nset alpha = 77\n");
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptStream",
+                        "the line \"sub\" names no submenu; it ends the level it is read in (the "
+                        "top level)"));
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::refuseUnreadLines",
+                        "the reading of the menu's answers ended at line 1 (\"sub\"), but a line "
+                        "after it is not read (line 2: \"set alpha = 77\")"));
+  EXPECT_EQ(get("alpha"), "1");
+}
+
+// Answers from a file or a pipe: every line that is not used is one answer error, and the answers
+// the reading does use are still taken; typed at a terminal, the same lines keep the dialogue's
+// quiet or its warnings.
+TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
+  writeFile("other.i", "sub output\nset method = GMRES\nok\n");
+  const struct {
+    const char* label;
+    std::string commands;
+    const char* location;
+    std::string error;     // empty: no report
+    bool typedToo = false; // the same error when typed (a line of a file; a line not read)
+  } cases[] = {
+      {"an item of the level above", "sub solver\nset alpha = 5\nok\nset gamma = 4\n",
+       "MenuLists::promptStream",
+       "the answer \"set alpha = 5\" is read in sub solver, but the item \"alpha\" is in the top "
+       "level; it is not used"},
+      {"an item of a submenu", "set method = GMRES\nset gamma = 4\n", "MenuLists::promptStream",
+       "the answer \"set method = GMRES\" is read in the top level, but the item \"method\" is in "
+       "sub solver; it is not used"},
+      {"an item of another submenu, by the file command", "file other.i\nset gamma = 4\n",
+       "MenuLists::promptStream",
+       "the answer \"set method = GMRES\" is read in sub output, but the item \"method\" is in "
+       "sub solver; it is not used",
+       true},
+      {"a submenu of the level above", "sub output\nsub solver\nok\nset gamma = 4\n",
+       "MenuLists::promptStream",
+       "submenu \"solver\" was not found in sub output (it is in the top level)"},
+      {"a cut line", "set gamma = 4\nset beta thr\n", "MenuLists::promptStream",
+       "the answer \"set beta thr\" has no \"=\" between the item and its answer; it is not used"},
+      {"set alone", "set gamma = 4\nset\n", "MenuLists::promptStream",
+       "the answer \"set\" has no \"=\" between the item and its answer; it is not used"},
+      {"no item name", "set gamma = 4\nset = 2\n", "MenuLists::promptStream",
+       "the answer \"set = 2\" names an item that no menu has; it is not used"},
+      {"a word cut short", "se alpha = 5\nset gamma = 4\n", "MenuLists::promptStream",
+       "the line \"se alpha = 5\" is no command of the menu (set, sub, ok, file, help, log, "
+       "continue, quit); it is not used"},
+      {"file without a name", "file\nset gamma = 4\n", "MenuLists::promptStream",
+       "the line \"file\" names no input file; nothing is read"},
+      {"an ok too many", "set gamma = 4\nok\n\n! the rest\nset alpha = 5\nsub solver\nok\n",
+       "MenuLists::refuseUnreadLines",
+       "the reading of the menu's answers ended at line 2 (\"ok\"), but 2 lines after it are not "
+       "read (the first at line 5: \"set alpha = 5\")"},
+      {"a NUL character", std::string("set gamma = 4\nset alpha = 5\0 6\n", 31),
+       "MenuInput::getline", "line 2 holds a NUL character (at column 14); it is skipped", true},
+      {"only ends, comments and blank lines after the end",
+       "set gamma = 4\nok\n\n! the rest\nok \nx\ncontinue\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const bool typed : {false, true}) {
+      cap.clear();
+      menu.set("alpha", "1");
+      menu.set("gamma", "3");
+      menu.set("method", "CG");
+      std::istringstream is(c.commands);
+      MenuStreamInput in(is, typed);
+      menu.promptStream(in);
+      if (typed && !c.typedToo) { // the interactive dialogue's own reports only
+        for (const auto& r : cap.reports())
+          EXPECT_TRUE(r.kind == ReportCapture::WARNING ||
+                      r.text == "submenu \"solver\" was not found")
+              << r.text;
+        continue;
+      }
+      EXPECT_EQ(get("alpha"), "1");
+      EXPECT_EQ(get("method"), "CG");
+      EXPECT_EQ(get("gamma"), "4"); // the answers read are taken
+      if (c.error.empty()) {
+        EXPECT_TRUE(cap.empty());
+        continue;
+      }
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+      EXPECT_EQ(cap.last().location, c.location);
+      EXPECT_EQ(cap.last().text, c.error);
+    }
+  }
 }
 
 TEST_F(MenuCommands, InteractiveDialogueReportsUnknownNames) {
