@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,23 @@ int triangulate(const Region& region, int requestedTriangles, Triangulation& out
 
 // Twice the signed area of (a, b, c): positive when counter-clockwise.
 double orient(const Point& a, const Point& b, const Point& c);
+
+// The sign of orient(a, b, c) without rounding (+1, -1, or 0 on one line), for any finite
+// coordinates: orient() decides when its value is beyond its rounding, exactOrientation() the
+// rest.
+int exactOrientation(const Point& a, const Point& b, const Point& c);
+inline int orientation(const Point& a, const Point& b, const Point& c) {
+  // The rounding of the two products and three differences is at most (3 + 16 eps) eps times
+  // the sum of the products' sizes; the constant term covers products below the normal numbers.
+  // A difference or product beyond the largest numbers leaves no comparison true.
+  constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
+  const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
+  const double det = left - right, bound = relative * (std::fabs(left) + std::fabs(right));
+  if (det > bound + absolute)
+    return 1;
+  if (-det > bound + absolute)
+    return -1;
+  return exactOrientation(a, b, c);
+}
 
 } // namespace qvmesh
