@@ -103,7 +103,12 @@ TEST(Triangulate, RefusedBoundaries) {
     std::vector<std::vector<int>> loops;
     int requested, error;
   } cases[] = {
-      {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202}, // bow tie
+      {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202},                       // bow tie
+      {{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}, {{0, 1, 2, 3, 4, 5}}, 10, 202}, // pinched
+      {{{0, 0}, {4, 0}, {0, 4}, {0, 0}, {1, 2}, {2, 1}},
+       {{0, 1, 2}, {3, 4, 5}},
+       10,
+       202}, // touching
       {{{0, 0}, {1, 0}, {1, 1}, {5, 5}, {6, 5}, {6, 6}}, {{0, 1, 2}, {3, 4, 5}}, 10, 203},
       {{{0, 0}, {1, 0}, {2, 0}}, {{0, 1, 2}}, 10, 201},      // no area
       {{{0, 0}, {1, 0}, {1, 1}}, {{0, 1, 7}}, 10, 200},      // no vertex 8
@@ -282,7 +287,8 @@ TEST(Triangulate, OrientationIsExactForAnyFiniteCoordinates) {
   for (long long i = 0; i < 8; ++i)
     for (long long j = 0; j < 8; ++j)
       for (const int exponent : {-53, 900})
-        cases.push_back({{half + i, half + j}, {twelve, twelve}, {2 * twelve, 2 * twelve}, exponent});
+        cases.push_back(
+            {{half + i, half + j}, {twelve, twelve}, {2 * twelve, 2 * twelve}, exponent});
   cases.push_back({{0, 0}, {3, 1}, {1, 2}, -1074});
   cases.push_back({{0, 0}, {2, 1}, {4, 2}, -1074});
   cases.push_back({{5, 0}, {0, 3}, {7, 1}, -1074});
@@ -354,9 +360,9 @@ TEST(Triangulate, RegionsBeyondTheResolutionOfDoublesAreRefused) {
   const double side = std::ldexp(1.0, -1072);
   qvmesh::Triangulation t;
   std::string message;
-  EXPECT_EQ(qvmesh::triangulate(region({{{0, 0}, {side, 0}, {side, side}, {0, side}}}), 400, t,
-                                message),
-            206);
+  EXPECT_EQ(
+      qvmesh::triangulate(region({{{0, 0}, {side, 0}, {side, side}, {0, side}}}), 400, t, message),
+      206);
   EXPECT_EQ(message,
             "the region has features too small beside its size to be meshed in double precision");
   EXPECT_TRUE(t.triangles.empty());

@@ -18,8 +18,11 @@ bool before(const Point& p, const Point& q) {
   return p.x < q.x || (p.x == q.x && p.y < q.y);
 }
 
-// The segments (a, b) and (c, d) share a point other than a common end.
+// The segments (a, b) and (c, d) share a point other than a common end, or are the same
+// segment.
 bool segmentsMeet(const Point& a, const Point& b, const Point& c, const Point& d) {
+  if ((same(a, c) && same(b, d)) || (same(a, d) && same(b, c)))
+    return true;
   const int o1 = orientation(a, b, c), o2 = orientation(a, b, d), o3 = orientation(c, d, a),
             o4 = orientation(c, d, b);
   if (o1 * o2 < 0 && o3 * o4 < 0)

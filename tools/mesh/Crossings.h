@@ -11,7 +11,8 @@
 namespace qvmesh {
 
 // True when two of the segments (pairs of indices into pts, of positive length) share a point
-// other than a common end. The pairs tested (at most three per segment) are added to examined.
+// other than a common end, or have the same ends. The pairs tested (at most three per segment) are
+// added to examined.
 bool segmentsCross(const std::vector<Point>& pts, const std::vector<std::pair<int, int>>& segs,
                    long long& examined);
 

@@ -498,6 +498,19 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
               std::to_string(segs.size()) + " segments";
     return 205;
   }
+  // Nor may the curves pass through one point twice (a curve pinched there, or two curves
+  // touching there): the ear clipping takes points of the same place for one.
+  std::vector<Point> corners;
+  corners.reserve(segs.size());
+  for (const auto& s : segs)
+    corners.push_back(pts[static_cast<size_t>(s.first)]);
+  std::sort(corners.begin(), corners.end(),
+            [](const Point& p, const Point& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+  for (size_t k = 1; k < corners.size(); ++k)
+    if (corners[k].x == corners[k - 1].x && corners[k].y == corners[k - 1].y) {
+      message = "the boundary curves pass through one point twice";
+      return 202;
+    }
   long long examined = 0;
   if (segmentsCross(pts, segs, examined)) {
     message = "boundary segments cross or overlap";
