@@ -2,9 +2,10 @@
 // ear clipping of the outer boundary with its holes bridged in, refinement by splitting the
 // longest edge of the largest triangle until the requested count (and an area limit) is met,
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
-// stays a union of triangle edges). Triangles are counter-clockwise; the given vertices keep
-// their numbers and exact coordinates, new points are numbered after them. The work is done on
-// the points scaled by a power of two to about unit size, so that any finite coordinates give
+// stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
+// (a split whose rounded midpoint would turn a triangle takes another edge); the given vertices
+// keep their numbers and exact coordinates, new points are numbered after them. The work is done
+// on the points scaled by a power of two to about unit size, so that any finite coordinates give
 // finite points.
 #pragma once
 
@@ -40,10 +41,12 @@ struct Triangulation {
 inline constexpr int maxTriangles = 4000000;
 
 // 0 on success; otherwise an error number (1..99: the requested size or area limit cannot be
-// met within maxTriangles, 200 and above: the boundary cannot be triangulated) and a message.
+// met within maxTriangles, 200 and above: the boundary cannot be triangulated, 206 among them:
+// its features are too small beside its size for counter-clockwise triangles in double
+// precision) and a message. Every triangle made is counter-clockwise by the exact orientation.
 // With maxArea > 0 no triangle is left larger than maxArea; a limit that needs more than
-// maxTriangles triangles is refused from the region's area, or from the count the refinement
-// is heading for, before it is reached when it is clear early.
+// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
+// above the limit once the refinement has made a few, before it is reached.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0);
 
