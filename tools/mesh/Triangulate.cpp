@@ -526,6 +526,7 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   out.points = pts;
   if (!bridgeHoles(pts, loops, seq, examined) || !clipEars(pts, seq, out.triangles)) {
     message = "the boundary curves cannot be triangulated";
+    out = Triangulation{};
     return 204;
   }
   out.examined = examined;
