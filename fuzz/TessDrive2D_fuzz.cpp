@@ -1,8 +1,9 @@
 // Fuzz target of the TessDrive2D stand-in's input file (the 2-D GeomPack mesher), read and meshed
 // in process (boundaries of up to 1000 vertices, at most 1000 triangles; longer boundaries are
 // the triangulator tests' part): any input is refused by the reader, or meshed, or ends in one
-// error number with a message. A mesh keeps the input points, has only finite points and
-// conforming neighbours, and its output text holds the counts of what was made.
+// error number with a message. A mesh keeps the input points, has only finite points,
+// counter-clockwise triangles that cover the region and conforming neighbours, and its output
+// text holds the counts of what was made.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "MeshChecks.h"
 #include "Region2D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (n >= 0 && std::count(t.neighbours[n].begin(), t.neighbours[n].end(), k) != 1)
         std::abort();
     }
+  qvfuzz::checkTriangles(region, t);
   std::istringstream text(qvmesh::geomPackMesh2D(t));
   std::string line;
   std::getline(text, line);

@@ -9,10 +9,11 @@
 // " Number of triangles = M", M lines "v1 v2 v3 n1 n2 n3" (counter-clockwise vertices; n_j the
 // triangle across the edge from v_j to v_j+1, 0 on the boundary). When the region cannot be
 // meshed the output is the single line " IERR = k" (k < 100: too many triangles requested,
-// k >= 200: the boundary curves, among them coordinates whose sizes differ too much to be
-// meshed in double precision), the reason on standard error, and the exit status is still 0.
-// Exit status 2: the files cannot be read or written, or the input is not in this layout. The
-// output is written through a new file of a unique name beside it, which an interrupt removes.
+// k >= 200: the boundary curves, among them coordinates whose sizes differ too much, or
+// features too small beside the region's size, to be meshed in double precision), the reason on
+// standard error, and the exit status is still 0. Exit status 2: the files cannot be read or
+// written, or the input is not in this layout. The output is written through a new file of a unique
+// name beside it, which an interrupt removes.
 #include <cstdio>
 #include <fstream>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,9 +122,9 @@ TEST(PolyFile, TheSmallestAreaLimitOfTheRegionsHolds) {
 
 TEST(PolyFile, AreaLimitsOfTooManyTrianglesAreRefused) {
   // The unit square at 2e-7 needs at least 5e6 triangles (refused from its area, before any
-  // meshing); a sliver of 1 by 201109 at 0.03 needs more than 3.3e6, and the refinement's first
-  // 20000 triangles show it heading for about 8.5e6 (refused there). A sliver at 0.05 is met
-  // with fewer than 4e6 triangles.
+  // meshing); a sliver of 1 by 201109 at 0.03 needs more than 3.3e6, and the triangles above
+  // the limit among the refinement's first 20000 show it heading for about 4.9e6 (refused
+  // there).
   const struct {
     std::vector<qvmesh::Point> points;
     double limit;
@@ -145,6 +146,43 @@ TEST(PolyFile, AreaLimitsOfTooManyTrianglesAreRefused) {
     EXPECT_EQ(why, "the area limit asks for more than 4000000 triangles");
     EXPECT_TRUE(mesh.triangles.empty());
   }
+}
+
+TEST(PolyFile, AnAreaLimitIsMetPastTheCountWhereTheRefinementIsJudged) {
+  // A square whose lower side is a shallow arc of 20000 segments: ear clipping cuts it into
+  // about 20000 slivers and a few large triangles, so the refinement is judged at its start
+  // while a large triangle is 500 times the limit; the slivers are within the limit already,
+  // and the mesh needs fewer than 30000 triangles.
+  const int n = 20000;
+  qvmesh::Region region;
+  for (int k = 0; k <= n; ++k)
+    region.points.push_back({static_cast<double>(k) / n, -0.01 * std::sin(M_PI * k / n)});
+  region.points.push_back({1, 1});
+  region.points.push_back({0, 1});
+  region.loops = {{}};
+  double area = 0; // shoelace
+  for (int k = 0; k < n + 3; ++k) {
+    region.loops[0].push_back(k);
+    const qvmesh::Point &p = region.points[static_cast<size_t>(k)],
+                        &q = region.points[static_cast<size_t>((k + 1) % (n + 3))];
+    area += (p.x * q.y - q.x * p.y) / 2;
+  }
+  qvmesh::Triangulation mesh;
+  std::string why;
+  ASSERT_EQ(qvmesh::meshWithAreaLimit(region, 1e-3, 1, mesh, why), 0) << why;
+  EXPECT_GT(mesh.triangles.size(), 20000u);
+  EXPECT_LT(mesh.triangles.size(), 30000u);
+  double total = 0, largest = 0;
+  for (const auto& t : mesh.triangles) {
+    const double a = qvmesh::orient(mesh.points[static_cast<size_t>(t[0])],
+                                    mesh.points[static_cast<size_t>(t[1])],
+                                    mesh.points[static_cast<size_t>(t[2])]) /
+                     2;
+    total += a;
+    largest = std::max(largest, a);
+  }
+  EXPECT_NEAR(total, area, 1e-12);
+  EXPECT_LE(largest, 1e-3 * (1 + 1e-9));
 }
 
 TEST(PolyFile, ADegenerateBoundaryWithAnAreaLimitIsRefusedAtOnce) {

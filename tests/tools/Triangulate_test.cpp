@@ -103,7 +103,12 @@ TEST(Triangulate, RefusedBoundaries) {
     std::vector<std::vector<int>> loops;
     int requested, error;
   } cases[] = {
-      {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202}, // bow tie
+      {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202},                       // bow tie
+      {{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}, {{0, 1, 2, 3, 4, 5}}, 10, 202}, // pinched
+      {{{0, 0}, {4, 0}, {0, 4}, {0, 0}, {1, 2}, {2, 1}},
+       {{0, 1, 2}, {3, 4, 5}},
+       10,
+       202}, // touching
       {{{0, 0}, {1, 0}, {1, 1}, {5, 5}, {6, 5}, {6, 6}}, {{0, 1, 2}, {3, 4, 5}}, 10, 203},
       {{{0, 0}, {1, 0}, {2, 0}}, {{0, 1, 2}}, 10, 201},      // no area
       {{{0, 0}, {1, 0}, {1, 1}}, {{0, 1, 7}}, 10, 200},      // no vertex 8
@@ -156,11 +161,13 @@ qvmesh::Region region(const std::vector<std::vector<Point>>& loops) {
 } // namespace
 
 TEST(Triangulate, LongBoundariesWithReflexVerticesAndAHole) {
-  // The segment pairs the crossing check tests stay within a constant times the boundary
-  // vertices on both sizes (about 360 and 720 per vertex: the 20000 long spikes side by side
-  // share cells), where a search over every pair of segments would test 12500 and 25000 per
-  // vertex.
-  for (const int n : {20000, 40000}) {
+  // The segment pairs the crossing check tests, with the vertices the bridging of the hole walks
+  // over, stay at a few per boundary vertex as the boundary grows, though the long spikes lie
+  // side by side (a search over every pair of segments tests n / 2 per vertex).
+  double perVertex[3] = {};
+  const int sizes[3] = {5000, 10000, 20000};
+  for (int k = 0; k < 3; ++k) {
+    const int n = sizes[k];
     SCOPED_TRACE(n);
     const std::vector<Point> outer = circle(n, 10, 0, 0, 0.9), hole = circle(n / 4, 2, 1, 0.5);
     qvmesh::Region r = region({outer, hole});
@@ -171,9 +178,12 @@ TEST(Triangulate, LongBoundariesWithReflexVerticesAndAHole) {
     const size_t vertices = static_cast<size_t>(n + n / 4);
     EXPECT_EQ(t.points.size(), vertices);
     EXPECT_NEAR(checkedArea(t, static_cast<int>(vertices)), shoelace(outer) - shoelace(hole), 1e-9);
-    EXPECT_GT(t.examined, static_cast<long long>(vertices));
-    EXPECT_LE(t.examined, 1000LL * static_cast<long long>(vertices));
+    perVertex[k] = static_cast<double>(t.examined) / static_cast<double>(vertices);
+    EXPECT_GT(perVertex[k], 1);
+    EXPECT_LT(perVertex[k], 6);
   }
+  EXPECT_LT(perVertex[1], 1.02 * perVertex[0]);
+  EXPECT_LT(perVertex[2], 1.02 * perVertex[1]);
 }
 
 TEST(Triangulate, CoordinatesOfAnyFiniteSize) {
@@ -242,4 +252,119 @@ TEST(Triangulate, LongBoundariesThatCrossOrTouchAreRefused) {
     EXPECT_EQ(qvmesh::triangulate(region(c.loops), 1, t, message), c.error) << message;
     EXPECT_EQ(message, c.message);
   }
+}
+
+namespace {
+
+// Three points of integer coordinates times 2^exponent, and the sign of their orientation
+// computed on the integers.
+struct Scaled {
+  long long a[2], b[2], c[2];
+  int exponent;
+};
+
+int integerSign(const Scaled& s) {
+  using Wide = __int128;
+  const Wide d = (Wide(s.b[0]) - s.a[0]) * (Wide(s.c[1]) - s.a[1]) -
+                 (Wide(s.c[0]) - s.a[0]) * (Wide(s.b[1]) - s.a[1]);
+  return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+Point at(const long long (&p)[2], int exponent) {
+  return {std::ldexp(static_cast<double>(p[0]), exponent),
+          std::ldexp(static_cast<double>(p[1]), exponent)};
+}
+
+} // namespace
+
+TEST(Triangulate, OrientationIsExactForAnyFiniteCoordinates) {
+  // Points near the line through (12, 12) and (24, 24) on the grid of the doubles about 0.5
+  // (the plain determinant gets many of these wrong), the same scaled towards the largest
+  // numbers (its products overflow), and small triangles among the smallest numbers (its
+  // products vanish).
+  std::vector<Scaled> cases;
+  const long long half = 1LL << 52, twelve = 12LL << 53;
+  for (long long i = 0; i < 8; ++i)
+    for (long long j = 0; j < 8; ++j)
+      for (const int exponent : {-53, 900})
+        cases.push_back(
+            {{half + i, half + j}, {twelve, twelve}, {2 * twelve, 2 * twelve}, exponent});
+  cases.push_back({{0, 0}, {3, 1}, {1, 2}, -1074});
+  cases.push_back({{0, 0}, {2, 1}, {4, 2}, -1074});
+  cases.push_back({{5, 0}, {0, 3}, {7, 1}, -1074});
+  cases.push_back({{-(1LL << 52), 1}, {1LL << 52, 0}, {1LL << 51, 1}, 971});
+  int plainWrong = 0;
+  for (const Scaled& c : cases) {
+    const Point a = at(c.a, c.exponent), b = at(c.b, c.exponent), d = at(c.c, c.exponent);
+    const int expected = integerSign(c);
+    SCOPED_TRACE(testing::Message() << c.a[0] << " " << c.a[1] << " at 2^" << c.exponent);
+    EXPECT_EQ(qvmesh::orientation(a, b, d), expected);
+    EXPECT_EQ(qvmesh::orientation(b, d, a), expected);
+    EXPECT_EQ(qvmesh::orientation(b, a, d), -expected);
+    const double plain = qvmesh::orient(a, b, d);
+    plainWrong += (plain > 0 ? 1 : plain < 0 ? -1 : 0) != expected ? 1 : 0;
+  }
+  EXPECT_GT(plainWrong, 20);
+}
+
+namespace {
+
+// Checks with the exact orientation that every triangle is counter-clockwise and that the
+// neighbours conform; returns the summed area.
+double exactlyCheckedArea(const qvmesh::Triangulation& t) {
+  double area = 0;
+  for (size_t k = 0; k < t.triangles.size(); ++k) {
+    const auto& v = t.triangles[k];
+    EXPECT_EQ(qvmesh::orientation(t.points[v[0]], t.points[v[1]], t.points[v[2]]), 1)
+        << "triangle " << k;
+    area += qvmesh::orient(t.points[v[0]], t.points[v[1]], t.points[v[2]]) / 2;
+    for (int j = 0; j < 3; ++j) {
+      const int n = t.neighbours[k][j];
+      if (n >= 0) {
+        EXPECT_EQ(std::count(t.neighbours[n].begin(), t.neighbours[n].end(), k), 1);
+      }
+    }
+  }
+  return area;
+}
+
+} // namespace
+
+TEST(Triangulate, SegmentsAtTheRoundingOfTheRegionsSizeLeaveNoTriangleClockwise) {
+  // Boundary segments 1e-16 of the region's size or shorter, next to a long one: the rounded
+  // midpoints of the long segments fall beside the short ones.
+  const struct {
+    std::vector<Point> points;
+    int requested;
+    double maxArea, area;
+  } cases[] = {
+      {{{0, 5}, {1, 4}, {0, 1e-300}, {0, 1e-15}}, 100, 0, 2.5},
+      {{{0, 5}, {1, 4}, {0, 0}, {0, 1e-15}}, 100, 0, 2.5},
+      {{{0, 5}, {1, 4}, {0, 1e-90}, {0, 1e-18}}, 1, 0.001, 2.5},
+      {{{0, 0}, {1, 1}, {0, 1e-8}, {0, 1e-98}}, 1, 1e-11, 5e-9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxArea);
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(region({c.points}), c.requested, t, message, c.maxArea), 0)
+        << message;
+    EXPECT_GE(static_cast<int>(t.triangles.size()), c.requested);
+    EXPECT_NEAR(exactlyCheckedArea(t), c.area, 1e-6 * c.area);
+  }
+}
+
+TEST(Triangulate, RegionsBeyondTheResolutionOfDoublesAreRefused) {
+  // A square of side 2^-1072 has room for only four points across: a fine mesh of it cannot be
+  // made of counter-clockwise triangles in double precision. Refused, nothing returned.
+  const double side = std::ldexp(1.0, -1072);
+  qvmesh::Triangulation t;
+  std::string message;
+  EXPECT_EQ(
+      qvmesh::triangulate(region({{{0, 0}, {side, 0}, {side, side}, {0, side}}}), 400, t, message),
+      206);
+  EXPECT_EQ(message,
+            "the region has features too small beside its size to be meshed in double precision");
+  EXPECT_TRUE(t.triangles.empty());
+  EXPECT_TRUE(t.points.empty());
 }

@@ -1,6 +1,7 @@
 #include "Triangulate.h"
 
 #include "CellGrid.h"
+#include "Crossings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ bool inCircle(const Point& a, const Point& b, const Point& c, const Point& d) {
 
 // p inside or on the triangle (a, b, c) (counter-clockwise).
 bool inTriangle(const Point& a, const Point& b, const Point& c, const Point& p) {
-  return orient(a, b, p) >= 0 && orient(b, c, p) >= 0 && orient(c, a, p) >= 0;
+  return orientation(a, b, p) >= 0 && orientation(b, c, p) >= 0 && orientation(c, a, p) >= 0;
 }
 
 double loopArea(const std::vector<Point>& pts, const std::vector<int>& loop) {
@@ -46,26 +47,6 @@ double loopArea(const std::vector<Point>& pts, const std::vector<int>& loop) {
     s += a.x * b.y - b.x * a.y;
   }
   return s / 2;
-}
-
-// The segments (a, b) and (c, d) share a point other than a common end.
-bool segmentsMeet(const Point& a, const Point& b, const Point& c, const Point& d) {
-  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a),
-               o4 = orient(c, d, b);
-  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
-    return true;
-  auto onSegment = [](const Point& p, const Point& q, const Point& r) {
-    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
-           r.y <= std::max(p.y, q.y);
-  };
-  auto same = [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; };
-  if (o1 == 0 && onSegment(a, b, c) && !same(c, a) && !same(c, b))
-    return true;
-  if (o2 == 0 && onSegment(a, b, d) && !same(d, a) && !same(d, b))
-    return true;
-  if (o3 == 0 && onSegment(c, d, a) && !same(a, c) && !same(a, d))
-    return true;
-  return o4 == 0 && onSegment(c, d, b) && !same(b, c) && !same(b, d);
 }
 
 // Point p inside the closed polygon (ray crossing).
@@ -117,7 +98,7 @@ public:
       return false;
     const int d = m.triangles[u][(k + 2) % 3];
     const Point &A = pt(a), &B = pt(b), &C = pt(c), &D = pt(d);
-    if (!inCircle(A, B, C, D) || orient(C, A, D) <= 0 || orient(D, B, C) <= 0)
+    if (!inCircle(A, B, C, D) || orientation(C, A, D) <= 0 || orientation(D, B, C) <= 0)
       return false;
     const int ta = m.neighbours[t][(j + 1) % 3]; // across b-c
     const int tc = m.neighbours[t][(j + 2) % 3]; // across c-a
@@ -161,23 +142,63 @@ public:
     }
   }
 
-  // Splits the longest edge of t at its midpoint (the triangle across it too), then restores
-  // the Delaunay property around the new point. The changed and new triangles go to touched.
-  void splitLongestEdge(int t, std::vector<int>& touched) {
+  // Splits an edge of t at its midpoint (the triangle across it too), the longest edge whose
+  // split leaves all new triangles counter-clockwise (the rounded midpoint of a sliver's edge may
+  // fall beyond its opposite corner), then restores the Delaunay property around the new point.
+  // The changed and new triangles go to touched. False, nothing changed, when no edge can be
+  // split in double precision.
+  bool splitLongestEdge(int t, std::vector<int>& touched) {
+    double length[3];
     int j = 0;
-    double longest = -1;
     for (int k = 0; k < 3; ++k) {
       const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
-      const double l = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
-      if (l > longest * (1 + 1e-12)) {
-        longest = l;
+      length[k] = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+      if (length[k] > length[j] * (1 + 1e-12))
         j = k;
-      }
     }
+    // The longest first, then the others from the longer.
+    const int second = length[(j + 1) % 3] >= length[(j + 2) % 3] ? (j + 1) % 3 : (j + 2) % 3;
+    for (const int k : {j, second, 3 - j - second})
+      if (splittable(t, k)) {
+        splitEdge(t, k, touched);
+        return true;
+      }
+    return false;
+  }
+
+  double area(int t) const {
+    return orient(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2])) / 2;
+  }
+
+private:
+  const Point& pt(int i) const { return m.points[static_cast<size_t>(i)]; }
+
+  static Point midpoint(const Point& p, const Point& q) {
+    return {(p.x + q.x) / 2, (p.y + q.y) / 2};
+  }
+
+  // The split of edge j of t at its rounded midpoint leaves every new triangle counter-clockwise.
+  bool splittable(int t, int j) const {
+    const Point &a = pt(m.triangles[t][j]), &b = pt(m.triangles[t][(j + 1) % 3]),
+                &c = pt(m.triangles[t][(j + 2) % 3]);
+    const Point mid = midpoint(a, b);
+    if (orientation(a, mid, c) <= 0 || orientation(mid, b, c) <= 0)
+      return false;
+    const int u = m.neighbours[t][j];
+    if (u < 0)
+      return true;
+    int k = 0;
+    while (m.neighbours[u][k] != t)
+      ++k;
+    const Point& d = pt(m.triangles[u][(k + 2) % 3]);
+    return orientation(mid, a, d) > 0 && orientation(b, mid, d) > 0;
+  }
+
+  void splitEdge(int t, int j, std::vector<int>& touched) {
     const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3],
               c = m.triangles[t][(j + 2) % 3];
     const int mid = static_cast<int>(m.points.size());
-    m.points.push_back({(pt(a).x + pt(b).x) / 2, (pt(a).y + pt(b).y) / 2});
+    m.points.push_back(midpoint(pt(a), pt(b)));
     const int u = m.neighbours[t][j];
     const int tb = m.neighbours[t][(j + 1) % 3];
     const int tc = m.neighbours[t][(j + 2) % 3];
@@ -226,12 +247,6 @@ public:
     }
   }
 
-  double area(int t) const {
-    return orient(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2])) / 2;
-  }
-
-private:
-  const Point& pt(int i) const { return m.points[static_cast<size_t>(i)]; }
   // The neighbour entry of triangle x that pointed to from now points to to.
   void relink(int x, int from, int to) {
     if (x < 0)
@@ -342,7 +357,7 @@ bool clipEars(const std::vector<Point>& pts, const std::vector<int>& seq,
               b = seq[static_cast<size_t>(i)],
               c = seq[static_cast<size_t>(next[static_cast<size_t>(i)])];
     const Point A = P(a), B = P(b), C = P(c);
-    if (orient(A, B, C) <= 0)
+    if (orientation(A, B, C) <= 0)
       return false;
     bool empty = true;
     const Point corners[3] = {A, B, C};
@@ -384,94 +399,24 @@ bool clipEars(const std::vector<Point>& pts, const std::vector<int>& seq,
   const int second = next[static_cast<size_t>(first)], third = next[static_cast<size_t>(second)];
   const int u = seq[static_cast<size_t>(first)], v = seq[static_cast<size_t>(second)],
             w = seq[static_cast<size_t>(third)];
-  if (orient(P(u), P(v), P(w)) > 0)
+  if (orientation(P(u), P(v), P(w)) > 0)
     tris.push_back({u, v, w});
   return true;
 }
 
-// The cells of a grid of square cells of the given side (from the origin o) that the segment
-// (p, q) may touch, each row clipped to the segment and widened by a hundredth of a cell, so that
-// a point of the segment is always in one of them despite rounding; f(key) for each.
-template <class F>
-void segmentCells(const Point& o, double side, const Point& p, const Point& q, F f) {
-  constexpr long long columns = 4000003; // more than the cells of a row
-  const double lo = (std::min(p.y, q.y) - o.y) / side, hi = (std::max(p.y, q.y) - o.y) / side;
-  const long long r0 = static_cast<long long>(std::floor(lo - 0.01)),
-                  r1 = static_cast<long long>(std::floor(hi + 0.01));
-  for (long long r = r0; r <= r1; ++r) {
-    double ta = 0, tb = 1;
-    if (p.y != q.y) {
-      const double ya = o.y + (static_cast<double>(r) - 0.01) * side,
-                   yb = o.y + (static_cast<double>(r) + 1.01) * side;
-      ta = (ya - p.y) / (q.y - p.y);
-      tb = (yb - p.y) / (q.y - p.y);
-      if (ta > tb)
-        std::swap(ta, tb);
-      ta = std::max(ta, 0.0);
-      tb = std::min(tb, 1.0);
-      if (ta > tb)
-        continue;
-    }
-    const double xa = p.x + ta * (q.x - p.x), xb = p.x + tb * (q.x - p.x);
-    const long long c0 = static_cast<long long>(std::floor((std::min(xa, xb) - o.x) / side - 0.01)),
-                    c1 = static_cast<long long>(std::floor((std::max(xa, xb) - o.x) / side + 0.01));
-    for (long long c = c0; c <= c1; ++c)
-      f(r * columns + c);
+// The triangles a refinement to the area limit is heading for: splitting halves the areas, so
+// a triangle of area A above the limit ends as about 2^ceil(log2(A / limit)) triangles (slivers
+// within the limit stay one).
+double projectedCount(const Triangulation& t, double limit) {
+  double count = 0;
+  for (const auto& v : t.triangles) {
+    const double a =
+        orient(t.points[static_cast<size_t>(v[0])], t.points[static_cast<size_t>(v[1])],
+               t.points[static_cast<size_t>(v[2])]) /
+        2;
+    count += a > limit ? std::exp2(std::ceil(std::log2(a / limit))) : 1;
   }
-}
-
-// Whether two boundary segments cross or touch away from a common vertex. The segments are
-// filed in the cells of a grid whose side is their mean length and the pairs of each cell are
-// tested: a segment lies in a few cells, and when the segments are about as long as their
-// spacing a cell holds a few of them, however the boundary winds through the region's box (long
-// segments side by side, as the spikes of a star, share a cell by the hundreds). The pairs tested
-// are added to examined. False with a message when the pairs to test exceed what can be done in
-// reasonable time (many segments through one point).
-bool segmentsMeetAnywhere(const std::vector<Point>& pts,
-                          const std::vector<std::pair<int, int>>& segs, bool& meet,
-                          std::string& message, long long& examined) {
-  meet = false;
-  auto at = [&](int i) { return pts[static_cast<size_t>(i)]; };
-  Point o = at(segs[0].first);
-  double extent = 0, length = 0;
-  for (const auto& s : segs) {
-    const Point &p = at(s.first), &q = at(s.second);
-    o = {std::min({o.x, p.x, q.x}), std::min({o.y, p.y, q.y})};
-    length += std::hypot(q.x - p.x, q.y - p.y);
-  }
-  for (const auto& s : segs)
-    extent = std::max({extent, at(s.first).x - o.x, at(s.first).y - o.y});
-  // At most a million cells across the box, and cells far wider than the rounding of the
-  // points (the largest coordinate is about 1 here).
-  const double side = std::max({length / static_cast<double>(segs.size()), extent / 1e6, 1e-12});
-  std::vector<std::pair<long long, int>> filed;
-  for (size_t s = 0; s < segs.size(); ++s)
-    segmentCells(o, side, at(segs[s].first), at(segs[s].second), [&](long long key) {
-      filed.push_back({key, static_cast<int>(s)});
-    });
-  std::sort(filed.begin(), filed.end());
-  constexpr double maxPairs = 2e8;
-  double pairs = 0;
-  for (size_t a = 0; a < filed.size() && !meet;) {
-    size_t b = a;
-    while (b < filed.size() && filed[b].first == filed[a].first)
-      ++b;
-    pairs += 0.5 * static_cast<double>(b - a) * static_cast<double>(b - a - 1);
-    if (pairs > maxPairs) {
-      message = "the boundary segments lie too close together to be checked (more than " +
-                std::to_string(static_cast<long>(maxPairs)) + " pairs)";
-      return false;
-    }
-    for (size_t i = a; i < b && !meet; ++i)
-      for (size_t j = i + 1; j < b && !meet; ++j) {
-        ++examined;
-        const auto& s = segs[static_cast<size_t>(filed[i].second)];
-        const auto& r = segs[static_cast<size_t>(filed[j].second)];
-        meet = segmentsMeet(at(s.first), at(s.second), at(r.first), at(r.second));
-      }
-    a = b;
-  }
-  return true;
+  return count;
 }
 
 } // namespace
@@ -553,11 +498,21 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
               std::to_string(segs.size()) + " segments";
     return 205;
   }
+  // Nor may the curves pass through one point twice (a curve pinched there, or two curves
+  // touching there): the ear clipping takes points of the same place for one.
+  std::vector<Point> corners;
+  corners.reserve(segs.size());
+  for (const auto& s : segs)
+    corners.push_back(pts[static_cast<size_t>(s.first)]);
+  std::sort(corners.begin(), corners.end(),
+            [](const Point& p, const Point& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+  for (size_t k = 1; k < corners.size(); ++k)
+    if (corners[k].x == corners[k - 1].x && corners[k].y == corners[k - 1].y) {
+      message = "the boundary curves pass through one point twice";
+      return 202;
+    }
   long long examined = 0;
-  bool meet = false;
-  if (!segmentsMeetAnywhere(pts, segs, meet, message, examined))
-    return 205;
-  if (meet) {
+  if (segmentsCross(pts, segs, examined)) {
     message = "boundary segments cross or overlap";
     return 202;
   }
@@ -571,6 +526,7 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   out.points = pts;
   if (!bridgeHoles(pts, loops, seq, examined) || !clipEars(pts, seq, out.triangles)) {
     message = "the boundary curves cannot be triangulated";
+    out = Triangulation{};
     return 204;
   }
   out.examined = examined;
@@ -578,7 +534,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   mesher.linkAll();
   mesher.delaunay();
   // Refinement: the largest triangle first (ties: the lower number), until the count and the
-  // area limit are met.
+  // area limit are met. A triangle that cannot be split in double precision stays as it is
+  // while the others can make up the count.
   using Entry = std::pair<double, int>;
   auto later = [](const Entry& x, const Entry& y) {
     return x.first < y.first || (x.first == y.first && x.second > y.second);
@@ -587,10 +544,10 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
     queue.push({mesher.area(t), t});
   std::vector<int> touched;
-  // Halving the largest area doubles the count about: once the mesh is past its first splits,
-  // the count times the largest area over the limit is where the refinement is heading.
+  // Once the mesh is past its first splits, the triangles larger than the limit show the count
+  // the refinement is heading for.
   constexpr int projectAt = 20000;
-  bool projected = false, tooMany = false;
+  bool projected = false, tooMany = false, met = false;
   while (!queue.empty()) {
     const Entry top = queue.top();
     if (top.first != mesher.area(top.second)) {
@@ -599,19 +556,23 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     }
     const double count = static_cast<double>(out.triangles.size());
     const bool limitMet = !(areaLimit > 0) || top.first <= areaLimit * (1 + 1e-9);
-    if (count >= requested && limitMet)
+    met = count >= requested && limitMet;
+    if (met)
       break;
     if (!projected && count >= projectAt && !limitMet) {
       projected = true;
-      tooMany = count * (top.first / areaLimit) > 2.0 * maxTriangles;
+      tooMany = projectedCount(out, areaLimit) > maxTriangles;
     }
     tooMany = tooMany || count >= maxTriangles;
     if (tooMany)
       break;
     queue.pop();
-    mesher.splitLongestEdge(top.second, touched);
-    for (int t : touched)
-      queue.push({mesher.area(t), t});
+    if (mesher.splitLongestEdge(top.second, touched)) {
+      for (int t : touched)
+        queue.push({mesher.area(t), t});
+    } else if (!limitMet) {
+      break;
+    }
   }
   if (tooMany) {
     message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
@@ -623,6 +584,18 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     out.points[k] = k < region.points.size() ? region.points[k]
                                              : Point{std::ldexp(out.points[k].x, exponent),
                                                      std::ldexp(out.points[k].y, exponent)};
+  // Every triangle counter-clockwise at the output's coordinates too (scaling back below the
+  // normal numbers rounds).
+  const auto counterClockwise = [&](const std::array<int, 3>& v) {
+    return orientation(out.points[static_cast<size_t>(v[0])], out.points[static_cast<size_t>(v[1])],
+                       out.points[static_cast<size_t>(v[2])]) > 0;
+  };
+  if (!met || !std::all_of(out.triangles.begin(), out.triangles.end(), counterClockwise)) {
+    message = "the region has features too small beside its size to be meshed in double "
+              "precision";
+    out = Triangulation{};
+    return 206;
+  }
   return 0;
 }
 

@@ -2,13 +2,15 @@
 // ear clipping of the outer boundary with its holes bridged in, refinement by splitting the
 // longest edge of the largest triangle until the requested count (and an area limit) is met,
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
-// stays a union of triangle edges). Triangles are counter-clockwise; the given vertices keep
-// their numbers and exact coordinates, new points are numbered after them. The work is done on
-// the points scaled by a power of two to about unit size, so that any finite coordinates give
+// stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
+// (a split whose rounded midpoint would turn a triangle takes another edge); the given vertices
+// keep their numbers and exact coordinates, new points are numbered after them. The work is done
+// on the points scaled by a power of two to about unit size, so that any finite coordinates give
 // finite points.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,14 +41,34 @@ struct Triangulation {
 inline constexpr int maxTriangles = 4000000;
 
 // 0 on success; otherwise an error number (1..99: the requested size or area limit cannot be
-// met within maxTriangles, 200 and above: the boundary cannot be triangulated) and a message.
+// met within maxTriangles, 200 and above: the boundary cannot be triangulated, 206 among them:
+// its features are too small beside its size for counter-clockwise triangles in double
+// precision) and a message. Every triangle made is counter-clockwise by the exact orientation.
 // With maxArea > 0 no triangle is left larger than maxArea; a limit that needs more than
-// maxTriangles triangles is refused from the region's area, or from the count the refinement
-// is heading for, before it is reached when it is clear early.
+// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
+// above the limit once the refinement has made a few, before it is reached.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0);
 
 // Twice the signed area of (a, b, c): positive when counter-clockwise.
 double orient(const Point& a, const Point& b, const Point& c);
+
+// The sign of orient(a, b, c) without rounding (+1, -1, or 0 on one line), for any finite
+// coordinates: orient() decides when its value is beyond its rounding, exactOrientation() the
+// rest.
+int exactOrientation(const Point& a, const Point& b, const Point& c);
+inline int orientation(const Point& a, const Point& b, const Point& c) {
+  // The rounding of the two products and three differences is at most (3 + 16 eps) eps times
+  // the sum of the products' sizes; the constant term covers products below the normal numbers.
+  // A difference or product beyond the largest numbers leaves no comparison true.
+  constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
+  const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
+  const double det = left - right, bound = relative * (std::fabs(left) + std::fabs(right));
+  if (det > bound + absolute)
+    return 1;
+  if (-det > bound + absolute)
+    return -1;
+  return exactOrientation(a, b, c);
+}
 
 } // namespace qvmesh
