@@ -1,9 +1,11 @@
 // Helpers shared by the test programs: whole files as bytes, fixtures under the tests folder,
 // what an object prints as text, a scratch directory that is removed with its files, s_o and
-// standard output captured, a program command line, the standard reporters into memory and
-// scoped settings of globals.
+// standard output captured, a program command line, the standard reporters into memory,
+// scoped settings of globals, and a function run in a child process under an address-space limit.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -276,5 +278,54 @@ public:
 private:
   bool old;
 };
+
+// How a child process of inChild ended, and the text it sent back.
+struct ChildOutcome {
+  bool exited = false; // it ended by exiting, not by a signal
+  int status = -1;     // its exit status (0: the whole text was sent), or the signal
+  std::string out;
+};
+
+// Runs body() in a forked child and returns the text body returns, sent back through a pipe:
+// for what may end a process (a signal, an address-space limit) without ending the test.
+template <class Body> ChildOutcome inChild(Body&& body) {
+  ChildOutcome outcome;
+  int fds[2];
+  if (pipe(fds) != 0)
+    return outcome;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string text = std::forward<Body>(body)();
+    const ssize_t sent = write(fds[1], text.data(), text.size());
+    _exit(sent == ssize_t(text.size()) ? 0 : 2);
+  }
+  close(fds[1]);
+  char buf[4096];
+  for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;)
+    outcome.out.append(buf, std::size_t(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exited = WIFEXITED(status);
+  outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  return outcome;
+}
+
+// The address space this process has mapped now, in bytes (VmSize of /proc/self/status).
+inline std::size_t mappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::size_t kb = 0;
+  for (std::string word; status >> word;)
+    if (word == "VmSize:")
+      status >> kb;
+  return kb << 10;
+}
+
+// Limits this process's address space to bytes (both the soft and the hard limit).
+inline void limitAddressSpace(std::size_t bytes) {
+  const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+  setrlimit(RLIMIT_AS, &limit);
+}
 
 } // namespace qvtest

@@ -10,7 +10,7 @@
 #include "bt/Handle.h"
 #include "bt/Os.h"
 #include "bt/QvException.h"
-#include "bt/StopReason.h"
+#include "bt/RunMain.h"
 #include "bt/initQuvera.h"
 #include "converter/MtvText.h"
 #include "fdm/FieldLattice.h"
@@ -34,15 +34,9 @@ int Plotsmith::run(int argc, const char** argv) {
   try {
     return driver(argc, argv);
   } catch (const QvException& e) {
-    // endRun throws after the reports were shown; the reporters throw instead of showing.
-    const std::string location = e.location.c_str(), report = e.message.c_str();
-    if (location != "endRun") {
-      s_o << report.c_str();
-      s_o->flush();
-      const std::size_t text = report.find(" reports:\n");
-      stopreason::note(location.c_str(),
-                       text == std::string::npos ? report : report.substr(text + 10));
-    }
+    // The reporters throw instead of showing (endRun after the reports were shown).
+    s_o << thrownReport(e).c_str();
+    s_o->flush();
     return 1;
   }
 }

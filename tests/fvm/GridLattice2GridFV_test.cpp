@@ -219,13 +219,8 @@ TEST(GridLattice2GridFV, ALatticeTooLargeForTheMemoryLeftIsRefusedInOneReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const rlimit limit{4ull << 30, 4ull << 30};
-    setrlimit(RLIMIT_AS, &limit);
+  const qvtest::ChildOutcome child = qvtest::inChild([] {
+    qvtest::limitAddressSpace(std::size_t(4) << 30);
     std::string out;
     {
       GridFV fv;
@@ -242,19 +237,11 @@ TEST(GridLattice2GridFV, ALatticeTooLargeForTheMemoryLeftIsRefusedInOneReport) {
         out += r.location + ": " + r.text + "\n";
       out += std::to_string(fv.getNoVolumes()) + " volumes\n";
     }
-    const ssize_t written = write(fds[1], out.data(), out.size());
-    _exit(written == ssize_t(out.size()) ? 0 : 2);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n" << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return out;
+  });
+  const std::string& out = child.out;
+  ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << out;
+  EXPECT_EQ(child.status, 0);
   const std::vector<std::string> lines = qvtest::lines(out);
   ASSERT_EQ(lines.size(), 3u) << out;
   EXPECT_EQ(lines[0].rfind("GridFV::scanLattice: the lattice of 19989841 cells needs about 12.8 "

@@ -180,24 +180,13 @@ TEST(MatlabLoad, AnAllocationThatFailsLeavesTheMatrixAsItWas) {
     SCOPED_TRACE(c.storage);
     qvtest::writeFile("small.m", script(3, tridiagonal(3, false)));
     qvtest::writeFile("big.m", script(c.n, {{1, 1, 1.0}, {c.n, c.n, 2.0}}));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
+    const qvtest::ChildOutcome child = qvtest::inChild([&] {
       std::string out;
       {
         std::unique_ptr<Matrix_double> a = make(c.storage);
         a->load("small.m", "A");
         ReportCapture cap;
-        std::ifstream status("/proc/self/status");
-        long long kb = 0;
-        for (std::string word; status >> word;)
-          if (word == "VmSize:")
-            status >> kb;
-        const rlim_t held = rlim_t(kb) << 10, room = rlim_t(4) << 20;
-        const rlimit limit{held + room, held + room};
-        setrlimit(RLIMIT_AS, &limit);
+        qvtest::limitAddressSpace(qvtest::mappedBytes() + (4 << 20));
         a->load("big.m", "A");
         out += std::to_string(cap.reports().size()) + " reports, the first " +
                (cap.reports().empty() ? std::string("-") : cap.reports()[0].location) + "\n";
@@ -205,20 +194,11 @@ TEST(MatlabLoad, AnAllocationThatFailsLeavesTheMatrixAsItWas) {
                    ? "kept\n"
                    : "changed\n";
       }
-      const ssize_t written = write(fds[1], out.data(), out.size());
-      _exit(written == ssize_t(out.size()) ? 0 : 2);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;)
-      out.append(buf, size_t(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n"
-                                   << out;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+      return out;
+    });
+    const std::string& out = child.out;
+    ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << out;
+    EXPECT_EQ(child.status, 0);
     const std::vector<std::string> lines = qvtest::lines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
     EXPECT_EQ(lines[0].rfind("1 reports, the first ", 0), 0u) << lines[0];

@@ -262,22 +262,11 @@ TEST(SetOfNo, StorageThatCannotBeHadIsAReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  const qvtest::ChildOutcome child = qvtest::inChild([] {
     std::string out;
     {
       SetOfNo_double s(1);
-      std::ifstream status("/proc/self/status");
-      long long kb = 0;
-      for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-          kb = std::stoll(line.substr(7));
-      const rlimit limit{static_cast<rlim_t>(kb * 1024 + (4 << 20)),
-                         static_cast<rlim_t>(kb * 1024 + (4 << 20))};
-      setrlimit(RLIMIT_AS, &limit);
+      qvtest::limitAddressSpace(qvtest::mappedBytes() + (4 << 20));
       // The set's own reports, first lines; the allocations' reports are counted.
       ReportCapture cap;
       const auto reports = [&] {
@@ -303,19 +292,11 @@ TEST(SetOfNo, StorageThatCannotBeHadIsAReport) {
       out += std::to_string(added) + (kept ? " kept\n" : " changed\n");
       reports();
     }
-    const ssize_t written = write(fds[1], out.data(), out.size());
-    _exit(written == ssize_t(out.size()) ? 0 : 2);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n" << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return out;
+  });
+  const std::string& out = child.out;
+  ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << out;
+  EXPECT_EQ(child.status, 0);
   const std::vector<std::string> lines = qvtest::lines(out);
   ASSERT_EQ(lines.size(), 7u) << out;
   EXPECT_EQ(lines[0], "0 members");
