@@ -4,6 +4,9 @@
 // program does not exist. With QVSTARTUP_TEMPORARY=1 in the environment the run is temporary;
 // with QVSTARTUP_DEFERRED=1 the case files are put off, the folder's files are shown, and then
 // the case files are opened.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
@@ -14,9 +17,29 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+// The regular files below folder, named from it (prefix, then the path below it).
+static void listFiles(const std::string& folder, const std::string& prefix,
+                      std::vector<std::string>& out) {
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr)
+    return;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..")
+      continue;
+    struct stat st;
+    if (lstat((folder + "/" + name).c_str(), &st) != 0)
+      continue;
+    if (S_ISDIR(st.st_mode))
+      listFiles(folder + "/" + name, prefix + name + "/", out);
+    else if (S_ISREG(st.st_mode))
+      out.push_back(prefix + name);
+  }
+  closedir(d);
+}
 
 int main(int argc, char** argv) {
   const char* temporary = std::getenv("QVSTARTUP_TEMPORARY");
@@ -27,9 +50,7 @@ int main(int argc, char** argv) {
   if (defer) {
     // what the folder holds before the case files are opened
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
-      if (e.is_regular_file())
-        files.push_back(e.path().lexically_relative(".").string());
+    listFiles(".", "", files);
     std::sort(files.begin(), files.end());
     std::string list;
     for (const std::string& f : files)
