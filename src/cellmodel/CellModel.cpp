@@ -1,6 +1,5 @@
 #include "cellmodel/CellModel.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -32,17 +31,6 @@ void CellModel::defineStatic(MenuSystem& menu, int level) {
 }
 
 namespace {
-// The whole text as one finite real (blanks around it allowed); false for anything else ("abc",
-// "4 mV", "nan", "1e999").
-bool wholeFiniteReal(const char* text, double& value) {
-  std::string t = text;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!t.empty() && blank(t.back()))
-    t.pop_back();
-  t.erase(0, std::find_if_not(t.begin(), t.end(), blank) - t.begin());
-  return qv_detail::realInRange(t, value) && std::isfinite(value);
-}
-
 // "[lo, hi]" or "(lo, hi]".
 std::string interval(const CellModel::Range& r) {
   return aform("%c%g, %g]", r.openBelow ? '(' : '[', r.lo, r.hi).c_str();
@@ -92,7 +80,7 @@ bool CellModel::scanParameter(MenuSystem& menu, const char* item, double& value,
                               const Range& range) {
   const String answer = menu.get(item);
   double v = 0;
-  if (wholeFiniteReal(answer.c_str(), v) && range.holds(v)) {
+  if (qv_detail::wholeFiniteReal(answer.c_str(), v) && range.holds(v)) {
     value = v;
     return true;
   }

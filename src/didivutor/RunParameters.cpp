@@ -28,16 +28,6 @@ constexpr const char* where = "Myovolt::scan";
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
-// The whole answer as one finite real; false for anything else.
-bool finiteReal(const String& answer, double& value) {
-  std::string text = answer.c_str();
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.back()))
-    text.pop_back();
-  text.erase(0, std::find_if_not(text.begin(), text.end(), blank) - text.begin());
-  return !text.empty() && qv_detail::realInRange(text, value) && std::isfinite(value);
-}
-
 // The steps and levels of an answer "dt=[d1 d2 ...] t in [t1 t2 ...]" (empty for the form with
 // one step).
 void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& levels) {
@@ -181,7 +171,7 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
 double readDiffusion(const String& answer, double intervalLength) {
   double k = 0;
   // k = 0 is a proper case: cells without coupling.
-  if (!finiteReal(answer, k) || !(k >= 0)) {
+  if (!qv_detail::wholeFiniteReal(answer.c_str(), k) || !(k >= 0)) {
     fatalerrorFP(where,
                  "the diffusion coefficient \"%s\" is refused: it must be a finite number k >= 0",
                  answer.c_str());
@@ -200,7 +190,7 @@ double readDiffusion(const String& answer, double intervalLength) {
 
 double readTheta(const String& answer) {
   double theta = 0;
-  if (!finiteReal(answer, theta) || theta < 0 || theta > 1) {
+  if (!qv_detail::wholeFiniteReal(answer.c_str(), theta) || theta < 0 || theta > 1) {
     fatalerrorFP(where, "theta \"%s\" is refused: the theta rule takes a number in [0,1]",
                  answer.c_str());
     std::exit(1);

@@ -1,5 +1,6 @@
 #include "bt/bt1/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -32,6 +33,14 @@ bool integerInRange(const std::string& text, int& value) {
   const bool fits = integerInRange(text, v);
   value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
   return fits && v >= INT_MIN && v <= INT_MAX;
+}
+
+bool wholeFiniteReal(std::string text, double& value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.back()))
+    text.pop_back();
+  text.erase(0, std::find_if_not(text.begin(), text.end(), blank) - text.begin());
+  return realInRange(text, value) && std::isfinite(value);
 }
 
 bool realInRange(const std::string& text, double& value) {

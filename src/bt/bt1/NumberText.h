@@ -48,6 +48,9 @@ bool integerInRange(const std::string& text, int& value);
 bool integerInRange(const std::string& text, long& value);
 bool realInRange(const std::string& text, double& value);
 bool realInRange(const std::string& text, float& value);
+// A whole answer as one finite real, blanks and tabs around it allowed: false for anything else
+// ("abc", "4 mV", "nan", "1e999", an empty text).
+bool wholeFiniteReal(std::string text, double& value);
 
 // The text of v in the printf real format fmt (such as "%g"), or, when that text would read
 // back as another number, the shortest text that reads back as v itself: printed reals read
