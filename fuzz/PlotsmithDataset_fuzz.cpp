@@ -1,9 +1,10 @@
 // Fuzz target: the converter on a hostile simres dataset. The input is the dataset target's
 // (a selector byte, then field file, grid file, field index and grid index separated by lines
 // "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files, bit 2 the numbered records as
-// vector fields). The converter's driver runs on it as a user would, twice: every record
-// ("-E"), then the first three records by number as scalar ("-s -r") or vector fields ("-v -r"),
-// each plot file written beside the dataset and then removed. A plot begun after an error report
+// vector fields). The converter's driver runs on it as a user would, four times: every record
+// ("-E"), the first three records by number as scalar ("-s -r") or vector fields ("-v -r"), the
+// records of "v" nearest to three times ("-n v -t") and every record of "v" ("-n v -A"), each
+// plot file written beside the dataset and then removed. A plot begun after an error report
 // that no plot followed (a field whose reading reported an error reaching the writer) is a
 // finding.
 #include <stdlib.h>
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::vector<const char*>> commands = {
       {"plotsmith", "-f", in.c_str(), "-E", "-q", form},
       {"plotsmith", "-f", in.c_str(), kind, "-r", "1 2 3;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), kind, "-n", "v", "-t", "0 0.5 1;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), kind, "-n", "v", "-A", "-q", form},
   };
   const bool later = laterRevision();
   setLaterRevision(true);
