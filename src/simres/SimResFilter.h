@@ -104,7 +104,7 @@ private:
     bool listed = true; // its name and time are known
     std::vector<ReportCapture::Report> faults;
   };
-  // The header data of every record of the dataset. Nothing is reported here: a damaged record
+  // The header data of every record of the dataset. No error is reported here: a damaged record
   // is an error only when the run asks for it (refuseDamaged).
   void readCatalogue(SimResFile& s, std::vector<Stored>& records);
   // Reports the damaged record k that the run asks for, with the intact records (of the field

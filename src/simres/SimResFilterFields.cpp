@@ -175,6 +175,8 @@ void SimResFilter::refuseDamaged(SimResFile& s, const std::vector<Stored>& recor
   const std::string note = "; nothing is written (" + intactRecords(s, records, name) + ")";
   if (first)
     errorFP(first->location.c_str(), "%s", withNote(first->text, note).c_str());
+  else
+    errorFP(selectionWhere, "field no. %d of the dataset cannot be read%s", k, note.c_str());
   // The other reports of its reading, a fatal one as an error: the run goes on to its end.
   for (const ReportCapture::Report& r : faults)
     if (r.kind == ReportCapture::WARNING)
