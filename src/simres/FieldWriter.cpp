@@ -183,7 +183,7 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
       g->unloadData(gridStream, datasetName, gridnum, checknum);
       if (!written(gridStream, file))
         return done(0);
-      gridIndexStream << gridnum << "\t\t" << at << "\n";
+      updateGridIndex(gridnum, at);
       if (!written(gridIndexStream, basePath + grid_ix_extension))
         return done(0);
       simres_register::remember(datasetName, gridnum, checknum, g);
@@ -195,19 +195,14 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
     return 0;
   const String file = basePath + field_extension;
   const long at = fileSize(file);
-  const String descr =
-      writeFieldHeader(f, fieldnum, gridnum, name, time, description, component, ncomponents);
+  writeFieldHeader(f, fieldnum, gridnum, name, time, description, component, ncomponents);
   f.unloadData(fieldStream);
   if (!written(fieldStream, file))
     return done(0);
-  fieldIndexStream << fieldnum << "\t\t" << at << "\n";
+  updateFieldIndex(fieldnum, at);
   if (!written(fieldIndexStream, basePath + field_ix_extension))
     return done(0);
-  const String timeText = time == simresStationary ? String("stationary") : aform("%12g", time);
-  const String kind =
-      ncomponents == 1 ? String("scalar     ") : aform("%dD-vector_%d", ncomponents, component);
-  mapStream << aform("%4d  %-15s %-12s %s   %-16s %d  %s\n", fieldnum, name.c_str(),
-                     timeText.c_str(), kind.c_str(), f.getInfo(), gridnum, descr.c_str());
+  writeMapLine(f, fieldnum, gridnum, name, time, description, component, ncomponents);
   if (!written(mapStream, basePath + mapfile_extension))
     return done(0);
   return done(fieldnum);
@@ -237,9 +232,9 @@ void FieldWriter::writeGridHeader(const Grid& g, int gridnum, int checknum) {
              << simresGridType(g) << "\n>DIM  " << g.getNoSpaceDim() << "\n";
 }
 
-String FieldWriter::writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name,
-                                     double time, const String& description, int component,
-                                     int ncomponents) {
+void FieldWriter::writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name,
+                                   double time, const String& description, int component,
+                                   int ncomponents) {
   String descr = description.pureCopy();
   if (descr.contains('$')) {
     descr.replace('$', '_');
@@ -267,5 +262,25 @@ String FieldWriter::writeFieldHeader(Field& f, int fieldnum, int gridnum, const 
     fieldStream << ">GRIDREFNUM  " << gridnum << "\n>FIELDTYPE  " << f.getInfo() << "\n>COMPONENT  "
                 << component << " OF " << ncomponents << "\n";
   }
-  return descr;
+}
+
+void FieldWriter::writeMapLine(Field& f, int fieldnum, int gridnum, const String& name, double time,
+                               const String& description, int component, int ncomponents) {
+  String descr = description.pureCopy();
+  descr.replace('$', '_'); // as the header stores it
+  const String timeText = time == simresStationary ? String("stationary") : aform("%12g", time);
+  const String kind =
+      ncomponents == 1 ? String("scalar     ") : aform("%dD-vector_%d", ncomponents, component);
+  mapStream << aform("%4d  %-15s %-12s %s   %-16s %d  %s\n", fieldnum, name.c_str(),
+                     timeText.c_str(), kind.c_str(), f.getInfo(), gridnum, descr.c_str());
+}
+
+void FieldWriter::updateGridIndex(int gridnum, long offset) {
+  gridIndexStream << gridnum << "\t\t" << offset << "\n";
+  gridIndexStream->flush();
+}
+
+void FieldWriter::updateFieldIndex(int fieldnum, long offset) {
+  fieldIndexStream << fieldnum << "\t\t" << offset << "\n";
+  fieldIndexStream->flush();
 }

@@ -34,6 +34,12 @@ public:
   int writeField(Field& f, const String& name, double time, int component, int ncomponents);
   int writeField(Field& f, double time, int component, int ncomponents);
 
+  void writeGridHeader(const Grid& g, int gridnum, int checknum);
+  // The header lines of a field record (the map line is written once the record is complete).
+  void writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name, double time,
+                        const String& description, int component, int ncomponents);
+  void updateGridIndex(int gridnum, long offset);
+  void updateFieldIndex(int fieldnum, long offset);
   // The dataset file the last writeField could not write ("" when it wrote its record) and the
   // system's reason.
   const String& getFailedFile() const { return failedFile; }
@@ -43,10 +49,9 @@ public:
   static void newDataset(const String& name);
 
 private:
-  void writeGridHeader(const Grid& g, int gridnum, int checknum);
-  // Writes the header of a field record; the description as stored.
-  String writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name, double time,
-                          const String& description, int component, int ncomponents);
+  // The map line of a field record.
+  void writeMapLine(Field& f, int fieldnum, int gridnum, const String& name, double time,
+                    const String& description, int component, int ncomponents);
   // Flushes what was written to the stream of file; false (reported, the file and the reason
   // kept) when some of it did not reach the file.
   bool written(Os& stream, const String& file);
