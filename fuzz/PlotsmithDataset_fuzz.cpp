@@ -1,14 +1,16 @@
 // Fuzz target: the converter on a hostile simres dataset. The input is the dataset target's
 // (a selector byte, then field file, grid file, field index and grid index separated by lines
 // "====="; selector bit 0 XDR bodies, bit 1 BINARY plot files, bit 2 the numbered records as
-// vector fields). The converter's driver runs on it as a user would, twice: every record
-// ("-E"), then the first three records by number as scalar ("-s -r") or vector fields ("-v -r"),
-// each plot file written beside the dataset and then removed. A plot begun after an error report
-// that no plot followed (a field whose reading reported an error reaching the writer) is a
-// finding.
+// vector fields). The converter's driver runs on it as a user would, four times: every record
+// ("-E"), the first three records by number as scalar ("-s -r") or vector fields ("-v -r"), the
+// records of "v" nearest to three times ("-n v -t") and every record of "v" ("-n v -A"), each
+// plot file written beside the dataset and then removed. A plot begun after an error report the
+// run showed that no plot followed (a field whose reading reported an error reaching the writer)
+// is a finding.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
+#include "bt/VFormat.h"
 #include "bt/initQuvera.h"
 #include "converter/Plotsmith.h"
 
@@ -37,31 +40,52 @@ void removePlots(const std::string& dir) {
   }
 }
 
-// The converter whose writers check that nothing was reported as an error since the run began
-// or since the last plot was written: all the reading between two plots is the reading of the
-// field handed to the second.
+// The converter whose writers check that no error was reported since the run began or since the
+// last plot was written: all the reading shown between two plots is the reading of the field
+// handed to the second. A reading whose reports the filter keeps back (the header of a damaged
+// record the run does not ask for) shows none: only the reports that reach the reporters count.
 class CheckedConverter : public Plotsmith {
 public:
+  CheckedConverter() : before(errorFPcf) {
+    active = this;
+    errorFPcf = &count;
+  }
+  ~CheckedConverter() override {
+    errorFPcf = before;
+    active = nullptr;
+  }
+  CheckedConverter(const CheckedConverter&) = delete;
+  CheckedConverter& operator=(const CheckedConverter&) = delete;
   void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override {
     check(fi);
     Plotsmith::exportScalarField(f, fi, ps);
-    errors = errorCount();
+    errors = 0;
   }
   void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override {
     check(fi);
     Plotsmith::exportVectorField(f, fi, ps);
-    errors = errorCount();
+    errors = 0;
   }
 
 private:
+  static void count(const char* location, const char* format, ...) {
+    std::va_list ap;
+    va_start(ap, format);
+    const std::string text = vformat(format, ap);
+    va_end(ap);
+    ++active->errors;
+    active->before(location, "%s", text.c_str());
+  }
   void check(const FieldInformation& fi) const {
-    if (errorCount() == errors)
+    if (errors == 0)
       return;
     std::fprintf(stderr, "field no. %d reached the writer after %d error reports\n", fi.fieldno,
-                 errorCount() - errors);
+                 errors);
     std::abort();
   }
-  int errors = errorCount();
+  static inline CheckedConverter* active = nullptr;
+  ReporterFn before;
+  int errors = 0;
 };
 
 } // namespace
@@ -84,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::vector<const char*>> commands = {
       {"plotsmith", "-f", in.c_str(), "-E", "-q", form},
       {"plotsmith", "-f", in.c_str(), kind, "-r", "1 2 3;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), kind, "-n", "v", "-t", "0 0.5 1;", "-q", form},
+      {"plotsmith", "-f", in.c_str(), kind, "-n", "v", "-A", "-q", form},
   };
   const bool later = laterRevision();
   setLaterRevision(true);

@@ -1,14 +1,17 @@
 // Fuzz target: a simres dataset from the input (field file, grid file, field index and grid
 // index, separated by lines "=====", after a selector byte: bit 0 XDR bodies, bits 1-3 the
 // wanted time, bits 4-5 the forms of the copy). Reads every record's header, the fields with
-// their grids into handles, a vector field from each of the first three records and the search
-// by name and time; evaluates and prints what was read; writes it to a second dataset and reads
-// that back, writes the read-back to a third and reads it again, which must give the same names,
-// times, components and printed values; then runs the filter driver over the whole dataset
-// ("-E") with the gnuplot filter writing its files.
+// their grids into handles, a vector field from each of the first three records, the map's line
+// of each record and the search by name and time; evaluates and prints what was read; writes it
+// to a second dataset and reads that back (its map lists each record under its name and time),
+// writes the read-back to a third and reads it again, which must give the same names, times,
+// components and printed values; then runs the filter driver over the whole dataset ("-E") with
+// the gnuplot filter writing its files.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           double t = 0;
           int nsd = 0, c = 0, n = 0;
           r.getFieldInfo(k, &name, &t, &nsd, &descr, &c, &n, &ftype, &gtype);
+          // What the map says of the record, used as a damaged record's name and time.
+          String listedName;
+          double listedTime = 0;
+          if (r.mapListing(k, listedName, listedTime) &&
+              (listedName.empty() || !std::isfinite(listedTime)))
+            __builtin_trap();
           Handle_Field h;
           r.readField(h, k, &name, &t, &descr, &c, &n);
           if (!h.ok() || !h->ok())
@@ -125,6 +134,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<SimResRecord> first = readBack(out, backFields);
         if (first.size() != written.size())
           __builtin_trap();
+        // The map of the copy lists each record under its name and time (a name of one word).
+        const FieldReader copied{String(out.c_str())};
+        for (std::size_t i = 0; i < first.size(); ++i) {
+          const SimResRecord& w = first[i];
+          String name;
+          double t = 0;
+          const bool listed = copied.mapListing(static_cast<int>(i) + 1, name, t);
+          bool oneWord = !w.name.empty() && std::isfinite(w.time);
+          for (char ch : w.name)
+            oneWord = oneWord && !std::isspace(static_cast<unsigned char>(ch));
+          if (oneWord && (!listed || w.name != name.c_str() ||
+                          std::fabs(t - w.time) > 1e-5 * std::fabs(w.time) + 1e-300))
+            __builtin_trap();
+        }
         {
           SimResFile copy2(String(again.c_str()), false);
           copy2.setStorageMode((selector & 16) ? BINARY : ASCII, (selector & 32) ? BINARY : ASCII);

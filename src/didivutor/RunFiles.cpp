@@ -4,17 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "WholeFile.h"
 #include "bt/Errors.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "simres/SaveSimRes.h"
+#include "simres/SimResFile.h"
 #include "simres/SimResFormat.h"
 
 namespace {
@@ -79,26 +81,19 @@ std::string whyNotWritable(const String& name) {
   return std::filesystem::exists(p, ec) ? whyFileNotWritable(p) : whyFolderTakesNoNewFiles(p);
 }
 
-// Writes name (opened in the mode); a failure is reported for target, and name, when it is a
-// temporary name for target, is removed.
-void writeFile(const String& name, FileMode mode, const String& target,
-               const std::function<void(Os&)>& fill) {
-  const auto stop = [&](const std::string& why) {
-    if (std::string(name.c_str()) != target.c_str())
-      std::remove(name.c_str());
-    stopRun(target, why);
-  };
+// Appends to name; a failure stops the run.
+void appendFile(const String& name, const std::function<void(Os&)>& fill) {
   errno = 0;
-  Os out(name, mode);
+  Os out(name, APPEND);
   if (!out->ok())
-    stop(errno ? std::strerror(errno) : "the file could not be opened");
+    stopRun(name, errno ? std::strerror(errno) : "the file could not be opened");
   errno = 0;
   const std::string error = firstErrorOf([&] {
     fill(out);
     out->flush();
   });
   if (!error.empty() || !out->ok())
-    stop(errno ? std::strerror(errno) : error);
+    stopRun(name, errno ? std::strerror(errno) : error);
   out->close();
 }
 
@@ -107,27 +102,32 @@ void writeFile(const String& name, FileMode mode, const String& target,
 namespace runfiles {
 
 void writeText(const String& name, const std::function<void(Os&)>& fill) {
-  // The hidden name ".<name>.tmp" beside the file.
-  const std::filesystem::path p(name.c_str());
-  std::filesystem::path hidden = p.filename();
-  hidden.replace_filename(".").concat(p.filename().native()).concat(".tmp");
-  const String temporary = (p.parent_path() / hidden).string().c_str();
-  try {
-    writeFile(temporary, NEWFILE, name, fill);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
+  // The text is made in memory first; the file is then written through a new temporary of a
+  // unique name beside it (never an existing file or link) and renamed, with the interrupts held
+  // back, so that an interrupt leaves neither a temporary nor a partial file.
+  std::ostringstream text;
+  const std::string error = firstErrorOf([&] {
+    Os out(text);
+    fill(out);
+    out->flush();
+  });
+  if (!error.empty())
+    stopRun(name, error);
+  std::string why;
+  bool written = false;
+  {
+    qvmesh::interruptCleanup::Held held;
+    written = qvmesh::writeWholeFile(name.c_str(), text.str(), why);
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary.c_str(), name.c_str(), ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    stopRun(name, ec.message());
+  if (!written) {
+    // The system's reason alone when the writer's report is "cannot write <name>: <reason>".
+    const std::string prefix = std::string("cannot write ") + name.c_str() + ": ";
+    stopRun(name, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
   }
 }
 
 void appendText(const String& name, const std::function<void(Os&)>& fill) {
-  writeFile(name, APPEND, name, fill);
+  appendFile(name, fill);
 }
 
 void checkOutputs(const std::vector<Output>& outputs) {
@@ -156,7 +156,8 @@ void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* 
   const std::string error = firstErrorOf([&] { results.dump(f, tp, comment, nullptr); });
   if (error.empty())
     return;
-  // The first dataset file that cannot be written, else the field file with the writer's report.
+  // The first dataset file that cannot be opened for writing, else the file the writer could not
+  // write, else the field file with the writer's report.
   const String base = simresBasePath(results.dataset().getDatasetName());
   for (const String* ext : {&grid_extension, &field_extension, &grid_ix_extension,
                             &field_ix_extension, &mapfile_extension}) {
@@ -164,6 +165,9 @@ void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* 
     if (!why.empty())
       stopRun(base + *ext, why);
   }
+  const String failed = results.dataset().getFailedFile();
+  if (!failed.empty())
+    stopRun(failed, results.dataset().getFailure().c_str());
   stopRun(base + field_extension, error);
 }
 

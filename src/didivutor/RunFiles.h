@@ -15,8 +15,9 @@ class TimePrm;
 
 namespace runfiles {
 
-// Writes a text file whole: the text goes to a temporary name in the same folder, which is
-// renamed to the final name when complete.
+// Writes a text file whole: the text goes to a new temporary file of a unique name in the same
+// folder (an existing file or link of any name is never written through), which is renamed to
+// the final name when complete.
 void writeText(const String& name, const std::function<void(Os&)>& write);
 // Appends to a text file (opened and closed again).
 void appendText(const String& name, const std::function<void(Os&)>& write);

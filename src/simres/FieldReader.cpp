@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,30 +336,57 @@ FieldReader::FieldHeader FieldReader::fieldHeaderAt(int k, long at) {
   FieldHeader h;
   readFieldHeader(h.fieldnum, h.name, h.time, h.description, h.gridnum, h.fieldtype, h.component,
                   h.ncomponents);
-  h.readable = h.fieldnum == k;
-  if (!h.readable)
+  // A header cut short before its field type names no record that can be read.
+  h.readable = h.fieldnum == k && !h.fieldtype.empty();
+  if (h.fieldnum != k)
     errorFP("FieldReader::readFieldHeader",
             "field no. %d of simres dataset %s cannot be read: its index places it at byte %ld of "
             "%s, where its header does not begin (the file is cut short or damaged)%s",
             k, datasetName.c_str(), at, (basePath + field_extension).c_str(), mapEntry(k).c_str());
+  else if (!h.readable)
+    errorFP("FieldReader::readFieldHeader",
+            "field no. %d of simres dataset %s cannot be read: its header at byte %ld of %s ends "
+            "before it names the field's class (the file is cut short or damaged)%s",
+            k, datasetName.c_str(), at, (basePath + field_extension).c_str(), mapEntry(k).c_str());
   return h;
 }
 
-String FieldReader::mapEntry(int k) const {
-  const String map = basePath + mapfile_extension;
-  std::ifstream in(map.c_str());
+bool FieldReader::mapLine(int k, std::string& name, std::string& time) const {
+  std::ifstream in((basePath + mapfile_extension).c_str());
   std::string line;
   // A line "<number>  <name>  <time or 'stationary'>  ..." per field, in the order written.
   while (std::getline(in, line)) {
     std::istringstream words(line);
     int number = 0;
-    std::string name, time;
     if (words >> number >> name >> time && number == k)
-      return aform("; the map %s lists it as \"%s\" %s%s", map.c_str(), name.c_str(),
-                   time == "stationary" ? "(stationary)" : "at t=",
-                   time == "stationary" ? "" : time.c_str());
+      return true;
   }
-  return String("");
+  return false;
+}
+
+String FieldReader::mapEntry(int k) const {
+  std::string name, time;
+  if (!mapLine(k, name, time))
+    return String("");
+  return aform(
+      "; the map %s lists it as \"%s\" %s%s", (basePath + mapfile_extension).c_str(), name.c_str(),
+      time == "stationary" ? "(stationary)" : "at t=", time == "stationary" ? "" : time.c_str());
+}
+
+bool FieldReader::mapListing(int k, String& name, double& time) const {
+  std::string n, t;
+  if (!mapLine(k, n, t))
+    return false;
+  double value = simresStationary;
+  if (t != "stationary") {
+    char* end = nullptr;
+    value = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0' || !std::isfinite(value))
+      return false;
+  }
+  name = n.c_str();
+  time = value;
+  return true;
 }
 
 void FieldReader::give(const FieldHeader& h, String* name, double* time, String* description,

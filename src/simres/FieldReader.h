@@ -4,6 +4,8 @@
 // handle, creating fields and grids of the stored classes by name. The index tables follow the
 // index files at every lookup, so a reader sees what a writer of the same process appended.
 #pragma once
+#include <string>
+
 #include "bt/Is.h"
 #include "bt/String.h"
 #include "gen/Field.h"
@@ -50,6 +52,10 @@ public:
   void readField(Handle_Field& h, int k, String* name, double* time, String* description,
                  int* component, int* ncomponents);
 
+  // The name and time the dataset's map (the writer's list of the fields) gives field k, for a
+  // record whose header cannot be read; false when the map has no line for it.
+  bool mapListing(int k, String& name, double& time) const;
+
   void loadFieldIndexFile();
   void loadGridIndexFile();
   // Parse a header at the stream's position; absent lines give their defaults, and a component
@@ -66,16 +72,19 @@ private:
     int fieldnum, gridnum, component, ncomponents;
     double time;
     String name, description, fieldtype;
-    bool readable; // the header of the record asked for begins at its offset
+    bool readable; // the header of the record asked for begins at its offset and names its class
   };
   // Parses the header of field k at the byte offset at; a record whose header is not there (the
   // offset lies past the end of a cut file, or another record's header or other data begins
-  // there) is reported, and its header is then not readable.
+  // there) or is cut short before its field type is reported, and its header is then not
+  // readable.
   FieldHeader fieldHeaderAt(int k, long at);
   // "; the map <file> lists it as "<name>" at t=<time>" from the line of field k in the dataset's
   // map file (the writer's list of the fields), for a report on a record that cannot be read;
   // empty when the map has no such line.
   String mapEntry(int k) const;
+  // The name and time text of the map's line of field k; false when there is none.
+  bool mapLine(int k, std::string& name, std::string& time) const;
   // Fills the non-null outputs from h.
   static void give(const FieldHeader& h, String* name, double* time, String* description,
                    int* component, int* ncomponents);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
@@ -150,13 +153,21 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
   }
   const bool wasOpen = openFlag;
   close();
+  failedFile = failure = "";
 
   int fieldnum = 1, ngrids = 0;
   if (datasetIsManaged(datasetName) && indexMode != NEWFILE) {
     fieldnum = reader.getNoFields() + 1;
     ngrids = reader.getNoGrids();
   }
-
+  // A record is listed in the index files (and the field in the map) only once its data is
+  // written whole: a run that ends or fails within a record leaves exactly the complete records
+  // listed. The offset is where the file ended before the record.
+  const auto done = [&](int number) {
+    if (!wasOpen)
+      close();
+    return number;
+  };
   int gridnum = 0;
   if (Grid* g = f.getGridBase()) {
     gridnum = storedGridNumber(*g, ngrids);
@@ -166,10 +177,15 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
       open();
       if (!openFlag)
         return 0;
-      updateGridIndex(gridnum, fileSize(basePath + grid_extension));
+      const String file = basePath + grid_extension;
+      const long at = fileSize(file);
       writeGridHeader(*g, gridnum, checknum);
       g->unloadData(gridStream, datasetName, gridnum, checknum);
-      gridStream->flush();
+      if (!written(gridStream, file))
+        return done(0);
+      updateGridIndex(gridnum, at);
+      if (!written(gridIndexStream, basePath + grid_ix_extension))
+        return done(0);
       simres_register::remember(datasetName, gridnum, checknum, g);
     }
   }
@@ -177,13 +193,37 @@ int FieldWriter::writeField(Field& f, const String& name, double time, const Str
   open();
   if (!openFlag)
     return 0;
-  updateFieldIndex(fieldnum, fileSize(basePath + field_extension));
+  const String file = basePath + field_extension;
+  const long at = fileSize(file);
   writeFieldHeader(f, fieldnum, gridnum, name, time, description, component, ncomponents);
   f.unloadData(fieldStream);
-  fieldStream->flush();
-  if (!wasOpen)
-    close();
-  return fieldnum;
+  if (!written(fieldStream, file))
+    return done(0);
+  updateFieldIndex(fieldnum, at);
+  if (!written(fieldIndexStream, basePath + field_ix_extension))
+    return done(0);
+  writeMapLine(f, fieldnum, gridnum, name, time, description, component, ncomponents);
+  if (!written(mapStream, basePath + mapfile_extension))
+    return done(0);
+  return done(fieldnum);
+}
+
+bool FieldWriter::written(Os& stream, const String& file) {
+  // The reason of a write that failed before is what errno says when the flush adds none.
+  const int earlier = errno;
+  errno = 0;
+  stream->flush();
+  if (stream->ok())
+    return true;
+  const int reason = errno ? errno : earlier;
+  if (failedFile.empty()) {
+    failedFile = file;
+    failure = reason ? std::strerror(reason) : "the data could not be written";
+  }
+  errorFP("FieldWriter::writeField",
+          "could not write \"%s\" (%s); the record is not listed in the dataset %s", file.c_str(),
+          failure.c_str(), datasetName.c_str());
+  return false;
 }
 
 void FieldWriter::writeGridHeader(const Grid& g, int gridnum, int checknum) {
@@ -222,12 +262,17 @@ void FieldWriter::writeFieldHeader(Field& f, int fieldnum, int gridnum, const St
     fieldStream << ">GRIDREFNUM  " << gridnum << "\n>FIELDTYPE  " << f.getInfo() << "\n>COMPONENT  "
                 << component << " OF " << ncomponents << "\n";
   }
+}
+
+void FieldWriter::writeMapLine(Field& f, int fieldnum, int gridnum, const String& name, double time,
+                               const String& description, int component, int ncomponents) {
+  String descr = description.pureCopy();
+  descr.replace('$', '_'); // as the header stores it
   const String timeText = time == simresStationary ? String("stationary") : aform("%12g", time);
   const String kind =
       ncomponents == 1 ? String("scalar     ") : aform("%dD-vector_%d", ncomponents, component);
   mapStream << aform("%4d  %-15s %-12s %s   %-16s %d  %s\n", fieldnum, name.c_str(),
                      timeText.c_str(), kind.c_str(), f.getInfo(), gridnum, descr.c_str());
-  mapStream->flush();
 }
 
 void FieldWriter::updateGridIndex(int gridnum, long offset) {

@@ -1,7 +1,8 @@
 // FieldWriter: appends fields to a simres dataset: the grid record when the dataset does not
-// yet hold the field's grid, the field record, its index lines and its map line. The first
-// dataset of a name in a process is started anew; later writers of the same process append.
-// The files are open only while a field is written.
+// yet hold the field's grid, the field record, and then, once the records are written whole,
+// their index lines and the field's map line. The first dataset of a name in a process is
+// started anew; later writers of the same process append. The files are open only while a field
+// is written.
 #pragma once
 #include "bt/Os.h"
 #include "bt/String.h"
@@ -34,15 +35,26 @@ public:
   int writeField(Field& f, double time, int component, int ncomponents);
 
   void writeGridHeader(const Grid& g, int gridnum, int checknum);
+  // The header lines of a field record (the map line is written once the record is complete).
   void writeFieldHeader(Field& f, int fieldnum, int gridnum, const String& name, double time,
                         const String& description, int component, int ncomponents);
   void updateGridIndex(int gridnum, long offset);
   void updateFieldIndex(int fieldnum, long offset);
+  // The dataset file the last writeField could not write ("" when it wrote its record) and the
+  // system's reason.
+  const String& getFailedFile() const { return failedFile; }
+  const String& getFailure() const { return failure; }
 
   static bool datasetIsManaged(const String& name);
   static void newDataset(const String& name);
 
 private:
+  // The map line of a field record.
+  void writeMapLine(Field& f, int fieldnum, int gridnum, const String& name, double time,
+                    const String& description, int component, int ncomponents);
+  // Flushes what was written to the stream of file; false (reported, the file and the reason
+  // kept) when some of it did not reach the file.
+  bool written(Os& stream, const String& file);
   // The grid number under which the dataset holds g, 0 when it does not.
   int storedGridNumber(const Grid& g, int ngrids);
 
@@ -60,6 +72,8 @@ private:
   FileMode indexMode = NEWFILE;
   FileMode dataMode = NEWFILE;
   bool xdr = false;
+  String failedFile;
+  String failure;
 
   static StringList dataset_names;
 };

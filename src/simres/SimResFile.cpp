@@ -77,6 +77,14 @@ int SimResFile::getNoFields() {
   return reader->getNoFields();
 }
 
+String SimResFile::getFailedFile() const {
+  return writer ? writer->getFailedFile() : String("");
+}
+
+String SimResFile::getFailure() const {
+  return writer ? writer->getFailure() : String("");
+}
+
 int SimResFile::locateField(const String& name, double& time, int& nsd, String& fieldtype,
                             int& component, int& ncomponents) {
   checkState();
@@ -85,13 +93,21 @@ int SimResFile::locateField(const String& name, double& time, int& nsd, String& 
   const double wanted = time;
   reader->getFieldInfo(name, &n, &time, &nsd, nullptr, &component, &ncomponents, &fieldtype,
                        nullptr);
-  if (n == 0) {
-    if (wanted == simresStationary)
-      errorFP("SimResFile::locateField", "Could not find stationary field \"%s\"", name.c_str());
-    else
-      errorFP("SimResFile::locateField", "Could not find \"%s\" at t=%g", name.c_str(), wanted);
-  }
+  if (n == 0)
+    reportNotFound(name, wanted);
   return n;
+}
+
+void SimResFile::reportNotFound(const String& name, double time) {
+  if (time == simresStationary)
+    errorFP("SimResFile::locateField", "Could not find stationary field \"%s\"", name.c_str());
+  else
+    errorFP("SimResFile::locateField", "Could not find \"%s\" at t=%g", name.c_str(), time);
+}
+
+bool SimResFile::mapListing(int n, String& name, double& time) {
+  updateReader();
+  return reader->mapListing(n, name, time);
 }
 
 int SimResFile::locateField(int n, String& name, double& time, int& nsd, String& fieldtype,
@@ -238,6 +254,8 @@ int SimResFile::write(Fields& f, const String& name, double time, const String& 
       return first;
     }
     const int k = writer->writeField(*c, name, time, description, i, n);
+    if (k == 0)
+      return first;
     if (i == 1)
       first = k;
   }

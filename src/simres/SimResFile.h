@@ -40,7 +40,16 @@ public:
   void updateReader();
   void updateWriter();
   int getNoFields();
+  // The dataset file the last write could not write ("" when it wrote its records) and the
+  // system's reason; a record that could not be written whole is not listed.
+  String getFailedFile() const;
+  String getFailure() const;
 
+  // The name and time the dataset's map gives field n (for a record whose header cannot be
+  // read); false when the map does not list it.
+  bool mapListing(int n, String& name, double& time);
+  // Reports that no field has the name at the time (simresStationary: at any time).
+  static void reportNotFound(const String& name, double time);
   // The number of the field with the name at time (exact or nearest; time gets the stored
   // one), 0 (reported) when none.
   int locateField(const String& name, double& time, int& nsd, String& fieldtype, int& component,
@@ -59,7 +68,8 @@ public:
   bool read(Handle_Fields& h, int n, String& name, double& time, String& fieldtype);
   int write(Field& f, const String& name, double time, const String& description, int component,
             int ncomponents);
-  // Writes the components of f; the number of the first.
+  // Writes the components of f; the number of the first. The components after one that could
+  // not be written are not written.
   int write(Fields& f, const String& name, double time, const String& description);
 
   static int writeField(FieldFE& f, SimResFile& s, const String& name, double time,

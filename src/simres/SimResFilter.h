@@ -5,10 +5,12 @@
 // output file and hands it to the subclass, which writes the file.
 #pragma once
 #include "bt/QvList.h"
+#include "bt/ReportCapture.h"
 #include "bt/String.h"
 #include "gen/Field.h"
 #include "gen/Fields.h"
 #include "simres/FilterOptions.h"
+#include "simres/SimResFormat.h"
 #include "templates/VecSimple.h"
 
 #include <vector>
@@ -92,26 +94,38 @@ private:
     double otherTime;
     int otherTimes;
   };
-  // The header data of one record.
+  // The header data of one record. A record whose header cannot be read without a report is
+  // damaged: it keeps those reports, and its name and time are the map's (when it lists them).
   struct Stored {
     String name;
-    double time;
-    int component, ncomponents;
+    double time = simresStationary;
+    int component = 1, ncomponents = 1;
+    bool intact = true;
+    bool listed = true; // its name and time are known
+    std::vector<ReportCapture::Report> faults;
   };
-  // The header data of every record of the dataset; false when reading them reported an error
-  // (a damaged dataset is not converted).
-  bool readCatalogue(SimResFile& s, std::vector<Stored>& records);
+  // The header data of every record of the dataset. No error is reported here: a damaged record
+  // is an error only when the run asks for it (refuseDamaged).
+  void readCatalogue(SimResFile& s, std::vector<Stored>& records);
+  // Reports the damaged record k that the run asks for, with the intact records (of the field
+  // name, when one is given); nothing is written.
+  void refuseDamaged(SimResFile& s, const std::vector<Stored>& records, int k, const String* name);
+  // "the intact records of "v": t=0 and t=0.1", or of every name when name is null: the records
+  // whose header and data read without an error report.
+  static std::string intactRecords(SimResFile& s, const std::vector<Stored>& records,
+                                   const String* name);
   // Checks every choice (its reading reports nothing, the subclass can write it) before any
   // output; when all passed, reads each again and exports it.
-  void convert(SimResFile& s, const std::vector<Choice>& choices, Chosen how,
-               PlotSpecifications& ps);
+  void convert(SimResFile& s, const std::vector<Stored>& records,
+               const std::vector<Choice>& choices, Chosen how, PlotSpecifications& ps);
   // Reads the record of c into field or vfield and fills fi and the message; false when the
   // record could not be read or its reading reported an error: then the first report names the
-  // dataset files, the field and its time, and the reading's own reports follow it. The
-  // warnings of a good reading are given when warn is set.
-  bool readChoice(SimResFile& s, const Choice& c, Chosen how, const PlotSpecifications& ps,
-                  FieldInformation& fi, Handle_Field& field, Handle_Fields& vfield, String& message,
-                  bool warn);
+  // dataset files, the field and its time (and, in the check before any output, the intact
+  // records), and the reading's own reports follow it. The warnings of a good reading are given
+  // when warn is set (the reading after the check).
+  bool readChoice(SimResFile& s, const std::vector<Stored>& records, const Choice& c, Chosen how,
+                  const PlotSpecifications& ps, FieldInformation& fi, Handle_Field& field,
+                  Handle_Fields& vfield, String& message, bool warn);
   // The found field's grid mirrored on request, then the " -> " line and the export.
   void exportFound(Field* f, Fields* v, FieldInformation& fi, PlotSpecifications& ps,
                    const String& message);

@@ -86,29 +86,128 @@ private:
   int first = 0;                              // the lowest record of the name
 };
 
+// "a", "a and b", "a, b and c"; more than ten items: the first eight, the last and the count.
+std::string listed(const std::vector<std::string>& items) {
+  const std::size_t n = items.size();
+  std::string text;
+  const std::size_t shown = n > 10 ? 8 : n;
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + items[i];
+  if (n > 10)
+    text += ", ... and " + items.back() + " (" + std::to_string(n) + " records)";
+  return text;
+}
+
+std::string timeText(double t) {
+  return t == simresStationary ? std::string("stationary") : aform("t=%g", t).c_str();
+}
+
+// Whether record k reads whole (header, grid and values) without an error report.
+bool readsWhole(SimResFile& s, int k) {
+  Handle_Field field;
+  String name, type;
+  double time = simresStationary;
+  int component = 1, ncomponents = 1;
+  bool found = false;
+  ReportCapture capture;
+  try {
+    found = s.read(field, k, name, time, type, component, ncomponents) && field.ok();
+  } catch (const QvException&) {
+    return false;
+  }
+  for (const ReportCapture::Report& r : capture.reports())
+    if (r.kind != ReportCapture::WARNING)
+      return false;
+  return found;
+}
+
+// The text with the note put at the end of its first line.
+std::string withNote(const std::string& text, const std::string& note) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text + note : text.substr(0, end) + note + text.substr(end);
+}
+
 } // namespace
 
-bool SimResFilter::readCatalogue(SimResFile& s, std::vector<Stored>& records) {
-  const int before = errorCount();
+void SimResFilter::readCatalogue(SimResFile& s, std::vector<Stored>& records) {
   const int n = s.getNoFields();
-  records.assign(static_cast<std::size_t>(n), Stored{String(""), simresStationary, 1, 1});
+  records.assign(static_cast<std::size_t>(n), Stored());
   for (int k = 1; k <= n; ++k) {
     Stored& r = records[static_cast<std::size_t>(k - 1)];
     int nsd = 0;
     String type;
-    s.locateField(k, r.name, r.time, nsd, type, r.component, r.ncomponents);
-    r.name = trimmedName(r.name);
+    std::vector<ReportCapture::Report> reports;
+    {
+      ReportCapture capture;
+      try {
+        s.locateField(k, r.name, r.time, nsd, type, r.component, r.ncomponents);
+      } catch (const QvException&) {
+        r.intact = false; // the fatal report is recorded
+      }
+      reports = capture.reports();
+    }
+    for (const ReportCapture::Report& report : reports)
+      if (report.kind != ReportCapture::WARNING)
+        r.intact = false;
+    if (r.intact) {
+      replay(reports);
+      r.name = trimmedName(r.name);
+      continue;
+    }
+    r.faults = std::move(reports);
+    r.component = r.ncomponents = 1;
+    String name;
+    double time = simresStationary;
+    r.listed = s.mapListing(k, name, time);
+    r.name = r.listed ? trimmedName(name) : String("");
+    r.time = r.listed ? time : simresStationary;
   }
-  return errorCount() == before;
+}
+
+void SimResFilter::refuseDamaged(SimResFile& s, const std::vector<Stored>& records, int k,
+                                 const String* name) {
+  const std::vector<ReportCapture::Report>& faults =
+      records[static_cast<std::size_t>(k - 1)].faults;
+  const ReportCapture::Report* first = nullptr;
+  for (const ReportCapture::Report& r : faults)
+    if (r.kind != ReportCapture::WARNING && !first)
+      first = &r;
+  const std::string note = "; nothing is written (" + intactRecords(s, records, name) + ")";
+  if (first)
+    errorFP(first->location.c_str(), "%s", withNote(first->text, note).c_str());
+  else
+    errorFP(selectionWhere, "field no. %d of the dataset cannot be read%s", k, note.c_str());
+  // The other reports of its reading, a fatal one as an error: the run goes on to its end.
+  for (const ReportCapture::Report& r : faults)
+    if (r.kind == ReportCapture::WARNING)
+      warningFP(r.location.c_str(), "%s", r.text.c_str());
+    else if (&r != first)
+      errorFP(r.location.c_str(), "%s", r.text.c_str());
+}
+
+std::string SimResFilter::intactRecords(SimResFile& s, const std::vector<Stored>& records,
+                                        const String* name) {
+  std::vector<std::string> items;
+  for (int k = 1; k <= static_cast<int>(records.size()); ++k) {
+    const Stored& r = records[static_cast<std::size_t>(k - 1)];
+    if (!r.intact || (name && r.name != *name) || !readsWhole(s, k))
+      continue;
+    items.push_back(
+        name ? timeText(r.time)
+             : aform("no. %d (\"%s\", %s)", k, r.name.c_str(), timeText(r.time).c_str()).c_str());
+  }
+  if (name)
+    return items.empty()
+               ? aform("no record of \"%s\" is intact", name->c_str()).c_str()
+               : aform("the intact records of \"%s\": ", name->c_str()).c_str() + listed(items);
+  return items.empty() ? std::string("no record of the dataset is intact")
+                       : "the intact records: " + listed(items);
 }
 
 void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
   SimResFile s(ps.dataset, false);
   std::vector<Stored> records;
-  if (!readCatalogue(s, records)) {
-    ++failures;
-    return;
-  }
+  readCatalogue(s, records);
   const int stored = static_cast<int>(records.size());
   const char* ds = ps.dataset.c_str();
   std::vector<Choice> choices;
@@ -127,6 +226,7 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
       c.otherTime = asked;
   };
   const bool byNumber = ps.fieldnos.getNoMembers() > 0;
+  const String wanted = trimmedName(ps.fieldname);
   if (byNumber) {
     for (int i = 1; i <= ps.fieldnos.getNoMembers(); ++i) {
       const int k = ps.fieldnos(i);
@@ -141,27 +241,33 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
       choose(k, simresStationary);
     }
   } else {
-    const String wanted = trimmedName(ps.fieldname);
+    // A damaged record takes part by the name and time its map line gives.
     std::vector<std::pair<double, int>> timeAndRecord;
-    for (int k = 1; k <= stored; ++k)
-      if (records[static_cast<std::size_t>(k - 1)].name == wanted)
-        timeAndRecord.emplace_back(records[static_cast<std::size_t>(k - 1)].time, k);
+    for (int k = 1; k <= stored; ++k) {
+      const Stored& r = records[static_cast<std::size_t>(k - 1)];
+      if (r.listed && r.name == wanted)
+        timeAndRecord.emplace_back(r.time, k);
+    }
     const TimesOfName times(timeAndRecord);
     for (int i = 1; i <= ps.times.getNoMembers(); ++i) {
       const double asked = ps.times(i);
       const int k = times.recordFor(asked);
       if (k == 0) {
         // The name is nowhere in the dataset, at any time: the dataset's own report, once.
-        double time = asked;
-        int nsd = 0, component = 1, ncomponents = 1;
-        String type;
-        s.locateField(ps.fieldname, time, nsd, type, component, ncomponents);
+        SimResFile::reportNotFound(ps.fieldname, asked);
         ++failures;
         return;
       }
       choose(k, asked);
     }
   }
+  // A damaged record asked for is refused before any output.
+  for (const Choice& c : choices)
+    if (!records[static_cast<std::size_t>(c.fieldno - 1)].intact) {
+      refuseDamaged(s, records, c.fieldno, byNumber ? nullptr : &wanted);
+      ++failures;
+      return;
+    }
   for (const Choice& c : choices) {
     // A vector field is asked for: a record of a scalar field is refused before any output.
     if (!ps.scalar && !isVectorRecord(records, c.fieldno, ps)) {
@@ -171,21 +277,24 @@ void SimResFilter::readAndProcessFields(PlotSpecifications& ps) {
     if (!byNumber)
       noteStoredTime(ps, c, records[static_cast<std::size_t>(c.fieldno - 1)]);
   }
-  convert(s, choices, byNumber ? Chosen::byNumber : Chosen::byTime, ps);
+  convert(s, records, choices, byNumber ? Chosen::byNumber : Chosen::byTime, ps);
 }
 
 void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
   SimResFile s(ps.dataset, false);
   std::vector<Stored> records;
-  if (!readCatalogue(s, records)) {
-    ++failures;
-    return;
-  }
+  readCatalogue(s, records);
   const int n = static_cast<int>(records.size());
   const String wanted = trimmedName(ps.fieldname);
   std::vector<Choice> choices;
   for (int k = 1; k <= n; ++k) {
     const Stored& r = records[static_cast<std::size_t>(k - 1)];
+    // A damaged record of the name, or of a name the map does not give, is asked for.
+    if (!r.intact && (ps.everything || !r.listed || r.name == wanted)) {
+      refuseDamaged(s, records, k, ps.everything ? nullptr : &wanted);
+      ++failures;
+      return;
+    }
     if (verbose > 1) {
       s_o << "SimResFilter: processing field " << k << " \"" << r.name << "\"\n";
       s_o->flush();
@@ -208,17 +317,17 @@ void SimResFilter::readAndProcessAllFields(PlotSpecifications& ps) {
     ++failures;
     return;
   }
-  convert(s, choices, Chosen::all, ps);
+  convert(s, records, choices, Chosen::all, ps);
 }
 
-void SimResFilter::convert(SimResFile& s, const std::vector<Choice>& choices, Chosen how,
-                           PlotSpecifications& ps) {
+void SimResFilter::convert(SimResFile& s, const std::vector<Stored>& records,
+                           const std::vector<Choice>& choices, Chosen how, PlotSpecifications& ps) {
   String message;
   for (const Choice& c : choices) {
     FieldInformation fi;
     Handle_Field field;
     Handle_Fields vfield;
-    if (!readChoice(s, c, how, ps, fi, field, vfield, message, false)) {
+    if (!readChoice(s, records, c, how, ps, fi, field, vfield, message, false)) {
       ++failures;
       return;
     }
@@ -233,7 +342,7 @@ void SimResFilter::convert(SimResFile& s, const std::vector<Choice>& choices, Ch
     FieldInformation fi;
     Handle_Field field;
     Handle_Fields vfield;
-    if (!readChoice(s, c, how, ps, fi, field, vfield, message, true)) {
+    if (!readChoice(s, records, c, how, ps, fi, field, vfield, message, true)) {
       ++failures;
       continue;
     }
@@ -243,8 +352,8 @@ void SimResFilter::convert(SimResFile& s, const std::vector<Choice>& choices, Ch
   }
 }
 
-bool SimResFilter::readChoice(SimResFile& s, const Choice& c, Chosen how,
-                              const PlotSpecifications& ps, FieldInformation& fi,
+bool SimResFilter::readChoice(SimResFile& s, const std::vector<Stored>& records, const Choice& c,
+                              Chosen how, const PlotSpecifications& ps, FieldInformation& fi,
                               Handle_Field& field, Handle_Fields& vfield, String& message,
                               bool warn) {
   fi.fieldno = c.fieldno;
@@ -294,11 +403,16 @@ bool SimResFilter::readChoice(SimResFile& s, const Choice& c, Chosen how,
       fi.time == simresStationary ? String("(stationary)") : aform("at t=%g", fi.time);
   const std::string why =
       fault ? fault->location + ": " + firstLine(fault->text) : std::string("it was not found");
+  // Before any output (the check), nothing is written, and the intact records are named.
+  const String wanted = trimmedName(ps.fieldname);
+  const String* ofName = how == Chosen::byNumber || ps.everything ? nullptr : &wanted;
+  const std::string outcome =
+      warn ? std::string("it is not written")
+           : "nothing is written (" + intactRecords(s, records, ofName) + ")";
   errorFP(selectionWhere,
-          "field no. %d, \"%s\" %s, of the dataset files %s and %s cannot be read (%s); it is not "
-          "written",
+          "field no. %d, \"%s\" %s, of the dataset files %s and %s cannot be read (%s); %s",
           c.fieldno, name, at.c_str(), (base + field_extension).c_str(),
-          (base + grid_extension).c_str(), why.c_str());
+          (base + grid_extension).c_str(), why.c_str(), outcome.c_str());
   replay(reports);
   field.detach();
   vfield.detach();

@@ -1,5 +1,6 @@
-// The converter on datasets a run left damaged (a field file cut short, a grid line lost) and on
-// time lists longer than the dataset: a field whose reading reported an error is never written,
+// The converter on datasets a run left damaged (a field file cut short, a grid line lost, a write
+// that failed within a record) and on time lists longer than the dataset: a field whose reading
+// reported an error is never written, a damaged record is an error only when it is asked for,
 // and each stored field is converted once.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
 #include "fem/FieldFE.h"
-#include "fem/GridFE.h"
-#include "prep/readOrMakeGrid.h"
 #include "simres/SimResFile.h"
 
 using convtest::filesEnding;
@@ -21,14 +20,18 @@ using qvtest::readFile;
 namespace {
 
 // The dataset "D": v (121 nodes of a 10 x 10 box) at the given times.
-void writeBoxDataset(const std::vector<double>& times) {
-  Handle<GridFE> g(new GridFE());
-  readOrMakeGrid(*g, String("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[10,10] "
-                            "grading=[1,1]"));
+// The numbers of the records written (0 for a write that failed, after which none is made).
+std::vector<int> writeBoxDataset(const std::vector<double>& times) {
+  Handle<GridFE> g = simrestest::boxGrid();
   SimResFile s(String("D"), false);
   Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 0.01);
-  for (double t : times)
-    SimResFile::writeField(*v, s, "v", t, "");
+  std::vector<int> numbers;
+  for (double t : times) {
+    numbers.push_back(SimResFile::writeField(*v, s, "v", t, ""));
+    if (numbers.back() == 0)
+      break;
+  }
+  return numbers;
 }
 
 // The last line of a text.
@@ -37,6 +40,14 @@ std::string lastLine(const std::string& text) {
   while (!t.empty() && t.back() == '\n')
     t.pop_back();
   return t.substr(t.rfind('\n') + 1);
+}
+
+// Plotsmith on the dataset "D" of the working directory, scalar fields as text plots, with the
+// selection; its exit status, standard output and standard error.
+int convertD(const std::vector<std::string>& selection, std::string& out, std::string& error) {
+  std::vector<std::string> words = {convtest::plotsmith(), "-f", "D", "-s", "-a"};
+  words.insert(words.end(), selection.begin(), selection.end());
+  return run(words, out, &error);
 }
 
 // The regular files of the working directory with their contents, but for the log of the
@@ -164,4 +175,128 @@ TEST(PlotsmithDamaged, EachStoredFieldIsConvertedOnce) {
   for (char c : out)
     lines += c == '\n' ? 1 : 0;
   EXPECT_EQ(lines, 3u) << out;
+}
+
+// A run whose write failed within a record (a file-size limit, as on a full disk) leaves the
+// records before it listed: each of them converts by time and by number, and "-A" converts all.
+TEST(PlotsmithDamaged, ADatasetWhoseWriteFailedWithinARecordConverts) {
+  const std::vector<double> times = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9};
+  // The limit lets the grid record through and cuts a field record: the records that end
+  // within it are those an unhindered writer ends there.
+  std::uintmax_t limit = 0;
+  std::size_t listed = 0;
+  {
+    qvtest::ScratchDir whole;
+    writeBoxDataset(times);
+    limit = std::filesystem::file_size(".D.grid") + 100;
+    const std::vector<std::string> index = qvtest::lines(readFile(".D.field_ix"));
+    for (std::size_t k = 1; k < index.size(); ++k)
+      if (std::stoul(index[k].substr(index[k].find('\t'))) <= limit)
+        listed = k;
+  }
+  ASSERT_GE(listed, 2u);
+  ASSERT_LT(listed, 9u);
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  const qvtest::ChildOutcome child = qvtest::inChild([&] {
+    ReportCapture capture; // the failed write's reports
+    simrestest::limitFileSize(static_cast<rlim_t>(limit));
+    std::string numbers;
+    for (int n : writeBoxDataset(times))
+      numbers += std::to_string(n) + " ";
+    return numbers;
+  });
+  std::string numbers;
+  for (std::size_t k = 1; k <= listed; ++k)
+    numbers += std::to_string(k) + " ";
+  ASSERT_EQ(child.out, numbers + "0 ");
+  std::string out, error;
+  EXPECT_EQ(convertD({"-n", "v", "-A"}, out, error), 0) << out << error;
+  std::vector<std::string> plots;
+  for (std::size_t k = 1; k <= listed; ++k)
+    plots.push_back("D.v_f0000" + std::to_string(k) + ".mtv");
+  EXPECT_EQ(filesEnding(".mtv"), plots);
+  EXPECT_EQ(error, "");
+  for (const std::string& p : plots)
+    std::filesystem::remove(p);
+  EXPECT_EQ(convertD({"-n", "v", "-t", "0.1"}, out, error), 0) << out << error;
+  EXPECT_EQ(convertD({"-r", std::to_string(listed)}, out, error), 0) << out << error;
+  EXPECT_EQ(filesEnding(".mtv"),
+            (std::vector<std::string>{plots.back(), "D.v_t00000000.100000.mtv"}));
+}
+
+// The last record of a dataset cut short by hand (within its header, or within its values, as a
+// run interrupted in the middle of it by an older writer left it): the intact records convert by
+// time and by number; asking for the cut record, by time, by number, "-A" or "-E", is an error
+// whose last line names it and the intact records, and nothing is written.
+TEST(PlotsmithDamaged, ACutRecordIsAnErrorOnlyWhenAskedFor) {
+  std::string dataset[5];
+  std::size_t last = 0; // where the last field record begins
+  {
+    qvtest::ScratchDir whole;
+    writeBoxDataset({0, 0.1, 0.2, 0.3});
+    for (int i = 0; i < 5; ++i)
+      dataset[i] = readFile(std::string(".D") + simrestest::extensions[i]);
+    last = dataset[0].find("\n>FIELDNUM  4\n");
+    ASSERT_NE(last, std::string::npos);
+  }
+  const std::string byName =
+      "nothing is written (the intact records of \"v\": t=0, t=0.1 and t=0.2)";
+  const std::string byNumber = "nothing is written (the intact records: no. 1 (\"v\", t=0), no. 2 "
+                               "(\"v\", t=0.1) and no. 3 (\"v\", t=0.2))";
+  const struct {
+    const char* what;
+    std::size_t keep;  // the bytes of the field file kept
+    const char* cause; // what the last line says of the cut record
+  } damages[] = {
+      {"within its header", last + 20,
+       "field no. 4 of simres dataset D cannot be read: its header at byte"},
+      {"within its values", (last + dataset[0].size()) / 2,
+       "field no. 4, \"v\" at t=0.3, of the dataset files .D.field and .D.grid cannot be read"}};
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    qvtest::ScratchDir dir;
+    convtest::ToolsOnPath tools;
+    for (int i = 0; i < 5; ++i)
+      qvtest::writeFile(std::string(".D") + simrestest::extensions[i], dataset[i]);
+    qvtest::writeFile(".D.field", dataset[0].substr(0, d.keep));
+    std::string out, error;
+    const struct {
+      std::vector<std::string> selection;
+      std::vector<std::string> plots;
+    } intact[] = {
+        {{"-n", "v", "-t", "0.1"}, {"D.v_t00000000.100000.mtv"}},
+        {{"-r", "1 3"}, {"D.v_f00001.mtv", "D.v_f00003.mtv"}},
+        {{"-n", "v", "-t", "0 0.2"}, {"D.v_t00000000.000000.mtv", "D.v_t00000000.200000.mtv"}}};
+    for (const auto& c : intact) {
+      const std::string label = c.selection[c.selection.size() - 2];
+      EXPECT_EQ(convertD(c.selection, out, error), 0) << label << "\n" << out << error;
+      EXPECT_EQ(error, "") << label;
+      for (const std::string& plot : c.plots) {
+        EXPECT_TRUE(std::filesystem::exists(plot)) << plot;
+        std::filesystem::remove(plot);
+      }
+    }
+    const auto before = snapshot();
+    const struct {
+      std::vector<std::string> selection;
+      const std::string& intactRecords;
+    } asked[] = {{{"-n", "v", "-t", "0.3"}, byName},
+                 {{"-n", "v", "-t", "0.29"}, byName},
+                 {{"-r", "2 4"}, byNumber},
+                 {{"-n", "v", "-A"}, byName},
+                 {{"-E"}, byNumber}};
+    for (const auto& c : asked) {
+      std::string label;
+      for (const std::string& w : c.selection)
+        label += w + " ";
+      EXPECT_EQ(convertD(c.selection, out, error), 1) << label << "\n" << out << error;
+      const std::string lastOne = lastLine(error);
+      EXPECT_NE(lastOne.find("stopped by the error at"), std::string::npos) << label << lastOne;
+      EXPECT_NE(lastOne.find(d.cause), std::string::npos) << label << ": " << lastOne;
+      EXPECT_NE(lastOne.find(c.intactRecords), std::string::npos) << label << ": " << lastOne;
+      EXPECT_EQ(out.find("found ->"), std::string::npos) << label << "\n" << out;
+      EXPECT_TRUE(snapshot() == before) << label;
+    }
+  }
 }

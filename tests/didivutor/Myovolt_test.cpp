@@ -344,7 +344,15 @@ int runMyovolt(const std::string& args, const std::string& input) {
 } // namespace
 
 TEST(MyovoltProgram, DefaultRunWritesEveryFile) {
+  // Links at the hidden names ".lineplots.tmp" and ".errors.tmp" naming a file outside the
+  // folder: lineplots and errors are written through temporaries of fresh names, never through
+  // a link, so the links and the file they name stay as they were and no temporary is left.
+  qvtest::ScratchDir outside{"qvmyovoltoutside", false};
+  const std::string victim = outside.file("victim.txt");
+  qvtest::writeFile(victim, "someone else's file\n");
   qvtest::ScratchDir dir{"qvmyovoltrun"};
+  for (const char* link : {".lineplots.tmp", ".errors.tmp"})
+    std::filesystem::create_symlink(victim, link);
   // The default case: nothing answered.
   ASSERT_EQ(runMyovolt("", ""), 0) << qvtest::readFile("stdout.txt");
   for (const char* f : {"DIDIVUTION.qv", "DIDIVUTION.files", ".DIDIVUTION.simres",
@@ -393,6 +401,14 @@ TEST(MyovoltProgram, DefaultRunWritesEveryFile) {
   EXPECT_EQ(nodes, 25);
   EXPECT_DOUBLE_EQ(dt, 0.1);
   EXPECT_GE(Linf, L2 * 0.999);
+  EXPECT_EQ(qvtest::readFile(victim), "someone else's file\n");
+  for (const char* link : {".lineplots.tmp", ".errors.tmp"})
+    EXPECT_EQ(std::filesystem::read_symlink(link), victim) << link;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    for (const char* stem : {"lineplots.", "errors.", ".lineplots", ".errors"})
+      EXPECT_TRUE(e.path().filename().string().rfind(stem, 0) != 0 ||
+                  e.path().filename().string().ends_with(".tmp"))
+          << e.path();
 }
 
 TEST(MyovoltMultigrid, PreconditionedCGOnThreeLevelsMatchesTheDirectSolve) {

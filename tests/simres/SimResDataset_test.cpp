@@ -226,3 +226,87 @@ TEST(SimResDataset, EmptyNameDollarInDescriptionAndFieldsWithoutGrid) {
     EXPECT_STREQ(d.c_str(), "costs _5");
   }
 }
+
+// A write that fails within a record (a file-size limit, as on a full disk) lists exactly the
+// records written whole: the index and map lines of the records before it, byte for byte as an
+// unhindered writer makes them, and each of those records reads back whole. The writer names the
+// file that failed: the grid file when the limit cuts the grid record, else the field file.
+TEST(SimResDataset, AWriteThatFailsWithinARecordListsOnlyTheCompleteRecords) {
+  Handle<GridFE> g = simrestest::boxGrid();
+  Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 0.01);
+  // Writes v at t = 0, 0.1, ... 0.7 up to the first write that fails: "numbers|file|reason",
+  // the numbers the writes gave and the file the writer names with its reason.
+  const auto write = [&] {
+    ReportCapture capture;
+    SimResFile s(String("D"), false);
+    std::string numbers;
+    for (int k = 0; k < 8; ++k) {
+      const int n = SimResFile::writeField(*v, s, "v", 0.1 * k, "");
+      numbers += std::to_string(n) + " ";
+      if (n == 0)
+        break;
+    }
+    return numbers + "|" + s.getFailedFile().c_str() + "|" + s.getFailure().c_str();
+  };
+  std::string whole[5];
+  long gridBytes = 0;
+  std::vector<long> offsets; // of the field records, and the end of the last
+  {
+    ScratchDir dir;
+    ASSERT_EQ(write(), "1 2 3 4 5 6 7 8 ||");
+    for (int i = 0; i < 5; ++i)
+      whole[i] = readFile(std::string(".D") + simrestest::extensions[i]);
+    gridBytes = static_cast<long>(whole[1].size());
+    for (const std::string& l : qvtest::lines(whole[2]))
+      offsets.push_back(std::atol(l.substr(l.find('\t')).c_str()));
+    offsets.push_back(static_cast<long>(whole[0].size()));
+  }
+  // The second case cuts the first record that begins beyond the grid record's size.
+  std::size_t cut = 0;
+  while (offsets[cut] <= gridBytes + 100)
+    ++cut;
+  ASSERT_LT(cut + 1, offsets.size());
+  const struct {
+    long limit;
+    std::size_t listed;
+    const char* file;
+  } cases[] = {{gridBytes / 2, 0, ".D.grid"},
+               {(offsets[cut] + offsets[cut + 1]) / 2, cut, ".D.field"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScratchDir dir;
+    const qvtest::ChildOutcome child = qvtest::inChild([&] {
+      simrestest::limitFileSize(static_cast<rlim_t>(c.limit));
+      return write();
+    });
+    ASSERT_TRUE(child.exited);
+    std::string numbers;
+    for (std::size_t k = 1; k <= c.listed; ++k)
+      numbers += std::to_string(k) + " ";
+    EXPECT_EQ(child.out, numbers + "0 |" + c.file + "|File too large");
+    EXPECT_EQ(std::filesystem::file_size(c.file), static_cast<std::uintmax_t>(c.limit));
+    // The index and map lines of the records written whole, as the unhindered writer made them.
+    const auto firstLines = [](const std::string& text, std::size_t n) {
+      std::string out;
+      const std::vector<std::string> all = qvtest::lines(text);
+      for (std::size_t i = 0; i < n && i < all.size(); ++i)
+        out += all[i] + "\n";
+      return out;
+    };
+    EXPECT_EQ(readFile(".D.field_ix"), firstLines(whole[2], c.listed));
+    EXPECT_EQ(readFile(".D.grid_ix"), firstLines(whole[3], c.listed > 0 ? 1 : 0));
+    EXPECT_EQ(readFile(".D.simres"), firstLines(whole[4], c.listed));
+    FieldReader r("D");
+    ASSERT_EQ(r.getNoFields(), static_cast<int>(c.listed));
+    for (int k = 1; k <= r.getNoFields(); ++k) {
+      Handle_Field h;
+      double t = -1;
+      r.readField(h, k, nullptr, &t, nullptr, nullptr, nullptr);
+      ASSERT_TRUE(h.ok());
+      EXPECT_DOUBLE_EQ(t, 0.1 * (k - 1));
+      FieldFE* f = h->cast2FieldFE();
+      ASSERT_NE(f, nullptr);
+      EXPECT_DOUBLE_EQ(f->values()(121), 1.2);
+    }
+  }
+}

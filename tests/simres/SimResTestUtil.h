@@ -1,6 +1,10 @@
 // Small fields shared by the dataset tests and the dataset-writing helper program: a scalar and
-// a vector finite-element field on two triangles, a lattice field, and the files of a dataset.
+// a vector finite-element field on two triangles or a box, a lattice field, the files of a
+// dataset, and writes that fail at a file size as on a full disk.
 #pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "fem/FieldsFE.h"
 #include "fem/FieldsPiWisConst.h"
 #include "fem/GridFE.h"
+#include "prep/readOrMakeGrid.h"
 
 namespace simrestest {
 
@@ -22,6 +27,22 @@ inline Handle<GridFE> squareGrid() {
   Handle<GridFE> g(new GridFE());
   *g = gridtest::twoTriangles();
   return g;
+}
+
+// The unit square as a box of 10 x 10 four-node elements (121 nodes).
+inline Handle<GridFE> boxGrid() {
+  Handle<GridFE> g(new GridFE());
+  readOrMakeGrid(*g, String("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[10,10] "
+                            "grading=[1,1]"));
+  return g;
+}
+
+// Writes of this process end at bytes per file, as on a full disk: the signal of a write beyond
+// the limit is ignored, so the write fails (for a child process of a test).
+inline void limitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // A scalar field on g with the values first, first + step, ...

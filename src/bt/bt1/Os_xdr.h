@@ -24,7 +24,8 @@ public:
   Os_xdr(const String& name, Format_type f, FileMode mode, bool useXdr);
   ~Os_xdr() override;
 
-  bool ok() override { return file != nullptr; }
+  // False also once a write or flush failed (the file then lacks what was written).
+  bool ok() override { return file != nullptr && !std::ferror(file); }
   bool put(const char* word) override;
   bool put(const String& word) override;
   bool put(float a) override;
