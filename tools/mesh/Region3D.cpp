@@ -430,9 +430,9 @@ double thinPartPoints(const Region3D& r, double limit) {
                               [](const Edge& x, double lo) { return x.lo < lo; });
     double most = 0;
     for (; b != byX.end() && b->lo <= a.hi + reach && pairs < 100000000; ++b) {
+      ++pairs;
       if (b->hi < a.lo - reach || b->u == a.u || b->u == a.v || b->v == a.u || b->v == a.v)
         continue;
-      ++pairs;
       const Vec3 &c = r.work[static_cast<size_t>(b->u - 1)],
                  &d = r.work[static_cast<size_t>(b->v - 1)];
       const double apart = std::max(distance(p, c, d), distance(q, c, d));
