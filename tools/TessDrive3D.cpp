@@ -20,7 +20,8 @@
 // about unit size; the output is at the input's scale, the given vertices exactly as they
 // were. Before it is written the mesh is checked: every tetrahedron right-handed by the exact
 // orientation at the coordinates written, and (when the region's faces close up edge to edge)
-// their volumes summing to the volume the faces enclose less the holes'.
+// their volumes summing to the volume the faces enclose less the holes' (within a billionth of
+// the cube on the region's extent).
 // When the region cannot be meshed the output is the single line " IERR = k", the reason on
 // standard error, and the exit status is still 0: k = 1: more than 4000000 tetrahedra
 // requested; 202: two vertices coincide, or a hole encloses no volume; 203: a hole lies outside
@@ -328,7 +329,8 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
   const double enclosed = qvmesh::regionVolume6(region, regionBound);
   if (std::isnan(enclosed))
     return "";
-  // Beside the rounding, a millionth of a millionth of the cube on the region's extent.
+  // Beside the rounding, a billionth of the cube on the region's extent (faces that are planar
+  // but for their last digits pass).
   Vec3 lo = region.work.front(), hi = lo;
   for (const Vec3& p : region.work)
     for (int d = 0; d < 3; ++d) {
@@ -338,7 +340,7 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
   const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   const double tolerance = bound + regionBound +
                            4 * std::numeric_limits<double>::epsilon() * magnitude +
-                           6e-12 * extent * extent * extent;
+                           6e-9 * extent * extent * extent;
   if (!(std::fabs(sum - enclosed) <= tolerance)) {
     const double scale = std::ldexp(1.0, 3 * region.exponent) / 6;
     char text[200];

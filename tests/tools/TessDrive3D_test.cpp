@@ -271,6 +271,17 @@ pid_t tetgenPid(const std::string& file) {
 
 } // namespace
 
+namespace {
+
+// The input with the z coordinate of the box's corner (2, 2, 2) (its vertex 7) set to z.
+std::string withCorner7(std::string input, const std::string& z) {
+  const std::size_t at = input.find("2 2 2\n");
+  EXPECT_NE(at, std::string::npos);
+  return input.replace(at + 4, 1, z);
+}
+
+} // namespace
+
 TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
   // Each is refused before tetgen runs, when tetgen fails, or when tetgen's mesh fails the
   // checks made before it is written: the output is its IERR line, the reason the last line on
@@ -285,6 +296,7 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
   static const char* const notRightHanded =
       " of tetgen's mesh is not right-handed at the coordinates written (vertices too close "
       "together beside the region's size, or faces that are not planar)";
+  static const char* const notEnclosed = "(faces that are not planar, or that cross)";
   std::string twoHoles = boxWith(cubeHole(0.5, 1.5) + cubeHole(1, 1.8));
   twoHoles.replace(twoHoles.find("8 6 0 1 1 -3 0"), 14, "8 6 0 1 2 -3 0");
   const Case cases[] = {
@@ -317,6 +329,9 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
       {"hole faces that are not planar",
        qvtest::fixture("tools/data", "box-hole-faces-not-planar.in"), " IERR = 206\n",
        notRightHanded},
+      // The box's top face 1e-3 off its plane: right-handed tetrahedra of a volume 3e-4 short.
+      {"the box's top face not planar", withCorner7(boxWith(cubeHole(0.5, 1.5)), "2.001"),
+       " IERR = 206\n", notEnclosed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,9 +344,8 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
     EXPECT_EQ(tool.wait(), 0);
     EXPECT_EQ(qvtest::readFile("region.out"), c.ierr);
     const std::string why = qvtest::ToolProcess::lastErrorLine();
-    if (c.why == notRightHanded)
-      EXPECT_TRUE(why.starts_with("TessDrive3D: tetrahedron ") && why.ends_with(notRightHanded))
-          << why;
+    if (c.why == notRightHanded || c.why == notEnclosed)
+      EXPECT_TRUE(why.starts_with("TessDrive3D: ") && why.ends_with(c.why)) << why;
     else
       EXPECT_EQ(why, c.why);
     EXPECT_EQ(qvtest::namesIn("."),
@@ -494,6 +508,17 @@ TEST(TessDrive3D, MeshesLongAndThinRegions) {
     qvtest::ScratchDir dir("qvtess3d");
     ASSERT_EQ(tessDrive3D(cuboidWith(c.size, "", c.requested)), 0);
     EXPECT_NEAR(meshVolume(), c.size[0] * c.size[1] * c.size[2], 1e-9);
+  }
+}
+
+TEST(TessDrive3D, MeshesABoxWhoseFacesAreAlmostPlanar) {
+  // The corner (2, 2, 2) of the box a few units in the last place, or 1e-9, off its faces'
+  // planes: the volume differs from 7 by less than a billionth of the box's.
+  for (const char* z : {"2.0000000000000018", "2.000000001"}) {
+    SCOPED_TRACE(z);
+    qvtest::ScratchDir dir("qvtess3d");
+    ASSERT_EQ(tessDrive3D(withCorner7(boxWith(cubeHole(0.5, 1.5)), z)), 0);
+    EXPECT_NEAR(meshVolume(), 7, 1e-9);
   }
 }
 
