@@ -429,7 +429,7 @@ double thinPartPoints(const Region3D& r, double limit) {
     auto b = std::lower_bound(byX.begin(), byX.end(), a.lo - reach - widest,
                               [](const Edge& x, double lo) { return x.lo < lo; });
     double most = 0;
-    for (; b != byX.end() && b->lo <= a.hi + reach && pairs < 100000000; ++b) {
+    for (; b != byX.end() && b->lo <= a.hi + reach && pairs < 10000000; ++b) {
       ++pairs;
       if (b->hi < a.lo - reach || b->u == a.u || b->u == a.v || b->v == a.u || b->v == a.v)
         continue;

@@ -52,7 +52,7 @@ int readRegion3D(std::istream& in, Region3D& region, std::string& why);
 // About the points a mesh of good quality needs along the region's edges (at least as many):
 // an edge whose ends both lie within d of another edge it does not touch is cut into pieces of
 // about 2d. Pairs of edges too far apart to matter beside limit are skipped, and the search
-// stops at about 1e8 pairs (the count found so far, fewer, is returned).
+// stops at 1e7 pairs (the count found so far, fewer, is returned).
 double thinPartPoints(const Region3D& region, double limit);
 
 // Six times the volume the region's faces enclose less the holes', at the scale of work, by the
