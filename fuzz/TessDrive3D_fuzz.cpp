@@ -1,8 +1,10 @@
 // Fuzz target of the TessDrive3D stand-in's input file (the 3-D GeomPack mesher), read in
-// process: the reader's checks (the requested count, the faces, each hole's inside point inside
-// the region, its faces clear of the region's) end any input with a mesh to make or one error
-// number; a region that can be meshed is written in tetgen's layout at the scale of its work and
-// the text is checked against what was read (tetgen itself does not run).
+// process: the reader's checks (the requested count, the faces, no two vertices at one place,
+// each hole's inside point inside the region, its faces clear of the region's, the thin parts)
+// end any input with a mesh to make or one error number; a region that can be meshed is
+// written in tetgen's layout at the scale of its work and the text is checked against what was
+// read, and the volume its faces enclose is computed (tetgen itself does not run).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "Region3D.h"
@@ -20,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string why;
   const int code = qvmesh::readRegion3D(in, region, why);
   if (code != 0) {
-    if (why.empty() || (code != 1 && code != 2 && code != 202 && code != 203 && code != 205))
+    if (why.empty() ||
+        (code != 1 && code != 2 && code != 202 && code != 203 && code != 205 && code != 252))
       std::abort();
     return 0;
   }
@@ -43,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const qvmesh::Vec3& p : region.holePoints)
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
       std::abort();
+  // No two vertices at one place; the thin parts within what may be added; the volume the
+  // faces enclose (when they close up) finite, with a finite bound of its rounding.
+  std::vector<qvmesh::Vec3> places = region.x;
+  std::sort(places.begin(), places.end());
+  if (std::adjacent_find(places.begin(), places.end()) != places.end() ||
+      !(qvmesh::thinPartPoints(region, static_cast<double>(qvmesh::maxAddedPoints)) <=
+        static_cast<double>(qvmesh::maxAddedPoints)))
+    std::abort();
+  double bound = 0;
+  const double volume = qvmesh::regionVolume6(region, bound);
+  if (!std::isnan(volume) && (!std::isfinite(volume) || !(bound >= 0)))
+    std::abort();
   // The text holds the vertices, the faces and the hole points in the counts read.
   std::istringstream poly(qvmesh::tetgenPoly(region));
   std::size_t nodes = 0, dim = 0, facets = 0, holes = 0;

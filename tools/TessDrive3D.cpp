@@ -15,17 +15,23 @@
 // " Number of boundary faces = F", F lines "f n1 n2 n3" (f the number of the input face the
 // triangle lies on), then a neighbour table: M lines "t1 t2 t3 t4", t_j the tetrahedron across
 // the face opposite v_j, 0 on the boundary. The requested count ntetd (at most 4000000) sets
-// tetgen's volume bound (the domain's volume / ntetd) and bounds the points its quality
-// refinement may add (ntetd and 100 per input vertex beyond what the boundary needs). tetgen
-// works on the region scaled by a power of two to about unit size; the output is at the input's
-// scale, the given vertices exactly as they were.
+// tetgen's volume bound (the domain's volume / ntetd); each tetgen run may add at most 3000000
+// points (what its memory bound backs). tetgen works on the region scaled by a power of two to
+// about unit size; the output is at the input's scale, the given vertices exactly as they
+// were. Before it is written the mesh is checked: every tetrahedron right-handed by the exact
+// orientation at the coordinates written, and (when the region's faces close up edge to edge)
+// their volumes summing to the volume the faces enclose less the holes' (within a billionth of
+// the cube on the region's extent).
 // When the region cannot be meshed the output is the single line " IERR = k", the reason on
 // standard error, and the exit status is still 0: k = 1: more than 4000000 tetrahedra
-// requested; 202: a hole encloses no volume; 203: a hole lies outside the region or crosses its
-// boundary; 205: too many holes to place or check; 250: tetgen ended abnormally (e.g. on faces
-// that intersect, or out of memory); 251: tetgen did not end within the time limit
-// (TESSDRIVE3D_TIME_LIMIT seconds, 300 when not set) and was stopped; 252: the mesh needs more
-// points for its quality than the requested count allows; another k: tetgen's exit status.
+// requested; 202: two vertices coincide, or a hole encloses no volume; 203: a hole lies outside
+// the region or crosses its boundary; 205: too many holes to place or check; 206: tetgen's mesh
+// fails the checks above (e.g. vertices too close together beside the region's size, faces that
+// are not planar); 250: tetgen ended abnormally (e.g. on faces that intersect, or out of
+// memory); 251: tetgen did not end within the time limit (TESSDRIVE3D_TIME_LIMIT seconds, 300
+// when not set) and was stopped; 252: the mesh needs more points for its quality than can be
+// added (found before tetgen runs for edges lying close beside others over their length, such
+// as those of a very thin hole); another k: tetgen's exit status.
 // Exit status 2: the files cannot be read or written or the input is not in this layout; 3:
 // tetgen cannot be started.
 // An interrupt (SIGINT, SIGTERM, SIGHUP) stops tetgen and removes the temporary folder and any
@@ -46,6 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,10 +67,6 @@ using qvmesh::Vec3;
 // tetgen's address space, at most (a mesh of 4000000 tetrahedra takes about 1.3 GB).
 constexpr rlim_t tetgenMemory = rlim_t{6} << 30;
 constexpr double defaultTimeLimit = 300;
-// The points tetgen may add for quality per vertex of the input, beyond one per requested
-// tetrahedron (a mesh has about five tetrahedra per point): what the faces of a region need at
-// a small count (a polygonal cylinder, a slab, a rod ten times longer than its width).
-constexpr long addedPerVertex = 100;
 // What tetgen may write in the temporary folder (an interrupt removes these and the folder).
 const std::vector<std::string> folderFiles = {"region.poly",    "region.1.node",  "region.1.ele",
                                               "region.1.face",  "region.1.neigh", "region.1.edge",
@@ -264,7 +267,7 @@ bool readMesh(const std::string& dir, Mesh& m) {
   return true;
 }
 
-// Six times the signed volume of tetrahedron e.
+// Six times the signed volume of tetrahedron e at tetgen's coordinates.
 double volume(const Mesh& m, std::size_t e) {
   const long* t = &m.ele[5 * e];
   const Vec3& a = m.x[static_cast<std::size_t>(t[1] - 1)];
@@ -273,27 +276,92 @@ double volume(const Mesh& m, std::size_t e) {
              sub(m.x[static_cast<std::size_t>(t[4] - 1)], a));
 }
 
-// The mesh (made at the scale of the region's work) written at the input's scale: the given
-// vertices as they were, the added points scaled back.
-bool writeMesh(std::FILE* out, Mesh& m, const qvmesh::Region3D& region) {
-  const std::size_t tets = m.ele.size() / 5;
-  bool good = std::fprintf(out, " Number of nodes = %zu  Number of tetrahedra = %zu\n", m.x.size(),
-                           tets) > 0;
-  for (std::size_t k = 0; k < m.x.size(); ++k) {
-    const Vec3 p = k < region.x.size() ? region.x[k]
-                                       : Vec3{std::ldexp(m.x[k][0], region.exponent),
-                                              std::ldexp(m.x[k][1], region.exponent),
-                                              std::ldexp(m.x[k][2], region.exponent)};
-    good = good && std::fprintf(out, " %.17g %.17g %.17g\n", p[0], p[1], p[2]) > 0;
+// The mesh at the input's scale (the given vertices as they were, the added points scaled
+// back), its tetrahedra made right-handed, and checked: every tetrahedron right-handed by the
+// exact orientation at the coordinates written, and their volumes summing to the volume the
+// region's faces enclose. An empty text when it passes, else the reason.
+std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3>& out) {
+  // The coordinates written, and at the scale of the work where that is exact (the
+  // floating-point orientation and the volumes are computed there).
+  const std::size_t nodes = m.x.size();
+  out.resize(nodes);
+  std::vector<Vec3> work(nodes);
+  std::vector<char> scaled(nodes);
+  for (std::size_t k = 0; k < nodes; ++k) {
+    const bool given = k < region.x.size();
+    work[k] = given ? region.work[k] : m.x[k];
+    for (int d = 0; d < 3; ++d)
+      out[k][d] = given ? region.x[k][d] : std::ldexp(m.x[k][d], region.exponent);
+    scaled[k] = std::ldexp(work[k][0], region.exponent) == out[k][0] &&
+                std::ldexp(work[k][1], region.exponent) == out[k][1] &&
+                std::ldexp(work[k][2], region.exponent) == out[k][2];
   }
-  // tetgen's tetrahedra are left-handed in this sense: the first two nodes (and the neighbours
-  // across from them) change places.
+  // tetgen orients all its tetrahedra alike: when they are left-handed at its coordinates, the
+  // first two nodes of each (and the neighbours across from them) change places.
+  const std::size_t tets = m.ele.size() / 5;
+  double tetgenSum = 0;
+  for (std::size_t e = 0; e < tets; ++e)
+    tetgenSum += volume(m, e);
+  double sum = 0, compensation = 0, bound = 0, magnitude = 0;
   for (std::size_t e = 0; e < tets; ++e) {
     long* t = &m.ele[5 * e];
-    if (volume(m, e) < 0) {
+    if (tetgenSum < 0) {
       std::swap(t[1], t[2]);
       std::swap(m.neigh[5 * e + 1], m.neigh[5 * e + 2]);
     }
+    const auto v = [&](int j) { return static_cast<std::size_t>(t[j] - 1); };
+    double b = 0;
+    const double six = qvmesh::orient3D(work[v(1)], work[v(2)], work[v(3)], work[v(4)], b);
+    const bool decided = scaled[v(1)] && scaled[v(2)] && scaled[v(3)] && scaled[v(4)] && six > b;
+    if (!decided && qvmesh::exactOrientation3D(out[v(1)], out[v(2)], out[v(3)], out[v(4)]) <= 0)
+      return "tetrahedron " + std::to_string(e + 1) +
+             " of tetgen's mesh is not right-handed at the coordinates written (vertices too "
+             "close together beside the region's size, or faces that are not planar)";
+    // Summed with the error of each addition kept.
+    const double next = sum + six;
+    compensation += std::fabs(sum) >= std::fabs(six) ? (sum - next) + six : (six - next) + sum;
+    sum = next;
+    bound += b;
+    magnitude += std::fabs(six);
+  }
+  sum += compensation;
+  double regionBound = 0;
+  const double enclosed = qvmesh::regionVolume6(region, regionBound);
+  if (std::isnan(enclosed))
+    return "";
+  // Beside the rounding, a billionth of the cube on the region's extent (faces that are planar
+  // but for their last digits pass).
+  Vec3 lo = region.work.front(), hi = lo;
+  for (const Vec3& p : region.work)
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = std::min(lo[d], p[d]);
+      hi[d] = std::max(hi[d], p[d]);
+    }
+  const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  const double tolerance = bound + regionBound +
+                           4 * std::numeric_limits<double>::epsilon() * magnitude +
+                           6e-9 * extent * extent * extent;
+  if (!(std::fabs(sum - enclosed) <= tolerance)) {
+    const double scale = std::ldexp(1.0, 3 * region.exponent) / 6;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the volumes of tetgen's tetrahedra sum to %.9g, the region's faces enclose "
+                  "%.9g (faces that are not planar, or that cross)",
+                  sum * scale, enclosed * scale);
+    return text;
+  }
+  return "";
+}
+
+// The checked mesh written at the input's scale.
+bool writeMesh(std::FILE* out, const Mesh& m, const std::vector<Vec3>& x) {
+  const std::size_t tets = m.ele.size() / 5;
+  bool good =
+      std::fprintf(out, " Number of nodes = %zu  Number of tetrahedra = %zu\n", x.size(), tets) > 0;
+  for (const Vec3& p : x)
+    good = good && std::fprintf(out, " %.17g %.17g %.17g\n", p[0], p[1], p[2]) > 0;
+  for (std::size_t e = 0; e < tets; ++e) {
+    const long* t = &m.ele[5 * e];
     good = good && std::fprintf(out, " %ld %ld %ld %ld\n", t[1], t[2], t[3], t[4]) > 0;
   }
   good = good && std::fprintf(out, " Number of boundary faces = %zu\n", m.face.size() / 5) > 0;
@@ -338,11 +406,11 @@ int main(int argc, char** argv) {
       return refuse("cannot write tetgen's input");
     poly.close();
     // A first mesh without quality bounds gives the domain's volume, from which the second
-    // run's volume bound makes about the requested number of tetrahedra, and the points its
-    // boundary needs: the second run may add these and the points the requested count allows.
+    // run's volume bound makes about the requested number of tetrahedra. Either run may add
+    // maxAddedPoints.
     const double seconds = timeLimit();
-    std::string switches = "-pnQ";
-    long maxAdded = 0;
+    const std::string limit = "S" + std::to_string(qvmesh::maxAddedPoints);
+    std::string switches = "-pnQ" + limit;
     for (int run = 1; run <= 2; ++run) {
       const int status = tetgen(folder.path, switches, seconds);
       if (status == notStarted)
@@ -360,24 +428,25 @@ int main(int argc, char** argv) {
       if (!readMesh(folder.path, mesh))
         return refuse("tetgen left no complete mesh");
       const long added = static_cast<long>(mesh.x.size()) - static_cast<long>(region.x.size());
-      if (run == 2) {
-        if (added >= maxAdded)
-          return writeError(output, 252,
-                            "the mesh needs more points for its quality than the " +
-                                std::to_string(static_cast<long>(region.requested)) +
-                                " tetrahedra requested allow (tetgen stopped after adding " +
-                                std::to_string(maxAdded) + ")");
+      if (added >= qvmesh::maxAddedPoints)
+        return writeError(output, 252,
+                          "the mesh needs more points for its quality than the " +
+                              std::to_string(qvmesh::maxAddedPoints) +
+                              " that can be added (tetgen stopped after adding " +
+                              std::to_string(added) + ")");
+      if (run == 2)
         break;
-      }
       double v = 0;
       for (std::size_t e = 0; e < mesh.ele.size() / 5; ++e)
         v += std::fabs(volume(mesh, e)) / 6;
-      maxAdded = std::max(added, 0L) + static_cast<long>(region.requested) +
-                 addedPerVertex * static_cast<long>(region.x.size());
-      char bound[96];
-      std::snprintf(bound, sizeof bound, "-pq1.5a%.6gnQS%ld", v / region.requested, maxAdded);
-      switches = bound;
+      char bound[64];
+      std::snprintf(bound, sizeof bound, "-pq1.5a%.6gnQ", v / region.requested);
+      switches = bound + limit;
     }
   }
-  return writeOutput(output, [&](std::FILE* out) { return writeMesh(out, mesh, region); });
+  std::vector<Vec3> x;
+  const std::string wrong = finishMesh(mesh, region, x);
+  if (!wrong.empty())
+    return writeError(output, 206, wrong);
+  return writeOutput(output, [&](std::FILE* out) { return writeMesh(out, mesh, x); });
 }

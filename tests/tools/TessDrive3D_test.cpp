@@ -184,22 +184,27 @@ TEST(TessDrive3D, ReportsWhatItCannotMesh) {
 
 namespace {
 
-// The box [0,2]^3 of the library's fixture scaled by scale, with one interior hole (its lines
-// after the box's), and the requested number of tetrahedra.
-std::string boxWith(const std::string& hole, const std::string& requested = "200",
-                    double scale = 1) {
+// The box [0, size] with one interior hole (its lines after the box's), and the requested
+// number of tetrahedra; its faces as the library's fixture's.
+std::string cuboidWith(const Vec3& size, const std::string& hole, const std::string& requested) {
   std::ostringstream s;
   s.precision(17);
   s << "boxhole\n1e-06 20 10 30 0.5 150 1 0.5 10 " << requested << " 1 1\n8 6 0 1 "
     << (hole.empty() ? "0" : "1") << " -3 0\n";
-  for (double z : {0.0, 2 * scale})
-    for (auto [x, y] :
-         {std::pair{0.0, 0.0}, {2 * scale, 0.0}, {2 * scale, 2 * scale}, {0.0, 2 * scale}})
+  for (double z : {0.0, size[2]})
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {size[0], 0.0}, {size[0], size[1]}, {0.0, size[1]}})
       s << x << " " << y << " " << z << "\n";
   return s.str() +
          "1 5 9 13 17 21 25\n1 1 1 1 1 1\n"
          "1 4 3 2  5 6 7 8  1 2 6 5  2 3 7 6  3 4 8 7  4 1 5 8\n1 7\n1 2 3 4 5 6\n" +
          hole;
+}
+
+// The box [0,2]^3 of the library's fixture scaled by scale, with one interior hole (its lines
+// after the box's), and the requested number of tetrahedra.
+std::string boxWith(const std::string& hole, const std::string& requested = "200",
+                    double scale = 1) {
+  return cuboidWith({2 * scale, 2 * scale, 2 * scale}, hole, requested);
 }
 
 // A box hole [lo, hi], its faces as the box's.
@@ -266,16 +271,32 @@ pid_t tetgenPid(const std::string& file) {
 
 } // namespace
 
+namespace {
+
+// The input with the z coordinate of the box's corner (2, 2, 2) (its vertex 7) set to z.
+std::string withCorner7(std::string input, const std::string& z) {
+  const std::size_t at = input.find("2 2 2\n");
+  EXPECT_NE(at, std::string::npos);
+  return input.replace(at + 4, 1, z);
+}
+
+} // namespace
+
 TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
-  // Each is refused before tetgen runs or when tetgen has added the points it may: the output is
-  // its IERR line, the reason the last line on standard error, nothing else left in the folder
-  // or in TMPDIR.
+  // Each is refused before tetgen runs, when tetgen fails, or when tetgen's mesh fails the
+  // checks made before it is written: the output is its IERR line, the reason the last line on
+  // standard error, nothing else left in the folder or in TMPDIR.
   struct Case {
     const char* what;
     std::string input;
     const char* ierr;
     const char* why;
   };
+  // The end of the reason when a tetrahedron is not right-handed (the one named first).
+  static const char* const notRightHanded =
+      " of tetgen's mesh is not right-handed at the coordinates written (vertices too close "
+      "together beside the region's size, or faces that are not planar)";
+  static const char* const notEnclosed = "(faces that are not planar, or that cross)";
   std::string twoHoles = boxWith(cubeHole(0.5, 1.5) + cubeHole(1, 1.8));
   twoHoles.replace(twoHoles.find("8 6 0 1 1 -3 0"), 14, "8 6 0 1 2 -3 0");
   const Case cases[] = {
@@ -292,14 +313,25 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
       {"a hole through two sides, its vertices outside",
        boxWith(boxHole({-1, 0.5, 0.5}, {3, 1.5, 1.5})), " IERR = 203\n",
        "TessDrive3D: interior hole 1 crosses the region's boundary"},
-      // tetgen runs and reaches the bound of the points it may add: 200 for the tetrahedra
-      // requested and 100 for each of the 16 vertices.
       {"two holes that cross each other (tetgen finds their faces intersecting)", twoHoles,
        " IERR = 250\n", "TessDrive3D: tetgen ended abnormally"},
+      // The hole's eight edges of length 1 lie 1e-7 from those across: about 5e6 pieces each.
       {"a hole 1e-7 thick", boxWith(boxHole({0.5, 0.5, 0.5}, {1.5, 1.5, 0.5000001})),
        " IERR = 252\n",
-       "TessDrive3D: the mesh needs more points for its quality than the 200 tetrahedra requested "
-       "allow (tetgen stopped after adding 1800)"},
+       "TessDrive3D: the region's thin parts need about 4e+07 points for the mesh's quality, more "
+       "than the 3000000 that can be added"},
+      {"a hole whose vertices 1 and 2 coincide",
+       qvtest::fixture("tools/data", "box-hole-coinciding-vertices.in"), " IERR = 202\n",
+       "TessDrive3D: vertex 1 of interior hole 1 and vertex 2 of interior hole 1 coincide"},
+      // tetgen's mesh of these holds tetrahedra that are left-handed at the coordinates given.
+      {"hole vertices 3e-9 apart", qvtest::fixture("tools/data", "box-hole-vertices-3e-9-apart.in"),
+       " IERR = 206\n", notRightHanded},
+      {"hole faces that are not planar",
+       qvtest::fixture("tools/data", "box-hole-faces-not-planar.in"), " IERR = 206\n",
+       notRightHanded},
+      // The box's top face 1e-3 off its plane: right-handed tetrahedra of a volume 3e-4 short.
+      {"the box's top face not planar", withCorner7(boxWith(cubeHole(0.5, 1.5)), "2.001"),
+       " IERR = 206\n", notEnclosed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,7 +343,11 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
         {"TMPDIR=" + (dir.path / "tmp").string(), "TESSDRIVE3D_TIME_LIMIT=30"});
     EXPECT_EQ(tool.wait(), 0);
     EXPECT_EQ(qvtest::readFile("region.out"), c.ierr);
-    EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(), c.why);
+    const std::string why = qvtest::ToolProcess::lastErrorLine();
+    if (c.why == notRightHanded || c.why == notEnclosed)
+      EXPECT_TRUE(why.starts_with("TessDrive3D: ") && why.ends_with(c.why)) << why;
+    else
+      EXPECT_EQ(why, c.why);
     EXPECT_EQ(qvtest::namesIn("."),
               (std::vector<std::string>{"region.in", "region.out", "stderr.txt", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty("tmp"));
@@ -427,4 +463,150 @@ TEST(GeomPackStandIns, OutputThroughAUniqueTemporaryBesideIt) {
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
     umask(mask);
   }
+}
+
+namespace {
+
+// The output's tetrahedra: every one right-handed (a positive determinant), their volumes
+// summed.
+double meshVolume() {
+  std::istringstream in(qvtest::readFile("region.out"));
+  const long nno = countAfter(in), nel = countAfter(in);
+  EXPECT_GT(nno, 8);
+  std::vector<Vec3> x(static_cast<size_t>(std::max(nno, 0L)));
+  for (Vec3& p : x)
+    in >> p[0] >> p[1] >> p[2];
+  double total = 0;
+  for (long e = 0; e < nel; ++e) {
+    std::array<long, 4> t{};
+    in >> t[0] >> t[1] >> t[2] >> t[3];
+    for (long v : t)
+      if (!(v >= 1 && v <= nno)) {
+        ADD_FAILURE() << "tetrahedron " << e + 1 << " names node " << v;
+        return 0;
+      }
+    const double v = volume(x[static_cast<size_t>(t[0] - 1)], x[static_cast<size_t>(t[1] - 1)],
+                            x[static_cast<size_t>(t[2] - 1)], x[static_cast<size_t>(t[3] - 1)]);
+    EXPECT_GT(v, 0) << "tetrahedron " << e + 1;
+    total += v;
+  }
+  EXPECT_TRUE(in) << "the output ends early";
+  return total;
+}
+
+} // namespace
+
+TEST(TessDrive3D, MeshesLongAndThinRegions) {
+  // Their quality needs many more points than the few tetrahedra requested: a rod of 1000:1 (about
+  // 2000 points) and a plate of 100:1 (about 10000 points).
+  const struct {
+    Vec3 size;
+    const char* requested;
+  } cases[] = {{{1000, 1, 1}, "10"}, {{10, 10, 0.1}, "1000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.requested);
+    qvtest::ScratchDir dir("qvtess3d");
+    ASSERT_EQ(tessDrive3D(cuboidWith(c.size, "", c.requested)), 0);
+    EXPECT_NEAR(meshVolume(), c.size[0] * c.size[1] * c.size[2], 1e-9);
+  }
+}
+
+TEST(TessDrive3D, MeshesABoxWhoseFacesAreAlmostPlanar) {
+  // The corner (2, 2, 2) of the box a few units in the last place, or 1e-9, off its faces'
+  // planes: the volume differs from 7 by less than a billionth of the box's.
+  for (const char* z : {"2.0000000000000018", "2.000000001"}) {
+    SCOPED_TRACE(z);
+    qvtest::ScratchDir dir("qvtess3d");
+    ASSERT_EQ(tessDrive3D(withCorner7(boxWith(cubeHole(0.5, 1.5)), z)), 0);
+    EXPECT_NEAR(meshVolume(), 7, 1e-9);
+  }
+}
+
+TEST(TessDrive3D, MeshesTheBoxWhoseHoleVertexIsMovedApart) {
+  // The hole whose vertices 1 and 2 coincide, its vertex 2 moved to its corner (1.5, 0.5, 0.5):
+  // the box less the cube hole, volume 7.
+  qvtest::ScratchDir dir("qvtess3d");
+  std::string input = qvtest::fixture("tools/data", "box-hole-coinciding-vertices.in");
+  const std::string corner = "0.5000000000000000        0.5000000000000000        "
+                             "0.5000000000000000";
+  const std::size_t second = input.find(corner, input.find(corner) + corner.size());
+  ASSERT_NE(second, std::string::npos);
+  input.replace(second, 4, "1.5");
+  ASSERT_EQ(tessDrive3D(input), 0);
+  EXPECT_NEAR(meshVolume(), 7, 1e-12);
+}
+
+TEST(TessDrive3D, ExactOrientationOfFourPoints) {
+  // Points of the plane x + y + z = 1 and just off it, where the floating-point determinant
+  // cannot tell; points of very different sizes.
+  const double ulp = std::ldexp(1.0, -53);
+  const struct {
+    Vec3 d;
+    int sign;
+  } cases[] = {{{0.25, 0.25, 0.5}, 0},
+               {{0.25, 0.25, 0.5 + ulp}, 1},
+               {{0.25, 0.25, 0.5 - ulp / 2}, -1},
+               {{1e-300, 0, 1}, 1},
+               {{-1e-300, 0, 1}, -1},
+               {{3e200, -3e200, 1}, 0},
+               {{3e200, -3e200, 1 + 2 * ulp}, 1}};
+  const Vec3 a{1, 0, 0}, b{0, 1, 0}, c{0, 0, 1};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.d[0]);
+    EXPECT_EQ(qvmesh::orientation3D(a, b, c, k.d), k.sign);
+    EXPECT_EQ(qvmesh::exactOrientation3D(a, b, c, k.d), k.sign);
+    // An odd permutation changes the sign; an even one keeps it.
+    EXPECT_EQ(qvmesh::exactOrientation3D(b, a, c, k.d), -k.sign);
+    EXPECT_EQ(qvmesh::exactOrientation3D(k.d, c, b, a), k.sign);
+  }
+  // A right-handed tetrahedron at any size: the products of its coordinates overflow or fall
+  // below the smallest numbers in floating point.
+  for (double scale : {1e300, 1e-300, 1e-320}) {
+    SCOPED_TRACE(scale);
+    EXPECT_EQ(qvmesh::orientation3D({0, 0, 0}, {scale, 0, 0}, {0, scale, 0}, {0, 0, scale}), 1);
+  }
+}
+
+TEST(TessDrive3D, VolumeOfTheRegionAndItsThinParts) {
+  // The box [0,2]^3 less the hole [0.5,1.5]^3: six times 7, at the scale of the work (by 1/4);
+  // listed as the library does, the hole's faces turn the same way as the box's.
+  const struct {
+    std::string input;
+    double volume6;
+  } cases[] = {
+      {boxWith(cubeHole(0.5, 1.5)), 6 * 7.0 / 64},
+      {boxWith(""), 6 * 8.0 / 64},
+      // One face of the box turned the other way: the faces still pair up.
+      {std::string(boxWith("")).replace(boxWith("").find("1 4 3 2"), 7, "2 3 4 1"), 6 * 8.0 / 64},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    qvmesh::Region3D region;
+    std::string why;
+    ASSERT_EQ(qvmesh::readRegion3D(in, region, why), 0) << why;
+    double bound = 0;
+    EXPECT_NEAR(qvmesh::regionVolume6(region, bound), c.volume6, 1e-15);
+    EXPECT_LT(bound, 1e-14);
+  }
+  // A face left out: its neighbours' edges are not paired, the volume is not known.
+  {
+    std::string open = boxWith("");
+    open.replace(open.find("8 6 0 1 0"), 9, "8 5 0 1 0");
+    open.replace(open.find("1 5 9 13 17 21 25\n1 1 1 1 1 1"), 29, "1 5 9 13 17 21\n1 1 1 1 1");
+    open.replace(open.find("  4 1 5 8\n"), 9, "");
+    std::istringstream in(open);
+    qvmesh::Region3D region;
+    std::string why;
+    ASSERT_EQ(qvmesh::readRegion3D(in, region, why), 0) << why;
+    double bound = 0;
+    EXPECT_TRUE(std::isnan(qvmesh::regionVolume6(region, bound)));
+  }
+  // The points along thin parts: each of the rod's four long edges lies 1 from two others, in
+  // pieces of 2 (500 each), and nothing is counted for pairs too far apart beside the limit.
+  std::istringstream in(cuboidWith({1000, 1, 1}, "", "10"));
+  qvmesh::Region3D rod;
+  std::string why;
+  ASSERT_EQ(qvmesh::readRegion3D(in, rod, why), 0) << why;
+  EXPECT_NEAR(qvmesh::thinPartPoints(rod, 1000), 4 * 500, 1e-6);
+  EXPECT_EQ(qvmesh::thinPartPoints(rod, 1e7), 0);
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <limits>
 #include <numeric>
 #include <sstream>
+#include <tuple>
 
 #include "ReadValues.h"
 
@@ -226,6 +228,40 @@ bool crosses(const Surface& hole, const Near& near) {
   return found;
 }
 
+// The name of vertex v (0-based) of the input: the region's, or one of a hole's.
+std::string vertexName(size_t v, const std::vector<size_t>& holeVertices) {
+  size_t h = 0;
+  while (h < holeVertices.size() && holeVertices[h] <= v)
+    ++h;
+  if (h == 0)
+    return "vertex " + std::to_string(v + 1);
+  return "vertex " + std::to_string(v - holeVertices[h - 1] + 1) + " of interior hole " +
+         std::to_string(h);
+}
+
+// The distance of p from segment ab.
+double distance(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = sub(b, a), ap = sub(p, a);
+  const double len = dot(ab, ab);
+  const double t = len > 0 ? std::clamp(dot(ap, ab) / len, 0.0, 1.0) : 0.0;
+  const Vec3 q{a[0] + t * ab[0] - p[0], a[1] + t * ab[1] - p[1], a[2] + t * ab[2] - p[2]};
+  return std::sqrt(dot(q, q));
+}
+
+// The edges of the faces (vertex numbers, the smaller first), each once.
+std::vector<std::pair<int, int>> faceEdges(const Region3D& r) {
+  std::vector<std::pair<int, int>> e;
+  for (const std::vector<int>& g : r.faces)
+    for (size_t j = 0; j < g.size(); ++j) {
+      const int u = g[j], v = g[(j + 1) % g.size()];
+      if (u != v)
+        e.push_back({std::min(u, v), std::max(u, v)});
+    }
+  std::sort(e.begin(), e.end());
+  e.erase(std::unique(e.begin(), e.end()), e.end());
+  return e;
+}
+
 // The edges of the faces [first, last).
 long long edges(const Region3D& r, size_t first, size_t last) {
   long long n = 0;
@@ -263,7 +299,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     return 2;
   }
   const size_t regionFaces = r.faces.size();
-  std::vector<size_t> holeStart;
+  std::vector<size_t> holeStart, holeVertices;
   for (int h = 0; h < nihol; ++h) {
     int hnv = 0, hnf = 0, hpar3 = 0, hpar4 = 0;
     std::vector<double> hxyz;
@@ -276,6 +312,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
       return 2;
     }
     holeStart.push_back(r.faces.size());
+    holeVertices.push_back(r.x.size());
     if (!addFaces(hfacep, hfvl, hnv, static_cast<int>(r.x.size()),
                   static_cast<int>(r.marker.size()) + 1, r)) {
       why = "a face of an interior hole has fewer than 3 vertices or names no vertex";
@@ -298,8 +335,20 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
   for (const Vec3& p : r.x)
     r.work.push_back({std::ldexp(p[0], -r.exponent), std::ldexp(p[1], -r.exponent),
                       std::ldexp(p[2], -r.exponent)});
+  r.surfaces = holeStart;
+  r.surfaces.insert(r.surfaces.begin(), 0);
 
-  // The whole input is read: what can be meshed.
+  // The whole input is read: what can be meshed. No two vertices at one place.
+  std::vector<size_t> byPlace(r.x.size());
+  std::iota(byPlace.begin(), byPlace.end(), size_t{0});
+  std::sort(byPlace.begin(), byPlace.end(),
+            [&](size_t a, size_t b) { return std::tie(r.x[a], a) < std::tie(r.x[b], b); });
+  for (size_t k = 1; k < byPlace.size(); ++k)
+    if (r.x[byPlace[k]] == r.x[byPlace[k - 1]]) {
+      why = vertexName(byPlace[k - 1], holeVertices) + " and " +
+            vertexName(byPlace[k], holeVertices) + " coincide";
+      return 202;
+    }
   const double requested = prm[9];
   if (!(requested <= maxTetrahedra)) {
     why = "more than " + std::to_string(static_cast<long>(maxTetrahedra)) + " tetrahedra requested";
@@ -340,7 +389,133 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     }
     r.holePoints.push_back(p);
   }
+  const double thin = thinPartPoints(r, static_cast<double>(maxAddedPoints));
+  if (thin > static_cast<double>(maxAddedPoints)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the region's thin parts need about %.3g points for the mesh's quality, more "
+                  "than the %ld that can be added",
+                  thin, maxAddedPoints);
+    why = text;
+    return 252;
+  }
   return 0;
+}
+
+double thinPartPoints(const Region3D& r, double limit) {
+  const std::vector<std::pair<int, int>> e = faceEdges(r);
+  if (e.empty())
+    return 0;
+  // Ratios below least add up to at most half the limit: such pairs are not looked for.
+  const double least = std::max(1.0, limit / (2.0 * static_cast<double>(e.size())));
+  struct Edge {
+    int u, v;
+    double lo, hi; // along x
+  };
+  std::vector<Edge> byX;
+  double widest = 0;
+  for (const auto& [u, v] : e) {
+    const Vec3 &a = r.work[static_cast<size_t>(u - 1)], &b = r.work[static_cast<size_t>(v - 1)];
+    byX.push_back({u, v, std::min(a[0], b[0]), std::max(a[0], b[0])});
+    widest = std::max(widest, byX.back().hi - byX.back().lo);
+  }
+  std::sort(byX.begin(), byX.end(), [](const Edge& a, const Edge& b) { return a.lo < b.lo; });
+  double points = 0;
+  long long pairs = 0;
+  for (const Edge& a : byX) {
+    const Vec3 &p = r.work[static_cast<size_t>(a.u - 1)], &q = r.work[static_cast<size_t>(a.v - 1)];
+    const double length = std::sqrt(dot(sub(q, p), sub(q, p)));
+    const double reach = length / (2 * least);
+    auto b = std::lower_bound(byX.begin(), byX.end(), a.lo - reach - widest,
+                              [](const Edge& x, double lo) { return x.lo < lo; });
+    double most = 0;
+    for (; b != byX.end() && b->lo <= a.hi + reach && pairs < 10000000; ++b) {
+      ++pairs;
+      if (b->hi < a.lo - reach || b->u == a.u || b->u == a.v || b->v == a.u || b->v == a.v)
+        continue;
+      const Vec3 &c = r.work[static_cast<size_t>(b->u - 1)],
+                 &d = r.work[static_cast<size_t>(b->v - 1)];
+      const double apart = std::max(distance(p, c, d), distance(q, c, d));
+      if (apart > 0 && length >= 2 * least * apart)
+        most = std::max(most, length / (2 * apart));
+    }
+    points += most;
+  }
+  return points;
+}
+
+double regionVolume6(const Region3D& r, double& bound) {
+  constexpr double eps = std::numeric_limits<double>::epsilon() / 2;
+  double volume = 0;
+  bound = 0;
+  for (size_t s = 0; s + 1 < r.surfaces.size(); ++s) {
+    const size_t first = r.surfaces[s], last = r.surfaces[s + 1];
+    // The edges of the surface's faces with their direction in the face: each edge must be
+    // in two faces, and the faces are oriented alike when they pass it in opposite directions.
+    struct Use {
+      int u, v;
+      size_t face;
+      bool forward;
+    };
+    std::vector<Use> uses;
+    for (size_t f = first; f < last; ++f) {
+      const std::vector<int>& g = r.faces[f];
+      for (size_t j = 0; j < g.size(); ++j) {
+        const int u = g[j], v = g[(j + 1) % g.size()];
+        if (u != v)
+          uses.push_back({std::min(u, v), std::max(u, v), f - first, u < v});
+      }
+    }
+    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+      return std::tie(a.u, a.v, a.face) < std::tie(b.u, b.v, b.face);
+    });
+    std::vector<std::vector<std::pair<size_t, bool>>> next(last - first);
+    for (size_t k = 0; k < uses.size(); k += 2) {
+      if (k + 1 >= uses.size() || uses[k + 1].u != uses[k].u || uses[k + 1].v != uses[k].v ||
+          (k + 2 < uses.size() && uses[k + 2].u == uses[k].u && uses[k + 2].v == uses[k].v))
+        return std::numeric_limits<double>::quiet_NaN();
+      const bool same = uses[k].forward != uses[k + 1].forward;
+      next[uses[k].face].push_back({uses[k + 1].face, same});
+      next[uses[k + 1].face].push_back({uses[k].face, same});
+    }
+    // Each connected part oriented from its first face; its enclosed volume by the fans over
+    // the surface's first vertex.
+    const Vec3& o = r.work[static_cast<size_t>(r.faces[first][0] - 1)];
+    std::vector<int> sign(last - first, 0);
+    for (size_t start = 0; start < sign.size(); ++start) {
+      if (sign[start] != 0)
+        continue;
+      sign[start] = 1;
+      std::vector<size_t> todo{start};
+      double part = 0, partBound = 0, magnitude = 0;
+      while (!todo.empty()) {
+        const size_t f = todo.back();
+        todo.pop_back();
+        for (const auto& [g, same] : next[f]) {
+          const int want = same ? sign[f] : -sign[f];
+          if (sign[g] == 0) {
+            sign[g] = want;
+            todo.push_back(g);
+          } else if (sign[g] != want) {
+            return std::numeric_limits<double>::quiet_NaN();
+          }
+        }
+        const std::vector<int>& g = r.faces[first + f];
+        const Vec3& a = r.work[static_cast<size_t>(g[0] - 1)];
+        for (size_t j = 1; j + 1 < g.size(); ++j) {
+          double b = 0;
+          const double t = orient3D(o, a, r.work[static_cast<size_t>(g[j] - 1)],
+                                    r.work[static_cast<size_t>(g[j + 1] - 1)], b);
+          part += sign[f] * t;
+          partBound += b;
+          magnitude += std::fabs(t);
+        }
+      }
+      volume += (s == 0 ? 1 : -1) * std::fabs(part);
+      bound += partBound + 2 * eps * static_cast<double>(uses.size()) * magnitude;
+    }
+  }
+  return volume;
 }
 
 std::string tetgenPoly(const Region3D& r) {
