@@ -125,6 +125,26 @@ bool readSize(const char* text, double& value) {
   return true;
 }
 
+// Reports each option with a value that is given twice (its "+" form counts as the same option):
+// the second value would replace the first. For a command line whose options were read without
+// an error, so that every such option has its value.
+void refuseRepeatedOptions(int argc, const char** argv) {
+  std::vector<int> first(startUpOptions().size(), 0);
+  for (int i = 1; i + 1 < argc; ++i)
+    for (std::size_t k = 0; k < first.size(); ++k) {
+      const StartUpOption& o = startUpOptions()[k];
+      if (!o.takesValue || !isOption(argv[i], o.name, o.plusForm))
+        continue;
+      if (first[k] == 0)
+        first[k] = i;
+      else
+        errorFP(where,
+                "%s is given twice (\"%s\" and \"%s\"): the second would replace the first; give "
+                "it once",
+                o.name, argv[first[k] + 1], argv[i + 1]);
+    }
+}
+
 // Reads the options; every option that cannot be used is reported (one error each). A value
 // that is itself an option word ("--casename --cmt") is no value: the option is given without
 // one. Returns the number of errors.
@@ -235,6 +255,8 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
       s_o->flush();
     }
   }
+  if (errorCount() == errorsBefore)
+    refuseRepeatedOptions(argc, argv);
   return errorCount() - errorsBefore;
 }
 
