@@ -129,20 +129,21 @@ bool readSize(const char* text, double& value) {
 // the second value would replace the first. For a command line whose options were read without
 // an error, so that every such option has its value.
 void refuseRepeatedOptions(int argc, const char** argv) {
+  const StartUpOption* const all = startUpOptions().data();
   std::vector<int> first(startUpOptions().size(), 0);
-  for (int i = 1; i + 1 < argc; ++i)
-    for (std::size_t k = 0; k < first.size(); ++k) {
-      const StartUpOption& o = startUpOptions()[k];
-      if (!o.takesValue || !isOption(argv[i], o.name, o.plusForm))
-        continue;
-      if (first[k] == 0)
-        first[k] = i;
-      else
-        errorFP(where,
-                "%s is given twice (\"%s\" and \"%s\"): the second would replace the first; give "
-                "it once",
-                o.name, argv[first[k] + 1], argv[i + 1]);
-    }
+  for (int i = 1; i + 1 < argc; ++i) {
+    const StartUpOption* o = startUpOption(argv[i]);
+    if (!o || !o->takesValue)
+      continue;
+    int& at = first[static_cast<std::size_t>(o - all)];
+    if (at == 0)
+      at = i;
+    else
+      errorFP(where,
+              "%s is given twice (\"%s\" and \"%s\"): the second would replace the first; give it "
+              "once",
+              o->name, argv[at + 1], argv[i + 1]);
+  }
 }
 
 // Reads the options; every option that cannot be used is reported (one error each). A value
@@ -332,6 +333,13 @@ const std::vector<StartUpOption>& startUpOptions() {
       {"--nounix", false, true},     {"--nomenudump", false, true}, {"--noreport", false, true},
       {"--nodump", false, true},     {"--nowarnings", false, true}, {"--help", false, true}};
   return options;
+}
+
+const StartUpOption* startUpOption(const char* word) {
+  for (const StartUpOption& o : startUpOptions())
+    if (isOption(word, o.name, o.plusForm))
+      return &o;
+  return nullptr;
 }
 
 void setLaterRevision(bool on) {

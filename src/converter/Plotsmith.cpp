@@ -63,15 +63,6 @@ namespace {
 const char* const usedStartUpOptions[] = {"--tolerance", "--verbose", "--allocreport",
                                           "--exceptions", "--nowarnings"};
 
-// The start-up option the word is (its "+" form too), or null.
-const StartUpOption* startUpOption(const char* word) {
-  for (const StartUpOption& o : startUpOptions())
-    if (std::strcmp(word, o.name) == 0 ||
-        (o.plusForm && word[0] == '+' && std::strcmp(word + 1, o.name + 2) == 0))
-      return &o;
-  return nullptr;
-}
-
 bool used(const StartUpOption& o) {
   for (const char* name : usedStartUpOptions)
     if (std::strcmp(name, o.name) == 0)

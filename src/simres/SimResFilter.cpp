@@ -142,11 +142,7 @@ bool isOptionWord(const char* word) {
   for (const char* f : flagOptions)
     if (std::strcmp(word, f) == 0)
       return true;
-  for (const StartUpOption& o : startUpOptions())
-    if (std::strcmp(word, o.name) == 0 ||
-        (o.plusForm && word[0] == '+' && std::strcmp(word + 1, o.name + 2) == 0))
-      return true;
-  return false;
+  return startUpOption(word) != nullptr;
 }
 
 // The grid-picture text of "-G": blank-separated whole numbers >= 0 (0: the whole grid, others

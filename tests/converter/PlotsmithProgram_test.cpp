@@ -375,6 +375,22 @@ std::string closingLine(const std::string& error) {
   return all.empty() ? std::string() : all.back();
 }
 
+// The programs run without the leak check of the checking build while it lives: a run stopped by
+// a fatal error exits with its objects alive, and the check's report would follow the closing
+// line on standard error.
+class NoLeakCheck {
+public:
+  NoLeakCheck() : old(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") {
+    setenv("ASAN_OPTIONS", (old + ":detect_leaks=0").c_str(), 1);
+  }
+  ~NoLeakCheck() { setenv("ASAN_OPTIONS", old.c_str(), 1); }
+  NoLeakCheck(const NoLeakCheck&) = delete;
+  NoLeakCheck& operator=(const NoLeakCheck&) = delete;
+
+private:
+  std::string old;
+};
+
 } // namespace
 
 // The converter's whole command line is checked before anything is written: a start-up option it
@@ -413,6 +429,7 @@ TEST(PlotsmithProgram, StartUpOptionsAreCheckedBeforeAnythingIsWritten) {
       {{"--exceptions", "USER", "-f", "NONE"},
        "the simres dataset NONE was not found: there is no file .NONE.field"},
   };
+  NoLeakCheck noLeakCheck;
   for (const Case& c : cases) {
     qvtest::ScratchDir dir;
     convtest::ToolsOnPath tools;
@@ -470,6 +487,7 @@ TEST(PlotsmithProgram, UnreadableDatasetFilesAreNamedWithTheReason) {
       {"mode", "the simres dataset RUN cannot be read: the file .RUN.field cannot be read "
                "(Permission denied)"},
   };
+  NoLeakCheck noLeakCheck;
   for (const Case& c : cases) {
     const std::string damage = c.damage;
     // The superuser reads a file of any mode.
