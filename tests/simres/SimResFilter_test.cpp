@@ -307,6 +307,21 @@ TEST(SimResFilter, HelpComesAfterTheRevisionCheck) {
   EXPECT_TRUE(f.log.empty());
 }
 
+// Help asked for on a command line with a refused word: the usage, and the status of the error.
+TEST(SimResFilter, HelpWithARefusedWordEndsWithStatusOne) {
+  ScratchDir dir;
+  qvtest::LaterRevisionForScope later(true);
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  EXPECT_EQ(f.run({"-h", "-flip_x", "abc"}), 1);
+  EXPECT_EQ(texts(cap),
+            std::vector<std::string>{"the value \"abc\" of -flip_x is refused: it must "
+                                     "be a finite number, at most 1e+307 in magnitude"});
+  EXPECT_EQ(out.text().rfind("recorder\nusage:\n", 0), 0u) << out.text();
+  EXPECT_TRUE(f.log.empty());
+}
+
 TEST(SimResFilter, FlipsOfTheLaterRevisionMirrorTheGridAndNameTheOutput) {
   ScratchDir dir;
   writeDidivution();
