@@ -1,7 +1,8 @@
 // Fuzz target: the result filter's command line (one word per input line, at most 8 words; the
 // revision check off, both library revisions). What was read is used: the output names of a
-// found field are made, and the options are written back as a command line (lists of at most
-// 1000 numbers), read again and compared.
+// found field are made, the mirror planes and the grid-picture text are checked, and the options
+// are written back as a command line (lists of at most 1000 numbers), read again and compared.
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,16 @@ std::vector<std::string> words(const PlotSpecifications& ps, const FuzzFilter& f
     w.insert(w.end(), {"-G", ps.gridPlotPrm.c_str()});
   if (!f.getVisualizerOptions().empty())
     w.insert(w.end(), {"-o", f.getVisualizerOptions().c_str()});
+  const bool on[] = {ps.flipX, ps.flipY, ps.flipZ};
+  const double at[] = {ps.x0, ps.y0, ps.z0};
+  const char* const flip[] = {"-flip_x", "-flip_y", "-flip_z"};
+  for (int d = 0; d < 3; ++d)
+    if (on[d]) {
+      std::ostringstream s;
+      s.precision(17);
+      s << at[d];
+      w.insert(w.end(), {flip[d], s.str()});
+    }
   return w;
 }
 
@@ -85,6 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.makeOutputFilename(fi, ps);
         if (fi.outputFilename.empty())
           std::abort();
+        // A mirror plane taken lies where the mirrored coordinates stay finite, and a grid
+        // picture text taken is whole numbers.
+        for (double at : {ps.x0, ps.y0, ps.z0})
+          if (!std::isfinite(2 * at))
+            std::abort();
+        for (const char* c = ps.gridPlotPrm.c_str(); c && *c; ++c)
+          if (!(std::isdigit(static_cast<unsigned char>(*c)) || *c == ' ' || *c == '\t'))
+            std::abort();
         // Written back as a command line, the options read the same.
         // (Values that read as options, or numbers without a finite text form, do not.)
         for (const String* v :
@@ -106,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(again.fieldname == ps.fieldname) || !(again.dataset == ps.dataset) ||
             again.times.getNoMembers() != ps.times.getNoMembers() ||
             again.fieldnos.getNoMembers() != ps.fieldnos.getNoMembers() ||
-            again.scalar != ps.scalar || again.format != ps.format)
+            again.scalar != ps.scalar || again.format != ps.format || again.flipX != ps.flipX ||
+            again.x0 != ps.x0 || again.flipY != ps.flipY || again.y0 != ps.y0 ||
+            again.flipZ != ps.flipZ || again.z0 != ps.z0)
           std::abort();
       },
       true); // reports recorded: a fatal report throws in both revisions

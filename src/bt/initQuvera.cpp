@@ -125,6 +125,27 @@ bool readSize(const char* text, double& value) {
   return true;
 }
 
+// Reports each option with a value that is given twice (its "+" form counts as the same option):
+// the second value would replace the first. For a command line whose options were read without
+// an error, so that every such option has its value.
+void refuseRepeatedOptions(int argc, const char** argv) {
+  const StartUpOption* const all = startUpOptions().data();
+  std::vector<int> first(startUpOptions().size(), 0);
+  for (int i = 1; i + 1 < argc; ++i) {
+    const StartUpOption* o = startUpOption(argv[i]);
+    if (!o || !o->takesValue)
+      continue;
+    int& at = first[static_cast<std::size_t>(o - all)];
+    if (at == 0)
+      at = i;
+    else
+      errorFP(where,
+              "%s is given twice (\"%s\" and \"%s\"): the second would replace the first; give it "
+              "once",
+              o->name, argv[at + 1], argv[i + 1]);
+  }
+}
+
 // Reads the options; every option that cannot be used is reported (one error each). A value
 // that is itself an option word ("--casename --cmt") is no value: the option is given without
 // one. Returns the number of errors.
@@ -235,6 +256,8 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
       s_o->flush();
     }
   }
+  if (errorCount() == errorsBefore)
+    refuseRepeatedOptions(argc, argv);
   return errorCount() - errorsBefore;
 }
 
@@ -310,6 +333,13 @@ const std::vector<StartUpOption>& startUpOptions() {
       {"--nounix", false, true},     {"--nomenudump", false, true}, {"--noreport", false, true},
       {"--nodump", false, true},     {"--nowarnings", false, true}, {"--help", false, true}};
   return options;
+}
+
+const StartUpOption* startUpOption(const char* word) {
+  for (const StartUpOption& o : startUpOptions())
+    if (isOption(word, o.name, o.plusForm))
+      return &o;
+  return nullptr;
 }
 
 void setLaterRevision(bool on) {

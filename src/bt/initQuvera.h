@@ -75,3 +75,6 @@ struct StartUpOption {
 };
 // Every option start-up reads, in the order of its help text.
 const std::vector<StartUpOption>& startUpOptions();
+// The option of startUpOptions that word is (its name, or its "+" form where that is allowed);
+// null for any other word.
+const StartUpOption* startUpOption(const char* word);

@@ -3,6 +3,7 @@
 #include "converter/Plotsmith.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "bt/Errors.h"
@@ -55,13 +56,60 @@ void Plotsmith::usage() {
 
 void Plotsmith::simresHeader(PlotSpecifications&) {}
 void Plotsmith::simresFooter(PlotSpecifications&) {}
+namespace {
+
+// The options of the library's start-up the converter takes: they set how it reports and compares.
+// The others name, empty or fill a case folder, or steer a menu or a simulation.
+const char* const usedStartUpOptions[] = {"--tolerance", "--verbose", "--allocreport",
+                                          "--exceptions", "--nowarnings"};
+
+bool used(const StartUpOption& o) {
+  for (const char* name : usedStartUpOptions)
+    if (std::strcmp(name, o.name) == 0)
+      return true;
+  return false;
+}
+
+} // namespace
+
+int Plotsmith::refuseStartUpOptions(int argc, const char** argv) {
+  int refused = 0;
+  for (int i = 1; i < argc; ++i) {
+    const StartUpOption* o = startUpOption(argv[i]);
+    if (!o || used(*o))
+      continue;
+    ++refused;
+    const char* why = std::strcmp(o->name, "--casedir") == 0
+                          ? " (it would empty that folder; Plotsmith works in the present one, "
+                            "and -f DIR/NAME names a dataset in another folder)"
+                      : std::strcmp(o->name, "--casename") == 0
+                          ? " (it names a run's files; Plotsmith writes only its plots and its log "
+                            ".tmp.qv)"
+                      : std::strcmp(o->name, "--help") == 0
+                          ? " (Plotsmith lists its options with -h)"
+                          : "";
+    errorFP("Plotsmith",
+            "the start-up option %s is refused: Plotsmith does not use it%s; of the start-up "
+            "options it takes only --tolerance, --verbose, --allocreport, --exceptions and "
+            "--nowarnings; nothing is written",
+            argv[i], why);
+  }
+  return refused;
+}
+
 void Plotsmith::processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications&) {
-  // The flips of the later revision and their values reach this hook too.
+  // The flips of the later revision and their values reach this hook too, and so do the start-up
+  // options the converter takes (start-up has read and checked them).
   String unknown;
   for (int i = 1; i <= args.size(); ++i) {
     const String& a = args(i);
     if (laterRevision() && (a == "-flip_x" || a == "-flip_y" || a == "-flip_z")) {
       ++i;
+      continue;
+    }
+    if (const StartUpOption* o = startUpOption(a.c_str()); o && used(*o)) {
+      if (o->takesValue && i < args.size() && !startUpOption(args(i + 1).c_str()))
+        ++i;
       continue;
     }
     unknown += unknown.empty() ? a.pureCopy() : String(" ") + a;
@@ -117,6 +165,8 @@ String Plotsmith::optionLine(const FieldInformation& fi, const PlotSpecification
 }
 
 void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) {
+  // The run's own log and file list come with its first plot: a refused run writes nothing.
+  openCaseFiles();
   const String options = optionLine(fi, ps, true);
   const String type = f.getInfo();
   if (type == "FieldFE" && f.cast2FieldFE()) {
@@ -154,6 +204,7 @@ void Plotsmith::exportScalarField(Field& f, FieldInformation& fi, PlotSpecificat
 }
 
 void Plotsmith::exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) {
+  openCaseFiles();
   const String options = optionLine(fi, ps, false);
   const String type = f.getInfo();
   if (type == "FieldsFE" && f.cast2FieldsFE()) {

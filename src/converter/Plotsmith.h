@@ -26,6 +26,11 @@ public:
   // ("--exceptions USER") ends the run as any other stop: shown when it was not yet, named on the
   // closing line, status 1.
   int run(int argc, const char** argv);
+  // Reports each option of the library's start-up on the command line that the converter does
+  // not use ("--casedir", "--casename", "--nographics", ...), before start-up reads them; the
+  // number reported. It takes "--tolerance", "--verbose", "--allocreport", "--exceptions" and
+  // "--nowarnings".
+  static int refuseStartUpOptions(int argc, const char** argv);
   // The filter options, then the note on grid pictures and plotmtv options.
   void usage() override;
   // Nothing before the first field.
@@ -33,13 +38,15 @@ public:
   // Nothing after the last field.
   void simresFooter(PlotSpecifications& ps) override;
   // The converter has no options of its own: a word neither the filter nor the MTV format reads
-  // is refused, with the list of options.
+  // is refused, with the list of options. The start-up options it takes (refuseStartUpOptions)
+  // and their values pass.
   void processFormatSpecificOptions(VecSimple_String& args, PlotSpecifications& ps) override;
   // False (reported) for a field no writer can draw: a three-dimensional finite-element field
   // off a uniform box grid, a three-dimensional piecewise-constant field.
   bool canExport(Field* f, Fields* v, const FieldInformation& fi,
                  const PlotSpecifications& ps) override;
-  // The plot file of one scalar field, then its grid picture on request.
+  // The plot file of one scalar field, then its grid picture on request; the run's log and file
+  // list (put off by main) are written before the first plot.
   void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override;
   // The plot file of one vector field, then its grid picture on request.
   void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override;

@@ -1,6 +1,11 @@
 // Plotsmith: turns fields of a simres dataset into MTV plot files (run without arguments for
-// the options). It runs on the library's later revision.
-#include "bt/OpSysUtil.h"
+// the options). It runs on the library's later revision. Its whole command line is checked
+// before anything is written: a start-up option it does not use is refused by name, start-up
+// reads and checks the others, the filter its own; the run's log and file list come with its
+// first plot. Every stop, a thrown report ("--exceptions USER") too, ends with status 1 and
+// names its reason on the last line of standard error.
+#include "bt/Errors.h"
+#include "bt/RunMain.h"
 #include "bt/RunSettings.h"
 #include "bt/StopReason.h"
 #include "bt/initQuvera.h"
@@ -8,13 +13,14 @@
 
 int main(int argc, const char** argv) {
   setLaterRevision(true);
-  initQuvera(argc, argv, true);
-  Plotsmith converter;
-  const int status = converter.run(argc, argv);
-  // A run that only printed its usage leaves none of the run's own files behind.
-  if (converter.printedUsageOnly()) {
-    OpSysUtil::removeFile(logfile_name);
-    OpSysUtil::removeFile(casename_orig + ".files");
-  }
-  return finishRun(status);
+  deferCaseFiles(true);
+  return runMain([&] {
+    initStdIO();
+    attachCommandLineArgs(argc, argv);
+    if (Plotsmith::refuseStartUpOptions(argc, argv) > 0)
+      return finishRun(1);
+    initQuvera(argc, argv, true);
+    Plotsmith converter;
+    return finishRun(converter.run(argc, argv));
+  });
 }

@@ -27,8 +27,8 @@ public:
   bool datasetGiven = false;                        // "-f"
   bool formatGiven = false;                         // "-a" or "-b"
   bool flipX = false, flipY = false, flipZ = false; // "-flip_x", "-flip_y", "-flip_z"
-  double x0 = 0, y0 = 0, z0 = 0;                    // their positions
-  String gridPlotPrm;                               // "-G"
+  double x0 = 0, y0 = 0, z0 = 0;                    // their positions, finite, |x0| <= 1e307
+  String gridPlotPrm;                               // "-G": 0 (whole grid) or indicators
   int reserved1 = 0, reserved2 = 0;                 // no option; left to the subclasses
 };
 

@@ -43,12 +43,18 @@ public:
                          const PlotSpecifications& ps);
 
   // Runs the filter from its command line: 0 when every selected field was exported and no
-  // error was reported, 1 otherwise; 1 also after the usage text of a run without arguments.
+  // error was reported, 1 otherwise; 1 also after the usage text of a run without arguments. A
+  // selection that another one would override ("-r" with "-t", "-E" with "-n") is refused with
+  // the rest of a faulty command line, before anything is read.
   int driver(int argc, const char** argv);
   // Parses the options into ps (running the revision check for "-f" when it is on); the
-  // arguments no option consumed go to rest. True when help was asked for.
+  // arguments no option consumed go to rest. An option without its value (the last word, or
+  // followed by an option of the filter or of the start-up), a value that cannot be used and an
+  // option given twice or against another ("-s" and "-v") are reported. True when help was asked
+  // for.
   bool parseOptions(int argc, const char** argv, PlotSpecifications& ps, VecSimple_String& rest);
-  // Checks the dataset's format revision; a dataset of another revision ends the run.
+  // Checks the dataset's format revision; a dataset file that is missing or cannot be read, and a
+  // dataset of another revision or of none the tool names, end the run.
   void checkSimResVersion(const String& dataset);
   // Exports the records the field numbers, or the field name at the times, select (each record
   // once, whatever number of times fall to it); nothing when any of them cannot be read without

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,8 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
     std::vector<std::string> args;
     const char* text;
   } cases[] = {
-      {{"-f", "RUN", "-n"}, "wrong options after argv[3]=-n"},
+      {{"-f", "RUN", "-n"},
+       "wrong options after argv[3]=-n: -n is given without its value (a field name)"},
       {{"-f", "RUN", "-s"}, "-n and -t, -n and -A, -r or -E are missing."},
       {{"-f", "RUN", "-A", "-r", "1"}, "fieldname must be specified when the -A parameter"},
       {{"-f", "NONE", "-n", "v"},
@@ -95,6 +98,8 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
     EXPECT_TRUE(filesEnding(".mtv").empty()) << c.text;
     EXPECT_FALSE(std::filesystem::exists("P"));
     EXPECT_EQ(readFile(".listdef1"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(".tmp.qv")) << c.text;
+    EXPECT_FALSE(std::filesystem::exists(".tmp.files")) << c.text;
   }
 }
 
@@ -251,6 +256,17 @@ TEST(PlotsmithProgram, RefusalsComeBeforeAnyOutputFile) {
        "the list \"0.5 1e999\" of the option -t cannot be read"},
       {"RUN", {"-r", "1 x"}, "the list \"1 x\" of the option -r cannot be read"},
       {"RUN",
+       {"-n", "v", "-t", "0.5", "-flip_x", "nan"},
+       "the value \"nan\" of -flip_x is refused: it must be a finite number, at most 1e+307 in "
+       "magnitude"},
+      {"RUN", {"-n", "v", "-t", "0.5", "-G", "abc"}, "the value \"abc\" of -G is refused"},
+      {"RUN",
+       {"-n", "v", "-t", "0.5", "-t", "1.25"},
+       "the option -t is given twice (\"0.5\" and \"1.25\"): the second would replace the first"},
+      {"RUN",
+       {"-n", "v", "-A", "-r", "1"},
+       "-A converts every stored time of the field -n: -r, given with it, would be ignored"},
+      {"RUN",
        {"-n", "v", "-t", "0.5", "-x", "3"},
        "unknown option \"-x 3\": neither the filter nor the MTV format reads it (the options are "
        "listed above); nothing is written"},
@@ -274,6 +290,7 @@ TEST(PlotsmithProgram, RefusalsComeBeforeAnyOutputFile) {
     EXPECT_TRUE(filesEnding(".mtv").empty()) << c.text;
     for (const auto& e : std::filesystem::directory_iterator("."))
       EXPECT_EQ(e.path().filename().string().find(".mtv."), std::string::npos) << e.path();
+    EXPECT_FALSE(std::filesystem::exists(".tmp.qv")) << c.text;
     if (c.args.back() == "3") {
       EXPECT_NE(out.find("List of all standard command line options to this filter:"),
                 std::string::npos);
@@ -338,6 +355,173 @@ TEST(PlotsmithProgram, PlotFilesHaveTheModeOfANewFile) {
           << file << " under umask " << std::oct << mask;
       std::filesystem::remove(file);
     }
+  }
+}
+
+namespace {
+
+// The regular files under a folder, by their path, with their bytes.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files[e.path().string()] = readFile(e.path());
+  return files;
+}
+
+// The last line on standard error: the closing line of a stopped run.
+std::string closingLine(const std::string& error) {
+  const std::vector<std::string> all = qvtest::lines(error);
+  return all.empty() ? std::string() : all.back();
+}
+
+// The programs run without the leak check of the checking build while it lives: a run stopped by
+// a fatal error exits with its objects alive, and the check's report would follow the closing
+// line on standard error.
+class NoLeakCheck {
+public:
+  NoLeakCheck() : old(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") {
+    setenv("ASAN_OPTIONS", (old + ":detect_leaks=0").c_str(), 1);
+  }
+  ~NoLeakCheck() { setenv("ASAN_OPTIONS", old.c_str(), 1); }
+  NoLeakCheck(const NoLeakCheck&) = delete;
+  NoLeakCheck& operator=(const NoLeakCheck&) = delete;
+
+private:
+  std::string old;
+};
+
+} // namespace
+
+// The converter's whole command line is checked before anything is written: a start-up option it
+// does not use is refused by name (the folder of an earlier run that "--casedir" names and the
+// files a "--casename" would replace stay as they were), and a start-up error in the exception
+// mode ends as any other stop. A refused run leaves no log of its own.
+TEST(PlotsmithProgram, StartUpOptionsAreCheckedBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {{"--casedir", "run1"},
+       "the start-up option --casedir is refused: Plotsmith does not use it (it would empty that "
+       "folder; Plotsmith works in the present one, and -f DIR/NAME names a dataset in another "
+       "folder); of the start-up options it takes only --tolerance, --verbose, --allocreport, "
+       "--exceptions and --nowarnings; nothing is written"},
+      {{"+casedir", "run1"}, "the start-up option +casedir is refused"},
+      {{"--casename", "RUN"},
+       "the start-up option --casename is refused: Plotsmith does not use it (it names a run's "
+       "files; Plotsmith writes only its plots and its log .tmp.qv); of the start-up options"},
+      {{"--nographics"},
+       "the start-up option --nographics is refused: Plotsmith does not use it; of the start-up "
+       "options it takes only --tolerance, --verbose, --allocreport, --exceptions and "
+       "--nowarnings; nothing is written"},
+      {{"--exceptions", "USER", "--casedir", "run1"}, "the start-up option --casedir is refused"},
+      {{"--exceptions", "USER", "--tolerance", "abc"},
+       "the value \"abc\" of --tolerance is refused: it must be a finite number >= 0"},
+      {{"--exceptions", "USER", "--casename", ""}, "the start-up option --casename is refused"},
+      {{"--exceptions", "USER", "--verbose"},
+       "command line option --verbose is given, but no value (int, 0=off) (the next word, \"-f\", "
+       "is an option)"},
+      {{"--tolerance", "1e-6", "+tolerance", "1e-3"},
+       "--tolerance is given twice (\"1e-6\" and \"1e-3\"): the second would replace the first; "
+       "give it once"},
+      {{"--exceptions", "USER", "-flip_x", "1e999"}, "the value \"1e999\" of -flip_x is refused"},
+      {{"--exceptions", "USER", "-f", "NONE"},
+       "the simres dataset NONE was not found: there is no file .NONE.field"},
+  };
+  NoLeakCheck noLeakCheck;
+  for (const Case& c : cases) {
+    qvtest::ScratchDir dir;
+    convtest::ToolsOnPath tools;
+    convtest::writeDataset();
+    // An earlier run's folder and the log and file list of a run named RUN.
+    std::filesystem::create_directory("run1");
+    qvtest::writeFile("run1/points.track", "0 -85\n");
+    qvtest::writeFile("run1/.RUN.simres", "the run's table of contents\n");
+    qvtest::writeFile("RUN.qv", "the run's log\n");
+    qvtest::writeFile("RUN.files", "the run's file list\n");
+    const auto before = filesUnder(".");
+    std::vector<std::string> words = {convtest::plotsmith()};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    words.insert(words.end(), {"-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a"});
+    std::string out, error;
+    EXPECT_EQ(run(words, out, &error), 1) << c.text << "\n" << out << error;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_NE(closingLine(error).find(c.text), std::string::npos) << error;
+    EXPECT_EQ(filesUnder("."), before) << c.text;
+  }
+}
+
+// The start-up options the converter uses pass; the run's log and file list come with its plot.
+TEST(PlotsmithProgram, StartUpOptionsItUsesPassAndTheLogComesWithThePlot) {
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out;
+  ASSERT_EQ(
+      run({convtest::plotsmith(), "--tolerance", "1e-6", "+verbose", "0", "--allocreport", "100",
+           "--nowarnings", "--exceptions", "USER", "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a"},
+          out),
+      0)
+      << out;
+  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"RUN.v_t00000000.500000.mtv"});
+  EXPECT_NE(readFile(".tmp.qv").find("Execution command: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(".tmp.files"));
+  // A refused run leaves that log as it was.
+  qvtest::writeFile(".tmp.qv", "the earlier log\n");
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-G", "x"}, out), 1);
+  EXPECT_EQ(readFile(".tmp.qv"), "the earlier log\n");
+}
+
+// A dataset file the converter cannot read is named with the reason, and no tool that is not
+// there is suggested.
+TEST(PlotsmithProgram, UnreadableDatasetFilesAreNamedWithTheReason) {
+  struct Case {
+    const char* damage;
+    const char* text;
+  } cases[] = {
+      {"folder", "the simres dataset RUN cannot be read: .RUN.field is a folder, not a file"},
+      {"format",
+       "the simres dataset RUN cannot be read: verscout, which checks the format of its files, "
+       "names no format revision (it ended with status 1; its reason is on standard error)"},
+      {"mode", "the simres dataset RUN cannot be read: the file .RUN.field cannot be read "
+               "(Permission denied)"},
+  };
+  NoLeakCheck noLeakCheck;
+  for (const Case& c : cases) {
+    const std::string damage = c.damage;
+    // The superuser reads a file of any mode.
+    if (damage == "mode" && ::geteuid() == 0)
+      continue;
+    qvtest::ScratchDir dir;
+    convtest::ToolsOnPath tools;
+    convtest::writeDataset();
+    if (damage == "folder") {
+      std::filesystem::remove(".RUN.field");
+      std::filesystem::create_directory(".RUN.field");
+    } else if (damage == "format") {
+      std::string field = readFile(".RUN.field");
+      field[0] = '#';
+      qvtest::writeFile(".RUN.field", field);
+    } else {
+      ::chmod(".RUN.field", 0);
+    }
+    std::string out, error;
+    EXPECT_EQ(
+        run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a"}, out, &error),
+        1)
+        << out << error;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_NE(closingLine(error).find(c.text), std::string::npos) << error;
+    EXPECT_EQ(out.find("Internal error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("recodex"), std::string::npos) << out;
+    if (damage == "format") {
+      EXPECT_NE(error.find("verscout: RUN: the field records are of another format\n"),
+                std::string::npos)
+          << error;
+    }
+    EXPECT_TRUE(filesEnding(".mtv").empty());
+    EXPECT_FALSE(std::filesystem::exists(".tmp.qv"));
   }
 }
 

@@ -164,7 +164,6 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
     std::vector<std::string> args;
     const char* text;
   } cases[] = {
-      {{"-n"}, "wrong options after argv[1]=-n"},
       {{"-s"},
        "-n and -t, -n and -A, -r or -E are missing. -E plots\neverything (look at "
        ".datasetname.simres to see the\ncontents of the simres file). From this "
@@ -182,6 +181,105 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
     EXPECT_EQ(cap.last().text, c.text);
     EXPECT_TRUE(f.log.empty());
   }
+}
+
+// A command line is refused whole, before anything is read: an option without its value, a value
+// that cannot be used, an option given twice and a selection that another one would override
+// are each one error report naming the words; the status is 1 and nothing is exported.
+TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {{"-n"}, {"wrong options after argv[1]=-n: -n is given without its value (a field name)"}},
+      {{"-n", "-t", "0.1"},
+       {"wrong options after argv[1]=-n: -n is given without its value (a field name); the next "
+        "word, \"-t\", is an option"}},
+      {{"-n", "v", "-f", "--casedir", "x"},
+       {"wrong options after argv[3]=-f: -f is given without its value (the dataset's name); the "
+        "next word, \"--casedir\", is an option"}},
+      {{"-n", "v", "-t", "0.1", "-t", "0.2"},
+       {"the option -t is given twice (\"0.1\" and \"0.2\"): the second would replace the first; "
+        "give it once"}},
+      {{"-n", "v", "-n", "u", "-t", "0.1"},
+       {"the option -n is given twice (\"v\" and \"u\"): the second would replace the first; give "
+        "it once"}},
+      {{"-r", "1", "-t", "0.1"},
+       {"-r chooses the fields by their number: -t, given with it, would be ignored; give one of "
+        "them"}},
+      {{"-n", "v", "-A", "-r", "1"},
+       {"-A converts every stored time of the field -n: -r, given with it, would be ignored; give "
+        "one of them"}},
+      {{"-n", "v", "-t", "0.1", "-A"},
+       {"-A converts every stored time of the field -n: -t, given with it, would be ignored; give "
+        "one of them"}},
+      {{"-E", "-n", "v", "-t", "0.1", "-r", "2", "-A"},
+       {"-E converts every field of the dataset: -n, given with it, would be ignored; give one of "
+        "them",
+        "-E converts every field of the dataset: -t, given with it, would be ignored; give one of "
+        "them",
+        "-E converts every field of the dataset: -r, given with it, would be ignored; give one of "
+        "them",
+        "-E converts every field of the dataset: -A, given with it, would be ignored; give one of "
+        "them"}},
+      {{"-n", "v", "-s", "-v"},
+       {"-s and -v are both given: a field is converted as a scalar (-s) or as a vector field "
+        "(-v); give one of them"}},
+      {{"-n", "v", "-b", "-a"},
+       {"-b and -a are both given: a plot file is written as text (-a) or binary (-b); give one "
+        "of them"}},
+      {{"-n", "v", "-flip_x", "abc", "-flip_y", "nan", "-flip_z", "1e999"},
+       {"the value \"abc\" of -flip_x is refused: it must be a finite number, at most 1e+307 in "
+        "magnitude",
+        "the value \"nan\" of -flip_y is refused: it must be a finite number, at most 1e+307 in "
+        "magnitude",
+        "the value \"1e999\" of -flip_z is refused: it must be a finite number, at most 1e+307 in "
+        "magnitude"}},
+      {{"-n", "v", "-flip_x", "-1.0001e307"},
+       {"the value \"-1.0001e307\" of -flip_x is refused: it must be a finite number, at most "
+        "1e+307 in magnitude"}},
+      {{"-n", "v", "-G", "abc", "-q"},
+       {"the value \"abc\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
+        "numbers, such as '1 4 5'"}},
+      {{"-n", "v", "-G", "1 -4"},
+       {"the value \"1 -4\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
+        "numbers, such as '1 4 5'"}},
+      {{"-n", "v", "-G", " "},
+       {"the value \" \" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
+        "numbers, such as '1 4 5'"}},
+  };
+  qvtest::LaterRevisionForScope later(true);
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    writeDidivution();
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    EXPECT_EQ(f.run(c.args), 1) << c.args[1];
+    EXPECT_EQ(texts(cap), c.errors) << c.args[1];
+    EXPECT_EQ(cap.count(ReportCapture::ERROR), c.errors.size()) << c.args[1];
+    EXPECT_TRUE(f.log.empty()) << c.args[1];
+    EXPECT_EQ(out.text(), "") << c.args[1];
+  }
+}
+
+// The values next to those refused still serve: a mirror plane 1e307 from the origin, negative
+// numbers as values, grid-picture texts of indicators.
+TEST(SimResFilter, ValuesAtTheirBoundsAreTaken) {
+  ScratchDir dir;
+  writeDidivution();
+  qvtest::LaterRevisionForScope later(true);
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  ASSERT_EQ(
+      f.run({"-n", "v", "-t", "0.1", "-q", "-flip_x", "1e307", "-flip_y", "-1", "-G", " 1 4  5 "}),
+      0);
+  EXPECT_EQ(f.log[1], "scalar FieldFE DIDIVUTION.v_t00000000.100000_flip_x=1e+307_flip_y=-1.gnu");
+  ASSERT_EQ(f.firstX.size(), 1u);
+  EXPECT_EQ(f.firstX[0], 2e307 - 1); // node 2 at x = 1 mirrored about x = 1e307
+  EXPECT_EQ(texts(cap),
+            std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
 }
 
 TEST(SimResFilter, OlderRevisionEndsTheRunWithAdvice) {
@@ -206,6 +304,21 @@ TEST(SimResFilter, HelpComesAfterTheRevisionCheck) {
   EXPECT_EQ(f.run({"-f", "D", "-h", "-n", "v"}), 0);
   EXPECT_EQ(qvtest::readFile("verscout.args"), "D\n");
   EXPECT_EQ(out.text().rfind("recorder\nusage:\n    filter -f <simres-file>", 0), 0u) << out.text();
+  EXPECT_TRUE(f.log.empty());
+}
+
+// Help asked for on a command line with a refused word: the usage, and the status of the error.
+TEST(SimResFilter, HelpWithARefusedWordEndsWithStatusOne) {
+  ScratchDir dir;
+  qvtest::LaterRevisionForScope later(true);
+  RecordingFilter f;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  EXPECT_EQ(f.run({"-h", "-flip_x", "abc"}), 1);
+  EXPECT_EQ(texts(cap),
+            std::vector<std::string>{"the value \"abc\" of -flip_x is refused: it must "
+                                     "be a finite number, at most 1e+307 in magnitude"});
+  EXPECT_EQ(out.text().rfind("recorder\nusage:\n", 0), 0u) << out.text();
   EXPECT_TRUE(f.log.empty());
 }
 
