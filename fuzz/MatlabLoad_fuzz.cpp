@@ -1,8 +1,11 @@
 // Fuzz target: the Matlab-script form of the matrices, loaded from a file into the storage the
 // first byte selects (0 dense, 1 sparse, 2 band, 3 structured sparse, 4 tridiagonal, 5 diagonal)
-// and used: multiplied with a vector, and printed when small.
+// and used: multiplied with a vector, and printed when small. The load may take what the memory
+// holds; here the memory it is told of is capped at 64 MB, so that large storages are refused as
+// they would be on a small machine and the search stays fast.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "bt/OpSysUtil.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
 #include "la/MatDiag.h"
@@ -19,6 +23,14 @@
 #include "la/Vec.h"
 
 namespace {
+
+// The memory a load is told of, while an input runs.
+struct MemoryCap {
+  MemoryCap() { OpSysUtil::capBytesAvailable(double(1 << 26)); }
+  ~MemoryCap() { OpSysUtil::capBytesAvailable(HUGE_VAL); }
+  MemoryCap(const MemoryCap&) = delete;
+  MemoryCap& operator=(const MemoryCap&) = delete;
+};
 
 std::unique_ptr<Matrix_double> matlabLoadTarget(std::uint8_t selector) {
   switch (selector % 6) {
@@ -47,12 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
   }
+  const MemoryCap cap;
   qvfuzz::run([&] {
     std::unique_ptr<Matrix_double> a = matlabLoadTarget(data[0]);
     a->load(file.c_str(), "A");
     const long long m = a->getNoRows(), n = a->getNoColumns();
-    // A load stores at most some 64 MB more than the file backs: one product costs about as
-    // much as the storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
+    // A load stores at most the 64 MB of the cap: one product costs about as much as the
+    // storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
     if (m >= 1 && n >= 1 && m <= (1 << 23) && n <= (1 << 23)) {
       Vec_double x(static_cast<int>(n)), y(static_cast<int>(m));
       x.fill(1.0);

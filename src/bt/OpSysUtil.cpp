@@ -1,7 +1,9 @@
 #include "bt/OpSysUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -462,4 +465,27 @@ void qvfflush() {}
 double OpSysUtil::physicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && size > 0 ? double(pages) * double(size) : 0.0;
+}
+
+namespace {
+double bytesCap = HUGE_VAL;
+} // namespace
+
+double OpSysUtil::bytesAvailable() {
+  const double machine = physicalMemory();
+  double have = machine > 0 ? machine : HUGE_VAL;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    double mapped = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (double pages = 0; statm >> pages)
+      mapped = pages * double(sysconf(_SC_PAGE_SIZE));
+    const double left = double(limit.rlim_cur) - mapped;
+    have = std::min(have, left > 0 ? left : 0.0);
+  }
+  return std::min(have, bytesCap);
+}
+
+void OpSysUtil::capBytesAvailable(double bytes) {
+  bytesCap = bytes;
 }

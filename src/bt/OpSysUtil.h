@@ -84,6 +84,13 @@ public:
   static void getCurrProgData(String& path, String& size, String& date);
   // The bytes of main memory of this machine (0 when the system does not tell).
   static double physicalMemory();
+  // The bytes this process may still map: what its address-space limit leaves beyond what it
+  // maps now, else the machine's memory, at most the cap of capBytesAvailable (infinite when
+  // nothing is known).
+  static double bytesAvailable();
+  // Caps what bytesAvailable tells (a caller that means to use less than the machine has);
+  // infinity lifts the cap.
+  static void capBytesAvailable(double bytes);
 
   [[noreturn]] static void exitProcess(int status);
   [[noreturn]] static void abortProcess();

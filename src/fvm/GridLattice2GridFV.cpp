@@ -1,9 +1,6 @@
 #include "fvm/GridLattice2GridFV.h"
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <fstream>
 
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
@@ -21,21 +18,6 @@ const int boxFaces[6][4] = {{2, 3, 7, 6}, {3, 4, 8, 7}, {7, 8, 5, 6},
 
 int cornerOffset(int d, int m, int k) {
   return d == 1 ? cornerOffsets1[m][k] : d == 2 ? cornerOffsets2[m][k] : cornerOffsets3[m][k];
-}
-
-// The bytes this process may still map: what its address-space limit leaves beyond what it maps
-// now, else the machine's memory (no bound when neither is known).
-double bytesAvailable() {
-  const double machine = OpSysUtil::physicalMemory();
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return machine > 0 ? machine : HUGE_VAL;
-  double mapped = 0;
-  std::ifstream statm("/proc/self/statm");
-  if (double pages = 0; statm >> pages)
-    mapped = pages * double(sysconf(_SC_PAGE_SIZE));
-  const double left = double(limit.rlim_cur) - mapped;
-  return machine > 0 && machine < left ? machine : left > 0 ? left : 0;
 }
 } // namespace
 
@@ -111,7 +93,7 @@ double GridLattice2GridFV::bytesNeeded(const GridLattice& lat) {
 }
 
 bool GridLattice2GridFV::memoryFits(const GridLattice& lat, const char* where) {
-  const double need = bytesNeeded(lat), have = bytesAvailable();
+  const double need = bytesNeeded(lat), have = OpSysUtil::bytesAvailable();
   if (need <= have)
     return true;
   errorFP(where,

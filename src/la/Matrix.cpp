@@ -8,7 +8,9 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/OpSysUtil.h"
 #include "la/LaText.h"
+#include "la/MatlabEntries.h"
 #include "templates/MatSimplest.templates.h"
 
 Matrix_double::~Matrix_double() = default;
@@ -173,57 +175,18 @@ int Matrix_double::squareOrder(const VecSimple_int& rows, const VecSimple_int& c
   return n;
 }
 
-namespace {
-// What a matrix loaded from a Matlab script may store without entries of the file behind it
-// (64 MB: the row starts of 2^24 sparse rows), and what each distinct position of the file
-// backs beyond it (four numbers: a band or dense storage with every position listed stores at
-// most twice its positions).
-constexpr double maxUnbackedBytes = double(1 << 26);
-constexpr double bytesBackedByAnEntry = 32.0;
-} // namespace
-
 void Matrix_double::load(const char* file, const char* /*name*/) {
-  Is is = qv::la::openMatlabInput(file);
-  int nrows = 0, ncols = 0, nent = 0;
-  is->ignore('=');
-  is >> nrows;
-  is->ignore('=');
-  is >> ncols;
-  is->ignore('=');
-  is >> nent;
-  if (nent <= 0 || nrows < 0 || ncols < 0 || double(nrows) * double(ncols) < double(nent))
-    errorFP("Matrix(Type):: load", "Inconsistent file: nrows = %d, ncolumns = %d, nentries = %d",
-            nrows, ncols, nent);
-  if (nrows < 0 || ncols < 0)
-    return; // no matrix has such sizes: nothing is read or changed
-  if (nent < 0)
-    nent = 0;
-  is->ignore(':');
-  // Entries are collected as they come (a wrong count line allocates nothing); only positive
-  // indices can be stored.
-  struct Entry {
-    int row, col;
-    double value;
-  };
-  std::vector<Entry> entries;
-  for (int k = 1; k <= nent; ++k) {
-    is->ignore('(');
-    if (is->eof())
-      break;
-    Entry e{0, 0, 0.0};
-    is >> e.row;
-    is->ignore(',');
-    is >> e.col;
-    is->ignore('=');
-    is >> e.value;
-    if (e.row > 0 && e.col > 0)
-      entries.push_back(e);
-  }
+  const char* const where = "Matrix(Type):: load";
+  qv::la::MatlabEntries script;
+  if (!qv::la::readMatlabEntries(file, where, script))
+    return;
+  const int nrows = script.nrows, ncols = script.ncols;
+  const std::vector<qv::la::MatlabEntry>& entries = script.entries;
   // The index set in row order, each position once, whatever the order of the file; the values
   // are then set in the file's order, so a repeated position keeps its last value.
   std::vector<std::pair<int, int>> positions;
   positions.reserve(entries.size());
-  for (const Entry& e : entries)
+  for (const qv::la::MatlabEntry& e : entries)
     positions.emplace_back(e.row, e.col);
   std::sort(positions.begin(), positions.end());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -235,7 +198,7 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   }
   auto setEntries = [&entries](Matrix_double& a) {
     a.fill(0.0);
-    for (const Entry& e : entries)
+    for (const qv::la::MatlabEntry& e : entries)
       a.elm(e.row, e.col) = e.value;
   };
   // A matrix that stores every position already is filled in place: nothing is allocated.
@@ -244,37 +207,33 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
     return;
   }
   long long m = nrows, n = ncols;
-  for (const Entry& e : entries) {
+  for (const qv::la::MatlabEntry& e : entries) {
     m = std::max<long long>(m, e.row);
     n = std::max<long long>(n, e.col);
   }
-  // Every storage keeps something per row (the sparse ones where each row starts, one past the
-  // last included): a row count that cannot be numbered is refused whatever the entries.
+  // Every storage but the dense one keeps something per row (the sparse ones where each row
+  // starts, one past the last included): a row count whose next row cannot be numbered is
+  // refused whatever the memory.
   const bool dense = cast2Mat_double() && !cast2MatBand_double() && !cast2MatStructSparsedouble();
   if (!dense && m >= std::numeric_limits<int>::max()) {
-    errorFP("Matrix(Type):: load",
-            "a %lld x %lld matrix from %d entries: the file does not back its %lld rows; the "
-            "matrix is not changed",
-            m, n, keep, m);
+    errorFP(where,
+            "a %lld x %lld matrix has more rows than a %s can number (at most %d); the matrix is "
+            "not changed",
+            m, n, getInfo(), std::numeric_limits<int>::max() - 1);
     return;
   }
-  // What the storage would hold must be backed by the file's entries.
+  // What the storage would hold must fit in the memory this process can have.
   const double bytes = storageBytes(rows, cols, int(m), int(n));
-  if (bytes > maxUnbackedBytes && bytes > bytesBackedByAnEntry * keep) {
-    if (dense)
-      errorFP("Matrix(Type):: load",
-              "a dense %lld x %lld matrix from %d entries: the file does not back its %lld "
-              "positions (load it into a sparse matrix); the matrix is not changed",
-              m, n, keep, m * n);
-    else
-      errorFP("Matrix(Type):: load",
-              "a %lld x %lld matrix from %d entries: the file does not back the %.0f bytes a %s "
-              "stores for it; the matrix is not changed",
-              m, n, keep, bytes, getInfo());
+  const double have = OpSysUtil::bytesAvailable();
+  if (bytes > have) {
+    errorFP(where,
+            "a %lld x %lld matrix from %d entries needs %.0f bytes as a %s, more than the %.0f "
+            "bytes this process can have; the matrix is not changed",
+            m, n, keep, bytes, getInfo(), have);
     return;
   }
   // The new storage is made and filled beside this matrix, which takes it only when all went
-  // well: a refused size or a failed allocation leaves the matrix as it was.
+  // well: a failed allocation leaves the matrix as it was.
   std::unique_ptr<Matrix_double> fresh(newEmpty());
   if (!fresh) {
     redim(rows, cols, nrows, ncols);

@@ -150,7 +150,9 @@ public:
   virtual void printAscii(Os os, const char* name) const = 0;
   // Reads what print writes.
   virtual void scan(Is is) = 0;
-  // Writes (reads) the matrix as a Matlab script in file under the variable name.
+  // Writes (reads) the matrix as a Matlab script in file under the variable name. A load takes
+  // the file only when it reads whole and its storage fits in the memory the process can have;
+  // otherwise it reports why and the matrix stays as it was.
   virtual void save(const char* file, const char* name) const;
   virtual void load(const char* file, const char* name);
   // The class name, "Matrix_double" here (each format gives its own).

@@ -52,16 +52,11 @@ template <class M> M dense(const std::vector<std::vector<double>>& rows) {
 }
 
 // A Matlab script of one entry for a matrix A of the given size line ("nrows = ..; ncolumns =
-// ..;"), and a case of a load whose size the file does not back: the sizes, the entry, the report.
+// ..;").
 inline std::string matlabScript(const char* sizes, const char* entry) {
   return std::string("datatype = 'real';\n") + sizes +
          "\nnentries = 1;\nA = spalloc(nrows,ncolumns,nentries);\n% Data:\n" + entry + "\n";
 }
-struct UnbackedLoad {
-  const char* sizes;
-  const char* entry;
-  const char* report;
-};
 
 // A one-word program command line (the menu system needs one) while the object lives; no menu
 // dump at the end.

@@ -46,48 +46,40 @@ TEST(Mat, MatlabSaveTextAndRoundTrip) {
   std::remove(file.c_str());
 }
 
-TEST(Mat, InconsistentMatlabScriptIsReportedAndRead) {
+TEST(Mat, InconsistentMatlabScriptIsReportedAndNotRead) {
   qvtest::ScratchDir dir;
   const std::string file = dir.file("mat_bad.m");
   std::ofstream(file) << "datatype = 'real';\n\nnrows = 1; ncolumns = 1; \nnentries = 2; \n\n"
                          "A = spalloc(nrows,ncolumns,nentries);\n\n% Data: \n\n"
                          "A(1,1) = 2;\nA(2,1) = 3;\n";
   ReportCapture cap;
-  Mat_double b;
+  Mat_double b = m23();
   b.load(file.c_str(), "A");
-  ASSERT_GE(cap.count(ReportCapture::ERROR), 1u);
+  ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.reports()[0].text, "Inconsistent file: nrows = 1, ncolumns = 1, nentries = 2");
-  EXPECT_EQ(b.rows(), 2);
-  EXPECT_EQ(b(2, 1), 3.0);
+  ASSERT_EQ(b.rows(), 2);
+  ASSERT_EQ(b.columns(), 3);
+  EXPECT_EQ(b(2, 1), 21.5);
   std::remove(file.c_str());
 }
 
-// A dense load whose size the file does not back (a large size line, or one entry far outside
-// it) is refused with a report instead of filling gigabytes of zeros; the matrix stays as it was.
-TEST(Mat, MatlabLoadOfAnUnbackedDenseSizeIsRefused) {
+// A dense size far beyond what a file lists (a large size line, or one entry far outside it)
+// goes into a sparse matrix as the entries the file holds. (The dense storage of these sizes is
+// refused where the memory cannot hold it: MatlabLoadStorages_test.)
+TEST(Mat, MatlabLoadOfAHugeSizeFromOneEntryIntoASparseMatrix) {
   qvtest::ScratchDir dir;
-  const latest::UnbackedLoad cases[] = {
-      {"nrows = 46340; ncolumns = 46340;", "A(1,1) = 1;",
-       "a dense 46340 x 46340 matrix from 1 entries: the file does not back its 2147395600 "
-       "positions (load it into a sparse matrix); the matrix is not changed"},
-      {"nrows = 1; ncolumns = 1;", "A(46340,46340) = 1;",
-       "a dense 46340 x 46340 matrix from 1 entries: the file does not back its 2147395600 "
-       "positions (load it into a sparse matrix); the matrix is not changed"},
+  const std::pair<const char*, const char*> cases[] = {
+      {"nrows = 46340; ncolumns = 46340;", "A(1,1) = 1;"},
+      {"nrows = 1; ncolumns = 1;", "A(46340,46340) = 1;"},
   };
-  for (const auto& c : cases) {
-    qvtest::writeFile("big.m", latest::matlabScript(c.sizes, c.entry));
-    Mat_double b = m23();
-    ReportCapture cap;
-    b.load("big.m", "A");
-    ASSERT_EQ(cap.reports().size(), 1u) << c.sizes;
-    EXPECT_EQ(cap.last().text, c.report);
-    ASSERT_EQ(b.rows(), 2);
-    EXPECT_EQ(b(2, 3), 23.5);
-    // The sparse form stores what the file holds.
+  for (const auto& [sizes, entry] : cases) {
+    qvtest::writeFile("big.m", latest::matlabScript(sizes, entry));
     MatSparse_double s;
+    ReportCapture cap;
     s.load("big.m", "A");
-    EXPECT_EQ(s.getNoNonzeroes(), 1) << c.sizes;
-    EXPECT_EQ(s.getNoRows(), 46340) << c.sizes;
+    EXPECT_TRUE(cap.reports().empty()) << sizes;
+    EXPECT_EQ(s.getNoNonzeroes(), 1) << sizes;
+    EXPECT_EQ(s.getNoRows(), 46340) << sizes;
   }
 }
 

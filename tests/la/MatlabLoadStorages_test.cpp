@@ -1,16 +1,13 @@
-// The Matlab-script load into every storage: what a storage holds for the file must be backed by
-// the file's entries (a band, a diagonal count or a row count that a few entries ask for is
-// refused before anything is allocated), and a load that fails, refused or out of memory, leaves
-// the matrix as it was.
+// The Matlab-script load into every storage: what a storage holds for the file must fit in the
+// memory the process can have (more is refused, naming the bytes, before anything is allocated;
+// large storages the memory holds are taken), and a load that fails, for a damaged file, a
+// refused size or an allocation, leaves the matrix as it was.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <functional>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,8 +45,8 @@ struct Entry {
   int i, j;
   double v;
 };
-std::string script(int n, const std::vector<Entry>& entries) {
-  std::string s = "datatype = 'real';\nnrows = " + std::to_string(n) +
+std::string script(int m, int n, const std::vector<Entry>& entries) {
+  std::string s = "datatype = 'real';\nnrows = " + std::to_string(m) +
                   "; ncolumns = " + std::to_string(n) +
                   "; \nnentries = " + std::to_string(entries.size()) +
                   "; \nA = spalloc(nrows,ncolumns,nentries);\n% Data: \n";
@@ -57,6 +54,9 @@ std::string script(int n, const std::vector<Entry>& entries) {
     s += "A(" + std::to_string(e.i) + "," + std::to_string(e.j) + ") = " + std::to_string(e.v) +
          ";\n";
   return s;
+}
+std::string script(int n, const std::vector<Entry>& entries) {
+  return script(n, n, entries);
 }
 
 // The n x n tridiagonal matrix with 4 on the diagonal, -1 beside it (only the diagonal when
@@ -77,6 +77,37 @@ std::vector<double> tridiagonalTimesIndex(int n, bool diagonal) {
   for (int i = 1; i <= n; ++i)
     y.push_back(4.0 * i - (diagonal ? 0.0 : (i > 1 ? i - 1.0 : 0.0) + (i < n ? i + 1.0 : 0.0)));
   return y;
+}
+
+// A x for x(i) = i, worked out from the entries of A (a repeated position counts once, with its
+// last value).
+std::vector<double> entriesTimesIndex(int n, const std::vector<Entry>& entries) {
+  std::map<std::pair<int, int>, double> a;
+  for (const Entry& e : entries)
+    a[{e.i, e.j}] = e.v;
+  std::vector<double> y(std::size_t(n), 0.0);
+  for (const auto& [position, v] : a)
+    y[std::size_t(position.first - 1)] += v * position.second;
+  return y;
+}
+
+// The five-point Laplacian of a k x k grid, node (r, c) numbered (r - 1) k + c.
+std::vector<Entry> fivePointLaplacian(int k) {
+  std::vector<Entry> e;
+  for (int r = 1; r <= k; ++r)
+    for (int c = 1; c <= k; ++c) {
+      const int i = (r - 1) * k + c;
+      if (r > 1)
+        e.push_back({i, i - k, -1.0});
+      if (c > 1)
+        e.push_back({i, i - 1, -1.0});
+      e.push_back({i, i, 4.0});
+      if (c < k)
+        e.push_back({i, i + 1, -1.0});
+      if (r < k)
+        e.push_back({i, i + k, -1.0});
+    }
+  return e;
 }
 
 std::vector<double> productWithIndex(const Matrix_double& a) {
@@ -109,64 +140,201 @@ TEST(MatlabLoad, EveryStorageLoadsAScriptOverAnotherMatrixAndMultipliesAsTheEntr
   }
 }
 
-TEST(MatlabLoad, AStorageTheEntriesDoNotBackIsRefusedAndTheMatrixKeptAsItWas) {
+// Large storages from files that list all their entries, and from files that list only a few:
+// what the memory holds is taken whatever the file backs.
+TEST(MatlabLoad, StoragesTheMemoryHoldsAreTakenAsLargeAsTheyCome) {
   qvtest::ScratchDir dir;
+  std::vector<Entry> diagonal;
+  for (int i = 1; i <= 3000; ++i)
+    diagonal.push_back({i, i, 0.5 * i});
   const struct {
     const char* storage;
     int n;
     std::vector<Entry> entries;
-    const char* report;
+    double bytes; // the stored array, worked out by hand
   } cases[] = {
-      // two entries at the band's corners ask for every diagonal of the matrix
-      {"MatBand",
-       8000,
-       {{1, 8000, 1}, {8000, 1, 1}},
-       "a 8000 x 8000 matrix from 2 entries: the file does not back the 1024000000 bytes a "
-       "MatBand_double stores for it; the matrix is not changed"},
-      {"MatBand",
-       2,
-       {{1, 30000, 1}, {30000, 1, 1}},
-       "a 30000 x 30000 matrix from 2 entries: the file does not back the 14400000000 bytes a "
-       "MatBand_double stores for it; the matrix is not changed"},
-      {"MatTri",
-       1,
-       {{16777216, 16777216, 1}},
-       "a 16777216 x 16777216 matrix from 1 entries: the file does not back the 402653184 bytes "
-       "a MatTri_double stores for it; the matrix is not changed"},
-      {"MatDiag",
-       1,
-       {{10000000, 10000000, 1}},
-       "a 10000000 x 10000000 matrix from 1 entries: the file does not back the 80000000 bytes a "
-       "MatDiag_double stores for it; the matrix is not changed"},
-      {"MatStructSparse",
-       3000000,
-       {{1, 1, 1}, {3000000, 1, 1}},
-       "a 3000000 x 3000000 matrix from 2 entries: the file does not back the 72000000 bytes a "
-       "MatStructSparsedouble stores for it; the matrix is not changed"},
+      // 199200 entries, a band of 2 x 200 + 1 diagonals on 40000 rows
+      {"MatBand", 40000, fivePointLaplacian(200), 8.0 * 40000 * 401},
+      // 3000 entries, 9 million positions
+      {"Mat", 3000, diagonal, 8.0 * 3000 * 3000},
   };
-  const bool diagonalOnly[] = {false, false, false, true, false};
-  int k = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.report);
-    const bool diagonal = diagonalOnly[k++];
-    qvtest::writeFile("small.m", script(3, tridiagonal(3, diagonal)));
+    SCOPED_TRACE(c.storage);
+    qvtest::writeFile("small.m", script(3, tridiagonal(3, false)));
     qvtest::writeFile("big.m", script(c.n, c.entries));
     std::unique_ptr<Matrix_double> a = make(c.storage);
     a->load("small.m", "A");
     ReportCapture cap;
     a->load("big.m", "A");
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().location, "Matrix(Type):: load");
-    EXPECT_EQ(cap.last().text, c.report);
-    ASSERT_EQ(a->getNoRows(), 3);
-    EXPECT_EQ(productWithIndex(*a), tridiagonalTimesIndex(3, diagonal));
+    EXPECT_TRUE(cap.reports().empty()) << cap.last().text;
+    ASSERT_EQ(a->getNoRows(), c.n);
+    ASSERT_EQ(a->getNoColumns(), c.n);
+    EXPECT_DOUBLE_EQ(a->getStorage() * 1048576.0, c.bytes);
+    EXPECT_EQ(productWithIndex(*a), entriesTimesIndex(c.n, c.entries));
   }
 }
 
-// Loads whose storage the file may ask for without backing (below 64 MB), under an address-space
-// limit just above what the process holds: the allocation fails with its report and the matrix
-// keeps what it held. Run in a child process, which reports back through a pipe. (The
-// sanitizers' shadow memory does not run under an address-space limit.)
+// A storage the process cannot have is refused before anything is allocated, with a report that
+// names its bytes, and the matrix keeps what it held. Each load runs in a child process under an
+// address-space limit 32 MB above what it maps (an allocation tried there would fail with a
+// report of its own; the limit also keeps the test's cost down). The sanitizers' shadow memory
+// does not run under an address-space limit.
+TEST(MatlabLoad, AStorageTheProcessCannotHaveIsRefusedBeforeAnyAllocation) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  qvtest::ScratchDir dir;
+  const struct {
+    const char* storage;
+    int m, n;
+    std::vector<Entry> entries;
+    const char* report; // up to the bytes the process can have
+  } cases[] = {
+      // two entries at the band's corners ask for every diagonal of the matrix
+      {"MatBand",
+       8000,
+       8000,
+       {{1, 8000, 1}, {8000, 1, 1}},
+       "a 8000 x 8000 matrix from 2 entries needs 1024000000 bytes as a MatBand_double"},
+      {"MatBand",
+       2,
+       2,
+       {{1, 30000, 1}, {30000, 1, 1}},
+       "a 30000 x 30000 matrix from 2 entries needs 14400000000 bytes as a MatBand_double"},
+      {"MatTri",
+       1,
+       1,
+       {{16777216, 16777216, 1}},
+       "a 16777216 x 16777216 matrix from 1 entries needs 402653184 bytes as a MatTri_double"},
+      {"MatDiag",
+       1,
+       1,
+       {{10000000, 10000000, 1}},
+       "a 10000000 x 10000000 matrix from 1 entries needs 80000000 bytes as a MatDiag_double"},
+      {"MatStructSparse",
+       3000000,
+       3000000,
+       {{1, 1, 1}, {3000000, 1, 1}},
+       "a 3000000 x 3000000 matrix from 2 entries needs 72000000 bytes as a "
+       "MatStructSparsedouble"},
+      {"Mat",
+       46340,
+       46340,
+       {{1, 1, 1}},
+       "a 46340 x 46340 matrix from 1 entries needs 17179535520 bytes as a Mat_double"},
+      {"Mat",
+       1,
+       1,
+       {{46340, 46340, 1}},
+       "a 46340 x 46340 matrix from 1 entries needs 17179535520 bytes as a Mat_double"},
+      {"MatSparse",
+       2147483646,
+       2,
+       {{1, 1, -1}},
+       "a 2147483646 x 2 matrix from 1 entries needs 17179869196 bytes as a MatSparse_double"},
+      {"MatSparse",
+       1,
+       1,
+       {{20000000, 1, 1}},
+       "a 20000000 x 1 matrix from 1 entries needs 160000028 bytes as a MatSparse_double"},
+  };
+  const std::regex rest(", more than the [0-9]+ bytes this process can have; the matrix is not "
+                        "changed");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const bool diagonal = std::string(c.storage) == "MatDiag";
+    qvtest::writeFile("small.m", script(3, tridiagonal(3, diagonal)));
+    qvtest::writeFile("big.m", script(c.m, c.n, c.entries));
+    const qvtest::ChildOutcome child = qvtest::inChild([&] {
+      std::unique_ptr<Matrix_double> a = make(c.storage);
+      a->load("small.m", "A");
+      ReportCapture cap;
+      qvtest::limitAddressSpace(qvtest::mappedBytes() + (32 << 20));
+      a->load("big.m", "A");
+      std::string out;
+      for (const auto& r : cap.reports())
+        out += r.location + ": " + r.text + "\n";
+      const bool kept =
+          a->getNoRows() == 3 && productWithIndex(*a) == tridiagonalTimesIndex(3, diagonal);
+      return out + (kept ? "kept\n" : "changed\n");
+    });
+    ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << child.out;
+    EXPECT_EQ(child.status, 0);
+    const std::vector<std::string> lines = qvtest::lines(child.out);
+    ASSERT_EQ(lines.size(), 2u) << child.out;
+    const std::string head = std::string("Matrix(Type):: load: ") + c.report;
+    ASSERT_EQ(lines[0].substr(0, head.size()), head);
+    EXPECT_TRUE(std::regex_match(lines[0].substr(head.size()), rest)) << lines[0];
+    EXPECT_EQ(lines[1], "kept");
+  }
+#endif
+}
+
+// A load that reports an error changes nothing: the matrix keeps the good 4 x 4 load it held.
+TEST(MatlabLoad, ALoadThatReportsAnErrorLeavesTheMatrixAsItWas) {
+  qvtest::ScratchDir dir;
+  const std::string head = "datatype = 'real';\n";
+  const std::string spalloc = "A = spalloc(nrows,ncolumns,nentries);\n";
+  const struct {
+    const char* storage;
+    std::string text;
+    const char* report;
+  } cases[] = {
+      {"MatSparse",
+       head + "nrows = 2; ncolumns = 2; nentries = 21;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+       "Inconsistent file: nrows = 2, ncolumns = 2, nentries = 21"},
+      {"MatSparse", head + "nrows = 3; ncolumns = 3; nentries = 0;\n" + spalloc + "% Data:\n",
+       "Inconsistent file: nrows = 3, ncolumns = 3, nentries = 0"},
+      {"MatSparse",
+       head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc +
+           "% Data:\nA(1,1) = 7;\nA(x,2) = 1;\n",
+       "entry 2 of 2 cannot be read; the matrix is not changed"},
+      {"MatSparse",
+       head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = seven;\n",
+       "entry 1 of 1 cannot be read; the matrix is not changed"},
+      {"MatSparse",
+       head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(0,1) = 7;\n",
+       "entry 1 of 1 is at (0,1), where no matrix has a position; the matrix is not changed"},
+      {"MatSparse",
+       head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+       "the file ends after 1 of 2 entries; the matrix is not changed"},
+      {"MatSparse", head + "nrows = 2; ncolumns = 2; nentries = 1;\n" + spalloc + "A(1,1) = 7;\n",
+       "the file has no \"% Data:\" line before its entries; the matrix is not changed"},
+      {"MatSparse",
+       head + "nrows = two; ncolumns = 2; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+       "the file's nrows cannot be read; the matrix is not changed"},
+      // the header's count is not what the file holds: its one entry alone would fit
+      {"MatDiag",
+       head + "nrows = 10000000; ncolumns = 10000000; nentries = 3000000;\n" + spalloc +
+           "% Data:\nA(10000000,10000000) = 1;\n",
+       "the file ends after 1 of 3000000 entries; the matrix is not changed"},
+  };
+  const std::vector<Entry> good = {{1, 1, 2}, {2, 2, 3}, {3, 3, 4}, {4, 4, 5}};
+  qvtest::writeFile("good.m", script(4, good));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    qvtest::writeFile("bad.m", c.text);
+    std::unique_ptr<Matrix_double> a = make(c.storage);
+    a->load("good.m", "A");
+    ReportCapture cap;
+    a->load("bad.m", "A");
+    EXPECT_EQ(cap.reports().size(), 1u);
+    if (!cap.reports().empty()) {
+      EXPECT_EQ(cap.reports()[0].location, "Matrix(Type):: load");
+      EXPECT_EQ(cap.reports()[0].text, c.report);
+    }
+    EXPECT_EQ(a->getNoRows(), 4);
+    EXPECT_EQ(a->getNoColumns(), 4);
+    if (a->getNoRows() == 4 && a->getNoColumns() == 4) {
+      EXPECT_EQ(productWithIndex(*a), std::vector<double>({2, 6, 12, 20}));
+    }
+  }
+}
+
+// Loads under an address-space limit just above what the process holds: refused by the bound or
+// by a failed allocation, each with its report, and the matrix keeps what it held. Run in a child
+// process, which reports back through a pipe. (The sanitizers' shadow memory does not run under an
+// address-space limit.)
 TEST(MatlabLoad, AnAllocationThatFailsLeavesTheMatrixAsItWas) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -208,12 +376,10 @@ TEST(MatlabLoad, AnAllocationThatFailsLeavesTheMatrixAsItWas) {
 }
 
 TEST(MatStructSparse, AMatrixWithRowsAndNoDiagonalsMultipliesToZero) {
-  // A script whose entries are all unreadable: two rows, no stored diagonal.
-  qvtest::ScratchDir dir;
-  qvtest::writeFile("none.m", "datatype = 'real';\nnrows = 2; ncolumns = 2; nentries = 1;\n"
-                              "A = spalloc(nrows,ncolumns,nentries);\n% Data:\n");
+  // Two rows from an index set with no position: no stored diagonal.
   MatStructSparsedouble a;
-  a.load("none.m", "A");
+  const VecSimple_int none;
+  a.redim(none, none, 2, 2);
   ASSERT_EQ(a.getNoRows(), 2);
   EXPECT_EQ(a.getNoDiags(), 0);
   Vec_double x(2), y(2);

@@ -1,7 +1,9 @@
 #include "multilevel/hidden/CollectorText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -20,6 +22,31 @@ bool afterChar(const std::string& s, char c, std::string& rest) {
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The text after the '=' of the first key word that starts with 'e' ("e=", "elm_tp=",
+// "element_type =", ...): a word of letters, digits and '_' at the start of s or after a
+// character that cannot be part of a word or a number, followed by blanks and '='. The 'e' of a
+// number such as 1e-6 or of a word such as "angedg" starts no key.
+bool afterElementKey(const std::string& s, std::string& rest) {
+  for (std::size_t p = s.find('e'); p != std::string::npos; p = s.find('e', p + 1)) {
+    if (p > 0 && (isWordChar(s[p - 1]) || std::strchr(".+-", s[p - 1])))
+      continue;
+    std::size_t q = p;
+    while (q < s.size() && isWordChar(s[q]))
+      ++q;
+    while (q < s.size() && isBlank(s[q]))
+      ++q;
+    if (q < s.size() && s[q] == '=') {
+      rest = s.substr(q + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 // A decimal integer at s[pos] after blanks; pos moves past it. False when there is none or it
@@ -42,7 +69,7 @@ bool parseInt(const std::string& s, size_t& pos, long& v) {
 
 bool elmTypeOfCommand(const String& command, String& type, const char* where) {
   const std::string s = command.c_str();
-  std::string a, b, c, d;
+  std::string a, b, d;
   if (!afterChar(s, '|', a) || !afterChar(a, '|', b)) {
     errorFP(where,
             "The preprocessor command\n\"%s\"\nhas not the form P=class | geometry | partition: "
@@ -50,7 +77,7 @@ bool elmTypeOfCommand(const String& command, String& type, const char* where) {
             command.c_str());
     return false;
   }
-  if (!afterChar(b, 'e', c) || !afterChar(c, '=', d)) {
+  if (!afterElementKey(b, d)) {
     errorFP(where, "No element type (e=...) in the partition part \"%s\" of the command",
             b.c_str());
     return false;

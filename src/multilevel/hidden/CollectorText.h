@@ -12,9 +12,9 @@
 namespace collector {
 
 // The element type named in "P=PreproBox | geometry | d=2 e=ElmT3n2D div=[4,4] ...": of the
-// text after the first '|', the text after the next '|', of that the text after the first 'e',
-// after the next '=', up to the first blank. False after a report at where when a part is
-// missing or the name is empty.
+// text after the first '|', the text after the next '|', of that the value of the first key word
+// that starts with 'e' (e=, elm_tp=, ...; not the e of a number such as 1e-6), up to the first
+// blank. False after a report at where when a part is missing or the name is empty.
 bool elmTypeOfCommand(const String& command, String& type, const char* where);
 
 // Reads d integers of a list "[a,b,c]" from text: past the first '[', then the numbers with a

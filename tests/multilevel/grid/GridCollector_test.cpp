@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "la/LaTestUtil.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/grid/FieldCollector.h"
@@ -100,6 +101,66 @@ TEST(GridCollector, LevelModeChoosesTheLevelClassByElementType) {
     }
     EXPECT_GT(gc.getGrid(2).getNoElms(), gc.getGrid(1).getNoElms()) << k.gridfile;
   }
+}
+
+// The element type is the value of the key word e= (or another key that starts with e), not what
+// follows the first letter e of the partition text: a GeomPack partition holds numbers such as
+// 1e-6 and words such as angedg before it.
+TEST(GridCollector, TheElementTypeIsTheValueOfItsKeyWord) {
+  const struct {
+    const char* partition;
+    const char* type;
+  } cases[] = {
+      {"d=2 e=ElmB4n2D div=[4,4]", "ElmB4n2D"},
+      {"d=1 elm_tp=ElmB2n1D div=[3]", "ElmB2n1D"},
+      {" d=2 element_type = ElmB4n2D  div=[2,2]", "ElmB4n2D"},
+      {">nsd = 2 >tolin = 1e-6 >angspc = 30 >angtol = 20 >kappa = 0.5 >dmin = 0.5 >Nmin = 5 "
+       ">nTriD = 200 e=ElmT3n2D",
+       "ElmT3n2D"},
+      {">nsd = 3 >tolin = 1.0E-6 >angedg = 20 >ntetd = 400 >e=ElmT4n3D", "ElmT4n3D"},
+  };
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    String type;
+    EXPECT_TRUE(
+        collector::elmTypeOfCommand(aform("P=PreproGeomPack | g | %s", c.partition), type, "test"))
+        << c.partition;
+    EXPECT_EQ(type, String(c.type)) << c.partition;
+    EXPECT_TRUE(cap.empty()) << c.partition;
+  }
+  // No key word: the e of a number and of a word do not count.
+  ReportCapture cap;
+  String type;
+  EXPECT_FALSE(collector::elmTypeOfCommand("P=PreproGeomPack | g | >tolin = 1e-6 >angedg = 20",
+                                           type, "test"));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "No element type (e=...) in the partition part \" >tolin = 1e-6 "
+                             ">angedg = 20\" of the command");
+}
+
+// A GeomPack triangulation of the unit square, its partition text the mesher's own example with
+// the element type after it, gives triangle levels (each level four times the triangles of the
+// one before).
+TEST(GridCollector, TriangleLevelsFromAGeomPackCommand) {
+  qvtest::ScratchDir dir;
+  qvtest::ToolsOnPath tools;
+  const std::string command =
+      "P=PreproGeomPack | >rgname = square >nsd = 2 >casetype = 1 >nvc = 4 >ncur = 1 >nvbc = [ 4 "
+      "] >bound_coor_distinct = [ 0 0  1 0  1 1  0 1 ] >nbound = 4 >bnames = [ s1 s2 s3 s4 ] "
+      ">bind = [ 21001 21100 20110 20011 ] | >nsd = 2 >tolin = 1e-6 >angspc = 30 >angtol = 20 "
+      ">kappa = 0.5 >dmin = 0.5 >Nmin = 5 >nTriD = 200 e=ElmT3n2D";
+  ReportCapture cap;
+  Collected c(NESTED_LEVELS, {{"gridfile", command}, {"no of grid levels", "2"}});
+  GridCollector& gc = *c.gc;
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u) << cap.last().text;
+  ASSERT_EQ(gc.getNoOfSpaces(), 2);
+  EXPECT_FALSE(gc.boxElements());
+  ASSERT_NE(gc.getGrid(1).cast2MLGridFEAdT(), nullptr);
+  ASSERT_NE(gc.getGrid(2).cast2MLGridFEAdT(), nullptr);
+  EXPECT_EQ(gc.getGrid(1).getElmType(1), String("ElmT3n2D"));
+  EXPECT_GT(gc.getGrid(1).getNoElms(), 0);
+  EXPECT_EQ(gc.getGrid(2).getNoElms(), 4 * gc.getGrid(1).getNoElms());
+  EXPECT_TRUE(gc.ok());
 }
 
 TEST(GridCollector, TetrahedraFromABoxCommand) {
