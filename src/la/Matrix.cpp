@@ -1,6 +1,7 @@
 #include "la/Matrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -222,9 +223,11 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
             m, n, getInfo(), std::numeric_limits<int>::max() - 1);
     return;
   }
-  // What the storage would hold must fit in the memory this process can have.
+  // What the storage would hold must fit in the memory this process can have, and in half the
+  // machine's memory: the solves that use the matrix need room beside it.
   const double bytes = storageBytes(rows, cols, int(m), int(n));
-  const double have = OpSysUtil::bytesAvailable();
+  const double machine = OpSysUtil::physicalMemory();
+  const double have = std::min(OpSysUtil::bytesAvailable(), machine > 0 ? machine / 2 : HUGE_VAL);
   if (bytes > have) {
     errorFP(where,
             "a %lld x %lld matrix from %d entries needs %.0f bytes as a %s, more than the %.0f "
