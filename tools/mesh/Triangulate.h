@@ -42,13 +42,21 @@ inline constexpr int maxTriangles = 4000000;
 
 // 0 on success; otherwise an error number (1..99: the requested size or area limit cannot be
 // met within maxTriangles, 200 and above: the boundary cannot be triangulated, 206 among them:
-// its features are too small beside its size for counter-clockwise triangles in double
-// precision) and a message. Every triangle made is counter-clockwise by the exact orientation.
-// With maxArea > 0 no triangle is left larger than maxArea; a limit that needs more than
+// its features are too small beside its size for such a mesh in double precision) and a
+// message. Every triangle made is counter-clockwise by the exact orientation, and the
+// triangles' areas sum exactly to the region's. With maxArea > 0 no triangle is left larger
+// than maxArea (exactly); a limit that needs more than
 // maxTriangles triangles is refused from the region's area, or from the areas of the triangles
 // above the limit once the refinement has made a few, before it is reached.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0);
+
+// The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
+// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), and the triangles'
+// areas summing to the region's (its outer curve's less its holes'). 0, or 206 with the message
+// of a region too fine for double precision (out emptied).
+int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
+                     double maxArea);
 
 // Twice the signed area of (a, b, c): positive when counter-clockwise.
 double orient(const Point& a, const Point& b, const Point& c);
@@ -57,6 +65,14 @@ double orient(const Point& a, const Point& b, const Point& c);
 // coordinates: orient() decides when its value is beyond its rounding, exactOrientation() the
 // rest.
 int exactOrientation(const Point& a, const Point& b, const Point& c);
+
+// orient(a, b, c) good to many digits however thin the triangle (of points at most about 1 in
+// size: the product of their largest coordinates finite).
+double twiceArea(const Point& a, const Point& b, const Point& c);
+
+// The area of the triangle (a, b, c) (positive when counter-clockwise) above limit (positive),
+// decided exactly.
+bool areaAbove(const Point& a, const Point& b, const Point& c, double limit);
 inline int orientation(const Point& a, const Point& b, const Point& c) {
   // The rounding of the two products and three differences is at most (3 + 16 eps) eps times
   // the sum of the products' sizes; the constant term covers products below the normal numbers.
