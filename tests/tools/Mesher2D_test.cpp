@@ -7,33 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ExactAreas.h"
 #include "ExactSum.h"
 #include "PolyFile.h"
 #include "TestSupport.h"
 #include "ToolProcess.h"
 
 namespace {
-
-// Checks with exact sums that every triangle is counter-clockwise and of area at most maxArea
-// (when positive), and that the areas sum to area.
-void expectAreasExactly(const std::vector<qvmesh::Point>& points,
-                        const std::vector<std::array<int, 3>>& triangles, double maxArea,
-                        double area) {
-  qvmesh::ExactSum total;
-  for (size_t k = 0; k < triangles.size(); ++k) {
-    const auto& v = triangles[k];
-    qvmesh::ExactSum twice;
-    twice.addTwiceArea(points.at(v[0]), points.at(v[1]), points.at(v[2]));
-    EXPECT_EQ(twice.sign(), 1) << "triangle " << k;
-    total.add(twice);
-    twice.subtract(maxArea, 2);
-    if (maxArea > 0) {
-      EXPECT_LE(twice.sign(), 0) << "triangle " << k;
-    }
-  }
-  total.subtract(area, 2);
-  EXPECT_EQ(total.sign(), 0);
-}
 
 // The points and triangles of TessDrive2D's output (1-based vertices in the file).
 void readGeomPackMesh(const std::string& text, std::vector<qvmesh::Point>& points,
@@ -81,13 +61,13 @@ TEST(Mesher2D, ARegionFarLongerThanWideIsMeshedExactly) {
     std::string why;
     ASSERT_TRUE(qvmesh::readNodeEle(node, ele, points, markers, triangles, why)) << why;
     EXPECT_GE(triangles.size(), 5u);
-    expectAreasExactly(points, triangles, 1, 5);
+    qvtest::expectAreasExactly(points, triangles, 1, 5);
 
     qvtest::writeFile("region.in", geomPack);
     qvtest::ToolProcess tessDrive("TessDrive2D", {"region.in", "region.out"});
     ASSERT_EQ(tessDrive.wait(), 0);
     readGeomPackMesh(qvtest::readFile("region.out"), points, triangles);
     EXPECT_EQ(triangles.size(), 20u);
-    expectAreasExactly(points, triangles, 0, 5);
+    qvtest::expectAreasExactly(points, triangles, 0, 5);
   }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "ExactAreas.h"
 #include "ExactSum.h"
 #include "TestSupport.h"
 #include "Triangulate.h"
@@ -498,29 +499,6 @@ TEST(Triangulate, ExactSumsOfProducts) {
   }
 }
 
-namespace {
-
-// Checks with exact sums that every triangle is counter-clockwise and of area at most maxArea
-// (when positive), and that the areas sum to area.
-void expectAreasExactly(const qvmesh::Triangulation& t, double maxArea, double area) {
-  qvmesh::ExactSum total;
-  for (size_t k = 0; k < t.triangles.size(); ++k) {
-    const auto& v = t.triangles[k];
-    qvmesh::ExactSum twice;
-    twice.addTwiceArea(t.points[v[0]], t.points[v[1]], t.points[v[2]]);
-    EXPECT_EQ(twice.sign(), 1) << "triangle " << k;
-    total.add(twice);
-    twice.subtract(maxArea, 2);
-    if (maxArea > 0) {
-      EXPECT_LE(twice.sign(), 0) << "triangle " << k;
-    }
-  }
-  total.subtract(area, 2);
-  EXPECT_EQ(total.sign(), 0);
-}
-
-} // namespace
-
 TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
   // A triangle of area 5 whose long side is 7.8e55: the rounded midpoints of its long sides
   // leave the region, so it is refined through its short side only. In any order of its
@@ -533,7 +511,7 @@ TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
       std::string message;
       ASSERT_EQ(qvmesh::triangulate(r, 20, t, message, maxArea), 0) << message;
       EXPECT_EQ(t.triangles.size(), 20u);
-      expectAreasExactly(t, maxArea, 5);
+      qvtest::expectAreasExactly(t.points, t.triangles, maxArea, 5);
     }
 }
 

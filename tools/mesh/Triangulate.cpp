@@ -485,8 +485,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
         message = "curve " + std::to_string(l + 1) + " names a vertex that does not exist";
         return 200;
       }
-    const int orientation = loop.size() < 3 ? 0 : twiceLoopArea(pts, loop).sign();
-    if (orientation == 0) {
+    const int sense = loop.size() < 3 ? 0 : twiceLoopArea(pts, loop).sign();
+    if (sense == 0) {
       message = "curve " + std::to_string(l + 1) + " encloses no area";
       return 201;
     }
@@ -502,7 +502,7 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
       }
     }
     // The outer curve counter-clockwise, the holes clockwise.
-    if ((orientation > 0) != (l == 0))
+    if ((sense > 0) != (l == 0))
       std::reverse(loop.begin(), loop.end());
   }
   // Every triangle at most the area limit: at least the region's area over the limit of them.
@@ -631,9 +631,7 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     out.points[k] = k < region.points.size() ? region.points[k]
                                              : Point{std::ldexp(out.points[k].x, exponent),
                                                      std::ldexp(out.points[k].y, exponent)};
-  // The rounded midpoints of segments far longer than the region's features may leave
-  // triangles turned, outside the region or above the limit; and scaling back below the normal
-  // numbers rounds.
+  // Scaling back below the normal numbers rounds: the mesh is checked where it is written.
   if (!met)
     out.triangles.clear();
   return checkMeshExactly(region, out, message, maxArea);

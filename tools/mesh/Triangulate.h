@@ -3,8 +3,10 @@
 // longest edge of the largest triangle until the requested count (and an area limit) is met,
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
 // stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
-// (a split whose rounded midpoint would turn a triangle takes another edge); the given vertices
-// keep their numbers and exact coordinates, new points are numbered after them. The work is done
+// (a split whose rounded midpoint would turn a triangle takes another edge), a boundary segment
+// is split only where its rounded midpoint lies on it exactly, and the areas are compared with
+// the limit and summed without rounding; the given vertices keep their numbers and exact
+// coordinates, new points are numbered after them. The work is done
 // on the points scaled by a power of two to about unit size, so that any finite coordinates give
 // finite points.
 #pragma once
@@ -45,9 +47,9 @@ inline constexpr int maxTriangles = 4000000;
 // its features are too small beside its size for such a mesh in double precision) and a
 // message. Every triangle made is counter-clockwise by the exact orientation, and the
 // triangles' areas sum exactly to the region's. With maxArea > 0 no triangle is left larger
-// than maxArea (exactly); a limit that needs more than
-// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
-// above the limit once the refinement has made a few, before it is reached.
+// than maxArea (exactly); a limit that needs more than maxTriangles triangles is refused from
+// the region's area, or from the areas of the triangles above the limit once the refinement has
+// made a few, before it is reached.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0);
 
@@ -65,14 +67,6 @@ double orient(const Point& a, const Point& b, const Point& c);
 // coordinates: orient() decides when its value is beyond its rounding, exactOrientation() the
 // rest.
 int exactOrientation(const Point& a, const Point& b, const Point& c);
-
-// orient(a, b, c) good to many digits however thin the triangle (of points at most about 1 in
-// size: the product of their largest coordinates finite).
-double twiceArea(const Point& a, const Point& b, const Point& c);
-
-// The area of the triangle (a, b, c) (positive when counter-clockwise) above limit (positive),
-// decided exactly.
-bool areaAbove(const Point& a, const Point& b, const Point& c, double limit);
 inline int orientation(const Point& a, const Point& b, const Point& c) {
   // The rounding of the two products and three differences is at most (3 + 16 eps) eps times
   // the sum of the products' sizes; the constant term covers products below the normal numbers.
@@ -86,5 +80,13 @@ inline int orientation(const Point& a, const Point& b, const Point& c) {
     return -1;
   return exactOrientation(a, b, c);
 }
+
+// orient(a, b, c) good to many digits however thin the triangle (infinite beyond the largest
+// doubles).
+double twiceArea(const Point& a, const Point& b, const Point& c);
+
+// The area of the triangle (a, b, c) (positive when counter-clockwise) above limit (positive),
+// decided exactly.
+bool areaAbove(const Point& a, const Point& b, const Point& c, double limit);
 
 } // namespace qvmesh
