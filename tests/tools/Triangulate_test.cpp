@@ -515,6 +515,37 @@ TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
     }
 }
 
+TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
+  // Meshes of the unit square made by hand: a point of a side 2^-60 off it, a triangle turned,
+  // or one above the limit by the last bit is refused.
+  const double below = 0x1p-60, justBelowHalf = 0.5 - 0x1p-54;
+  const struct {
+    const char* what;
+    Point extra;
+    std::vector<std::array<int, 3>> triangles;
+    double maxArea;
+    int code;
+  } cases[] = {
+      {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point below it", {0.5, -below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point above it", {0.5, below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, 206},
+      {"above the limit", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, justBelowHalf, 206},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvmesh::Region square = region({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    qvmesh::Triangulation t;
+    t.points = square.points;
+    t.points.push_back(c.extra);
+    t.triangles = c.triangles;
+    std::string message;
+    EXPECT_EQ(qvmesh::checkMeshExactly(square, t, message, c.maxArea), c.code);
+    EXPECT_EQ(t.triangles.empty(), c.code != 0);
+  }
+}
+
 TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
