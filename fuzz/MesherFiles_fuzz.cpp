@@ -1,9 +1,9 @@
 // Fuzz target: the files the mesher stand-ins read and the grid file they hand back. The first
 // byte chooses the boundary reader (".poly": the region is joined into curves and meshed, up to
 // 20000 boundary points) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points,
-// then the triangles); a mesh of a boundary has counter-clockwise triangles that cover the
-// region; what was read is written as a grid file, which the library's preprocessors
-// read back as they read a mesher's output, and the grid is used.
+// then the triangles); a mesh of a boundary has counter-clockwise triangles within its area
+// limit that cover the region; what was read is written as a grid file, which the library's
+// preprocessors read back as they read a mesher's output, and the grid is used.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           qvmesh::Triangulation mesh;
           if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why) != 0)
             return;
-          qvfuzz::checkTriangles(region, mesh);
+          qvfuzz::checkTriangles(region, mesh, limit);
           markers = qvmesh::meshMarkers(poly, mesh);
           points = mesh.points;
           triangles = mesh.triangles;

@@ -8,6 +8,9 @@
 #include <map>
 #include <utility>
 
+#include "ExactAreas.h"
+#include "ExactSum.h"
+#include "TestSupport.h"
 #include "Triangulate.h"
 
 namespace {
@@ -105,6 +108,9 @@ TEST(Triangulate, RefusedBoundaries) {
   } cases[] = {
       {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}, {{0, 1, 2, 3}}, 10, 202},                       // bow tie
       {{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}, {{0, 1, 2, 3, 4, 5}}, 10, 202}, // pinched
+      // Diagonals crossing at (5, 5): they become neighbours along the sweep line only where the
+      // short segments between them end, at (2, 5).
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {-1, 5}, {2, 5}}, {{0, 1, 2, 3, 4, 5}}, 1, 202},
       {{{0, 0}, {4, 0}, {0, 4}, {0, 0}, {1, 2}, {2, 1}},
        {{0, 1, 2}, {3, 4, 5}},
        10,
@@ -367,4 +373,196 @@ TEST(Triangulate, RegionsBeyondTheResolutionOfDoublesAreRefused) {
             "the region has features too small beside its size to be meshed in double precision");
   EXPECT_TRUE(t.triangles.empty());
   EXPECT_TRUE(t.points.empty());
+}
+
+namespace {
+
+// Checks without rounding that the mesh's triangles are counter-clockwise, none of area above
+// maxArea (when positive), and that their areas sum to the region's. Every coordinate must be
+// an integer of at most 61 bits times one power of two (as midpoints of such coordinates are):
+// the twice-areas are then integers of that power's square, exact in 128-bit integers.
+void expectExactMesh(const qvmesh::Region& r, const qvmesh::Triangulation& t, double maxArea) {
+  using Wide = __int128;
+  double largest = 0;
+  for (const Point& p : t.points)
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  const int exponent = std::ilogb(largest) + 1 - 61;
+  auto whole = [&](double x) {
+    const double v = std::ldexp(x, -exponent);
+    EXPECT_EQ(v, std::trunc(v)) << x << " is not a whole multiple of 2^" << exponent;
+    return Wide(static_cast<long long>(v));
+  };
+  auto twice = [&](const Point& a, const Point& b, const Point& c) {
+    return (whole(b.x) - whole(a.x)) * (whole(c.y) - whole(a.y)) -
+           (whole(c.x) - whole(a.x)) * (whole(b.y) - whole(a.y));
+  };
+  // 2 maxArea in the same units, at most 2^122 here; 0: no limit.
+  const double units = std::ldexp(2 * maxArea, -2 * exponent);
+  ASSERT_LT(units, 0x1p122);
+  const Wide limit = maxArea > 0 ? Wide(std::floor(units)) : 0;
+  Wide meshSum = 0;
+  for (size_t k = 0; k < t.triangles.size(); ++k) {
+    const auto& v = t.triangles[k];
+    const Wide a = twice(t.points[v[0]], t.points[v[1]], t.points[v[2]]);
+    EXPECT_GT(a, 0) << "triangle " << k;
+    if (maxArea > 0) {
+      EXPECT_LE(a, limit) << "triangle " << k;
+    }
+    meshSum += a;
+  }
+  Wide regionSum = 0;
+  for (size_t l = 0; l < r.loops.size(); ++l) {
+    Wide loop = 0;
+    for (size_t k = 0; k < r.loops[l].size(); ++k) {
+      const Point &p = r.points[static_cast<size_t>(r.loops[l][k])],
+                  &q = r.points[static_cast<size_t>(r.loops[l][(k + 1) % r.loops[l].size()])];
+      loop += whole(p.x) * whole(q.y) - whole(q.x) * whole(p.y);
+    }
+    regionSum += (loop > 0) == (l == 0) ? loop : -loop;
+  }
+  EXPECT_TRUE(meshSum == regionSum);
+}
+
+// The loops of the region listed from another vertex on, and reversed.
+std::vector<qvmesh::Region> otherOrders(const qvmesh::Region& r) {
+  std::vector<qvmesh::Region> orders;
+  for (const bool reversed : {false, true})
+    for (size_t start = 0; start < r.loops[0].size(); ++start) {
+      qvmesh::Region o = r;
+      for (auto& loop : o.loops) {
+        if (reversed)
+          std::reverse(loop.begin(), loop.end());
+        std::rotate(loop.begin(), loop.begin() + static_cast<long>(start % loop.size()),
+                    loop.end());
+      }
+      orders.push_back(o);
+    }
+  return orders;
+}
+
+} // namespace
+
+TEST(Triangulate, AreaLimitsAreMetExactly) {
+  // Regions of whole coordinates at several scales and their area limits, in every order of
+  // their vertices: the largest triangle at most the limit, the areas summing to the region's,
+  // both without rounding.
+  const struct {
+    std::vector<std::vector<Point>> loops;
+    double maxArea;
+    size_t atLeast; // triangles: the region's area over the limit
+  } cases[] = {
+      {{{{11, 1}, {77, 0}, {1, 1}}}, 0.01, 500},
+      {{{{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}, 0.001, 11000},
+      {{{{0, 0}, {0x1p500, 0}, {0x1p500, 0x1p499}}}, 0x1p998 / 1000, 1000},
+      {{{{0, 0}, {0x1p-300, 0}, {0x1p-300, 0x1p-301}}}, 0x1p-602 / 1000, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxArea);
+    for (const qvmesh::Region& r : otherOrders(region(c.loops))) {
+      qvmesh::Triangulation t;
+      std::string message;
+      ASSERT_EQ(qvmesh::triangulate(r, 1, t, message, c.maxArea), 0) << message;
+      EXPECT_GE(t.triangles.size(), c.atLeast);
+      EXPECT_LT(t.triangles.size(), 4 * c.atLeast);
+      expectExactMesh(r, t, c.maxArea);
+    }
+  }
+}
+
+TEST(Triangulate, ExactSumsOfProducts) {
+  // Sums of products of integers times powers of two, against the same sums of the integers in
+  // 128-bit integers: terms that cancel but for their last bits, among the largest and the
+  // smallest numbers, and one beyond the largest doubles.
+  using Wide = __int128;
+  const struct {
+    long long x[3], y[3];
+    int exponent; // of every factor
+  } cases[] = {
+      {{(1LL << 53) - 1, -(1LL << 53) + 1, 3}, {(1LL << 53) - 3, (1LL << 53) - 3, 5}, 0},
+      {{(1LL << 53) - 1, -(1LL << 53) + 1, 3}, {(1LL << 53) - 3, (1LL << 53) - 3, 5}, 971},
+      {{(1LL << 52) + 1, -(1LL << 52), -1}, {(1LL << 52) + 1, (1LL << 52) + 2, 1LL << 52}, -1074},
+      {{7, -7, 0}, {9, 9, 1}, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exponent);
+    qvmesh::ExactSum sum;
+    Wide expected = 0;
+    for (int k = 0; k < 3; ++k) {
+      sum.add(std::ldexp(static_cast<double>(c.x[k]), c.exponent),
+              std::ldexp(static_cast<double>(c.y[k]), c.exponent));
+      expected += Wide(c.x[k]) * c.y[k];
+    }
+    EXPECT_EQ(sum.sign(), expected > 0 ? 1 : expected < 0 ? -1 : 0);
+    const double value = static_cast<double>(expected);
+    EXPECT_EQ(sum.value(),
+              c.exponent == 971 ? HUGE_VAL * value : std::ldexp(value, 2 * c.exponent));
+  }
+}
+
+TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
+  // A triangle of area 5 whose long side is 7.8e55: the rounded midpoints of its long sides
+  // leave the region, so it is refined through its short side only. In any order of its
+  // vertices, to a count and to an area limit.
+  const qvmesh::Region thin = region({{{11, 1}, {7.7777777777777774e55, 0}, {1, 1}}});
+  for (const qvmesh::Region& r : otherOrders(thin))
+    for (const double maxArea : {0.0, 1.0}) {
+      SCOPED_TRACE(maxArea);
+      qvmesh::Triangulation t;
+      std::string message;
+      ASSERT_EQ(qvmesh::triangulate(r, 20, t, message, maxArea), 0) << message;
+      EXPECT_EQ(t.triangles.size(), 20u);
+      qvtest::expectAreasExactly(t.points, t.triangles, maxArea, 5);
+    }
+}
+
+TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
+  // Meshes of the unit square made by hand: a point of a side 2^-60 off it, a triangle turned,
+  // or one above the limit by the last bit is refused.
+  const double below = 0x1p-60, justBelowHalf = 0.5 - 0x1p-54;
+  const struct {
+    const char* what;
+    Point extra;
+    std::vector<std::array<int, 3>> triangles;
+    double maxArea;
+    int code;
+  } cases[] = {
+      {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point below it", {0.5, -below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point above it", {0.5, below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, 206},
+      {"above the limit", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, justBelowHalf, 206},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvmesh::Region square = region({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    qvmesh::Triangulation t;
+    t.points = square.points;
+    t.points.push_back(c.extra);
+    t.triangles = c.triangles;
+    std::string message;
+    EXPECT_EQ(qvmesh::checkMeshExactly(square, t, message, c.maxArea), c.code);
+    EXPECT_EQ(t.triangles.empty(), c.code != 0);
+  }
+}
+
+TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  // A sliver of 1 by 201109 at 0.03: 3.4e6 triangles by its area, but the triangles above the
+  // limit among the refinement's first 20000 show it heading for more than 4e6. Refused there,
+  // in a process whose address space would not hold the refinement's 4e6 triangles.
+  const qvtest::ChildOutcome child = qvtest::inChild([] {
+    const qvmesh::Region sliver = region({{{0, 0}, {1, 0}, {0, 201109}}});
+    qvmesh::Triangulation t;
+    std::string message;
+    qvtest::limitAddressSpace(qvtest::mappedBytes() + (64 << 20));
+    const int code = qvmesh::triangulate(sliver, 1, t, message, 0.03);
+    return std::to_string(code) + ": " + message + (t.triangles.empty() ? "" : ", and a mesh");
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "1: the area limit asks for more than 4000000 triangles");
+#endif
 }

@@ -1,62 +1,19 @@
-// The exact sign of the orientation of three points for the cases the floating-point filter of
-// orientation() cannot decide: the determinant evaluated as a wide integer.
+// The exact sums of products of doubles, and with them the orientation of three points and the
+// comparison of a triangle's area with a limit for the cases their floating-point filters cannot
+// decide.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "ExactSum.h"
 #include "Triangulate.h"
 
 namespace qvmesh {
 
 namespace {
-
-// A two's-complement integer wide enough for a sum of six products of doubles, each term
-// aligned to the lowest power of two among them; only the words the terms' span needs are used.
-class WideSum {
-public:
-  explicit WideSum(int bits) : used(std::min(bits / 64 + 2, capacity)) {}
-
-  // Adds (or subtracts) v * 2^shift.
-  void add(unsigned __int128 v, int shift, bool subtract) {
-    const int limb = shift / 64, bit = shift % 64;
-    const auto v0 = static_cast<std::uint64_t>(v), v1 = static_cast<std::uint64_t>(v >> 64);
-    const std::uint64_t w[3] = {v0 << bit, (v1 << bit) | (bit ? v0 >> (64 - bit) : 0),
-                                bit ? v1 >> (64 - bit) : 0};
-    unsigned carry = 0;
-    for (int k = limb; k < used && (k - limb < 3 || carry); ++k) {
-      const std::uint64_t x = k - limb < 3 ? w[k - limb] : 0;
-      if (subtract) {
-        const std::uint64_t d = word[k] - x - carry;
-        carry = (word[k] < x || (word[k] == x && carry)) ? 1 : 0;
-        word[k] = d;
-      } else {
-        const std::uint64_t s = word[k] + x + carry;
-        carry = (s < word[k] || (s == word[k] && (x || carry))) ? 1 : 0;
-        word[k] = s;
-      }
-    }
-    // A borrow or carry out of the last word is the sign's wrap-around.
-  }
-
-  int sign() const {
-    if (word[static_cast<std::size_t>(used - 1)] >> 63)
-      return -1;
-    for (int k = 0; k < used; ++k)
-      if (word[static_cast<std::size_t>(k)] != 0)
-        return 1;
-    return 0;
-  }
-
-private:
-  // Exponents of the products span at most 4200 bits; the terms add 107 bits and a sign.
-  static constexpr int capacity = 72;
-  int used;
-  std::array<std::uint64_t, capacity> word{};
-};
 
 // x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
 void split(double x, long long& m, int& e) {
@@ -69,43 +26,141 @@ void split(double x, long long& m, int& e) {
   e = biased == 0 ? -1074 : biased - 1075;
 }
 
-// The sign of ax*by - ay*bx + bx*cy - by*cx + cx*ay - cy*ax, computed exactly.
-int exactSign(const Point& a, const Point& b, const Point& c) {
-  const double factors[6][2] = {{a.x, b.y}, {a.y, b.x}, {b.x, c.y},
-                                {b.y, c.x}, {c.x, a.y}, {c.y, a.x}};
-  long long m[6][2];
-  int e[6][2];
-  int lowest = 0, highest = 0;
-  bool any = false;
-  for (int t = 0; t < 6; ++t) {
-    for (int k = 0; k < 2; ++k)
-      split(factors[t][k], m[t][k], e[t][k]);
-    if (m[t][0] != 0 && m[t][1] != 0) {
-      const int exponent = e[t][0] + e[t][1];
-      lowest = any ? std::min(lowest, exponent) : exponent;
-      highest = any ? std::max(highest, exponent) : exponent;
-      any = true;
-    }
+// The determinant of orientation() rounded, and the bound of its rounding (that filter's).
+struct Rounded {
+  static constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
+  double det, bound;
+  Rounded(const Point& a, const Point& b, const Point& c) {
+    const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
+    det = left - right;
+    bound = relative * (std::fabs(left) + std::fabs(right)) + absolute;
   }
-  if (!any)
-    return 0;
-  WideSum sum(highest - lowest + 110);
-  for (int t = 0; t < 6; ++t) {
-    if (m[t][0] == 0 || m[t][1] == 0)
-      continue;
-    const bool negative = (m[t][0] < 0) != (m[t][1] < 0);
-    const unsigned __int128 magnitude = static_cast<unsigned __int128>(std::llabs(m[t][0])) *
-                                        static_cast<unsigned __int128>(std::llabs(m[t][1]));
-    // Odd terms are subtracted.
-    sum.add(magnitude, e[t][0] + e[t][1] - lowest, negative != (t % 2 == 1));
-  }
-  return sum.sign();
-}
+};
 
 } // namespace
 
+void ExactSum::addProduct(double x, double y, bool subtract) {
+  long long mx = 0, my = 0;
+  int ex = 0, ey = 0;
+  split(x, mx, ex);
+  split(y, my, ey);
+  if (mx == 0 || my == 0)
+    return;
+  const unsigned __int128 magnitude = static_cast<unsigned __int128>(std::llabs(mx)) *
+                                      static_cast<unsigned __int128>(std::llabs(my));
+  const bool negativeTerm = ((mx < 0) != (my < 0)) != subtract;
+  accumulate(negativeTerm ? negative : positive, magnitude, ex + ey - lowestExponent);
+}
+
+void ExactSum::accumulate(Words& w, unsigned __int128 v, int shift) {
+  const int limb = shift / 64, bit = shift % 64;
+  const auto v0 = static_cast<std::uint64_t>(v), v1 = static_cast<std::uint64_t>(v >> 64);
+  const std::uint64_t parts[3] = {v0 << bit, (v1 << bit) | (bit ? v0 >> (64 - bit) : 0),
+                                  bit ? v1 >> (64 - bit) : 0};
+  std::uint64_t carry = 0;
+  int k = limb;
+  for (; k < words && (k - limb < 3 || carry); ++k) {
+    const std::uint64_t x = k - limb < 3 ? parts[k - limb] : 0;
+    const std::uint64_t s = w[static_cast<std::size_t>(k)] + x;
+    const std::uint64_t t = s + carry;
+    carry = (s < x || t < s) ? 1 : 0;
+    w[static_cast<std::size_t>(k)] = t;
+  }
+  used = std::max(used, k);
+}
+
+void ExactSum::accumulate(Words& w, const Words& v) {
+  std::uint64_t carry = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(words); ++k) {
+    const std::uint64_t s = w[k] + v[k];
+    const std::uint64_t t = s + carry;
+    carry = (s < v[k] || t < s) ? 1 : 0;
+    w[k] = t;
+  }
+}
+
+void ExactSum::add(const ExactSum& other) {
+  accumulate(positive, other.positive);
+  accumulate(negative, other.negative);
+  used = std::max(used, other.used);
+}
+
+void ExactSum::subtract(const ExactSum& other) {
+  accumulate(positive, other.negative);
+  accumulate(negative, other.positive);
+  used = std::max(used, other.used);
+}
+
+void ExactSum::addTwiceArea(const Point& a, const Point& b, const Point& c) {
+  add(a.x, b.y);
+  subtract(a.y, b.x);
+  add(b.x, c.y);
+  subtract(b.y, c.x);
+  add(c.x, a.y);
+  subtract(c.y, a.x);
+}
+
+int ExactSum::sign() const {
+  for (std::size_t k = static_cast<std::size_t>(used); k-- > 0;)
+    if (positive[k] != negative[k])
+      return positive[k] > negative[k] ? 1 : -1;
+  return 0;
+}
+
+double ExactSum::value() const {
+  const int s = sign();
+  if (s == 0)
+    return 0;
+  const Words &larger = s > 0 ? positive : negative, &smaller = s > 0 ? negative : positive;
+  Words difference{};
+  std::uint64_t borrow = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(used); ++k) {
+    const std::uint64_t d = larger[k] - smaller[k];
+    difference[k] = d - borrow;
+    borrow = (larger[k] < smaller[k] || d < borrow) ? 1 : 0;
+  }
+  std::size_t top = static_cast<std::size_t>(used) - 1;
+  while (difference[top] == 0)
+    --top;
+  const int exponent = 64 * static_cast<int>(top) + lowestExponent;
+  double magnitude = std::ldexp(static_cast<double>(difference[top]), exponent);
+  if (top > 0)
+    magnitude += std::ldexp(static_cast<double>(difference[top - 1]), exponent - 64);
+  return s * magnitude;
+}
+
 int exactOrientation(const Point& a, const Point& b, const Point& c) {
-  return exactSign(a, b, c);
+  ExactSum twice;
+  twice.addTwiceArea(a, b, c);
+  return twice.sign();
+}
+
+double twiceArea(const Point& a, const Point& b, const Point& c) {
+  const Rounded r(a, b, c);
+  // Rounded by at most 2^-30 of its size beyond the filter; the exact sum below it.
+  if (std::fabs(r.det) > 0x1p30 * r.bound)
+    return r.det;
+  ExactSum twice;
+  twice.addTwiceArea(a, b, c);
+  return twice.value();
+}
+
+bool areaAbove(const Point& a, const Point& b, const Point& c, double limit) {
+  // The margins of 4 eps cover the rounding of the sums and of the limit's double; limits among
+  // the smallest numbers, and products beyond the largest (no comparison true), go to the exact
+  // sum.
+  const Rounded r(a, b, c);
+  const double twiceLimit = 2 * limit;
+  if (twiceLimit > 0x1p-900) {
+    if (r.det - r.bound > twiceLimit * (1 + 4 * Rounded::eps))
+      return true;
+    if (r.det + r.bound < twiceLimit * (1 - 4 * Rounded::eps))
+      return false;
+  }
+  ExactSum difference;
+  difference.addTwiceArea(a, b, c);
+  difference.subtract(limit, 2);
+  return difference.sign() > 0;
 }
 
 } // namespace qvmesh

@@ -259,7 +259,7 @@ namespace {
 
 // The triangulator, once more on the region turned by a small angle when its hole bridging
 // fails (a hole's rightmost vertex level with a boundary vertex); the points of the mesh are
-// turned back and the input points keep their exact coordinates.
+// turned back, the input points keep their exact coordinates.
 int triangulateTurning(const Region& region, int requested, double maxArea, Triangulation& out,
                        std::string& message) {
   const int code = triangulate(region, requested, out, message, maxArea);
@@ -277,7 +277,8 @@ int triangulateTurning(const Region& region, int requested, double maxArea, Tria
     out.points[k] =
         k < region.points.size() ? region.points[k] : Point{c * p.x + s * p.y, -s * p.x + c * p.y};
   }
-  return 0;
+  // Turning back rounds the new points: the mesh is checked again where it is written.
+  return checkMeshExactly(region, out, message, maxArea);
 }
 
 } // namespace

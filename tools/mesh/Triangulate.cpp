@@ -2,6 +2,7 @@
 
 #include "CellGrid.h"
 #include "Crossings.h"
+#include "ExactSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,14 +40,30 @@ bool inTriangle(const Point& a, const Point& b, const Point& c, const Point& p) 
   return orientation(a, b, p) >= 0 && orientation(b, c, p) >= 0 && orientation(c, a, p) >= 0;
 }
 
-double loopArea(const std::vector<Point>& pts, const std::vector<int>& loop) {
-  double s = 0;
+// Twice the signed area of the closed polygon (positive when counter-clockwise), exactly.
+ExactSum twiceLoopArea(const std::vector<Point>& pts, const std::vector<int>& loop) {
+  ExactSum s;
   for (size_t i = 0; i < loop.size(); ++i) {
     const Point& a = pts[static_cast<size_t>(loop[i])];
     const Point& b = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])];
-    s += a.x * b.y - b.x * a.y;
+    s.add(a.x, b.y);
+    s.subtract(b.x, a.y);
   }
-  return s / 2;
+  return s;
+}
+
+// Twice the region's area: the outer curve's less the holes', whichever their orientation.
+ExactSum twiceRegionArea(const std::vector<Point>& pts,
+                         const std::vector<std::vector<int>>& loops) {
+  ExactSum total;
+  for (size_t l = 0; l < loops.size(); ++l) {
+    const ExactSum loop = twiceLoopArea(pts, loops[l]);
+    if ((loop.sign() > 0) == (l == 0))
+      total.add(loop);
+    else
+      total.subtract(loop);
+  }
+  return total;
 }
 
 // Point p inside the closed polygon (ray crossing).
@@ -144,9 +161,9 @@ public:
 
   // Splits an edge of t at its midpoint (the triangle across it too), the longest edge whose
   // split leaves all new triangles counter-clockwise (the rounded midpoint of a sliver's edge may
-  // fall beyond its opposite corner), then restores the Delaunay property around the new point.
-  // The changed and new triangles go to touched. False, nothing changed, when no edge can be
-  // split in double precision.
+  // fall beyond its opposite corner) and a boundary segment whole, then restores the Delaunay
+  // property around the new point. The changed and new triangles go to touched. False, nothing
+  // changed, when no edge can be split in double precision.
   bool splitLongestEdge(int t, std::vector<int>& touched) {
     double length[3];
     int j = 0;
@@ -166,8 +183,13 @@ public:
     return false;
   }
 
+  // The area, good to many digits however thin the triangle.
   double area(int t) const {
-    return orient(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2])) / 2;
+    return twiceArea(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2])) / 2;
+  }
+
+  bool above(int t, double limit) const {
+    return areaAbove(pt(m.triangles[t][0]), pt(m.triangles[t][1]), pt(m.triangles[t][2]), limit);
   }
 
 private:
@@ -184,9 +206,12 @@ private:
     const Point mid = midpoint(a, b);
     if (orientation(a, mid, c) <= 0 || orientation(mid, b, c) <= 0)
       return false;
+    // A point on the boundary only where it lies on the segment exactly, so that the mesh
+    // covers the region exactly (the rounded midpoint of a segment seldom does; the triangle is
+    // then split towards it through another edge).
     const int u = m.neighbours[t][j];
     if (u < 0)
-      return true;
+      return exactOrientation(a, b, mid) == 0;
     int k = 0;
     while (m.neighbours[u][k] != t)
       ++k;
@@ -289,12 +314,14 @@ bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> lo
     for (size_t i = 0; i < seq.size(); ++i) {
       const Point& a = pts[static_cast<size_t>(seq[i])];
       const Point& b = pts[static_cast<size_t>(seq[(i + 1) % seq.size()])];
-      if ((a.y > M.y) == (b.y > M.y) && a.y != M.y && b.y != M.y)
+      if (a.y == b.y || std::min(a.y, b.y) > M.y || M.y > std::max(a.y, b.y))
         continue;
-      if (a.y == b.y)
+      // The edge passes at or right of M when M is not right of it going up (exactly); the
+      // rounded place of the crossing only ranks the edges that do.
+      if (orientation(a, b, M) * (a.y < b.y ? 1 : -1) < 0)
         continue;
-      const double x = a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y);
-      if (x >= M.x && x < bestX && std::min(a.y, b.y) <= M.y && M.y <= std::max(a.y, b.y)) {
+      const double x = std::max(M.x, a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y));
+      if (x < bestX) {
         bestX = x;
         edge = i;
       }
@@ -411,8 +438,8 @@ double projectedCount(const Triangulation& t, double limit) {
   double count = 0;
   for (const auto& v : t.triangles) {
     const double a =
-        orient(t.points[static_cast<size_t>(v[0])], t.points[static_cast<size_t>(v[1])],
-               t.points[static_cast<size_t>(v[2])]) /
+        twiceArea(t.points[static_cast<size_t>(v[0])], t.points[static_cast<size_t>(v[1])],
+                  t.points[static_cast<size_t>(v[2])]) /
         2;
     count += a > limit ? std::exp2(std::ceil(std::log2(a / limit))) : 1;
   }
@@ -458,7 +485,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
         message = "curve " + std::to_string(l + 1) + " names a vertex that does not exist";
         return 200;
       }
-    if (loop.size() < 3 || loopArea(pts, loop) == 0) {
+    const int sense = loop.size() < 3 ? 0 : twiceLoopArea(pts, loop).sign();
+    if (sense == 0) {
       message = "curve " + std::to_string(l + 1) + " encloses no area";
       return 201;
     }
@@ -474,14 +502,12 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
       }
     }
     // The outer curve counter-clockwise, the holes clockwise.
-    if ((loopArea(pts, loop) > 0) != (l == 0))
+    if ((sense > 0) != (l == 0))
       std::reverse(loop.begin(), loop.end());
   }
   // Every triangle at most the area limit: at least the region's area over the limit of them.
   if (areaLimit > 0) {
-    double area = loopArea(pts, loops[0]);
-    for (size_t l = 1; l < loops.size(); ++l)
-      area += loopArea(pts, loops[l]);
+    const double area = twiceRegionArea(pts, loops).value() / 2;
     if (area / areaLimit > maxTriangles) {
       message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
       return 1;
@@ -555,8 +581,29 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
       continue; // stale entry of a triangle changed since
     }
     const double count = static_cast<double>(out.triangles.size());
-    const bool limitMet = !(areaLimit > 0) || top.first <= areaLimit * (1 + 1e-9);
+    const bool limitMet = !(areaLimit > 0) || !mesher.above(top.second, areaLimit);
     met = count >= requested && limitMet;
+    if (met && areaLimit > 0) {
+      // The queue ranks by areas rounded to doubles: the limit is confirmed on every triangle
+      // exactly, and what is found above it is split (none splittable: the limit is not met).
+      std::vector<int> large;
+      for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
+        if (mesher.above(t, areaLimit))
+          large.push_back(t);
+      if (!large.empty()) {
+        met = false;
+        bool split = false;
+        for (int t : large)
+          if (mesher.above(t, areaLimit) && mesher.splitLongestEdge(t, touched)) {
+            split = true;
+            for (int n : touched)
+              queue.push({mesher.area(n), n});
+          }
+        if (!split)
+          break;
+        continue;
+      }
+    }
     if (met)
       break;
     if (!projected && count >= projectAt && !limitMet) {
@@ -584,13 +631,30 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     out.points[k] = k < region.points.size() ? region.points[k]
                                              : Point{std::ldexp(out.points[k].x, exponent),
                                                      std::ldexp(out.points[k].y, exponent)};
-  // Every triangle counter-clockwise at the output's coordinates too (scaling back below the
-  // normal numbers rounds).
-  const auto counterClockwise = [&](const std::array<int, 3>& v) {
-    return orientation(out.points[static_cast<size_t>(v[0])], out.points[static_cast<size_t>(v[1])],
-                       out.points[static_cast<size_t>(v[2])]) > 0;
-  };
-  if (!met || !std::all_of(out.triangles.begin(), out.triangles.end(), counterClockwise)) {
+  // Scaling back below the normal numbers rounds: the mesh is checked where it is written.
+  if (!met)
+    out.triangles.clear();
+  return checkMeshExactly(region, out, message, maxArea);
+}
+
+int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
+                     double maxArea) {
+  ExactSum meshArea;
+  bool sound = !out.triangles.empty();
+  for (size_t k = 0; sound && k < out.triangles.size(); ++k) {
+    const auto& v = out.triangles[k];
+    const Point &a = out.points[static_cast<size_t>(v[0])],
+                &b = out.points[static_cast<size_t>(v[1])],
+                &c = out.points[static_cast<size_t>(v[2])];
+    sound = orientation(a, b, c) > 0 && !(maxArea > 0 && areaAbove(a, b, c, maxArea));
+    meshArea.addTwiceArea(a, b, c);
+  }
+  if (sound) {
+    ExactSum difference = twiceRegionArea(region.points, region.loops);
+    difference.subtract(meshArea);
+    sound = difference.sign() == 0;
+  }
+  if (!sound) {
     message = "the region has features too small beside its size to be meshed in double "
               "precision";
     out = Triangulation{};

@@ -3,8 +3,10 @@
 // longest edge of the largest triangle until the requested count (and an area limit) is met,
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
 // stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
-// (a split whose rounded midpoint would turn a triangle takes another edge); the given vertices
-// keep their numbers and exact coordinates, new points are numbered after them. The work is done
+// (a split whose rounded midpoint would turn a triangle takes another edge), a boundary segment
+// is split only where its rounded midpoint lies on it exactly, and the areas are compared with
+// the limit and summed without rounding; the given vertices keep their numbers and exact
+// coordinates, new points are numbered after them. The work is done
 // on the points scaled by a power of two to about unit size, so that any finite coordinates give
 // finite points.
 #pragma once
@@ -42,13 +44,21 @@ inline constexpr int maxTriangles = 4000000;
 
 // 0 on success; otherwise an error number (1..99: the requested size or area limit cannot be
 // met within maxTriangles, 200 and above: the boundary cannot be triangulated, 206 among them:
-// its features are too small beside its size for counter-clockwise triangles in double
-// precision) and a message. Every triangle made is counter-clockwise by the exact orientation.
-// With maxArea > 0 no triangle is left larger than maxArea; a limit that needs more than
-// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
-// above the limit once the refinement has made a few, before it is reached.
+// its features are too small beside its size for such a mesh in double precision) and a
+// message. Every triangle made is counter-clockwise by the exact orientation, and the
+// triangles' areas sum exactly to the region's. With maxArea > 0 no triangle is left larger
+// than maxArea (exactly); a limit that needs more than maxTriangles triangles is refused from
+// the region's area, or from the areas of the triangles above the limit once the refinement has
+// made a few, before it is reached.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0);
+
+// The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
+// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), and the triangles'
+// areas summing to the region's (its outer curve's less its holes'). 0, or 206 with the message
+// of a region too fine for double precision (out emptied).
+int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
+                     double maxArea);
 
 // Twice the signed area of (a, b, c): positive when counter-clockwise.
 double orient(const Point& a, const Point& b, const Point& c);
@@ -70,5 +80,13 @@ inline int orientation(const Point& a, const Point& b, const Point& c) {
     return -1;
   return exactOrientation(a, b, c);
 }
+
+// orient(a, b, c) good to many digits however thin the triangle (infinite beyond the largest
+// doubles).
+double twiceArea(const Point& a, const Point& b, const Point& c);
+
+// The area of the triangle (a, b, c) (positive when counter-clockwise) above limit (positive),
+// decided exactly.
+bool areaAbove(const Point& a, const Point& b, const Point& c, double limit);
 
 } // namespace qvmesh
