@@ -19,7 +19,7 @@
 #include <string>
 
 #include "Region2D.h"
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
   std::string why;
   if (!qvmesh::readRegion2D(in, r, ntri, why))
     return refuse(why);
-  qvmesh::interruptCleanup::catchInterrupts();
+  wholefile::interruptCleanup::catchInterrupts();
   qvmesh::Triangulation t;
   const int ierr = qvmesh::triangulate(r, ntri, t, why);
   if (ierr != 0)
     std::fprintf(stderr, "TessDrive2D: %s\n", why.c_str());
   // The output appears under its name only when complete.
   std::string failed;
-  if (!qvmesh::writeWholeFile(
+  if (!wholefile::writeWholeFile(
           argv[2], ierr != 0 ? qvmesh::geomPackError(ierr) : qvmesh::geomPackMesh2D(t), failed))
     return refuse(failed);
   return 0;

@@ -58,7 +58,7 @@
 #include <vector>
 
 #include "Region3D.h"
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int refuse(const std::string& why, int status = 2) {
 // The output written whole under its name (the reason of an IERR line on standard error).
 int writeOutput(const std::string& name, const std::function<bool(std::FILE*)>& write) {
   std::string why;
-  return qvmesh::writeWholeFile(name, write, why) ? 0 : refuse(why);
+  return wholefile::writeWholeFile(name, write, why) ? 0 : refuse(why);
 }
 
 int writeError(const std::string& name, int code, const std::string& why) {
@@ -187,12 +187,12 @@ int tetgen(const std::string& dir, const std::string& switches, double seconds) 
   pid_t pid = 0;
   {
     // Interrupts wait until the child is known to the cleanup.
-    qvmesh::interruptCleanup::Held held;
+    wholefile::interruptCleanup::Held held;
     pid = fork();
     if (pid == 0)
       execTetgen(parent, dir, switches);
     if (pid > 0)
-      qvmesh::interruptCleanup::setChild(pid);
+      wholefile::interruptCleanup::setChild(pid);
   }
   if (pid < 0)
     return notStarted;
@@ -206,13 +206,13 @@ int tetgen(const std::string& dir, const std::string& switches, double seconds) 
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      qvmesh::interruptCleanup::setChild(0);
+      wholefile::interruptCleanup::setChild(0);
       return tooLong;
     }
     const timespec wait{0, pause};
     nanosleep(&wait, nullptr);
   }
-  qvmesh::interruptCleanup::setChild(0);
+  wholefile::interruptCleanup::setChild(0);
   if (ended < 0 || !WIFEXITED(status))
     return abnormal;
   return WEXITSTATUS(status) == 127 && !onPath("tetgen") ? notStarted : WEXITSTATUS(status);
@@ -226,7 +226,7 @@ public:
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/TessDrive3D.XXXXXX";
     if (mkdtemp(pattern.data())) {
       path = pattern;
-      qvmesh::interruptCleanup::setFolder(path, folderFiles);
+      wholefile::interruptCleanup::setFolder(path, folderFiles);
     }
   }
   ~Folder() {
@@ -234,7 +234,7 @@ public:
       return;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
-    qvmesh::interruptCleanup::setFolder("", {});
+    wholefile::interruptCleanup::setFolder("", {});
   }
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
   const int code = qvmesh::readRegion3D(in, region, why);
   if (code == 2)
     return refuse(why);
-  qvmesh::interruptCleanup::catchInterrupts();
+  wholefile::interruptCleanup::catchInterrupts();
   if (code != 0)
     return writeError(output, code, why);
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "PolyFile.h"
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 namespace {
 
@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
   // The grid file appears under its name only when complete.
   std::ostringstream grid;
   qvmesh::writeGridFile(grid, points, triangles, markers);
-  qvmesh::interruptCleanup::catchInterrupts();
-  if (!qvmesh::writeWholeFile(base + ".grid", grid.str(), why))
+  wholefile::interruptCleanup::catchInterrupts();
+  if (!wholefile::writeWholeFile(base + ".grid", grid.str(), why))
     return gmpRefuse(1, why);
   std::printf("gmp_tri.exe: %zu points, %zu triangles written to %s.grid\n", points.size(),
               triangles.size(), base.c_str());

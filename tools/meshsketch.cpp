@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "MeshSketch.h"
-#include "WholeFile.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/QvException.h"
 #include "bt/String.h"
+#include "bt/WholeFile.h"
 #include "fem/GridFE.h"
 
 int main(int argc, char** argv) {
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
   // The drawing appears under its name only when complete: it is written to a new file of a
   // unique name beside it (never a file or link already there), removed on failure or interrupt.
   const String file = stem + (whole ? ".grid.gb" : ".boundary.gb");
-  qvmesh::interruptCleanup::catchInterrupts();
+  wholefile::interruptCleanup::catchInterrupts();
   std::string why;
-  if (!qvmesh::writeWholeFile(
+  if (!wholefile::writeWholeFile(
           file.c_str(),
           [&](const std::string& temporary, std::string& failed) {
             try {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "PolyFile.h"
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   const std::vector<long> markers = qvmesh::meshMarkers(region, mesh);
   const std::string out = noIteration ? name : name + ".1";
   // The two files appear under their names together, and only when both are complete.
-  qvmesh::interruptCleanup::catchInterrupts();
-  const bool written = qvmesh::writeWholeFiles(
+  wholefile::interruptCleanup::catchInterrupts();
+  const bool written = wholefile::writeWholeFiles(
       {{out + ".node",
         [&](std::FILE* f) {
           bool good = std::fprintf(f, "%zu 2 0 1\n", mesh.points.size()) > 0;

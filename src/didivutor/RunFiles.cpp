@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "WholeFile.h"
 #include "bt/Errors.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
+#include "bt/WholeFile.h"
 #include "simres/SaveSimRes.h"
 #include "simres/SimResFile.h"
 #include "simres/SimResFormat.h"
@@ -116,8 +116,8 @@ void writeText(const String& name, const std::function<void(Os&)>& fill) {
   std::string why;
   bool written = false;
   {
-    qvmesh::interruptCleanup::Held held;
-    written = qvmesh::writeWholeFile(name.c_str(), text.str(), why);
+    wholefile::interruptCleanup::Held held;
+    written = wholefile::writeWholeFile(name.c_str(), text.str(), why);
   }
   if (!written) {
     // The system's reason alone when the writer's report is "cannot write <name>: <reason>".

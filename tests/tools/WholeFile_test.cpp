@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "ToolProcess.h"
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 TEST(WholeFile, FilesThatBelongTogetherAreReplacedOnlyAllTogether) {
   qvtest::ScratchDir dir("qvwhole", true);
@@ -22,14 +22,15 @@ TEST(WholeFile, FilesThatBelongTogetherAreReplacedOnlyAllTogether) {
   auto failing = [](std::FILE* f) { return std::fputs("half", f) < 0; };
   std::string why;
   // The second file cannot be written: neither name changes, no temporary is left.
-  EXPECT_FALSE(qvmesh::writeWholeFiles({{"m.node", text("new node\n")}, {"m.ele", failing}}, why));
+  EXPECT_FALSE(
+      wholefile::writeWholeFiles({{"m.node", text("new node\n")}, {"m.ele", failing}}, why));
   EXPECT_EQ(why.rfind("cannot write m.ele", 0), 0u) << why;
   EXPECT_EQ(qvtest::readFile("m.node"), "earlier node\n");
   EXPECT_EQ(qvtest::readFile("m.ele"), "earlier ele\n");
   EXPECT_EQ(qvtest::namesIn("."), (std::vector<std::string>{"m.ele", "m.node"}));
   // Both written: both replaced.
-  EXPECT_TRUE(
-      qvmesh::writeWholeFiles({{"m.node", text("new node\n")}, {"m.ele", text("new ele\n")}}, why))
+  EXPECT_TRUE(wholefile::writeWholeFiles(
+      {{"m.node", text("new node\n")}, {"m.ele", text("new ele\n")}}, why))
       << why;
   EXPECT_EQ(qvtest::readFile("m.node"), "new node\n");
   EXPECT_EQ(qvtest::readFile("m.ele"), "new ele\n");
@@ -42,8 +43,8 @@ TEST(WholeFile, AFolderAtALaterNameLeavesTheEarlierFilesAsTheyWere) {
   std::filesystem::create_directory("m.ele");
   auto text = [](const char* t) { return [t](std::FILE* f) { return std::fputs(t, f) >= 0; }; };
   std::string why;
-  EXPECT_FALSE(
-      qvmesh::writeWholeFiles({{"m.node", text("new node\n")}, {"m.ele", text("new ele\n")}}, why));
+  EXPECT_FALSE(wholefile::writeWholeFiles(
+      {{"m.node", text("new node\n")}, {"m.ele", text("new ele\n")}}, why));
   EXPECT_EQ(why, "cannot write m.ele: Is a directory");
   EXPECT_EQ(qvtest::readFile("m.node"), "earlier node\n");
   EXPECT_TRUE(std::filesystem::is_empty("m.ele"));
@@ -65,7 +66,7 @@ TEST(WholeFile, AnEarlierFileIsPutBackWhenALaterNameCannotBeReplaced) {
     return std::fputs("new\n", f) >= 0;
   };
   std::string why;
-  EXPECT_FALSE(qvmesh::writeWholeFiles(
+  EXPECT_FALSE(wholefile::writeWholeFiles(
       {{"a/m.node", text("new node\n")}, {"a/m.ele", text("new ele\n")}, {"b/m.face", moveFolder}},
       why));
   EXPECT_EQ(why.rfind("cannot write b/m.face: ", 0), 0u) << why;
@@ -77,7 +78,7 @@ TEST(WholeFile, AnEarlierFileIsPutBackWhenALaterNameCannotBeReplaced) {
   std::filesystem::remove("b");
   std::filesystem::remove_all("moved");
   std::filesystem::create_directory("b");
-  EXPECT_FALSE(qvmesh::writeWholeFiles(
+  EXPECT_FALSE(wholefile::writeWholeFiles(
       {{"a/m.node", text("new node\n")}, {"a/m.ele", text("new ele\n")}, {"b/m.face", moveFolder}},
       why));
   EXPECT_EQ(qvtest::readFile("a/m.node"), "earlier node\n");
@@ -96,9 +97,9 @@ TEST(WholeFile, FilesGetTheModeOfANewFileUnderTheUmask) {
     qvtest::ScratchDir dir("qvwhole", true);
     const mode_t old = umask(c.umask);
     std::string why;
-    EXPECT_TRUE(qvmesh::writeWholeFile("one", std::string("text\n"), why)) << why;
-    EXPECT_TRUE(qvmesh::writeWholeFile("named", named, why)) << why;
-    EXPECT_TRUE(qvmesh::writeWholeFiles({{"m.node", text}, {"m.ele", text}}, why)) << why;
+    EXPECT_TRUE(wholefile::writeWholeFile("one", std::string("text\n"), why)) << why;
+    EXPECT_TRUE(wholefile::writeWholeFile("named", named, why)) << why;
+    EXPECT_TRUE(wholefile::writeWholeFiles({{"m.node", text}, {"m.ele", text}}, why)) << why;
     umask(old);
     for (const char* name : {"one", "named", "m.node", "m.ele"}) {
       struct stat st {};

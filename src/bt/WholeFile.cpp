@@ -1,4 +1,4 @@
-#include "WholeFile.h"
+#include "bt/WholeFile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace qvmesh {
+namespace wholefile {
 
 namespace interruptCleanup {
 
@@ -276,4 +276,4 @@ bool writeWholeFile(const std::string& name, const std::string& text, std::strin
       why);
 }
 
-} // namespace qvmesh
+} // namespace wholefile

@@ -1,6 +1,7 @@
-// What the stand-ins share for their outputs: a file that appears under its name only when
-// complete, through a temporary of a unique name beside it, and the cleanup an interrupt runs
-// (a child process taken down, temporary files and a folder removed) before it ends the program.
+// Outputs written whole (Myovolt's text files, the stand-ins' meshes and pictures): a file that
+// appears under its name only when complete, through a temporary of a unique name beside it, and
+// the cleanup an interrupt runs (a child process taken down, temporary files and a folder
+// removed) before it ends the program.
 #pragma once
 
 #include <signal.h>
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace qvmesh {
+namespace wholefile {
 
 // Writes text to name through a new file of a unique name in name's folder (made by mkstemp, so
 // a file or link already there is never followed), given the mode of a newly made file and then
@@ -62,4 +63,4 @@ void dropFile(const std::string& file);
 
 } // namespace interruptCleanup
 
-} // namespace qvmesh
+} // namespace wholefile
