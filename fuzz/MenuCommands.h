@@ -1,6 +1,6 @@
-// Menu command files of the menu targets: the input's commands, kept when they can neither end
-// the program nor read outside the working directory, read into a menu as a run reads a command
-// file, with the menu's screen output in memory.
+// Menu command files of the menu targets: the input's commands, kept when they do not read
+// outside the working directory, read into a menu as a run reads a command file, with the menu's
+// screen output in memory.
 #pragma once
 
 #include <fstream>
@@ -13,19 +13,14 @@
 
 namespace qvfuzz {
 
-// The commands kept: a line whose first word starts "quit" ends the program by design, and a
-// file name with a directory would read outside the working directory.
+// The commands kept: a file name with a directory would read outside the working directory. (A
+// "quit" read from a file is an answer error that ends the reading, as any other.)
 inline std::string keptCommands(const std::string& text) {
   std::istringstream in(text);
   std::string kept;
-  for (std::string line; std::getline(in, line);) {
-    const std::string s = menutext::strip(line);
-    const std::string word = s.substr(0, s.find_first_of(" \t"));
-    if ((!word.empty() && menutext::isPrefixOf(word, "quit")) ||
-        line.find('/') != std::string::npos)
-      continue;
-    kept += line + "\n";
-  }
+  for (std::string line; std::getline(in, line);)
+    if (line.find('/') == std::string::npos)
+      kept += line + "\n";
   return kept;
 }
 

@@ -1,5 +1,7 @@
 #include "prep/readOrMakeGrid.h"
 
+#include <sys/stat.h>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
@@ -27,11 +29,30 @@ void readOrMakeGridError(const String& text, char& delimiter) {
                text.c_str(), delimiter);
 }
 
+const char* gridFileRefusal(const String& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    return nullptr;
+  if (S_ISDIR(st.st_mode))
+    return "it is a folder";
+  if (S_ISFIFO(st.st_mode))
+    return "it is a pipe (FIFO)";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    return "it is a device";
+  return "it is not a regular file";
+}
+
 void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
   const char* where = "readOrMakeGrid";
   if (!answer.contains('=')) {
     if (!okFilename(answer)) {
       fatalerrorFP(where, "filename=\"%s\" is not valid", answer.c_str());
+      return;
+    }
+    // A pipe or a device may never end, and a folder holds no grid.
+    if (const char* why = gridFileRefusal(answer)) {
+      fatalerrorFP(where, "the grid file \"%s\" is refused: %s; a grid is read from a regular file",
+                   answer.c_str(), why);
       return;
     }
     Is file(answer, INFILE);

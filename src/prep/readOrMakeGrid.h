@@ -8,6 +8,10 @@
 class GridFE;
 
 void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter = '|');
+// Why the grid file name is not read: it is there but is no regular file (a folder, a pipe, a
+// device). Null for a regular file (or a link to one) and for a name that is not there (opening
+// it reports that). Opens nothing.
+const char* gridFileRefusal(const String& name);
 // The answer holds no delimiter: an answer written with '/' switches the delimiter to '/' (with
 // a warning); anything else is fatal.
 void readOrMakeGridError(const String& text, char& delimiter);

@@ -282,7 +282,15 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "Myovolt::scan: the diffusion coefficient \"-1\" is refused: it must be a finite number "
        "k >= 0"},
-      {"quit at the menu", "help theta\nquit\ny\n", {}, "ended by quit at the menu", false},
+      // (a case file or a pipe holds no reply to quit's question)
+      {"quit in a piped case",
+       "help theta\nquit\ny\n",
+       {},
+       "MenuLists::quit: \"quit\" at line 2 of answers that are not typed at a terminal (a case "
+       "file or a pipe) is an answer error; the run is stopped before its work",
+       true,
+       0,
+       true},
       // Every answer error and every refused value is reported before the run stops (it stopped
       // at the first, and a value error after an answer error was never reported).
       {"an item no menu has, a bad plot time and refused values",

@@ -1,6 +1,10 @@
 // A grid from a menu answer: the preprocessor form with its delimiters, the file form, and the
 // preprocessor factory.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -80,6 +84,44 @@ TEST(readOrMakeGrid, FileForm) {
   ReportCapture cap;
   EXPECT_THROW(readOrMakeGrid(g, "box (1).grid", '|'), QvException);
   EXPECT_EQ(cap.last().text, "filename=\"box (1).grid\" is not valid");
+}
+
+// A grid file name that is there but is no regular file (a folder, a pipe that may never end, a
+// device such as /dev/zero) is refused before it is opened; a link to a regular grid file is
+// read as the file.
+TEST(readOrMakeGrid, GridFileThatIsNoRegularFileIsRefused) {
+  qvtest::ScratchDir dir("gridkind");
+  GridFE made;
+  readOrMakeGrid(made, "P=PreproBox | d=2 [0,2]x[0,1] | d=2 e=ElmB4n2D div=[2,3]", '|');
+  {
+    Os os(String("box.grid"), NEWFILE);
+    made.print(os);
+    os->close();
+  }
+  std::filesystem::create_symlink("box.grid", "link.grid");
+  std::filesystem::create_directory("folder.grid");
+  ASSERT_EQ(mkfifo("fifo.grid", 0600), 0);
+  GridFE linked;
+  readOrMakeGrid(linked, "link.grid", '|');
+  EXPECT_FALSE(linked.notEqual(made, 3, true));
+  EXPECT_EQ(gridFileRefusal("box.grid"), nullptr);
+  EXPECT_EQ(gridFileRefusal("missing.grid"), nullptr); // opening it reports that
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"folder.grid", "it is a folder"},
+               {"fifo.grid", "it is a pipe (FIFO)"},
+               {"/dev/zero", "it is a device"}};
+  for (const auto& c : cases) {
+    ReportCapture cap;
+    GridFE g;
+    EXPECT_THROW(readOrMakeGrid(g, c.name, '|'), QvException) << c.name;
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "readOrMakeGrid");
+    EXPECT_EQ(cap.last().text, std::string("the grid file \"") + c.name + "\" is refused: " +
+                                   c.why + "; a grid is read from a regular file");
+    EXPECT_EQ(g.getNoNodes(), 0);
+  }
 }
 
 TEST(Prepro_prm, Factory) {

@@ -1,10 +1,12 @@
 // A small program on the global menu for the menu-system tests: one item "lambda" and one
 // "steps", answered from the console, an input file or the command line, run through
-// MenuSystem::multipleLoop; prints one line per run. The global menu writes ".menutree" and
-// starts the answer tool when the program ends.
+// MenuSystem::multipleLoop; prints one line per run. As the simulator, it writes its case files
+// only once its answers passed their check (answer errors from a file or a pipe stop it before).
+// The global menu writes ".menutree" and starts the answer tool when the program ends.
 #include <cstdio>
 #include <cstdlib>
 
+#include "bt/Errors.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -18,9 +20,13 @@ public:
     attach(menu);
     menu.addItem(1, "lambda", "lambda", "decay rate", "1", "R1", '.', 'l', nullptr);
     menu.addItem(1, "steps", "steps", "number of steps", "10", "I1", '.', '.', nullptr);
+    const int errorsBefore = errorCount();
     menu.prompt();
+    menu.stopOnAnswerErrors(errorsBefore);
+    openCaseFiles();
     lambda_ = std::atof(menu.get("lambda").c_str());
     steps_ = std::atoi(menu.get("steps").c_str());
+    menu.stopOnAnswerErrors(errorsBefore);
   }
   void solveProblem() override {
     double u = 1;
@@ -39,6 +45,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+  deferCaseFiles(true);
   initQuvera(argc, argv, false);
   global_menu.init("Menu test program", "qv8");
   Rate rate;

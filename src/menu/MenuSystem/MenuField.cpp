@@ -40,8 +40,12 @@ void MenuField::promptQuestion() {
   o << "\nmenu input> " << name_.c_str() << " (" << validity_.c_str() << ")  ["
     << default_answer_.c_str() << "] : ";
   o.flush();
+  // One line of the console, read as the dialogue reads its lines (up to the longest command
+  // line); a longer one ends the reading of the console for the questions after it too.
   std::string line;
-  std::getline(menutext::in(), line);
+  MenuStreamInput console(menutext::in(), true);
+  if (!console.getline(line) && console.cutOff())
+    menutext::in().setstate(std::ios::failbit);
   line = menutext::strip(line);
   o << "\n answer is \"" << line << "\"";
   if (line.empty()) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <vector>
@@ -21,69 +20,70 @@
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
+#include "menu/MenuSystem/MenuLog.h"
+#include "menu/MenuSystem/MenuOptionItems.h"
 #include "menu/MenuSystem/MenuSub.h"
 #include "menu/MenuSystem/MenuText.h"
 
+using menutext::levelText;
 using menutext::S;
 using menutext::str;
 
-namespace {
-
-// The answer log shared by all levels; never destroyed, so that levels released at program
-// exit can still close it.
-std::ofstream& logfileStream() {
-  static std::ofstream* f = new std::ofstream;
-  return *f;
-}
-int logfileSet = 0;
-
-} // namespace
-
-bool MenuInput::acceptLine(std::string& line) {
-  ++line_number_;
-  if (!line.empty() && line.back() == '\r')
-    line.pop_back();
-  if (line.size() > maxLineLength) {
-    errorFP("MenuInput::getline", "an input line of %zu characters (more than %zu) is skipped",
-            line.size(), maxLineLength);
-    return false;
-  }
-  // The menu's texts end at a NUL character: the line would be cut there without a word.
-  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
-    errorFP("MenuInput::getline", "line %d holds a NUL character (at column %zu); it is skipped",
-            line_number_, nul + 1);
-    return false;
-  }
-  last_line_ = line;
-  return true;
-}
-
-bool MenuStreamInput::getline(std::string& line) {
-  while (std::getline(is_, line))
-    if (acceptLine(line))
-      return true;
-  return false;
-}
-
-bool MenuIsInput::getline(std::string& line) {
-  if (!is_.ok())
-    return false;
-  // Character by character: a line is never split, whatever its length.
-  for (;;) {
+bool MenuInput::getline(std::string& line) {
+  while (!cut_off_) {
+    // One character more than the longest line may be the carriage return before the line
+    // break; a line is never read on beyond that, so an endless one ends the reading at once.
     line.clear();
     char c = 0;
-    bool any = false;
-    while (is_->get(c)) {
+    bool any = false, tooLong = false;
+    while (nextChar(c)) {
       any = true;
       if (c == '\n')
         break;
+      if (line.size() > maxLineLength) {
+        tooLong = true;
+        break;
+      }
       line += c;
     }
     if (!any)
       return false;
-    if (acceptLine(line))
-      return true;
+    ++line_number_;
+    if (!tooLong && !line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (tooLong || line.size() > maxLineLength) {
+      if (typedAtTerminal()) {
+        errorFP("MenuInput::getline",
+                "line %d is longer than %zu characters; it is not used (type it again shorter)",
+                line_number_, maxLineLength);
+        while (tooLong && nextChar(c) && c != '\n') {
+        }
+        continue;
+      }
+      errorFP("MenuInput::getline",
+              "line %d is longer than %zu characters; it and the rest of the input are not read",
+              line_number_, maxLineLength);
+      cut_off_ = true;
+      return false;
+    }
+    // The menu's texts end at a NUL character: the line would be cut there without a word.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      errorFP("MenuInput::getline", "line %d holds a NUL character (at column %zu); it is skipped",
+              line_number_, nul + 1);
+      continue;
+    }
+    last_line_ = line;
+    return true;
   }
+  return false;
+}
+
+bool MenuStreamInput::nextChar(char& c) {
+  return static_cast<bool>(is_.get(c));
+}
+
+bool MenuIsInput::nextChar(char& c) {
+  return is_.ok() && static_cast<bool>(is_->get(c));
 }
 
 bool MenuStreamInput::typedAtTerminal() const {
@@ -106,27 +106,19 @@ MenuLists::MenuLists(const String& description, const String& prompt)
     : description_(description), prompt_(prompt) {}
 
 MenuLists::~MenuLists() {
-  if (logfileSet) {
-    logfileStream() << "\nok";
-    logfileStream().flush();
-    logfileStream().close();
-    logfileSet = 0;
-  }
+  menulog::close("\nok");
 }
 
 bool MenuLists::logOpen() {
-  return logfileSet != 0;
+  return menulog::isOpen();
 }
 
 void MenuLists::closeLog() {
-  if (!logfileSet)
+  if (!menulog::isOpen())
     return;
   menutext::out() << "\n logfile closed. ";
   menutext::out().flush();
-  logfileStream() << "\nok\n";
-  logfileStream().flush();
-  logfileStream().close();
-  logfileSet = 0;
+  menulog::close("\nok\n");
 }
 
 void MenuLists::setDescription(const String& description, const String& prompt) {
@@ -323,16 +315,6 @@ std::vector<String>& dialoguePath() {
   return path;
 }
 
-// A level given by the submenus entered to reach it: "the top level", "sub A > sub B".
-std::string levelText(const std::vector<String>& path) {
-  if (path.empty())
-    return "the top level";
-  std::string t;
-  for (const String& s : path)
-    t += (t.empty() ? "sub " : " > sub ") + str(s);
-  return t;
-}
-
 // Whether a line does nothing when it is not read: blank, a comment, or a word that only ends a
 // level ("ok" and "continue"; the answer log ends with such lines).
 bool idleLine(const std::string& line) {
@@ -487,8 +469,8 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
       word.assign(1, '\n');
     const char c = word.size() == 1 ? word[0] : '\0';
 
-    if (logfileSet && !menutext::isPrefixOf(word, "log"))
-      logfileStream() << "\n" << word << " " << rest;
+    if (!menutext::isPrefixOf(word, "log"))
+      menulog::write("\n" + word + " " + rest);
 
     if (c == '?' || menutext::isPrefixOf(word, "help")) {
       help(S(rest));
@@ -527,8 +509,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
               "continue, quit); it is not used",
               line.c_str());
     }
-    if (logfileSet)
-      logfileStream().flush();
+    menulog::flush();
   }
   if (interactive) {
     out << "\n\n";
@@ -598,32 +579,35 @@ void MenuLists::file(const char* name) {
 }
 
 void MenuLists::log(const String& name) {
-  if (logfileSet) {
+  if (menulog::isOpen()) {
     closeLog();
     return;
   }
-  std::string fn = name.empty() ? std::string("logfile.txt") : str(name);
-  logfileStream().open(fn, std::ios::out | std::ios::trunc);
-  if (!logfileStream()) {
-    errorFP("MenuLists::log", "could not open the log file \"%s\"", fn.c_str());
-    logfileStream().clear();
+  const std::string fn = name.empty() ? std::string("logfile.txt") : str(name);
+  if (!menulog::open(fn))
     return;
-  }
-  logfileSet = 1;
   menutext::out() << "\n write all commands to logfile: \"" << fn << "\"";
 }
 
 void MenuLists::quit(MenuInput& in) {
-  std::ostream& out = menutext::out();
-  if (check_Is_cin(in)) {
-    out << "\n\n WARNING - all data will be deleted ";
-    out << "\n really want to exit program ? (y/n) ";
-    out.flush();
-    char c = 0;
-    menutext::in().get(c);
-    if (c != 'y')
-      return;
+  if (!in.typedAtTerminal()) {
+    // A case file or a pipe holds no reply to the question, and a quit written there is no
+    // answer of the run: it stops the run before its work, as an answer error does.
+    errorFP("MenuLists::quit",
+            "\"quit\" at line %d of answers that are not typed at a terminal (a case file or a "
+            "pipe) is an answer error; the run is stopped before its work",
+            in.lineNumber());
+    menulog::close("\nok\n");
+    endRun(1);
   }
+  std::ostream& out = menutext::out();
+  out << "\n\n WARNING - all data will be deleted ";
+  out << "\n really want to exit program ? (y/n) ";
+  out.flush();
+  // The reply is the next line typed; only one that begins with "y" exits.
+  std::string reply;
+  if (!in.getline(reply) || reply.empty() || reply[0] != 'y')
+    return;
   out << "\n\n\n exit of program\n\n ";
   out.flush();
   closeLog();
@@ -687,6 +671,7 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
   // Pass 2: answers given as options.
   if (!first_.ok())
     return;
+  std::string refusals;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     std::string option;
@@ -704,8 +689,10 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
     } else {
       continue;
     }
-    MenuItemBase* n = first_->getItemPtr(option.c_str(), key);
-    if (!n)
+    // An option several items share answers none of them: which one is meant is not known.
+    std::string refusal;
+    MenuField* n = optionTarget(first_.getPtr(), a, option, key, refusal);
+    if (!n && refusal.empty())
       continue;
     if (singleDash)
       fatalerrorFP("MenuLists::promptCommandLine",
@@ -715,9 +702,15 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
     if (i + 1 >= argc)
       fatalerrorFP("MenuLists::promptCommandLine",
                    "Missing next argument of command line arg. \"%s\"", a.c_str());
-    n->setAnswer(S(argv[i + 1]));
     ++i;
+    if (n)
+      n->setAnswer(S(argv[i]));
+    else
+      refusals += (refusals.empty() ? "" : ";\n") + refusal;
   }
+  if (!refusals.empty())
+    fatalerrorFP("MenuLists::promptCommandLine", "%s; the run is stopped before its work",
+                 refusals.c_str());
 }
 
 void MenuLists::promptQuestion() {

@@ -9,6 +9,8 @@
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
+#include "menu/MenuSystem/MenuLog.h"
+#include "menu/MenuSystem/MenuOptionItems.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuText.h"
 
@@ -64,7 +66,7 @@ bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
   const bool key = word.size() == 2 && word[0] == '-';
   const std::string option =
       key ? std::string() : word.substr(word.compare(0, 2, "--") == 0 ? 2 : 1);
-  return first->getItemPtr(option.c_str(), key ? word[1] : '\0') != nullptr;
+  return !optionItems(first, option, key ? word[1] : '\0').empty();
 }
 
 void MenuSystem::refuseUnknownOptions() {
@@ -152,13 +154,15 @@ void MenuSystem::stopOnAnswerErrors(int errorsBefore) {
 
 void MenuSystem::stopOnAnswerErrors(int answerErrors, int refusedValues) {
   const int errors = std::max(answerErrors, 0) + std::max(refusedValues, 0);
-  if (errors <= 0 || (typed_ && refusedValues <= 0))
-    return;
-  std::ostream& out = menutext::out();
-  out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")
-      << " (reported above); " << stoppedBeforeWork() << ".\n";
-  out.flush();
-  endRun(1);
+  if (errors > 0 && !(typed_ && refusedValues <= 0)) {
+    std::ostream& out = menutext::out();
+    out << "\nThe menu answers had " << errors << (errors == 1 ? " error" : " errors")
+        << " (reported above); " << stoppedBeforeWork() << ".\n";
+    out.flush();
+    endRun(1);
+  }
+  // The answers passed: an answer log held until the run's files are written is written now.
+  menulog::writeHeld();
 }
 
 std::string MenuSystem::stoppedBeforeWork() const {

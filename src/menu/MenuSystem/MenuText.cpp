@@ -18,6 +18,15 @@ bool isPrefixOf(const std::string& w, const std::string& full) {
   return !w.empty() && w.size() <= full.size() && full.compare(0, w.size(), w) == 0;
 }
 
+std::string levelText(const std::vector<String>& path) {
+  if (path.empty())
+    return "the top level";
+  std::string t;
+  for (const String& s : path)
+    t += (t.empty() ? "sub " : " > sub ") + str(s);
+  return t;
+}
+
 namespace {
 std::ostream* redirected = nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "bt/String.h"
 
@@ -23,6 +24,8 @@ inline bool contains(const std::string& s, const std::string& t) {
 }
 // True when w is a non-empty beginning of full (full itself included).
 bool isPrefixOf(const std::string& w, const std::string& full);
+// A level given by the submenus entered to reach it: "the top level", "sub A > sub B".
+std::string levelText(const std::vector<String>& path);
 
 // The stream that receives the menu's standard-output texts (std::cout unless a test
 // redirected it) and the redirection hook for tests; null restores std::cout.

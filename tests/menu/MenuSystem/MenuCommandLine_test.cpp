@@ -330,3 +330,70 @@ TEST(MenuCommandLine, AnswerErrorsOfACaseFileStopTheRun) {
   EXPECT_EQ(out.text(), "\nThe menu answers had 3 errors (reported above); the run is stopped "
                         "before its work.\n");
 }
+
+// An option that several items share answers none of them: which one the user means is not
+// known. The run stops with one report that names every such option with its items and their
+// submenus. An option of one item still answers it; items that share their name as well as
+// their option are one item to the program (it reads the first the name finds), and that one
+// takes the answer. "-." (the key of items without one) names no item.
+TEST(MenuCommandLine, OptionSharedByItemsIsRefused) {
+  const auto defineShared = [](MenuSystem& m) {
+    m.addItem(1, "gridfile", "gridfile", "the grid", "a.grid", "S", '.', '.', nullptr);
+    m.addSubMenu(1, "solver", "solver", "solver settings", '.');
+    m.addItem(2, "max iterations", "maxit", "limit", "300", "I1", '.', 'm', nullptr);
+    m.addItem(2, "relaxation", "relax", "factor", "1.0", "R1", '.', '.', nullptr);
+    m.addSubMenu(1, "smoother", "smoother", "smoother settings", '.');
+    m.addItem(2, "smoother max iterations", "maxit", "limit", "1", "I1", '.', 'm', nullptr);
+    m.addSubMenu(2, "grid", "grid", "the smoother's grid", '.');
+    m.addItem(3, "gridfile", "gridfile", "the grid", "b.grid", "S", '.', '.', nullptr);
+  };
+  const std::string maxit =
+      "the command-line option \"%s\" is the option of 2 items: \"max iterations\" (in sub "
+      "solver) and \"smoother max iterations\" (in sub smoother); it does not tell which one it "
+      "answers. Give the answer in a case (--Default FILE, or standard input) as \"set NAME = "
+      "ANSWER\" in the item's submenu";
+  const auto refused = [&](const char* word) {
+    std::string t = maxit;
+    return t.replace(t.find("%s"), 2, word);
+  };
+  const struct {
+    std::vector<std::string> args;
+    const char* relaxation;
+    const char* gridfile; // the one the name finds
+    std::string refusal;  // empty: taken
+  } cases[] = {
+      {{"prog", "--relax", "1.5"}, "1.5", "a.grid", ""},
+      {{"prog", "--gridfile", "c.grid", "-.", "x"}, "1.0", "c.grid", ""},
+      {{"prog", "--maxit", "1", "--relax", "1.5"}, "", "", refused("--maxit")},
+      {{"prog", "-m", "1"}, "", "", refused("-m")},
+      {{"prog", "+maxit", "1", "--relax", "1.5", "-m", "2"},
+       "",
+       "",
+       refused("+maxit") + ";\n" + refused("-m")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    TempDir tmp;
+    nomenudump = 1;
+    ReportCapture cap;
+    MenuSystem m;
+    defineShared(m);
+    CommandLine cl(c.args);
+    if (c.refusal.empty()) {
+      m.getMenuListsPtr()->promptCommandLine();
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_STREQ(m.get("relaxation").c_str(), c.relaxation);
+      EXPECT_STREQ(m.get("gridfile").c_str(), c.gridfile);
+      m.promptStream(Is(String("sub smoother\nsub grid\nset gridfile = d.grid\n")));
+      EXPECT_STREQ(m.get("gridfile").c_str(), c.gridfile); // the other item of the name is apart
+      continue;
+    }
+    EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().location, "MenuLists::promptCommandLine");
+    EXPECT_EQ(cap.last().text, c.refusal + "; the run is stopped before its work");
+    EXPECT_STREQ(m.get("max iterations").c_str(), "300");
+    EXPECT_STREQ(m.get("smoother max iterations").c_str(), "1");
+  }
+}

@@ -1,7 +1,9 @@
 // The command language of a menu level: dispatch, files, comments, the log.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "MenuTestUtil.h"
@@ -358,20 +360,167 @@ TEST_F(MenuCommands, FileIncludingItselfIsNotReadAgain) {
   EXPECT_EQ(get("beta"), "three");
 }
 
-// A command line longer than the reader's limit is reported and skipped whole: its tail never
-// runs as a command of its own.
-TEST_F(MenuCommands, OverlongLineIsSkippedWhole) {
-  const std::string longLine = "set beta = " + std::string(8987, 'A') + "set gamma = 99";
-  writeFile("long.i", "set alpha = 5\n" + longLine + "\nset alpha = 6\n");
-  feed(menu, "file long.i\n" + longLine + "\n");
-  EXPECT_EQ(get("gamma"), "3");
-  EXPECT_EQ(get("beta"), "2");
-  EXPECT_EQ(get("alpha"), "6");
-  ASSERT_EQ(cap.reports().size(), 2u);
-  for (const auto& r : cap.reports()) {
-    EXPECT_EQ(r.location, "MenuInput::getline");
-    EXPECT_EQ(r.text, "an input line of 9012 characters (more than 8998) is skipped");
+// A line is read up to the longest command line (8998 characters, and a carriage return before
+// the line break) and no further: a longer one is reported, and the input it is in is not read
+// on (its tail never runs as a command of its own, and an input without an end is not read
+// forever); an input file ends there, and the input that named it goes on. Typed at a terminal,
+// only the long line is dropped.
+TEST_F(MenuCommands, LineLongerThanTheLongestEndsTheReading) {
+  menu.addItem(1, "label", "label", "a text", "none", "S", '.', '.', nullptr);
+  const auto line = [](std::size_t length) {
+    return "set label = " + std::string(length - 12, 'x');
+  };
+  const std::string longest = line(MenuInput::maxLineLength);
+  const std::string tooLong = line(MenuInput::maxLineLength + 1);
+  writeFile("long.i", "set alpha = 5\n" + tooLong + "\nset alpha = 6\n");
+  const struct {
+    const char* label;
+    std::string commands;
+    bool typed;
+    const char* labelAnswer; // null: the longest line's answer
+    const char* alpha;
+    const char* gamma;
+    std::string error; // empty: no report
+  } cases[] = {
+      {"the longest line", longest + "\nset gamma = 4\n", false, nullptr, "1", "4", ""},
+      {"the longest line and a carriage return", longest + "\r\nset gamma = 4\n", false, nullptr,
+       "1", "4", ""},
+      {"one character more", tooLong + "\nset gamma = 4\n", false, "none", "1", "3",
+       "line 1 is longer than 8998 characters; it and the rest of the input are not read"},
+      {"a line without an end", "set gamma = 4\n" + tooLong + tooLong, false, "none", "1", "4",
+       "line 2 is longer than 8998 characters; it and the rest of the input are not read"},
+      {"in an input file", "file long.i\nset gamma = 4\n", false, "none", "5", "4",
+       "line 2 is longer than 8998 characters; it and the rest of the input are not read"},
+      {"typed", tooLong + tooLong + "\nset gamma = 4\n", true, "none", "1", "4",
+       "line 1 is longer than 8998 characters; it is not used (type it again shorter)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    cap.clear();
+    menu.set("label", "none");
+    menu.set("alpha", "1");
+    menu.set("gamma", "3");
+    std::istringstream is(c.commands);
+    MenuStreamInput in(is, c.typed);
+    menu.promptStream(in);
+    EXPECT_EQ(get("label"), c.labelAnswer ? c.labelAnswer : longest.substr(12));
+    EXPECT_EQ(get("alpha"), c.alpha);
+    EXPECT_EQ(get("gamma"), c.gamma);
+    if (c.error.empty()) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u) << cap.last().text;
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "MenuInput::getline");
+    EXPECT_EQ(cap.last().text, c.error);
   }
+}
+
+namespace {
+// An input that never ends: the same character (a letter, or NUL as /dev/zero gives) again and
+// again, without a line break; counts what it gave.
+class Endless : public std::streambuf {
+public:
+  explicit Endless(char c) { block_.fill(c); }
+  std::size_t given = 0;
+
+protected:
+  int_type underflow() override {
+    given += block_.size();
+    setg(block_.data(), block_.data(), block_.data() + block_.size());
+    return traits_type::to_int_type(block_[0]);
+  }
+
+private:
+  std::array<char, 4096> block_{};
+};
+} // namespace
+
+// An endless input is refused at its first line, in bounded memory: run in a child process with
+// an address-space limit a little above what it holds. (The sanitizers' shadow memory does not
+// run under an address-space limit.)
+TEST_F(MenuCommands, EndlessInputIsRefusedInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  for (const char c : {'x', '\0'}) {
+    const qvtest::ChildOutcome child = qvtest::inChild([&] {
+      qvtest::limitAddressSpace(qvtest::mappedBytes() + (16 << 20));
+      Endless endless(c);
+      std::istream is(&endless);
+      MenuStreamInput in(is, false);
+      menu.promptStream(in);
+      std::string out;
+      for (const auto& r : cap.reports())
+        out += r.location + ": " + r.text + "\n";
+      return out + "given " + std::to_string(endless.given) + "\n";
+    });
+    ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status;
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.out, "MenuInput::getline: line 1 is longer than 8998 characters; it and the "
+                         "rest of the input are not read\ngiven 12288\n");
+  }
+#endif
+}
+
+// "quit" in answers from a file or a pipe is an answer error that stops the run before its work
+// (where reports are captured, the stop throws); nothing after it is read. At a terminal it asks,
+// and only a reply beginning with "y" ends the program.
+TEST_F(MenuCommands, QuitInAFileOrPipeIsAnAnswerError) {
+  writeFile("q.i", "set gamma = 4\nquit\nset alpha = 5\n");
+  const struct {
+    const char* label;
+    std::string commands;
+    const char* gamma;
+    int line;
+  } cases[] = {
+      {"the last line", "set gamma = 4\nquit\n", "4", 2},
+      {"before more answers", "quit\nset gamma = 4\n", "3", 1},
+      {"a reply after it", "set gamma = 4\nq\ny\n", "4", 2},
+      {"in an input file", "file q.i\nset alpha = 6\n", "4", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    cap.clear();
+    out.clear();
+    menu.set("alpha", "1");
+    menu.set("gamma", "3");
+    std::istringstream is(c.commands);
+    MenuStreamInput in(is, false);
+    EXPECT_THROW(menu.promptStream(in), QvException);
+    EXPECT_EQ(get("gamma"), c.gamma);
+    EXPECT_EQ(get("alpha"), "1");
+    EXPECT_EQ(out.text(), "");
+    ASSERT_EQ(cap.reports().size(), 1u) << cap.last().text;
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "MenuLists::quit");
+    EXPECT_EQ(cap.last().text, "\"quit\" at line " + std::to_string(c.line) +
+                                   " of answers that are not typed at a terminal (a case file "
+                                   "or a pipe) is an answer error; the run is stopped before its "
+                                   "work");
+  }
+  // At a terminal (a stream given as the console stands for one).
+  const std::string question =
+      "\n\n WARNING - all data will be deleted \n really want to exit program ? (y/n) ";
+  cap.clear();
+  out.clear();
+  std::istringstream no("quit\nn\nset gamma = 4\nq\n\nok\n");
+  MenuStreamInput console(no, true);
+  menu.getMenuListsPtr()->setDescription("Test menu", "TEST");
+  menu.promptStream(console);
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
+  EXPECT_EQ(get("gamma"), "4");
+  EXPECT_EQ(out.text(), "\nTEST > " + question + "\nTEST > \nTEST > " + question + "\nTEST > \n\n");
+  const qvtest::ChildOutcome child = qvtest::inChild([&] {
+    std::istringstream yes("set gamma = 5\nquit\nyes\nset gamma = 6\n");
+    MenuStreamInput typed(yes, true);
+    menu.promptStream(typed);
+    return std::string("not ended");
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 1);
+  EXPECT_EQ(child.out, "");
 }
 
 // The forms on the library's streams do what the standard-stream forms do.

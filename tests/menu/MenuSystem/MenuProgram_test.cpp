@@ -59,14 +59,41 @@ TEST(MenuProgram, ConsoleDialogueEndsAtEndOfInputOrQuit) {
   EXPECT_TRUE(has(r.out, "\nqv8 > ")) << r.out;
   EXPECT_FALSE(std::filesystem::exists(".menutree"));
 
+  // From a file or a pipe, "quit" is an answer error: the run stops before its work.
   r = run("", "quit\nn\nset lambda = 0.5\nok\n");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "\n really want to exit program ? (y/n) ")) << r.out;
-  EXPECT_TRUE(has(r.out, "run DIDIVUTION lambda=0.5")) << r.out;
-
-  r = run("", "log answers.log\nset lambda = 3\nquit\ny\n");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_TRUE(has(r.out, "\n\n\n exit of program\n\n ")) << r.out;
-  EXPECT_FALSE(has(r.out, "run ")) << r.out;
-  EXPECT_EQ(readFile("answers.log"), "\nset lambda = 3\nquit \nok\n");
+  EXPECT_TRUE(has(r.out, "MenuLists::quit")) << r.out;
+  EXPECT_FALSE(has(r.out, "really want to exit")) << r.out;
+  EXPECT_FALSE(has(r.out, "run DIDIVUTION")) << r.out;
+}
+
+// The answer log of the "log" command is written once the answers passed: a run stopped by an
+// answer error (or a quit) after the log was started leaves no log file.
+TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
+  TempDir tmp;
+  const struct {
+    const char* label;
+    const char* input;
+    int status;
+  } refused[] = {
+      {"an item no menu has", "log\nset lambda = 3\nset lamda = 2\nok\n", 1},
+      {"quit", "log answers.log\nset lambda = 3\nquit\ny\n", 1},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    const Result r = run("--nomenudump", c.input);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_FALSE(has(r.out, "run DIDIVUTION")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists("logfile.txt"));
+    EXPECT_FALSE(std::filesystem::exists("answers.log"));
+    EXPECT_FALSE(std::filesystem::exists("DIDIVUTION.qv"));
+  }
+  // A run that goes ahead writes it: in the folder it was started in (its case directory is
+  // entered later), closed by the end of the program when the case does not close it.
+  const Result r = run("--nomenudump --casedir run1", "log\nset lambda = 3\nok\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "run DIDIVUTION lambda=3")) << r.out;
+  EXPECT_EQ(readFile("logfile.txt"), "\nset lambda = 3\nok \nok");
+  EXPECT_TRUE(std::filesystem::exists("run1/DIDIVUTION.qv"));
+  EXPECT_FALSE(std::filesystem::exists("run1/logfile.txt"));
 }

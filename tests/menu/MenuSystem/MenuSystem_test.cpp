@@ -183,6 +183,18 @@ TEST_F(MenuSystemTest, QuestionAndAnswerMode) {
                         "\nmenu input> beta (S)  [b] : \n answer is \"two words\"");
   EXPECT_STREQ(menu.get("alpha").c_str(), "1");
   EXPECT_STREQ(menu.get("beta").c_str(), "two words");
+  // A reply longer than the longest command line is not taken (typed, it is dropped whole and
+  // the next line answers).
+  out.clear();
+  std::istringstream longReply(std::string(MenuInput::maxLineLength + 1, '7') + "\n2\nc\n");
+  menutext::setIn(&longReply);
+  menu.prompt();
+  menutext::setIn(nullptr);
+  EXPECT_STREQ(menu.get("alpha").c_str(), "2");
+  EXPECT_STREQ(menu.get("beta").c_str(), "c");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text,
+            "line 1 is longer than 8998 characters; it is not used (type it again shorter)");
 }
 
 TEST_F(MenuSystemTest, ForgetLimitsTheDialogue) {
