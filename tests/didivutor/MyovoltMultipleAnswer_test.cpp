@@ -96,7 +96,8 @@ TEST(MyovoltMultipleAnswer, AValueRefusedInALaterRealizationStopsTheRunBeforeThe
       << err.back();
   for (const char* f : firstDataset)
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
-  for (const char* f : {"points.track", "lineplots"})
+  // A refused run writes nothing: no results, no log and no file list.
+  for (const char* f : {"points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
 }
 

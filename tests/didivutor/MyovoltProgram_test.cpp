@@ -32,11 +32,15 @@ std::string winslowStates(const std::string& state10, const std::string& state8)
          "0.7959 5.5443e-3 136.64e-3 1.315e-4 -35";
 }
 
+// With menuTree, the run may write ".menutree" (else --nomenudump comes first: a test may end
+// the command line with an option that lacks its value).
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
-                   const std::vector<std::string>& args = {}, const std::string& dir = "") {
+                   const std::vector<std::string>& args = {}, const std::string& dir = "",
+                   bool menuTree = false) {
   qvtest::writeFile(scratch.file("case.i"), answers);
-  // --nomenudump first: a test may end the command line with an option that lacks its value.
-  std::vector<std::string> all = {"--nomenudump"};
+  std::vector<std::string> all;
+  if (!menuTree)
+    all.push_back("--nomenudump");
   all.insert(all.end(), args.begin(), args.end());
   return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
                             dir.empty() ? scratch.path.string() : dir, scratch.path.string());
@@ -242,8 +246,23 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     bool error = true; // the run was stopped by an error (else stop says how it ended)
     int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
     bool writesNothing = false; // no file of the folder is written, made or removed
+    bool menuTree = false;      // run without --nomenudump
+    bool named = false;         // stop is only a part of the error's first line
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  // A run in the case folder run1 (which holds an earlier run) that stops before its first
+  // result: the folder stays as it was, and nothing is written beside it either (".menutree"
+  // included). With named, the last line of standard error names the stop by that part.
+  const auto inCaseFolder = [](const char* label, const std::string& answers,
+                               const std::string& stop, bool named = false,
+                               const char* folder = "run1") {
+    return Case{label, answers, {"--casename", "s", "--casedir", folder}, stop, true, 0, true,
+                true,  named};
+  };
+  // The answers of a submenu of the linear system's administrator.
+  const auto linEqAdm = [](const std::string& submenu, const std::string& lines) {
+    return "sub LinEqAdmFE\nsub " + submenu + "\n" + lines + "ok\nok\n";
+  };
   const std::string noResidual = "CMRelResidual::canConnect: Can not connect to residual data, "
                                  "use another convergence monitor (based on true residual?)";
   const std::vector<Case> cases = {
@@ -526,6 +545,56 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "in (the top level)",
        true,
        2},
+      // With a case folder, everything the set-up refuses and every value refused in a later
+      // realization of a multiple answer stops the run before the folder is emptied; a folder
+      // that cannot be made stops it with the system's reason.
+      inCaseFolder("a misspelt solver in a case folder",
+                   good + linEqAdm("LinEqSolver_prm", "set basic method = ConjGrd\n"), "ConjGrd",
+                   true),
+      inCaseFolder("a misspelt matrix storage in a case folder",
+                   good + linEqAdm("Matrix_prm", "set matrix type = MatSprse\n"), "MatSprse", true),
+      inCaseFolder("a misspelt preconditioner in a case folder",
+                   good + "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+                          "sub Precond_prm\nset preconditioning type = PrecMLL\nok\nok\n",
+                   "PrecMLL", true),
+      inCaseFolder("a misspelt residual type in a case folder",
+                   good + linEqAdm("ConvMonitorList_prm",
+                                   "sub Define ConvMonitor #1\n"
+                                   "set #1: residual type = ORIGNAL_RES\nok\n"),
+                   "ORIGNAL_RES", true),
+      {"a misspelt residual type by its key option in a case folder",
+       good,
+       {"-r", "beeler", "--casename", "s", "--casedir", "run1"},
+       "beeler",
+       true,
+       0,
+       true,
+       true,
+       true},
+      inCaseFolder("a misspelt storage format in a case folder",
+                   good + "sub SaveSimRes\nset field storage format = ASCI\nok\n", "ASCI", true),
+      inCaseFolder("a refinement that cannot be read in a case folder",
+                   good + "sub MGtools\nsub GridCollector\nset refinement = [2,x]\nok\nok\n",
+                   "[2,x]", true),
+      inCaseFolder("a tridiagonal matrix on a 2-D grid in a case folder",
+                   good + linEqAdm("Matrix_prm", "set matrix type = MatTri\n"), "MatTri", true),
+      inCaseFolder("a refused stimulus in a case folder",
+                   good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
+                   "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside "
+                   "[-1000, 1000]; no region is applied"),
+      inCaseFolder("a theta refused in the second realization in a case folder",
+                   good + "set theta = {1 & 2}\n",
+                   "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: theta \"2\" "
+                   "is refused: the theta rule takes a number in [0,1]"),
+      inCaseFolder("a diffusion coefficient refused in the second realization in a case folder",
+                   good + "set diffusion coefficient = {1 & -1}\n",
+                   "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: the "
+                   "diffusion coefficient",
+                   true),
+      inCaseFolder("a case folder inside a file", good,
+                   "init_arr1 (called from initQuvera): could not create or enter the case "
+                   "directory \"afile/run\" (Not a directory); the run is stopped",
+                   false, "afile/run"),
       {"an ok too many",
        good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
        {},
@@ -541,6 +610,10 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   ASSERT_EQ(runCase(dir, good, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
   ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
+  qvtest::writeFile(dir.path / "afile", "a file, not a folder");
+  // The cell model's result file of a first realization, as an earlier run left it (the model
+  // may make it when its answers are read).
+  qvtest::writeFile(dir.path / "s_m01.dat", "");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
   const std::vector<std::string> kept = {
       ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
@@ -555,7 +628,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto folderBefore = qvtest::folderContents(dir.path, ownFiles);
-    const ProcessRun run = runCase(dir, c.answers, c.args);
+    const ProcessRun run = runCase(dir, c.answers, c.args, "", c.menuTree);
     EXPECT_EQ(run.signal, 0);
     const auto folderAfter = qvtest::folderContents(dir.path, ownFiles);
     if (c.writesNothing) {
@@ -571,9 +644,19 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     };
     EXPECT_EQ(below(folderAfter), below(folderBefore));
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
-                                     (c.error ? "stopped by the error at " : "") + c.stop + report)
-        << run.err;
+    const std::string last = lastLine(run.err);
+    if (c.named) {
+      const std::string start = "Myovolt: stopped by the error at ";
+      EXPECT_EQ(last.rfind(start, 0), 0u) << run.err;
+      EXPECT_NE(last.find(c.stop, start.size()), std::string::npos) << run.err;
+      EXPECT_TRUE(last.size() > report.size() &&
+                  last.compare(last.size() - report.size(), report.size(), report) == 0)
+          << run.err;
+    } else {
+      EXPECT_EQ(last, std::string("Myovolt: ") + (c.error ? "stopped by the error at " : "") +
+                          c.stop + report)
+          << run.err;
+    }
     // (a line of the time loop; a report may quote an answer "dt=0.1 ...")
     EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
     if (c.errors > 0) {
@@ -806,10 +889,23 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     qvtest::writeFile(scratch.file("case.i"), good);
     std::filesystem::permissions(scratch.file("case.i"), std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
+    // The build folder may lie where only its owner can enter (a clone in root's home): that
+    // user runs a copy of the program in a folder of its own.
+    qvtest::ScratchDir programDir{"qvmyovoltprogram", false};
+    std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+    if (user != 0) {
+      const std::filesystem::path copy = programDir.path / "Myovolt";
+      std::filesystem::copy_file(program, copy);
+      std::filesystem::permissions(programDir.path, std::filesystem::perms::others_exec,
+                                   std::filesystem::perm_options::add);
+      std::filesystem::permissions(
+          copy, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+          std::filesystem::perm_options::add);
+      program = copy.string();
+    }
     const auto runIn = [&] {
-      return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
-                                scratch.file("case.i"), run.string(), scratch.path.string(), 300, 0,
-                                "", user);
+      return qvtest::runProcess(program, {"--nomenudump"}, scratch.file("case.i"), run.string(),
+                                scratch.path.string(), 300, 0, "", user);
     };
     ASSERT_EQ(runIn().exitCode, 0);
     std::string why = "Is a directory";
