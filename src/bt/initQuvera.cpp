@@ -208,10 +208,10 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--casedir")) {
       if (!value)
         errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
-      else if (const char* refusal = caseDirRefusal(value))
-        errorFP(where, "%s", refusedCaseDir(value, refusal).c_str());
       else if (const std::string problem = caseDirProblem(value); !problem.empty())
         errorFP(where, "%s", cannotEnterCaseDir(value, problem).c_str());
+      else if (const char* refusal = caseDirRefusal(value))
+        errorFP(where, "%s", refusedCaseDir(value, refusal).c_str());
       else
         pending_case_dir = value;
     }
