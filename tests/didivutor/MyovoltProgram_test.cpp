@@ -237,7 +237,8 @@ std::string lastLine(const std::string& text) {
 TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
   // A folder with an earlier good run of the same case name: every failing input below ends
   // with status 1 and says on standard error, in its last line, which error stopped it and where
-  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte.
+  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte, and
+  // nothing is written, made or removed in the folder (the case folder run1 included).
   struct Case {
     const char* label;
     std::string answers;
@@ -245,9 +246,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     std::string stop;  // the location and first line the last line of standard error names
     bool error = true; // the run was stopped by an error (else stop says how it ended)
     int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
-    bool writesNothing = false; // no file of the folder is written, made or removed
-    bool menuTree = false;      // run without --nomenudump
-    bool named = false;         // stop is only a part of the error's first line
+    bool menuTree = false; // run without --nomenudump
+    bool named = false;    // stop is only a part of the error's first line
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   // A run in the case folder run1 (which holds an earlier run) that stops before its first
@@ -256,7 +256,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   const auto inCaseFolder = [](const char* label, const std::string& answers,
                                const std::string& stop, bool named = false,
                                const char* folder = "run1") {
-    return Case{label, answers, {"--casename", "s", "--casedir", folder}, stop, true, 0, true,
+    return Case{label, answers, {"--casename", "s", "--casedir", folder}, stop, true, 0,
                 true,  named};
   };
   // The answers of a submenu of the linear system's administrator.
@@ -325,14 +325,16 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--casename"},
        "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
       // (an option word is never taken as the value of the option before it)
-      {"options without their values",
-       good,
-       {"--verbose", "--tolerance"},
-       "init_arr1 (called from initQuvera): command line option --verbose is given, but no value "
-       "(int, 0=off) (the next word, \"--tolerance\", is an option)",
-       true,
-       0,
-       true},
+      {
+          "options without their values",
+          good,
+          {"--verbose", "--tolerance"},
+          "init_arr1 (called from initQuvera): command line option --verbose is given, but no "
+          "value "
+          "(int, 0=off) (the next word, \"--tolerance\", is an option)",
+          true,
+          0,
+      },
       {"the cell model option without its value",
        good,
        {"--cmt"},
@@ -367,92 +369,104 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "matrix format"},
       // Start-up: the options are checked before anything is written, and a case folder is
       // emptied only when the options and answers have passed their checks.
-      {"a case file named on the command line",
-       "",
-       {"case.i"},
-       "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
-       "answers are read from standard input: < case.i); the run is stopped before its work.",
-       true,
-       0,
-       true},
-      {"a case name option followed by another option",
-       good,
-       {"--casename", "--cmt", "Beeler"},
-       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
-       "(the next word, \"--cmt\", is an option)",
-       true,
-       0,
-       true},
-      {"an empty case name",
-       good,
-       {"--casename", ""},
-       "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
-       "run's files would have no name",
-       true,
-       0,
-       true},
-      {"a case name with a line break",
-       good,
-       {"--casename", "a\nb"},
-       "init_arr1 (called from initQuvera): the casename given with --casename holds control "
-       "characters; it is not used",
-       true,
-       0,
-       true},
-      {"a tolerance that is no number",
-       good,
-       {"--tolerance", "abc"},
-       "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it must "
-       "be a finite number >= 0",
-       true,
-       0,
-       true},
-      {"an allocation report size nan",
-       good,
-       {"--allocreport", "nan"},
-       "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
-       "must be a finite number >= 0 (megabytes)",
-       true,
-       0,
-       true},
-      {"a refused value in the exception mode",
-       good + "set theta = 2\n",
-       {"--exceptions", "USER"},
-       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-       true,
-       0,
-       true},
-      {"a refused value with a case folder",
-       good + "set theta = 2\n",
-       {"--casename", "s", "--casedir", "run1"},
-       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-       true,
-       0,
-       true},
-      {"a refused cell-model value with a case folder",
-       good + "sub Beeler\nset gNa = abc\nok\n",
-       {"--casename", "s", "--casedir", "run1"},
-       "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
-       "[-100000, 100000]",
-       true,
-       0,
-       true},
-      {"a misspelt option with a case folder",
-       good,
-       {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
-       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
-       "the run is stopped before its work.",
-       true,
-       0,
-       true},
-      {"a case folder option followed by another option",
-       good,
-       {"--casename", "s", "--casedir", "--nographics"},
-       "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
-       "(the next word, \"--nographics\", is an option)",
-       true,
-       0,
-       true},
+      {
+          "a case file named on the command line",
+          "",
+          {"case.i"},
+          "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
+          "answers are read from standard input: < case.i); the run is stopped before its work.",
+          true,
+          0,
+      },
+      {
+          "a case name option followed by another option",
+          good,
+          {"--casename", "--cmt", "Beeler"},
+          "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
+          "(the next word, \"--cmt\", is an option)",
+          true,
+          0,
+      },
+      {
+          "an empty case name",
+          good,
+          {"--casename", ""},
+          "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
+          "run's files would have no name",
+          true,
+          0,
+      },
+      {
+          "a case name with a line break",
+          good,
+          {"--casename", "a\nb"},
+          "init_arr1 (called from initQuvera): the casename given with --casename holds control "
+          "characters; it is not used",
+          true,
+          0,
+      },
+      {
+          "a tolerance that is no number",
+          good,
+          {"--tolerance", "abc"},
+          "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it "
+          "must "
+          "be a finite number >= 0",
+          true,
+          0,
+      },
+      {
+          "an allocation report size nan",
+          good,
+          {"--allocreport", "nan"},
+          "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
+          "must be a finite number >= 0 (megabytes)",
+          true,
+          0,
+      },
+      {
+          "a refused value in the exception mode",
+          good + "set theta = 2\n",
+          {"--exceptions", "USER"},
+          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+          true,
+          0,
+      },
+      {
+          "a refused value with a case folder",
+          good + "set theta = 2\n",
+          {"--casename", "s", "--casedir", "run1"},
+          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+          true,
+          0,
+      },
+      {
+          "a refused cell-model value with a case folder",
+          good + "sub Beeler\nset gNa = abc\nok\n",
+          {"--casename", "s", "--casedir", "run1"},
+          "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
+          "[-100000, 100000]",
+          true,
+          0,
+      },
+      {
+          "a misspelt option with a case folder",
+          good,
+          {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
+          "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
+          "the run is stopped before its work.",
+          true,
+          0,
+      },
+      {
+          "a case folder option followed by another option",
+          good,
+          {"--casename", "s", "--casedir", "--nographics"},
+          "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
+          "(the next word, \"--nographics\", is an option)",
+          true,
+          0,
+      },
       // Cell-model values the model cannot use are refused when its answers are read (they
       // passed, and the run replaced the earlier dataset before its first cell step failed,
       // or that step never ended); so is a stimulus amplitude no model can follow.
@@ -569,7 +583,6 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        true,
        0,
        true,
-       true,
        true},
       inCaseFolder("a misspelt storage format in a case folder",
                    good + "sub SaveSimRes\nset field storage format = ASCI\nok\n", "ASCI", true),
@@ -591,6 +604,10 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: the "
                    "diffusion coefficient",
                    true),
+      inCaseFolder("more combinations of multiple answers than a run takes in a case folder",
+                   good + "set theta = {0:1,0.001}\nset diffusion coefficient = {1:2,0.001}\n",
+                   "MenuAnswerTable::destroyListAndPrepareLoop: the multiple answers give more "
+                   "than 1000000 combinations; only the first is kept"),
       inCaseFolder("a case folder inside a file", good,
                    "init_arr1 (called from initQuvera): could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
@@ -631,9 +648,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     const ProcessRun run = runCase(dir, c.answers, c.args, "", c.menuTree);
     EXPECT_EQ(run.signal, 0);
     const auto folderAfter = qvtest::folderContents(dir.path, ownFiles);
-    if (c.writesNothing) {
-      EXPECT_EQ(folderAfter, folderBefore);
-    }
+    // a refused run writes nothing: no file of the folder is written, made or removed
+    EXPECT_EQ(folderAfter, folderBefore);
     // the earlier run of the case folder and the folder named as an option stay
     const auto below = [](const std::map<std::string, std::string>& all) {
       std::map<std::string, std::string> some;
