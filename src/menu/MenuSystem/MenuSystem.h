@@ -106,9 +106,9 @@ public:
   }
   // Finds the multiple answers of the loop and runs the realization check over realizations 2
   // to n, once in a run of multipleLoop; returns how many values it refused (each reported),
-  // counting answers of more combinations than a loop takes as one refusal. A
-  // case calls it in its adm before it makes anything, so that a run refused in a later
-  // realization makes and writes nothing; multipleLoop calls it after adm when the case did not.
+  // answers of more combinations than a loop takes counting as one. A case calls it in its adm
+  // before it makes anything, so that a run refused in a later realization makes and writes
+  // nothing; multipleLoop calls it after adm when the case did not.
   int checkLaterRealizations();
   void initParallelPrompt(PromptBase& p);
   void forget();
