@@ -12,6 +12,7 @@
 #include "bt/bt1/Os_ofstream.h"
 #include "bt/bt1/Os_ostream.h"
 #include "bt/bt1/Os_xdr.h"
+#include "bt/initQuvera.h"
 
 // Standard output and error, bound before the static objects of the rest of the library are
 // built. Their back ends are static objects, which the handles never delete.
@@ -106,8 +107,7 @@ String Os::getString() const {
 void Os::describeFile(const String& file, const String& description) {
   if (proc_manager.ok() && !proc_manager->master())
     return;
-  Os list(aform("%s.files", casename_orig.c_str()), APPEND);
-  list << file << " - " << description << "\n\n";
+  appendToFileList(aform("%s - %s\n\n", file.c_str(), description.c_str()));
 }
 
 Os& operator<<(Os& os, double a) {

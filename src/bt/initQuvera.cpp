@@ -19,6 +19,7 @@
 #include <iostream>
 #include <iterator>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,26 +80,78 @@ bool defer_case_files = false;
 bool case_files_pending = false;
 String pending_case_dir;
 const char* pending_logsuffix = "qv";
-std::string pending_log; // log text given while the case files were put off
+std::string pending_log;       // log text given while the case files were put off
+std::string pending_file_list; // lines of the file list given then
 
-// Empties and enters the case directory, unless it is one that must not be emptied; a refused
-// or unusable case directory stops the run before anything is written (the files of the run
-// would otherwise replace those of the present directory).
-void enterCaseDir(const char* dir) {
+// Why dir cannot be made or entered as the case directory, in the system's words: a name in
+// its path that is no directory, a parent that is not there or takes no new folders, a folder
+// that cannot be entered. Empty when it can; the check changes nothing.
+std::string caseDirProblem(const char* dir) {
+  namespace fs = std::filesystem;
+  struct stat st {};
+  if (::stat(dir, &st) == 0) {
+    if (!S_ISDIR(st.st_mode))
+      return std::strerror(ENOTDIR);
+    return ::access(dir, X_OK) == 0 ? std::string() : std::strerror(errno);
+  }
+  if (errno != ENOENT)
+    return std::strerror(errno);
+  // Not there: it is made in its parent, which must be a folder that takes new folders.
+  fs::path parent = fs::path(dir).lexically_normal();
+  if (!parent.has_filename())
+    parent = parent.parent_path();
+  parent = parent.parent_path();
+  if (parent.empty())
+    parent = ".";
+  if (::stat(parent.c_str(), &st) != 0)
+    return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode))
+    return std::strerror(ENOTDIR);
+  return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+// The reports of a case directory that is refused, and of one that cannot be made or entered.
+String refusedCaseDir(const char* dir, const char* why) {
+  return aform("the case directory \"%s\" is refused: %s, and start-up empties the case "
+               "directory; the run is stopped",
+               dir, why);
+}
+String cannotEnterCaseDir(const char* dir, const std::string& why) {
+  return aform("could not create or enter the case directory \"%s\" (%s); the run is stopped", dir,
+               why.c_str());
+}
+
+// Empties and enters the case directory (made when it is not there). A directory that cannot be
+// emptied, made or entered stops the run with the system's reason; the run's files are then not
+// written (they would replace those of the present directory).
+bool enterCaseDir(const char* dir) {
+  namespace fs = std::filesystem;
+  const char* const location = "openCaseFiles";
   if (const char* why = caseDirRefusal(dir)) {
-    fatalerrorFP(where,
-                 "the case directory \"%s\" is refused: %s, and start-up empties the case "
-                 "directory; the run is stopped",
-                 dir, why);
-    return;
+    fatalerrorFP(location, "%s", refusedCaseDir(dir, why).c_str());
+    return false;
+  }
+  std::error_code ec;
+  const fs::path path(dir);
+  if (fs::is_directory(path, ec)) {
+    fs::remove_all(path, ec);
+    if (ec) {
+      fatalerrorFP(location, "could not empty the case directory \"%s\" (%s); the run is stopped",
+                   dir, ec.message().c_str());
+      return false;
+    }
+  }
+  ec.clear();
+  if (!fs::create_directory(path, ec) && ec && ec != std::errc::file_exists) {
+    fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, ec.message()).c_str());
+    return false;
+  }
+  if (::chdir(dir) != 0) {
+    fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, std::strerror(errno)).c_str());
+    return false;
   }
   casedir = dir;
-  OpSysUtil::removeDir(casedir);
-  if (OpSysUtil::changeDir(casedir)) {
-    casedir = ".";
-    fatalerrorFP(where, "could not create or enter the case directory \"%s\"; the run is stopped",
-                 dir);
-  }
+  return true;
 }
 
 bool hasControlCharacter(const char* text) {
@@ -176,11 +229,10 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--casedir")) {
       if (!value)
         errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
+      else if (const std::string problem = caseDirProblem(value); !problem.empty())
+        errorFP(where, "%s", cannotEnterCaseDir(value, problem).c_str());
       else if (const char* refusal = caseDirRefusal(value))
-        errorFP(where,
-                "the case directory \"%s\" is refused: %s, and start-up empties the case "
-                "directory; the run is stopped",
-                value, refusal);
+        errorFP(where, "%s", refusedCaseDir(value, refusal).c_str());
       else
         pending_case_dir = value;
     }
@@ -303,6 +355,8 @@ void writeCaseFiles() {
     text += "$QVR/bin/etc/sweepgraphs\n\n";
     startScript(graphicsScript, text);
   }
+  files << pending_file_list.c_str();
+  pending_file_list.clear();
   files->flush();
 }
 
@@ -491,15 +545,25 @@ bool caseFilesPending() {
 void openCaseFiles() {
   if (!case_files_pending)
     return;
+  // Until the case directory is entered nothing of the run is written, not even at its end.
+  if (!pending_case_dir.empty() && !enterCaseDir(pending_case_dir.c_str()))
+    return;
   case_files_pending = false;
-  if (!pending_case_dir.empty())
-    enterCaseDir(pending_case_dir.c_str());
   writeCaseFiles();
   writeLog();
   if (!pending_log.empty()) {
     appendToLog(pending_log.c_str());
     pending_log.clear();
   }
+}
+
+void appendToFileList(const String& text) {
+  if (case_files_pending) {
+    pending_file_list += text.c_str();
+    return;
+  }
+  Os list(aform("%s.files", casename_orig.c_str()), APPEND);
+  list << text;
 }
 
 void appendToLog(const String& text) {

@@ -53,12 +53,16 @@ bool laterRevision();
 void deferCaseFiles(bool on);
 // What start-up does after its options: empties and enters the case directory named by
 // "--casedir", writes the file list, the deferred-command scripts and the log, and starts the
-// run's CPU timer. Done once; start-up calls it itself unless deferCaseFiles was set.
+// run's CPU timer. Done once; start-up calls it itself unless deferCaseFiles was set. A case
+// directory that cannot be emptied, made or entered stops the run with the system's reason, and
+// nothing of the run is written (start-up already refuses one it could not make or enter).
 void openCaseFiles();
 // Whether the case files are put off and not yet written (nothing of the run is written then).
 bool caseFilesPending();
 // Appends text to the run's log, or, while the case files are put off, once they are written.
 void appendToLog(const String& text);
+// Appends text to the run's file list "<case>.files" the same way.
+void appendToFileList(const String& text);
 // Stores a command line as the run's arguments (cl_argc, cl_argv); the array is not copied.
 void attachCommandLineArgs(int argc, const char** argv);
 

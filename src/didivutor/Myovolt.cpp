@@ -82,22 +82,24 @@ void Myovolt::adm(MenuSystem& menu) {
   // before its work (answers typed at a terminal keep the dialogue's reports and go on).
   menu.refuseUnknownOptions();
   menu.prompt();
-  // Every value that can be checked without making anything is checked, so that one run names
-  // every answer error and every refused value (one message each) before it stops.
+  // Every value that can be checked without making anything is checked, in every realization of
+  // multiple answers ("{1 & 2}"), so that one run names every answer error and every refused
+  // value (one message each) before it stops, and before anything of it is made.
   const int answerErrors = errorCount() - errorsBefore;
-  const int refused = runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0);
-  menu.stopOnAnswerErrors(answerErrors, refused);
-  // The options and answers passed: the case directory is emptied and entered now, and the
-  // run's case files and log are written there.
-  openCaseFiles();
-  // The values of the other realizations of multiple answers ("{1 & 2}") are checked by the
-  // loop before the first realization runs.
   menu.setRealizationCheck([&menu](int k, int n) {
     return runparameters::checkValues(
         menu, aform("in realization no. %d of %d of the multiple answers", k, n));
   });
+  const int refused = runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0) +
+                      menu.checkLaterRealizations();
+  menu.stopOnAnswerErrors(answerErrors, refused);
   scan();
   menu.stopOnAnswerErrors(errorsBefore);
+  // The run is made (its grids, storage, solver, cells and stimulus): only now is the case
+  // directory emptied and entered, and are the case files and the log written, so that a stop
+  // in the set-up leaves every folder as it was. Then every output the run will write is tried.
+  openCaseFiles();
+  checkOutputs();
 }
 
 void Myovolt::define(MenuSystem& menu, int level) {
@@ -139,7 +141,6 @@ void Myovolt::scan() {
   } catch (const std::bad_alloc&) {
     outOfMemory("Myovolt::scan");
   }
-  checkOutputs();
 }
 
 void Myovolt::build(MenuSystem& menu) {

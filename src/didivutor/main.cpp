@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
   return runMain([&] {
-    // Nothing of the run is written before its options and answers have passed their checks.
+    // Nothing of the run is written before its options and answers have passed their checks and
+    // its set-up is made.
     deferCaseFiles(true);
     initQuvera(argc, argv, false);
     initQvMultilevel(argc, argv, false);

@@ -357,16 +357,72 @@ TEST(InitQuvera, DangerousCaseDirectoriesAreRefused) {
     EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
     EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.files"));
   }
-  // A case directory that cannot be made stops the run too.
+}
+
+// A case directory that cannot be made or entered is found at start-up: the run stops with the
+// system's reason, before it writes anything, in every mode of start-up.
+TEST(InitQuvera, ACaseDirectoryThatCannotBeMadeStopsTheRunWithTheSystemsReason) {
+  struct Case {
+    const char* dir;
+    const char* reason;
+    bool asRoot = true; // the case shows as root too (root may enter and write any folder)
+  } cases[] = {
+      {"plainfile", "Not a directory"},           {"plainfile/run", "Not a directory"},
+      {"plainfile/", "Not a directory"},          {"nosuch/run", "No such file or directory"},
+      {"locked/run", "Permission denied", false}, {"locked/inside", "Permission denied", false},
+  };
+  for (const Case& c : cases) {
+    if (!c.asRoot && getuid() == 0)
+      continue;
+    for (const bool deferred : {false, true}) {
+      SCOPED_TRACE(std::string(c.dir) + (deferred ? ", put off" : ""));
+      Sandbox box;
+      writeFile(box.run / "plainfile", "x");
+      fs::create_directories(box.run / "locked" / "inside");
+      fs::permissions(box.run / "locked", fs::perms::owner_read);
+      const Result r = runStartup(box, {"--casename", "c", "--casedir", c.dir}, false, deferred);
+      fs::permissions(box.run / "locked", fs::perms::owner_all);
+      EXPECT_EQ(r.status, 1) << r.out;
+      const std::string message = std::string("could not create or enter the case directory \"") +
+                                  c.dir + "\" (" + c.reason + "); the run is stopped";
+      EXPECT_EQ(count(r.out, "reports:\n" + message + "\n"), 1) << r.out; // one report
+      const std::vector<std::string> all = lines(r.out);
+      ASSERT_FALSE(all.empty());
+      EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
+                                 "initQuvera): " +
+                                     message,
+                                 0),
+                0u)
+          << all.back();
+      // nothing of the run, in no folder
+      std::vector<std::string> left;
+      for (const auto& e : fs::recursive_directory_iterator(box.run))
+        left.push_back(e.path().lexically_relative(box.run).string());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"locked", "locked/inside", "plainfile"}));
+    }
+  }
+}
+
+// A case directory that start-up accepted but that cannot be entered when the case files are
+// opened (its place taken by a file meanwhile): the run stops with the system's reason and
+// writes nothing.
+TEST(InitQuvera, ACaseDirectoryLostBeforeTheCaseFilesStopsTheRunWithoutWriting) {
   Sandbox box;
-  writeFile(box.run / "plainfile", "x");
-  const Result r = runStartup(box, {"--casedir", "plainfile"});
+  setenv("QVSTARTUP_BEFORE_OPEN", "out", 1);
+  const Result r = runStartup(box, {"--casename", "c", "--casedir", "out"}, false, true);
+  unsetenv("QVSTARTUP_BEFORE_OPEN");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("could not create or enter the case directory \"plainfile\"; the run is "
-                       "stopped"),
-            std::string::npos)
-      << r.out;
-  EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
+  const std::string message = "openCaseFiles: could not create or enter the case directory "
+                              "\"out\" (Not a directory); the run is stopped";
+  const std::vector<std::string> all = lines(r.out);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at " + message, 0), 0u) << all.back();
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(box.run))
+    left.push_back(e.path().lexically_relative(box.run).string());
+  EXPECT_EQ(left, std::vector<std::string>{"out"});
+  EXPECT_EQ(readFile(box.run / "out"), "in the way");
 }
 
 TEST(InitQuvera, RefusalOfCaseDirectories) {

@@ -96,7 +96,8 @@ TEST(MyovoltMultipleAnswer, AValueRefusedInALaterRealizationStopsTheRunBeforeThe
       << err.back();
   for (const char* f : firstDataset)
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
-  for (const char* f : {"points.track", "lineplots"})
+  // A refused run writes nothing: no results, no log and no file list.
+  for (const char* f : {"points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
 }
 
@@ -115,6 +116,13 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
   qvtest::ScratchDir good{"qvmyovoltrealizationgood"}, stopped{"qvmyovoltrealizationstop"};
   const qvtest::ProcessRun goodRun = runAnswers(good, with("BiCGStab"));
   ASSERT_EQ(goodRun.exitCode, 0) << goodRun.out << goodRun.err;
+  // The file list names the files of every realization (the first one's line is given while the
+  // answers are read, before the list is written).
+  const std::string list = qvtest::readFile(good.path / "DIDIVUTION.files");
+  for (const char* line : {"*DIDIVUTION_m01* - files generated in run no. 1 in a multiple "
+                           "MenuSystem loop\n",
+                           "*DIDIVUTION_m02* - files generated in run no. 2 in a multiple loop\n"})
+    EXPECT_EQ(qvtest::occurrences(list, line), 1) << line << list;
   const qvtest::ProcessRun run = runAnswers(stopped, with("SSOR"));
   EXPECT_EQ(run.signal, 0) << run.out;
   EXPECT_EQ(run.exitCode, 1) << run.out;

@@ -32,11 +32,15 @@ std::string winslowStates(const std::string& state10, const std::string& state8)
          "0.7959 5.5443e-3 136.64e-3 1.315e-4 -35";
 }
 
+// With menuTree, the run may write ".menutree" (else --nomenudump comes first: a test may end
+// the command line with an option that lacks its value).
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
-                   const std::vector<std::string>& args = {}, const std::string& dir = "") {
+                   const std::vector<std::string>& args = {}, const std::string& dir = "",
+                   bool menuTree = false) {
   qvtest::writeFile(scratch.file("case.i"), answers);
-  // --nomenudump first: a test may end the command line with an option that lacks its value.
-  std::vector<std::string> all = {"--nomenudump"};
+  std::vector<std::string> all;
+  if (!menuTree)
+    all.push_back("--nomenudump");
   all.insert(all.end(), args.begin(), args.end());
   return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
                             dir.empty() ? scratch.path.string() : dir, scratch.path.string());
@@ -233,7 +237,8 @@ std::string lastLine(const std::string& text) {
 TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
   // A folder with an earlier good run of the same case name: every failing input below ends
   // with status 1 and says on standard error, in its last line, which error stopped it and where
-  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte.
+  // the full report went; the earlier dataset, points.track and lineplots stay byte for byte, and
+  // nothing is written, made or removed in the folder (the case folder run1 included).
   struct Case {
     const char* label;
     std::string answers;
@@ -241,9 +246,23 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     std::string stop;  // the location and first line the last line of standard error names
     bool error = true; // the run was stopped by an error (else stop says how it ended)
     int errors = 0;    // when not 0: the reports, one for each error, and the line counting them
-    bool writesNothing = false; // no file of the folder is written, made or removed
+    bool menuTree = false; // run without --nomenudump
+    bool named = false;    // stop is only a part of the error's first line
   };
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  // A run in the case folder run1 (which holds an earlier run) that stops before its first
+  // result: the folder stays as it was, and nothing is written beside it either (".menutree"
+  // included). With named, the last line of standard error names the stop by that part.
+  const auto inCaseFolder = [](const char* label, const std::string& answers,
+                               const std::string& stop, bool named = false,
+                               const char* folder = "run1") {
+    return Case{label, answers, {"--casename", "s", "--casedir", folder}, stop, true, 0,
+                true,  named};
+  };
+  // The answers of a submenu of the linear system's administrator.
+  const auto linEqAdm = [](const std::string& submenu, const std::string& lines) {
+    return "sub LinEqAdmFE\nsub " + submenu + "\n" + lines + "ok\nok\n";
+  };
   const std::string noResidual = "CMRelResidual::canConnect: Can not connect to residual data, "
                                  "use another convergence monitor (based on true residual?)";
   const std::vector<Case> cases = {
@@ -314,14 +333,16 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--casename"},
        "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
       // (an option word is never taken as the value of the option before it)
-      {"options without their values",
-       good,
-       {"--verbose", "--tolerance"},
-       "init_arr1 (called from initQuvera): command line option --verbose is given, but no value "
-       "(int, 0=off) (the next word, \"--tolerance\", is an option)",
-       true,
-       0,
-       true},
+      {
+          "options without their values",
+          good,
+          {"--verbose", "--tolerance"},
+          "init_arr1 (called from initQuvera): command line option --verbose is given, but no "
+          "value "
+          "(int, 0=off) (the next word, \"--tolerance\", is an option)",
+          true,
+          0,
+      },
       {"the cell model option without its value",
        good,
        {"--cmt"},
@@ -356,92 +377,104 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "matrix format"},
       // Start-up: the options are checked before anything is written, and a case folder is
       // emptied only when the options and answers have passed their checks.
-      {"a case file named on the command line",
-       "",
-       {"case.i"},
-       "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
-       "answers are read from standard input: < case.i); the run is stopped before its work.",
-       true,
-       0,
-       true},
-      {"a case name option followed by another option",
-       good,
-       {"--casename", "--cmt", "Beeler"},
-       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
-       "(the next word, \"--cmt\", is an option)",
-       true,
-       0,
-       true},
-      {"an empty case name",
-       good,
-       {"--casename", ""},
-       "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
-       "run's files would have no name",
-       true,
-       0,
-       true},
-      {"a case name with a line break",
-       good,
-       {"--casename", "a\nb"},
-       "init_arr1 (called from initQuvera): the casename given with --casename holds control "
-       "characters; it is not used",
-       true,
-       0,
-       true},
-      {"a tolerance that is no number",
-       good,
-       {"--tolerance", "abc"},
-       "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it must "
-       "be a finite number >= 0",
-       true,
-       0,
-       true},
-      {"an allocation report size nan",
-       good,
-       {"--allocreport", "nan"},
-       "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
-       "must be a finite number >= 0 (megabytes)",
-       true,
-       0,
-       true},
-      {"a refused value in the exception mode",
-       good + "set theta = 2\n",
-       {"--exceptions", "USER"},
-       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-       true,
-       0,
-       true},
-      {"a refused value with a case folder",
-       good + "set theta = 2\n",
-       {"--casename", "s", "--casedir", "run1"},
-       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-       true,
-       0,
-       true},
-      {"a refused cell-model value with a case folder",
-       good + "sub Beeler\nset gNa = abc\nok\n",
-       {"--casename", "s", "--casedir", "run1"},
-       "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
-       "[-100000, 100000]",
-       true,
-       0,
-       true},
-      {"a misspelt option with a case folder",
-       good,
-       {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
-       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
-       "the run is stopped before its work.",
-       true,
-       0,
-       true},
-      {"a case folder option followed by another option",
-       good,
-       {"--casename", "s", "--casedir", "--nographics"},
-       "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
-       "(the next word, \"--nographics\", is an option)",
-       true,
-       0,
-       true},
+      {
+          "a case file named on the command line",
+          "",
+          {"case.i"},
+          "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
+          "answers are read from standard input: < case.i); the run is stopped before its work.",
+          true,
+          0,
+      },
+      {
+          "a case name option followed by another option",
+          good,
+          {"--casename", "--cmt", "Beeler"},
+          "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
+          "(the next word, \"--cmt\", is an option)",
+          true,
+          0,
+      },
+      {
+          "an empty case name",
+          good,
+          {"--casename", ""},
+          "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
+          "run's files would have no name",
+          true,
+          0,
+      },
+      {
+          "a case name with a line break",
+          good,
+          {"--casename", "a\nb"},
+          "init_arr1 (called from initQuvera): the casename given with --casename holds control "
+          "characters; it is not used",
+          true,
+          0,
+      },
+      {
+          "a tolerance that is no number",
+          good,
+          {"--tolerance", "abc"},
+          "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it "
+          "must "
+          "be a finite number >= 0",
+          true,
+          0,
+      },
+      {
+          "an allocation report size nan",
+          good,
+          {"--allocreport", "nan"},
+          "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
+          "must be a finite number >= 0 (megabytes)",
+          true,
+          0,
+      },
+      {
+          "a refused value in the exception mode",
+          good + "set theta = 2\n",
+          {"--exceptions", "USER"},
+          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+          true,
+          0,
+      },
+      {
+          "a refused value with a case folder",
+          good + "set theta = 2\n",
+          {"--casename", "s", "--casedir", "run1"},
+          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
+          true,
+          0,
+      },
+      {
+          "a refused cell-model value with a case folder",
+          good + "sub Beeler\nset gNa = abc\nok\n",
+          {"--casename", "s", "--casedir", "run1"},
+          "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
+          "[-100000, 100000]",
+          true,
+          0,
+      },
+      {
+          "a misspelt option with a case folder",
+          good,
+          {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
+          "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
+          "the run is stopped before its work.",
+          true,
+          0,
+      },
+      {
+          "a case folder option followed by another option",
+          good,
+          {"--casename", "s", "--casedir", "--nographics"},
+          "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
+          "(the next word, \"--nographics\", is an option)",
+          true,
+          0,
+      },
       // Cell-model values the model cannot use are refused when its answers are read (they
       // passed, and the run replaced the earlier dataset before its first cell step failed,
       // or that step never ended); so is a stimulus amplitude no model can follow.
@@ -534,6 +567,59 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "in (the top level)",
        true,
        2},
+      // With a case folder, everything the set-up refuses and every value refused in a later
+      // realization of a multiple answer stops the run before the folder is emptied; a folder
+      // that cannot be made stops it with the system's reason.
+      inCaseFolder("a misspelt solver in a case folder",
+                   good + linEqAdm("LinEqSolver_prm", "set basic method = ConjGrd\n"), "ConjGrd",
+                   true),
+      inCaseFolder("a misspelt matrix storage in a case folder",
+                   good + linEqAdm("Matrix_prm", "set matrix type = MatSprse\n"), "MatSprse", true),
+      inCaseFolder("a misspelt preconditioner in a case folder",
+                   good + "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = ConjGrad\nok\n"
+                          "sub Precond_prm\nset preconditioning type = PrecMLL\nok\nok\n",
+                   "PrecMLL", true),
+      inCaseFolder("a misspelt residual type in a case folder",
+                   good + linEqAdm("ConvMonitorList_prm",
+                                   "sub Define ConvMonitor #1\n"
+                                   "set #1: residual type = ORIGNAL_RES\nok\n"),
+                   "ORIGNAL_RES", true),
+      {"a misspelt residual type by its key option in a case folder",
+       good,
+       {"-r", "beeler", "--casename", "s", "--casedir", "run1"},
+       "beeler",
+       true,
+       0,
+       true,
+       true},
+      inCaseFolder("a misspelt storage format in a case folder",
+                   good + "sub SaveSimRes\nset field storage format = ASCI\nok\n", "ASCI", true),
+      inCaseFolder("a refinement that cannot be read in a case folder",
+                   good + "sub MGtools\nsub GridCollector\nset refinement = [2,x]\nok\nok\n",
+                   "[2,x]", true),
+      inCaseFolder("a tridiagonal matrix on a 2-D grid in a case folder",
+                   good + linEqAdm("Matrix_prm", "set matrix type = MatTri\n"), "MatTri", true),
+      inCaseFolder("a refused stimulus in a case folder",
+                   good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
+                   "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside "
+                   "[-1000, 1000]; no region is applied"),
+      inCaseFolder("a theta refused in the second realization in a case folder",
+                   good + "set theta = {1 & 2}\n",
+                   "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: theta \"2\" "
+                   "is refused: the theta rule takes a number in [0,1]"),
+      inCaseFolder("a diffusion coefficient refused in the second realization in a case folder",
+                   good + "set diffusion coefficient = {1 & -1}\n",
+                   "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: the "
+                   "diffusion coefficient",
+                   true),
+      inCaseFolder("more combinations of multiple answers than a run takes in a case folder",
+                   good + "set theta = {0:1,0.001}\nset diffusion coefficient = {1:2,0.001}\n",
+                   "MenuAnswerTable::destroyListAndPrepareLoop: the multiple answers give more "
+                   "than 1000000 combinations; only the first is kept"),
+      inCaseFolder("a case folder inside a file", good,
+                   "init_arr1 (called from initQuvera): could not create or enter the case "
+                   "directory \"afile/run\" (Not a directory); the run is stopped",
+                   false, "afile/run"),
       {"an ok too many",
        good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
        {},
@@ -549,6 +635,10 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   ASSERT_EQ(runCase(dir, good, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
   ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
+  qvtest::writeFile(dir.path / "afile", "a file, not a folder");
+  // The cell model's result file of a first realization, as an earlier run left it (the model
+  // may make it when its answers are read).
+  qvtest::writeFile(dir.path / "s_m01.dat", "");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
   const std::vector<std::string> kept = {
       ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
@@ -563,12 +653,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto folderBefore = qvtest::folderContents(dir.path, ownFiles);
-    const ProcessRun run = runCase(dir, c.answers, c.args);
+    const ProcessRun run = runCase(dir, c.answers, c.args, "", c.menuTree);
     EXPECT_EQ(run.signal, 0);
     const auto folderAfter = qvtest::folderContents(dir.path, ownFiles);
-    if (c.writesNothing) {
-      EXPECT_EQ(folderAfter, folderBefore);
-    }
+    // a refused run writes nothing: no file of the folder is written, made or removed
+    EXPECT_EQ(folderAfter, folderBefore);
     // the earlier run of the case folder and the folder named as an option stay
     const auto below = [](const std::map<std::string, std::string>& all) {
       std::map<std::string, std::string> some;
@@ -579,9 +668,19 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     };
     EXPECT_EQ(below(folderAfter), below(folderBefore));
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: ") +
-                                     (c.error ? "stopped by the error at " : "") + c.stop + report)
-        << run.err;
+    const std::string last = lastLine(run.err);
+    if (c.named) {
+      const std::string start = "Myovolt: stopped by the error at ";
+      EXPECT_EQ(last.rfind(start, 0), 0u) << run.err;
+      EXPECT_NE(last.find(c.stop, start.size()), std::string::npos) << run.err;
+      EXPECT_TRUE(last.size() > report.size() &&
+                  last.compare(last.size() - report.size(), report.size(), report) == 0)
+          << run.err;
+    } else {
+      EXPECT_EQ(last, std::string("Myovolt: ") + (c.error ? "stopped by the error at " : "") +
+                          c.stop + report)
+          << run.err;
+    }
     // (a line of the time loop; a report may quote an answer "dt=0.1 ...")
     EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
     if (c.errors > 0) {
@@ -818,10 +917,23 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     qvtest::writeFile(scratch.file("case.i"), good);
     std::filesystem::permissions(scratch.file("case.i"), std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
+    // The build folder may lie where only its owner can enter (a clone in root's home): that
+    // user runs a copy of the program in a folder of its own.
+    qvtest::ScratchDir programDir{"qvmyovoltprogram", false};
+    std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+    if (user != 0) {
+      const std::filesystem::path copy = programDir.path / "Myovolt";
+      std::filesystem::copy_file(program, copy);
+      std::filesystem::permissions(programDir.path, std::filesystem::perms::others_exec,
+                                   std::filesystem::perm_options::add);
+      std::filesystem::permissions(
+          copy, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+          std::filesystem::perm_options::add);
+      program = copy.string();
+    }
     const auto runIn = [&] {
-      return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
-                                scratch.file("case.i"), run.string(), scratch.path.string(), 300, 0,
-                                "", user);
+      return qvtest::runProcess(program, {"--nomenudump"}, scratch.file("case.i"), run.string(),
+                                scratch.path.string(), 300, 0, "", user);
     };
     ASSERT_EQ(runIn().exitCode, 0);
     std::string why = "Is a directory";

@@ -2,8 +2,8 @@
 // then shows the run settings that start-up chose and writes a small vector in the library's
 // vector format. Tests run it in a scratch directory; `make demo` runs it while the main
 // program does not exist. With QVSTARTUP_TEMPORARY=1 in the environment the run is temporary;
-// with QVSTARTUP_DEFERRED=1 the case files are put off, the folder's files are shown, and then
-// the case files are opened.
+// with QVSTARTUP_DEFERRED=1 the case files are put off, the folder's files are shown, a file
+// named by QVSTARTUP_BEFORE_OPEN (if set) is written, and then the case files are opened.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
     s_o << "\nBefore the case files are opened:\n";
     s_o << "  pending casedir = " << casedir << "\n";
     s_o << "  pending files = " << list.c_str() << "\n";
+    // A file put in the way of the case directory before it is entered.
+    if (const char* inTheWay = std::getenv("QVSTARTUP_BEFORE_OPEN")) {
+      Os file(inTheWay, NEWFILE);
+      file << "in the way";
+    }
     openCaseFiles();
   }
 

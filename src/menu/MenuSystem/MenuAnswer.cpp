@@ -296,7 +296,7 @@ void MenuAnswerTable::destroyListAndPrepareLoop() {
   }
   if (total > max_combinations) {
     errorFP("MenuAnswerTable::destroyListAndPrepareLoop",
-            "the multiple answers give more than %d combinations; only the first is run",
+            "the multiple answers give more than %d combinations; only the first is kept",
             max_combinations);
     for (int i = 0; i < m; ++i)
       length_[i] = 1;

@@ -177,14 +177,23 @@ std::string MenuSystem::stoppedBeforeWork() const {
       .c_str();
 }
 
-void MenuSystem::checkEveryRealization() {
+int MenuSystem::checkLaterRealizations() {
+  if (realizations_checked_)
+    return 0;
+  realizations_checked_ = true;
+  table_.reset();
+  search4multipleAnswers(table_);
+  // More combinations than a loop takes are refused too.
+  const int errorsBefore = errorCount();
+  table_.destroyListAndPrepareLoop();
+  loop_limit_ = table_.getNoCombinations();
+  int refused = errorCount() - errorsBefore;
   if (!realization_check_ || loop_limit_ < 2)
-    return;
-  int refused = 0;
+    return refused;
   for (int k = 2; k <= loop_limit_; ++k) {
     table_.realizeAnswers(k);
     refused += std::max(realization_check_(k, loop_limit_), 0);
   }
   table_.realizeAnswers(1);
-  stopOnAnswerErrors(0, refused);
+  return refused;
 }

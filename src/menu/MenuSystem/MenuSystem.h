@@ -99,11 +99,17 @@ public:
   // which realization stops and that the files of the ones before it stand.
   std::string stoppedBeforeWork() const;
   // A check of the values of realization k of n of the multiple answers (their answers are the
-  // current ones), returning how many it refused (each reported): multipleLoop runs it for every
-  // realization after the first before the first runs, and stops the run when any is refused.
+  // current ones), returning how many it refused (each reported): it runs for every realization
+  // after the first before the first runs, and the run stops when any is refused.
   void setRealizationCheck(std::function<int(int k, int n)> check) {
     realization_check_ = std::move(check);
   }
+  // Finds the multiple answers of the loop and runs the realization check over realizations 2
+  // to n, once in a run of multipleLoop; returns how many values it refused (each reported),
+  // answers of more combinations than a loop takes counting as one. A case calls it in its adm
+  // before it makes anything, so that a run refused in a later realization makes and writes
+  // nothing; multipleLoop calls it after adm when the case did not.
+  int checkLaterRealizations();
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language); the input is read
@@ -177,8 +183,7 @@ private:
   std::vector<std::string> options_, option_defaults_, option_helps_, option_validities_;
   bool finished_ = false;
   std::function<int(int, int)> realization_check_;
-  // Runs the realization check over realizations 2 to loop_limit_ of table_ (multipleLoop).
-  void checkEveryRealization();
+  bool realizations_checked_ = false; // checkLaterRealizations ran in this loop
 };
 
 using Handle_MenuSystem = Handle<MenuSystem>;

@@ -31,17 +31,15 @@ void MenuSystem::multipleLoop(SimCase& sc) {
   loop_index_ = 1;
   loop_limit_ = 1;
   inside_loop_ = true;
+  realizations_checked_ = false;
 
   sc.adm(*this);
   frozen_ = true;
 
-  table_.reset();
-  search4multipleAnswers(table_);
-  table_.destroyListAndPrepareLoop();
-  loop_limit_ = table_.getNoCombinations();
-  // The values of every realization are checked before the first one runs: a value refused in a
-  // later one stops the run before anything of it is written.
-  checkEveryRealization();
+  // The values of every realization are checked before the first one runs (by the case's adm,
+  // before it makes anything, or here): a value refused in a later one stops the run before
+  // anything of it is written.
+  stopOnAnswerErrors(0, checkLaterRealizations());
 
   if (noreport)
     noReportLine("openReport");

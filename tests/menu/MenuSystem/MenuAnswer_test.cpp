@@ -199,7 +199,7 @@ TEST(MenuAnswerTable, CombinationsBeyondTheLimitRunOnce) {
   EXPECT_EQ(t.getNoCombinations(), 1);
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text,
-            "the multiple answers give more than 1000000 combinations; only the first is run");
+            "the multiple answers give more than 1000000 combinations; only the first is kept");
   t.realizeAnswers(1);
   EXPECT_STREQ(d.get().c_str(), "w0");
 }
