@@ -161,14 +161,6 @@ bool hasControlCharacter(const char* text) {
   return false;
 }
 
-// A word that is an option of some reader ("--name", "+name", "-x"), not a value: a number with
-// its sign ("-1", "+.5") is a value.
-bool looksLikeOption(const char* word) {
-  if ((word[0] != '-' && word[0] != '+') || word[1] == '\0')
-    return false;
-  return !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
-}
-
 // The real number that is the whole of text, finite and not negative.
 bool readSize(const char* text, double& value) {
   double v = 0;
@@ -394,6 +386,12 @@ const StartUpOption* startUpOption(const char* word) {
     if (isOption(word, o.name, o.plusForm))
       return &o;
   return nullptr;
+}
+
+bool looksLikeOption(const char* word) {
+  if (!word || (word[0] != '-' && word[0] != '+') || word[1] == '\0')
+    return false;
+  return !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
 }
 
 void setLaterRevision(bool on) {

@@ -82,3 +82,6 @@ const std::vector<StartUpOption>& startUpOptions();
 // The option of startUpOptions that word is (its name, or its "+" form where that is allowed);
 // null for any other word.
 const StartUpOption* startUpOption(const char* word);
+// Whether word is an option of some reader ("--name", "+name", "-x"), not a value: a number with
+// its sign ("-1", "+.5") is a value.
+bool looksLikeOption(const char* word);

@@ -21,30 +21,19 @@ const char* const laterOptions[] = {"--FEM::optimize", "-sparsity_pattern_algori
 // Options with a file name that the menu reads before its answers.
 const char* const fileOptions[] = {"-D", "--Default", "+Default", "--logfile", "+logfile"};
 
-bool startUpOption(const std::string& word, bool& takesValue) {
-  for (const StartUpOption& o : startUpOptions()) {
-    const std::string name = o.name;
-    if (word == name || (o.plusForm && word[0] == '+' && word.substr(1) == name.substr(2))) {
-      takesValue = o.takesValue;
-      return true;
-    }
-  }
-  return false;
-}
-
-// A word that is a number (a negative value given without its option) is no option.
+// Whether word is an option, not a value.
 bool looksLikeOption(const std::string& word) {
-  if (word.size() < 2 || (word[0] != '-' && word[0] != '+'))
-    return false;
-  return !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+  return ::looksLikeOption(word.c_str());
 }
 
 } // namespace
 
 bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
   takesValue = true;
-  if (startUpOption(word, takesValue))
+  if (const StartUpOption* o = startUpOption(word.c_str())) {
+    takesValue = o->takesValue;
     return true;
+  }
   takesValue = false;
   if (MenuLists::isInputSourceOption(word))
     return true;

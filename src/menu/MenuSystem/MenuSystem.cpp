@@ -333,6 +333,11 @@ std::optional<std::string> MenuSystem::recordAndRead(const char* option,
   std::string found = str(getCommandLineArg(option));
   if (found.find("not found") != std::string::npos)
     return std::nullopt;
+  // An option word after the option is not its value ("--cmt --nomenudump"): the option is
+  // given without one, which the check of the command line reports.
+  bool takesValue = false;
+  if (looksLikeOption(found.c_str()) && knownOption(found, takesValue))
+    return std::nullopt;
   return found;
 }
 

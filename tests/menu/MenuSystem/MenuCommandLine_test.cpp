@@ -304,6 +304,28 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
   }
 }
 
+TEST(MenuCommandLine, AProgramOptionIsNotGivenTheNextOptionWordAsItsValue) {
+  // "--cmt --nomenudump": the program's own option keeps its default, and the check of the
+  // command line names it as given without its value; a signed number is a value.
+  TempDir tmp;
+  nomenudump = 1;
+  ReportCapture cap;
+  CommandLine cl({"prog", "--cmt", "--nomenudump", "--shift", "-1.5"});
+  MenuSystem m;
+  m.init("Test", "TEST");
+  String model;
+  EXPECT_FALSE(m.initFromCommandLineArg("--cmt", model, "Beeler"));
+  EXPECT_EQ(std::string(model.c_str()), "Beeler");
+  double shift = 0;
+  EXPECT_TRUE(m.initFromCommandLineArg("--shift", shift, 0.0));
+  EXPECT_EQ(shift, -1.5);
+  define(m);
+  EXPECT_THROW(m.refuseUnknownOptions(), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuSystem::refuseUnknownOptions",
+                        "the command-line option \"--cmt\" is given without its value"));
+}
+
 TEST(MenuCommandLine, AnswerErrorsOfACaseFileStopTheRun) {
   // Errors since the given count stop the run when the answers were not typed at a terminal
   // (where reports are captured, the stop throws); without errors nothing happens.
