@@ -26,14 +26,17 @@ namespace {
 constexpr const char* where = "Myovolt::scan";
 
 // An item whose answer names a class: the item's name (after its submenu's prefix, such as
-// "smoother " or "#1: ") and where and how the family reports a name it does not have.
+// "smoother " or "#1: "), where and how the family reports a name it does not have, and a name
+// the family takes that its list does not offer (or null).
 struct Family {
   const char* item;
   const char* location;
   const char* unknown;
+  const char* unlisted = nullptr;
 };
 const Family families[] = {
-    {"basic method", LinEqSolver_prm::createLocation, LinEqSolver_prm::unknownClass},
+    {"basic method", LinEqSolver_prm::createLocation, LinEqSolver_prm::unknownClass,
+     LinEqSolver_prm::olderGMRES},
     {"matrix type", Matrix_prm_double::createLocation, Matrix_prm_double::unknownClass},
     {"preconditioning type", Precond_prm::createLocation, Precond_prm::unknownClass},
     {"convergence monitor name", ConvMonitor_prm::createLocation, ConvMonitor_prm::unknownClass},
@@ -99,7 +102,8 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
   int refused = 0;
   for (int i = 1; i <= count; ++i) {
     const std::string word = trimmedName(answer.getAnswer(i).c_str());
-    bool known = boolean && booleanWord(word);
+    bool known =
+        (boolean && booleanWord(word)) || (family && family->unlisted && word == family->unlisted);
     for (const std::string& n : names)
       known = known || word == n;
     if (known)

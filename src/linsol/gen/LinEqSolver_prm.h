@@ -31,6 +31,8 @@ public:
   // "%s", the name): the check of the menu's answers gives the same report.
   static constexpr const char* createLocation = "LinEqSolver_prm::create";
   static constexpr const char* unknownClass = "Classname \"%s\" is not in LinEqSolver hierarchy.";
+  // An older spelling of "GMRES" that create() still takes (the menu does not offer it).
+  static constexpr const char* olderGMRES = "Gmres";
   String solver_classname = "GaussElim";
   PivotType pivot_tp = NO_PIVOT;
   int nsearchvec = 5;
