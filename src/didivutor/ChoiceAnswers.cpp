@@ -20,6 +20,8 @@
 #include "multilevel/proj/Proj_prm.h"
 #include "multilevel/udc/MGtools.h"
 #include "ode/ODEsolver_prm.h"
+#include "prep/Prepro_prm.h"
+#include "prep/readOrMakeGrid.h"
 
 namespace {
 
@@ -119,10 +121,32 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
   return refused;
 }
 
+// The preprocessor a grid answer "P=<class> | ..." names, known to the family of preprocessors.
+int checkPreprocessor(MenuField& field, const String& prefix) {
+  const std::string item = field.getName().c_str();
+  MenuAnswer& answer = field.getAnswer();
+  const int count = answer.getNoAnswers();
+  int refused = 0;
+  for (int i = 1; i <= count; ++i) {
+    const String name = preprocessorOf(answer.getAnswer(i));
+    if (name.empty() || Prepro_prm::registry().has(name.c_str()))
+      continue;
+    const String unknown =
+        aform("Classname \"%s\" is not in %s hierarchy.", name.c_str(), Prepro_prm::family);
+    errorFP("Prepro_prm::create", "%s%s %s must name one of the preprocessors %s.", prefix.c_str(),
+            unknown.c_str(), whose(item, i, count).c_str(),
+            Prepro_prm::registry().joinedNames(", ").c_str());
+    ++refused;
+  }
+  return refused;
+}
+
 // The grid and smoothing lists, read as the grid collector and the toolbox read them. The
 // refinement is read for three space dimensions: a shorter list is completed with its last number.
 int checkList(MenuField& field, const String& prefix) {
   const std::string item = field.getName().c_str();
+  if (item == "gridfile")
+    return checkPreprocessor(field, prefix);
   const bool sweeps = item == "sweeps", refinement = item == "refinement",
              levels = item == "no of grid levels";
   if (!sweeps && !refinement && !levels)

@@ -244,6 +244,11 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "Number 2 of the answer \"[2,101]\" of \"refinement\" is 101, not in [1,100]"},
       {"sweeps", "[a,1]", "MGtools::scan",
        "The answer \"[a,1]\" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
+      {"gridfile", "P=PreproBx | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]",
+       "Prepro_prm::create",
+       "Classname \"PreproBx\" is not in Prepro hierarchy. The answer of \"gridfile\" must name "
+       "one of the preprocessors PreproBox, PreproSupElSet, PreproGeomPack, PreproStdGeom, "
+       "PreproLaplace, PreproTriangle, PreproGrummp2D."},
       {"no of grid levels", "31", "GridCollector::scan",
        "The answer 31 of \"no of grid levels\" is not in [1,30]"},
   };
@@ -260,13 +265,16 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
     EXPECT_EQ(run.out.text(), printed);
   }
   // Taken: the names with blanks around them, each alternative, the other boolean words, an
-  // older solver name create() takes, the largest lists the readers take.
+  // older solver name create() takes, the largest lists the readers take, a grid file's name
+  // (read in the set-up).
   for (const auto& [item, answer] :
        {std::pair{"basic method", " ConjGrad\t"},
         std::pair{"basic method", "{ConjGrad & BiCGStab}"}, std::pair{"basic method", "Gmres"},
         std::pair{"symmetric storage", "ON"}, std::pair{"matrix type", "{MatSparse & MatBand}"},
         std::pair{"refinement", "[100,100,100]"}, std::pair{"refinement", "[2]"},
-        std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"}}) {
+        std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"},
+        std::pair{"gridfile", "P= PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2]"},
+        std::pair{"gridfile", "box.grid"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}}, false);
     ReportCapture cap;
