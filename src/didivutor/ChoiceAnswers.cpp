@@ -27,32 +27,34 @@ namespace {
 
 constexpr const char* where = "Myovolt::scan";
 
-// An item whose answer names a class: the item's name (after its submenu's prefix, such as
-// "smoother " or "#1: "), where and how the family reports a name it does not have, and a name
-// the family takes that its list does not offer (or null).
+// An item whose answer names a class: the item's name (with prefixed, also after a submenu's
+// prefix such as "smoother " or "#1: "), where and how the family reports a name it does not
+// have, and a name the family takes that its list does not offer (or null).
 struct Family {
   const char* item;
+  bool prefixed;
   const char* location;
   const char* unknown;
   const char* unlisted = nullptr;
 };
 const Family families[] = {
-    {"basic method", LinEqSolver_prm::createLocation, LinEqSolver_prm::unknownClass,
+    {"basic method", true, LinEqSolver_prm::createLocation, LinEqSolver_prm::unknownClass,
      LinEqSolver_prm::olderGMRES},
-    {"matrix type", Matrix_prm_double::createLocation, Matrix_prm_double::unknownClass},
-    {"preconditioning type", Precond_prm::createLocation, Precond_prm::unknownClass},
-    {"convergence monitor name", ConvMonitor_prm::createLocation, ConvMonitor_prm::unknownClass},
-    {"multilevel method", MLSolver_prm::createLocation, MLSolver_prm::unknownClass},
-    {"projection type", Proj_prm::createLocation, Proj_prm::unknownClass},
-    {"solver", ODEsolver_prm::createLocation, ODEsolver_prm::unknownClass},
+    {"matrix type", false, Matrix_prm_double::createLocation, Matrix_prm_double::unknownClass},
+    {"preconditioning type", false, Precond_prm::createLocation, Precond_prm::unknownClass},
+    {"convergence monitor name", true, ConvMonitor_prm::createLocation,
+     ConvMonitor_prm::unknownClass},
+    {"multilevel method", false, MLSolver_prm::createLocation, MLSolver_prm::unknownClass},
+    {"projection type", false, Proj_prm::createLocation, Proj_prm::unknownClass},
+    {"solver", false, ODEsolver_prm::createLocation, ODEsolver_prm::unknownClass},
 };
 
 const Family* familyOf(const std::string& item) {
   for (const Family& f : families) {
     const std::string name = f.item;
-    if (item == name || (item.size() > name.size() &&
-                         item.compare(item.size() - name.size(), name.size(), name) == 0 &&
-                         item[item.size() - name.size() - 1] == ' '))
+    const std::size_t prefix = item.size() - name.size();
+    if (item == name || (f.prefixed && item.size() > name.size() &&
+                         item.compare(prefix, name.size(), name) == 0 && item[prefix - 1] == ' '))
       return &f;
   }
   return nullptr;

@@ -229,6 +229,13 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "CMAbsTrueResidual, CMRelResidual, CMRelResidualUB, CMRelTrueResidual, CMAbsMixResidual, "
        "CMRelMixResidual, CMRelResSolution, CMAbsSeqResidual, CMAbsSeqSolution, "
        "CMRelSeqResidual, CMRelSeqSolution, CMAbsRefSolution, CMRelRefSolution, CMAdaptCGprm."},
+      {"solver", "RK45x", "createODEsolver",
+       "Cannot make object of class RK45x. The answer of \"solver\" must be one of the legal names "
+       "Euler1, Euler2, RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, "
+       "AdamsMoulton4."},
+      {"coarse grid solver", "maybe", "Myovolt::scan",
+       "\"maybe\" is not a legal name. The answer of \"coarse grid solver\" must be one of the "
+       "legal names true, false."},
       {"#1: residual type", "ORIGNAL_RES", "Myovolt::scan",
        "\"ORIGNAL_RES\" is not a legal name. The answer of \"#1: residual type\" must be one of "
        "the legal names ORIGINAL_RES, LEFTPREC_RES, PSEUDO_RES."},
