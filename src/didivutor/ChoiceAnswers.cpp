@@ -103,7 +103,6 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
   const Family* family = familyOf(item);
   MenuAnswer& answer = field.getAnswer();
   const int count = answer.getNoAnswers();
-  int refused = 0;
   for (int i = 1; i <= count; ++i) {
     const std::string word = trimmedName(answer.getAnswer(i).c_str());
     bool known =
@@ -118,9 +117,9 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
       text += '.';
     errorFP(family ? family->location : where, "%s%s %s must be one of the legal names %s.",
             prefix.c_str(), text.c_str(), whose(item, i, count).c_str(), joined.c_str());
-    ++refused;
+    return 1;
   }
-  return refused;
+  return 0;
 }
 
 // The preprocessor a grid answer "P=<class> | ..." names, known to the family of preprocessors.
@@ -128,7 +127,6 @@ int checkPreprocessor(MenuField& field, const String& prefix) {
   const std::string item = field.getName().c_str();
   MenuAnswer& answer = field.getAnswer();
   const int count = answer.getNoAnswers();
-  int refused = 0;
   for (int i = 1; i <= count; ++i) {
     const String name = preprocessorOf(answer.getAnswer(i));
     if (name.empty() || Prepro_prm::registry().has(name.c_str()))
@@ -138,9 +136,9 @@ int checkPreprocessor(MenuField& field, const String& prefix) {
     errorFP("Prepro_prm::create", "%s%s %s must name one of the preprocessors %s.", prefix.c_str(),
             unknown.c_str(), whose(item, i, count).c_str(),
             Prepro_prm::registry().joinedNames(", ").c_str());
-    ++refused;
+    return 1;
   }
-  return refused;
+  return 0;
 }
 
 // The grid and smoothing lists, read as the grid collector and the toolbox read them. The
@@ -155,7 +153,7 @@ int checkList(MenuField& field, const String& prefix) {
     return 0;
   MenuAnswer& answer = field.getAnswer();
   int refused = 0;
-  for (int i = 1; i <= answer.getNoAnswers(); ++i) {
+  for (int i = 1; i <= answer.getNoAnswers() && refused == 0; ++i) {
     const String text = answer.getAnswer(i);
     refused += runparameters::heldRefusals(
         [&] {
@@ -173,6 +171,8 @@ int checkList(MenuField& field, const String& prefix) {
   return refused;
 }
 
+// (Each item is reported once, at its first alternative that is refused: a multiple answer of
+// many alternatives gives one report.)
 int checkLevel(MenuItemBase* node, const String& prefix) {
   int refused = 0;
   for (; node; node = node->getNextItem()) {

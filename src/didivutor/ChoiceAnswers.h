@@ -10,13 +10,13 @@ class MenuSystem;
 
 namespace choiceanswers {
 
-// Reports, as an error each, every alternative answer of an item with a list of names ("S/a/b/")
-// that names none of them (with the family's own report where the item names a class, then the
-// item and its legal names; a boolean item also takes the other boolean words), and every
-// alternative of "refinement", "no of grid levels" and "sweeps" that their readers refuse, and a
-// preprocessor a "gridfile" command ("P=<class> | ...") names that the family does not have.
-// Returns the number reported; prefix begins each report. Nothing is made, opened or printed
-// but the reports.
+// Reports, as one error per item: the first alternative answer of an item with a list of names
+// ("S/a/b/") that names none of them (with the family's own report where the item names a
+// class, then the item and its legal names; a boolean item also takes the other boolean words),
+// the first alternative of "refinement", "no of grid levels" and "sweeps" that their readers
+// refuse, and the first preprocessor a "gridfile" command ("P=<class> | ...") names that the
+// family does not have. Returns the number reported; prefix begins each report. Nothing is made,
+// opened or printed but the reports.
 int check(MenuSystem& menu, const String& prefix = "");
 
 } // namespace choiceanswers

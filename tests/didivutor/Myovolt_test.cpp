@@ -208,6 +208,13 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "Classname \"BiCGStb\" is not in LinEqSolver hierarchy. Alternative 2 of 2 of the answer "
        "of \"basic method\" must be one of the legal names " +
            solvers},
+      // (one report for an item, at its first alternative refused)
+      {"matrix type", "{MatSprse & Mat & MatBnd}", "Matrix(Type)::create",
+       "The matrix storage scheme is not impl. (class \"MatSprse\"). Alternative 1 of 3 of the "
+       "answer of \"matrix type\" must be one of the legal names Mat, MatDense, MatBand, "
+       "MatSparse, MatStructSparse, MatDiag, MatTri, MatEBE."},
+      {"sweeps", "{[1,1] & [a,1] & [b,1]}", "MGtools::scan",
+       "The answer \" [a,1] \" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
       {"matrix type", "MatSprse", "Matrix(Type)::create",
        "The matrix storage scheme is not impl. (class \"MatSprse\"). The answer of \"matrix "
        "type\" must be one of the legal names Mat, MatDense, MatBand, MatSparse, "
