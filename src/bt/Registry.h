@@ -19,8 +19,10 @@
 //   }
 //   menu.addItem(..., matrixRegistry().validation(), ...);
 //
-// An unknown name is a fatal error at the given location: the given text (one "%s", the name),
-// then "\nLegal names are:\n" and the validation string of the table ("S/Mat/MatSparse/").
+// Names are compared without their leading and trailing blanks (an alternative of a multiple
+// answer, "{ConjGrad & BiCGStab}", keeps the blanks around it). An unknown name is a fatal error
+// at the given location: the given text (one "%s", the name without those blanks), then
+// "\nLegal names are:\n" and the validation string of the table ("S/Mat/MatSparse/").
 // A family whose classes need no parameter object uses RegistryNoPrm and createEmpty(); a line
 // may carry a number of the family's own (withTag(line, code); read back by find(name)->tag);
 // unlisted(line) makes a class by name without naming it among the legal names.
@@ -34,6 +36,19 @@
 #include "bt/Format.h"
 #include "bt/String.h"
 #include "bt/StringList.h"
+
+// A name without its leading and trailing blanks (spaces, tabs, line ends).
+inline std::string trimmedName(const char* name) {
+  const std::string s = name ? name : "";
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos)
+    return std::string();
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+// The class name an answer gives: the answer without its leading and trailing blanks.
+inline String classNameOf(const String& answer) {
+  return String(trimmedName(answer.c_str()).c_str());
+}
 
 // The parameter type of a family whose classes are made without parameters.
 struct RegistryNoPrm {};
@@ -77,14 +92,10 @@ public:
 
   Registry(std::initializer_list<Line> lines) : lines_(lines) {}
 
-  // The line of this name, or null.
+  // The line of this name (leading and trailing blanks aside), or null.
   const Line* find(const char* name) const {
-    if (!name)
-      return nullptr;
-    for (const Line& l : lines_)
-      if (std::string(l.name) == name)
-        return &l;
-    return nullptr;
+    const int i = position(name);
+    return i > 0 ? &lines_[static_cast<size_t>(i - 1)] : nullptr;
   }
   bool has(const char* name) const { return find(name) != nullptr; }
   // The number of lines, the line at a one-based position in table order, and the position of
@@ -94,8 +105,9 @@ public:
   int position(const char* name) const {
     if (!name)
       return 0;
+    const std::string word = trimmedName(name);
     for (size_t i = 0; i < lines_.size(); ++i)
-      if (std::string(lines_[i].name) == name)
+      if (word == lines_[i].name)
         return static_cast<int>(i) + 1;
     return 0;
   }
@@ -162,7 +174,7 @@ private:
     return a;
   }
   void reportUnknown(const char* name, const char* location, const char* unknown) const {
-    const String text = aform(unknown, name);
+    const String text = aform(unknown, trimmedName(name).c_str());
     fatalerrorFP(location, "%s\nLegal names are:\n%s", text.c_str(), validation().c_str());
   }
 

@@ -511,7 +511,7 @@ String bool2text(bool b, int form) {
   return b ? "true" : "false";
 }
 
-bool text2bool(const String& text) {
+bool booleanWord(const String& text, bool& value) {
   static const struct {
     const char* word;
     bool value;
@@ -521,8 +521,19 @@ bool text2bool(const String& text) {
   String w = text.pureCopy();
   w.strip();
   for (const auto& e : words)
-    if (w == e.word)
-      return e.value;
+    if (w == e.word) {
+      value = e.value;
+      return true;
+    }
+  return false;
+}
+
+bool text2bool(const String& text) {
+  bool value = false;
+  if (booleanWord(text, value))
+    return value;
+  String w = text.pureCopy();
+  w.strip();
   errorFP("text2bool", "Illegal boolean name = [%s]", w.c_str());
   return false;
 }

@@ -131,6 +131,8 @@ std::istream& operator>>(std::istream& is, String& s);       // one white-space-
 String bool2text(bool b, int form = 1);
 // Reads a boolean word (see the table in String.cpp); an unknown word is reported, gives false.
 bool text2bool(const String& text);
+// Whether text (blanks aside) is one of those words, and then its value; nothing is reported.
+bool booleanWord(const String& text, bool& value);
 // Older forms: each warns, then does as its replacement.
 bool getValue(const String& text);
 String getEnumValue(bool b, int form = 1);

@@ -5,12 +5,15 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/RunFiles.h"
+#include "didivutor/RunParameters.h"
 #include "didivutor/createODE.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "ode/ODEsolver_prm.h"
 
 namespace {
 // The initial auxiliary values of every node.
@@ -23,6 +26,9 @@ Cells::Cells(const String& modelName, MenuSystem& menu, int level) {
   model.reset(createODE(modelName));
   if (!model)
     return; // reported; the layer has no model
+  // The model's scan also checks the answers before the run makes its files: its result file
+  // is made with the run's work (the first forward).
+  model->setResultFileLater(true);
   model->define(menu, level + 1);
   noStates = model->evalSize();
   noAux = 8;
@@ -45,9 +51,11 @@ void Cells::defineStatic(MenuSystem& menu, int level) {
 int Cells::checkAnswers(MenuSystem& menu) {
   if (!model)
     return 0;
-  const int errorsBefore = errorCount();
-  model->scan(menu);
-  return errorCount() - errorsBefore;
+  // The model reads its answers as the run will, printing nothing: what the scan prints (a
+  // model's parameter line) is printed by the scan of the run. A solver name the model does not
+  // have is reported by the check of the names chosen from lists, not here again.
+  return runparameters::heldRefusals([&] { model->scan(menu); }, "", true,
+                                     ODEsolver_prm::createLocation);
 }
 
 void Cells::scan(MenuSystem& menu) {
@@ -117,7 +125,15 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   s_o << "DBP Cells.cpp[" << __LINE__ << "]: ok\n";
   s_o->flush();
   syncFields();
-  const bool regionsRead = readICFile(Is(icFileName));
+  // What the reading reports names where the regions came from: the file of a "FILE=" answer,
+  // or the answer itself.
+  const String file = string2file(icFileName);
+  const String source = file == "'''"
+                            ? aform("in the answer \"%s\" of \"Cells ICfile\": ",
+                                    MenuAnswer::excerpt(icFileName.c_str()).c_str())
+                            : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
+  bool regionsRead = false;
+  runparameters::heldRefusals([&] { regionsRead = readICFile(Is(icFileName)); }, source);
   timePrm.rebind(tp);
   model->attachTimer(tp);
   y.redim(noStates);
@@ -160,6 +176,10 @@ void Cells::forward(double t, double dt) {
   if (!model || !states.ok()) {
     errorFP("Cells::forward", "the cell layer has no model or no states");
     return;
+  }
+  if (!resultFileOpen) {
+    model->openResultFile();
+    resultFileOpen = true;
   }
   noNodes = grid->getNoNodes();
   const int N = noNodes;

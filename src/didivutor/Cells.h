@@ -41,7 +41,7 @@ public:
   // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
   // The model's answers read alone, before anything of the run is made: the number of values
-  // it refused (each reported).
+  // it refused (each reported). Nothing is opened or printed but the reports.
   int checkAnswers(MenuSystem& menu);
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False
@@ -50,7 +50,8 @@ public:
   // The potential of the diffusion step: read at every node before its step, and the new
   // potential written into both fields after it.
   void attachPotential(FieldFE& v, FieldFE& vPrev);
-  // Advances every node from t to t + dt.
+  // Advances every node from t to t + dt. The first call makes the model's result file
+  // ("<case>.dat"), which the model's scan leaves to the run's work.
   void forward(double t, double dt);
   // Reads the stimulus regions and applies them to the auxiliary values; a file that fails its
   // checks applies no region (false).
@@ -96,6 +97,7 @@ private:
   int noAux = 8;
   int vIndex = 1;
   int activeNodes = 0;
+  bool resultFileOpen = false;
   StimulusRegions regions;
   Ptv0ddouble y, a; // one node's state and auxiliary values, refilled for every node
 };

@@ -11,9 +11,11 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/Os.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/bt1/NumberText.h"
+#include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "simres/SaveSimRes.h"
@@ -45,12 +47,32 @@ void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& 
   is->resetFormat();
 }
 
-// Runs read with the reports held: every error or fatal error (a refusal) is given again as an
-// error, so that the checks go on; warnings are left to the reading of the values for the run.
-// Returns whether nothing was refused.
+// Whether read refused nothing (see heldRefusals).
 bool refusalsAsErrors(const std::function<void()>& read, const String& context) {
+  return runparameters::heldRefusals(read, context) == 0;
+}
+
+} // namespace
+
+namespace runparameters {
+
+int heldRefusals(const std::function<void()>& read, const String& prefix, bool quiet,
+                 const char* leaveOut) {
   std::vector<ReportCapture::Report> reports;
   {
+    // Standard output goes into memory while read runs (and comes back whatever ends it).
+    struct Muted {
+      const Os output = s_o;
+      const bool on;
+      explicit Muted(bool q) : on(q) {
+        if (on)
+          s_o.rebind(String(""));
+      }
+      ~Muted() {
+        if (on)
+          s_o = output;
+      }
+    } muted(quiet);
     ReportCapture capture;
     try {
       read();
@@ -58,23 +80,19 @@ bool refusalsAsErrors(const std::function<void()>& read, const String& context) 
     }
     reports = capture.reports();
   }
-  bool accepted = true;
+  int refused = 0;
   for (const ReportCapture::Report& r : reports) {
-    if (r.kind != ReportCapture::WARNING) {
-      // An error was counted when it was held; a fatal error is counted now.
-      if (r.kind == ReportCapture::ERROR || r.kind == ReportCapture::ERROR_RET)
-        errorFPcf(r.location.c_str(), "%s%s", context.c_str(), r.text.c_str());
-      else
-        errorFP(r.location.c_str(), "%s%s", context.c_str(), r.text.c_str());
-      accepted = false;
-    }
+    if (r.kind == ReportCapture::WARNING || (leaveOut && r.location == leaveOut))
+      continue;
+    // An error was counted when it was held; a fatal error is counted now.
+    if (r.kind == ReportCapture::ERROR || r.kind == ReportCapture::ERROR_RET)
+      errorFPcf(r.location.c_str(), "%s%s", prefix.c_str(), r.text.c_str());
+    else
+      errorFP(r.location.c_str(), "%s%s", prefix.c_str(), r.text.c_str());
+    ++refused;
   }
-  return accepted;
+  return refused;
 }
-
-} // namespace
-
-namespace runparameters {
 
 int checkValues(MenuSystem& menu, const String& context) {
   const String prefix = context.empty() ? String("") : context + ": ";
@@ -93,6 +111,9 @@ int checkValues(MenuSystem& menu, const String& context) {
   SetOfNo_double times(1000);
   const String plotTimes = menu.get("time points for plot");
   refused += refusalsAsErrors([&] { SaveSimRes::readPlotTimes(plotTimes, times); }, prefix) ? 0 : 1;
+  // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
+  // every alternative of them: a typo there would otherwise stop the run in its set-up.
+  refused += choiceanswers::check(menu, prefix);
   return refused;
 }
 

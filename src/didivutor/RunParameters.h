@@ -3,6 +3,8 @@
 // cannot use ends it with one message naming the value.
 #pragma once
 
+#include <functional>
+
 #include "bt/String.h"
 
 class MenuSystem;
@@ -26,11 +28,19 @@ double readDiffusion(const String& answer, double intervalLength);
 // Theta of the answer: a number in [0,1], as the theta rule takes it.
 double readTheta(const String& answer);
 // Checks, without making anything, every value the run reads from the menu's answers that can be
-// checked here: the time parameters, k, theta and the time points for plot. Each refusal is
+// checked here: the time parameters, k, theta, the time points for plot, the names chosen from
+// lists and the grid and smoothing lists (didivutor/ChoiceAnswers.h). Each refusal is
 // reported as an error (the same text as the readers above give), so that one run names them
 // all; returns the number refused. A context given ("in realization no. 2 of 3 of the multiple
 // answers") begins the text of each report.
 int checkValues(MenuSystem& menu, const String& context = "");
+// Runs read with its reports held and gives every error and fatal error it reported (a refusal)
+// again as an error, with prefix before its text, so that the checks go on; warnings are left to
+// the reading of the values for the run, and reports at the location leaveOut (when given) are
+// dropped. Quiet: what read writes on standard output (s_o) is dropped as well. Returns the
+// number of refusals given again.
+int heldRefusals(const std::function<void()>& read, const String& prefix, bool quiet = false,
+                 const char* leaveOut = nullptr);
 // The number of steps of length dt, graded by the factor g, that cover an interval of the given
 // length (infinity when shrinking steps never cover it); the smallest of those steps in
 // smallest.

@@ -46,15 +46,12 @@ Matrix_prm_double* Matrix_prm_double::clone() const {
   return new Matrix_prm_double();
 }
 
-static const char* const unknown_storage = "The matrix storage scheme is not impl. (class \"%s\")";
-
 Matrix_double* Matrix_prm_double::create() const {
-  return matrixRegistry().create(*this, storage.c_str(), "Matrix(Type)::create", unknown_storage);
+  return matrixRegistry().create(*this, storage.c_str(), createLocation, unknownClass);
 }
 
 Matrix_double* Matrix_prm_double::createEmpty() const {
-  return matrixRegistry().createEmpty(storage.c_str(), "Matrix(Type)::createEmpty",
-                                      unknown_storage);
+  return matrixRegistry().createEmpty(storage.c_str(), "Matrix(Type)::createEmpty", unknownClass);
 }
 
 bool Matrix_prm_double::canFactorize(FactType tp) const {
@@ -84,7 +81,7 @@ void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Matrix_prm_double::scan(MenuSystem& menu) {
-  storage = menu.get("matrix type");
+  storage = classNameOf(menu.get("matrix type"));
   symm_storage = menu.get("symmetric storage").getBool();
   pivot_allowed = menu.get("pivoting allowed").getBool();
   Is thr(menu.get("threshold value"));

@@ -23,6 +23,11 @@ protected:
 
 public:
   static constexpr const char* prmName = "Matrix_prm(Type)";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "Matrix(Type)::create";
+  static constexpr const char* unknownClass =
+      "The matrix storage scheme is not impl. (class \"%s\")";
   String storage = "MatBand";
   bool symm_storage = false;
   int nrows = 0;

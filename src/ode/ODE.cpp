@@ -28,6 +28,11 @@ void ODE::scan(MenuSystem& menu) {
   plotdt_ = odeMenuReal(menu, "plot spacing", "ODE::scan");
   nextplot_ = ts_->getCurrentTime();
   setTolerance(odeMenuReal(menu, "tolerance", "ODE::scan"));
+  if (!resultFileLater_)
+    openResultFile();
+}
+
+void ODE::openResultFile() {
   resfile_.rebind(casename + ".dat", NEWFILE);
 }
 

@@ -46,8 +46,13 @@ public:
   virtual void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
   virtual bool ok() const { return ts_.ok() && solver_.ok() && problem_.ok(); }
   // A new time stepper from the submenu "time", the plot spacing, the tolerance; opens the
-  // result file.
+  // result file unless it is put off (setResultFileLater).
   virtual void scan(MenuSystem& menu);
+  // With later set, scan leaves the result file as it is and openResultFile opens it: for a
+  // driver whose scan also checks the answers before the run makes its files.
+  void setResultFileLater(bool later) { resultFileLater_ = later; }
+  // Opens the result file, the case name followed by ".dat", as a new file.
+  void openResultFile();
   virtual const char* getInfo() const { return "ODE"; }
   // The submenu "ode" with the submenu "time" inside.
   static void defineStatic(MenuSystem& menu, int level);
@@ -108,6 +113,7 @@ private:
   double accerr_ = 0;
   double lasterr_ = 0;
   bool failureEndsRun_ = false;
+  bool resultFileLater_ = false;
   Handle_TimeStepper ts_;
   Handle_RootFinder rootfinder_;
   Handle_ODEsolver solver_;

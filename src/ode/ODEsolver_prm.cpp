@@ -43,8 +43,10 @@ ODEsolver* createODEsolver(ODEsolver_prm& prm) {
   const OdeSolverRegistry& table = odeSolverRegistry();
   if (const auto* l = table.find(prm.classname.c_str()))
     return l->create(prm);
-  fatalerrorFP("createODEsolver", "Cannot make object of class %s\nLegal names are: %s",
-               prm.classname.c_str(), table.joinedNames(", ").c_str());
+  const String unknown =
+      aform(ODEsolver_prm::unknownClass, trimmedName(prm.classname.c_str()).c_str());
+  fatalerrorFP(ODEsolver_prm::createLocation, "%s\nLegal names are: %s", unknown.c_str(),
+               table.joinedNames(", ").c_str());
   return nullptr;
 }
 

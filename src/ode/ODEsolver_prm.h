@@ -9,6 +9,10 @@ class ODEsolver;
 
 class ODEsolver_prm {
 public:
+  // Where createODEsolver reports a class name it does not have, and the report's first line
+  // (one "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "createODEsolver";
+  static constexpr const char* unknownClass = "Cannot make object of class %s";
   String classname;
   Handle_ExplicitODEeqUDC problem;
 };

@@ -5,6 +5,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/Registry.h"
 #include "bt/StringList.h"
 #include "fem/GridFE.h"
 #include "prep/Prepro.h"
@@ -40,6 +41,18 @@ const char* gridFileRefusal(const String& name) {
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
     return "it is a device";
   return "it is not a regular file";
+}
+
+String preprocessorOf(const String& answer, char delimiter) {
+  const std::string text = answer.c_str() ? answer.c_str() : "";
+  const std::size_t bar = text.find(delimiter);
+  if (text.find('=') == std::string::npos || bar == std::string::npos)
+    return String();
+  const std::string part = text.substr(0, bar);
+  const std::size_t eq = part.find('=');
+  if (eq == std::string::npos)
+    return String();
+  return classNameOf(String(part.substr(eq + 1).c_str()));
 }
 
 void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {

@@ -12,6 +12,10 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter = '|');
 // device). Null for a regular file (or a link to one) and for a name that is not there (opening
 // it reports that). Opens nothing.
 const char* gridFileRefusal(const String& name);
+// The preprocessor class a command answer "P=<class> | <geometry> | <partition>" names, without
+// the blanks around it; empty for an answer that is no such command (a file name). Nothing is
+// reported.
+String preprocessorOf(const String& answer, char delimiter = '|');
 // The answer holds no delimiter: an answer written with '/' switches the delimiter to '/' (with
 // a warning); anything else is fatal.
 void readOrMakeGridError(const String& text, char& delimiter);

@@ -94,3 +94,31 @@ TEST(Registry, PositionsAndNameChecks) {
   EXPECT_EQ(cap.last().location, "Shape::check");
   EXPECT_EQ(cap.last().text, "no shape \"Cube\"\nLegal names are:\nS/Square/Disc/");
 }
+
+TEST(Registry, NamesAreComparedWithoutTheBlanksAroundThem) {
+  // An alternative of a multiple answer ("{Square & Disc}") keeps the blanks around it; inside a
+  // name, and in its case, every character counts. The report gives the name without them.
+  const struct {
+    const char* name;
+    int position; // 0: unknown
+  } cases[] = {{"Square ", 1}, {" Disc", 2}, {"\tDisc\r\n", 2}, {"Squ are", 0}, {" square ", 0},
+               {"  ", 0},      {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.name + "\"");
+    EXPECT_EQ(shapes().position(c.name), c.position);
+    EXPECT_EQ(shapes().has(c.name), c.position > 0);
+    ReportCapture cap;
+    if (c.position > 0) {
+      std::unique_ptr<Shape> s(shapes().create(ShapePrm{2}, c.name, "Shape::create", "no \"%s\""));
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->what(), c.position == 1 ? "Square 2" : "Disc 2");
+      EXPECT_TRUE(cap.empty());
+    } else {
+      EXPECT_THROW(shapes().create(ShapePrm{2}, c.name, "Shape::create", "no \"%s\""), QvException);
+      EXPECT_EQ(cap.last().text,
+                "no \"" + trimmedName(c.name) + "\"\nLegal names are:\nS/Square/Disc/");
+    }
+  }
+  EXPECT_EQ(classNameOf(String(" ConjGrad ")), String("ConjGrad"));
+  EXPECT_EQ(trimmedName(nullptr), "");
+}

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <string>
 
+#include "MyovoltProcess.h"
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
@@ -242,4 +245,101 @@ TEST(CellLayer, MissingPartsAreReported) {
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u);
   EXPECT_EQ(cap.reports()[0].text, "u-handle is empty! You must create u");
   EXPECT_EQ(cap.reports()[1].text, "grid-handle is empty! You must create grid");
+}
+
+TEST(CellLayer, TheAnswerCheckMakesAndPrintsNothing) {
+  // The check reads the model's answers as the run will: it opens no file and prints nothing
+  // (the model's parameter line is the scan's); a value it refuses is one report. The result
+  // file "<case>.dat" is made by the first step of the cells, empty.
+  qvtest::CommandLine args{{"cellstest"}};
+  qvtest::ScratchDir dir{"qvcellscheck"};
+  qvtest::SetForScope<String> name(casename, String("cellscase"));
+  qvtest::SetForScope<String> log(logfile_name, String("cells.qv"));
+  qvtest::CaptureStdout out;
+  MenuSystem menu;
+  menu.init("cell layer test", "cells");
+  Cells::defineStatic(menu, 2);
+  Handle<GridFE> grid = grid5x5();
+  TimePrm tp{10, 10}; // (held by the layer: made before it)
+  tp.scan(Is(String("dt=1 t in [0,10]")));
+  Cells cells(String("FitzHugh"), menu, 1);
+  menu.set("Cells ICfile", "0");
+  const std::string made = out.text();
+  const std::string parameters = "k: 4.16e-05 l: 0.625 b: 0.013\n";
+  {
+    ReportCapture cap;
+    EXPECT_EQ(cells.checkAnswers(menu), 0);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+  }
+  {
+    menu.set("k value", "abc");
+    ReportCapture cap;
+    EXPECT_EQ(cells.checkAnswers(menu), 1);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "FitzHugh::scan");
+    menu.set("k value", "0.0000416");
+  }
+  EXPECT_EQ(out.text(), made);
+  EXPECT_EQ(qvtest::folderContents(dir.path), (std::map<std::string, std::string>{}));
+  cells.scan(menu);
+  EXPECT_EQ(out.text(), made + parameters);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "cellscase.dat"));
+  ASSERT_TRUE(cells.attachGridAndTimer(*grid, tp));
+  cells.forward(0, 1);
+  cells.getModel()->getResultFile().detach();
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "cellscase.dat"));
+  EXPECT_EQ(qvtest::readFile(dir.path / "cellscase.dat"), "");
+}
+
+TEST(CellLayer, TheResultFileOfARunIsMadeWithItsOtherFiles) {
+  // A user's own s.dat in the folder Myovolt starts in stays byte for byte when the run is
+  // refused and when its files go to a case folder; a refused run in an empty folder leaves no
+  // file. FitzHugh's parameter line is printed once, by the run.
+  const std::string good = "set time parameters = dt=0.1 t in [0,0.1]\n";
+  const std::string own = "my own notes, 16 bytes\n";
+  struct Case {
+    const char* label;
+    std::string answers;
+    std::vector<std::string> args;
+    bool ownFile;                             // the folder holds the user's s.dat before the run
+    int status;                               // the exit status
+    std::map<std::string, std::string> after; // what the start folder holds after it
+  };
+  const std::vector<Case> cases = {
+      {"a refused run", good + "set theta = 2\n", {}, true, 1, {{"s.dat", own}}},
+      {"a run with a case folder",
+       good,
+       {"--casedir", "run1"},
+       true,
+       0,
+       {{"s.dat", own}, {"run1", "<folder>"}}},
+      {"a refused run in an empty folder", good + "set theta = 2\n", {}, false, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir start{"qvcellsstart", false}, outputs{"qvcellsout", false};
+    if (c.ownFile)
+      qvtest::writeFile(start.path / "s.dat", own);
+    qvtest::writeFile(outputs.file("case.i"), c.answers);
+    std::vector<std::string> args = {"--nomenudump", "--cmt", "FitzHugh", "--casename", "s"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const qvtest::ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", args, outputs.file("case.i"),
+                           start.path.string(), outputs.path.string());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, c.status) << run.out << run.err;
+    std::map<std::string, std::string> top;
+    for (const auto& [file, bytes] : qvtest::folderContents(start.path))
+      if (file.find('/') == std::string::npos)
+        top[file] = bytes;
+    EXPECT_EQ(top, c.after);
+    EXPECT_EQ(qvtest::occurrences(run.out, "k: 4.16e-05 l: 0.625 b: 0.013\n"),
+              c.status == 0 ? 1 : 0)
+        << run.out;
+    if (c.status == 0) {
+      EXPECT_TRUE(std::filesystem::exists(start.path / "run1" / "s.dat"));
+      EXPECT_EQ(qvtest::readFile(start.path / "run1" / "s.dat"), "");
+    }
+  }
 }

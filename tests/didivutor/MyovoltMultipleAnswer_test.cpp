@@ -4,7 +4,8 @@
 // well inside an address space of 1 GB, with that message as its only report.
 // Multiple answers whose values a later realization refuses stop the run before the first
 // realization runs; a stop found only in a later realization's set-up says which one stopped, and
-// the earlier realizations' files stand whole.
+// the earlier realizations' files stand whole. Class names of alternatives are read without the
+// blanks around them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,4 +141,50 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
     EXPECT_EQ(kept, qvtest::readFile(good.path / f)) << f;
   }
   EXPECT_FALSE(std::filesystem::exists(stopped.path / ".DIDIVUTION_m02.simres"));
+}
+
+TEST(MyovoltMultipleAnswer, NamesOfAlternativesAreReadWithoutTheirBlanks) {
+  // "{ConjGrad & BiCGStab}" gives "ConjGrad " and " BiCGStab": each realization solves with its
+  // solver. A misspelt alternative is refused with the answers, before the first realization
+  // runs: nothing of the run's work is written.
+  struct Case {
+    const char* answer;
+    const char* stop; // the error the last line of standard error names (empty: the run goes on)
+  };
+  for (const Case& c :
+       {Case{"{ConjGrad & BiCGStab}", ""},
+        Case{"{ ConjGrad & BiCGStb }",
+             "LinEqSolver_prm::create: Classname \"BiCGStb\" is not in LinEqSolver hierarchy. "
+             "Alternative 2 of 2 of the answer of \"basic method\" must be one of the legal names "
+             "GaussElim, Jacobi, SOR, SSOR, ConjGrad, Symmlq, CGS, BiCGStab, TFQMR, MinRes, "
+             "GMRES, Orthomin, AMG, SymMinRes, MLIter."}}) {
+    SCOPED_TRACE(c.answer);
+    qvtest::ScratchDir dir{"qvmyovoltalternatives"};
+    const qvtest::ProcessRun run =
+        runAnswers(dir, std::string("set time parameters = dt=0.1 t in [0,0.2]\n"
+                                    "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = ") +
+                            c.answer + "\nok\nok\n");
+    EXPECT_EQ(run.signal, 0) << run.out;
+    const bool goesOn = std::string(c.stop).empty();
+    EXPECT_EQ(run.exitCode, goesOn ? 0 : 1) << run.out << run.err;
+    const std::vector<std::string> made = {".DIDIVUTION_m01.simres", ".DIDIVUTION_m02.simres",
+                                           "DIDIVUTION_m01.dat",     "DIDIVUTION_m02.dat",
+                                           "points.track",           "lineplots"};
+    for (const std::string& f : made)
+      EXPECT_EQ(std::filesystem::exists(dir.path / f), goesOn) << f;
+    if (goesOn) {
+      // the solver statistics of each realization
+      const std::size_t second = run.out.find("***** Multiple loop realization no. 2");
+      ASSERT_NE(second, std::string::npos) << run.out;
+      EXPECT_LT(run.out.find("\nConjGrad, n=25"), second) << run.out;
+      EXPECT_GT(run.out.find("\nBiCGStab, n=25"), second) << run.out;
+      EXPECT_EQ(run.out.find(">>>>>"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
+      const std::vector<std::string> err = qvtest::lines(run.err);
+      ASSERT_FALSE(err.empty());
+      EXPECT_EQ(err.back().rfind(std::string("Myovolt: stopped by the error at ") + c.stop, 0), 0u)
+          << err.back();
+    }
+  }
 }

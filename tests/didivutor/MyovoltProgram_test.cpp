@@ -475,6 +475,26 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
           true,
           0,
       },
+      // Names chosen from lists and the grid and smoothing lists are checked with the other
+      // answers (each was found only in the set-up, after the case folder was emptied): every
+      // one is reported once, with the item and its legal names.
+      {"names and lists typed wrong, with a case folder",
+       good + "sub SaveSimRes\nset field storage format = ASCI\nok\n" +
+           "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSprse\n" +
+           "set symmetric storage = maybe\nok\n" +
+           "sub LinEqSolver_prm\nset basic method = ConjGrd\nok\n" +
+           "sub Precond_prm\nset preconditioning type = PrecMLL\nok\n" +
+           "sub ConvMonitorList_prm\nsub Define ConvMonitor #1\n" +
+           "set #1: convergence monitor name = CMRelResidul\n" +
+           "set #1: residual type = ORIGNAL_RES\nok\nok\nok\n" +
+           "sub MGtools\nsub MLSolver_prm\nset multilevel method = Multigridd\nok\n" +
+           "set sweeps = [1,b]\nsub GridCollector\nset refinement = [2,x]\nok\nok\n",
+       {"--casename", "s", "--casedir", "run1"},
+       "Myovolt::scan: \"ASCI\" is not a legal name. The answer of \"field storage format\" must "
+       "be one of the legal names ASCII, BINARY.",
+       true,
+       10,
+       true},
       // Cell-model values the model cannot use are refused when its answers are read (they
       // passed, and the run replaced the earlier dataset before its first cell step failed,
       // or that step never ended); so is a stimulus amplitude no model can follow.
@@ -510,8 +530,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       {"a stimulus amplitude of -1e308",
        good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
        {"--cmt", "Winslow"},
-       "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside [-1000, "
-       "1000]; no region is applied"},
+       "StimulusRegions::scan: in the answer \"1 0 0 0 5 -1e308 0 1\" of \"Cells ICfile\": region "
+       "1 "
+       "has the stimulus amplitude -1e+308, outside [-1000, 1000]; no region is applied"},
       // Answers whose numbers would take more memory and time than they are worth are refused
       // from their counts (the first number set or brace group past its bound stops the
       // reading).
@@ -636,9 +657,6 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
   qvtest::writeFile(dir.path / "afile", "a file, not a folder");
-  // The cell model's result file of a first realization, as an earlier run left it (the model
-  // may make it when its answers are read).
-  qvtest::writeFile(dir.path / "s_m01.dat", "");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
   const std::vector<std::string> kept = {
       ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
@@ -809,26 +827,32 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
 
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
   // The regions of the answer "ICfile" excite the tissue: a run without them computes nothing
-  // of use, so a region file that fails its checks ends the run before its first step.
+  // of use, so a region file that fails its checks (or is not there) ends the run before its
+  // first step. The report names the file.
   struct Case {
     const char* label;
-    const char* regions; // the file's text
+    const char* regions; // the file's text (null: no file)
     const char* message; // the reader's report
   };
   for (const Case& c :
        {Case{"a short record", "2\n1 2 3\n", "number 4 of region 1 (of 2) cannot be read"},
         Case{"a word", "one region\n", "the region file does not begin with the number of regions"},
         Case{"a half-space beyond the grid's dimension", "1\n3 0 0 0 10 1 2 3\n",
-             "region 1 is the half-space of coordinate 3, outside 1..2"}}) {
+             "region 1 is the half-space of coordinate 3, outside 1..2"},
+        Case{"no file", nullptr, "could not open file \"bad.ICstim\", maybe it does not exist"}}) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovoltregions"};
-    qvtest::writeFile(dir.file("bad.ICstim"), c.regions);
+    if (c.regions)
+      qvtest::writeFile(dir.file("bad.ICstim"), c.regions);
     const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
                                         "sub Cells\nset Cells ICfile = FILE=bad.ICstim\nok\n");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
-    EXPECT_EQ(occurrences(run.out, c.message), 1) << run.out;
+    const std::string named =
+        std::string("in the file \"bad.ICstim\" of \"Cells ICfile\": ") + c.message;
+    EXPECT_EQ(occurrences(run.out, named), 1) << run.out;
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
     EXPECT_EQ(occurrences(run.out, "the stimulus regions of the answer \"ICfile\" could not be "
                                    "read (reported above); the run is stopped"),
               1)

@@ -62,9 +62,11 @@ public:
   }
 };
 
-// One run of the simulator in a scratch directory: the menu defined, the answers set, scanned.
+// One run of the simulator in a scratch directory: the menu defined, the answers set, scanned
+// (unless scanned is false).
 struct SimRun {
-  SimRun(const char* model, std::initializer_list<std::pair<const char*, const char*>> answers)
+  SimRun(const char* model, std::initializer_list<std::pair<const char*, const char*>> answers,
+         bool scanned = true)
       : sim(String(model)) {
     // As the program starts: the multilevel solvers, preconditioner and projections by name.
     initQvMultilevel(0, static_cast<const char**>(nullptr), true);
@@ -74,7 +76,8 @@ struct SimRun {
     menu.set("Cells ICfile", "0"); // no stimulus regions
     for (const auto& [item, answer] : answers)
       menu.set(item, answer);
-    sim.scan();
+    if (scanned)
+      sim.scan();
   }
   qvtest::CommandLine args{{"myovolttest"}};
   qvtest::ScratchDir dir{"qvmyovolt"};
@@ -177,6 +180,120 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}});
     EXPECT_EQ(run.sim.getNoLevels(), 1);
+  }
+}
+
+TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
+  // A name no entry of its item's list has, and a grid or smoothing list that cannot be read,
+  // is one error of the answer check, with the family's own report, the item and its legal
+  // names; every alternative of a multiple answer is checked, names without their blanks.
+  const std::string solvers = "GaussElim, Jacobi, SOR, SSOR, ConjGrad, Symmlq, CGS, BiCGStab, "
+                              "TFQMR, MinRes, GMRES, Orthomin, AMG, SymMinRes, MLIter.";
+  struct Case {
+    const char* item;
+    const char* answer;
+    const char* location;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"basic method", "ConjGrd", "LinEqSolver_prm::create",
+       "Classname \"ConjGrd\" is not in LinEqSolver hierarchy. The answer of \"basic method\" "
+       "must be one of the legal names " +
+           solvers},
+      {"smoother basic method", " SSORR ", "LinEqSolver_prm::create",
+       "Classname \"SSORR\" is not in LinEqSolver hierarchy. The answer of \"smoother basic "
+       "method\" must be one of the legal names " +
+           solvers},
+      {"basic method", "{ConjGrad & BiCGStb}", "LinEqSolver_prm::create",
+       "Classname \"BiCGStb\" is not in LinEqSolver hierarchy. Alternative 2 of 2 of the answer "
+       "of \"basic method\" must be one of the legal names " +
+           solvers},
+      // (one report for an item, at its first alternative refused)
+      {"matrix type", "{MatSprse & Mat & MatBnd}", "Matrix(Type)::create",
+       "The matrix storage scheme is not impl. (class \"MatSprse\"). Alternative 1 of 3 of the "
+       "answer of \"matrix type\" must be one of the legal names Mat, MatDense, MatBand, "
+       "MatSparse, MatStructSparse, MatDiag, MatTri, MatEBE."},
+      {"sweeps", "{[1,1] & [a,1] & [b,1]}", "MGtools::scan",
+       "The answer \" [a,1] \" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
+      {"matrix type", "MatSprse", "Matrix(Type)::create",
+       "The matrix storage scheme is not impl. (class \"MatSprse\"). The answer of \"matrix "
+       "type\" must be one of the legal names Mat, MatDense, MatBand, MatSparse, "
+       "MatStructSparse, MatDiag, MatTri, MatEBE."},
+      {"preconditioning type", "PrecMLL", "Precond_prm::create",
+       "Classname \"PrecMLL\" is not in Precond hierarchy. The answer of \"preconditioning "
+       "type\" must be one of the legal names PrecNone, PrecUserDefLU, PrecUserDefInv, "
+       "PrecUserDefMat, PrecUserDefProc, PrecRILU, PrecJacobi, PrecSOR, PrecSSOR, "
+       "PrecJacobiIter, PrecSORIter, PrecSSORIter, PrecML."},
+      {"multilevel method", "Multigridd", "createMLSolver",
+       "Classname \"Multigridd\" is not in MLSolver hierarchy. The answer of \"multilevel "
+       "method\" must be one of the legal names Multigrid, AddMultigrid, NestedMultigrid, "
+       "NonlinearMultigrid, NonlinearDampedMultigrid, FASMultigrid, FASDampedMultigrid, "
+       "NestedFASMultigrid, NestedFASDampedMultigrid, SchwarzDD, AddSchwarzDD, SymSchwarzDD, "
+       "CoarseAddCoarseSchwarzDD."},
+      {"#1: convergence monitor name", "CMRelResidul", "ConvMonitor_prm::create",
+       "Classname \"CMRelResidul\" is not in ConvMonitor hierarchy. The answer of \"#1: "
+       "convergence monitor name\" must be one of the legal names CMAbsResidual, "
+       "CMAbsTrueResidual, CMRelResidual, CMRelResidualUB, CMRelTrueResidual, CMAbsMixResidual, "
+       "CMRelMixResidual, CMRelResSolution, CMAbsSeqResidual, CMAbsSeqSolution, "
+       "CMRelSeqResidual, CMRelSeqSolution, CMAbsRefSolution, CMRelRefSolution, CMAdaptCGprm."},
+      {"solver", "RK45x", "createODEsolver",
+       "Cannot make object of class RK45x. The answer of \"solver\" must be one of the legal names "
+       "Euler1, Euler2, RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, "
+       "AdamsMoulton4."},
+      {"coarse grid solver", "maybe", "Myovolt::scan",
+       "\"maybe\" is not a legal name. The answer of \"coarse grid solver\" must be one of the "
+       "legal names true, false."},
+      {"#1: residual type", "ORIGNAL_RES", "Myovolt::scan",
+       "\"ORIGNAL_RES\" is not a legal name. The answer of \"#1: residual type\" must be one of "
+       "the legal names ORIGINAL_RES, LEFTPREC_RES, PSEUDO_RES."},
+      {"symmetric storage", "maybe", "Myovolt::scan",
+       "\"maybe\" is not a legal name. The answer of \"symmetric storage\" must be one of the "
+       "legal names true, false."},
+      {"field storage format", "ASCI", "Myovolt::scan",
+       "\"ASCI\" is not a legal name. The answer of \"field storage format\" must be one of the "
+       "legal names ASCII, BINARY."},
+      {"refinement", "[2,x]", "GridCollector::scan",
+       "Number 2 of the answer \"[2,x]\" of \"refinement\" is missing"},
+      {"refinement", "[2,101]", "GridCollector::scan",
+       "Number 2 of the answer \"[2,101]\" of \"refinement\" is 101, not in [1,100]"},
+      {"sweeps", "[a,1]", "MGtools::scan",
+       "The answer \"[a,1]\" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
+      {"gridfile", "P=PreproBx | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]",
+       "Prepro_prm::create",
+       "Classname \"PreproBx\" is not in Prepro hierarchy. The answer of \"gridfile\" must name "
+       "one of the preprocessors PreproBox, PreproSupElSet, PreproGeomPack, PreproStdGeom, "
+       "PreproLaplace, PreproTriangle, PreproGrummp2D."},
+      {"no of grid levels", "31", "GridCollector::scan",
+       "The answer 31 of \"no of grid levels\" is not in [1,30]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " = " + c.answer);
+    SimRun run("Cubic", {{"gridfile", smallBox}, {c.item, c.answer}}, false);
+    const std::string printed = run.out.text();
+    ReportCapture cap;
+    EXPECT_EQ(runparameters::checkValues(run.menu), 1);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, c.location);
+    EXPECT_EQ(cap.last().text, c.text);
+    EXPECT_EQ(run.out.text(), printed);
+  }
+  // Taken: the names with blanks around them, each alternative, the other boolean words, an
+  // older solver name create() takes, the largest lists the readers take, a grid file's name
+  // (read in the set-up).
+  for (const auto& [item, answer] :
+       {std::pair{"basic method", " ConjGrad\t"},
+        std::pair{"basic method", "{ConjGrad & BiCGStab}"}, std::pair{"basic method", "Gmres"},
+        std::pair{"symmetric storage", "ON"}, std::pair{"matrix type", "{MatSparse & MatBand}"},
+        std::pair{"refinement", "[100,100,100]"}, std::pair{"refinement", "[2]"},
+        std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"},
+        std::pair{"gridfile", "P= PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2]"},
+        std::pair{"gridfile", "box.grid"}}) {
+    SCOPED_TRACE(std::string(item) + " = " + answer);
+    SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}}, false);
+    ReportCapture cap;
+    EXPECT_EQ(runparameters::checkValues(run.menu), 0);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
   }
 }
 

@@ -59,7 +59,9 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
     std::string text;
   } cases[] = {{"Grid", "Classname \"Grid\" is not in Grid hierarchy.\nLegal names are:\n"},
                {"gridlattice", "Classname \"gridlattice\" is not in Grid hierarchy.\n"},
-               {"GridLattice ", "Classname \"GridLattice \" is not in Grid hierarchy.\n"}};
+               {"Grid Lattice", "Classname \"Grid Lattice\" is not in Grid hierarchy.\n"},
+               // (the blanks around a name are not part of it)
+               {" gridlattice\t", "Classname \"gridlattice\" is not in Grid hierarchy.\n"}};
   for (const Case& c : cases) {
     std::unique_ptr<Grid_prm> p(Grid_prm::construct());
     p->classname = c.name;
@@ -71,6 +73,13 @@ TEST(Factories, UnknownNamesListTheLegalOnes) {
     const std::string legal =
         "\nS/GridLattice/GridLatticeB/GridLatticeC/GridFE/BasisFuncGrid/GridScatPt/GridFV/";
     EXPECT_EQ(rc.last().text.substr(rc.last().text.size() - legal.size()), legal);
+  }
+  {
+    std::unique_ptr<Grid_prm> p(Grid_prm::construct());
+    p->classname = " GridLattice ";
+    Handle<Grid> g(p->create());
+    ASSERT_TRUE(g.ok());
+    EXPECT_STREQ(g->getInfo(), "GridLattice");
   }
   std::unique_ptr<Fields_prm> f(Fields_prm::construct());
   f->classname = "FieldsScatPt";

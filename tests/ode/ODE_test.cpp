@@ -467,3 +467,24 @@ TEST(OdeDriver, MenuDefinesAndScans) {
             "the answer \"nan\" of \"tolerance\" is refused: it does not begin with a finite "
             "number");
 }
+
+TEST(OdeDriver, AResultFilePutOffIsMadeWhenAsked) {
+  // A driver whose scan checks the answers before the run makes its files: the scan leaves an
+  // earlier "<case>.dat" as it was, openResultFile makes it anew.
+  qvtest::ScratchDir dir("qvodelater");
+  qvtest::SetForScope<String> name(casename, String("odecase"));
+  qvtest::CommandLine args({"odetest"});
+  qvtest::writeFile(dir.file("odecase.dat"), "kept\n");
+  MenuSystem menu;
+  menu.init("ODE test", "ode");
+  ODE::defineStatic(menu, 1);
+  ODE ode;
+  ode.setResultFileLater(true);
+  ode.scan(menu);
+  EXPECT_FALSE(ode.getResultFile().ok());
+  EXPECT_EQ(qvtest::readFile(dir.file("odecase.dat")), "kept\n");
+  ode.openResultFile();
+  EXPECT_TRUE(ode.getResultFile().ok());
+  ode.getResultFile().detach();
+  EXPECT_EQ(qvtest::readFile(dir.file("odecase.dat")), "");
+}

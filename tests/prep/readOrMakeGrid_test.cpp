@@ -135,8 +135,14 @@ TEST(Prepro_prm, Factory) {
   ASSERT_TRUE(p.ok());
   EXPECT_NE(p->cast2PreproBox(), nullptr);
   EXPECT_EQ(Prepro_prm::hierStatic().size(), a->hier().size());
+  // A name is compared without its leading and trailing blanks (an alternative of a multiple
+  // answer keeps them); case and inner blanks count.
+  b->classname = " PreproBox\t";
+  Handle_Prepro blanks(b->create());
+  ASSERT_TRUE(blanks.ok());
+  EXPECT_NE(blanks->cast2PreproBox(), nullptr);
   ReportCapture cap;
-  for (const char* wrong : {"preprobox", "PreproBox "}) {
+  for (const char* wrong : {"preprobox", "Prepro Box", " "}) {
     b->classname = wrong;
     EXPECT_THROW(b->create(), QvException);
     EXPECT_EQ(cap.last().location, "Prepro_prm::create");

@@ -36,8 +36,7 @@ const LinEqSolverRegistry& linEqSolverRegistry() {
 }
 
 LinEqSolver* LinEqSolver_prm::create() const {
-  // "Gmres" is an older spelling that create() still accepts; the menu does not offer it.
-  const char* name = solver_classname == "Gmres" ? "GMRES" : solver_classname.c_str();
-  return linEqSolverRegistry().create(*this, name, "LinEqSolver_prm::create",
-                                      "Classname \"%s\" is not in LinEqSolver hierarchy.");
+  const bool older = trimmedName(solver_classname.c_str()) == olderGMRES;
+  const char* name = older ? "GMRES" : solver_classname.c_str();
+  return linEqSolverRegistry().create(*this, name, createLocation, unknownClass);
 }

@@ -39,8 +39,7 @@ ConvMonitor_prm::ConvMonitor_prm() : names(convMonitorRegistry().names()) {}
 ConvMonitor_prm::~ConvMonitor_prm() = default;
 
 ConvMonitor* ConvMonitor_prm::create() const {
-  return convMonitorRegistry().create(*this, monitor_tp.c_str(), "ConvMonitor_prm::create",
-                                      "Classname \"%s\" is not in ConvMonitor hierarchy.");
+  return convMonitorRegistry().create(*this, monitor_tp.c_str(), createLocation, unknownClass);
 }
 
 namespace {
@@ -127,7 +126,7 @@ void ConvMonitor_prm::scan(MenuSystem& menu, int no) {
   const auto get = [&](const char* name) {
     return menu.get(no > 0 ? aform("#%d: %s", no, name) : String(name));
   };
-  monitor_tp = get("convergence monitor name");
+  monitor_tp = classNameOf(get("convergence monitor name"));
   residual_tp = enumAnswer(get("residual type"), residual_tp);
   conv_tolerance = std::strtod(get("convergence tolerance").c_str(), nullptr);
   norm_tp = enumAnswer(get("norm type"), norm_tp);

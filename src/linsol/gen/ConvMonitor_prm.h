@@ -29,6 +29,10 @@ protected:
 
 public:
   static constexpr const char* prmName = "ConvMonitor_prm";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "ConvMonitor_prm::create";
+  static constexpr const char* unknownClass = "Classname \"%s\" is not in ConvMonitor hierarchy.";
   String monitor_tp = "CMRelResidual";
   Residual_type residual_tp = ORIGINAL_RES;
   double conv_tolerance = 1e-4;

@@ -69,7 +69,7 @@ void LinEqSolver_prm::defineStatic(MenuSystem& menu, int level) {
 void LinEqSolver_prm::scan(MenuSystem& menu) {
   const auto integer = [&](const char* n) { return std::atoi(menu.get(n).c_str()); };
   const auto real = [&](const char* n) { return std::strtod(menu.get(n).c_str(), nullptr); };
-  solver_classname = menu.get("basic method");
+  solver_classname = classNameOf(menu.get("basic method"));
   assignEnum(pivot_tp, menu.get("pivoting strategy"));
   nsearchvec = integer("no of search vectors");
   shift = real("shift parameter");

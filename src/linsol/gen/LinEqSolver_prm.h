@@ -27,6 +27,12 @@ protected:
 
 public:
   static constexpr const char* prmName = "LinEqSolver_prm";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "LinEqSolver_prm::create";
+  static constexpr const char* unknownClass = "Classname \"%s\" is not in LinEqSolver hierarchy.";
+  // An older spelling of "GMRES" that create() still takes (the menu does not offer it).
+  static constexpr const char* olderGMRES = "Gmres";
   String solver_classname = "GaussElim";
   PivotType pivot_tp = NO_PIVOT;
   int nsearchvec = 5;

@@ -26,6 +26,5 @@ const PrecondRegistry& precondRegistry() {
 }
 
 Precond* Precond_prm::create() const {
-  return precondRegistry().create(*this, preconditioner.c_str(), "Precond_prm::create",
-                                  "Classname \"%s\" is not in Precond hierarchy.");
+  return precondRegistry().create(*this, preconditioner.c_str(), createLocation, unknownClass);
 }

@@ -61,7 +61,7 @@ void Precond_prm::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Precond_prm::scan(MenuSystem& menu) {
-  preconditioner = menu.get("preconditioning type");
+  preconditioner = classNameOf(menu.get("preconditioning type"));
   left_prec = menu.get("left preconditioning").getBool();
   auto_init = menu.get("automatic init").getBool();
   fillin_level = std::atoi(menu.get("fill-in level").c_str());

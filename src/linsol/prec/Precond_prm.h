@@ -41,6 +41,10 @@ protected:
 
 public:
   static constexpr const char* prmName = "Precond_prm";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "Precond_prm::create";
+  static constexpr const char* unknownClass = "Classname \"%s\" is not in Precond hierarchy.";
   String preconditioner = "PrecNone";
   bool left_prec = true;
   bool auto_init = true;

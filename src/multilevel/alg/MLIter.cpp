@@ -73,7 +73,6 @@ LinEqSolver2_prm::~LinEqSolver2_prm() = default;
 LinEqSolver* LinEqSolver2_prm::create() const {
   if (mlLinEqSolverRegistry().has(solver_classname.c_str()))
     return mlLinEqSolverRegistry().create(*this, solver_classname.c_str(),
-                                          "LinEqSolver2_prm::create",
-                                          "Classname \"%s\" is not in LinEqSolver hierarchy.");
+                                          "LinEqSolver2_prm::create", unknownClass);
   return LinEqSolver_prm::create();
 }

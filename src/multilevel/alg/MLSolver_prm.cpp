@@ -45,8 +45,8 @@ MLSolver_prm& MLSolver_prm::operator=(const MLSolver_prm& p) {
 MLSolver* MLSolver_prm::create() const {
   const MLSolverRegistry::Line* l = mlSolverRegistry().find(classname.c_str());
   if (!l) {
-    fatalerrorFP("createMLSolver", "Classname \"%s\" is not in MLSolver hierarchy",
-                 classname.c_str());
+    fatalerrorFP(createLocation, "%s",
+                 aform(unknownClass, trimmedName(classname.c_str()).c_str()).c_str());
     return nullptr;
   }
   return l->create(*this);
@@ -66,7 +66,7 @@ void MLSolver_prm::defineStatic(MenuSystem& menu, int level) {
 
 void MLSolver_prm::scan(MenuSystem& menu) {
   const char* where = "MLSolver_prm::scan";
-  classname = menu.get("multilevel method");
+  classname = classNameOf(menu.get("multilevel method"));
   gamma = std::atoi(menu.get("cycle type gamma").c_str());
   if (gamma < 1) {
     errorFP(where, "\"gamma\" must be positive. Adjusted to 1.");

@@ -26,6 +26,10 @@ protected:
 
 public:
   static constexpr const char* prmName = "MLSolver_prm";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "createMLSolver";
+  static constexpr const char* unknownClass = "Classname \"%s\" is not in MLSolver hierarchy";
   String classname = "Multigrid";
   int gamma = 1;        // coarse-level cycles per cycle: 1 V cycle, 2 W cycle
   int nestedcycles = 1; // cycles per level in nested iteration

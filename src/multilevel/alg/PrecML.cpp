@@ -122,6 +122,6 @@ Precond2_prm::~Precond2_prm() = default;
 Precond* Precond2_prm::create() const {
   if (mlPrecondRegistry().has(preconditioner.c_str()))
     return mlPrecondRegistry().create(*this, preconditioner.c_str(), "Precond2_prm::create",
-                                      "Classname \"%s\" is not in Precond hierarchy.");
+                                      unknownClass);
   return Precond_prm::create();
 }

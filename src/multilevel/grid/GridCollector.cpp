@@ -98,6 +98,15 @@ GridFE& GridCollector::getGrid(int i) {
   return grids(i).getRef();
 }
 
+bool GridCollector::readNoOfLevels(const String& answer, int& n) {
+  return collector::readInt(answer, 1, maxLevels, n, "GridCollector::scan", "no of grid levels");
+}
+
+bool GridCollector::readRefinement(const String& answer, int d, std::vector<int>& r) {
+  return collector::readIntList(answer, d, 1, maxPartition, r, "GridCollector::scan", "refinement",
+                                true);
+}
+
 void GridCollector::scan(MenuSystem& menu) {
   if (ml_type == NESTED_LEVELS)
     scanLevels(menu);
@@ -108,8 +117,7 @@ void GridCollector::scan(MenuSystem& menu) {
 void GridCollector::scanLevels(MenuSystem& menu) {
   const char* where = "GridCollector::scan";
   int n = 1;
-  if (!collector::readInt(menu.get("no of grid levels"), 1, maxLevels, n, where,
-                          "no of grid levels"))
+  if (!readNoOfLevels(menu.get("no of grid levels"), n))
     return;
   setNoOfSpaces(n);
   if (grid_type == GRIDFILE) {
@@ -152,8 +160,7 @@ void GridCollector::scanLevels(MenuSystem& menu) {
     coarse_grid_attached = true;
     const int d = grids(1)->getNoSpaceDim();
     std::vector<int> r;
-    if (!collector::readIntList(menu.get("refinement"), d, 1, maxPartition, r, where, "refinement",
-                                true))
+    if (!readRefinement(menu.get("refinement"), d, r))
       return;
     refinement.redim(d);
     for (int k = 1; k <= d; ++k)

@@ -12,6 +12,7 @@
 #include "fem/GridFE.h"
 #include "templates/Ptv.h"
 #include "templates/VecSimplest.h"
+#include <vector>
 
 class MenuSystem;
 
@@ -62,6 +63,10 @@ public:
 
   // Element types a hierarchy of simplex levels is made of.
   static bool simplexType(const String& name);
+  // The answers of "no of grid levels" and of "refinement" (for a grid of d space dimensions)
+  // as scan reads them; false after a report at "GridCollector::scan".
+  static bool readNoOfLevels(const String& answer, int& n);
+  static bool readRefinement(const String& answer, int d, std::vector<int>& r);
 
 private:
   // The coarse grid of level mode from the answers.

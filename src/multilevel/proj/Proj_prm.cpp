@@ -55,12 +55,12 @@ Proj* Proj_prm::create(const char* descr) const {
   bool known = false;
   for (const String* s = const_cast<StringList&>(hier_list).start(); s && !known;
        s = const_cast<StringList&>(hier_list).next())
-    known = *s == classname;
+    known = *s == classNameOf(classname);
   const ProjRegistry::Line* l = known ? projRegistry().find(classname.c_str()) : nullptr;
   if (!l) {
-    fatalerrorFP("Proj_prm::create",
-                 "Classname \"%s\" is not in Proj hierarchy.\nLegal names are:\n%s",
-                 classname.c_str(), validationString(hier_list).c_str());
+    fatalerrorFP(createLocation, "%s\nLegal names are:\n%s",
+                 aform(unknownClass, trimmedName(classname.c_str()).c_str()).c_str(),
+                 validationString(hier_list).c_str());
     return nullptr;
   }
   return l->create(ProjArgs{*this, descr});
@@ -74,7 +74,7 @@ void Proj_prm::defineStatic(MenuSystem& menu, int level) {
 }
 
 void Proj_prm::scan(MenuSystem& menu) {
-  classname = menu.get("projection type");
+  classname = classNameOf(menu.get("projection type"));
 }
 
 void Proj_prm::print(Os os, const char* method) const {

@@ -35,6 +35,10 @@ protected:
 
 public:
   static constexpr const char* prmName = "Proj_prm";
+  // Where create() reports a class name the family does not have, and the report's text (one
+  // "%s", the name): the check of the menu's answers gives the same report.
+  static constexpr const char* createLocation = "Proj_prm::create";
+  static constexpr const char* unknownClass = "Classname \"%s\" is not in Proj hierarchy.";
   String classname = "ProjInterpSparse";
 
   Proj_prm();

@@ -39,16 +39,17 @@ int leadingInt(const String& text) {
   return v < INT_MIN || v > INT_MAX ? 0 : int(v);
 }
 
-// "[nu,mu]": past '[', nu, past ',', mu (the closing bracket is not read). What cannot be read
-// is reported and keeps its value.
-void readSweeps(const String& text, int& nu, int& mu) {
+} // namespace
+
+bool MGtools::readSweeps(const String& text, int& nu, int& mu) {
   const char* where = "MGtools::scan";
   const std::string s = text.c_str();
   const size_t open = s.find('['), comma = s.find(',', open == std::string::npos ? 0 : open);
   if (open == std::string::npos || comma == std::string::npos) {
     errorFP(where, "The answer \"%s\" of \"sweeps\" is not of the form [nu,mu]", text.c_str());
-    return;
+    return false;
   }
+  bool read = true;
   int* targets[2] = {&nu, &mu};
   const size_t starts[2] = {open + 1, comma + 1};
   for (int k = 0; k < 2; ++k) {
@@ -58,12 +59,13 @@ void readSweeps(const String& text, int& nu, int& mu) {
     if (end == begin || v < 0 || v > maxSweeps) {
       errorFP(where, "The answer \"%s\" of \"sweeps\" has no number of sweeps in [0,%d] %s",
               text.c_str(), maxSweeps, k == 0 ? "after '['" : "after ','");
+      read = false;
       continue;
     }
     *targets[k] = int(v);
   }
+  return read;
 }
-} // namespace
 
 // ------------------------------------------------------------------ construction
 

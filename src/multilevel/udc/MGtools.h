@@ -108,6 +108,9 @@ public:
   ~MGtools() override;
 
   static void defineStatic(MenuSystem& menu, int level, bool no_grid_menu = false);
+  // The answer "[nu,mu]" of "sweeps" as scan reads it: past '[', nu, past ',', mu (the closing
+  // bracket is not read). What cannot be read is reported and keeps its value (false).
+  static bool readSweeps(const String& text, int& nu, int& mu);
   // Reads the answers, makes the grid hierarchy (when none is attached), the parameter objects
   // and the multilevel solver. False, reported, when the hierarchy holds no usable grid: the
   // toolbox is then not set up and the caller must not go on with it.
