@@ -18,6 +18,7 @@
 #include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/readOrMakeGrid.h"
 #include "simres/SaveSimRes.h"
 #include "templates/SetOfNo.h"
 
@@ -114,6 +115,9 @@ int checkValues(MenuSystem& menu, const String& context) {
   // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
   // every alternative of them: a typo there would otherwise stop the run in its set-up.
   refused += choiceanswers::check(menu, prefix);
+  // A grid file that is a folder, a pipe or a device is refused before anything opens it.
+  const String grid = menu.get("gridfile");
+  refused += refusalsAsErrors([&] { checkGridFile(grid); }, prefix) ? 0 : 1;
   return refused;
 }
 

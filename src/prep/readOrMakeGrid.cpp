@@ -43,6 +43,17 @@ const char* gridFileRefusal(const String& name) {
   return "it is not a regular file";
 }
 
+bool checkGridFile(const String& answer) {
+  if (answer.contains('='))
+    return true;
+  const char* why = gridFileRefusal(answer);
+  if (why)
+    fatalerrorFP("readOrMakeGrid",
+                 "the grid file \"%s\" is refused: %s; a grid is read from a regular file",
+                 answer.c_str(), why);
+  return !why;
+}
+
 String preprocessorOf(const String& answer, char delimiter) {
   const std::string text = answer.c_str() ? answer.c_str() : "";
   const std::size_t bar = text.find(delimiter);
@@ -63,11 +74,8 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
       return;
     }
     // A pipe or a device may never end, and a folder holds no grid.
-    if (const char* why = gridFileRefusal(answer)) {
-      fatalerrorFP(where, "the grid file \"%s\" is refused: %s; a grid is read from a regular file",
-                   answer.c_str(), why);
+    if (!checkGridFile(answer))
       return;
-    }
     Is file(answer, INFILE);
     grid.scan(file);
     return;

@@ -12,6 +12,9 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter = '|');
 // device). Null for a regular file (or a link to one) and for a name that is not there (opening
 // it reports that). Opens nothing.
 const char* gridFileRefusal(const String& name);
+// Reports (fatal) a grid answer that names a file that is there but is no regular file; true
+// when it may be read (a command, a regular file, or a name that is not there).
+bool checkGridFile(const String& answer);
 // The preprocessor class a command answer "P=<class> | <geometry> | <partition>" names, without
 // the blanks around it; empty for an answer that is no such command (a file name). Nothing is
 // reported.
