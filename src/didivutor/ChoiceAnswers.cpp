@@ -122,13 +122,18 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
   return 0;
 }
 
-// The preprocessor a grid answer "P=<class> | ..." names, known to the family of preprocessors.
+// A grid answer: a file that may be read (no folder, pipe or device), or a command
+// "P=<class> | ..." naming one of the family's preprocessors.
 int checkPreprocessor(MenuField& field, const String& prefix) {
   const std::string item = field.getName().c_str();
   MenuAnswer& answer = field.getAnswer();
   const int count = answer.getNoAnswers();
   for (int i = 1; i <= count; ++i) {
-    const String name = preprocessorOf(answer.getAnswer(i));
+    // A grid file that is a folder, a pipe or a device is refused before anything opens it.
+    const String text = answer.getAnswer(i);
+    if (runparameters::heldRefusals([&] { checkGridFile(text); }, prefix) > 0)
+      return 1;
+    const String name = preprocessorOf(text);
     if (name.empty() || Prepro_prm::registry().has(name.c_str()))
       continue;
     const String unknown =

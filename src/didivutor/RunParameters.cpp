@@ -18,7 +18,6 @@
 #include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
-#include "prep/readOrMakeGrid.h"
 #include "simres/SaveSimRes.h"
 #include "templates/SetOfNo.h"
 
@@ -113,11 +112,10 @@ int checkValues(MenuSystem& menu, const String& context) {
   const String plotTimes = menu.get("time points for plot");
   refused += refusalsAsErrors([&] { SaveSimRes::readPlotTimes(plotTimes, times); }, prefix) ? 0 : 1;
   // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
-  // every alternative of them: a typo there would otherwise stop the run in its set-up.
-  refused += choiceanswers::check(menu, prefix);
-  // A grid file that is a folder, a pipe or a device is refused before anything opens it.
-  const String grid = menu.get("gridfile");
-  refused += refusalsAsErrors([&] { checkGridFile(grid); }, prefix) ? 0 : 1;
+  // every alternative of them: a typo there would otherwise stop the run in its set-up. Checked
+  // once, with the first realization's values (the check of a later one would repeat it).
+  if (context.empty())
+    refused += choiceanswers::check(menu, prefix);
   return refused;
 }
 

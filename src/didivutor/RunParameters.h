@@ -32,7 +32,8 @@ double readTheta(const String& answer);
 // lists and the grid and smoothing lists (didivutor/ChoiceAnswers.h). Each refusal is
 // reported as an error (the same text as the readers above give), so that one run names them
 // all; returns the number refused. A context given ("in realization no. 2 of 3 of the multiple
-// answers") begins the text of each report.
+// answers") begins the text of each report; the names and lists, whose check takes every
+// alternative at once, are checked only without a context.
 int checkValues(MenuSystem& menu, const String& context = "");
 // Runs read with its reports held and gives every error and fatal error it reported (a refusal)
 // again as an error, with prefix before its text, so that the checks go on; warnings are left to

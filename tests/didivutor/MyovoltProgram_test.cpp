@@ -615,6 +615,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        true},
       inCaseFolder("a misspelt storage format in a case folder",
                    good + "sub SaveSimRes\nset field storage format = ASCI\nok\n", "ASCI", true),
+      inCaseFolder("a grid file that is a device in a case folder",
+                   good + "set gridfile = /dev/zero\n",
+                   "the grid file \"/dev/zero\" is refused: it is a device; a grid is read from a "
+                   "regular file",
+                   true),
       inCaseFolder("a refinement that cannot be read in a case folder",
                    good + "sub MGtools\nsub GridCollector\nset refinement = [2,x]\nok\nok\n",
                    "[2,x]", true),
@@ -622,8 +627,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    good + linEqAdm("Matrix_prm", "set matrix type = MatTri\n"), "MatTri", true),
       inCaseFolder("a refused stimulus in a case folder",
                    good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
-                   "StimulusRegions::scan: region 1 has the stimulus amplitude -1e+308, outside "
-                   "[-1000, 1000]; no region is applied"),
+                   "StimulusRegions::scan: in the answer \"1 0 0 0 5 -1e308 0 1\" of \"Cells "
+                   "ICfile\": region 1 has the stimulus amplitude -1e+308, outside [-1000, 1000]; "
+                   "no region is applied"),
       inCaseFolder("a theta refused in the second realization in a case folder",
                    good + "set theta = {1 & 2}\n",
                    "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: theta \"2\" "
