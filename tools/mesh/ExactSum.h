@@ -3,11 +3,23 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace qvmesh {
 
 struct Point;
+
+// x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
+inline void split(double x, long long& m, int& e) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const auto magnitude =
+      static_cast<long long>(biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52));
+  m = bits >> 63 ? -magnitude : magnitude;
+  e = biased == 0 ? -1074 : biased - 1075;
+}
 
 // A fixed-point number whose lowest bit is that of the smallest product of two doubles (2^-2148),
 // wide enough for 2^32 products of any finite doubles. It is kept as the sum of the positive and

@@ -15,17 +15,6 @@ namespace qvmesh {
 
 namespace {
 
-// x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
-void split(double x, long long& m, int& e) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const auto magnitude =
-      static_cast<long long>(biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52));
-  m = bits >> 63 ? -magnitude : magnitude;
-  e = biased == 0 ? -1074 : biased - 1075;
-}
-
 // The determinant of orientation() rounded, and the bound of its rounding (that filter's).
 struct Rounded {
   static constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ExactSum.h"
+
 namespace qvmesh {
 
 namespace {
@@ -55,17 +57,6 @@ private:
   static constexpr int capacity = 102;
   std::array<std::uint64_t, capacity> words{};
 };
-
-// x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
-void split(double x, long long& m, int& e) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const auto magnitude =
-      static_cast<long long>(biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52));
-  m = bits >> 63 ? -magnitude : magnitude;
-  e = biased == 0 ? -1074 : biased - 1075;
-}
 
 // The 192-bit product of three magnitudes below 2^53.
 void product(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t (&out)[3]) {
