@@ -117,6 +117,15 @@ bool executableByAll(const fs::path& p) {
   return stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
 }
 
+// Everything under a folder (files and folders, at any depth), by its path within it, sorted.
+std::vector<std::string> pathsUnder(const fs::path& folder) {
+  std::vector<std::string> paths;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    paths.push_back(e.path().lexically_relative(folder).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 } // namespace
 
 // Start-up as a table of command lines: the files a run leaves and the texts it writes.
@@ -264,10 +273,7 @@ TEST(InitQuvera, OptionsThatCannotBeUsedStopTheRunBeforeItWritesAnything) {
                                0),
               0u)
         << all.back();
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(box.run))
-      left.push_back(e.path().lexically_relative(box.run).string());
-    std::sort(left.begin(), left.end());
+    const std::vector<std::string> left = pathsUnder(box.run);
     EXPECT_EQ(left,
               (std::vector<std::string>{"--nographics", "--nographics/keep", "DIDIVUTION.qv"}));
     EXPECT_EQ(readFile(box.run / "DIDIVUTION.qv"), "earlier log");
@@ -395,10 +401,7 @@ TEST(InitQuvera, ACaseDirectoryThatCannotBeMadeStopsTheRunWithTheSystemsReason) 
                 0u)
           << all.back();
       // nothing of the run, in no folder
-      std::vector<std::string> left;
-      for (const auto& e : fs::recursive_directory_iterator(box.run))
-        left.push_back(e.path().lexically_relative(box.run).string());
-      std::sort(left.begin(), left.end());
+      const std::vector<std::string> left = pathsUnder(box.run);
       EXPECT_EQ(left, (std::vector<std::string>{"locked", "locked/inside", "plainfile"}));
     }
   }
@@ -418,9 +421,7 @@ TEST(InitQuvera, ACaseDirectoryLostBeforeTheCaseFilesStopsTheRunWithoutWriting) 
   const std::vector<std::string> all = lines(r.out);
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at " + message, 0), 0u) << all.back();
-  std::vector<std::string> left;
-  for (const auto& e : fs::recursive_directory_iterator(box.run))
-    left.push_back(e.path().lexically_relative(box.run).string());
+  const std::vector<std::string> left = pathsUnder(box.run);
   EXPECT_EQ(left, std::vector<std::string>{"out"});
   EXPECT_EQ(readFile(box.run / "out"), "in the way");
 }
