@@ -30,6 +30,8 @@ inline void useGrid(GridFE& g) {
       measure += fe.detJxW();
     }
   }
+  volatile double keep = measure; // the integration is done, not left out by the optimizer
+  (void)keep;
   FieldFE u(g, "u");
   for (int n = 1; n <= g.getNoNodes(); ++n)
     u.values()(n) = g.getCoor(n, 1);

@@ -1,19 +1,13 @@
 #include "bt/ArrayStorage.h"
 
+#include "bt/AddressChecked.h"
+
 #include <cstdint>
 #include <new>
 
-// Under AddressSanitizer (GCC says so by __SANITIZE_ADDRESS__, Clang by __has_feature) every
-// array comes from operator new, so that the sanitizer sees every access.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ADDRESS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ADDRESS_CHECKED 1
-#endif
-#endif
-
-#if defined(__linux__) && !defined(QV_ADDRESS_CHECKED)
+// Under AddressSanitizer every array comes from operator new, so that the sanitizer sees every
+// access.
+#if defined(__linux__) && !QV_ADDRESS_CHECKED
 #include <sys/mman.h>
 #define QV_MAPPED_ARRAYS 1
 #else

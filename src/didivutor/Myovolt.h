@@ -66,7 +66,8 @@ public:
   virtual void timeLoop();
   virtual void solveAtThisTimeStep();
   virtual void setIC();
-  virtual void define(MenuSystem& menu, int level = 1);
+  void define(MenuSystem& menu, int level = 1) override;
+  using FEM::scan; // the simulator's scan of a menu stays callable beside this one
   virtual void scan();
   virtual void dump();
   virtual double f(const Ptv0ddouble&, double) { return 0; }

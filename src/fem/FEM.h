@@ -39,8 +39,9 @@ public:
   // Averaging in smoothing: of the values, or of their reciprocals (inverted again at the end).
   enum FieldAverage_type { ARITHMETIC = 0, HARMONIC = 1 };
   // Smoothing of values at integration points: projection with the lumped mass matrix, or
-  // moving least squares.
-  enum Smoothing_type { L2_SMOOTHING = 0, MLS_SMOOTHING = 1 };
+  // moving least squares. The type holds every int, so that a method number read from elsewhere
+  // that names neither is a valid value (and smooths nothing).
+  enum Smoothing_type : int { L2_SMOOTHING = 0, MLS_SMOOTHING = 1 };
 
   // Off at program start; set from "--FEM::optimize true|false".
   static bool optimize;

@@ -167,12 +167,10 @@ bool GeometryGeomPack::scan3D(Is& is) {
   if (!list(is, facep.back() - 1LL, fvl) || !list(is, npolh + 1LL, hfl) ||
       !list(is, hfl.back() - 1LL, pfl))
     return gpBroken("the face lists");
-  long long holeFaces = 0;
   for (int h = 1; h <= nihol; ++h) {
     InteriorHoleGP hole;
     if (!hole.scan(is))
       return false;
-    holeFaces += hole.hnf;
     holes.push_back(hole);
   }
   return true;

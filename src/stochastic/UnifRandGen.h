@@ -26,7 +26,7 @@ public:
 
 // A congruential generator that is not implemented: drawing is a fatal error.
 class UnifRandGenCongruential : public UnifRandGen {
-  int seed;
+  [[maybe_unused]] int seed;
 
 public:
   explicit UnifRandGenCongruential(int seed_) : seed(seed_) {}

@@ -247,7 +247,8 @@ TEST(QvList, Convert2Vector) {
 
 TEST(QvList, AssignmentCopiesValuesAndSharesHandles) {
   ItemType_int a = listOf({1, 2});
-  a = a;
+  const ItemType_int& same = a; // self-assignment, through a name the compiler does not flag
+  a = same;
   EXPECT_EQ(items(a), (std::vector<int>{1, 2}));
   ItemType_int b;
   b.append(9);

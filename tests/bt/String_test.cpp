@@ -63,7 +63,8 @@ TEST(String, ConstructionAndAssignment) {
   abc = 'x';
   EXPECT_STREQ(abc.c_str(), "xxx");
   String self("self");
-  self = self;
+  const String& same = self; // self-assignment, through a name the compiler does not flag
+  self = same;
   EXPECT_STREQ(self.c_str(), "self");
   self = self.c_str(); // own text assigned to itself
   EXPECT_STREQ(self.c_str(), "self");

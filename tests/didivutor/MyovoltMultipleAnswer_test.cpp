@@ -14,13 +14,14 @@
 
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 
 TEST(MyovoltMultipleAnswer, AnAnswerExpandingPastTheBoundStopsTheRunWithItsMessage) {
   // 100 x 1000 alternatives of 20000 letters and more: 2000679000 bytes in all.
   const std::string answer =
       qvtest::alternatives("a", 100) + qvtest::alternatives("b", 1000) + std::string(20000, 'x');
   qvtest::ScratchDir dir{"qvmyovoltmultiple"};
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   const unsigned long long addressBytes = 0; // the sanitizer's shadow memory needs more
 #else
   const unsigned long long addressBytes = 1ull << 30;

@@ -15,6 +15,7 @@
 
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
 // last line on standard error, no time step and no dataset started. (The sanitizers' shadow
 // memory does not run under an address-space limit.)
 TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   struct Case {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "fdm/GridLattice.h"
@@ -216,7 +217,7 @@ TEST(GridLattice2GridFV, LatticesWithoutCellsAreRefusedAndTheGridKeepsWhatItHeld
 // in a child process, which reports back through a pipe. (The sanitizers' shadow memory does not
 // run under an address-space limit.)
 TEST(GridLattice2GridFV, ALatticeTooLargeForTheMemoryLeftIsRefusedInOneReport) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   const qvtest::ChildOutcome child = qvtest::inChild([] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LaTestUtil.h"
+#include "bt/AddressChecked.h"
 #include "bt/ReportCapture.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
@@ -180,7 +181,7 @@ TEST(MatlabLoad, StoragesTheMemoryHoldsAreTakenAsLargeAsTheyCome) {
 // report of its own; the limit also keeps the test's cost down). The sanitizers' shadow memory
 // does not run under an address-space limit.
 TEST(MatlabLoad, AStorageTheProcessCannotHaveIsRefusedBeforeAnyAllocation) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   qvtest::ScratchDir dir;
@@ -336,7 +337,7 @@ TEST(MatlabLoad, ALoadThatReportsAnErrorLeavesTheMatrixAsItWas) {
 // process, which reports back through a pipe. (The sanitizers' shadow memory does not run under an
 // address-space limit.)
 TEST(MatlabLoad, AnAllocationThatFailsLeavesTheMatrixAsItWas) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   qvtest::ScratchDir dir;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -259,7 +260,7 @@ TEST(SetOfNo, ScanAtMostStopsAtTheBoundWithoutAReport) {
 // process, which reports back through a pipe. (The sanitizers' shadow memory does not run under
 // an address-space limit.)
 TEST(SetOfNo, StorageThatCannotBeHadIsAReport) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   const qvtest::ChildOutcome child = qvtest::inChild([] {

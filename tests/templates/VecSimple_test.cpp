@@ -66,7 +66,8 @@ TEST(VecSimple, CopiesOwnTheirEntriesAndAssignmentKeepsOrDropsStorage) {
   EXPECT_EQ(entries(borrowing), (std::vector<double>{4, 5}));
   EXPECT_EQ(a[0], 7.0);
 
-  borrowing = borrowing;
+  const VecSimple_double& same = borrowing; // self-assignment, unflagged by the compiler
+  borrowing = same;
   EXPECT_EQ(entries(borrowing), (std::vector<double>{4, 5}));
   VecSimple_double moved(std::move(borrowing));
   EXPECT_EQ(borrowing.size(), 0);

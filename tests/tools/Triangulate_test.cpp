@@ -12,6 +12,7 @@
 #include "ExactSum.h"
 #include "TestSupport.h"
 #include "Triangulate.h"
+#include "bt/AddressChecked.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
 }
 
 TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   // A sliver of 1 by 201109 at 0.03: 3.4e6 triangles by its area, but the triangles above the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "bt/AddressChecked.h"
 #include "bt/ReportCapture.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -441,7 +442,7 @@ private:
 // an address-space limit a little above what it holds. (The sanitizers' shadow memory does not
 // run under an address-space limit.)
 TEST_F(MenuCommands, EndlessInputIsRefusedInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   for (const char c : {'x', '\0'}) {
