@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -497,6 +498,50 @@ TEST(Triangulate, ExactSumsOfProducts) {
     const double value = static_cast<double>(expected);
     EXPECT_EQ(sum.value(),
               c.exponent == 971 ? HUGE_VAL * value : std::ldexp(value, 2 * c.exponent));
+  }
+}
+
+TEST(Triangulate, ExactSumsOfProductsOfThree) {
+  // Sums of products of three integers times powers of two against the same sums in 128-bit
+  // integers: terms that cancel whole or but for a part, with every factor among the smallest
+  // numbers (the lowest bit of the sum), of middle size, or among the largest.
+  using Wide = __int128;
+  constexpr long long big = 1LL << 40;
+  const struct {
+    long long x[2], y[2], z[2];
+  } sums[] = {
+      {{big - 1, -(big - 3)}, {big - 3, big - 1}, {big / 2 + 5, big / 2 + 5}},
+      {{big - 1, -(big - 1)}, {big - 3, big - 3}, {big / 2 + 5, big / 2 + 4}},
+      {{-(big - 1), 3}, {big - 7, 1}, {big - 5, 1}},
+  };
+  for (const int exponent : {-1074, -300, 0, 971})
+    for (const auto& c : sums) {
+      SCOPED_TRACE(exponent);
+      qvmesh::ExactSum sum;
+      Wide expected = 0;
+      for (int k = 0; k < 2; ++k) {
+        sum.add(std::ldexp(static_cast<double>(c.x[k]), exponent),
+                std::ldexp(static_cast<double>(c.y[k]), exponent),
+                std::ldexp(static_cast<double>(c.z[k]), exponent));
+        expected += Wide(c.x[k]) * c.y[k] * c.z[k];
+      }
+      EXPECT_EQ(sum.sign(), expected > 0 ? 1 : expected < 0 ? -1 : 0);
+      const double value = static_cast<double>(expected);
+      EXPECT_EQ(sum.value(), exponent == 971 && expected != 0 ? HUGE_VAL * value
+                                                              : std::ldexp(value, 3 * exponent));
+    }
+  // Products among the largest: a power of two times 1 + 2^-52 against the same times
+  // 1 - 2^-53, and the largest double cubed against its square times the next below.
+  const double largest = std::numeric_limits<double>::max();
+  const double factors[2][2][3] = {
+      {{0x1p1017 * (1 + 0x1p-52), 0x1p1017, 0x1p1016}, {0x1p1017, 0x1p1017, 0x1p1016 - 0x1p963}},
+      {{largest, largest, largest}, {largest, largest, std::nextafter(largest, 0.0)}}};
+  for (const auto& f : factors) {
+    qvmesh::ExactSum sum;
+    sum.add(f[0][0], f[0][1], f[0][2]);
+    sum.subtract(f[1][0], f[1][1], f[1][2]);
+    EXPECT_EQ(sum.sign(), 1);
+    EXPECT_EQ(sum.value(), HUGE_VAL);
   }
 }
 

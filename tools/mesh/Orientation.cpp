@@ -26,30 +26,52 @@ struct Rounded {
   }
 };
 
-} // namespace
-
-void ExactSum::addProduct(double x, double y, bool subtract) {
-  long long mx = 0, my = 0;
-  int ex = 0, ey = 0;
-  split(x, mx, ex);
-  split(y, my, ey);
-  if (mx == 0 || my == 0)
-    return;
-  const unsigned __int128 magnitude = static_cast<unsigned __int128>(std::llabs(mx)) *
-                                      static_cast<unsigned __int128>(std::llabs(my));
-  const bool negativeTerm = ((mx < 0) != (my < 0)) != subtract;
-  accumulate(negativeTerm ? negative : positive, magnitude, ex + ey - lowestExponent);
+// x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
+void split(double x, long long& m, int& e) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const auto magnitude =
+      static_cast<long long>(biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52));
+  m = bits >> 63 ? -magnitude : magnitude;
+  e = biased == 0 ? -1074 : biased - 1075;
 }
 
-void ExactSum::accumulate(Words& w, unsigned __int128 v, int shift) {
+} // namespace
+
+void ExactSum::addProduct(std::initializer_list<double> factors, bool subtract) {
+  Magnitude magnitude{1, 0, 0};
+  int shift = -lowestExponent;
+  bool negativeTerm = subtract;
+  for (const double f : factors) {
+    long long m = 0;
+    int e = 0;
+    split(f, m, e);
+    if (m == 0)
+      return;
+    negativeTerm = negativeTerm != (m < 0);
+    shift += e;
+    // Times |m| (below 2^53: three words hold a product of three).
+    const auto factor = static_cast<std::uint64_t>(std::llabs(m));
+    std::uint64_t carry = 0;
+    for (std::uint64_t& w : magnitude) {
+      const unsigned __int128 p = static_cast<unsigned __int128>(w) * factor + carry;
+      w = static_cast<std::uint64_t>(p);
+      carry = static_cast<std::uint64_t>(p >> 64);
+    }
+  }
+  accumulate(negativeTerm ? negative : positive, magnitude, shift);
+}
+
+void ExactSum::accumulate(Words& w, const Magnitude& v, int shift) {
   const int limb = shift / 64, bit = shift % 64;
-  const auto v0 = static_cast<std::uint64_t>(v), v1 = static_cast<std::uint64_t>(v >> 64);
-  const std::uint64_t parts[3] = {v0 << bit, (v1 << bit) | (bit ? v0 >> (64 - bit) : 0),
-                                  bit ? v1 >> (64 - bit) : 0};
+  const auto high = [&](std::size_t k) { return bit ? v[k] >> (64 - bit) : 0; };
+  const std::uint64_t parts[4] = {v[0] << bit, (v[1] << bit) | high(0), (v[2] << bit) | high(1),
+                                  high(2)};
   std::uint64_t carry = 0;
   int k = limb;
-  for (; k < words && (k - limb < 3 || carry); ++k) {
-    const std::uint64_t x = k - limb < 3 ? parts[k - limb] : 0;
+  for (; k < words && (k - limb < 4 || carry); ++k) {
+    const std::uint64_t x = k - limb < 4 ? parts[k - limb] : 0;
     const std::uint64_t s = w[static_cast<std::size_t>(k)] + x;
     const std::uint64_t t = s + carry;
     carry = (s < x || t < s) ? 1 : 0;
