@@ -15,17 +15,6 @@ namespace qvmesh {
 
 namespace {
 
-// The determinant of orientation() rounded, and the bound of its rounding (that filter's).
-struct Rounded {
-  static constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
-  double det, bound;
-  Rounded(const Point& a, const Point& b, const Point& c) {
-    const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
-    det = left - right;
-    bound = relative * (std::fabs(left) + std::fabs(right)) + absolute;
-  }
-};
-
 // x = m * 2^e with m an integer of at most 53 bits (m = 0 for x = 0).
 void split(double x, long long& m, int& e) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -147,7 +136,7 @@ int exactOrientation(const Point& a, const Point& b, const Point& c) {
 }
 
 double twiceArea(const Point& a, const Point& b, const Point& c) {
-  const Rounded r(a, b, c);
+  const RoundedOrientation r(a, b, c);
   // Rounded by at most 2^-30 of its size beyond the filter; the exact sum below it.
   if (std::fabs(r.det) > 0x1p30 * r.bound)
     return r.det;
@@ -160,12 +149,12 @@ bool areaAbove(const Point& a, const Point& b, const Point& c, double limit) {
   // The margins of 4 eps cover the rounding of the sums and of the limit's double; limits among
   // the smallest numbers, and products beyond the largest (no comparison true), go to the exact
   // sum.
-  const Rounded r(a, b, c);
+  const RoundedOrientation r(a, b, c);
   const double twiceLimit = 2 * limit;
   if (twiceLimit > 0x1p-900) {
-    if (r.det - r.bound > twiceLimit * (1 + 4 * Rounded::eps))
+    if (r.det - r.bound > twiceLimit * (1 + 4 * RoundedOrientation::eps))
       return true;
-    if (r.det + r.bound < twiceLimit * (1 - 4 * Rounded::eps))
+    if (r.det + r.bound < twiceLimit * (1 - 4 * RoundedOrientation::eps))
       return false;
   }
   ExactSum difference;

@@ -67,16 +67,26 @@ double orient(const Point& a, const Point& b, const Point& c);
 // coordinates: orient() decides when its value is beyond its rounding, exactOrientation() the
 // rest.
 int exactOrientation(const Point& a, const Point& b, const Point& c);
+
+// orient(a, b, c) in floating point and a bound of its rounding: the rounding of the two
+// products and three differences is at most (3 + 16 eps) eps times the sum of the products'
+// sizes; the constant term covers products below the normal numbers. A difference or product
+// beyond the largest numbers leaves no comparison with the bound true.
+struct RoundedOrientation {
+  static constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
+  double det, bound;
+  RoundedOrientation(const Point& a, const Point& b, const Point& c) {
+    const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
+    det = left - right;
+    bound = relative * (std::fabs(left) + std::fabs(right)) + absolute;
+  }
+};
+
 inline int orientation(const Point& a, const Point& b, const Point& c) {
-  // The rounding of the two products and three differences is at most (3 + 16 eps) eps times
-  // the sum of the products' sizes; the constant term covers products below the normal numbers.
-  // A difference or product beyond the largest numbers leaves no comparison true.
-  constexpr double eps = 0x1p-53, relative = (3 + 16 * eps) * eps, absolute = 0x1p-1060;
-  const double left = (b.x - a.x) * (c.y - a.y), right = (c.x - a.x) * (b.y - a.y);
-  const double det = left - right, bound = relative * (std::fabs(left) + std::fabs(right));
-  if (det > bound + absolute)
+  const RoundedOrientation r(a, b, c);
+  if (r.det > r.bound)
     return 1;
-  if (-det > bound + absolute)
+  if (-r.det > r.bound)
     return -1;
   return exactOrientation(a, b, c);
 }
