@@ -277,47 +277,46 @@ double volume(const Mesh& m, std::size_t e) {
 }
 
 // The mesh at the input's scale (the given vertices as they were, the added points scaled
-// back), its tetrahedra made right-handed, and checked: every tetrahedron right-handed by the
-// exact orientation at the coordinates written, and their volumes summing to the volume the
-// region's faces enclose. An empty text when it passes, else the reason.
+// back), its tetrahedra made right-handed (tetgen's coordinates of the given vertices replaced
+// by those it was given), and checked: every tetrahedron right-handed by the exact orientation
+// at the coordinates written, and their volumes summing to the volume the region's faces
+// enclose. An empty text when it passes, else the reason.
 std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3>& out) {
-  // The coordinates written, and at the scale of the work where that is exact (the
-  // floating-point orientation and the volumes are computed there).
+  // The coordinates written, and those of the work: the floating-point orientation and the
+  // volumes are computed there, and decide where the coordinates written are the work's scaled
+  // exactly.
   const std::size_t nodes = m.x.size();
   out.resize(nodes);
-  std::vector<Vec3> work(nodes);
   std::vector<char> scaled(nodes);
   for (std::size_t k = 0; k < nodes; ++k) {
-    const bool given = k < region.x.size();
-    work[k] = given ? region.work[k] : m.x[k];
+    if (k < region.x.size())
+      m.x[k] = region.work[k];
     for (int d = 0; d < 3; ++d)
-      out[k][d] = given ? region.x[k][d] : std::ldexp(m.x[k][d], region.exponent);
-    scaled[k] = std::ldexp(work[k][0], region.exponent) == out[k][0] &&
-                std::ldexp(work[k][1], region.exponent) == out[k][1] &&
-                std::ldexp(work[k][2], region.exponent) == out[k][2];
+      out[k][d] = k < region.x.size() ? region.x[k][d] : std::ldexp(m.x[k][d], region.exponent);
+    scaled[k] = std::ldexp(m.x[k][0], region.exponent) == out[k][0] &&
+                std::ldexp(m.x[k][1], region.exponent) == out[k][1] &&
+                std::ldexp(m.x[k][2], region.exponent) == out[k][2];
   }
-  // tetgen orients all its tetrahedra alike: when they are left-handed at its coordinates, the
-  // first two nodes of each (and the neighbours across from them) change places.
+  // tetgen orients all its tetrahedra alike: each one's orientation as tetgen gives it, the
+  // first not right-handed and the first not left-handed, and their volumes summed with the
+  // error of each addition kept.
   const std::size_t tets = m.ele.size() / 5;
-  double tetgenSum = 0;
-  for (std::size_t e = 0; e < tets; ++e)
-    tetgenSum += volume(m, e);
+  std::size_t notRight = tets, notLeft = tets;
   double sum = 0, compensation = 0, bound = 0, magnitude = 0;
   for (std::size_t e = 0; e < tets; ++e) {
-    long* t = &m.ele[5 * e];
-    if (tetgenSum < 0) {
-      std::swap(t[1], t[2]);
-      std::swap(m.neigh[5 * e + 1], m.neigh[5 * e + 2]);
-    }
+    const long* t = &m.ele[5 * e];
     const auto v = [&](int j) { return static_cast<std::size_t>(t[j] - 1); };
     double b = 0;
-    const double six = qvmesh::orient3D(work[v(1)], work[v(2)], work[v(3)], work[v(4)], b);
-    const bool decided = scaled[v(1)] && scaled[v(2)] && scaled[v(3)] && scaled[v(4)] && six > b;
-    if (!decided && qvmesh::exactOrientation3D(out[v(1)], out[v(2)], out[v(3)], out[v(4)]) <= 0)
-      return "tetrahedron " + std::to_string(e + 1) +
-             " of tetgen's mesh is not right-handed at the coordinates written (vertices too "
-             "close together beside the region's size, or faces that are not planar)";
-    // Summed with the error of each addition kept.
+    const double six = qvmesh::orient3D(m.x[v(1)], m.x[v(2)], m.x[v(3)], m.x[v(4)], b);
+    const bool decided =
+        scaled[v(1)] && scaled[v(2)] && scaled[v(3)] && scaled[v(4)] && std::fabs(six) > b;
+    const int sign = decided
+                         ? (six > 0 ? 1 : -1)
+                         : qvmesh::exactOrientation3D(out[v(1)], out[v(2)], out[v(3)], out[v(4)]);
+    if (sign <= 0)
+      notRight = std::min(notRight, e);
+    if (sign >= 0)
+      notLeft = std::min(notLeft, e);
     const double next = sum + six;
     compensation += std::fabs(sum) >= std::fabs(six) ? (sum - next) + six : (six - next) + sum;
     sum = next;
@@ -325,6 +324,20 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
     magnitude += std::fabs(six);
   }
   sum += compensation;
+  // Left-handed: the first two nodes of each (and the neighbours across from them) change places.
+  const bool left = sum < 0;
+  const std::size_t wrong = left ? notLeft : notRight;
+  if (wrong < tets)
+    return "tetrahedron " + std::to_string(wrong + 1) +
+           " of tetgen's mesh is not right-handed at the coordinates written (vertices too "
+           "close together beside the region's size, or faces that are not planar)";
+  if (left) {
+    sum = -sum;
+    for (std::size_t e = 0; e < tets; ++e) {
+      std::swap(m.ele[5 * e + 1], m.ele[5 * e + 2]);
+      std::swap(m.neigh[5 * e + 1], m.neigh[5 * e + 2]);
+    }
+  }
   double regionBound = 0;
   const double enclosed = qvmesh::regionVolume6(region, regionBound);
   if (std::isnan(enclosed))
