@@ -299,7 +299,8 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     return 2;
   }
   const size_t regionFaces = r.faces.size();
-  std::vector<size_t> holeStart, holeVertices;
+  r.surfaces.push_back(0);
+  std::vector<size_t> holeVertices;
   for (int h = 0; h < nihol; ++h) {
     int hnv = 0, hnf = 0, hpar3 = 0, hpar4 = 0;
     std::vector<double> hxyz;
@@ -311,7 +312,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
       why = "the input file ends in an interior hole or its counts are impossible";
       return 2;
     }
-    holeStart.push_back(r.faces.size());
+    r.surfaces.push_back(r.faces.size());
     holeVertices.push_back(r.x.size());
     if (!addFaces(hfacep, hfvl, hnv, static_cast<int>(r.x.size()),
                   static_cast<int>(r.marker.size()) + 1, r)) {
@@ -321,7 +322,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     for (size_t k = 0; k < hxyz.size(); k += 3)
       r.x.push_back({hxyz[k], hxyz[k + 1], hxyz[k + 2]});
   }
-  holeStart.push_back(r.faces.size());
+  r.surfaces.push_back(r.faces.size());
   double largest = 0;
   for (const Vec3& p : r.x)
     for (double c : p) {
@@ -335,8 +336,6 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
   for (const Vec3& p : r.x)
     r.work.push_back({std::ldexp(p[0], -r.exponent), std::ldexp(p[1], -r.exponent),
                       std::ldexp(p[2], -r.exponent)});
-  r.surfaces = holeStart;
-  r.surfaces.insert(r.surfaces.begin(), 0);
 
   // The whole input is read: what can be meshed. No two vertices at one place.
   std::vector<size_t> byPlace(r.x.size());
@@ -363,8 +362,8 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
   }
   double crossingWork = 0;
   for (int h = 0; h < nihol; ++h) {
-    const Surface hole{r, holeStart[static_cast<size_t>(h)], holeStart[static_cast<size_t>(h) + 1],
-                       r.examined};
+    const Surface hole{r, r.surfaces[static_cast<size_t>(h) + 1],
+                       r.surfaces[static_cast<size_t>(h) + 2], r.examined};
     Vec3 p{};
     if (!insidePoint(hole, p)) {
       why = "interior hole " + std::to_string(h + 1) + " encloses no volume";
