@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +21,13 @@
 #include "bt/QvList.templates.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
-#include "bt/VFormat.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "bt/initQuvera.h"
 #include "gen/Field.h"
 #include "gen/Fields.h"
 #include "gen/Grid.h"
+#include "simres/ErrorTally.h"
 #include "simres/SimResFile.h"
 #include "simres/SimResFormat.h"
 
@@ -72,37 +71,6 @@ template <class T> void scanNumberList(const char* option, const char* text, Set
   errorFP("SimResFilter::driver", "the list \"%s\" of the option %s cannot be read: %s", text,
           option, fault.c_str());
 }
-
-// Counts the error reports made while it lives and passes each on to the reporter it replaced,
-// so that a run whose errors stopped part of its work ends with an error status.
-class ErrorTally {
-public:
-  ErrorTally() : previous(errorFPcf), outer(active) {
-    active = this;
-    errorFPcf = &tally;
-  }
-  ~ErrorTally() {
-    errorFPcf = previous;
-    active = outer;
-  }
-  ErrorTally(const ErrorTally&) = delete;
-  ErrorTally& operator=(const ErrorTally&) = delete;
-  int errors() const { return count; }
-
-private:
-  static void tally(const char* location, const char* format, ...) {
-    std::va_list ap;
-    va_start(ap, format);
-    const std::string text = vformat(format, ap);
-    va_end(ap);
-    ++active->count;
-    active->previous(location, "%s", text.c_str());
-  }
-  static inline ErrorTally* active = nullptr;
-  ReporterFn previous;
-  ErrorTally* outer;
-  int count = 0;
-};
 
 // A filter option that takes a value, and what that value is (for the report of a missing one).
 struct ValueOption {
