@@ -85,7 +85,17 @@ const ValueOption valueOptions[] = {
 const ValueOption flipOptions[] = {{"-flip_x", "the x of the mirror plane"},
                                    {"-flip_y", "the y of the mirror plane"},
                                    {"-flip_z", "the z of the mirror plane"}};
-const char* const flagOptions[] = {"-h", "-help", "-A", "-E", "-v", "-s", "-a", "-b", "-N", "-q"};
+// The filter's options without a value: those that ask for help, and the flags.
+const char* const helpOptions[] = {"-h", "-help"};
+const char* const flagOptions[] = {"-A", "-E", "-v", "-s", "-a", "-b", "-N", "-q"};
+
+// True when the word is one of the names.
+template <std::size_t N> bool among(const char* word, const char* const (&names)[N]) {
+  for (const char* name : names)
+    if (std::strcmp(word, name) == 0)
+      return true;
+  return false;
+}
 
 // The largest distance of a mirror plane from the origin: the mirrored coordinates 2*x0 - x stay
 // finite for every coordinate a grid holds.
@@ -105,12 +115,8 @@ const ValueOption* valueOption(const char* word) {
 
 // True when the word is an option of the filter or of the library's start-up: it is no value.
 bool isOptionWord(const char* word) {
-  if (valueOption(word))
-    return true;
-  for (const char* f : flagOptions)
-    if (std::strcmp(word, f) == 0)
-      return true;
-  return startUpOption(word) != nullptr;
+  return valueOption(word) || among(word, helpOptions) || among(word, flagOptions) ||
+         startUpOption(word) != nullptr;
 }
 
 // The grid-picture text of "-G": blank-separated whole numbers >= 0 (0: the whole grid, others
@@ -231,7 +237,7 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     auto is = [a](const char* option) { return std::strcmp(a, option) == 0; };
-    if (is("-h") || is("-help"))
+    if (among(a, helpOptions))
       help = true;
     if (const ValueOption* o = valueOption(a)) {
       // The flips and their values stay unconsumed: the subclass sees them too.
@@ -287,8 +293,7 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
       ps.descriptiveNames = true;
     if (is("-q"))
       ps.quiet = true;
-    if (is("-A") || is("-E") || is("-v") || is("-s") || is("-a") || is("-b") || is("-N") ||
-        is("-q"))
+    if (among(a, flagOptions))
       consumed[i] = true;
   }
   int n = 0;
