@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../simres/SimResTestEnv.h"
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -378,17 +379,15 @@ std::string closingLine(const std::string& error) {
 // The programs run without the leak check of the checking build while it lives: a run stopped by
 // a fatal error exits with its objects alive, and the check's report would follow the closing
 // line on standard error.
-class NoLeakCheck {
+class NoLeakCheck : public simrestest::EnvironmentForScope {
 public:
-  NoLeakCheck() : old(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") {
-    setenv("ASAN_OPTIONS", (old + ":detect_leaks=0").c_str(), 1);
-  }
-  ~NoLeakCheck() { setenv("ASAN_OPTIONS", old.c_str(), 1); }
-  NoLeakCheck(const NoLeakCheck&) = delete;
-  NoLeakCheck& operator=(const NoLeakCheck&) = delete;
+  NoLeakCheck() : EnvironmentForScope("ASAN_OPTIONS", withoutLeakCheck().c_str()) {}
 
 private:
-  std::string old;
+  static std::string withoutLeakCheck() {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    return std::string(old ? old : "") + ":detect_leaks=0";
+  }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "SimResTestEnv.h"
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
@@ -68,20 +69,20 @@ std::vector<std::string> texts(const ReportCapture& cap) {
 // A verscout on PATH that answers with the line and records its arguments in "verscout.args".
 class FakeVerscout {
 public:
-  explicit FakeVerscout(const char* answer) : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+  explicit FakeVerscout(const char* answer) : path("PATH", folderOnPath(answer).c_str()) {}
+
+private:
+  // Writes the script into "fakebin"; that folder's path before PATH.
+  static std::string folderOnPath(const char* answer) {
     std::filesystem::create_directory("fakebin");
     const std::string script = "fakebin/verscout";
     qvtest::writeFile(script, std::string("#!/bin/sh\necho \"$@\" >> verscout.args\necho ") +
                                   answer + "\n");
     ::chmod(script.c_str(), 0755);
-    setenv("PATH", (std::filesystem::absolute("fakebin").string() + ":" + old).c_str(), 1);
+    const char* old = std::getenv("PATH");
+    return std::filesystem::absolute("fakebin").string() + ":" + (old ? old : "");
   }
-  ~FakeVerscout() { setenv("PATH", old.c_str(), 1); }
-  FakeVerscout(const FakeVerscout&) = delete;
-  FakeVerscout& operator=(const FakeVerscout&) = delete;
-
-private:
-  std::string old;
+  simrestest::EnvironmentForScope path;
 };
 
 } // namespace
