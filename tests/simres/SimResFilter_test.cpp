@@ -66,6 +66,21 @@ std::vector<std::string> texts(const ReportCapture& cap) {
   return out;
 }
 
+// The reports of a selection that another one would override, of a mirror plane and of a
+// grid-picture text that are refused.
+std::string ignored(const std::string& selection, const char* overridden) {
+  return selection + ": " + overridden + ", given with it, would be ignored; give one of them";
+}
+std::string flipRefused(const char* value, const char* option) {
+  return std::string("the value \"") + value + "\" of " + option +
+         " is refused: it must be a finite number, at most 1e+307 in magnitude";
+}
+std::string gridPictureRefused(const char* value) {
+  return std::string("the value \"") + value +
+         "\" of -G is refused: it must be 0 (the whole grid) or boundary indicator numbers, such "
+         "as '1 4 5'";
+}
+
 // A verscout on PATH that answers with the line and records its arguments in "verscout.args".
 class FakeVerscout {
 public:
@@ -188,6 +203,8 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
 // that cannot be used, an option given twice and a selection that another one would override
 // are each one error report naming the words; the status is 1 and nothing is exported.
 TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
+  const std::string everyField = "-E converts every field of the dataset";
+  const std::string everyTime = "-A converts every stored time of the field -n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> errors;
@@ -205,24 +222,12 @@ TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
       {{"-n", "v", "-n", "u", "-t", "0.1"},
        {"the option -n is given twice (\"v\" and \"u\"): the second would replace the first; give "
         "it once"}},
-      {{"-r", "1", "-t", "0.1"},
-       {"-r chooses the fields by their number: -t, given with it, would be ignored; give one of "
-        "them"}},
-      {{"-n", "v", "-A", "-r", "1"},
-       {"-A converts every stored time of the field -n: -r, given with it, would be ignored; give "
-        "one of them"}},
-      {{"-n", "v", "-t", "0.1", "-A"},
-       {"-A converts every stored time of the field -n: -t, given with it, would be ignored; give "
-        "one of them"}},
+      {{"-r", "1", "-t", "0.1"}, {ignored("-r chooses the fields by their number", "-t")}},
+      {{"-n", "v", "-A", "-r", "1"}, {ignored(everyTime, "-r")}},
+      {{"-n", "v", "-t", "0.1", "-A"}, {ignored(everyTime, "-t")}},
       {{"-E", "-n", "v", "-t", "0.1", "-r", "2", "-A"},
-       {"-E converts every field of the dataset: -n, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -t, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -r, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -A, given with it, would be ignored; give one of "
-        "them"}},
+       {ignored(everyField, "-n"), ignored(everyField, "-t"), ignored(everyField, "-r"),
+        ignored(everyField, "-A")}},
       {{"-n", "v", "-s", "-v"},
        {"-s and -v are both given: a field is converted as a scalar (-s) or as a vector field "
         "(-v); give one of them"}},
@@ -230,24 +235,12 @@ TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
        {"-b and -a are both given: a plot file is written as text (-a) or binary (-b); give one "
         "of them"}},
       {{"-n", "v", "-flip_x", "abc", "-flip_y", "nan", "-flip_z", "1e999"},
-       {"the value \"abc\" of -flip_x is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude",
-        "the value \"nan\" of -flip_y is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude",
-        "the value \"1e999\" of -flip_z is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude"}},
-      {{"-n", "v", "-flip_x", "-1.0001e307"},
-       {"the value \"-1.0001e307\" of -flip_x is refused: it must be a finite number, at most "
-        "1e+307 in magnitude"}},
-      {{"-n", "v", "-G", "abc", "-q"},
-       {"the value \"abc\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
-      {{"-n", "v", "-G", "1 -4"},
-       {"the value \"1 -4\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
-      {{"-n", "v", "-G", " "},
-       {"the value \" \" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
+       {flipRefused("abc", "-flip_x"), flipRefused("nan", "-flip_y"),
+        flipRefused("1e999", "-flip_z")}},
+      {{"-n", "v", "-flip_x", "-1.0001e307"}, {flipRefused("-1.0001e307", "-flip_x")}},
+      {{"-n", "v", "-G", "abc", "-q"}, {gridPictureRefused("abc")}},
+      {{"-n", "v", "-G", "1 -4"}, {gridPictureRefused("1 -4")}},
+      {{"-n", "v", "-G", " "}, {gridPictureRefused(" ")}},
   };
   qvtest::LaterRevisionForScope later(true);
   for (const Case& c : cases) {
@@ -316,9 +309,7 @@ TEST(SimResFilter, HelpWithARefusedWordEndsWithStatusOne) {
   qvtest::CaptureStdout out;
   ReportCapture cap;
   EXPECT_EQ(f.run({"-h", "-flip_x", "abc"}), 1);
-  EXPECT_EQ(texts(cap),
-            std::vector<std::string>{"the value \"abc\" of -flip_x is refused: it must "
-                                     "be a finite number, at most 1e+307 in magnitude"});
+  EXPECT_EQ(texts(cap), std::vector<std::string>{flipRefused("abc", "-flip_x")});
   EXPECT_EQ(out.text().rfind("recorder\nusage:\n", 0), 0u) << out.text();
   EXPECT_TRUE(f.log.empty());
 }
