@@ -2,6 +2,7 @@
 // flip options of the later revision, through a filter that records what it is handed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "SimResTestEnv.h"
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "simres/SimResFile.h"
@@ -274,6 +276,48 @@ TEST(SimResFilter, ValuesAtTheirBoundsAreTaken) {
   EXPECT_EQ(f.firstX[0], 2e307 - 1); // node 2 at x = 1 mirrored about x = 1e307
   EXPECT_EQ(texts(cap),
             std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
+}
+
+// A refusal of a damaged record lists the intact ones: up to ten in full, of more the first
+// eight, the last and their count.
+TEST(SimResFilter, TheIntactRecordsOfARefusalAreListedShortWhenMany) {
+  const struct {
+    int intact;
+    const char* list;
+  } cases[] = {
+      {10, "nothing is written (the intact records of \"v\": t=0, t=0.1, t=0.2, t=0.3, t=0.4, "
+           "t=0.5, t=0.6, t=0.7, t=0.8 and t=0.9)"},
+      {11, "nothing is written (the intact records of \"v\": t=0, t=0.1, t=0.2, t=0.3, t=0.4, "
+           "t=0.5, t=0.6, t=0.7, ... and t=1 (11 records))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intact);
+    ScratchDir dir;
+    {
+      Handle<GridFE> g = simrestest::squareGrid();
+      SimResFile s(String("DIDIVUTION"), false);
+      Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 1);
+      for (int k = 0; k <= c.intact; ++k)
+        SimResFile::writeField(*v, s, "v", 0.1 * k, "");
+    }
+    // The last record cut within its header.
+    const std::string field = qvtest::readFile(".DIDIVUTION.field");
+    const std::size_t last = field.find("\n>FIELDNUM  " + std::to_string(c.intact + 1) + "\n");
+    ASSERT_NE(last, std::string::npos);
+    qvtest::writeFile(".DIDIVUTION.field", field.substr(0, last + 20));
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    EXPECT_EQ(f.run({"-n", "v", "-t", aform("%g", 0.1 * c.intact).c_str(), "-q"}), 1);
+    const std::vector<std::string> reports = texts(cap);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], "no dataset name (-f) was given, \"DIDIVUTION\" is used");
+    const std::string record = "field no. " + std::to_string(c.intact + 1) +
+                               " of simres dataset DIDIVUTION cannot be read: its header at byte ";
+    EXPECT_EQ(reports[1].rfind(record, 0), 0u) << reports[1];
+    EXPECT_EQ(reports[1].size() - reports[1].rfind(c.list), std::strlen(c.list)) << reports[1];
+    EXPECT_EQ(f.log, (std::vector<std::string>{"header", "footer"}));
+  }
 }
 
 TEST(SimResFilter, OlderRevisionEndsTheRunWithAdvice) {
