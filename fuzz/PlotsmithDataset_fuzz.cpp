@@ -10,7 +10,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +23,9 @@
 #include "FuzzSupport.h"
 #include "bt/Errors.h"
 #include "bt/RunSettings.h"
-#include "bt/VFormat.h"
 #include "bt/initQuvera.h"
 #include "converter/Plotsmith.h"
+#include "simres/ErrorTally.h"
 
 namespace {
 
@@ -46,46 +45,27 @@ void removePlots(const std::string& dir) {
 // record the run does not ask for) shows none: only the reports that reach the reporters count.
 class CheckedConverter : public Plotsmith {
 public:
-  CheckedConverter() : before(errorFPcf) {
-    active = this;
-    errorFPcf = &count;
-  }
-  ~CheckedConverter() override {
-    errorFPcf = before;
-    active = nullptr;
-  }
-  CheckedConverter(const CheckedConverter&) = delete;
-  CheckedConverter& operator=(const CheckedConverter&) = delete;
   void exportScalarField(Field& f, FieldInformation& fi, PlotSpecifications& ps) override {
     check(fi);
     Plotsmith::exportScalarField(f, fi, ps);
-    errors = 0;
+    errors = shown.errors();
   }
   void exportVectorField(Fields& f, FieldInformation& fi, PlotSpecifications& ps) override {
     check(fi);
     Plotsmith::exportVectorField(f, fi, ps);
-    errors = 0;
+    errors = shown.errors();
   }
 
 private:
-  static void count(const char* location, const char* format, ...) {
-    std::va_list ap;
-    va_start(ap, format);
-    const std::string text = vformat(format, ap);
-    va_end(ap);
-    ++active->errors;
-    active->before(location, "%s", text.c_str());
-  }
   void check(const FieldInformation& fi) const {
-    if (errors == 0)
+    if (shown.errors() == errors)
       return;
     std::fprintf(stderr, "field no. %d reached the writer after %d error reports\n", fi.fieldno,
-                 errors);
+                 shown.errors() - errors);
     std::abort();
   }
-  static inline CheckedConverter* active = nullptr;
-  ReporterFn before;
-  int errors = 0;
+  ErrorTally shown; // the error reports that reached the reporters
+  int errors = 0;   // of them, those before the last plot
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +21,13 @@
 #include "bt/QvList.templates.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
-#include "bt/VFormat.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "bt/initQuvera.h"
 #include "gen/Field.h"
 #include "gen/Fields.h"
 #include "gen/Grid.h"
+#include "simres/ErrorTally.h"
 #include "simres/SimResFile.h"
 #include "simres/SimResFormat.h"
 
@@ -73,37 +72,6 @@ template <class T> void scanNumberList(const char* option, const char* text, Set
           option, fault.c_str());
 }
 
-// Counts the error reports made while it lives and passes each on to the reporter it replaced,
-// so that a run whose errors stopped part of its work ends with an error status.
-class ErrorTally {
-public:
-  ErrorTally() : previous(errorFPcf), outer(active) {
-    active = this;
-    errorFPcf = &tally;
-  }
-  ~ErrorTally() {
-    errorFPcf = previous;
-    active = outer;
-  }
-  ErrorTally(const ErrorTally&) = delete;
-  ErrorTally& operator=(const ErrorTally&) = delete;
-  int errors() const { return count; }
-
-private:
-  static void tally(const char* location, const char* format, ...) {
-    std::va_list ap;
-    va_start(ap, format);
-    const std::string text = vformat(format, ap);
-    va_end(ap);
-    ++active->count;
-    active->previous(location, "%s", text.c_str());
-  }
-  static inline ErrorTally* active = nullptr;
-  ReporterFn previous;
-  ErrorTally* outer;
-  int count = 0;
-};
-
 // A filter option that takes a value, and what that value is (for the report of a missing one).
 struct ValueOption {
   const char* name;
@@ -117,7 +85,17 @@ const ValueOption valueOptions[] = {
 const ValueOption flipOptions[] = {{"-flip_x", "the x of the mirror plane"},
                                    {"-flip_y", "the y of the mirror plane"},
                                    {"-flip_z", "the z of the mirror plane"}};
-const char* const flagOptions[] = {"-h", "-help", "-A", "-E", "-v", "-s", "-a", "-b", "-N", "-q"};
+// The filter's options without a value: those that ask for help, and the flags.
+const char* const helpOptions[] = {"-h", "-help"};
+const char* const flagOptions[] = {"-A", "-E", "-v", "-s", "-a", "-b", "-N", "-q"};
+
+// True when the word is one of the names.
+template <std::size_t N> bool among(const char* word, const char* const (&names)[N]) {
+  for (const char* name : names)
+    if (std::strcmp(word, name) == 0)
+      return true;
+  return false;
+}
 
 // The largest distance of a mirror plane from the origin: the mirrored coordinates 2*x0 - x stay
 // finite for every coordinate a grid holds.
@@ -137,12 +115,8 @@ const ValueOption* valueOption(const char* word) {
 
 // True when the word is an option of the filter or of the library's start-up: it is no value.
 bool isOptionWord(const char* word) {
-  if (valueOption(word))
-    return true;
-  for (const char* f : flagOptions)
-    if (std::strcmp(word, f) == 0)
-      return true;
-  return startUpOption(word) != nullptr;
+  return valueOption(word) || among(word, helpOptions) || among(word, flagOptions) ||
+         startUpOption(word) != nullptr;
 }
 
 // The grid-picture text of "-G": blank-separated whole numbers >= 0 (0: the whole grid, others
@@ -263,7 +237,7 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     auto is = [a](const char* option) { return std::strcmp(a, option) == 0; };
-    if (is("-h") || is("-help"))
+    if (among(a, helpOptions))
       help = true;
     if (const ValueOption* o = valueOption(a)) {
       // The flips and their values stay unconsumed: the subclass sees them too.
@@ -319,8 +293,7 @@ bool SimResFilter::parseOptions(int argc, const char** argv, PlotSpecifications&
       ps.descriptiveNames = true;
     if (is("-q"))
       ps.quiet = true;
-    if (is("-A") || is("-E") || is("-v") || is("-s") || is("-a") || is("-b") || is("-N") ||
-        is("-q"))
+    if (among(a, flagOptions))
       consumed[i] = true;
   }
   int n = 0;

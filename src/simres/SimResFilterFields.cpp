@@ -48,6 +48,30 @@ void replay(const std::vector<ReportCapture::Report>& reports) {
     fatalerrorFP(fatal->location.c_str(), "%s", fatal->text.c_str());
 }
 
+// The first report that is no warning; null when there is none.
+const ReportCapture::Report* firstError(const std::vector<ReportCapture::Report>& reports) {
+  for (const ReportCapture::Report& r : reports)
+    if (r.kind != ReportCapture::WARNING)
+      return &r;
+  return nullptr;
+}
+
+// Runs a reading of the dataset with its reports recorded into reports (a fatal one ends the
+// reading); true when it succeeded and reported no error.
+template <class Read> bool readRecorded(Read read, std::vector<ReportCapture::Report>& reports) {
+  bool done = false;
+  {
+    ReportCapture capture;
+    try {
+      done = read();
+    } catch (const QvException&) {
+      done = false; // the fatal report is recorded
+    }
+    reports = capture.reports();
+  }
+  return done && !firstError(reports);
+}
+
 // The stored times of one field name, for choosing the record of each time asked for by the
 // rule of the dataset's lookup by name: the first record at exactly that time, else the one
 // nearest to it (ties to the first record); the first record of the name for a stationary ask.
@@ -108,17 +132,10 @@ bool readsWhole(SimResFile& s, int k) {
   String name, type;
   double time = simresStationary;
   int component = 1, ncomponents = 1;
-  bool found = false;
-  ReportCapture capture;
-  try {
-    found = s.read(field, k, name, time, type, component, ncomponents) && field.ok();
-  } catch (const QvException&) {
-    return false;
-  }
-  for (const ReportCapture::Report& r : capture.reports())
-    if (r.kind != ReportCapture::WARNING)
-      return false;
-  return found;
+  std::vector<ReportCapture::Report> reports;
+  return readRecorded(
+      [&] { return s.read(field, k, name, time, type, component, ncomponents) && field.ok(); },
+      reports);
 }
 
 // The text with the note put at the end of its first line.
@@ -137,18 +154,12 @@ void SimResFilter::readCatalogue(SimResFile& s, std::vector<Stored>& records) {
     int nsd = 0;
     String type;
     std::vector<ReportCapture::Report> reports;
-    {
-      ReportCapture capture;
-      try {
-        s.locateField(k, r.name, r.time, nsd, type, r.component, r.ncomponents);
-      } catch (const QvException&) {
-        r.intact = false; // the fatal report is recorded
-      }
-      reports = capture.reports();
-    }
-    for (const ReportCapture::Report& report : reports)
-      if (report.kind != ReportCapture::WARNING)
-        r.intact = false;
+    r.intact = readRecorded(
+        [&] {
+          s.locateField(k, r.name, r.time, nsd, type, r.component, r.ncomponents);
+          return true;
+        },
+        reports);
     if (r.intact) {
       replay(reports);
       r.name = trimmedName(r.name);
@@ -168,10 +179,7 @@ void SimResFilter::refuseDamaged(SimResFile& s, const std::vector<Stored>& recor
                                  const String* name) {
   const std::vector<ReportCapture::Report>& faults =
       records[static_cast<std::size_t>(k - 1)].faults;
-  const ReportCapture::Report* first = nullptr;
-  for (const ReportCapture::Report& r : faults)
-    if (r.kind != ReportCapture::WARNING && !first)
-      first = &r;
+  const ReportCapture::Report* first = firstError(faults);
   const std::string note = "; nothing is written (" + intactRecords(s, records, name) + ")";
   if (first)
     errorFP(first->location.c_str(), "%s", withNote(first->text, note).c_str());
@@ -357,31 +365,21 @@ bool SimResFilter::readChoice(SimResFile& s, const std::vector<Stored>& records,
                               Handle_Field& field, Handle_Fields& vfield, String& message,
                               bool warn) {
   fi.fieldno = c.fieldno;
-  bool found = false;
   std::vector<ReportCapture::Report> reports;
-  {
-    ReportCapture capture;
-    try {
-      if (c.scalar)
-        found = s.read(field, c.fieldno, fi.fieldname, fi.time, fi.fieldtype, fi.component,
-                       fi.ncomponents) &&
-                field.ok();
-      else
-        found = s.read(vfield, c.fieldno, fi.fieldname, fi.time, fi.fieldtype) && vfield.ok();
-    } catch (const QvException&) {
-      found = false; // the fatal report is recorded
-    }
-    reports = capture.reports();
-  }
-  const ReportCapture::Report* fault = nullptr;
-  for (const ReportCapture::Report& r : reports)
-    if (r.kind != ReportCapture::WARNING && !fault)
-      fault = &r;
+  const bool found = readRecorded(
+      [&] {
+        if (c.scalar)
+          return s.read(field, c.fieldno, fi.fieldname, fi.time, fi.fieldtype, fi.component,
+                        fi.ncomponents) &&
+                 field.ok();
+        return s.read(vfield, c.fieldno, fi.fieldname, fi.time, fi.fieldtype) && vfield.ok();
+      },
+      reports);
   const char* ds = ps.dataset.c_str();
   if (how == Chosen::byTime)
     fi.fieldname = ps.fieldname.pureCopy();
   const char* name = fi.fieldname.c_str();
-  if (found && !fault) {
+  if (found) {
     if (warn)
       replay(reports);
     const char* kind = c.scalar ? "scalar" : "vector field";
@@ -398,6 +396,7 @@ bool SimResFilter::readChoice(SimResFile& s, const std::vector<Stored>& records,
     return true;
   }
   // The field and its time as the dataset's header gives them, the files it is read from.
+  const ReportCapture::Report* fault = firstError(reports);
   const String base = simresBasePath(ps.dataset);
   const String at =
       fi.time == simresStationary ? String("(stationary)") : aform("at t=%g", fi.time);

@@ -1,6 +1,6 @@
-// What the converter tests share: outside programs run with their output collected, the stand-in
-// tools first on PATH, and a small dataset with scalar, vector, lattice and piecewise-constant
-// fields on the unit square.
+// What the converter tests share: outside programs run with their output collected and the last
+// line of it, the stand-in tools first on PATH, and a small dataset with scalar, vector, lattice
+// and piecewise-constant fields on the unit square.
 #pragma once
 
 #include <spawn.h>
@@ -94,6 +94,14 @@ inline void writeDataset3D() {
   SimResFile::writeField(*u, s, "u", 0.2, "");
   Handle<FieldPiWisConst> p = simrestest::piecewise(*g, "p", 2);
   SimResFile::writeField(*p, s, "p", 0.2, "");
+}
+
+// The last line of a text (on standard error: the closing line of a stopped run).
+inline std::string lastLine(const std::string& text) {
+  std::string t = text;
+  while (!t.empty() && t.back() == '\n')
+    t.pop_back();
+  return t.substr(t.rfind('\n') + 1);
 }
 
 // The numbers of the data lines after the text's last line that begins with '%' (a file

@@ -14,6 +14,7 @@
 #include "simres/SimResFile.h"
 
 using convtest::filesEnding;
+using convtest::lastLine;
 using convtest::run;
 using qvtest::readFile;
 
@@ -32,14 +33,6 @@ std::vector<int> writeBoxDataset(const std::vector<double>& times) {
       break;
   }
   return numbers;
-}
-
-// The last line of a text.
-std::string lastLine(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && t.back() == '\n')
-    t.pop_back();
-  return t.substr(t.rfind('\n') + 1);
 }
 
 // Plotsmith on the dataset "D" of the working directory, scalar fields as text plots, with the

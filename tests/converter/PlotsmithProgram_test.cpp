@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../simres/SimResTestEnv.h"
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -18,6 +19,7 @@
 #include "converter/Plotsmith.h"
 
 using convtest::filesEnding;
+using convtest::lastLine;
 using convtest::run;
 using qvtest::readFile;
 
@@ -369,26 +371,18 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
   return files;
 }
 
-// The last line on standard error: the closing line of a stopped run.
-std::string closingLine(const std::string& error) {
-  const std::vector<std::string> all = qvtest::lines(error);
-  return all.empty() ? std::string() : all.back();
-}
-
 // The programs run without the leak check of the checking build while it lives: a run stopped by
 // a fatal error exits with its objects alive, and the check's report would follow the closing
 // line on standard error.
-class NoLeakCheck {
+class NoLeakCheck : public simrestest::EnvironmentForScope {
 public:
-  NoLeakCheck() : old(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") {
-    setenv("ASAN_OPTIONS", (old + ":detect_leaks=0").c_str(), 1);
-  }
-  ~NoLeakCheck() { setenv("ASAN_OPTIONS", old.c_str(), 1); }
-  NoLeakCheck(const NoLeakCheck&) = delete;
-  NoLeakCheck& operator=(const NoLeakCheck&) = delete;
+  NoLeakCheck() : EnvironmentForScope("ASAN_OPTIONS", withoutLeakCheck().c_str()) {}
 
 private:
-  std::string old;
+  static std::string withoutLeakCheck() {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    return std::string(old ? old : "") + ":detect_leaks=0";
+  }
 };
 
 } // namespace
@@ -447,7 +441,7 @@ TEST(PlotsmithProgram, StartUpOptionsAreCheckedBeforeAnythingIsWritten) {
     std::string out, error;
     EXPECT_EQ(run(words, out, &error), 1) << c.text << "\n" << out << error;
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
-    EXPECT_NE(closingLine(error).find(c.text), std::string::npos) << error;
+    EXPECT_NE(lastLine(error).find(c.text), std::string::npos) << error;
     EXPECT_EQ(filesUnder("."), before) << c.text;
   }
 }
@@ -512,7 +506,7 @@ TEST(PlotsmithProgram, UnreadableDatasetFilesAreNamedWithTheReason) {
         1)
         << out << error;
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
-    EXPECT_NE(closingLine(error).find(c.text), std::string::npos) << error;
+    EXPECT_NE(lastLine(error).find(c.text), std::string::npos) << error;
     EXPECT_EQ(out.find("Internal error"), std::string::npos) << out;
     EXPECT_EQ(out.find("recodex"), std::string::npos) << out;
     if (damage == "format") {

@@ -2,13 +2,16 @@
 // flip options of the later revision, through a filter that records what it is handed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "SimResTestEnv.h"
 #include "SimResTestUtil.h"
 #include "TestSupport.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "fem/GridFE.h"
 #include "simres/SimResFile.h"
@@ -65,23 +68,38 @@ std::vector<std::string> texts(const ReportCapture& cap) {
   return out;
 }
 
+// The reports of a selection that another one would override, of a mirror plane and of a
+// grid-picture text that are refused.
+std::string ignored(const std::string& selection, const char* overridden) {
+  return selection + ": " + overridden + ", given with it, would be ignored; give one of them";
+}
+std::string flipRefused(const char* value, const char* option) {
+  return std::string("the value \"") + value + "\" of " + option +
+         " is refused: it must be a finite number, at most 1e+307 in magnitude";
+}
+std::string gridPictureRefused(const char* value) {
+  return std::string("the value \"") + value +
+         "\" of -G is refused: it must be 0 (the whole grid) or boundary indicator numbers, such "
+         "as '1 4 5'";
+}
+
 // A verscout on PATH that answers with the line and records its arguments in "verscout.args".
 class FakeVerscout {
 public:
-  explicit FakeVerscout(const char* answer) : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+  explicit FakeVerscout(const char* answer) : path("PATH", folderOnPath(answer).c_str()) {}
+
+private:
+  // Writes the script into "fakebin"; that folder's path before PATH.
+  static std::string folderOnPath(const char* answer) {
     std::filesystem::create_directory("fakebin");
     const std::string script = "fakebin/verscout";
     qvtest::writeFile(script, std::string("#!/bin/sh\necho \"$@\" >> verscout.args\necho ") +
                                   answer + "\n");
     ::chmod(script.c_str(), 0755);
-    setenv("PATH", (std::filesystem::absolute("fakebin").string() + ":" + old).c_str(), 1);
+    const char* old = std::getenv("PATH");
+    return std::filesystem::absolute("fakebin").string() + ":" + (old ? old : "");
   }
-  ~FakeVerscout() { setenv("PATH", old.c_str(), 1); }
-  FakeVerscout(const FakeVerscout&) = delete;
-  FakeVerscout& operator=(const FakeVerscout&) = delete;
-
-private:
-  std::string old;
+  simrestest::EnvironmentForScope path;
 };
 
 } // namespace
@@ -187,6 +205,8 @@ TEST(SimResFilter, CommandLineErrorsEndTheRun) {
 // that cannot be used, an option given twice and a selection that another one would override
 // are each one error report naming the words; the status is 1 and nothing is exported.
 TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
+  const std::string everyField = "-E converts every field of the dataset";
+  const std::string everyTime = "-A converts every stored time of the field -n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> errors;
@@ -204,24 +224,12 @@ TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
       {{"-n", "v", "-n", "u", "-t", "0.1"},
        {"the option -n is given twice (\"v\" and \"u\"): the second would replace the first; give "
         "it once"}},
-      {{"-r", "1", "-t", "0.1"},
-       {"-r chooses the fields by their number: -t, given with it, would be ignored; give one of "
-        "them"}},
-      {{"-n", "v", "-A", "-r", "1"},
-       {"-A converts every stored time of the field -n: -r, given with it, would be ignored; give "
-        "one of them"}},
-      {{"-n", "v", "-t", "0.1", "-A"},
-       {"-A converts every stored time of the field -n: -t, given with it, would be ignored; give "
-        "one of them"}},
+      {{"-r", "1", "-t", "0.1"}, {ignored("-r chooses the fields by their number", "-t")}},
+      {{"-n", "v", "-A", "-r", "1"}, {ignored(everyTime, "-r")}},
+      {{"-n", "v", "-t", "0.1", "-A"}, {ignored(everyTime, "-t")}},
       {{"-E", "-n", "v", "-t", "0.1", "-r", "2", "-A"},
-       {"-E converts every field of the dataset: -n, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -t, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -r, given with it, would be ignored; give one of "
-        "them",
-        "-E converts every field of the dataset: -A, given with it, would be ignored; give one of "
-        "them"}},
+       {ignored(everyField, "-n"), ignored(everyField, "-t"), ignored(everyField, "-r"),
+        ignored(everyField, "-A")}},
       {{"-n", "v", "-s", "-v"},
        {"-s and -v are both given: a field is converted as a scalar (-s) or as a vector field "
         "(-v); give one of them"}},
@@ -229,24 +237,12 @@ TEST(SimResFilter, CommandLinesWithWordsThatWouldBeDroppedAreRefused) {
        {"-b and -a are both given: a plot file is written as text (-a) or binary (-b); give one "
         "of them"}},
       {{"-n", "v", "-flip_x", "abc", "-flip_y", "nan", "-flip_z", "1e999"},
-       {"the value \"abc\" of -flip_x is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude",
-        "the value \"nan\" of -flip_y is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude",
-        "the value \"1e999\" of -flip_z is refused: it must be a finite number, at most 1e+307 in "
-        "magnitude"}},
-      {{"-n", "v", "-flip_x", "-1.0001e307"},
-       {"the value \"-1.0001e307\" of -flip_x is refused: it must be a finite number, at most "
-        "1e+307 in magnitude"}},
-      {{"-n", "v", "-G", "abc", "-q"},
-       {"the value \"abc\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
-      {{"-n", "v", "-G", "1 -4"},
-       {"the value \"1 -4\" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
-      {{"-n", "v", "-G", " "},
-       {"the value \" \" of -G is refused: it must be 0 (the whole grid) or boundary indicator "
-        "numbers, such as '1 4 5'"}},
+       {flipRefused("abc", "-flip_x"), flipRefused("nan", "-flip_y"),
+        flipRefused("1e999", "-flip_z")}},
+      {{"-n", "v", "-flip_x", "-1.0001e307"}, {flipRefused("-1.0001e307", "-flip_x")}},
+      {{"-n", "v", "-G", "abc", "-q"}, {gridPictureRefused("abc")}},
+      {{"-n", "v", "-G", "1 -4"}, {gridPictureRefused("1 -4")}},
+      {{"-n", "v", "-G", " "}, {gridPictureRefused(" ")}},
   };
   qvtest::LaterRevisionForScope later(true);
   for (const Case& c : cases) {
@@ -282,6 +278,48 @@ TEST(SimResFilter, ValuesAtTheirBoundsAreTaken) {
             std::vector<std::string>{"no dataset name (-f) was given, \"DIDIVUTION\" is used"});
 }
 
+// A refusal of a damaged record lists the intact ones: up to ten in full, of more the first
+// eight, the last and their count.
+TEST(SimResFilter, TheIntactRecordsOfARefusalAreListedShortWhenMany) {
+  const struct {
+    int intact;
+    const char* list;
+  } cases[] = {
+      {10, "nothing is written (the intact records of \"v\": t=0, t=0.1, t=0.2, t=0.3, t=0.4, "
+           "t=0.5, t=0.6, t=0.7, t=0.8 and t=0.9)"},
+      {11, "nothing is written (the intact records of \"v\": t=0, t=0.1, t=0.2, t=0.3, t=0.4, "
+           "t=0.5, t=0.6, t=0.7, ... and t=1 (11 records))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intact);
+    ScratchDir dir;
+    {
+      Handle<GridFE> g = simrestest::squareGrid();
+      SimResFile s(String("DIDIVUTION"), false);
+      Handle<FieldFE> v = simrestest::scalar(*g, "v", 0, 1);
+      for (int k = 0; k <= c.intact; ++k)
+        SimResFile::writeField(*v, s, "v", 0.1 * k, "");
+    }
+    // The last record cut within its header.
+    const std::string field = qvtest::readFile(".DIDIVUTION.field");
+    const std::size_t last = field.find("\n>FIELDNUM  " + std::to_string(c.intact + 1) + "\n");
+    ASSERT_NE(last, std::string::npos);
+    qvtest::writeFile(".DIDIVUTION.field", field.substr(0, last + 20));
+    RecordingFilter f;
+    qvtest::CaptureStdout out;
+    ReportCapture cap;
+    EXPECT_EQ(f.run({"-n", "v", "-t", aform("%g", 0.1 * c.intact).c_str(), "-q"}), 1);
+    const std::vector<std::string> reports = texts(cap);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], "no dataset name (-f) was given, \"DIDIVUTION\" is used");
+    const std::string record = "field no. " + std::to_string(c.intact + 1) +
+                               " of simres dataset DIDIVUTION cannot be read: its header at byte ";
+    EXPECT_EQ(reports[1].rfind(record, 0), 0u) << reports[1];
+    EXPECT_EQ(reports[1].size() - reports[1].rfind(c.list), std::strlen(c.list)) << reports[1];
+    EXPECT_EQ(f.log, (std::vector<std::string>{"header", "footer"}));
+  }
+}
+
 TEST(SimResFilter, OlderRevisionEndsTheRunWithAdvice) {
   ScratchDir dir;
   writeDidivution("old;rm -f x");
@@ -315,9 +353,7 @@ TEST(SimResFilter, HelpWithARefusedWordEndsWithStatusOne) {
   qvtest::CaptureStdout out;
   ReportCapture cap;
   EXPECT_EQ(f.run({"-h", "-flip_x", "abc"}), 1);
-  EXPECT_EQ(texts(cap),
-            std::vector<std::string>{"the value \"abc\" of -flip_x is refused: it must "
-                                     "be a finite number, at most 1e+307 in magnitude"});
+  EXPECT_EQ(texts(cap), std::vector<std::string>{flipRefused("abc", "-flip_x")});
   EXPECT_EQ(out.text().rfind("recorder\nusage:\n", 0), 0u) << out.text();
   EXPECT_TRUE(f.log.empty());
 }

@@ -1,38 +1,46 @@
-// Test settings of the dataset tests: QV_BINARY_FORMAT for a scope, and the lines of a file.
+// Test settings of the dataset and converter tests: an environment variable (QV_BINARY_FORMAT)
+// for a scope, and the lines of a file.
 #pragma once
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
 namespace simrestest {
 
-// QV_BINARY_FORMAT set to value (unset for null) while it lives.
-class BinaryFormatForScope {
+// The environment variable set to value (unset for null) while it lives; then as it was.
+class EnvironmentForScope {
 public:
-  explicit BinaryFormatForScope(const char* value) {
-    const char* old = std::getenv("QV_BINARY_FORMAT");
+  EnvironmentForScope(const char* variable, const char* value) : name(variable) {
+    const char* old = std::getenv(variable);
     had = old != nullptr;
     if (had)
       saved = old;
-    if (value)
-      setenv("QV_BINARY_FORMAT", value, 1);
-    else
-      unsetenv("QV_BINARY_FORMAT");
+    set(value);
   }
-  ~BinaryFormatForScope() {
-    if (had)
-      setenv("QV_BINARY_FORMAT", saved.c_str(), 1);
-    else
-      unsetenv("QV_BINARY_FORMAT");
-  }
-  BinaryFormatForScope(const BinaryFormatForScope&) = delete;
-  BinaryFormatForScope& operator=(const BinaryFormatForScope&) = delete;
+  ~EnvironmentForScope() { set(had ? saved.c_str() : nullptr); }
+  EnvironmentForScope(const EnvironmentForScope&) = delete;
+  EnvironmentForScope& operator=(const EnvironmentForScope&) = delete;
 
 private:
+  void set(const char* value) {
+    if (value)
+      setenv(name.c_str(), value, 1);
+    else
+      unsetenv(name.c_str());
+  }
+  std::string name;
   bool had = false;
   std::string saved;
+};
+
+// QV_BINARY_FORMAT set to value (unset for null) while it lives.
+class BinaryFormatForScope : public EnvironmentForScope {
+public:
+  explicit BinaryFormatForScope(const char* value)
+      : EnvironmentForScope("QV_BINARY_FORMAT", value) {}
 };
 
 // The file's lines without their line ends.
