@@ -15,6 +15,18 @@
 #include "prep/Prepro_prm.h"
 #include "prep/readOrMakeGrid.h"
 
+namespace {
+
+// Makes the grid of a 2 x 3 box of boxes into made and writes it to "box.grid".
+void writeBoxGrid(GridFE& made) {
+  readOrMakeGrid(made, "P=PreproBox | d=2 [0,2]x[0,1] | d=2 e=ElmB4n2D div=[2,3]", '|');
+  Os os(String("box.grid"), NEWFILE);
+  made.print(os);
+  os->close();
+}
+
+} // namespace
+
 TEST(readOrMakeGrid, BoxOfTriangles) {
   for (const char* answer : {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4]",
                              "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] "
@@ -71,12 +83,7 @@ TEST(readOrMakeGrid, MissingPartsStop) {
 TEST(readOrMakeGrid, FileForm) {
   qvtest::ScratchDir dir("grid");
   GridFE made;
-  readOrMakeGrid(made, "P=PreproBox | d=2 [0,2]x[0,1] | d=2 e=ElmB4n2D div=[2,3]", '|');
-  {
-    Os os(String("box.grid"), NEWFILE);
-    made.print(os);
-    os->close();
-  }
+  writeBoxGrid(made);
   GridFE g;
   readOrMakeGrid(g, "box.grid", '|');
   EXPECT_EQ(g.getNoNodes(), 12);
@@ -92,12 +99,7 @@ TEST(readOrMakeGrid, FileForm) {
 TEST(readOrMakeGrid, GridFileThatIsNoRegularFileIsRefused) {
   qvtest::ScratchDir dir("gridkind");
   GridFE made;
-  readOrMakeGrid(made, "P=PreproBox | d=2 [0,2]x[0,1] | d=2 e=ElmB4n2D div=[2,3]", '|');
-  {
-    Os os(String("box.grid"), NEWFILE);
-    made.print(os);
-    os->close();
-  }
+  writeBoxGrid(made);
   std::filesystem::create_symlink("box.grid", "link.grid");
   std::filesystem::create_directory("folder.grid");
   ASSERT_EQ(mkfifo("fifo.grid", 0600), 0);

@@ -16,18 +16,6 @@ MenuField::MenuField(const String& name, const String& command, const String& he
   answer_ = defaultAnswer;
 }
 
-MenuItemBase* MenuField::getItemPtr(const char* option, char key) {
-  for (MenuItemBase* n = this; n;) {
-    MenuField* f = n->cast2MenuField();
-    if (!f)
-      return n->getItemPtr(option, key);
-    if ((key == '\0' && f->command_ == option) || (key != '\0' && key == f->command_key_))
-      return f;
-    n = f->getNextItem();
-  }
-  return nullptr;
-}
-
 void MenuField::prompt(MenuInput&) {
   errorFP("MenuField::prompt",
           "This function should never be called, the error is probably due          \n"

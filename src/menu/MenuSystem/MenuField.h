@@ -10,8 +10,6 @@ public:
             const String& defaultAnswer, const String& validity, char hotKey, char commandKey,
             MenuCallBack* callback);
 
-  using MenuItemBase::getItemPtr;
-  MenuItemBase* getItemPtr(const char* option, char key) override;
   using MenuItemBase::helpCommand;
   using MenuItemBase::print4awk;
   using MenuItemBase::printCommandList;

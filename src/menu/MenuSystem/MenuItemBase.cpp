@@ -97,11 +97,6 @@ MenuItemBase* MenuItemBase::getItemPtr(const String& cmd, char key, bool descend
   return searchChain(cmd, key, descend);
 }
 
-MenuItemBase* MenuItemBase::getItemPtr(const char*, char) {
-  errorFP("Is_base::getItemPtr (const char*, char)", "Not impl. for class %s", getInfo());
-  return nullptr;
-}
-
 void MenuItemBase::prompt(MenuInput&) {
   errorFP("MenuItemBase::prompt", "Not impl. for class %s", getInfo());
 }

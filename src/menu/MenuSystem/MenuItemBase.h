@@ -58,7 +58,6 @@ public:
   // With path given, the names of the submenus entered to reach it are appended to it.
   MenuItemBase* findExact(const String& cmd, bool descend, std::vector<String>* path = nullptr);
   virtual MenuItemBase* getItemPtr(const String& cmd, char key, bool descend);
-  virtual MenuItemBase* getItemPtr(const char* option, char key);
   virtual void prompt(MenuInput& in);
   virtual void promptQuestion() = 0;
   virtual void helpCommand(std::ostream& os) = 0;

@@ -219,10 +219,6 @@ MenuItemBase* MenuLists::getItemPtr(const String& cmd, char key, bool descend) {
   return first_.ok() ? first_->findItem(cmd, key, descend) : nullptr;
 }
 
-MenuItemBase* MenuLists::getItemPtr(const char* option, char key) {
-  return first_.ok() ? first_->getItemPtr(option, key) : nullptr;
-}
-
 String MenuLists::get(const String& name, bool descend) {
   static String result;
   if (!first_.ok())

@@ -58,7 +58,6 @@ public:
     return const_cast<MenuItemBase*>(first_active_.getPtr());
   }
   MenuItemBase* getItemPtr(const String& cmd, char key, bool descend);
-  MenuItemBase* getItemPtr(const char* option, char key);
 
   String get(const String& name, bool descend);
   void set(const String& name, const String& answer, bool descend);

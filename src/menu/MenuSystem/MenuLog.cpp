@@ -65,9 +65,10 @@ bool open(const std::string& name) {
   // case directory before).
   std::error_code ec;
   const std::filesystem::path p = std::filesystem::absolute(name, ec);
-  const std::string why = ec ? ec.message() : refusal(p) ? refusal(p) : "";
-  if (!why.empty()) {
-    errorFP("MenuLists::log", "could not open the log file \"%s\" (%s)", name.c_str(), why.c_str());
+  const char* const refused = ec ? nullptr : refusal(p);
+  if (ec || refused) {
+    errorFP("MenuLists::log", "could not open the log file \"%s\" (%s)", name.c_str(),
+            ec ? ec.message().c_str() : refused);
     return false;
   }
   l.path = p.string();

@@ -55,18 +55,6 @@ MenuItemBase* MenuSub::getItemPtr(const String& cmd, char key, bool descend) {
   return f->getItemPtr(cmd, key, descend);
 }
 
-MenuItemBase* MenuSub::getItemPtr(const char* option, char key) {
-  MenuItemBase* r = next_.ok() ? next_->getItemPtr(option, key) : nullptr;
-  if (r)
-    return r;
-  MenuItemBase* f = getFirstItem();
-  if (!f) {
-    warnEmpty("MenuSub::getItemPtr", 18, name_);
-    return nullptr;
-  }
-  return f->getItemPtr(option, key);
-}
-
 void MenuSub::prompt(MenuInput& in) {
   if (!getFirstItem()) {
     warnEmpty("MenuSub::prompt", 15, name_);

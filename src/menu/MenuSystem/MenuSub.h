@@ -10,7 +10,6 @@ public:
   ~MenuSub() override;
 
   MenuItemBase* getItemPtr(const String& cmd, char key, bool descend) override;
-  MenuItemBase* getItemPtr(const char* option, char key) override;
   using MenuItemBase::helpCommand;
   using MenuItemBase::print4awk;
   using MenuItemBase::printCommandList;

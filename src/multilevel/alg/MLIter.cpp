@@ -71,8 +71,9 @@ LinEqSolver2_prm::LinEqSolver2_prm() {
 LinEqSolver2_prm::~LinEqSolver2_prm() = default;
 
 LinEqSolver* LinEqSolver2_prm::create() const {
-  if (mlLinEqSolverRegistry().has(solver_classname.c_str()))
-    return mlLinEqSolverRegistry().create(*this, solver_classname.c_str(),
-                                          "LinEqSolver2_prm::create", unknownClass);
+  // A name of the multilevel solvers is made here, any other by the library's own table (which
+  // reports a name neither has).
+  if (const auto* l = mlLinEqSolverRegistry().find(solver_classname.c_str()))
+    return l->create(*this);
   return LinEqSolver_prm::create();
 }

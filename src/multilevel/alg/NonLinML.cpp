@@ -100,10 +100,9 @@ NonLinEqMethod NonLinEqSolver2_prm::getMethod() const {
 }
 
 NonLinEqSolver* NonLinEqSolver2_prm::create() const {
-  const char* name = nonlinear_iteration_method.c_str();
-  if (mlNonLinEqSolverRegistry().has(name))
-    return mlNonLinEqSolverRegistry().create(
-        *this, name, "NonLinEqSolver2_prm::create",
-        "Classname \"%s\" is not in NonLinEqSolver hierarchy.");
+  // A name of the multilevel methods is made here, any other by the library's own table (which
+  // reports a name neither has).
+  if (const auto* l = mlNonLinEqSolverRegistry().find(nonlinear_iteration_method.c_str()))
+    return l->create(*this);
   return NonLinEqSolver_prm::create();
 }

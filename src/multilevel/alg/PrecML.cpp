@@ -120,8 +120,9 @@ Precond2_prm::Precond2_prm() {
 Precond2_prm::~Precond2_prm() = default;
 
 Precond* Precond2_prm::create() const {
-  if (mlPrecondRegistry().has(preconditioner.c_str()))
-    return mlPrecondRegistry().create(*this, preconditioner.c_str(), "Precond2_prm::create",
-                                      unknownClass);
+  // A name of the multilevel preconditioners is made here, any other by the library's own table
+  // (which reports a name neither has).
+  if (const auto* l = mlPrecondRegistry().find(preconditioner.c_str()))
+    return l->create(*this);
   return Precond_prm::create();
 }

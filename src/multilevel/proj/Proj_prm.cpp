@@ -52,15 +52,15 @@ Proj_prm::Proj_prm(int n) : hier_list(firstNames(n)) {}
 Proj_prm::~Proj_prm() = default;
 
 Proj* Proj_prm::create(const char* descr) const {
+  const String name = classNameOf(classname);
   bool known = false;
   for (const String* s = const_cast<StringList&>(hier_list).start(); s && !known;
        s = const_cast<StringList&>(hier_list).next())
-    known = *s == classNameOf(classname);
-  const ProjRegistry::Line* l = known ? projRegistry().find(classname.c_str()) : nullptr;
+    known = *s == name;
+  const ProjRegistry::Line* l = known ? projRegistry().find(name.c_str()) : nullptr;
   if (!l) {
     fatalerrorFP(createLocation, "%s\nLegal names are:\n%s",
-                 aform(unknownClass, trimmedName(classname.c_str()).c_str()).c_str(),
-                 validationString(hier_list).c_str());
+                 aform(unknownClass, name.c_str()).c_str(), validationString(hier_list).c_str());
     return nullptr;
   }
   return l->create(ProjArgs{*this, descr});

@@ -75,14 +75,19 @@ TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
     const char* label;
     const char* input;
     int status;
+    const char* report;
   } refused[] = {
-      {"an item no menu has", "log\nset lambda = 3\nset lamda = 2\nok\n", 1},
-      {"quit", "log answers.log\nset lambda = 3\nquit\ny\n", 1},
+      {"an item no menu has", "log\nset lambda = 3\nset lamda = 2\nok\n", 1, "lamda"},
+      {"quit", "log answers.log\nset lambda = 3\nquit\ny\n", 1, "MenuLists::quit"},
+      // the log's folder is checked when the log is started, though it is written later
+      {"a log in no folder", "log nofolder/answers.log\nset lambda = 3\nok\n", 1,
+       "could not open the log file \"nofolder/answers.log\" (No such file or directory)"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.label);
     const Result r = run("--nomenudump", c.input);
     EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_TRUE(has(r.out, c.report)) << r.out;
     EXPECT_FALSE(has(r.out, "run DIDIVUTION")) << r.out;
     EXPECT_FALSE(std::filesystem::exists("logfile.txt"));
     EXPECT_FALSE(std::filesystem::exists("answers.log"));

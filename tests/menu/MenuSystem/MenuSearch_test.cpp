@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "MenuTestUtil.h"
 #include "bt/ReportCapture.h"
+#include "menu/MenuSystem/MenuOptionItems.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "menu/MenuSystem/MenuText.h"
 
 using menutest::TempDir;
 
@@ -95,25 +98,41 @@ TEST(MenuSearch, ByNameAndHotKey) {
   }
 }
 
+// The items a command-line option names, by command or by key, at any depth, with the level each
+// is in; "." is the key of items without one.
 TEST(MenuSearch, ByCommandLineOption) {
   struct OptionCase {
     const char* option;
     char key;
-    const char* found;
+    const char* found; // "" for none
+    const char* level;
   };
   const OptionCase cases[] = {
-      {"theta", '\0', "theta"}, {"gridfile", '\0', "grid file"}, {"deep", '\0', "deep item"},
-      {"t", 't', "theta"},      {"x", 'r', "result file"},       {"grid", '\0', ""},
-      {"the", '\0', ""}, // options match exactly
+      {"theta", '\0', "theta", "the top level"},
+      {"gridfile", '\0', "grid file", "sub grid"},
+      {"deep", '\0', "deep item", "sub results > sub deep"},
+      {"t", 't', "theta", "the top level"},
+      {"x", 'r', "result file", "sub results"},
+      {"grid", '\0', "", ""},
+      {"the", '\0', "", ""}, // options match exactly
+      {"x", '.', "", ""},
   };
   for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.key ? std::string("-") + c.key : std::string("--") + c.option);
     TempDir tmp;
     nomenudump = 1;
     ReportCapture cap;
     MenuSystem m;
     defineMain(m);
-    MenuItemBase* n = m.getMenuListsPtr()->getItemPtr(c.option, c.key);
-    EXPECT_EQ(std::string(n ? n->getName().c_str() : ""), c.found) << c.option;
+    const std::vector<OptionItem> found = optionItems(m.getFirstItem(), c.option, c.key);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    if (!*c.found) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(std::string(found[0].item->getName().c_str()), c.found);
+    EXPECT_EQ(menutext::levelText(found[0].path), c.level);
   }
 }
 
@@ -128,8 +147,8 @@ TEST(MenuSearch, EmptySubmenuIsWarnedAbout) {
   ASSERT_TRUE(menutest::hasReport(cap, ReportCapture::WARNING, "MenuSub::getItemPtr",
                                   "Submenu \"empty\" is empty. This may be confusing when using"
                                   "                    \nthe menu."));
+  // The search of a command-line option passes it over silently.
   cap.clear();
-  EXPECT_EQ(m.getMenuListsPtr()->getItemPtr("zzz", '\0'), nullptr);
-  EXPECT_TRUE(menutest::hasReport(cap, ReportCapture::WARNING, "MenuSub::getItemPtr",
-                                  "using                  \nthe menu."));
+  EXPECT_TRUE(optionItems(m.getFirstItem(), "zzz", '\0').empty());
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
 }

@@ -34,18 +34,22 @@ TEST(Proj_prm, LibraryFactoryMakesTheMatrixProjections) {
   EXPECT_EQ(validationString(p->hier()), String("S/ProjMatrix/ProjMatSparse/ProjInterpSparse/"));
   const std::pair<const char*, const char*> made[] = {{"ProjMatrix", "ProjMatrix"},
                                                       {"ProjMatSparse", "ProjInterpSparse"},
-                                                      {"ProjInterpSparse", "ProjInterpSparse"}};
+                                                      {"ProjInterpSparse", "ProjInterpSparse"},
+                                                      {" ProjMatrix\t", "ProjMatrix"}};
   for (const auto& [name, cls] : made) {
     p->classname = name;
     EXPECT_EQ(createdClass(*p), cls) << name;
   }
-  ReportCapture rc;
-  p->classname = "MxProj";
-  EXPECT_THROW(p->create("x"), QvException);
-  ASSERT_EQ(rc.reports().size(), 1u);
-  EXPECT_EQ(rc.last().location, "Proj_prm::create");
-  EXPECT_EQ(rc.last().text, "Classname \"MxProj\" is not in Proj hierarchy.\nLegal names are:\n"
-                            "S/ProjMatrix/ProjMatSparse/ProjInterpSparse/");
+  // A name is read without the blanks around it (an alternative of a multiple answer keeps them).
+  for (const char* name : {"MxProj", " MxProj "}) {
+    ReportCapture rc;
+    p->classname = name;
+    EXPECT_THROW(p->create("x"), QvException);
+    ASSERT_EQ(rc.reports().size(), 1u);
+    EXPECT_EQ(rc.last().location, "Proj_prm::create");
+    EXPECT_EQ(rc.last().text, "Classname \"MxProj\" is not in Proj hierarchy.\nLegal names are:\n"
+                              "S/ProjMatrix/ProjMatSparse/ProjInterpSparse/");
+  }
 }
 
 TEST(Proj_prm, ToolboxFactoryMakesEveryProjection) {
