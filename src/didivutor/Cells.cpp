@@ -48,13 +48,13 @@ void Cells::defineStatic(MenuSystem& menu, int level) {
   menu.unsetCommandPrefix();
 }
 
-int Cells::checkAnswers(MenuSystem& menu) {
+int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
   if (!model)
     return 0;
   // The model reads its answers as the run will, printing nothing: what the scan prints (a
   // model's parameter line) is printed by the scan of the run. A solver name the model does not
   // have is reported by the check of the names chosen from lists, not here again.
-  return runparameters::heldRefusals([&] { model->scan(menu); }, "", true,
+  return runparameters::heldRefusals([&] { model->scan(menu); }, prefix, true,
                                      ODEsolver_prm::createLocation);
 }
 

@@ -41,8 +41,9 @@ public:
   // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
   // The model's answers read alone, before anything of the run is made: the number of values
-  // it refused (each reported). Nothing is opened or printed but the reports.
-  int checkAnswers(MenuSystem& menu);
+  // it refused (each reported, prefix before its text). Nothing is opened or printed but the
+  // reports.
+  int checkAnswers(MenuSystem& menu, const String& prefix = "");
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False
   // (reported) when the regions could not be read.

@@ -84,14 +84,19 @@ void Myovolt::adm(MenuSystem& menu) {
   menu.prompt();
   // Every value that can be checked without making anything is checked, in every realization of
   // multiple answers ("{1 & 2}"), so that one run names every answer error and every refused
-  // value (one message each) before it stops, and before anything of it is made.
+  // value (one message each) before it stops, and before anything of it is made. The first
+  // realization checks them all: a later one runs on values that passed.
   const int answerErrors = errorCount() - errorsBefore;
-  menu.setRealizationCheck([&menu](int k, int n) {
-    return runparameters::checkValues(
-        menu, aform("in realization no. %d of %d of the multiple answers", k, n));
-  });
-  const int refused = runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0) +
-                      menu.checkLaterRealizations();
+  int refused = 0;
+  if (!menu.insideMultipleLoop() || menu.getMultipleLoopIndex() <= 1) {
+    menu.setRealizationCheck([this, &menu](int k, int n) {
+      const String context = aform("in realization no. %d of %d of the multiple answers", k, n);
+      return runparameters::checkValues(menu, context) +
+             (cells ? cells->checkAnswers(menu, context + ": ") : 0);
+    });
+    refused = runparameters::checkValues(menu) + (cells ? cells->checkAnswers(menu) : 0) +
+              menu.checkLaterRealizations();
+  }
   menu.stopOnAnswerErrors(answerErrors, refused);
   scan();
   menu.stopOnAnswerErrors(errorsBefore);

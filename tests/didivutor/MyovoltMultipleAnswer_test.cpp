@@ -51,10 +51,12 @@ TEST(MyovoltMultipleAnswer, AnAnswerExpandingPastTheBoundStopsTheRunWithItsMessa
 
 namespace {
 
-qvtest::ProcessRun runAnswers(const qvtest::ScratchDir& dir, const std::string& answers) {
+qvtest::ProcessRun runAnswers(const qvtest::ScratchDir& dir, const std::string& answers,
+                              std::vector<std::string> args = {}) {
   qvtest::writeFile(dir.file("case.i"), answers);
-  return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
-                            dir.file("case.i"), dir.path.string(), dir.path.string());
+  args.insert(args.begin(), "--nomenudump");
+  return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", args, dir.file("case.i"),
+                            dir.path.string(), dir.path.string());
 }
 
 // The dataset of the first realization of a multiple loop.
@@ -100,6 +102,37 @@ TEST(MyovoltMultipleAnswer, AValueRefusedInALaterRealizationStopsTheRunBeforeThe
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
   // A refused run writes nothing: no results, no log and no file list.
   for (const char* f : {"points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+}
+
+TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRunBeforeTheFirstOne) {
+  // The cell model's answers are checked in every realization too: the second one's k value is
+  // refused, with its realization, before the first realization runs; nothing is written.
+  qvtest::ScratchDir dir{"qvmyovoltcellrealizations"};
+  const qvtest::ProcessRun run =
+      runAnswers(dir,
+                 "set time parameters = dt=0.1 t in [0,0.1]\nsub FitzHugh\n"
+                 "set k value = {0.0000416 & abc}\nok\n",
+                 {"--cmt", "FitzHugh"});
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string refusal = "in realization no. 2 of 2 of the multiple answers: the answer \" "
+                              "abc\" of \"k value\" is refused: it must be a finite number in "
+                              "[-100000, 100000]";
+  EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, "The menu answers had 1 error (reported above); the run "
+                                         "is stopped before its work."),
+            1)
+      << run.out;
+  const std::vector<std::string> err = qvtest::lines(run.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at FitzHugh::scan: " + refusal, 0), 0u)
+      << err.back();
+  for (const char* f : firstDataset)
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+  for (const char* f :
+       {"DIDIVUTION_m01.dat", "points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
 }
 

@@ -334,16 +334,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--casename"},
        "init_arr1 (called from initQuvera): --casename is given, but no string for the casename"},
       // (an option word is never taken as the value of the option before it)
-      {
-          "options without their values",
-          good,
-          {"--verbose", "--tolerance"},
-          "init_arr1 (called from initQuvera): command line option --verbose is given, but no "
-          "value "
-          "(int, 0=off) (the next word, \"--tolerance\", is an option)",
-          true,
-          0,
-      },
+      {"options without their values",
+       good,
+       {"--verbose", "--tolerance"},
+       "init_arr1 (called from initQuvera): command line option --verbose is given, but no value "
+       "(int, 0=off) (the next word, \"--tolerance\", is an option)"},
       {"the cell model option without its value",
        good,
        {"--cmt"},
@@ -378,104 +373,59 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "matrix format"},
       // Start-up: the options are checked before anything is written, and a case folder is
       // emptied only when the options and answers have passed their checks.
-      {
-          "a case file named on the command line",
-          "",
-          {"case.i"},
-          "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
-          "answers are read from standard input: < case.i); the run is stopped before its work.",
-          true,
-          0,
-      },
-      {
-          "a case name option followed by another option",
-          good,
-          {"--casename", "--cmt", "Beeler"},
-          "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
-          "(the next word, \"--cmt\", is an option)",
-          true,
-          0,
-      },
-      {
-          "an empty case name",
-          good,
-          {"--casename", ""},
-          "init_arr1 (called from initQuvera): the casename given with --casename is empty; the "
-          "run's files would have no name",
-          true,
-          0,
-      },
-      {
-          "a case name with a line break",
-          good,
-          {"--casename", "a\nb"},
-          "init_arr1 (called from initQuvera): the casename given with --casename holds control "
-          "characters; it is not used",
-          true,
-          0,
-      },
-      {
-          "a tolerance that is no number",
-          good,
-          {"--tolerance", "abc"},
-          "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it "
-          "must "
-          "be a finite number >= 0",
-          true,
-          0,
-      },
-      {
-          "an allocation report size nan",
-          good,
-          {"--allocreport", "nan"},
-          "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it "
-          "must be a finite number >= 0 (megabytes)",
-          true,
-          0,
-      },
-      {
-          "a refused value in the exception mode",
-          good + "set theta = 2\n",
-          {"--exceptions", "USER"},
-          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-          true,
-          0,
-      },
-      {
-          "a refused value with a case folder",
-          good + "set theta = 2\n",
-          {"--casename", "s", "--casedir", "run1"},
-          "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]",
-          true,
-          0,
-      },
-      {
-          "a refused cell-model value with a case folder",
-          good + "sub Beeler\nset gNa = abc\nok\n",
-          {"--casename", "s", "--casedir", "run1"},
-          "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
-          "[-100000, 100000]",
-          true,
-          0,
-      },
-      {
-          "a misspelt option with a case folder",
-          good,
-          {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
-          "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
-          "the run is stopped before its work.",
-          true,
-          0,
-      },
-      {
-          "a case folder option followed by another option",
-          good,
-          {"--casename", "s", "--casedir", "--nographics"},
-          "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
-          "(the next word, \"--nographics\", is an option)",
-          true,
-          0,
-      },
+      {"a case file named on the command line",
+       "",
+       {"case.i"},
+       "MenuSystem::refuseUnknownOptions: the command-line word \"case.i\" is no option (the "
+       "answers are read from standard input: < case.i); the run is stopped before its work."},
+      {"a case name option followed by another option",
+       good,
+       {"--casename", "--cmt", "Beeler"},
+       "init_arr1 (called from initQuvera): --casename is given, but no string for the casename "
+       "(the next word, \"--cmt\", is an option)"},
+      {"an empty case name",
+       good,
+       {"--casename", ""},
+       "init_arr1 (called from initQuvera): the casename given with --casename is empty; the run's "
+       "files would have no name"},
+      {"a case name with a line break",
+       good,
+       {"--casename", "a\nb"},
+       "init_arr1 (called from initQuvera): the casename given with --casename holds control "
+       "characters; it is not used"},
+      {"a tolerance that is no number",
+       good,
+       {"--tolerance", "abc"},
+       "init_arr1 (called from initQuvera): the value \"abc\" of --tolerance is refused: it must "
+       "be a finite number >= 0"},
+      {"an allocation report size nan",
+       good,
+       {"--allocreport", "nan"},
+       "init_arr1 (called from initQuvera): the value \"nan\" of --allocreport is refused: it must "
+       "be a finite number >= 0 (megabytes)"},
+      {"a refused value in the exception mode",
+       good + "set theta = 2\n",
+       {"--exceptions", "USER"},
+       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]"},
+      {"a refused value with a case folder",
+       good + "set theta = 2\n",
+       {"--casename", "s", "--casedir", "run1"},
+       "Myovolt::scan: theta \"2\" is refused: the theta rule takes a number in [0,1]"},
+      {"a refused cell-model value with a case folder",
+       good + "sub Beeler\nset gNa = abc\nok\n",
+       {"--casename", "s", "--casedir", "run1"},
+       "Beeler::scan: the answer \"abc\" of \"gNa\" is refused: it must be a finite number in "
+       "[-100000, 100000]"},
+      {"a misspelt option with a case folder",
+       good,
+       {"--casename", "s", "--casedir", "run1", "--casenme", "x"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; the "
+       "run is stopped before its work."},
+      {"a case folder option followed by another option",
+       good,
+       {"--casename", "s", "--casedir", "--nographics"},
+       "init_arr1 (called from initQuvera): --casedir is given, but no string for the directory "
+       "(the next word, \"--nographics\", is an option)"},
       // Names chosen from lists and the grid and smoothing lists are checked with the other
       // answers (each was found only in the set-up, after the case folder was emptied): every
       // one is reported once, with the item and its legal names.
@@ -532,8 +482,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
        {"--cmt", "Winslow"},
        "StimulusRegions::scan: in the answer \"1 0 0 0 5 -1e308 0 1\" of \"Cells ICfile\": region "
-       "1 "
-       "has the stimulus amplitude -1e+308, outside [-1000, 1000]; no region is applied"},
+       "1 has the stimulus amplitude -1e+308, outside [-1000, 1000]; no region is applied"},
       // Answers whose numbers would take more memory and time than they are worth are refused
       // from their counts (the first number set or brace group past its bound stops the
       // reading).
