@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/String.h"
 
 namespace {
@@ -28,6 +29,46 @@ template <class T> bool readNumber(Is& is, T& v) {
   return true;
 }
 
+// What follows the declared regions: the numbers (up to limit), and in a file whether text
+// that is not a number follows. A region text stops at a word that is not a number (the stream
+// layer reads it as 0 and stays there).
+int numbersLeft(Is& is, int limit, bool& textLeft) {
+  const bool text = is.isString();
+  textLeft = false;
+  int n = 0;
+  while (n < limit) {
+    is->eat(" \t\n\r");
+    if (is->eof())
+      break;
+    const long before = is->getPosition();
+    double v = 0;
+    if (!is->get(v) || (text && is->getPosition() == before)) {
+      textLeft = !text && !is->eof();
+      break;
+    }
+    ++n;
+  }
+  return n;
+}
+
+// The other space dimension (1..3) whose regions of k + 5 numbers make up the numbers of m
+// regions; 0 when none does.
+int otherDimension(long numbers, int m, int nsd) {
+  for (int k = 1; k <= 3; ++k)
+    if (k != nsd && m > 0 && numbers == long(m) * (k + 5))
+      return k;
+  return 0;
+}
+
+// Reports regions written for a grid of k space dimensions.
+void refuseDimension(const char* where, int m, int k, int nsd) {
+  const String which = m == 1 ? String("region 1 holds") : aform("regions 1 to %d hold", m);
+  errorFP(where,
+          "%s %d numbers each, those of a region on a %d-D grid; on this %d-D grid a region is "
+          "%d numbers (type, %d coordinate%s, bound and 3 values); no region is applied",
+          which.c_str(), k + 5, k, nsd, nsd + 5, nsd, nsd > 1 ? "s" : "");
+}
+
 } // namespace
 
 bool StimulusRegions::scan(Is& is, int nsd, Os out) {
@@ -48,12 +89,36 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
     for (int c = 1; c <= width; ++c) {
       double v = 0;
       if (!readNumber(is, v)) {
-        errorFP(where, "number %d of region %d (of %d) cannot be read; no region is applied", c, r,
-                m);
+        const int k = is->eof() ? otherDimension(long(values.size()), m, nsd) : 0;
+        if (k > 0)
+          refuseDimension(where, m, k, nsd);
+        else
+          errorFP(where, "number %d of region %d (of %d) cannot be read; no region is applied", c,
+                  r, m);
         return false;
       }
       values.push_back(v);
     }
+  }
+  // Numbers after the last region: regions of another dimension, or more regions than the count
+  // says; either way the regions read are not those the file means.
+  bool textLeft = false;
+  const int left = numbersLeft(is, 3 * m + 1, textLeft);
+  if (left > 0 || textLeft) {
+    const int k = textLeft ? 0 : otherDimension(long(values.size()) + left, m, nsd);
+    if (k > 0)
+      refuseDimension(where, m, k, nsd);
+    else if (m == 0)
+      errorFP(where, "%s follow the count 0 of regions; no region is applied",
+              left > 0 ? "numbers" : "words");
+    else
+      errorFP(where,
+              "%s follow region %d, the last of the %d the count declares (a region too many, or "
+              "a count too small); no region is applied",
+              left > 0 ? "numbers" : "words", m, m);
+    return false;
+  }
+  for (int r = 1; r <= m; ++r) {
     const double type = values[std::size_t(r - 1) * width];
     if (type != 0 && !(type >= 1 && type < nsd + 1)) {
       errorFP(where,

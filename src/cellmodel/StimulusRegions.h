@@ -16,9 +16,10 @@ public:
   // layer's log does. A region text (not a file) is read as the stream layer reads text: a word
   // that is not a number reads as 0 and stays, so it and all that follows give zeros. The end
   // of the input inside a record, a number outside its type, in a file anything that is not a
-  // number, a count outside 0..10000, a half-space index outside 1..nsd or a stimulus amplitude
-  // (value 6) beyond maxAmplitude is reported, and the regions read before stay as they were
-  // (false).
+  // number, numbers (in a file anything) after the last region the count declares, regions of
+  // another dimension's width, a count outside 0..10000, a half-space index outside 1..nsd or a
+  // stimulus amplitude (value 6) beyond maxAmplitude is reported, and the regions read before
+  // stay as they were (false).
   bool scan(Is& is, int nsd, Os out);
   // Sets aux[5], aux[6], aux[7] (auxiliary values 6 to 8) of the point x (nsd coordinates) from
   // the last region holding it; true when one does.

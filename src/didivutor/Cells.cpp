@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/RunFiles.h"
@@ -14,12 +15,23 @@
 #include "didivutor/createODE.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "ode/ODEsolver_prm.h"
+#include "prep/GeometryBox.h"
+#include "prep/readOrMakeGrid.h"
 
 namespace {
 // The initial auxiliary values of every node.
 constexpr double initialAux[8] = {-999.9, -100, 0, 0, -999.9, 0, 0, 0};
 // A node whose potential is above this counts as excited.
 constexpr double activeLevel = -20.0;
+
+// Where the regions of the answer of "ICfile" come from, as the reports of their reading name
+// it: the file of a "FILE=" answer, or the answer itself.
+String regionSource(const String& answer) {
+  const String file = string2file(answer);
+  return file == "'''" ? aform("in the answer \"%s\" of \"Cells ICfile\": ",
+                               MenuAnswer::excerpt(answer.c_str()).c_str())
+                       : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
+}
 } // namespace
 
 Cells::Cells(const String& modelName, MenuSystem& menu, int level) {
@@ -54,8 +66,29 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
   // The model reads its answers as the run will, printing nothing: what the scan prints (a
   // model's parameter line) is printed by the scan of the run. A solver name the model does not
   // have is reported by the check of the names chosen from lists, not here again.
-  return runparameters::heldRefusals([&] { model->scan(menu); }, prefix, true,
-                                     ODEsolver_prm::createLocation);
+  int refused = runparameters::heldRefusals([&] { model->scan(menu); }, prefix, true,
+                                            ODEsolver_prm::createLocation);
+  // The stimulus regions are read as the set-up reads them when the answers give the grid's
+  // dimension (a box command; a box they refuse is reported by the check of the grid answer).
+  GeometryBox box;
+  bool boxed = false;
+  {
+    ReportCapture quiet;
+    boxed = boxOfCommand(menu.get("gridfile"), box);
+  }
+  if (boxed) {
+    menu.setCommandPrefix("Cells");
+    const String answer = menu.get("ICfile");
+    menu.unsetCommandPrefix();
+    refused += runparameters::heldRefusals(
+        [&] {
+          StimulusRegions regions;
+          Is is(answer);
+          regions.scan(is, box.getNoSpaceDim(), Os(String("")));
+        },
+        prefix + regionSource(answer), true);
+  }
+  return refused;
 }
 
 void Cells::scan(MenuSystem& menu) {
@@ -127,13 +160,9 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   syncFields();
   // What the reading reports names where the regions came from: the file of a "FILE=" answer,
   // or the answer itself.
-  const String file = string2file(icFileName);
-  const String source = file == "'''"
-                            ? aform("in the answer \"%s\" of \"Cells ICfile\": ",
-                                    MenuAnswer::excerpt(icFileName.c_str()).c_str())
-                            : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
   bool regionsRead = false;
-  runparameters::heldRefusals([&] { regionsRead = readICFile(Is(icFileName)); }, source);
+  runparameters::heldRefusals([&] { regionsRead = readICFile(Is(icFileName)); },
+                              regionSource(icFileName));
   timePrm.rebind(tp);
   model->attachTimer(tp);
   y.redim(noStates);

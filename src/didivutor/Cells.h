@@ -40,9 +40,10 @@ public:
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
   // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
-  // The model's answers read alone, before anything of the run is made: the number of values
-  // it refused (each reported, prefix before its text). Nothing is opened or printed but the
-  // reports.
+  // The model's answers read alone, before anything of the run is made, and the stimulus
+  // regions when the grid answer is a box command (which gives the grid's dimension): the number
+  // of values refused (each reported, prefix before its text). Nothing is made, written or
+  // printed but the reports (a region file is read).
   int checkAnswers(MenuSystem& menu, const String& prefix = "");
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False

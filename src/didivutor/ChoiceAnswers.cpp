@@ -12,6 +12,7 @@
 #include "linsol/gen/ConvMonitor_prm.h"
 #include "linsol/gen/LinEqSolver_prm.h"
 #include "linsol/prec/Precond_prm.h"
+#include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuSub.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -20,6 +21,7 @@
 #include "multilevel/proj/Proj_prm.h"
 #include "multilevel/udc/MGtools.h"
 #include "ode/ODEsolver_prm.h"
+#include "prep/GeometryBox.h"
 #include "prep/Prepro_prm.h"
 #include "prep/readOrMakeGrid.h"
 
@@ -134,8 +136,20 @@ int checkPreprocessor(MenuField& field, const String& prefix) {
     if (runparameters::heldRefusals([&] { checkGridFile(text); }, prefix) > 0)
       return 1;
     const String name = preprocessorOf(text);
-    if (name.empty() || Prepro_prm::registry().has(name.c_str()))
+    if (name.empty())
       continue;
+    if (Prepro_prm::registry().has(name.c_str())) {
+      // A box whose interval is reversed or empty gives a grid no system can be assembled on.
+      const std::string quoted = MenuAnswer::excerpt(text.c_str());
+      const String about =
+          count > 1 ? aform("in alternative %d of %d of the answer \"%s\" of \"%s\": ", i, count,
+                            quoted.c_str(), item.c_str())
+                    : aform("in the answer \"%s\" of \"%s\": ", quoted.c_str(), item.c_str());
+      GeometryBox box;
+      if (runparameters::heldRefusals([&] { boxOfCommand(text, box); }, prefix + about) > 0)
+        return 1;
+      continue;
+    }
     const String unknown =
         aform("Classname \"%s\" is not in %s hierarchy.", name.c_str(), Prepro_prm::family);
     errorFP("Prepro_prm::create", "%s%s %s must name one of the preprocessors %s.", prefix.c_str(),

@@ -14,9 +14,10 @@ namespace choiceanswers {
 // ("S/a/b/") that names none of them (with the family's own report where the item names a
 // class, then the item and its legal names; a boolean item also takes the other boolean words),
 // the first alternative of "refinement", "no of grid levels" and "sweeps" that their readers
-// refuse, and the first preprocessor a "gridfile" command ("P=<class> | ...") names that the
-// family does not have. Returns the number reported; prefix begins each report. Nothing is made,
-// opened or printed but the reports.
+// refuse, the first preprocessor a "gridfile" command ("P=<class> | ...") names that the
+// family does not have, and the first box of such a command whose interval is reversed or empty.
+// Returns the number reported; prefix begins each report. Nothing is made, opened or printed but
+// the reports.
 int check(MenuSystem& menu, const String& prefix = "");
 
 } // namespace choiceanswers

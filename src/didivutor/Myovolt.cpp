@@ -378,7 +378,34 @@ void Myovolt::solveAtThisTimeStep() {
 }
 
 void Myovolt::calcElmMatVec(int e, ElmMatVec& elmat, FiniteElement& fe) {
+  // An element of a non-positive Jacobian stops the run in integrands with one message: the
+  // element's own report at every point of every assembly is turned off.
+  fe.errorMsg4detJlt0(false);
+  assembledElement = e;
   FEM::calcElmMatVec(e, elmat, fe);
+}
+
+void Myovolt::refuseElement(const FiniteElement& fe) const {
+  const GridFE& g = fe.grid();
+  const int e = assembledElement, nsd = g.getNoSpaceDim();
+  std::string nodes;
+  const int nne = e >= 1 && e <= g.getNoElms() ? g.getNoNodesInElm(e) : 0;
+  for (int k = 1; k <= nne; ++k) {
+    const int n = g.loc2glob(e, k);
+    nodes += aform("%s%d (", k > 1 ? ", " : "", n).c_str();
+    for (int d = 1; d <= nsd; ++d)
+      nodes += aform("%s%g", d > 1 ? "," : "", g.getCoor(n, d)).c_str();
+    nodes += ")";
+  }
+  const int step = timePrm.ok() ? timePrm->getTimeStepNo() + 1 : 0;
+  const double t = timePrm.ok() ? timePrm->time() : 0;
+  const int level = mgtools.ok() ? mgtools->getCorrentGridLevel() : 0; // 0: the finest
+  fatalerrorFP("Myovolt::integrands",
+               "in time step %d (t=%g to %g), element %d of the grid on level %d has det J=%g at "
+               "a point of its integration, not positive: the element is inverted or flat (its "
+               "nodes %s), and no system can be assembled on it; the run is stopped",
+               step, t, t + stepLength, e, level > 0 ? level : noLevels, fe.detJ(), nodes.c_str());
+  std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
 void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
@@ -395,6 +422,8 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
     up = v_prev->valueFEM(fe);
     v_prev->derivativeFEM(gradUp, fe);
   }
+  if (!(fe.detJ() > 0) || !std::isfinite(fe.detJ()))
+    refuseElement(fe);
   const double kv = k(fe, t);
   const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
   const double w = fe.detJxW() * r;

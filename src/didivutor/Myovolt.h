@@ -136,6 +136,9 @@ private:
   // and the run goes on.
   void checkSolve(bool solved, bool reported, bool finite, bool iterative, int iterations,
                   bool converged);
+  // An element with det J <= 0 (or not finite) at a point of its integration: the run is
+  // stopped with one message naming the element, its level and its nodes.
+  [[noreturn]] void refuseElement(const FiniteElement& fe) const;
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);
@@ -144,6 +147,7 @@ private:
   double assembledStep = -1; // the step length, k and theta of the matrices in the systems
   double assembledK = 0, assembledTheta = -1;
   bool assembleMatrix = true; // integrands add to the element matrix
+  int assembledElement = 0;   // the element calcElmMatVec is assembling
   int noSolves = 0, noMatrixAssemblies = 0, lastIterations = 0;
   double cellTime = 0, assemblyTime = 0, solveTime = 0;
   CPUclock stepClock;

@@ -158,12 +158,14 @@ void BasisFuncAtPt::initAtPoint(const Ptv0ddouble& xi, const ElmDef& elm, const 
 bool BasisFuncAtPt::singular(const Mat_double& X) {
   if (detJ_ != 0 && std::isfinite(detJ_))
     return false;
-  errorFP("BasisFuncAtPt::calcJacobiEtc",
-          "det J=%g: the element is degenerate; its basis-function derivatives are set to 0",
-          detJ_);
-  s_o << "The coordinates of the degenerate element:\n";
-  X.print(s_o, nullptr, 3);
-  s_o->flush();
+  if (reportDegenerate_) {
+    errorFP("BasisFuncAtPt::calcJacobiEtc",
+            "det J=%g: the element is degenerate; its basis-function derivatives are set to 0",
+            detJ_);
+    s_o << "The coordinates of the degenerate element:\n";
+    X.print(s_o, nullptr, 3);
+    s_o->flush();
+  }
   Jinv_->fill(0.0);
   if (order_ >= 1)
     dN_->fill(0.0);

@@ -43,6 +43,9 @@ public:
   void updateJacobi(const Mat_double& X);
   // Shares the other object's Jacobian data (linear simplices: constant over the element).
   void copyJacobiEtc(const BasisFuncAtPt& other);
+  // Whether a zero or non-finite det J is reported (on by default; the data are zeroed either
+  // way). A caller that turns it off checks detJ itself.
+  void reportDegenerate(bool on) { reportDegenerate_ = on; }
   bool evaluatedAt(const Ptv0ddouble& xi) const { return localPt_.eq(xi); }
   void getNormalVectorOnSide(Ptv0ddouble& n) const;
   double detSideJ() const;
@@ -93,5 +96,6 @@ private:
   Ptv0ddouble normal_;
   Vec_double work_;
   bool evaluated_ = false;
+  bool reportDegenerate_ = true;
   NumItgDomain shape_ = BOX;
 };

@@ -76,7 +76,7 @@ void FiniteElement::init() {
   no_itg_pts = 0;
   itg_pt = -1;
   basis = nullptr;
-  check_detJ = true;
+  errorMsg4detJlt0(true);
   new_elm_type = true;
   elmdefs.detach();
   table_elm_no = -1;
@@ -199,6 +199,7 @@ bool FiniteElement::setLocalEvalPts(ElmItgRules& rules, bool refill_rules) {
     Ptv0ddouble xi;
     for (int i = 1; i <= np; ++i) {
       BasisFuncAtPt& b = basis_at_itg_points[static_cast<size_t>(i - 1)];
+      b.reportDegenerate(check_detJ);
       b.evalDerivatives(deriv_order);
       b.redim(elmdefs);
       rules.point(xi, i);
@@ -311,6 +312,15 @@ void FiniteElement::update4nextItgPt(int i) {
     errorFP("FiniteElement::ipdate4nextItgPt", "pt_no=%d is too large", i);
   itg_pt = i - 1;
   update4nextItgPt();
+}
+
+void FiniteElement::errorMsg4detJlt0(bool on) {
+  if (on == check_detJ)
+    return;
+  check_detJ = on;
+  basis_at_pt.reportDegenerate(on);
+  for (int i = 0; basis_at_itg_points && i < table_length; ++i)
+    basis_at_itg_points[static_cast<size_t>(i)].reportDegenerate(on);
 }
 
 void FiniteElement::reportDetJ() {

@@ -121,7 +121,9 @@ public:
 
   // --- settings and queries
   void evalDerivatives(int order);
-  void errorMsg4detJlt0(bool on) { check_detJ = on; }
+  // Whether a point with det J <= 0 is reported (on by default): the element's report of
+  // det J < 0 and its points' report of a zero det J. A caller that turns it off checks detJ.
+  void errorMsg4detJlt0(bool on);
   void optimize(bool on);
   bool identicalElements() const { return identical_elements; }
   GridFE& grid() const { return const_cast<BasisFuncGrid&>(bfnodes.getRef()).grid(); }

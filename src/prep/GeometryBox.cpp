@@ -67,6 +67,18 @@ void GeometryBox::scan(Is is) {
             d);
     return;
   }
+  // A reversed or empty interval gives elements of a non-positive Jacobian: no grid over it can
+  // be used.
+  for (int i = 1; i <= d; ++i) {
+    const double a = lo[static_cast<size_t>(i - 1)], b = hi[static_cast<size_t>(i - 1)];
+    if (!(a < b)) {
+      errorFP(where,
+              "the interval [%g,%g] of direction %d of the box is %s; a box needs lower < upper "
+              "in every direction; the geometry is not changed",
+              a, b, i, a == b ? "empty" : (a > b ? "reversed" : "not a pair of numbers"));
+      return;
+    }
+  }
   redim(d);
   for (int i = 1; i <= d; ++i) {
     lower(i) = lo[static_cast<size_t>(i - 1)];

@@ -20,6 +20,8 @@ public:
   bool ok() const override { return nsd > 0 && lower.ok() && upper.ok(); }
   void print(Os os) const override;
   String print() const;
+  // Reads "d=2 [0,1]x[0,2]". A text that breaks off, or an interval that is reversed or empty
+  // (lower >= upper), is reported and leaves the geometry as it was.
   void scan(Is is) override;
   const char* getInfo() const override { return type_info; }
   GeometryBox* cast2GeometryBox() const override { return const_cast<GeometryBox*>(this); }

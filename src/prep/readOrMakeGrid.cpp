@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
@@ -9,6 +11,7 @@
 #include "bt/StringList.h"
 #include "fem/GridFE.h"
 #include "prep/Prepro.h"
+#include "prep/PreproBox.h"
 #include "prep/Prepro_prm.h"
 
 void readOrMakeGridError(const String& text, char& delimiter) {
@@ -64,6 +67,24 @@ String preprocessorOf(const String& answer, char delimiter) {
   if (eq == std::string::npos)
     return String();
   return classNameOf(String(part.substr(eq + 1).c_str()));
+}
+
+bool boxOfCommand(const String& answer, GeometryBox& box, char delimiter) {
+  if (std::string(preprocessorOf(answer, delimiter).c_str()) != PreproBox::type_info)
+    return false;
+  VecSimple_String tokens;
+  const char delimiters[2] = {delimiter, '\0'};
+  splitIntoTokens(tokens, answer.pureCopy(), delimiters);
+  if (tokens.size() < 2)
+    return false;
+  GeometryBox read;
+  read.scan(Is(tokens(2).pureCopy()));
+  if (!read.ok())
+    return false;
+  box.redim(read.getNoSpaceDim());
+  for (int i = 1; i <= read.getNoSpaceDim(); ++i)
+    box.setBox(i, read.getMin(i), read.getMax(i));
+  return true;
 }
 
 void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {

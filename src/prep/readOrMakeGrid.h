@@ -5,6 +5,7 @@
 
 #include "bt/String.h"
 
+class GeometryBox;
 class GridFE;
 
 void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter = '|');
@@ -19,6 +20,11 @@ bool checkGridFile(const String& answer);
 // the blanks around it; empty for an answer that is no such command (a file name). Nothing is
 // reported.
 String preprocessorOf(const String& answer, char delimiter = '|');
+// The box of a command answer "P=PreproBox | <box text> | <partition>", read as the box
+// preprocessor reads it, into box; false when the answer is no box command or the box text is
+// refused (a reversed or empty interval, a text that breaks off: reported by GeometryBox::scan).
+// Nothing is made or opened.
+bool boxOfCommand(const String& answer, GeometryBox& box, char delimiter = '|');
 // The answer holds no delimiter: an answer written with '/' switches the delimiter to '/' (with
 // a warning); anything else is fatal.
 void readOrMakeGridError(const String& text, char& delimiter);

@@ -156,6 +156,7 @@ void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, boo
 
 void SaveSimRes::open(const String& name, bool hiddenCurveFile) {
   simres.open(name, false);
+  bigdataWarned = false;
   curves.open(hiddenCurveFile ? aform(".%s.curve", name.c_str()) : aform("%s.curve", name.c_str()));
   datasetOpened = true;
 }
@@ -207,11 +208,15 @@ void SaveSimRes::checkFieldname(const String& name) {
 void SaveSimRes::bigdata(int nvalues) {
   Format_type field, grid;
   simres.getStorageMode(field, grid);
-  if (nvalues > 3000 && (field == ASCII || grid == ASCII))
+  // Once per dataset: a long run stores many records, and a warning at each would reach the
+  // limit of warnings that ends a run.
+  if (nvalues > 3000 && (field == ASCII || grid == ASCII) && !bigdataWarned) {
+    bigdataWarned = true;
     warningFP("SaveSimRes::bigdata (called from SaveSimRes::dump)",
               "You are storing fairly large datasets. Please use binary\nstorage mode! Re-run "
               "your application and set the menu\nitems \"field storage format\" and \"grid "
               "storage format\"\nto BINARY.");
+  }
 }
 
 template <class F, class Describe>

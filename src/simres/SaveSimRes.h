@@ -64,6 +64,7 @@ public:
   void dumpMaterials(const GridFE& grid);
   void writeMessage(const String& name, const TimePrm* tp);
   void checkFieldname(const String& name);
+  // Warns, once per dataset, that records of more than 3000 values are stored in ASCII.
   void bigdata(int nvalues);
   void openDatasetIfNecessary();
 
@@ -99,6 +100,7 @@ private:
              Describe describe);
 
   bool datasetOpened = false;
+  bool bigdataWarned = false; // the large-data warning was given for this dataset
   bool forcePlot = false;
   bool plotAll = true;
   bool verboseDump = false;

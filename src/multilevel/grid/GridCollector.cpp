@@ -103,8 +103,9 @@ bool GridCollector::readNoOfLevels(const String& answer, int& n) {
 }
 
 bool GridCollector::readRefinement(const String& answer, int d, std::vector<int>& r) {
+  // "[2,2,2]" serves grids of every dimension.
   return collector::readIntList(answer, d, 1, maxPartition, r, "GridCollector::scan", "refinement",
-                                true);
+                                true, 3);
 }
 
 void GridCollector::scan(MenuSystem& menu) {

@@ -63,8 +63,9 @@ public:
 
   // Element types a hierarchy of simplex levels is made of.
   static bool simplexType(const String& name);
-  // The answers of "no of grid levels" and of "refinement" (for a grid of d space dimensions)
-  // as scan reads them; false after a report at "GridCollector::scan".
+  // The answers of "no of grid levels" and of "refinement" (for a grid of d space dimensions;
+  // a list of up to three numbers) as scan reads them; false after a report at
+  // "GridCollector::scan".
   static bool readNoOfLevels(const String& answer, int& n);
   static bool readRefinement(const String& answer, int d, std::vector<int>& r);
 

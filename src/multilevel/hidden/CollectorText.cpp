@@ -1,5 +1,6 @@
 #include "multilevel/hidden/CollectorText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -98,7 +99,7 @@ bool elmTypeOfCommand(const String& command, String& type, const char* where) {
 }
 
 bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v, const char* where,
-                 const char* item, bool fillMissing) {
+                 const char* item, bool fillMissing, int most) {
   const std::string s = text.c_str();
   size_t pos = s.find('[');
   if (pos == std::string::npos) {
@@ -134,6 +135,20 @@ bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v,
       return false;
     }
     v[static_cast<size_t>(k)] = static_cast<int>(x);
+  }
+  // Numbers past the d read, up to most, are the item's own (left unused); more are refused.
+  most = std::max(most, d);
+  for (int k = d; pos < s.size(); ++k) {
+    while (pos < s.size() && isBlank(s[pos]))
+      ++pos;
+    long x = 0;
+    if (pos >= s.size() || s[pos] != ',' || !parseInt(s, ++pos, x))
+      break;
+    if (k + 1 > most) {
+      errorFP(where, "The answer \"%s\" of \"%s\" holds more than the %d numbers the item takes",
+              text.c_str(), item, most);
+      return false;
+    }
   }
   return true;
 }

@@ -19,10 +19,11 @@ bool elmTypeOfCommand(const String& command, String& type, const char* where);
 
 // Reads d integers of a list "[a,b,c]" from text: past the first '[', then the numbers with a
 // ',' between two of them. False after a report at where (a missing '[', a number outside
-// [lo,hi], fewer than d numbers). With fillMissing a list of fewer numbers is completed with its
-// last one.
+// [lo,hi], fewer than d numbers, more than most numbers). With fillMissing a list of fewer
+// numbers is completed with its last one. A list may hold up to most numbers (at least d): those
+// past the first d are not read.
 bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v, const char* where,
-                 const char* item, bool fillMissing);
+                 const char* item, bool fillMissing, int most = 0);
 
 // A decimal integer in [lo,hi] (leading and trailing blanks allowed); false after a report.
 bool readInt(const String& text, int lo, int hi, int& v, const char* where, const char* item);

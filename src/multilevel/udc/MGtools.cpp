@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bt/Errors.h"
@@ -63,6 +64,13 @@ bool MGtools::readSweeps(const String& text, int& nu, int& mu) {
       continue;
     }
     *targets[k] = int(v);
+    // More numbers than nu and mu: a list of another item, or a typo; none of them is used.
+    const char* rest = end + std::strspn(end, " \t");
+    if (k == 1 && *rest == ',') {
+      errorFP(where, "The answer \"%s\" of \"sweeps\" holds more than the two numbers of [nu,mu]",
+              text.c_str());
+      read = false;
+    }
   }
   return read;
 }

@@ -109,7 +109,8 @@ public:
 
   static void defineStatic(MenuSystem& menu, int level, bool no_grid_menu = false);
   // The answer "[nu,mu]" of "sweeps" as scan reads it: past '[', nu, past ',', mu (the closing
-  // bracket is not read). What cannot be read is reported and keeps its value (false).
+  // bracket is not read). What cannot be read, and a third number, is reported (false); what
+  // cannot be read keeps its value.
   static bool readSweeps(const String& text, int& nu, int& mu);
   // Reads the answers, makes the grid hierarchy (when none is attached), the parameter objects
   // and the multilevel solver. False, reported, when the hierarchy holds no usable grid: the
