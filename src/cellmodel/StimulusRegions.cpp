@@ -62,11 +62,12 @@ int otherDimension(long numbers, int m, int nsd) {
 
 // Reports regions written for a grid of k space dimensions.
 void refuseDimension(const char* where, int m, int k, int nsd) {
-  const String which = m == 1 ? String("region 1 holds") : aform("regions 1 to %d hold", m);
+  const String which = m == 1 ? aform("region 1 holds %d numbers", k + 5)
+                              : aform("regions 1 to %d hold %d numbers each", m, k + 5);
   errorFP(where,
-          "%s %d numbers each, those of a region on a %d-D grid; on this %d-D grid a region is "
-          "%d numbers (type, %d coordinate%s, bound and 3 values); no region is applied",
-          which.c_str(), k + 5, k, nsd, nsd + 5, nsd, nsd > 1 ? "s" : "");
+          "%s, those of a region on a %d-D grid; on this %d-D grid a region is %d numbers (type, "
+          "%d coordinate%s, bound and 3 values); no region is applied",
+          which.c_str(), k, nsd, nsd + 5, nsd, nsd > 1 ? "s" : "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
@@ -73,8 +74,11 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
   GeometryBox box;
   bool boxed = false;
   {
-    ReportCapture quiet;
-    boxed = boxOfCommand(menu.get("gridfile"), box);
+    ReportCapture quiet; // (a menu without the grid answer has no dimension to check with)
+    try {
+      boxed = boxOfCommand(menu.get("gridfile"), box);
+    } catch (const QvException&) {
+    }
   }
   if (boxed) {
     menu.setCommandPrefix("Cells");

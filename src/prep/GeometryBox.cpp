@@ -75,7 +75,7 @@ void GeometryBox::scan(Is is) {
       errorFP(where,
               "the interval [%g,%g] of direction %d of the box is %s; a box needs lower < upper "
               "in every direction; the geometry is not changed",
-              a, b, i, a == b ? "empty" : (a > b ? "reversed" : "not a pair of numbers"));
+              a, b, i, a == b ? "empty" : "reversed");
       return;
     }
   }

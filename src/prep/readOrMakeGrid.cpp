@@ -75,7 +75,7 @@ bool boxOfCommand(const String& answer, GeometryBox& box, char delimiter) {
   VecSimple_String tokens;
   const char delimiters[2] = {delimiter, '\0'};
   splitIntoTokens(tokens, answer.pureCopy(), delimiters);
-  if (tokens.size() < 2)
+  if (tokens.size() != 3)
     return false;
   GeometryBox read;
   read.scan(Is(tokens(2).pureCopy()));

@@ -144,6 +144,63 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
   EXPECT_TRUE(cap.empty());
 }
 
+TEST(CellLayer, RegionsThatDoNotFitTheCountOrTheGrid) {
+  // Numbers after the regions the count declares, and regions of another dimension's width (on
+  // this 2-D grid a region is 7 numbers), are refused with one report naming the regions; the
+  // regions read before stay. Blanks after the last region, and in a region text a word (read
+  // as zeros, as always), are no numbers left over.
+  Layer L("Cubic", "1 0 0 0 10 5 6 7");
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  const std::string none = "; no region is applied";
+  const struct {
+    const char* text;
+    bool file;
+    std::string message; // empty: taken
+  } cases[] = {
+      {"1\n0 0 0 10 -80 0 1\n1 0 0 0.5 -80 5 6\n", true,
+       "numbers follow region 1, the last of the 1 the count declares (a region too many, or a "
+       "count too small)" +
+           none},
+      {"0 1", false, "numbers follow the count 0 of regions" + none},
+      {"1 0 0 0 10 -80 0 1 end\n", true,
+       "words follow region 1, the last of the 1 the count declares (a region too many, or a "
+       "count too small)" +
+           none},
+      {"2\n0 20 1.5 -80 0 1\n1 0 0.5 -80 5 6\n", true,
+       "regions 1 to 2 hold 6 numbers each, those of a region on a 1-D grid; on this 2-D grid a "
+       "region is 7 numbers (type, 2 coordinates, bound and 3 values)" +
+           none},
+      {"1 0 0 0 0 10 -80 0 1", false,
+       "region 1 holds 8 numbers, those of a region on a 3-D grid; on this 2-D grid a region is 7 "
+       "numbers (type, 2 coordinates, bound and 3 values)" +
+           none},
+      {"2\n0 0 0 10 -80 0 1\n1 0 0 0.5 -80 5 6\n\n  \n", true, ""},
+      {"1 0 0 0 10 -80 0 1 x 1 2", false, ""},
+  };
+  int taken = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string answer = c.text;
+    if (c.file) {
+      qvtest::writeFile(L.dir.file("regions.ICstim"), c.text);
+      answer = "FILE=" + L.dir.file("regions.ICstim");
+    }
+    ReportCapture cap;
+    const bool read = L.cells->readICFile(Is(String(answer.c_str())));
+    if (c.message.empty()) {
+      EXPECT_TRUE(read);
+      EXPECT_TRUE(cap.empty());
+      ++taken;
+      continue;
+    }
+    EXPECT_FALSE(read);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
+    EXPECT_EQ(cap.last().text, c.message);
+    EXPECT_EQ(L.aux(6, L.node(1, 1)), taken ? -80.0 : 5.0);
+  }
+}
+
 TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   // The default answer "2Dtorso.ICstim" is region text, not a file name: it reads as two regions
   // whose numbers are all 0 (the word stays unread), two empty balls, with no report.
@@ -290,6 +347,56 @@ TEST(CellLayer, TheAnswerCheckMakesAndPrintsNothing) {
   cells.getModel()->getResultFile().detach();
   EXPECT_TRUE(std::filesystem::exists(dir.path / "cellscase.dat"));
   EXPECT_EQ(qvtest::readFile(dir.path / "cellscase.dat"), "");
+}
+
+TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
+  // With a box command as the grid answer the check knows the grid's dimension and reads the
+  // regions as the set-up will: a region the reading refuses is one report naming the answer or
+  // the file, and nothing is printed. A grid file gives no dimension before it is read: the
+  // regions are then left to the set-up.
+  qvtest::CommandLine args{{"cellstest"}};
+  qvtest::ScratchDir dir{"qvcellscheckregions"};
+  qvtest::SetForScope<String> name(casename, String("cellscase"));
+  qvtest::CaptureStdout out;
+  MenuSystem menu;
+  menu.init("cell layer test", "cells");
+  menu.addItem(1, "gridfile", "file or preprocessor command",
+               "P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]");
+  Cells::defineStatic(menu, 2);
+  Cells cells(String("FitzHugh"), menu, 1);
+  const std::string made = out.text();
+  const std::string region2D = "1 0 20 10 1.5 -80 0 1";
+  const std::string wrongWidth = "region 1 holds 7 numbers, those of a region on a 2-D grid; on "
+                                 "this 1-D grid a region is 6 numbers (type, 1 coordinate, bound "
+                                 "and 3 values); no region is applied";
+  const struct {
+    std::string grid, regions, message; // message empty: nothing refused
+  } cases[] = {
+      {"", region2D, "in the answer \"" + region2D + "\" of \"Cells ICfile\": " + wrongWidth},
+      {"", "FILE=stim.txt", "in the file \"stim.txt\" of \"Cells ICfile\": " + wrongWidth},
+      {"", "FILE=nosuch.txt",
+       "in the file \"nosuch.txt\" of \"Cells ICfile\": could not open file \"nosuch.txt\", maybe "
+       "it does not exist"},
+      {"", "1 0 20 1.5 -80 0 1", ""},
+      {"P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[8,4] grading=[1,1]", region2D, ""},
+      {"box.grid", region2D, ""},
+  };
+  qvtest::writeFile(dir.file("stim.txt"), region2D + "\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.regions + " " + c.grid);
+    if (!c.grid.empty())
+      menu.set("gridfile", c.grid.c_str());
+    menu.set("Cells ICfile", c.regions.c_str());
+    ReportCapture cap;
+    EXPECT_EQ(cells.checkAnswers(menu), c.message.empty() ? 0 : 1);
+    if (c.message.empty()) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text.rfind(c.message, 0), 0u) << cap.last().text;
+  }
+  EXPECT_EQ(out.text(), made);
 }
 
 TEST(CellLayer, TheResultFileOfARunIsMadeWithItsOtherFiles) {

@@ -260,6 +260,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     return Case{label, answers, {"--casename", "s", "--casedir", folder}, stop, true, 0,
                 true,  named};
   };
+  // A box grid answer (geometry | partition) that is refused, named by that part of its report.
+  const auto box = [&good](const char* label, const std::string& box, const std::string& stop) {
+    return Case{
+        label, good + "set gridfile = P=PreproBox | " + box + "\n", {}, stop, true, 0, false, true};
+  };
   // The answers of a submenu of the linear system's administrator.
   const auto linEqAdm = [](const std::string& submenu, const std::string& lines) {
     return "sub LinEqAdmFE\nsub " + submenu + "\n" + lines + "ok\nok\n";
@@ -597,6 +602,46 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    "init_arr1 (called from initQuvera): could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
                    false, "afile/run"),
+      // Boxes whose interval is reversed or empty give elements of det J <= 0 everywhere: they
+      // are refused with the answers (the run reported every element at every assembly, replaced
+      // the earlier run's files and ran every step).
+      box("a reversed 1-D box", "d=1 [40,0] | d=1 e=ElmB2n1D div=[8] grading=[1]",
+          "the interval [40,0] of direction 1 of the box is reversed"),
+      box("an empty 1-D box", "d=1 [0,0] | d=1 e=ElmB2n1D div=[8] grading=[1]",
+          "the interval [0,0] of direction 1 of the box is empty"),
+      box("a reversed 2-D box", "d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D div=[16,8] grading=[1,1]",
+          "the interval [20,0] of direction 2 of the box is reversed"),
+      box("an empty 2-D box", "d=2 [0,0]x[0,20] | d=2 e=ElmT3n2D div=[16,8] grading=[1,1]",
+          "the interval [0,0] of direction 1 of the box is empty"),
+      box("a reversed 3-D box",
+          "d=3 [0,1]x[0,1]x[1,0] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]",
+          "the interval [1,0] of direction 3 of the box is reversed"),
+      box("an empty 3-D box", "d=3 [0,1]x[2,2]x[0,1] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]",
+          "the interval [2,2] of direction 2 of the box is empty"),
+      inCaseFolder("a reversed box in a case folder",
+                   good + "set gridfile = P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D "
+                          "div=[16,8] grading=[1,1]\n",
+                   "the interval [20,0] of direction 2 of the box is reversed", true),
+      // Stimulus files whose numbers do not fit their count or the grid, and a list answer with
+      // a number too many, are answer errors (the regions were read shifted, or in part).
+      {"a stimulus file with a region too many",
+       good + "sub Cells\nset Cells ICfile = FILE=plus.ICstim\nok\n",
+       {},
+       "StimulusRegions::scan: in the file \"plus.ICstim\" of \"Cells ICfile\": numbers follow "
+       "region 1, the last of the 1 the count declares (a region too many, or a count too small); "
+       "no region is applied"},
+      {"a stimulus file of a 2-D grid on a 1-D grid",
+       good + "set gridfile = P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]\n" +
+           "sub Cells\nset Cells ICfile = FILE=wide.ICstim\nok\n",
+       {},
+       "StimulusRegions::scan: in the file \"wide.ICstim\" of \"Cells ICfile\": regions 1 to 2 "
+       "hold 7 numbers each, those of a region on a 2-D grid; on this 1-D grid a region is 6 "
+       "numbers (type, 1 coordinate, bound and 3 values); no region is applied"},
+      {"sweeps of three numbers",
+       good + "sub MGtools\nset sweeps = [1,1,1]\nok\n",
+       {},
+       "MGtools::scan: The answer \"[1,1,1]\" of \"sweeps\" holds more than the two numbers of "
+       "[nu,mu]"},
       {"an ok too many",
        good + "ok\nset theta = 0.5\nsub SaveSimRes\nset time points for plot = [0:0.3,0.1]\nok\n",
        {},
@@ -606,6 +651,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   qvtest::ScratchDir dir{"qvmyovoltearlier"};
   // The file the file command of a case above reads.
   qvtest::writeFile(dir.file("theta.i"), "sub SaveSimRes\nset theta = 0.5\nok\n");
+  // The stimulus files of the cases above.
+  qvtest::writeFile(dir.file("plus.ICstim"), "1\n0 0 0 1 -80 0 1\n1 0 0 0.5 -80 5 6\n");
+  qvtest::writeFile(dir.file("wide.ICstim"), "2\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n");
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // an earlier run in the case folder run1, and a folder named as an option
@@ -784,37 +832,105 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
   // The regions of the answer "ICfile" excite the tissue: a run without them computes nothing
   // of use, so a region file that fails its checks (or is not there) ends the run before its
-  // first step. The report names the file.
+  // first step, and the report names the file. On a box grid (its dimension is in the answer)
+  // the file is read with the other answers: an answer error. A grid file's dimension is known
+  // once the grid is read: the set-up then stops the run, before anything is written as well.
   struct Case {
     const char* label;
-    const char* regions; // the file's text (null: no file)
-    const char* message; // the reader's report
+    const char* regions;   // the file's text (null: no file)
+    const char* message;   // the reader's report
+    std::string grid = ""; // the answer line of "gridfile" (empty: the default box)
   };
+  const std::string cable =
+      "set gridfile = P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]\n";
+  const std::string twoRegions2D = "2\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n";
   for (const Case& c :
        {Case{"a short record", "2\n1 2 3\n", "number 4 of region 1 (of 2) cannot be read"},
         Case{"a word", "one region\n", "the region file does not begin with the number of regions"},
-        Case{"a half-space beyond the grid's dimension", "1\n3 0 0 0 10 1 2 3\n",
+        Case{"a half-space beyond the grid's dimension", "1\n3 0 0 10 1 2 3\n",
              "region 1 is the half-space of coordinate 3, outside 1..2"},
-        Case{"no file", nullptr, "could not open file \"bad.ICstim\", maybe it does not exist"}}) {
+        Case{"no file", nullptr, "could not open file \"bad.ICstim\", maybe it does not exist"},
+        Case{"a region too many", "1\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n",
+             "numbers follow region 1, the last of the 1 the count declares (a region too many, "
+             "or a count too small); no region is applied"},
+        Case{"the regions of a 2-D grid on a 1-D grid", twoRegions2D.c_str(),
+             "regions 1 to 2 hold 7 numbers each, those of a region on a 2-D grid; on this 1-D "
+             "grid a region is 6 numbers (type, 1 coordinate, bound and 3 values); no region is "
+             "applied",
+             cable},
+        Case{"a region too many on a grid read from a file",
+             "1\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n",
+             "numbers follow region 1, the last of the 1 the count declares",
+             "set gridfile = two.grid\n"}}) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovoltregions"};
     if (c.regions)
       qvtest::writeFile(dir.file("bad.ICstim"), c.regions);
-    const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n"
-                                        "sub Cells\nset Cells ICfile = FILE=bad.ICstim\nok\n");
+    qvtest::writeFile(dir.file("two.grid"), qvtest::fixture("fem/data", "grid_two_triangles.txt"));
+    const bool answerError = c.grid.find("two.grid") == std::string::npos;
+    const ProcessRun run =
+        runCase(dir, c.grid + "set time parameters = dt=0.1 t in [0,0.3]\n"
+                              "sub Cells\nset Cells ICfile = FILE=bad.ICstim\nok\n");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), answerError ? 1 : 2) << run.out;
     const std::string named =
         std::string("in the file \"bad.ICstim\" of \"Cells ICfile\": ") + c.message;
     EXPECT_EQ(occurrences(run.out, named), 1) << run.out;
     EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
-    EXPECT_EQ(occurrences(run.out, "the stimulus regions of the answer \"ICfile\" could not be "
-                                   "read (reported above); the run is stopped"),
+    EXPECT_EQ(occurrences(run.out, answerError
+                                       ? "The menu answers had 1 error (reported above); the run "
+                                         "is stopped before its work."
+                                       : "the stimulus regions of the answer \"ICfile\" could not "
+                                         "be read (reported above); the run is stopped"),
               1)
         << run.out;
     EXPECT_EQ(run.out.find("t=0"), std::string::npos) << "the run went on:\n" << run.out;
     expectNothingWritten(dir.path);
+  }
+}
+
+TEST(MyovoltProgram, AnElementOfANonPositiveJacobianStopsTheRunWithOneReport) {
+  // A grid file with a triangle numbered clockwise (det J < 0) or flat (det J = 0): the first
+  // assembly stops the run with one report naming the element, its level and its nodes, as a
+  // failed solve does (each element was reported at every assembly, with a prompt to hit <CR>,
+  // and the run went on).
+  const struct {
+    const char* label;
+    const char* line; // a line of the two-triangle grid file
+    const char* replaced;
+    const char* element;
+  } cases[] = {
+      {"clockwise", " 1  ElmT3n2D  1        1  2  4", " 1  ElmT3n2D  1        1  4  2",
+       "element 1 of the grid on level 1 has det J=-1 at a point of its integration, not "
+       "positive: the element is inverted or flat (its nodes 1 (0,0), 4 (1,1), 2 (1,0))"},
+      {"flat", "  4  ( 1.00000e+00, 1.00000e+00)", "  4  ( 2.00000e+00, 0.00000e+00)",
+       "element 1 of the grid on level 1 has det J=0 at a point of its integration, not "
+       "positive: the element is inverted or flat (its nodes 1 (0,0), 2 (1,0), 4 (2,0))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltjacobian"};
+    std::string grid = qvtest::fixture("fem/data", "grid_two_triangles.txt");
+    const std::size_t at = grid.find(c.line);
+    ASSERT_NE(at, std::string::npos);
+    grid.replace(at, std::string(c.line).size(), c.replaced);
+    qvtest::writeFile(dir.file("bad.grid"), grid);
+    const ProcessRun run = runCase(dir, "set gridfile = bad.grid\n"
+                                        "set time parameters = dt=0.1 t in [0,0.3]\n");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+    const std::string message = std::string("in time step 1 (t=0 to 0.1), ") + c.element +
+                                ", and no system can be assembled on it; the run is stopped";
+    EXPECT_EQ(occurrences(run.out, message), 1) << run.out;
+    EXPECT_EQ(lastLine(run.err).rfind("Myovolt: stopped by the error at Myovolt::integrands: " +
+                                          message + " (full report on ",
+                                      0),
+              0u)
+        << run.err;
+    EXPECT_EQ(run.out.find("hit <CR>"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
   }
 }
 

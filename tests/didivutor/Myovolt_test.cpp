@@ -265,6 +265,23 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "PreproLaplace, PreproTriangle, PreproGrummp2D."},
       {"no of grid levels", "31", "GridCollector::scan",
        "The answer 31 of \"no of grid levels\" is not in [1,30]"},
+      // Lists with more numbers than the item takes.
+      {"sweeps", "[1,1,1]", "MGtools::scan",
+       "The answer \"[1,1,1]\" of \"sweeps\" holds more than the two numbers of [nu,mu]"},
+      {"refinement", "[2,2,2,2]", "GridCollector::scan",
+       "The answer \"[2,2,2,2]\" of \"refinement\" holds more than the 3 numbers the item takes"},
+      // Boxes whose grid could not be assembled on (every element of det J <= 0).
+      {"gridfile", "P=PreproBox | d=2 [0,1]x[1,0] | d=2 e=ElmT3n2D div=[2,2]", "GeometryBox::scan",
+       "in the answer \"P=PreproBox | d=2 [0,1]x[1,0] | d=2 e=ElmT3n2D div=[2,2]\" of "
+       "\"gridfile\": the interval [1,0] of direction 2 of the box is reversed; a box needs lower "
+       "< upper in every direction; the geometry is not changed"},
+      {"gridfile",
+       "{P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[2] & P=PreproBox | d=1 [1,1] | d=1 "
+       "e=ElmB2n1D div=[2]}",
+       "GeometryBox::scan",
+       "in alternative 2 of 2 of the answer \" P=PreproBox | d=1 [1,1] | d=1 e=ElmB2n1D div=[2]\" "
+       "of \"gridfile\": the interval [1,1] of direction 1 of the box is empty; a box needs "
+       "lower < upper in every direction; the geometry is not changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " = " + c.answer);
@@ -288,7 +305,8 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
         std::pair{"refinement", "[100,100,100]"}, std::pair{"refinement", "[2]"},
         std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"},
         std::pair{"gridfile", "P= PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2]"},
-        std::pair{"gridfile", "box.grid"}}) {
+        std::pair{"gridfile", "box.grid"}, std::pair{"sweeps", "[1,1] "},
+        std::pair{"gridfile", "P=PreproBox | d=1 [-1e-300,0] | d=1 e=ElmB2n1D div=[2]"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}}, false);
     ReportCapture cap;

@@ -136,6 +136,28 @@ TEST(FiniteElementContext, NegativeDeterminantIsReported) {
   EXPECT_NEAR(measure(other, *rules, 1), -0.5, 1e-14);
 }
 
+TEST(FiniteElementContext, ASilencedElementDoesNotReportAFlatElementEither) {
+  // A flat triangle (det J = 0 at every point): silenced, its points report nothing and the
+  // caller reads det J = 0; turned on again, the points report it (their entries follow the
+  // switch whenever it is set).
+  GridFE g = gridtest::oneElement("ElmT3n2D", {{0, 0}, {1, 1}, {2, 2}});
+  Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 0));
+  FiniteElement fe(g, true);
+  fe.errorMsg4detJlt0(false);
+  {
+    ReportCapture cap;
+    EXPECT_EQ(measure(fe, *rules, 1), 0.0);
+    EXPECT_EQ(fe.detJ(), 0.0);
+    EXPECT_TRUE(cap.empty());
+  }
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  fe.errorMsg4detJlt0(true);
+  EXPECT_EQ(measure(fe, *rules, 1), 0.0);
+  EXPECT_GE(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.reports().front().location, "BasisFuncAtPt::calcJacobiEtc");
+}
+
 TEST(FiniteElementContext, MassTerms) {
   EXPECT_EQ(FiniteElement::massMat(true, 2, 2, 0.3), 1.0);
   EXPECT_EQ(FiniteElement::massMat(true, 2, 3, 0.3), 0.0);

@@ -105,6 +105,43 @@ TEST(PreproBox, PartitionFaultsAreFatal) {
   EXPECT_EQ(cap.last().text, "Not impl.");
 }
 
+TEST(PreproBox, ReversedOrEmptyIntervalsAreRefused) {
+  // A box needs lower < upper in every direction (its elements would have det J <= 0): a box
+  // that does not is reported and leaves the geometry as it was; the widest and the narrowest
+  // intervals that are boxes still are.
+  const struct {
+    const char* text;
+    const char* message; // null: taken
+  } cases[] = {
+      {"d=1 [40,0]", "the interval [40,0] of direction 1 of the box is reversed"},
+      {"d=1 [3,3]", "the interval [3,3] of direction 1 of the box is empty"},
+      {"d=2 [0,40]x[20,0]", "the interval [20,0] of direction 2 of the box is reversed"},
+      {"d=2 [0,0]x[0,20]", "the interval [0,0] of direction 1 of the box is empty"},
+      {"d=3 [0,1]x[0,1]x[1,0]", "the interval [1,0] of direction 3 of the box is reversed"},
+      {"d=3 [0,1]x[2,2]x[0,1]", "the interval [2,2] of direction 2 of the box is empty"},
+      {"d=2 [-1e300,1e300]x[0,1e-300]", nullptr},
+      {"d=3 [-2,-1]x[0,1e-12]x[5,6]", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    GeometryBox G;
+    G.scan(Is("d=1 [0,2]"));
+    ReportCapture cap;
+    G.scan(Is(c.text));
+    if (!c.message) {
+      EXPECT_TRUE(cap.empty());
+      EXPECT_GT(G.getMax(G.getNoSpaceDim()), G.getMin(G.getNoSpaceDim()));
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "GeometryBox::scan");
+    EXPECT_EQ(cap.last().text, std::string(c.message) +
+                                   "; a box needs lower < upper in every direction; the geometry "
+                                   "is not changed");
+    EXPECT_EQ(std::string(G.print().c_str()), "  d=1 [0,2] ");
+  }
+}
+
 TEST(PreproBox, OneDimensionalGrid) {
   GridFE g = boxGrid("d=1 [0,2]", "d=1 e=ElmB2n1D div=[10] grading=[1]");
   ASSERT_EQ(g.getNoNodes(), 11);

@@ -126,6 +126,30 @@ TEST(readOrMakeGrid, GridFileThatIsNoRegularFileIsRefused) {
   }
 }
 
+TEST(readOrMakeGrid, TheBoxOfACommand) {
+  // The box of a box command, as the preprocessor reads it; any other answer has none, and a
+  // box the geometry refuses is reported and gives none.
+  ReportCapture cap;
+  GeometryBox box;
+  ASSERT_TRUE(
+      boxOfCommand(" P = PreproBox | d=3 [0,1]x[-2,3]x[4,5] | d=3 e=ElmB8n3D div=[1,1,1]", box));
+  ASSERT_EQ(box.getNoSpaceDim(), 3);
+  EXPECT_EQ(box.getMin(2), -2.0);
+  EXPECT_EQ(box.getMax(3), 5.0);
+  EXPECT_TRUE(boxOfCommand("P=PreproBox/d=1 [0,40]/d=1 e=ElmB2n1D div=[4]", box, '/'));
+  EXPECT_EQ(box.getNoSpaceDim(), 1);
+  for (const char* other : {"box.grid",
+                            "P=PreproStdGeom | BOX_TRI d=2 [0,1]x[0,1] | d=2 "
+                            "e=ElmT3n2D div=[2,2]",
+                            "P=PreproBox | d=2 [0,1]x[0,1]"})
+    EXPECT_FALSE(boxOfCommand(other, box)) << other;
+  EXPECT_TRUE(cap.empty());
+  EXPECT_FALSE(boxOfCommand("P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmB4n2D div=[2,2]", box));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "GeometryBox::scan");
+  EXPECT_EQ(box.getNoSpaceDim(), 1); // as it was
+}
+
 TEST(Prepro_prm, Factory) {
   Handle_Prepro_prm a(Prepro_prm::construct()), b(Prepro_prm::construct());
   EXPECT_NE(a.getPtr(), b.getPtr());

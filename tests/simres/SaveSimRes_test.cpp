@@ -222,12 +222,19 @@ TEST(SaveSimRes, DumpsStoreFieldsWithDescriptions) {
   s->bigdata(3000);
   EXPECT_TRUE(cap.empty());
   s->bigdata(3001);
+  // once per dataset: a long run's records would otherwise reach the limit of warnings
+  s->bigdata(3001);
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().location, "SaveSimRes::bigdata (called from SaveSimRes::dump)");
   cap.clear();
   s->setStorageMode(BINARY, BINARY);
   s->bigdata(3001);
   EXPECT_TRUE(cap.empty());
+  s->setStorageMode(ASCII, ASCII);
+  s->open("another", true);
+  s->bigdata(3001);
+  s->bigdata(3001);
+  EXPECT_EQ(cap.reports().size(), 1u);
 }
 
 // The material numbers of a grid of several materials as the stationary field "materials".
@@ -259,4 +266,32 @@ TEST(SaveSimRes, MaterialsAreStoredAsAPiecewiseConstantField) {
   s->dump(*p);
   r.getFieldInfo(2, nullptr, nullptr, nullptr, &descr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_STREQ(descr.c_str(), "#values=3, dt=0");
+}
+
+// Many records of more than 3000 values in ASCII, through the standard warning reporter whose
+// limit ends a run: the large-data warning is one warning of the dataset, so they end normally;
+// as many warnings of their own end the process (the limit is in force). The limit is lowered
+// to 5 warnings here, the same rule as the 1000 of a run, so that the test stores 8 records
+// instead of 1001.
+TEST(SaveSimResDeathTest, ManyLargeAsciiRecordsDoNotReachTheWarningLimit) {
+  ScratchDir dir;
+  const auto store = [](bool warnEach) {
+    setErrorMessageOnStdout();
+    exceptions = 0;
+    setMaxWarnings(warningCount() + 5);
+    Handle<GridLattice> g(new GridLattice(1));
+    g->scan(Is("d=1 [0,1] [1:3001]"));
+    Handle<FieldLattice> f(new FieldLattice(*g, "v"));
+    Handle<SaveSimRes> s(new SaveSimRes());
+    s->setStorageMode(ASCII, ASCII);
+    for (int i = 0; i < 8; ++i) {
+      if (warnEach)
+        warningFP("ManyLargeAsciiRecords", "a warning of its own");
+      else
+        s->dump(*f);
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(store(false), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(store(true), ::testing::ExitedWithCode(1), "");
 }

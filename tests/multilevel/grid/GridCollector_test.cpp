@@ -292,17 +292,26 @@ TEST(GridCollector, AnswersThatCannotBeRead) {
     bool fill;
     bool ok;
     std::vector<int> values;
+    int most = 0; // numbers the list may hold (0: d)
   };
   const Case cases[] = {
-      {"[2,3]", 2, false, true, {2, 3}}, {" [ 4 , 5 ,6]", 3, false, true, {4, 5, 6}},
-      {"[2]", 3, true, true, {2, 2, 2}}, {"[2]", 2, false, false, {}},
-      {"2,2", 2, false, false, {}},      {"[2,x]", 2, false, false, {}},
-      {"[0,2]", 2, false, false, {}},    {"[99999999999999,2]", 2, false, false, {}},
+      {"[2,3]", 2, false, true, {2, 3}},
+      {" [ 4 , 5 ,6]", 3, false, true, {4, 5, 6}},
+      {"[2]", 3, true, true, {2, 2, 2}},
+      {"[2]", 2, false, false, {}},
+      {"2,2", 2, false, false, {}},
+      {"[2,x]", 2, false, false, {}},
+      {"[0,2]", 2, false, false, {}},
+      {"[99999999999999,2]", 2, false, false, {}},
+      // more numbers than the list may hold; up to most they are the item's own
+      {"[2,3,4]", 2, false, false, {}},
+      {"[2,3 , 4]", 2, true, true, {2, 3}, 3},
+      {"[2,3,4,5]", 2, true, false, {}, 3},
   };
   for (const Case& c : cases) {
     ReportCapture cap;
     std::vector<int> v;
-    EXPECT_EQ(readIntList(c.text, c.d, 1, 1000, v, "test", "item", c.fill), c.ok) << c.text;
+    EXPECT_EQ(readIntList(c.text, c.d, 1, 1000, v, "test", "item", c.fill, c.most), c.ok) << c.text;
     EXPECT_EQ(cap.count(ReportCapture::ERROR), c.ok ? 0u : 1u) << c.text;
     if (c.ok) {
       EXPECT_EQ(v, c.values) << c.text;
