@@ -279,15 +279,17 @@ TEST(SaveSimResDeathTest, ManyLargeAsciiRecordsDoNotReachTheWarningLimit) {
     setErrorMessageOnStdout();
     exceptions = 0;
     setMaxWarnings(warningCount() + 5);
-    Handle<GridLattice> g(new GridLattice(1));
-    g->scan(Is("d=1 [0,1] [1:3001]"));
-    Handle<FieldLattice> f(new FieldLattice(*g, "v"));
-    Handle<SaveSimRes> s(new SaveSimRes());
-    s->setStorageMode(ASCII, ASCII);
-    for (int i = 0; i < 8; ++i) {
-      if (warnEach)
+    if (warnEach) {
+      for (int i = 0; i < 8; ++i)
         warningFP("ManyLargeAsciiRecords", "a warning of its own");
-      else
+    } else {
+      // (gone before the exit: the checking build's leak check would end it otherwise)
+      Handle<GridLattice> g(new GridLattice(1));
+      g->scan(Is("d=1 [0,1] [1:3001]"));
+      Handle<FieldLattice> f(new FieldLattice(*g, "v"));
+      Handle<SaveSimRes> s(new SaveSimRes());
+      s->setStorageMode(ASCII, ASCII);
+      for (int i = 0; i < 8; ++i)
         s->dump(*f);
     }
     std::exit(0);
