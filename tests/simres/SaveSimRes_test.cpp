@@ -271,8 +271,8 @@ TEST(SaveSimRes, MaterialsAreStoredAsAPiecewiseConstantField) {
 // Many records of more than 3000 values in ASCII, through the standard warning reporter whose
 // limit ends a run: the large-data warning is one warning of the dataset, so they end normally;
 // as many warnings of their own end the process (the limit is in force). The limit is lowered
-// to 5 warnings here, the same rule as the 1000 of a run, so that the test stores 8 records
-// instead of 1001.
+// to 5 warnings for the records stored (8 records instead of 1001 of 3001 values); the test of
+// 1001 records runs at the limit of 1000.
 TEST(SaveSimResDeathTest, ManyLargeAsciiRecordsDoNotReachTheWarningLimit) {
   ScratchDir dir;
   const auto store = [](bool warnEach) {
@@ -296,4 +296,19 @@ TEST(SaveSimResDeathTest, ManyLargeAsciiRecordsDoNotReachTheWarningLimit) {
   };
   EXPECT_EXIT(store(false), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(store(true), ::testing::ExitedWithCode(1), "");
+  // With the run's limit of 1000: the large-data test of 1001 records of one dataset.
+  EXPECT_EXIT(
+      {
+        setErrorMessageOnStdout();
+        exceptions = 0;
+        setMaxWarnings(warningCount() + 1000);
+        {
+          Handle<SaveSimRes> s(new SaveSimRes());
+          s->setStorageMode(ASCII, ASCII);
+          for (int i = 0; i < 1001; ++i)
+            s->bigdata(3001);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
