@@ -834,6 +834,7 @@ TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
        {Case{".DIDIVUTION.grid", true, ".DIDIVUTION.grid", "Is a directory"},
         Case{".DIDIVUTION.grid", false, ".DIDIVUTION.grid", "No space left on device"},
         Case{".DIDIVUTION.field_ix", false, ".DIDIVUTION.field_ix", "No space left on device"},
+        Case{".DIDIVUTION.simres", false, ".DIDIVUTION.simres", "No space left on device"},
         Case{"points.track", false, "points.track", "No space left on device"},
         Case{"DIDIVUTION.qv", false, "DIDIVUTION.qv", "No space left on device"}}) {
     SCOPED_TRACE(c.name);
