@@ -30,7 +30,7 @@ void SimResFilter::usage() {
       << "                                  default: the field's name, its\n"
       << "                                  time or number)\n"
       << "    [-q]                        : quiet (no output on screen)\n"
-      << "    [-G]                        : plot grid in addition to field\n"
+      << "    [-G '<meshsketch_prm>']     : plot grid in addition to field\n"
       << "    [-o '<visualizer options>'] : options for this special "
       << "program\n\n";
   if (later)
@@ -39,8 +39,10 @@ void SimResFilter::usage() {
         << "    [-flip_z z0]                    : flip grid about z=z0\n";
   s_o << "Output:\n"
       << "    on [<simres filename>.XXX | <output_filename>]\n"
-      << "       [_t<time> | _f<field number>]\n"
-      << "    where XXX is the fieldname\n";
+      << "       [_t<time> | _f<field number>]\n";
+  if (later)
+    s_o << "       [_flip_x=<x0>][_flip_y=<y0>][_flip_z=<z0>]\n";
+  s_o << "    where XXX is the fieldname\n";
   s_o << "Default options:\n"
       << "    -s -a -N (scalar, stationary field, ascii output, logical filename)\n";
   s_o << "\n **** Examples: ****\n\n";

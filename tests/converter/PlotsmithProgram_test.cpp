@@ -135,6 +135,8 @@ TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {
   for (const char* said :
        {"    [-A] [-E] [-N] [-q] [-G '<meshsketch_prm>']\n", "    [-r '<r1> <r2> ..;']  ",
         "    [-N]                        : descriptive output filename (the\n",
+        "    [-G '<meshsketch_prm>']     : plot grid in addition to field\n",
+        "       [_t<time> | _f<field number>]\n       [_flip_x=<x0>][_flip_y=<y0>][_flip_z=<z0>]\n",
         " -s -n err -f DIDIVUTION -t '0.1 0.5 1.1;' -a\n\nFilters scalar fields (-s) with name "
         "(-n) err in",
         "\n\nNOTE:  The -G option adds a grid plot to every mtvfile, as a\n       second data "
