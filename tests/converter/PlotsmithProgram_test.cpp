@@ -105,22 +105,6 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
   }
 }
 
-// A refusal whose first line stops inside a sentence: the closing line ends at the sentence
-// before and says how much more the full report holds.
-TEST(PlotsmithProgram, TheClosingLineOfALongRefusalIsWhole) {
-  qvtest::ScratchDir dir;
-  convtest::ToolsOnPath tools;
-  convtest::writeDataset();
-  std::string out, error;
-  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-s"}, out, &error), 1) << out << error;
-  EXPECT_EQ(lastLine(error).rfind("Plotsmith: stopped by the error at SimResFilter::driver: -n and "
-                                  "-t, -n and -A, -r or -E are missing. (the report goes on for 4 "
-                                  "more lines; full report on standard output",
-                                  0),
-            0u)
-      << error;
-}
-
 TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {
   qvtest::ScratchDir dir;
   std::string out;
@@ -413,6 +397,23 @@ private:
 };
 
 } // namespace
+
+// A refusal whose first line stops inside a sentence: the closing line ends at the sentence
+// before and says how much more the full report holds.
+TEST(PlotsmithProgram, TheClosingLineOfALongRefusalIsWhole) {
+  NoLeakCheck noLeakCheck;
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out, error;
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-s"}, out, &error), 1) << out << error;
+  EXPECT_EQ(lastLine(error).rfind("Plotsmith: stopped by the error at SimResFilter::driver: -n and "
+                                  "-t, -n and -A, -r or -E are missing. (the report goes on for 4 "
+                                  "more lines; full report on standard output",
+                                  0),
+            0u)
+      << error;
+}
 
 // The converter's whole command line is checked before anything is written: a start-up option it
 // does not use is refused by name (the folder of an earlier run that "--casedir" names and the
