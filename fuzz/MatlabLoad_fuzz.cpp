@@ -1,6 +1,7 @@
 // Fuzz target: the Matlab-script form of the matrices, loaded from a file into the storage the
 // first byte selects (0 dense, 1 sparse, 2 band, 3 structured sparse, 4 tridiagonal, 5 diagonal)
-// and used: multiplied with a vector, and printed when small. The load may take what the memory
+// and used: multiplied with a vector, and printed when small. The load goes over a good one, which
+// a load that reports an error must leave as it was. The load may take what the memory
 // holds; here the memory it is told of is capped at 64 MB, so that large storages are refused as
 // they would be on a small machine and the search stays fast.
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
 #include "la/Mat.h"
 #include "la/MatBand.h"
@@ -59,23 +61,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
   }
+  // A good 2 x 2 load the input's load replaces, or leaves as it was when it reports an error.
+  static const std::string good = "/tmp/qvfuzz_matlab_good_" + std::to_string(getpid()) + ".m";
+  if (std::FILE* f = std::fopen(good.c_str(), "wb")) {
+    std::fputs("datatype = 'real';\nnrows = 2; ncolumns = 2; nentries = 2;\n"
+               "A = spalloc(nrows,ncolumns,nentries);\n% Data:\nA(1,1) = 2;\nA(2,2) = 3;\n",
+               f);
+    std::fclose(f);
+  }
   const MemoryCap cap;
-  qvfuzz::run([&] {
-    std::unique_ptr<Matrix_double> a = matlabLoadTarget(data[0]);
-    a->load(file.c_str(), "A");
-    const long long m = a->getNoRows(), n = a->getNoColumns();
-    // A load stores at most the 64 MB of the cap: one product costs about as much as the
-    // storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
-    if (m >= 1 && n >= 1 && m <= (1 << 23) && n <= (1 << 23)) {
-      Vec_double x(static_cast<int>(n)), y(static_cast<int>(m));
-      x.fill(1.0);
-      a->prod(x, y);
-    }
-    if (m * n <= 4096) {
-      Os os(String(""));
-      a->print(os, "A", 3);
-    }
-  });
+  // The reporters return, as in a program that goes on after a report.
+  qvfuzz::run(
+      [&] {
+        std::unique_ptr<Matrix_double> a = matlabLoadTarget(data[0]);
+        a->load(good.c_str(), "A");
+        const int before = errorCount();
+        a->load(file.c_str(), "A");
+        if (errorCount() > before && !(a->getNoRows() == 2 && a->getNoColumns() == 2 &&
+                                       a->elm(1, 1) == 2.0 && a->elm(2, 2) == 3.0))
+          std::abort(); // a load that reported an error changed the matrix
+        const long long m = a->getNoRows(), n = a->getNoColumns();
+        // A load stores at most the 64 MB of the cap: one product costs about as much as the
+        // storage; the vectors are bounded here (a sparse matrix's columns cost nothing).
+        if (m >= 1 && n >= 1 && m <= (1 << 23) && n <= (1 << 23)) {
+          Vec_double x(static_cast<int>(n)), y(static_cast<int>(m));
+          x.fill(1.0);
+          a->prod(x, y);
+        }
+        if (m * n <= 4096) {
+          Os os(String(""));
+          a->print(os, "A", 3);
+        }
+      },
+      true);
   std::remove(file.c_str());
+  std::remove(good.c_str());
   return 0;
 }

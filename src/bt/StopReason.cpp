@@ -18,7 +18,8 @@ namespace {
 struct Recorded {
   bool set = false;
   std::string location, firstLine;
-  std::string end; // why the run ended, when no error stopped it
+  int moreLines = 0; // the lines of the report after the first, when the first stops short
+  std::string end;   // why the run ended, when no error stopped it
 };
 Recorded& recorded() {
   static Recorded r;
@@ -66,6 +67,28 @@ void note(const char* location, const std::string& text) {
   r.firstLine = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
   while (!r.firstLine.empty() && (r.firstLine.back() == ' ' || r.firstLine.back() == '\r'))
     r.firstLine.pop_back();
+  // A report whose text goes on: its first line may stop inside a list or a sentence. The line
+  // then ends at its last whole clause, and the closing line says how much more there is.
+  int more = 0;
+  for (std::size_t at = end; at != std::string::npos; at = text.find('\n', at + 1)) {
+    const std::size_t next = text.find('\n', at + 1);
+    const std::size_t blank = text.find_first_not_of(" \r", at + 1);
+    if (blank != std::string::npos && blank < next)
+      ++more;
+  }
+  std::string& line = r.firstLine;
+  if (more == 0 || line.empty())
+    return;
+  if (line.back() == ';' || line.back() == ',') {
+    line.pop_back();
+    r.moreLines = more;
+    return;
+  }
+  const std::size_t sentence = line.rfind(". ");
+  if (std::strchr(".!?:)\"", line.back()) == nullptr && sentence != std::string::npos) {
+    line.erase(sentence + 1);
+    r.moreLines = more;
+  }
 }
 
 const std::string& location() {
@@ -109,10 +132,15 @@ bool standardOutputFailed() {
 std::string line(const char* program) {
   const Recorded& r = recorded();
   const std::string name = program ? program : programName();
+  const std::string more = r.set && r.end.empty() && r.moreLines > 0
+                               ? "the report goes on for " + std::to_string(r.moreLines) +
+                                     (r.moreLines == 1 ? " more line; " : " more lines; ")
+                               : std::string();
   const std::string where =
-      !standardOutputFailed() ? " (full report on " + whereStandardOutputGoes() + ")"
-      : stdoutClosedAtStart   ? " (standard output was closed: the full report is lost)"
-                              : " (standard output could not be written: the full report is lost)";
+      !standardOutputFailed() ? " (" + more + "full report on " + whereStandardOutputGoes() + ")"
+      : stdoutClosedAtStart
+          ? " (" + more + "standard output was closed: the full report is lost)"
+          : " (" + more + "standard output could not be written: the full report is lost)";
   if (!r.end.empty())
     return name + ": " + r.end + where;
   if (!r.set)

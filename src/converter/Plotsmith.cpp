@@ -44,8 +44,8 @@ int Plotsmith::run(int argc, const char** argv) {
 
 void Plotsmith::usage() {
   SimResFilter::usage();
-  s_o << "\n\nNOTE:  The -G option adds grid plot to mtvfile and makes a\n"
-      << "       separate grid plot file (same name, but additional\nextension .grid)\n"
+  s_o << "\n\nNOTE:  The -G option adds a grid plot to every mtvfile, as a\n"
+      << "       second data set in the same file (no separate grid file)\n"
       << "       -G '<meshsketch_prm>'  can f.ex. be -G 0 to indicate\n"
       << "       that the grid is to be drawn while -G '1 4 5'\n"
       << "       indicates boundary indicators\n"

@@ -34,12 +34,13 @@ inline void closeMatlabScript(Os& os) {
   os->flush();
 }
 
-// A Matlab script opened for reading, past its datatype word.
-inline Is openMatlabInput(const char* file) {
+// A Matlab script opened for reading, past its datatype word; datatypeRead tells whether that
+// word could be read (nothing is reported when it cannot).
+inline Is openMatlabInput(const char* file, bool& datatypeRead) {
   Is is(aform("FILE=%s", file));
   String word;
   is->ignore('=');
-  is >> word;
+  datatypeRead = is->get(word);
   return is;
 }
 

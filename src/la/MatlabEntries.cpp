@@ -14,7 +14,12 @@ bool readCount(Is& is, int& count) {
 } // namespace
 
 bool readMatlabEntries(const char* file, const char* where, MatlabEntries& out) {
-  Is is = openMatlabInput(file);
+  bool datatypeRead = false;
+  Is is = openMatlabInput(file, datatypeRead);
+  if (!datatypeRead) {
+    errorFP(where, "the file's datatype cannot be read; the matrix is not changed");
+    return false;
+  }
   int nrows = 0, ncols = 0, nent = 0;
   const char* const countNames[] = {"nrows", "ncolumns", "nentries"};
   int* const counts[] = {&nrows, &ncols, &nent};

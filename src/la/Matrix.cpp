@@ -178,8 +178,11 @@ int Matrix_double::squareOrder(const VecSimple_int& rows, const VecSimple_int& c
 
 void Matrix_double::load(const char* file, const char* /*name*/) {
   const char* const where = "Matrix(Type):: load";
+  // Any error reported while the load runs, by whatever it calls, leaves the matrix as it was.
+  const int errorsBefore = errorCount();
+  const auto reported = [errorsBefore] { return errorCount() > errorsBefore; };
   qv::la::MatlabEntries script;
-  if (!qv::la::readMatlabEntries(file, where, script))
+  if (!qv::la::readMatlabEntries(file, where, script) || reported())
     return;
   const int nrows = script.nrows, ncols = script.ncols;
   const std::vector<qv::la::MatlabEntry>& entries = script.entries;
@@ -204,7 +207,8 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   };
   // A matrix that stores every position already is filled in place: nothing is allocated.
   if (validIndexSet(rows, cols, nrows, ncols)) {
-    setEntries(*this);
+    if (!reported())
+      setEntries(*this);
     return;
   }
   long long m = nrows, n = ncols;
@@ -239,16 +243,18 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   // well: a failed allocation leaves the matrix as it was.
   std::unique_ptr<Matrix_double> fresh(newEmpty());
   if (!fresh) {
-    redim(rows, cols, nrows, ncols);
-    setEntries(*this);
+    if (!reported()) {
+      redim(rows, cols, nrows, ncols);
+      setEntries(*this);
+    }
     return;
   }
-  const int errorsBefore = errorCount();
   fresh->redim(rows, cols, nrows, ncols);
-  if (errorCount() > errorsBefore)
+  if (reported())
     return;
   setEntries(*fresh);
-  swapContents(*fresh);
+  if (!reported())
+    swapContents(*fresh);
 }
 
 double identity(const double& v) {

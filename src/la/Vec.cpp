@@ -281,7 +281,12 @@ void Vec_double::save(const char* file, const char* name) const {
 }
 
 void Vec_double::load(const char* file, const char* /*name*/) {
-  Is is = qv::la::openMatlabInput(file);
+  bool datatypeRead = false;
+  Is is = qv::la::openMatlabInput(file, datatypeRead);
+  if (!datatypeRead) {
+    errorFP("Vec(Type):: load", "the file's datatype cannot be read; the vector is not changed");
+    return;
+  }
   int n = 0;
   is->ignore('=');
   is >> n;

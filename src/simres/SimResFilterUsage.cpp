@@ -13,7 +13,7 @@ void SimResFilter::usage() {
       << "[-s | -v] [-a | -b]\n";
   s_o << "    [-r '<ref1> <ref2> ...;'] "
       << "[-out <output filename>][-t '<t1> <t2> ...;']\n"
-      << "    [A] [-E] [-q] [-G '<meshsketch_prm>']\n";
+      << "    [-A] [-E] [-N] [-q] [-G '<meshsketch_prm>']\n";
   s_o << (later ? "    [-o '<visualizer options>' -flip_x x0 -flip_y y0 -flip_z z0]\n\n\n"
                 : "    [-o '<visualizer options>']\n\n\n");
   s_o << "List of all standard command line options to this filter:\n";
@@ -21,14 +21,16 @@ void SimResFilter::usage() {
       << "    -n <fieldname>              : name of field\n"
       << "    [-s | -v]                   : scalar or vector field\n"
       << "    [-a | -b]                   : ASCII or BINARY output\n"
-      << "    [-r '<r1> (r2> ..;']        : use dataset reference numbers\n"
+      << "    [-r '<r1> <r2> ..;']        : use dataset reference numbers\n"
       << "    [-out <output filename>]    : use specified output name\n"
       << "    [-t '<t1> <t2> ..;']        : time list\n"
       << "    [-A]                        : plot all fields with given name\n"
       << "    [-E]                        : plot all fields in the dataset\n"
-      << "    [-N]                        : descriptive output filename\n"
+      << "    [-N]                        : descriptive output filename (the\n"
+      << "                                  default: the field's name, its\n"
+      << "                                  time or number)\n"
       << "    [-q]                        : quiet (no output on screen)\n"
-      << "    [-G]                        : plot grid in addition to field\n"
+      << "    [-G '<meshsketch_prm>']     : plot grid in addition to field\n"
       << "    [-o '<visualizer options>'] : options for this special "
       << "program\n\n";
   if (later)
@@ -37,13 +39,15 @@ void SimResFilter::usage() {
         << "    [-flip_z z0]                    : flip grid about z=z0\n";
   s_o << "Output:\n"
       << "    on [<simres filename>.XXX | <output_filename>]\n"
-      << "       [_t<time> | _f<field number>]\n"
-      << "    where XXX is the fieldname\n";
+      << "       [_t<time> | _f<field number>]\n";
+  if (later)
+    s_o << "       [_flip_x=<x0>][_flip_y=<y0>][_flip_z=<z0>]\n";
+  s_o << "    where XXX is the fieldname\n";
   s_o << "Default options:\n"
       << "    -s -a -N (scalar, stationary field, ascii output, logical filename)\n";
   s_o << "\n **** Examples: ****\n\n";
   s_o << "    " << cmd << " -s -n err -f DIDIVUTION -t '0.1 0.5 1.1;' -a\n\n"
-      << "Filters scalar fields (-s) with name (-n) prs in the dataset (-f) "
+      << "Filters scalar fields (-s) with name (-n) err in the dataset (-f) "
       << "DIDIVUTION\nat time levels (-t) 0.1, 0.5 and 1.1 to ascii (-a) format\n\n";
   s_o << "    " << cmd << " -v -n v -f MyCase.3 -b\n\n"
       << "Filters stationary (no -t option) vector fields (-v) with "

@@ -5,6 +5,7 @@
 #include "templates/VecSimple.h"
 #include "templates/VecSimplest.templates.h"
 
+#include <string>
 #include <type_traits>
 
 namespace qv_detail {
@@ -28,6 +29,49 @@ template <class T> bool readEntry(Is& is, T& x) {
   else
     is >> x;
   return read && (before < 0 || is->getPosition() != before);
+}
+// Reads the label of an entry: "(k)=" or a multi-index "(k1,k2,...)=", each number padded by
+// blanks as print writes it. Returns the number of indices (0 when the input holds no such
+// label there, which then goes into found, a few characters of it); first is the first index.
+inline int readLabel(Is& is, long& first, std::string& found) {
+  is->eat(" \n\r\t");
+  char c = 0;
+  int indices = 0;
+  bool digits = false, sign = false, closed = false;
+  long number = 0;
+  while (found.size() < 40 && is->get(c)) {
+    found += (c >= ' ' && c < 127) ? c : '?';
+    if (found.size() == 1) {
+      if (c != '(')
+        return 0;
+    } else if (closed) {
+      return c == '=' ? indices : 0;
+    } else if (c >= '0' && c <= '9' && number < 1000000000L) {
+      number = 10 * number + (c - '0');
+      digits = true;
+    } else if (c == '-' && !digits && !sign) {
+      sign = true;
+    } else if (c == ' ' && !digits && !sign) {
+      continue;
+    } else if ((c == ',' || c == ')') && digits) {
+      if (++indices == 1)
+        first = sign ? -number : number;
+      number = 0;
+      digits = sign = false;
+      closed = c == ')';
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+// Whether a number just read ends where a blank, a line end or the data's end follows it: a
+// character of another kind means the value was read only in part.
+inline bool endsWhole(Is& is, char& next) {
+  if (!is->get(next))
+    return true;
+  is->putback(next);
+  return next == ' ' || next == '\t' || next == '\n' || next == '\r';
 }
 // Vectors announced longer than this are read into storage that grows with the data found, so
 // that a corrupted count cannot make the reader allocate more than the data holds.
@@ -265,11 +309,27 @@ template <class T> int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
     errorFP("VecSimple::scan", "the data ends after %d of %d entries", read, n);
     return true;
   };
+  long firstLabel = 1;
   for (int i = 1; i <= n; ++i) {
     if (!binary && endsAfter(i - 1))
       return i - 1;
     if (labelled) {
-      is->ignore('=');
+      // The entries are labelled in order: by their number from the first label on, or by their
+      // multi-index.
+      std::string found;
+      long index = 0;
+      const int indices = qv_detail::readLabel(is, index, found);
+      if (i == 1 && indices > 0)
+        firstLabel = index;
+      if (indices == 0 || (indices == 1 && index != firstLabel + i - 1)) {
+        errorFP("VecSimple::scan",
+                indices == 0 ? "entry %d of %d is damaged: its label reads \"%s\" where a label "
+                               "such as \"(%ld)=\" is expected; the reading stops"
+                             : "entry %d of %d is damaged: its label reads \"%s\" where "
+                               "\"(%ld)=\" is expected; the reading stops",
+                i, n, found.c_str(), firstLabel + i - 1);
+        return i - 1;
+      }
       if (endsAfter(i - 1))
         return i - 1;
     }
@@ -284,6 +344,17 @@ template <class T> int VecSimple<T>::readEntries(Is& is, int n, bool labelled) {
     if (!read) { // nothing could be read: more attempts would read nothing either
       errorFP("VecSimple::scan", "entry %d of %d cannot be read; the reading stops", i, n);
       return i - 1;
+    }
+    // A labelled number runs up to the blank before the next label.
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, char>) {
+      char next = 0;
+      if (labelled && !qv_detail::endsWhole(is, next)) {
+        errorFP("VecSimple::scan",
+                "entry %d of %d is damaged: its value is followed by \"%c\" where a blank or "
+                "the line's end is expected; the reading stops",
+                i, n, (next >= ' ' && next < 127) ? next : '?');
+        return i - 1;
+      }
     }
   }
   return n;

@@ -38,6 +38,35 @@ TEST(StopReason, TheFirstReportShownIsNamedWithItsFirstLine) {
   EXPECT_EQ(stopreason::line("prog").rfind("prog: ended with exit status 1 (", 0), 0u);
 }
 
+// A first line that stops inside a list or a sentence of a longer report ends at its last whole
+// clause in the closing line, which says how many lines the report has beyond it; a first line
+// that ends whole stays as it is.
+TEST(StopReason, AFirstLineCutInsideEndsAtItsLastWholeClause) {
+  const struct {
+    const char* text;
+    const char* closing;
+  } cases[] = {
+      {"the option \"--a\" is refused; give it once;\nthe option \"--b\" is refused; the run "
+       "is stopped",
+       "the option \"--a\" is refused; give it once (the report goes on for 1 more line; "},
+      {"-n and -t or -E are missing. -E plots\neverything (look at\n\n.s.simres). From this\n",
+       "-n and -t or -E are missing. (the report goes on for 2 more lines; "},
+      {"the value \"x\" is refused\nsecond line", "the value \"x\" is refused (full report on "},
+      {"the option is refused. Give it once.\nsecond line",
+       "the option is refused. Give it once. (full report on "},
+      {"one line; with a semicolon;", "one line; with a semicolon; (full report on "},
+  };
+  qvtest::CommandLine cl({"prog"});
+  for (const auto& c : cases) {
+    stopreason::clear();
+    stopreason::note("Where", c.text);
+    const std::string line = stopreason::line("prog");
+    EXPECT_EQ(line.rfind(std::string("prog: stopped by the error at Where: ") + c.closing, 0), 0u)
+        << line;
+  }
+  stopreason::clear();
+}
+
 TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
   // In a child process: standard output into a file, standard error into another; an error
   // report (answered from the empty input) and then finishRun(1).

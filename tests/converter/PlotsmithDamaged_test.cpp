@@ -219,7 +219,8 @@ TEST(PlotsmithDamaged, ADatasetWhoseWriteFailedWithinARecordConverts) {
 }
 
 // The last record of a dataset cut short by hand (within its header, or within its values, as a
-// run interrupted in the middle of it by an older writer left it): the intact records convert by
+// run interrupted in the middle of it by an older writer left it) or damaged within (a character
+// of a value, a label not the entry's number): the intact records convert by
 // time and by number; asking for the cut record, by time, by number, "-A" or "-E", is an error
 // whose last line names it and the intact records, and nothing is written.
 TEST(PlotsmithDamaged, ACutRecordIsAnErrorOnlyWhenAskedFor) {
@@ -237,22 +238,39 @@ TEST(PlotsmithDamaged, ACutRecordIsAnErrorOnlyWhenAskedFor) {
       "nothing is written (the intact records of \"v\": t=0, t=0.1 and t=0.2)";
   const std::string byNumber = "nothing is written (the intact records: no. 1 (\"v\", t=0), no. 2 "
                                "(\"v\", t=0.1) and no. 3 (\"v\", t=0.2))";
+  const std::string unreadable =
+      "field no. 4, \"v\" at t=0.3, of the dataset files .D.field and .D.grid cannot be read";
   const struct {
     const char* what;
     std::size_t keep;  // the bytes of the field file kept
-    const char* cause; // what the last line says of the cut record
+    const char* edit;  // a text in the last record that is changed (not null) ...
+    char at;           // ... at the first character at after it (0: at its third) ...
+    char to;           // ... into this character
+    std::string cause; // what the last line says of the damaged record
   } damages[] = {
-      {"within its header", last + 20,
+      {"within its header", last + 20, nullptr, 0, 0,
        "field no. 4 of simres dataset D cannot be read: its header at byte"},
-      {"within its values", (last + dataset[0].size()) / 2,
-       "field no. 4, \"v\" at t=0.3, of the dataset files .D.field and .D.grid cannot be read"}};
+      {"within its values", (last + dataset[0].size()) / 2, nullptr, 0, 0, unreadable},
+      // the exponent's "e" of the 50th value, and the label of the 50th entry
+      {"a value damaged", dataset[0].size(), " 50)=", 'e', 'x',
+       unreadable +
+           " (VecSimple::scan: entry 50 of 121 is damaged: its value is followed by \"x\""},
+      {"a label damaged", dataset[0].size(), " 50)=", 0, '1',
+       unreadable + " (VecSimple::scan: entry 50 of 121 is damaged: its label reads \"( 51)=\" "
+                    "where \"(50)=\" is expected"}};
   for (const auto& d : damages) {
     SCOPED_TRACE(d.what);
     qvtest::ScratchDir dir;
     convtest::ToolsOnPath tools;
     for (int i = 0; i < 5; ++i)
       qvtest::writeFile(std::string(".D") + simrestest::extensions[i], dataset[i]);
-    qvtest::writeFile(".D.field", dataset[0].substr(0, d.keep));
+    std::string field = dataset[0].substr(0, d.keep);
+    if (d.edit) {
+      const std::size_t label = field.find(d.edit, last);
+      ASSERT_NE(label, std::string::npos);
+      field[d.at ? field.find(d.at, label) : label + 2] = d.to;
+    }
+    qvtest::writeFile(".D.field", field);
     std::string out, error;
     const struct {
       std::vector<std::string> selection;

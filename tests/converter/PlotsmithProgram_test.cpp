@@ -114,8 +114,19 @@ TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {
   EXPECT_FALSE(std::filesystem::exists(".tmp.files"));
   EXPECT_EQ(out.rfind("plotsmith\nusage:\n", 0), 0u) << out;
   EXPECT_NE(out.find("-flip_x x0 -flip_y y0 -flip_z z0]\n"), std::string::npos);
-  EXPECT_NE(out.find("\n\nNOTE:  The -G option adds grid plot to mtvfile and makes a\n"),
-            std::string::npos);
+  // The usage says what the program does: every option with its dash, -N listed, -G's picture
+  // in the plot file, the example's field name that of its command.
+  for (const char* said :
+       {"    [-A] [-E] [-N] [-q] [-G '<meshsketch_prm>']\n", "    [-r '<r1> <r2> ..;']  ",
+        "    [-N]                        : descriptive output filename (the\n",
+        "    [-G '<meshsketch_prm>']     : plot grid in addition to field\n",
+        "       [_t<time> | _f<field number>]\n       [_flip_x=<x0>][_flip_y=<y0>][_flip_z=<z0>]\n",
+        " -s -n err -f DIDIVUTION -t '0.1 0.5 1.1;' -a\n\nFilters scalar fields (-s) with name "
+        "(-n) err in",
+        "\n\nNOTE:  The -G option adds a grid plot to every mtvfile, as a\n       second data "
+        "set in the same file (no separate grid file)\n"})
+    EXPECT_NE(out.find(said), std::string::npos) << said;
+  EXPECT_EQ(out.find(".grid"), std::string::npos) << out;
 }
 
 TEST(PlotsmithProgram, ShellWordsInNamesStayWords) {
@@ -387,6 +398,23 @@ private:
 
 } // namespace
 
+// A refusal whose first line stops inside a sentence: the closing line ends at the sentence
+// before and says how much more the full report holds.
+TEST(PlotsmithProgram, TheClosingLineOfALongRefusalIsWhole) {
+  NoLeakCheck noLeakCheck;
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  std::string out, error;
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-s"}, out, &error), 1) << out << error;
+  EXPECT_EQ(lastLine(error).rfind("Plotsmith: stopped by the error at SimResFilter::driver: -n and "
+                                  "-t, -n and -A, -r or -E are missing. (the report goes on for 4 "
+                                  "more lines; full report on standard output",
+                                  0),
+            0u)
+      << error;
+}
+
 // The converter's whole command line is checked before anything is written: a start-up option it
 // does not use is refused by name (the folder of an earlier run that "--casedir" names and the
 // files a "--casename" would replace stay as they were), and a start-up error in the exception
@@ -402,6 +430,7 @@ TEST(PlotsmithProgram, StartUpOptionsAreCheckedBeforeAnythingIsWritten) {
        "folder); of the start-up options it takes only --tolerance, --verbose, --allocreport, "
        "--exceptions and --nowarnings; nothing is written"},
       {{"+casedir", "run1"}, "the start-up option +casedir is refused"},
+      {{"--help"}, "the start-up option --help is refused: Plotsmith does not use it"},
       {{"--casename", "RUN"},
        "the start-up option --casename is refused: Plotsmith does not use it (it names a run's "
        "files; Plotsmith writes only its plots and its log .tmp.qv); of the start-up options"},
@@ -443,6 +472,8 @@ TEST(PlotsmithProgram, StartUpOptionsAreCheckedBeforeAnythingIsWritten) {
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
     EXPECT_NE(lastLine(error).find(c.text), std::string::npos) << error;
     EXPECT_EQ(filesUnder("."), before) << c.text;
+    // A refusal ends the run before the start-up reads its options (--help lists them).
+    EXPECT_EQ(out.find("--help : writes an updated list"), std::string::npos) << out;
   }
 }
 

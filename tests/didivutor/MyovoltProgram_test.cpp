@@ -950,6 +950,7 @@ TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
        {Case{".DIDIVUTION.grid", true, ".DIDIVUTION.grid", "Is a directory"},
         Case{".DIDIVUTION.grid", false, ".DIDIVUTION.grid", "No space left on device"},
         Case{".DIDIVUTION.field_ix", false, ".DIDIVUTION.field_ix", "No space left on device"},
+        Case{".DIDIVUTION.simres", false, ".DIDIVUTION.simres", "No space left on device"},
         Case{"points.track", false, "points.track", "No space left on device"},
         Case{"DIDIVUTION.qv", false, "DIDIVUTION.qv", "No space left on device"}}) {
     SCOPED_TRACE(c.name);
@@ -1112,4 +1113,24 @@ TEST(MyovoltProgram, StartUpBannersOfARunThatIsNotTemporary) {
   EXPECT_EQ(occurrences(run.out, "Quvera Multigrid Toolbox"), 1) << run.out;
   for (const std::string& line : qvtest::lines(toolbox))
     EXPECT_EQ(line.size(), 80u) << line;
+}
+
+// Two start-up refusals make one report of two lines, the first ending inside the list: the
+// closing line gives that line whole and says how much more the full report holds.
+TEST(MyovoltProgram, TheClosingLineOfTwoRefusalsIsWhole) {
+  qvtest::ScratchDir dir{"qvmyovoltclosing"};
+  const ProcessRun run = runCase(dir, "", {"--iscl", "--maxit", "1", "--SOR_relaxation", "1.5"});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(lastLine(run.err),
+            "Myovolt: stopped by the error at MenuLists::promptCommandLine: the command-line "
+            "option \"--maxit\" is the option of 3 items: \"max iterations\" (in sub LinEqAdmFE > "
+            "sub LinEqSolver_prm), \"smoother max iterations\" (in sub MGtools > sub smoother "
+            "LinEqSolver_prm) and \"coarse grid max iterations\" (in sub MGtools > sub coarse grid "
+            "LinEqSolver_prm); it does not tell which one it answers. Give the answer in a case "
+            "(--Default FILE, or standard input) as \"set NAME = ANSWER\" in the item's submenu "
+            "(the report goes on for 1 more line; full report on standard output, the file " +
+                std::filesystem::canonical(dir.path).string() + "/stdout.txt)");
+  EXPECT_NE(run.out.find("the command-line option \"--SOR_relaxation\" is the option of 3 items"),
+            std::string::npos)
+      << run.out;
 }

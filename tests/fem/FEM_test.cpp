@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../cases/PoissonSim.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -15,7 +16,6 @@
 #include "fem/ElmT3n2D.h"
 #include "fem/FEM.h"
 #include "fem/LinEqAdmFE.h"
-#include "fem/PoissonSim.h"
 #include "fem/SolverAdminUtil.h"
 #include "la/LaTestUtil.h"
 #include "la/MatSparse.h"

@@ -1,5 +1,6 @@
-// The example case cases/poisson.i run through the example Poisson simulator as a subprocess:
-// the run converges and its errors against the exact solution are the ones its header states.
+// The example case cases/poisson.i run through the example program cases/poisson.cpp as a
+// subprocess: the run converges and its errors against the exact solution are the ones its header
+// states.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 TEST(PoissonCase, RunsAsItsHeaderSays) {
   qvtest::ScratchDir dir;
-  const std::string cmd = "'" + std::string(QV_TEST_PROGS_DIR) + "/qvpoisson' --nomenudump < '" +
+  const std::string cmd = "'" + std::string(QV_TEST_PROGS_DIR) + "/poisson' --nomenudump < '" +
                           std::string(QV_TEST_DATA_DIR) + "/../cases/poisson.i' > stdout.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << rc;

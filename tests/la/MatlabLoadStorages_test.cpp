@@ -271,65 +271,62 @@ TEST(MatlabLoad, AStorageTheProcessCannotHaveIsRefusedBeforeAnyAllocation) {
 #endif
 }
 
-// A load that reports an error changes nothing: the matrix keeps the good 4 x 4 load it held.
+// A load that reports an error changes nothing: the matrix, in every storage, keeps the good
+// 4 x 4 load it held.
 TEST(MatlabLoad, ALoadThatReportsAnErrorLeavesTheMatrixAsItWas) {
   qvtest::ScratchDir dir;
   const std::string head = "datatype = 'real';\n";
   const std::string spalloc = "A = spalloc(nrows,ncolumns,nentries);\n";
   const struct {
-    const char* storage;
     std::string text;
     const char* report;
   } cases[] = {
-      {"MatSparse",
-       head + "nrows = 2; ncolumns = 2; nentries = 21;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+      {std::string("datatype = ") + '\0' + "'real';\nnrows = 2; ncolumns = 5; nentries = 1;\n" +
+           spalloc + "% Data:\nA(1,1) = 7;\n",
+       "the file's datatype cannot be read; the matrix is not changed"},
+      {head + "nrows = 2; ncolumns = 2; nentries = 21;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
        "Inconsistent file: nrows = 2, ncolumns = 2, nentries = 21"},
-      {"MatSparse", head + "nrows = 3; ncolumns = 3; nentries = 0;\n" + spalloc + "% Data:\n",
+      {head + "nrows = 3; ncolumns = 3; nentries = 0;\n" + spalloc + "% Data:\n",
        "Inconsistent file: nrows = 3, ncolumns = 3, nentries = 0"},
-      {"MatSparse",
-       head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc +
+      {head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc +
            "% Data:\nA(1,1) = 7;\nA(x,2) = 1;\n",
        "entry 2 of 2 cannot be read; the matrix is not changed"},
-      {"MatSparse",
-       head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = seven;\n",
+      {head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = seven;\n",
        "entry 1 of 1 cannot be read; the matrix is not changed"},
-      {"MatSparse",
-       head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(0,1) = 7;\n",
+      {head + "nrows = 3; ncolumns = 3; nentries = 1;\n" + spalloc + "% Data:\nA(0,1) = 7;\n",
        "entry 1 of 1 is at (0,1), where no matrix has a position; the matrix is not changed"},
-      {"MatSparse",
-       head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+      {head + "nrows = 3; ncolumns = 3; nentries = 2;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
        "the file ends after 1 of 2 entries; the matrix is not changed"},
-      {"MatSparse", head + "nrows = 2; ncolumns = 2; nentries = 1;\n" + spalloc + "A(1,1) = 7;\n",
+      {head + "nrows = 2; ncolumns = 2; nentries = 1;\n" + spalloc + "A(1,1) = 7;\n",
        "the file has no \"% Data:\" line before its entries; the matrix is not changed"},
-      {"MatSparse",
-       head + "nrows = two; ncolumns = 2; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
+      {head + "nrows = two; ncolumns = 2; nentries = 1;\n" + spalloc + "% Data:\nA(1,1) = 7;\n",
        "the file's nrows cannot be read; the matrix is not changed"},
       // the header's count is not what the file holds: its one entry alone would fit
-      {"MatDiag",
-       head + "nrows = 10000000; ncolumns = 10000000; nentries = 3000000;\n" + spalloc +
+      {head + "nrows = 10000000; ncolumns = 10000000; nentries = 3000000;\n" + spalloc +
            "% Data:\nA(10000000,10000000) = 1;\n",
        "the file ends after 1 of 3000000 entries; the matrix is not changed"},
   };
   const std::vector<Entry> good = {{1, 1, 2}, {2, 2, 3}, {3, 3, 4}, {4, 4, 5}};
   qvtest::writeFile("good.m", script(4, good));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.report);
-    qvtest::writeFile("bad.m", c.text);
-    std::unique_ptr<Matrix_double> a = make(c.storage);
-    a->load("good.m", "A");
-    ReportCapture cap;
-    a->load("bad.m", "A");
-    EXPECT_EQ(cap.reports().size(), 1u);
-    if (!cap.reports().empty()) {
-      EXPECT_EQ(cap.reports()[0].location, "Matrix(Type):: load");
-      EXPECT_EQ(cap.reports()[0].text, c.report);
+  for (const char* storage : storages)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(storage) + ": " + c.report);
+      qvtest::writeFile("bad.m", c.text);
+      std::unique_ptr<Matrix_double> a = make(storage);
+      a->load("good.m", "A");
+      ReportCapture cap;
+      a->load("bad.m", "A");
+      EXPECT_EQ(cap.reports().size(), 1u);
+      if (!cap.reports().empty()) {
+        EXPECT_EQ(cap.reports()[0].location, "Matrix(Type):: load");
+        EXPECT_EQ(cap.reports()[0].text, c.report);
+      }
+      EXPECT_EQ(a->getNoRows(), 4);
+      EXPECT_EQ(a->getNoColumns(), 4);
+      if (a->getNoRows() == 4 && a->getNoColumns() == 4) {
+        EXPECT_EQ(productWithIndex(*a), std::vector<double>({2, 6, 12, 20}));
+      }
     }
-    EXPECT_EQ(a->getNoRows(), 4);
-    EXPECT_EQ(a->getNoColumns(), 4);
-    if (a->getNoRows() == 4 && a->getNoColumns() == 4) {
-      EXPECT_EQ(productWithIndex(*a), std::vector<double>({2, 6, 12, 20}));
-    }
-  }
 }
 
 // Loads under an address-space limit just above what the process holds: refused by the bound or

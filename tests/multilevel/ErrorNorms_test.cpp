@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../cases/PoissonSim.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -16,7 +17,6 @@
 #include "fem/DerivedTestUtil.h"
 #include "fem/FieldsFE.h"
 #include "fem/FieldsPiWisConst.h"
-#include "fem/PoissonSim.h"
 #include "fem/SimplexGridUtil.h"
 #include "fem/SolverAdminUtil.h"
 #include "gen/FieldFunc.h"

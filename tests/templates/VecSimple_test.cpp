@@ -249,10 +249,11 @@ TEST(VecSimple, ScanHeaderVariants) {
     std::vector<int> expected;
   } cases[] = {
       {"\n[3]t name $  \n  (1)=4  (2)=5  (3)=6\n", 0, {4, 5, 6}}, // "t" reads as labelled
-      {"[2]  a $  \n  <one>=4  [two]=5\n", 7, {4, 5}},            // labels are not compared
-      {"[2]u a $ 8 9", 0, {8, 9}},                                // unlabelled after the header
-      {"  11 12 13", 3, {11, 12, 13}},                            // no header: present length
-      {"   \n 11 12", 0, {}},                                     // length 0 reads nothing
+      {"[2]  a $  \n  (0)=4  (1)=5\n", 7, {4, 5}},                // numbered from the first label
+      {"[3]  a $  \n  ( 1, -2)=4  (2,-2)=5\n  (1,-1)=6\n", 0, {4, 5, 6}}, // multi-indices
+      {"[2]u a $ 8 9", 0, {8, 9}},     // unlabelled after the header
+      {"  11 12 13", 3, {11, 12, 13}}, // no header: present length
+      {"   \n 11 12", 0, {}},          // length 0 reads nothing
   };
   for (const Case& c : cases) {
     ReportCapture cap;
@@ -359,6 +360,49 @@ TEST(VecSimple, AnEntryThatReadsNothingEndsTheReading) {
     EXPECT_EQ(cap.last().location, "VecSimple::scan");
     EXPECT_EQ(cap.last().text, "entry 1 of 1000000000 cannot be read; the reading stops");
     EXPECT_LE(w.size(), 1 << 16);
+  }
+}
+
+// A labelled entry is read whole: its label is the entry's number counted from the first label
+// (or a multi-index), and its value runs up to a blank or the line's end. A damaged one stops the
+// reading with a report naming it; the entries before it are kept.
+TEST(VecSimple, ADamagedLabelledEntryEndsTheReading) {
+  const struct {
+    const char* text;
+    std::size_t kept;
+    const char* report;
+  } cases[] = {
+      {"[3]  v $  \n  (1)=1.5  (2)=-9.5x5695e+01  (3)=3\n", 1,
+       "entry 2 of 3 is damaged: its value is followed by \"x\" where a blank or the line's end "
+       "is expected; the reading stops"},
+      {"[3]  v $  \n  (1)=1.5  (2)=2,5  (3)=3\n", 1,
+       "entry 2 of 3 is damaged: its value is followed by \",\" where a blank or the line's end "
+       "is expected; the reading stops"},
+      {"[3]  v $  \n  (1)=1.5  (3)=2  (4)=3\n", 1,
+       "entry 2 of 3 is damaged: its label reads \"(3)=\" where \"(2)=\" is expected; the "
+       "reading stops"},
+      {"[3]  v $  \n  (1)=1.5  (2)=2  (x)=3\n", 2,
+       "entry 3 of 3 is damaged: its label reads \"(x\" where a label such as \"(3)=\" is "
+       "expected; the reading stops"},
+      {"[3]  v $  \n  (1)=1.5  (2)=2  3\n", 2,
+       "entry 3 of 3 is damaged: its label reads \"3\" where a label such as \"(3)=\" is "
+       "expected; the reading stops"},
+      {"[3]  v $  \n  (1)=1.5  (2)2  (3)=3\n", 1,
+       "entry 2 of 3 is damaged: its label reads \"(2)2\" where a label such as \"(2)=\" is "
+       "expected; the reading stops"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    VecSimple_double v;
+    v.scan(Is(String(c.text)));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "VecSimple::scan");
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(v(1), 1.5);
+    if (c.kept == 2) {
+      EXPECT_EQ(v(2), 2.0);
+    }
   }
 }
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "../cases/PoissonSim.h"
 #include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "fem/AssemblyTestUtil.h"
-#include "fem/PoissonSim.h"
 #include "fem/SolverAdminUtil.h"
 #include "la/LaTestUtil.h"
 #include "multilevel/grid/BoxGenerations.h"

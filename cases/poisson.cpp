@@ -3,7 +3,7 @@
 // the linear solver of the menu; prints the L2 and H1 errors against u = sin(pi x) sin(pi y).
 #include <cstdio>
 
-#include "../fem/PoissonSim.h"
+#include "PoissonSim.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "prep/readOrMakeGrid.h"
@@ -46,7 +46,7 @@ private:
 
 int main(int argc, char** argv) {
   initQuvera(argc, argv, false);
-  global_menu.init("Poisson example", "qvpoisson");
+  global_menu.init("Poisson example", "poisson");
   PoissonCase sim;
   global_menu.multipleLoop(sim);
   return 0;

@@ -1,7 +1,8 @@
-// A Poisson simulator on FEM for the assembly tests and the example case: -Laplace(u) = f on a
-// grid of the unit square with u prescribed at every boundary node, for the manufactured
-// solution u = sin(pi x) sin(pi y) or the linear u = 1 + 2x + 3y (f = 0). It measures the L2 and
-// H1 errors of the computed nodal values by a quadrature two orders above the element's.
+// The Poisson simulator on FEM of the example program poisson.cpp (the assembly tests use it
+// too): -Laplace(u) = f on a grid of the unit square with u prescribed at every boundary node,
+// for the manufactured solution u = sin(pi x) sin(pi y) or the linear u = 1 + 2x + 3y (f = 0).
+// It measures the L2 and H1 errors of the computed nodal values by a quadrature two orders above
+// the element's.
 #pragma once
 
 #include <cmath>
