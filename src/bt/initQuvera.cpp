@@ -1,21 +1,26 @@
 #include "bt/initQuvera.h"
+#include "bt/CaseDirectory.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/OpSysUtil.h"
 #include "bt/Os.h"
 #include "bt/ProcManager.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "bt/TotalCPU.h"
+#include "bt/WholeFile.h"
 #include "bt/bt1/NumberText.h"
 #include "templates/ArrayMemory.h"
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <pwd.h>
@@ -121,9 +126,11 @@ String cannotEnterCaseDir(const char* dir, const std::string& why) {
                why.c_str());
 }
 
-// Empties and enters the case directory (made when it is not there). A directory that cannot be
-// emptied, made or entered stops the run with the system's reason; the run's files are then not
-// written (they would replace those of the present directory).
+// Empties and enters the case directory (made when it is not there); the directory itself stays.
+// Before the first entry is removed every entry is looked at: a directory that holds an input of
+// the run is refused, and one with an entry that cannot be removed stops the run with the
+// system's reason, whole. A directory that cannot be made or entered stops the run too; the
+// run's files are then not written (they would replace those of the present directory).
 bool enterCaseDir(const char* dir) {
   namespace fs = std::filesystem;
   const char* const location = "openCaseFiles";
@@ -134,10 +141,17 @@ bool enterCaseDir(const char* dir) {
   std::error_code ec;
   const fs::path path(dir);
   if (fs::is_directory(path, ec)) {
-    fs::remove_all(path, ec);
-    if (ec) {
+    const casedirectory::Obstacle obstacle = casedirectory::findObstacle(dir);
+    std::string why = obstacle.why;
+    if (obstacle.input) {
+      fatalerrorFP(location, "%s", refusedCaseDir(dir, why.c_str()).c_str());
+      return false;
+    }
+    if (why.empty())
+      casedirectory::emptyEntries(dir, why);
+    if (!why.empty()) {
       fatalerrorFP(location, "could not empty the case directory \"%s\" (%s); the run is stopped",
-                   dir, ec.message().c_str());
+                   dir, why.c_str());
       return false;
     }
   }
@@ -318,28 +332,78 @@ Os openRunFile(const String& name, FileMode mode) {
   return os;
 }
 
+// A file of the run that could not be made (in the folder named) or written further.
+[[noreturn]] void cannotWrite(const String& name, const std::string& why, bool made = true) {
+  if (made)
+    fatalerrorFP(where, "could not write \"%s\" in the folder %s (%s); the run is stopped",
+                 name.c_str(), OpSysUtil::getCurrWorkDir().c_str(), why.c_str());
+  else
+    fatalerrorFP(where, "could not write \"%s\" (%s); the run is stopped", name.c_str(),
+                 why.c_str());
+  std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
+}
+
+// Writes a file of the run whole (through a temporary beside it, renamed when complete); a
+// failure stops the run naming the file and the system's reason, and an earlier file stays.
+void writeRunFile(const String& name, const std::string& text) {
+  std::string why;
+  bool written = false;
+  {
+    wholefile::interruptCleanup::Held held;
+    written = wholefile::writeWholeFile(name.c_str(), text, why);
+  }
+  if (!written)
+    cannotWrite(name, wholefile::reasonAfterName(name.c_str(), why));
+}
+
 // Creates a deferred-command script with its header, readable and executable by all.
 void startScript(const String& name, const String& text) {
-  {
-    Os script(name, NEWFILE);
-    script << text;
-  }
+  writeRunFile(name, text.c_str());
   OpSysUtil::chmod2rx(name);
+}
+
+// The run's files start-up writes and whether each goes through a temporary beside it.
+std::vector<std::pair<String, bool>> caseFiles() {
+  std::vector<std::pair<String, bool>> files = {{casename_orig + ".files", true},
+                                                {logfile_name, false}};
+  if (nounix)
+    files.push_back({casename_orig + ".unix", true});
+  if (nographics)
+    files.push_back({casename_orig + ".makegraphics", true});
+  if (!nomenudump)
+    files.push_back({".menutree", true});
+  return files;
+}
+
+// Stops the run, before the case directory is emptied, when a file start-up writes (or the
+// menu tree of the run's end) cannot be made where it goes.
+void checkCaseFiles() {
+  for (const auto& [name, throughTemporary] : caseFiles()) {
+    const std::string why = runFileProblem(name, throughTemporary);
+    if (!why.empty()) {
+      fatalerrorFP(
+          where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
+          pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
+          why.c_str());
+      std::exit(1);
+    }
+  }
 }
 
 void writeCaseFiles() {
   const String list = casename_orig + ".files";
   const String unixScript = casename_orig + ".unix";
   const String graphicsScript = casename_orig + ".makegraphics";
-  Os files = openRunFile(list, NEWFILE);
-  files << "\nFiles generated by the didivution " << casename_orig << ":\n\n";
-  files << list << " - this file\n\n";
+  std::string files =
+      "\nFiles generated by the didivution " + std::string(casename_orig.c_str()) + ":\n\n";
+  files += std::string(list.c_str()) + " - this file\n\n";
   if (nounix) {
-    files << unixScript << " - script for delayed unix commands\n\n";
+    files += std::string(unixScript.c_str()) + " - script for delayed unix commands\n\n";
     startScript(unixScript, "#!/bin/sh -x\n\n");
   }
   if (nographics) {
-    files << graphicsScript << " - script for making plots/movies in reports\n\n";
+    files +=
+        std::string(graphicsScript.c_str()) + " - script for making plots/movies in reports\n\n";
     String text = "#!/bin/sh -x\n\n";
     if (nounix)
       text += aform("# the script %s must be executed prior to %s\n\n", unixScript.c_str(),
@@ -347,9 +411,9 @@ void writeCaseFiles() {
     text += "$QVR/bin/etc/sweepgraphs\n\n";
     startScript(graphicsScript, text);
   }
-  files << pending_file_list.c_str();
+  files += pending_file_list;
   pending_file_list.clear();
-  files->flush();
+  writeRunFile(list, files);
 }
 
 void writeLog() {
@@ -363,6 +427,11 @@ void writeLog() {
         << "opt"
         << " version (QVR=" << OpSysUtil::getCurrEnvValue("QVR") << ")\n";
     printCommandLineArguments(log);
+    errno = 0;
+    log->flush();
+    if (!log->ok())
+      cannotWrite(logfile_name, errno ? std::strerror(errno) : "the file could not be written",
+                  false);
     Os::describeFile(logfile_name,
                      "log file containing program name, host name, intermediate messages etc");
     total_CPU.init(logfile_name);
@@ -493,6 +562,10 @@ const char* caseDirRefusal(const String& dir) {
 void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffix,
                const char* product) {
   initStdIO();
+  // A write past the file-size limit fails and is reported, naming the file, instead of ending
+  // the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  runinputs::noteStandardInput();
   if (!later_revision)
     std::set_terminate(btquit);
   cl_argc = argc;
@@ -540,10 +613,26 @@ bool caseFilesPending() {
   return case_files_pending;
 }
 
+std::string runFileProblem(const String& name, bool throughTemporary) {
+  if (case_files_pending && !pending_case_dir.empty())
+    return casedirectory::fileProblemIn(pending_case_dir.c_str(), name.c_str(), throughTemporary);
+  return casedirectory::fileProblem(name.c_str(), throughTemporary);
+}
+
 void openCaseFiles() {
   if (!case_files_pending)
     return;
-  // Until the case directory is entered nothing of the run is written, not even at its end.
+  // Until the case directory is entered nothing of the run is written, not even at its end;
+  // every file start-up writes is first found to be possible where it goes.
+  if (!pending_case_dir.empty()) {
+    // (its place may have been taken since start-up checked it)
+    if (const std::string why = caseDirProblem(pending_case_dir.c_str()); !why.empty()) {
+      fatalerrorFP("openCaseFiles", "%s",
+                   cannotEnterCaseDir(pending_case_dir.c_str(), why).c_str());
+      return;
+    }
+  }
+  checkCaseFiles();
   if (!pending_case_dir.empty() && !enterCaseDir(pending_case_dir.c_str()))
     return;
   case_files_pending = false;
@@ -560,8 +649,11 @@ void appendToFileList(const String& text) {
     pending_file_list += text.c_str();
     return;
   }
-  Os list(aform("%s.files", casename_orig.c_str()), APPEND);
-  list << text;
+  // The list is replaced whole by its text with the new lines after it.
+  const String list = casename_orig + ".files";
+  std::ifstream in(list.c_str(), std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  writeRunFile(list, whole + text.c_str());
 }
 
 void appendToLog(const String& text) {
@@ -569,8 +661,15 @@ void appendToLog(const String& text) {
     pending_log += text.c_str();
     return;
   }
+  errno = 0;
   Os log(logfile_name, APPEND);
-  log << text;
+  if (log->ok()) {
+    log << text;
+    log->flush();
+  }
+  if (!log->ok())
+    cannotWrite(logfile_name, errno ? std::strerror(errno) : "the file could not be written",
+                false);
   log->close();
 }
 

@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/RunFiles.h"
@@ -128,6 +129,8 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   // What the reading reports names where the regions came from: the file of a "FILE=" answer,
   // or the answer itself.
   const String file = string2file(icFileName);
+  if (file != "'''")
+    runinputs::note(file.c_str(), "the stimulus file of \"Cells ICfile\"");
   const String source = file == "'''"
                             ? aform("in the answer \"%s\" of \"Cells ICfile\": ",
                                     MenuAnswer::excerpt(icFileName.c_str()).c_str())

@@ -88,6 +88,12 @@ inline int occurrences(const std::string& s, const std::string& text) {
   return n;
 }
 
+// The last line of a text (without its line end).
+inline std::string lastLine(const std::string& text) {
+  const std::vector<std::string> all = lines(text);
+  return all.empty() ? std::string() : all.back();
+}
+
 // Every file and folder below dir (by its path relative to dir) with its bytes ("<folder>" for a
 // folder), but those whose relative path is in skip.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path& dir,

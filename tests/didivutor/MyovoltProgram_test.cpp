@@ -19,6 +19,7 @@
 
 namespace {
 
+using qvtest::lastLine;
 using qvtest::occurrences;
 using qvtest::ProcessRun;
 
@@ -226,12 +227,6 @@ std::string repeated(const std::string& text, int n) {
   for (int i = 0; i < n; ++i)
     all += text;
   return all;
-}
-
-// The last line of a text (without its line end).
-std::string lastLine(const std::string& text) {
-  const std::vector<std::string> all = qvtest::lines(text);
-  return all.empty() ? std::string() : all.back();
 }
 } // namespace
 
