@@ -48,7 +48,9 @@ void walk(const fs::path& d, const struct stat& dst, Obstacle& input, Obstacle& 
       continue;
     }
     if (const runinputs::Input* in = runinputs::find(st.st_dev, st.st_ino)) {
-      input.why = "it holds " + quoted(p) + ", " + in->what + " (" + in->name + ")";
+      input.why = "it holds " + quoted(p) + ", " + in->what;
+      if (in->name != p.string())
+        input.why += " (" + in->name + ")";
       input.input = true;
       break;
     }
