@@ -375,21 +375,6 @@ std::vector<std::pair<String, bool>> caseFiles() {
   return files;
 }
 
-// Stops the run, before the case directory is emptied, when a file start-up writes (or the
-// menu tree of the run's end) cannot be made where it goes.
-void checkCaseFiles() {
-  for (const auto& [name, throughTemporary] : caseFiles()) {
-    const std::string why = runFileProblem(name, throughTemporary);
-    if (!why.empty()) {
-      fatalerrorFP(
-          where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
-          pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
-          why.c_str());
-      std::exit(1);
-    }
-  }
-}
-
 void writeCaseFiles() {
   const String list = casename_orig + ".files";
   const String unixScript = casename_orig + ".unix";
@@ -611,6 +596,19 @@ void deferCaseFiles(bool on) {
 
 bool caseFilesPending() {
   return case_files_pending;
+}
+
+void checkCaseFiles() {
+  for (const auto& [name, throughTemporary] : caseFiles()) {
+    const std::string why = runFileProblem(name, throughTemporary);
+    if (!why.empty()) {
+      fatalerrorFP(
+          where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
+          pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
+          why.c_str());
+      std::exit(1);
+    }
+  }
 }
 
 std::string runFileProblem(const String& name, bool throughTemporary) {

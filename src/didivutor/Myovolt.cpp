@@ -119,6 +119,7 @@ void Myovolt::adm(MenuSystem& menu) {
   // write is found to be possible where it goes: only now is the case directory emptied and
   // entered, and are the case files and the log written, so that a stop in the set-up leaves
   // every folder as it was.
+  checkCaseFiles();
   checkOutputs();
   openCaseFiles();
 }

@@ -940,10 +940,11 @@ TEST(MyovoltProgram, AFolderThatCannotBeWrittenStopsTheRunWithOneMessage) {
 }
 
 TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult) {
-  // Beside an earlier good run: a folder that takes no new files (lineplots is replaced through a
-  // temporary file in it) while the earlier files can be written, or a folder in the place of
-  // lineplots. The run stops before its first result with one message naming the file (and the
-  // folder), and the earlier dataset and points.track stay byte for byte.
+  // Beside an earlier good run: a folder that takes no new files (the file list and lineplots are
+  // replaced through a temporary file in it) while the earlier files can be written, or a folder
+  // in the place of lineplots. The run stops before its first result with one message naming the
+  // first such file (and the folder), and the earlier dataset, points.track and file list stay
+  // byte for byte.
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   for (const bool folderTakesNoFiles : {true, false}) {
     SCOPED_TRACE(folderTakesNoFiles ? "a folder that takes no new files" : "lineplots a folder");
@@ -966,15 +967,19 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
                                 scratch.path.string(), 300, 0, "", user);
     };
     ASSERT_EQ(runIn().exitCode, 0);
-    std::string why = "Is a directory";
+    // The file list is replaced through a temporary too, and is the first file the run makes.
+    std::string stop = "Myovolt: could not write \"lineplots\" (Is a directory)";
     if (folderTakesNoFiles) {
       std::filesystem::permissions(run,
                                    std::filesystem::perms::owner_write |
                                        std::filesystem::perms::group_write |
                                        std::filesystem::perms::others_write,
                                    std::filesystem::perm_options::remove);
-      why = "it is written through a temporary file, and the folder " +
-            std::filesystem::canonical(run).string() + " takes no new files: Permission denied";
+      const std::string folder = std::filesystem::canonical(run).string();
+      stop = "init_arr1 (called from initQuvera): could not write \"DIDIVUTION.files\" in the "
+             "folder " +
+             folder + " (it is written through a temporary file, and the folder " + folder +
+             " takes no new files: Permission denied)";
     } else {
       std::filesystem::remove(run / "lineplots");
       std::filesystem::create_directory(run / "lineplots");
@@ -987,16 +992,16 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
     EXPECT_EQ(occurrences(failed.out, ">>>>>"), 1) << failed.out;
     EXPECT_EQ(lastLine(failed.err)
-                  .rfind("Myovolt: stopped by the error at Myovolt: could not "
-                         "write \"lineplots\" (" +
-                             why + "); the run is stopped (full report on ",
+                  .rfind("Myovolt: stopped by the error at " + stop +
+                             "; the run is stopped (full report on ",
                          0),
               0u)
         << failed.err;
     EXPECT_EQ(failed.out.find("t=0"), std::string::npos) << "the run went on:\n" << failed.out;
     const auto after = qvtest::folderContents(run);
-    for (const char* f : {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid",
-                          ".DIDIVUTION.field_ix", ".DIDIVUTION.grid_ix", "points.track"})
+    for (const char* f :
+         {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
+          ".DIDIVUTION.grid_ix", "points.track", "DIDIVUTION.files"})
       EXPECT_EQ(after.at(f), before.at(f)) << f;
   }
 }
