@@ -1010,8 +1010,9 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
   // "--casedir DIR" empties the entries of DIR and keeps DIR. As a plain user (root runs the
   // program as the user nobody): a folder with an entry the user cannot remove stays byte for
   // byte, and the run stops with the system's reason; a folder whose parent the user cannot write
-  // is emptied, and the run goes on. A folder holding the file standard input reads from is
-  // refused. A set-up that exchanges files with an outside mesher leaves nothing beside DIR.
+  // is emptied, and the run goes on (a file of another user in a sticky folder inside is such an
+  // entry too, when the test runs as root). A folder holding the file standard input reads from
+  // is refused. A set-up that exchanges files with an outside mesher leaves nothing beside DIR.
   namespace fs = std::filesystem;
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const unsigned user = getuid() == 0 ? 65534 : 0;
@@ -1067,6 +1068,26 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
         << run.err;
     EXPECT_EQ(qvtest::folderContents(run1), before);
     EXPECT_TRUE(before.count(".s.grid") && before.count("archive/notes.txt"));
+  }
+  if (user != 0) {
+    SCOPED_TRACE("a file of another user in a sticky folder");
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1", shared = run1 / "shared";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    giveTo(run1);
+    fs::create_directory(shared);
+    qvtest::writeFile(shared / "theirs.txt", "a file of root's");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const auto before = qvtest::folderContents(run1);
+    const ProcessRun run = runAs(user, *scratch, "run1");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at openCaseFiles: could not empty the case directory "
+              "\"run1\" (\"run1/shared/theirs.txt\" cannot be removed: Operation not permitted); "
+              "the run is stopped" +
+                  report(*scratch))
+        << run.err;
+    EXPECT_EQ(qvtest::folderContents(run1), before);
   }
   {
     SCOPED_TRACE("a parent the user cannot write");
