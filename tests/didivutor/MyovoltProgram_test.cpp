@@ -1012,7 +1012,8 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
   // mode 555, or, when the test runs as root, a file of another user in a sticky folder) stays
   // byte for byte, and the run stops with the system's reason; a folder whose parent the user
   // cannot write is emptied, and the run goes on. A folder holding the file standard input reads
-  // from is refused. A set-up that exchanges files with an outside mesher leaves nothing beside DIR.
+  // from is refused. A set-up that exchanges files with an outside mesher leaves nothing beside
+  // DIR.
   namespace fs = std::filesystem;
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const unsigned user = getuid() == 0 ? 65534 : 0;
