@@ -141,6 +141,9 @@ void close(const std::string& tail) {
   } else {
     l.file.flush();
     l.file.close();
+    if (!l.file)
+      errorFP("MenuLists::log", "could not write the log file \"%s\" whole", l.path.c_str());
+    l.file.clear();
   }
   l.held.clear();
   l.holding = false;
