@@ -18,8 +18,10 @@ namespace {
 struct Recorded {
   bool set = false;
   std::string location, firstLine;
-  int moreLines = 0; // the lines of the report after the first, when the first stops short
-  std::string end;   // why the run ended, when no error stopped it
+  int moreLines = 0;   // the lines of the report after the first, when the first stops short
+  std::string end;     // why the run ended, when no error stopped it
+  std::string context; // the part of the run the first error stopped
+  std::string current; // the part of the run under way
 };
 Recorded& recorded() {
   static Recorded r;
@@ -58,6 +60,7 @@ void note(const char* location, const std::string& text) {
   if (r.set)
     return;
   r.set = true;
+  r.context = r.current;
   r.location = location ? location : "";
   // The first line with any text (reports often begin with a line break).
   std::size_t begin = text.find_first_not_of("\n");
@@ -97,6 +100,10 @@ const std::string& location() {
 const std::string& firstLine() {
   return recorded().firstLine;
 }
+void setContext(const std::string& context) {
+  recorded().current = context;
+}
+
 void noteEnd(const std::string& why) {
   recorded().end = why;
 }
@@ -146,7 +153,8 @@ std::string line(const char* program) {
   if (!r.set)
     return name + ": ended with exit status 1" + where;
   std::string at = r.location.empty() ? std::string() : " at " + r.location;
-  return name + ": stopped by the error" + at + ": " + r.firstLine + where;
+  const std::string context = r.context.empty() ? std::string() : " (" + r.context + ")";
+  return name + ": stopped by the error" + at + ": " + r.firstLine + context + where;
 }
 
 } // namespace stopreason

@@ -12,6 +12,10 @@ void note(const char* location, const std::string& text);
 // The recorded location and first line; empty before any.
 const std::string& location();
 const std::string& firstLine();
+// The part of the run under way (empty: none in particular), e.g. a realization of multiple
+// answers: the closing line gives it, in parentheses after the first line, when the first error
+// was reported during that part.
+void setContext(const std::string& context);
 // Records why a run ended without an error stopping it (e.g. "ended by quit at the menu"): the
 // closing line then gives this in place of the first error.
 void noteEnd(const std::string& why);
@@ -19,8 +23,9 @@ void noteEnd(const std::string& why);
 void clear();
 
 // The closing line for a run that ends with a non-zero status: "<program>: stopped by the error
-// at <location>: <first line> (full report on <where standard output went>)", or "<program>:
-// <end noted> (...)"; when standard output could not be written the parenthesis says so.
+// at <location>: <first line> [(<context>)] (full report on <where standard output went>)", or
+// "<program>: <end noted> (...)"; when standard output could not be written the parenthesis says
+// so.
 std::string line(const char* program);
 // Where standard output goes: "standard output (the terminal)", "standard output, the file
 // <path>", "standard output (a pipe)" or "standard output".

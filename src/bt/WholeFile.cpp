@@ -276,4 +276,9 @@ bool writeWholeFile(const std::string& name, const std::string& text, std::strin
       why);
 }
 
+std::string reasonAfterName(const std::string& name, const std::string& why) {
+  const std::string prefix = "cannot write " + name + ": ";
+  return why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why;
+}
+
 } // namespace wholefile

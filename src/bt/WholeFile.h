@@ -30,6 +30,10 @@ bool writeWholeFile(const std::string& name, const FileWriter& write, std::strin
 bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
                      std::string& why);
 
+// The reason of a failure of name as a message gives it after the name: the system's reason alone
+// when why is "cannot write <name>: <reason>", else why.
+std::string reasonAfterName(const std::string& name, const std::string& why);
+
 // The same with a writer that opens the file by the name it is given (the temporary's), such as
 // the library's writers; it says why it failed.
 bool writeWholeFile(const std::string& name,

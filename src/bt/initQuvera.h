@@ -6,6 +6,7 @@
 // and runs the start-up hooks of the library's modules.
 #pragma once
 #include "bt/String.h"
+#include <string>
 #include <vector>
 
 class Os;
@@ -59,6 +60,12 @@ void deferCaseFiles(bool on);
 void openCaseFiles();
 // Whether the case files are put off and not yet written (nothing of the run is written then).
 bool caseFilesPending();
+// Why the run's file name cannot be made or replaced where it goes (empty when it can): while a
+// case directory is still to be emptied and entered, as it will lie in it (see CaseDirectory.h).
+std::string runFileProblem(const String& name, bool throughTemporary);
+// Stops the run (one message naming the file and why) when a file start-up writes, or the menu
+// tree of the run's end, cannot be made where it goes; openCaseFiles does it first.
+void checkCaseFiles();
 // Appends text to the run's log, or, while the case files are put off, once they are written.
 void appendToLog(const String& text);
 // Appends text to the run's file list "<case>.files" the same way.

@@ -9,6 +9,7 @@
 #include "bt/Os.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/RunFiles.h"
@@ -162,6 +163,9 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   s_o << "DBP Cells.cpp[" << __LINE__ << "]: ok\n";
   s_o->flush();
   syncFields();
+  const String file = string2file(icFileName);
+  if (file != "'''")
+    runinputs::note(file.c_str(), "the stimulus file of \"Cells ICfile\"");
   // What the reading reports names where the regions came from: the file of a "FILE=" answer,
   // or the answer itself.
   bool regionsRead = false;

@@ -39,10 +39,13 @@ double wallSeconds() {
 }
 
 // The end of a message that stops the run in its set-up: in a later realization of multiple
-// answers it says which one stops and that the files of the ones before stand.
+// answers it says which one stops, and that the files of the ones before stand or (in the set-up
+// made before the run's work) that nothing is written.
 std::string stopped(const MenuSystem& menu) {
-  return menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 ? menu.stoppedBeforeWork()
-                                                                      : "the run is stopped";
+  return menu.settingUpLaterRealization() ||
+                 (menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1)
+             ? menu.stoppedBeforeWork()
+             : "the run is stopped";
 }
 } // namespace
 
@@ -100,11 +103,25 @@ void Myovolt::adm(MenuSystem& menu) {
   menu.stopOnAnswerErrors(answerErrors, refused);
   scan();
   menu.stopOnAnswerErrors(errorsBefore);
-  // The run is made (its grids, storage, solver, cells and stimulus): only now is the case
-  // directory emptied and entered, and are the case files and the log written, so that a stop
-  // in the set-up leaves every folder as it was. Then every output the run will write is tried.
-  openCaseFiles();
+  // The set-up of every later realization is made too (a storage, solver or stimulus file it
+  // cannot use), then realization 1's again: a stop in one of them comes before anything of the
+  // run is written.
+  if (menu.insideMultipleLoop() && menu.getMultipleLoopIndex() <= 1 &&
+      menu.getMultipleLoopLimit() > 1) {
+    menu.setUpLaterRealizations([this, &menu] {
+      const int before = errorCount();
+      scan();
+      menu.stopOnAnswerErrors(before);
+    });
+    scan();
+  }
+  // The run is made (its grids, storage, solver, cells and stimulus) and every output it will
+  // write is found to be possible where it goes: only now is the case directory emptied and
+  // entered, and are the case files and the log written, so that a stop in the set-up leaves
+  // every folder as it was.
+  checkCaseFiles();
   checkOutputs();
+  openCaseFiles();
 }
 
 void Myovolt::define(MenuSystem& menu, int level) {

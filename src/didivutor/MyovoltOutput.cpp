@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/RunSettings.h"
 #include "didivutor/Myovolt.h"
 #include "didivutor/RunFiles.h"
 #include "fem/FieldFE.h"
@@ -56,13 +57,16 @@ void Myovolt::createTrackPoints() {
 
 void Myovolt::checkOutputs() {
   // Replaced whole: the dataset's files are written in place, lineplots and errors through a
-  // temporary beside them; points.track is appended to.
+  // temporary beside them; points.track is appended to, the cell model's result file made.
   const String base = simresBasePath(results->dataset().getDatasetName());
   std::vector<runfiles::Output> outputs;
   for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
                             &field_ix_extension, &grid_ix_extension})
     outputs.push_back({base + *ext, false});
   outputs.push_back({"points.track", false});
+  // The cell model's result file, made at the first cell step.
+  if (cells)
+    outputs.push_back({casename + ".dat", false});
   if (grid->getNoSpaceDim() == 2)
     outputs.push_back({"lineplots", true});
   if (errorNormsOn)

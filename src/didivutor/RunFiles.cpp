@@ -15,6 +15,7 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/WholeFile.h"
+#include "bt/initQuvera.h"
 #include "simres/SaveSimRes.h"
 #include "simres/SimResFile.h"
 #include "simres/SimResFormat.h"
@@ -119,11 +120,8 @@ void writeText(const String& name, const std::function<void(Os&)>& fill) {
     wholefile::interruptCleanup::Held held;
     written = wholefile::writeWholeFile(name.c_str(), text.str(), why);
   }
-  if (!written) {
-    // The system's reason alone when the writer's report is "cannot write <name>: <reason>".
-    const std::string prefix = std::string("cannot write ") + name.c_str() + ": ";
-    stopRun(name, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
-  }
+  if (!written)
+    stopRun(name, wholefile::reasonAfterName(name.c_str(), why));
 }
 
 void appendText(const String& name, const std::function<void(Os&)>& fill) {
@@ -131,24 +129,10 @@ void appendText(const String& name, const std::function<void(Os&)>& fill) {
 }
 
 void checkOutputs(const std::vector<Output>& outputs) {
-  namespace fs = std::filesystem;
   for (const Output& o : outputs) {
-    const fs::path p(o.name.c_str());
-    std::error_code ec;
-    const bool exists = fs::exists(p, ec);
-    if (exists) {
-      const std::string why = whyFileNotWritable(p);
-      if (!why.empty())
-        stopRun(o.name, why);
-    }
-    if (!exists || o.throughTemporary) {
-      const std::string why = whyFolderTakesNoNewFiles(p);
-      if (!why.empty()) {
-        const fs::path folder = fs::weakly_canonical(folderOf(p), ec);
-        stopRun(o.name, std::string(exists ? "it is written through a temporary file, and " : "") +
-                            "the folder " + folder.string() + " takes no new files: " + why);
-      }
-    }
+    const std::string why = runFileProblem(o.name, o.throughTemporary);
+    if (!why.empty())
+      stopRun(o.name, why);
   }
 }
 

@@ -29,7 +29,8 @@ struct Output {
 };
 // Stops the run, before any of these outputs is opened, when one of them cannot be written: an
 // existing file that cannot be opened for writing, or a folder that takes no new files where a
-// file is new or written through a temporary (the message then names the folder).
+// file is new or written through a temporary (the message then names the folder). Before the
+// case directory is emptied and entered, each is checked as it will lie in it.
 void checkOutputs(const std::vector<Output>& outputs);
 // Stores a field in the run's dataset; a dataset file that cannot be written ends the run.
 void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* comment);

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     global_menu.init("Multigrid monodomain solver", "Myovolt");
     Myovolt sim(cellModel);
     global_menu.multipleLoop(sim);
+    // The menu tree is written (a failure is an error of the run) before the status is taken.
+    global_menu.finishRun();
     return finishRun(errorCount() > 0 ? 1 : 0);
   });
 }

@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "bt/OpSysUtil.h"
+#include "bt/PrivateFolder.h"
 #include "bt/RunSettings.h"
 #include "fem/GridFE.h"
 #include "fem/HandleElmDefs.h"
@@ -62,16 +63,16 @@ void PreproGeomPack::generateMesh3D(GridFE& grid) {
 void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
   const char* where =
       nsd == 2 ? "PreproGeomPack::generateMesh2D" : "PreproGeomPack::generateMesh3D";
-  const String in = aform(".GP.%s.in", casename.c_str());
-  const String out = aform(".GP.%s.out", casename.c_str());
-  if (!OpSysUtil::caseFileName(in, where, "the mesher's input file") ||
-      !OpSysUtil::caseFileName(out, where, "the mesher's output file"))
-    return;
-  // An output left by an earlier run must not be read as this run's.
-  if (OpSysUtil::fileExists(out) && !OpSysUtil::removeFile(out)) {
-    errorFP(where, "the old output file %s cannot be removed; no mesh is made", out.c_str());
+  // The mesher's input and output are exchanged through a folder of the run's own, removed
+  // whatever the outcome: no file of the user's is replaced and none is left behind.
+  const PrivateFolder folder("qvgeompack", {"GP.in", "GP.out"});
+  if (!folder.ok()) {
+    errorFP(where, "no folder for the mesher's files could be made (%s); no mesh is made",
+            folder.why().c_str());
     return;
   }
+  const String in = folder.file("GP.in").c_str();
+  const String out = folder.file("GP.out").c_str();
   {
     Os os(in, NEWFILE);
     if (nsd == 2)
@@ -97,8 +98,6 @@ void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
     return;
   checkLocNodes(made);
   grid = made;
-  OpSysUtil::removeFile(in);
-  OpSysUtil::removeFile(out);
 }
 
 void PreproGeomPack::writeGPFile2D(Os os) const {

@@ -1,8 +1,8 @@
 // PreproGeomPack: meshes a 2D region with linear triangles (3D: tetrahedra) by the outside
 // mesher GeomPack, reached through its programs TessDrive2D and TessDrive3D: writes the mesher's
-// input ".GP.<case>.in", runs "TessDrive2D .GP.<case>.in .GP.<case>.out" without a shell, reads
-// the output into the grid, attaches the boundary indicators and orients every element
-// positively. A failed run leaves the grid as it was.
+// input "GP.in" in a folder of the run's own, runs "TessDrive2D GP.in GP.out" there without a
+// shell (the folder is removed whatever the outcome), reads the output into the grid, attaches the
+// boundary indicators and orients every element positively. A failed run leaves the grid as it was.
 #pragma once
 
 #include "prep/GeometryGeomPack.h"

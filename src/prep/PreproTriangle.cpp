@@ -1,10 +1,14 @@
 #include "prep/PreproTriangle.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
+#include "bt/PrivateFolder.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
@@ -71,11 +75,7 @@ void PreproTriangle::generateMesh(Grid& grid) {
   if (!OpSysUtil::caseFileName(name, where, "the base name of the Triangle input") ||
       !mesher_run::checkSwitches(part.options, where))
     return;
-  // Outputs of an earlier run must not be taken for this run's.
-  const String grid_file = name + ".grid";
-  for (const char* ext : {".node", ".ele", ".grid"})
-    if (OpSysUtil::fileExists(name + ext))
-      OpSysUtil::removeFile(name + ext);
+  const String poly = name + ".poly";
   const std::vector<String> triangle{"triangle", part.options, name};
   const std::vector<String> trimport{"trimport", name};
   if (nounix) {
@@ -83,18 +83,35 @@ void PreproTriangle::generateMesh(Grid& grid) {
     OpSysUtil::execute(OpSysUtil::commandText(trimport));
     errorFP(where,
             "shell commands are deferred: triangle and trimport run from the case's "
-            ".unix script, and %s is read only by a later run; the grid is not changed",
-            grid_file.c_str());
+            ".unix script, and %s.grid is read only by a later run; the grid is not changed",
+            name.c_str());
     return;
   }
-  for (const std::vector<String>* command : {&triangle, &trimport}) {
+  // The region is meshed in a folder of the run's own (a copy of the .poly file in, the mesh and
+  // the grid file out), removed whatever the outcome: no file beside the input is made or
+  // replaced.
+  const PrivateFolder folder("qvtriangle", {"in.poly", "in.node", "in.ele", "in.grid", "out.txt"});
+  std::error_code ec;
+  if (folder.ok())
+    std::filesystem::copy_file(poly.c_str(), folder.file("in.poly"), ec);
+  if (!folder.ok() || ec) {
+    errorFP(where,
+            "the Triangle input %s could not be handed to the mesher (%s); the grid is not "
+            "changed",
+            poly.c_str(), folder.ok() ? ec.message().c_str() : folder.why().c_str());
+    return;
+  }
+  runinputs::note(poly.c_str(), "the Triangle input file");
+  const String base = folder.file("in").c_str();
+  const std::vector<String> run[2] = {{"triangle", part.options, base}, {"trimport", base}};
+  for (int k = 0; k < 2; ++k) {
     const int status =
-        OpSysUtil::runProgram(*command, "", command == &triangle ? ".triangle.tmp" : "");
+        OpSysUtil::runProgram(run[k], "", k == 0 ? folder.file("out.txt").c_str() : "");
     if (status != 0) {
       errorFP(where, "%s failed (exit status %d); the grid is not changed",
-              OpSysUtil::commandText(*command).c_str(), status);
+              OpSysUtil::commandText(k == 0 ? triangle : trimport).c_str(), status);
       return;
     }
   }
-  mesher_run::readGridFile(grid_file, *target, where);
+  mesher_run::readGridFile(base + ".grid", *target, where);
 }

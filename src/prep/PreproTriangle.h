@@ -1,9 +1,9 @@
 // PreproTriangle: meshes a 2D region with linear triangles by the outside mesher Triangle:
-// runs "triangle <switches> <name>" on the existing file <name>.poly (standard output into
-// ".triangle.tmp"), then the converter "trimport <name>", which leaves the grid file
-// <name>.grid; that file is read into the grid and removed. Both programs are started without
-// a shell; when shell commands are deferred, their command lines go to the case's ".unix"
-// script and no grid is made now. A failed run leaves the grid as it was.
+// runs "triangle <switches> in" on a copy of the existing file <name>.poly in a folder of the
+// run's own, then the converter "trimport in", which leaves the grid file in.grid there; that
+// file is read into the grid, and the folder is removed whatever the outcome. Both programs are
+// started without a shell; when shell commands are deferred, their command lines go to the case's
+// ".unix" script and no grid is made now. A failed run leaves the grid as it was.
 #pragma once
 
 #include "prep/GeometryTriangle.h"

@@ -8,6 +8,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/Registry.h"
+#include "bt/RunInputs.h"
 #include "bt/StringList.h"
 #include "fem/GridFE.h"
 #include "prep/Prepro.h"
@@ -97,6 +98,7 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
     // A pipe or a device may never end, and a folder holds no grid.
     if (!checkGridFile(answer))
       return;
+    runinputs::note(answer.c_str(), "the grid file of the run");
     Is file(answer, INFILE);
     grid.scan(file);
     return;

@@ -2,13 +2,14 @@
 // (100000 alternatives of a 25 KB text: 2 GB): the answer is refused at once with one message
 // saying how much it would take, and the run stops with status 1 before anything is written,
 // well inside an address space of 1 GB, with that message as its only report.
-// Multiple answers whose values a later realization refuses stop the run before the first
-// realization runs; a stop found only in a later realization's set-up says which one stopped, and
-// the earlier realizations' files stand whole. Class names of alternatives are read without the
+// Multiple answers whose values or set-up a later realization refuses stop the run before the
+// first realization runs; a stop in a later realization's work says which one stopped, and the
+// earlier realizations' files stand whole. Class names of alternatives are read without the
 // blanks around them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,10 @@ TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRun
 
 TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {
   // SSOR cannot read the residual the default monitor asks for: found in the set-up of the second
-  // realization, after the first one ran. The message says which realization stopped, and the
-  // first one's dataset is the one a run that goes on writes, byte for byte.
+  // realization, which is made before the first one runs, so that nothing is written. A stop in
+  // the second realization's work (a folder in the place of one of its dataset files) says which
+  // realization stopped, on standard error too, and the first one's dataset is the one a run
+  // that goes on writes, byte for byte.
   const std::string answers =
       "set time parameters = dt=0.1 t in [0,0.2]\n"
       "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = {ConjGrad&%s}\n"
@@ -158,23 +161,50 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
                            "MenuSystem loop\n",
                            "*DIDIVUTION_m02* - files generated in run no. 2 in a multiple loop\n"})
     EXPECT_EQ(qvtest::occurrences(list, line), 1) << line << list;
-  const qvtest::ProcessRun run = runAnswers(stopped, with("SSOR"));
-  EXPECT_EQ(run.signal, 0) << run.out;
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_EQ(qvtest::occurrences(
-                run.out, "the linear solver SSOR cannot solve the systems with these answers "
-                         "(reported above); the run is stopped before the work of realization no. "
-                         "2 of 2 of the multiple answers (the files of realization no. 1 stand)"),
-            1)
-      << run.out;
-  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 2) << run.out;
-  EXPECT_EQ(qvtest::occurrences(run.out, "before its work"), 0) << run.out;
-  for (const char* f : firstDataset) {
-    const std::string kept = qvtest::readFile(stopped.path / f);
-    EXPECT_FALSE(kept.empty()) << f;
-    EXPECT_EQ(kept, qvtest::readFile(good.path / f)) << f;
+  const std::string report = " (full report on standard output, the file " +
+                             std::filesystem::canonical(stopped.path).string() + "/stdout.txt)";
+  {
+    SCOPED_TRACE("SSOR in the second realization");
+    const qvtest::ProcessRun run = runAnswers(stopped, with("SSOR"));
+    EXPECT_EQ(run.signal, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    const std::string setUp = "in the set-up of realization no. 2 of 2 of the multiple answers, "
+                              "made before anything of the run is written";
+    EXPECT_EQ(qvtest::occurrences(
+                  run.out, "the linear solver SSOR cannot solve the systems with these answers "
+                           "(reported above); the run is stopped before its work (" +
+                               setUp + ")"),
+              1)
+        << run.out;
+    EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 2) << run.out;
+    EXPECT_EQ(qvtest::lastLine(run.err),
+              "Myovolt: stopped by the error at CMRelResidual::canConnect: Can not connect to "
+              "residual data, use another convergence monitor (based on true residual?) (" +
+                  setUp + ")" + report)
+        << run.err;
+    EXPECT_EQ(qvtest::folderContents(stopped.path, {"stdout.txt", "stderr.txt", "case.i"}),
+              (std::map<std::string, std::string>{}));
   }
-  EXPECT_FALSE(std::filesystem::exists(stopped.path / ".DIDIVUTION_m02.simres"));
+  {
+    SCOPED_TRACE("a folder in the place of a file of the second realization");
+    std::filesystem::create_directory(stopped.path / ".DIDIVUTION_m02.grid");
+    const qvtest::ProcessRun run = runAnswers(stopped, with("BiCGStab"));
+    EXPECT_EQ(run.signal, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
+    EXPECT_EQ(qvtest::lastLine(run.err),
+              "Myovolt: stopped by the error at Myovolt: could not write \".DIDIVUTION_m02.grid\" "
+              "(Is a directory); the run is stopped (in realization no. 2 of 2 of the multiple "
+              "answers; the files of realization no. 1 stand)" +
+                  report)
+        << run.err;
+    for (const char* f : firstDataset) {
+      const std::string kept = qvtest::readFile(stopped.path / f);
+      EXPECT_FALSE(kept.empty()) << f;
+      EXPECT_EQ(kept, qvtest::readFile(good.path / f)) << f;
+    }
+    EXPECT_FALSE(std::filesystem::exists(stopped.path / ".DIDIVUTION_m02.simres"));
+  }
 }
 
 TEST(MyovoltMultipleAnswer, NamesOfAlternativesAreReadWithoutTheirBlanks) {

@@ -29,14 +29,20 @@ struct ProcessRun {
 // Runs program with args in the working directory dir; output files are kept in outDir. With
 // addressBytes > 0 the process gets no more address space than that. With stdoutPath given,
 // standard output goes there ("-": standard output is closed) and run.out stays empty. With
-// user given (not 0) the program runs as that user (the test runs as root).
+// user given (not 0) the program runs as that user (the test runs as root). With fileBytes > 0
+// no file the program writes may grow past that size (as under a shell's "ulimit -f", SIGXFSZ
+// left as it is), and standard error comes through a pipe.
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
                              const std::string& outDir, unsigned seconds = 300,
                              unsigned long long addressBytes = 0,
-                             const std::string& stdoutPath = "", unsigned user = 0) {
+                             const std::string& stdoutPath = "", unsigned user = 0,
+                             unsigned long long fileBytes = 0) {
   const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
   ProcessRun r;
+  int errPipe[2] = {-1, -1};
+  if (fileBytes > 0 && pipe(errPipe) != 0)
+    return r;
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input.c_str(), O_RDONLY);
@@ -52,7 +58,13 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
       dup2(out, 1);
     else
       close(1);
-    dup2(err, 2);
+    dup2(fileBytes > 0 ? errPipe[1] : err, 2);
+    if (fileBytes > 0) {
+      close(errPipe[0]);
+      close(errPipe[1]);
+      const rlimit limit{fileBytes, fileBytes};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
@@ -69,6 +81,14 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
     execv(argv[0], argv.data());
     _exit(127);
   }
+  std::string piped;
+  if (fileBytes > 0) {
+    close(errPipe[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+      piped.append(buffer, static_cast<std::size_t>(n));
+    close(errPipe[0]);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status))
@@ -76,7 +96,7 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
   if (WIFSIGNALED(status))
     r.signal = WTERMSIG(status);
   r.out = stdoutPath.empty() ? readFile(outFile) : std::string();
-  r.err = readFile(errFile);
+  r.err = fileBytes > 0 ? piped : readFile(errFile);
   return r;
 }
 
@@ -86,6 +106,12 @@ inline int occurrences(const std::string& s, const std::string& text) {
   for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + text.size()))
     ++n;
   return n;
+}
+
+// The last line of a text (without its line end).
+inline std::string lastLine(const std::string& text) {
+  const std::vector<std::string> all = lines(text);
+  return all.empty() ? std::string() : all.back();
 }
 
 // Every file and folder below dir (by its path relative to dir) with its bytes ("<folder>" for a

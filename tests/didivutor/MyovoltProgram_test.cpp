@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 namespace {
 
+using qvtest::lastLine;
 using qvtest::occurrences;
 using qvtest::ProcessRun;
 
@@ -57,6 +59,23 @@ void expectNothingWritten(const std::filesystem::path& dir) {
   for (const char* f :
        {".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.simres", "points.track", "lineplots"})
     EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+}
+
+// The program the user runs (0: the test's own user). The build folder may lie where only its
+// owner can enter (a clone in root's home): another user runs a copy of the program in
+// programDir, a folder of its own.
+std::string programFor(unsigned user, const qvtest::ScratchDir& programDir) {
+  const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+  if (user == 0)
+    return program;
+  const std::filesystem::path copy = programDir.path / "Myovolt";
+  std::filesystem::copy_file(program, copy);
+  std::filesystem::permissions(programDir.path, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      copy, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  return copy.string();
 }
 
 } // namespace
@@ -227,12 +246,6 @@ std::string repeated(const std::string& text, int n) {
     all += text;
   return all;
 }
-
-// The last line of a text (without its line end).
-std::string lastLine(const std::string& text) {
-  const std::vector<std::string> all = qvtest::lines(text);
-  return all.empty() ? std::string() : all.back();
-}
 } // namespace
 
 TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
@@ -271,6 +284,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   };
   const std::string noResidual = "CMRelResidual::canConnect: Can not connect to residual data, "
                                  "use another convergence monitor (based on true residual?)";
+  const std::string laterSetUp = "(in the set-up of realization no. 2 of 2 of the multiple "
+                                 "answers, made before anything of the run is written)";
   const std::vector<Case> cases = {
       {"a misspelt submenu",
        "sub GridColector\nset no of grid levels = 2\nok\n" + good,
@@ -598,6 +613,49 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    good + "set theta = {0:1,0.001}\nset diffusion coefficient = {1:2,0.001}\n",
                    "MenuAnswerTable::destroyListAndPrepareLoop: the multiple answers give more "
                    "than 1000000 combinations; only the first is kept"),
+      // Set-up stops of a later realization are found with those of the first, before the
+      // folder is emptied; the closing line says which realization stopped.
+      inCaseFolder("a tridiagonal matrix in the second realization in a case folder",
+                   good + linEqAdm("Matrix_prm", "set matrix type = {MatSparse & MatTri}\n"),
+                   laterSetUp, true),
+      inCaseFolder("a stimulus file that is not there in the second realization in a case folder",
+                   good + "sub Cells\nset Cells ICfile = {0 & FILE=nofile.txt}\nok\n", laterSetUp,
+                   true),
+      inCaseFolder("Jacobi with the published residual in the second realization in a case folder",
+                   good + solver("set basic method = {ConjGrad & Jacobi}\n"), laterSetUp, true),
+      // Every file the run makes is found to be possible where it goes before the folder is
+      // emptied (the case name in a folder that would not be there).
+      {"a case name in a folder that is not there in a case folder",
+       good,
+       {"--casename", "nodir/s", "--casedir", "run1"},
+       "is not there: the case directory \"run1\" is emptied before the run writes into it); "
+       "the run is stopped",
+       true,
+       0,
+       true,
+       true},
+      // A case folder holding an input of the run is refused, as the present folder is.
+      {"the --Default case in the case folder",
+       "",
+       {"--casename", "s", "--casedir", "run1", "--iscl", "--Default", "run1/case2.i"},
+       "openCaseFiles: the case directory \"run1\" is refused: it holds \"run1/case2.i\", the "
+       "case file of --Default, and start-up empties the case directory; the run is stopped",
+       true,
+       0,
+       true},
+      inCaseFolder("a file of the file command in the case folder", "file run1/theta2.i\n" + good,
+                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "\"run1/theta2.i\", a file the file command reads, and start-up empties the "
+                   "case directory; the run is stopped"),
+      inCaseFolder("a stimulus file in the case folder",
+                   good + "sub Cells\nset Cells ICfile = FILE=run1/stim.txt\nok\n",
+                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "\"run1/stim.txt\", the stimulus file of \"Cells ICfile\", and start-up "
+                   "empties the case directory; the run is stopped"),
+      inCaseFolder("a grid file in the case folder", good + "set gridfile = run1/.s.grid\n",
+                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "\"run1/.s.grid\", the grid file of the run, and start-up empties the case "
+                   "directory; the run is stopped"),
       inCaseFolder("a case folder inside a file", good,
                    "init_arr1 (called from initQuvera): could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
@@ -659,6 +717,10 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   // an earlier run in the case folder run1, and a folder named as an option
   ASSERT_EQ(runCase(dir, good, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
   ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
+  // inputs of the cases above inside the case folder
+  qvtest::writeFile(dir.path / "run1" / "case2.i", good);
+  qvtest::writeFile(dir.path / "run1" / "theta2.i", "set theta = 0.5\n");
+  qvtest::writeFile(dir.path / "run1" / "stim.txt", "0\n");
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
   qvtest::writeFile(dir.path / "afile", "a file, not a folder");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
@@ -995,10 +1057,11 @@ TEST(MyovoltProgram, AFolderThatCannotBeWrittenStopsTheRunWithOneMessage) {
 }
 
 TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult) {
-  // Beside an earlier good run: a folder that takes no new files (lineplots is replaced through a
-  // temporary file in it) while the earlier files can be written, or a folder in the place of
-  // lineplots. The run stops before its first result with one message naming the file (and the
-  // folder), and the earlier dataset and points.track stay byte for byte.
+  // Beside an earlier good run: a folder that takes no new files (the file list and lineplots are
+  // replaced through a temporary file in it) while the earlier files can be written, or a folder
+  // in the place of lineplots. The run stops before its first result with one message naming the
+  // first such file (and the folder), and the earlier dataset, points.track and file list stay
+  // byte for byte.
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   for (const bool folderTakesNoFiles : {true, false}) {
     SCOPED_TRACE(folderTakesNoFiles ? "a folder that takes no new files" : "lineplots a folder");
@@ -1014,34 +1077,26 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     qvtest::writeFile(scratch.file("case.i"), good);
     std::filesystem::permissions(scratch.file("case.i"), std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
-    // The build folder may lie where only its owner can enter (a clone in root's home): that
-    // user runs a copy of the program in a folder of its own.
     qvtest::ScratchDir programDir{"qvmyovoltprogram", false};
-    std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
-    if (user != 0) {
-      const std::filesystem::path copy = programDir.path / "Myovolt";
-      std::filesystem::copy_file(program, copy);
-      std::filesystem::permissions(programDir.path, std::filesystem::perms::others_exec,
-                                   std::filesystem::perm_options::add);
-      std::filesystem::permissions(
-          copy, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-          std::filesystem::perm_options::add);
-      program = copy.string();
-    }
+    const std::string program = programFor(user, programDir);
     const auto runIn = [&] {
       return qvtest::runProcess(program, {"--nomenudump"}, scratch.file("case.i"), run.string(),
                                 scratch.path.string(), 300, 0, "", user);
     };
     ASSERT_EQ(runIn().exitCode, 0);
-    std::string why = "Is a directory";
+    // The file list is replaced through a temporary too, and is the first file the run makes.
+    std::string stop = "Myovolt: could not write \"lineplots\" (Is a directory)";
     if (folderTakesNoFiles) {
       std::filesystem::permissions(run,
                                    std::filesystem::perms::owner_write |
                                        std::filesystem::perms::group_write |
                                        std::filesystem::perms::others_write,
                                    std::filesystem::perm_options::remove);
-      why = "it is written through a temporary file, and the folder " +
-            std::filesystem::canonical(run).string() + " takes no new files: Permission denied";
+      const std::string folder = std::filesystem::canonical(run).string();
+      stop = "init_arr1 (called from initQuvera): could not write \"DIDIVUTION.files\" in the "
+             "folder " +
+             folder + " (it is written through a temporary file, and the folder " + folder +
+             " takes no new files: Permission denied)";
     } else {
       std::filesystem::remove(run / "lineplots");
       std::filesystem::create_directory(run / "lineplots");
@@ -1054,17 +1109,205 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
     EXPECT_EQ(occurrences(failed.out, ">>>>>"), 1) << failed.out;
     EXPECT_EQ(lastLine(failed.err)
-                  .rfind("Myovolt: stopped by the error at Myovolt: could not "
-                         "write \"lineplots\" (" +
-                             why + "); the run is stopped (full report on ",
+                  .rfind("Myovolt: stopped by the error at " + stop +
+                             "; the run is stopped (full report on ",
                          0),
               0u)
         << failed.err;
     EXPECT_EQ(failed.out.find("t=0"), std::string::npos) << "the run went on:\n" << failed.out;
     const auto after = qvtest::folderContents(run);
-    for (const char* f : {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid",
-                          ".DIDIVUTION.field_ix", ".DIDIVUTION.grid_ix", "points.track"})
+    for (const char* f :
+         {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
+          ".DIDIVUTION.grid_ix", "points.track", "DIDIVUTION.files"})
       EXPECT_EQ(after.at(f), before.at(f)) << f;
+  }
+}
+
+TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
+  // "--casedir DIR" empties the entries of DIR and keeps DIR. As a plain user (root runs the
+  // program as the user nobody): a folder with an entry the user cannot remove (in a folder of
+  // mode 555, or, when the test runs as root, a file of another user in a sticky folder) stays
+  // byte for byte, and the run stops with the system's reason; a folder whose parent the user
+  // cannot write is emptied, and the run goes on. A folder holding the file standard input reads
+  // from is refused. A set-up that exchanges files with an outside mesher leaves nothing beside
+  // DIR.
+  namespace fs = std::filesystem;
+  const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const unsigned user = getuid() == 0 ? 65534 : 0;
+  qvtest::ScratchDir programDir{"qvmyovoltprogram", false};
+  const std::string program = programFor(user, programDir);
+  // A scratch folder the user can enter, with the case file.
+  const auto scratchFor = [&](const std::string& answers) {
+    auto scratch = std::make_unique<qvtest::ScratchDir>("qvmyovoltcasedir");
+    fs::permissions(scratch->path, fs::perms::others_exec, fs::perm_options::add);
+    qvtest::writeFile(scratch->file("case.i"), answers);
+    return scratch;
+  };
+  const auto runAs = [&](unsigned who, const qvtest::ScratchDir& scratch, const char* folder,
+                         const std::string& input = "") {
+    return qvtest::runProcess(who != 0 ? program : std::string(QV_BINARY_DIR) + "/Myovolt",
+                              {"--nomenudump", "--casename", "s", "--casedir", folder},
+                              input.empty() ? scratch.file("case.i") : input, scratch.path.string(),
+                              scratch.path.string(), 300, 0, "", who);
+  };
+  const auto giveTo = [&](const fs::path& top) {
+    if (user == 0)
+      return;
+    ASSERT_EQ(lchown(top.c_str(), user, user), 0);
+    for (const auto& e : fs::recursive_directory_iterator(top))
+      ASSERT_EQ(lchown(e.path().c_str(), user, user), 0) << e.path();
+  };
+  const auto report = [](const qvtest::ScratchDir& scratch) {
+    return " (full report on standard output, the file " + fs::canonical(scratch.path).string() +
+           "/stdout.txt)";
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+  {
+    SCOPED_TRACE("an entry the user cannot remove");
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1", archive = run1 / "archive";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    fs::create_directory(archive);
+    qvtest::writeFile(archive / "notes.txt", "kept results");
+    giveTo(run1);
+    fs::permissions(archive, readOnly);
+    const auto before = qvtest::folderContents(run1);
+    const ProcessRun run = runAs(user, *scratch, "run1");
+    fs::permissions(archive, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at openCaseFiles: could not empty the case directory "
+              "\"run1\" (the entries of \"run1/archive\" cannot be removed: Permission denied); "
+              "the run is stopped" +
+                  report(*scratch))
+        << run.err;
+    EXPECT_EQ(qvtest::folderContents(run1), before);
+    EXPECT_TRUE(before.count(".s.grid") && before.count("archive/notes.txt"));
+  }
+  if (user != 0) {
+    SCOPED_TRACE("a file of another user in a sticky folder");
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1", shared = run1 / "shared";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    giveTo(run1);
+    fs::create_directory(shared);
+    qvtest::writeFile(shared / "theirs.txt", "a file of root's");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const auto before = qvtest::folderContents(run1);
+    const ProcessRun run = runAs(user, *scratch, "run1");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at openCaseFiles: could not empty the case directory "
+              "\"run1\" (\"run1/shared/theirs.txt\" cannot be removed: Operation not permitted); "
+              "the run is stopped" +
+                  report(*scratch))
+        << run.err;
+    EXPECT_EQ(qvtest::folderContents(run1), before);
+  }
+  {
+    SCOPED_TRACE("a parent the user cannot write");
+    const auto scratch = scratchFor(good);
+    const fs::path shared = scratch->path / "shared", run1 = shared / "run1";
+    fs::create_directories(run1);
+    qvtest::writeFile(run1 / "old.txt", "an earlier file");
+    giveTo(run1);
+    fs::permissions(shared, readOnly);
+    const ProcessRun run = runAs(user, *scratch, "shared/run1");
+    fs::permissions(shared, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_TRUE(fs::exists(run1 / ".s.grid"));
+    EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
+  }
+  {
+    SCOPED_TRACE("standard input reading from the case folder");
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    qvtest::writeFile(run1 / "case.i", good);
+    const auto before = qvtest::folderContents(run1);
+    const ProcessRun run = runAs(0, *scratch, "run1", (run1 / "case.i").string());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at openCaseFiles: the case directory \"run1\" is "
+              "refused: it holds \"run1/case.i\", the file standard input reads from (" +
+                  fs::canonical(run1 / "case.i").string() +
+                  "), and start-up empties the case directory; the run is stopped" +
+                  report(*scratch))
+        << run.err;
+    EXPECT_EQ(qvtest::folderContents(run1), before);
+  }
+  {
+    SCOPED_TRACE("a grid made by the Triangle preprocessor");
+    const auto scratch = scratchFor(
+        good + "set gridfile = P=PreproTriangle | filename=sq | partition=-pqa0.05 e=ElmT3n2D\n");
+    qvtest::writeFile(scratch->file("sq.poly"),
+                      "4 2 0 1\n1 0 0 1\n2 1 0 1\n3 1 1 1\n4 0 1 1\n4 1\n1 1 2 1\n2 2 3 1\n"
+                      "3 3 4 1\n4 4 1 1\n0\n");
+    const ProcessRun run = runAs(0, *scratch, "run1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(scratch->path))
+      names.insert(e.path().filename().string());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"case.i", "run1", "sq.poly", "stderr.txt", "stdout.txt"}));
+    EXPECT_TRUE(fs::exists(scratch->path / "run1" / ".s.grid"));
+  }
+}
+
+TEST(MyovoltProgram, TheMenuTreeAndTheFileListAreWrittenWholeOrReportedWithTheEarlierFileKept) {
+  // Under a file-size limit (as a shell's "ulimit -f" sets it, with its signal not ignored by the
+  // caller) the file that cannot be written whole is named with the system's reason, the status
+  // is 1 and the earlier file stays byte for byte. A link to a full device in the place of either
+  // is replaced by the complete file (never written through), as the run's other whole files.
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const struct {
+    const char* file;
+    unsigned long long limit;
+    const char* stop;
+  } limits[] = {
+      {".menutree", 8192,
+       "MenuSystem::finishRun: could not write \".menutree\" (File too large); the earlier file "
+       "stays"},
+      {"DIDIVUTION.files", 64,
+       "init_arr1 (called from initQuvera): could not write \"DIDIVUTION.files\" in the folder "
+       "%s (File too large); the run is stopped"},
+  };
+  for (const auto& c : limits) {
+    SCOPED_TRACE(c.file);
+    qvtest::ScratchDir dir{"qvmyovoltlimit"};
+    ASSERT_EQ(runCase(dir, oneD, {}, "", true).exitCode, 0);
+    const std::string before = qvtest::readFile(dir.path / c.file);
+    ASSERT_GT(before.size(), 0u);
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {}, dir.file("case.i"),
+                           dir.path.string(), dir.path.string(), 300, 0, "/dev/null", 0, c.limit);
+    EXPECT_EQ(run.signal, 0) << "ended by a signal (SIGXFSZ: the program did not ignore it)";
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::string stop = c.stop;
+    if (const std::size_t at = stop.find("%s"); at != std::string::npos)
+      stop.replace(at, 2, fs::canonical(dir.path).string());
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at " + stop + " (full report on standard output)")
+        << run.err;
+    EXPECT_EQ(qvtest::readFile(dir.path / c.file), before);
+  }
+  for (const char* file : {".menutree", "DIDIVUTION.files"}) {
+    SCOPED_TRACE(std::string(file) + " a link to /dev/full");
+    qvtest::ScratchDir dir{"qvmyovoltfull"};
+    fs::create_symlink("/dev/full", dir.path / file);
+    const ProcessRun run = runCase(dir, oneD, {}, "", true);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path / file)));
+    EXPECT_GT(qvtest::readFile(dir.path / file).size(), 100u);
   }
 }
 

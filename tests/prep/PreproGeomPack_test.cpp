@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "GridTestUtil.h"
@@ -52,6 +53,22 @@ void gpFake(const qvtest::ScratchDir& dir, const char* name, int status = 0) {
                                       "[ -f canned.out ] && cat canned.out > \"$2\"\nexit ") +
                               std::to_string(status) + "\n");
   chmod(file.c_str(), 0755);
+}
+
+// The folder of the exchange files named by the one recorded call "PROGRAM FOLDER/GP.in
+// FOLDER/GP.out": a folder of the run's own in the system's temporary folder, checked to be gone.
+void expectPrivateExchange(const std::string& recorded, const char* program) {
+  std::istringstream in(recorded);
+  std::string name, input, output, more;
+  in >> name >> input >> output;
+  EXPECT_EQ(name, program) << recorded;
+  EXPECT_FALSE(in >> more) << recorded;
+  const std::filesystem::path folder = std::filesystem::path(input).parent_path();
+  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path()) << recorded;
+  EXPECT_EQ(folder.filename().string().rfind("qvgeompack.", 0), 0u) << recorded;
+  EXPECT_EQ(input, (folder / "GP.in").string());
+  EXPECT_EQ(output, (folder / "GP.out").string());
+  EXPECT_FALSE(std::filesystem::exists(folder)) << recorded;
 }
 
 PreproGeomPack& gpRead(PreproGeomPack& p, const char* geometry = gpSquare,
@@ -179,7 +196,7 @@ TEST(GeomPackRun, ExactCommandLineAndClockwiseTriangles) {
   PreproGeomPack p;
   GridFE g;
   gpRead(p).generateMesh(g);
-  EXPECT_EQ(qvtest::readFile("args.txt"), "TessDrive2D .GP.DIDIVUTION.in .GP.DIDIVUTION.out\n");
+  expectPrivateExchange(qvtest::readFile("args.txt"), "TessDrive2D");
   ASSERT_EQ(g.getNoNodes(), 4);
   ASSERT_EQ(g.getNoElms(), 2);
   EXPECT_EQ(g.getElmType(1), String("ElmT3n2D"));
@@ -190,8 +207,9 @@ TEST(GeomPackRun, ExactCommandLineAndClockwiseTriangles) {
   EXPECT_GT(gpArea(g, 1), 0);
   EXPECT_GT(gpArea(g, 2), 0);
   EXPECT_TRUE(g.boNode(1, 1) && g.boNode(1, 4) && !g.boNode(1, 2));
+  // A file of the user's of the name the exchange files once had is not touched.
+  EXPECT_EQ(qvtest::readFile(".GP.DIDIVUTION.out"), "stale");
   EXPECT_FALSE(std::filesystem::exists(".GP.DIDIVUTION.in"));
-  EXPECT_FALSE(std::filesystem::exists(".GP.DIDIVUTION.out"));
 }
 
 TEST(GeomPackRun, FailuresLeaveTheGridAlone) {
@@ -355,7 +373,7 @@ TEST(GeomPackRun, ExactThreeDimensionalInput) {
   PreproGeomPack p;
   GridFE g;
   gpRead(p, gpBoxHole3D, gpPartition3D).generateMesh(g);
-  EXPECT_EQ(qvtest::readFile("args.txt"), "TessDrive3D .GP.DIDIVUTION.in .GP.DIDIVUTION.out\n");
+  expectPrivateExchange(qvtest::readFile("args.txt"), "TessDrive3D");
   EXPECT_EQ(qvtest::readFile("seen.in"), qvtest::fixture("prep/data", "GeomPackBoxHole3D.in"));
   ASSERT_EQ(g.getNoNodes(), 4);
   ASSERT_EQ(g.getNoElms(), 1);

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -90,6 +92,21 @@ void expectSquareIndicators(const GridFE& g) {
   }
 }
 
+// The base name of the exchange files in the recorded triangle call "triangle SWITCHES BASE"
+// (more lines may follow): "in" in a folder of the run's own in the system's temporary folder,
+// checked to be gone.
+std::string triangleExchangeBase(const std::string& recorded, const std::string& switches) {
+  const std::string call = recorded.substr(0, recorded.find('\n'));
+  const std::string start = "triangle\t" + switches + "\t";
+  EXPECT_EQ(call.rfind(start, 0), 0u) << call;
+  const std::filesystem::path base = call.size() > start.size() ? call.substr(start.size()) : "";
+  EXPECT_EQ(base.filename(), "in") << call;
+  EXPECT_EQ(base.parent_path().parent_path(), std::filesystem::temp_directory_path()) << call;
+  EXPECT_EQ(base.parent_path().filename().string().rfind("qvtriangle.", 0), 0u) << call;
+  EXPECT_FALSE(std::filesystem::exists(base.parent_path())) << call;
+  return base.string();
+}
+
 GridFE oneTriangle() {
   GridFE g;
   g.redim(2, 3, 1, 3, 0, 3, true);
@@ -110,16 +127,26 @@ TEST(PreproTriangle, DefaultAnswersRunTheExactCommands) {
   p.scan(menu);
   EXPECT_EQ(p.geometryTriangle().filename, String("mytriangle"));
   EXPECT_EQ(p.partitionTriangle().options, String("-pqI"));
+  qvtest::writeFile("mytriangle.poly", squarePoly);
   qvtest::writeFile("mytriangle.grid", "stale");
   GridFE g = oneTriangle();
   ReportCapture cap;
   p.generateMesh(g);
-  EXPECT_EQ(qvtest::readFile("args.txt"), "triangle\t-pqI\tmytriangle\ntrimport\tmytriangle\n");
-  EXPECT_TRUE(std::filesystem::exists(".triangle.tmp"));
-  // The fakes leave no grid file; the stale one was removed before the run.
+  // The programs work on a copy of the input in a folder of the run's own, gone afterwards; the
+  // files beside the input are not touched and none is added.
+  const std::string base = triangleExchangeBase(qvtest::readFile("args.txt"), "-pqI");
+  EXPECT_EQ(qvtest::readFile("args.txt"), "triangle\t-pqI\t" + base + "\ntrimport\t" + base + "\n");
+  EXPECT_EQ(qvtest::readFile("mytriangle.grid"), "stale");
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"args.txt", "mytriangle.grid", "mytriangle.poly",
+                                          "triangle", "trimport"}));
+  // The fakes leave no grid file.
   ASSERT_EQ(cap.reports().size(), 1u);
-  EXPECT_EQ(cap.last().text, "the mesher left no grid file mytriangle.grid; the grid is not "
-                             "changed");
+  EXPECT_EQ(cap.last().text, "the mesher left no grid file " + base +
+                                 ".grid; the grid is not "
+                                 "changed");
   EXPECT_EQ(g.getNoNodes(), 3);
 }
 
@@ -127,6 +154,7 @@ TEST(PreproTriangle, MissingSwitchesAreAddedOnce) {
   qvtest::ScratchDir dir("qvtriangle");
   MesherPath path(dir.path.string());
   mesherRecorders(dir, {"triangle", "trimport"});
+  qvtest::writeFile(".tmp.DIDIVUTION.poly", squarePoly);
   PreproTriangle p;
   p.geometry().scan(Is("name=.tmp.DIDIVUTION"));
   p.partition().scan(Is("partition=-q30a0.5"));
@@ -140,9 +168,12 @@ TEST(PreproTriangle, MissingSwitchesAreAddedOnce) {
   cap.clear();
   p.generateMesh(g);
   EXPECT_EQ(cap.reports().size(), 1u); // only the missing grid file
-  EXPECT_EQ(qvtest::readFile("args.txt"),
-            "triangle\t-q30a0.5pI\t.tmp.DIDIVUTION\ntrimport\t.tmp.DIDIVUTION\n"
-            "triangle\t-q30a0.5pI\t.tmp.DIDIVUTION\ntrimport\t.tmp.DIDIVUTION\n");
+  const std::vector<std::string> calls = qvtest::lines(qvtest::readFile("args.txt"));
+  ASSERT_EQ(calls.size(), 4u);
+  for (int k = 0; k < 2; ++k) {
+    const std::string base = triangleExchangeBase(calls[2 * k], "-q30a0.5pI");
+    EXPECT_EQ(calls[2 * k + 1], "trimport\t" + base);
+  }
 }
 
 TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/RunSettings.h"
+#include "bt/WholeFile.h"
 #include "bt/bt1/Is_String.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -355,17 +358,19 @@ void MenuAnswerTable::writeExtendedResults(MultipleReporter& rep, int flag) cons
 void MenuAnswerTable::makeMultipleLoopPrmFile(const String& fileName, int run) const {
   if (answers_.empty())
     return;
-  std::ofstream f(fileName.c_str(), std::ios::out | std::ios::trunc);
-  if (!f) {
-    errorFP("MenuAnswerTable::makeMultipleLoopPrmFile", "could not open file \"%s\"",
-            fileName.c_str());
-    return;
-  }
-  menuDescribeFile(fileName, aform("value of varied parameters in a multiple loop; run %d", run));
+  std::ostringstream f;
   f << "The parameters below were varied in a multiple loop.\n";
   f << "Their values in run no. " << run << " were:\n\n";
   for (const MenuAnswer* a : answers_)
     f << oform("%-30s  : %s\n", a->getName().c_str(), a->get().c_str());
+  std::string why;
+  if (!wholefile::writeWholeFile(fileName.c_str(), f.str(), why)) {
+    fatalerrorFP("MenuAnswerTable::makeMultipleLoopPrmFile",
+                 "could not write \"%s\" (%s); the run is stopped", fileName.c_str(),
+                 wholefile::reasonAfterName(fileName.c_str(), why).c_str());
+    return;
+  }
+  menuDescribeFile(fileName, aform("value of varied parameters in a multiple loop; run %d", run));
 }
 
 void MenuAnswerTable::debugPrint() const {

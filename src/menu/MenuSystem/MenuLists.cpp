@@ -14,6 +14,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "bt/StopReason.h"
 #include "bt/initQuvera.h"
@@ -556,6 +557,8 @@ bool MenuLists::readCommandFile(const std::string& name, bool fromCommandLine) {
     std::vector<std::string>& r;
     ~Pop() { r.pop_back(); }
   } pop{reading};
+  runinputs::note(here || !parent ? name : "../" + name,
+                  fromCommandLine ? "the case file of --Default" : "a file the file command reads");
   MenuIsInput in(Is(S(name), INFILE));
   promptStream(in, false);
   // A file is read whole: what follows the "ok" that ends its reading is no answer of the run.

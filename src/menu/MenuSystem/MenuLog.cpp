@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "bt/Errors.h"
+#include "bt/WholeFile.h"
 #include "bt/initQuvera.h"
 
 namespace menulog {
@@ -20,6 +23,8 @@ struct Log {
   std::string held;   // the text not yet written
   bool open = false;
   bool holding = false;
+  // Logs ended while held (path, text): written once the run's files are no longer put off.
+  std::vector<std::pair<std::string, std::string>> ended;
 };
 
 // Never destroyed, so that levels released at program exit can still close it.
@@ -92,7 +97,16 @@ void write(const std::string& text) {
 
 void writeHeld() {
   Log& l = log();
-  if (!l.open || !l.holding || caseFilesPending())
+  if (caseFilesPending())
+    return;
+  for (const auto& [path, text] : l.ended) {
+    std::string why;
+    if (!wholefile::writeWholeFile(path, text, why))
+      errorFP("MenuLists::log", "could not write the log file \"%s\" (%s)", path.c_str(),
+              wholefile::reasonAfterName(path, why).c_str());
+  }
+  l.ended.clear();
+  if (!l.open || !l.holding)
     return;
   l.holding = false;
   if (!startFile(l)) {
@@ -121,9 +135,15 @@ void close(const std::string& tail) {
     return;
   write(tail);
   writeHeld();
-  if (!l.holding) {
+  if (l.holding) {
+    // Ended before the answers passed: written once they pass (a refused run writes none).
+    l.ended.emplace_back(l.path, l.held);
+  } else {
     l.file.flush();
     l.file.close();
+    if (!l.file)
+      errorFP("MenuLists::log", "could not write the log file \"%s\" whole", l.path.c_str());
+    l.file.clear();
   }
   l.held.clear();
   l.holding = false;

@@ -14,10 +14,11 @@ bool isOpen();
 void write(const std::string& text);
 // Flushes the log; a held log is written out once the run's files are no longer put off.
 void flush();
-// Appends tail and closes the log; a log still held then (the run did not go ahead) is dropped.
+// Appends tail and closes the log; a log still held then is written by writeHeld once the answers
+// pass (a run that does not go ahead writes none).
 void close(const std::string& tail);
-// Writes a held log once the run's files are no longer put off (the answers passed); the log
-// stays open.
+// Writes the held logs once the run's files are no longer put off (the answers passed): those
+// ended before, whole, and the open one, which stays open.
 void writeHeld();
 
 } // namespace menulog

@@ -8,6 +8,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuLog.h"
 #include "menu/MenuSystem/MenuOptionItems.h"
@@ -155,6 +156,11 @@ void MenuSystem::stopOnAnswerErrors(int answerErrors, int refusedValues) {
 }
 
 std::string MenuSystem::stoppedBeforeWork() const {
+  if (setting_up_ > 0)
+    return aform("the run is stopped before its work (in the set-up of realization no. %d of %d "
+                 "of the multiple answers, made before anything of the run is written)",
+                 setting_up_, loop_limit_)
+        .c_str();
   if (!inside_loop_ || loop_index_ < 2)
     return "the run is stopped before its work";
   const std::string before = loop_index_ == 2
@@ -185,4 +191,21 @@ int MenuSystem::checkLaterRealizations() {
   }
   table_.realizeAnswers(1);
   return refused;
+}
+
+void MenuSystem::setUpLaterRealizations(const std::function<void()>& setUp) {
+  if (loop_limit_ < 2)
+    return;
+  for (int k = 2; k <= loop_limit_; ++k) {
+    table_.realizeAnswers(k);
+    setting_up_ = k;
+    stopreason::setContext(aform("in the set-up of realization no. %d of %d of the multiple "
+                                 "answers, made before anything of the run is written",
+                                 k, loop_limit_)
+                               .c_str());
+    setUp();
+  }
+  setting_up_ = 0;
+  stopreason::setContext("");
+  table_.realizeAnswers(1);
 }

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/ProcManager.h"
 #include "bt/RunSettings.h"
+#include "bt/WholeFile.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
@@ -394,11 +396,19 @@ void MenuSystem::finishRun() {
   finished_ = true;
   // A run stopped before it wrote its case files (its input had errors) leaves no menu tree.
   if (nomenudump == 0 && !caseFilesPending() && (!options_.empty() || !top()->empty())) {
-    std::ofstream f(".menutree", std::ios::out | std::ios::trunc);
-    if (f)
-      dumpMenuTree(f);
-    else
-      errorFP("MenuSystem::~MenuSystem", "could not open file \".menutree\"");
+    // Written whole: an earlier run's tree stays until this one is complete.
+    std::ostringstream tree;
+    dumpMenuTree(tree);
+    std::string why;
+    bool written = false;
+    {
+      wholefile::interruptCleanup::Held held;
+      written = wholefile::writeWholeFile(".menutree", tree.str(), why);
+    }
+    if (!written) {
+      errorFP("MenuSystem::finishRun", "could not write \".menutree\" (%s); the earlier file stays",
+              wholefile::reasonAfterName(".menutree", why).c_str());
+    }
   }
   if (str(save_input_) != "NoSave")
     startAnswerScribe();

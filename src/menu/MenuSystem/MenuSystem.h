@@ -110,6 +110,13 @@ public:
   // before it makes anything, so that a run refused in a later realization makes and writes
   // nothing; multipleLoop calls it after adm when the case did not.
   int checkLaterRealizations();
+  // Runs setUp with the answers of each realization 2 to n of the multiple answers in force (after
+  // checkLaterRealizations), then brings back those of realization 1: a case makes the set-up of
+  // every realization before it writes anything. A stop in it names the realization and that
+  // nothing of the run is written (stoppedBeforeWork, the closing line).
+  void setUpLaterRealizations(const std::function<void()>& setUp);
+  // Whether setUpLaterRealizations is under way.
+  bool settingUpLaterRealization() const { return setting_up_ > 0; }
   void initParallelPrompt(PromptBase& p);
   void forget();
   // The dialogue of the top level on the given input (the command language); the input is read
@@ -184,6 +191,7 @@ private:
   bool finished_ = false;
   std::function<int(int, int)> realization_check_;
   bool realizations_checked_ = false; // checkLaterRealizations ran in this loop
+  int setting_up_ = 0;                // the realization setUpLaterRealizations makes
 };
 
 using Handle_MenuSystem = Handle<MenuSystem>;

@@ -1,12 +1,14 @@
 // MenuSystem::multipleLoop: runs a case once for every combination of multiple answers.
 #include <cmath>
-#include <fstream>
 #include <ostream>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
+#include "bt/StopReason.h"
+#include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuFiles.h"
+#include "menu/MenuSystem/MenuLog.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "menu/MenuSystem/MenuText.h"
 #include "menu/MenuSystem/SimCase.h"
@@ -35,6 +37,8 @@ void MenuSystem::multipleLoop(SimCase& sc) {
 
   sc.adm(*this);
   frozen_ = true;
+  // The case's set-up wrote the run's files: an answer log held until then is written.
+  menulog::writeHeld();
 
   // The values of every realization are checked before the first one runs (by the case's adm,
   // before it makes anything, or here): a value refused in a later one stops the run before
@@ -61,6 +65,11 @@ void MenuSystem::multipleLoop(SimCase& sc) {
       out << "\n ***** Multiple loop realization no. " << i << "\n";
       out.flush();
       table_.realizeAnswers(i);
+      stopreason::setContext(
+          aform("in realization no. %d of %d of the multiple answers; the files of %s stand", i,
+                loop_limit_,
+                i == 2 ? "realization no. 1" : aform("realizations no. 1 to %d", i - 1).c_str())
+              .c_str());
       sc.adm(*this);
     }
     sc.solveProblem();
@@ -69,13 +78,13 @@ void MenuSystem::multipleLoop(SimCase& sc) {
     else
       sc.resultReport();
     if (loop_limit_ > 1) {
-      std::ofstream log(logfile_name.c_str(), std::ios::app);
-      log << "\n** multipleLoop: finished combination " << i << " out of " << loop_limit_ << "\n";
+      appendToLog(aform("\n** multipleLoop: finished combination %d out of %d\n", i, loop_limit_));
       table_.makeMultipleLoopPrmFile(aform("%s.ml", casename.c_str()), i);
     }
   }
 
   frozen_ = false;
+  stopreason::setContext("");
   realization_check_ = nullptr; // the check belongs to this case's run
   if (noreport)
     noReportLine("closeReport");

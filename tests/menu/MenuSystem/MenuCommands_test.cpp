@@ -336,6 +336,12 @@ TEST_F(MenuCommands, LogRecordsTheCommands) {
   out.clear();
   feed(menu, "l\nset beta = x\nl\n");
   EXPECT_EQ(readFile("logfile.txt"), "\nset beta = x\nok\n");
+  // A log that cannot be written is reported when it is closed.
+  ReportCapture cap;
+  feed(menu, "log /dev/full\nset beta = y\nlog\n");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::log",
+                        "could not write the log file \"/dev/full\" whole"));
 }
 
 // A file that includes itself, directly or through another file, is read once.

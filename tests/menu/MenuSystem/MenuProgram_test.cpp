@@ -82,6 +82,8 @@ TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
       // the log's folder is checked when the log is started, though it is written later
       {"a log in no folder", "log nofolder/answers.log\nset lambda = 3\nok\n", 1,
        "could not open the log file \"nofolder/answers.log\" (No such file or directory)"},
+      {"a log ended by a second log before an item no menu has",
+       "log answers.log\nset lambda = 3\nlog\nset lamda = 2\nok\n", 1, "lamda"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.label);
@@ -101,4 +103,10 @@ TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
   EXPECT_EQ(readFile("logfile.txt"), "\nset lambda = 3\nok \nok");
   EXPECT_TRUE(std::filesystem::exists("run1/DIDIVUTION.qv"));
   EXPECT_FALSE(std::filesystem::exists("run1/logfile.txt"));
+  // A log ended by a second "log" (the documented end) before the answers passed is written once
+  // they pass.
+  const Result ended = run("--nomenudump", "log a.i\nset lambda = 3\nlog\nok\n");
+  EXPECT_EQ(ended.status, 0) << ended.out;
+  EXPECT_TRUE(has(ended.out, "logfile closed.")) << ended.out;
+  EXPECT_EQ(readFile("a.i"), "\nset lambda = 3\nok\n");
 }
