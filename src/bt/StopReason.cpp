@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -87,8 +88,14 @@ void note(const char* location, const std::string& text) {
     r.moreLines = more;
     return;
   }
-  const std::size_t sentence = line.rfind(". ");
-  if (std::strchr(".!?:)\"", line.back()) == nullptr && sentence != std::string::npos) {
+  // A sentence ends at ". " before a capital, an option's dash or a quote; "no. 2" goes on.
+  std::size_t sentence = line.rfind(". ");
+  while (sentence != std::string::npos && sentence + 2 < line.size() &&
+         !std::isupper(static_cast<unsigned char>(line[sentence + 2])) &&
+         std::strchr("-\"'`", line[sentence + 2]) == nullptr)
+    sentence = sentence == 0 ? std::string::npos : line.rfind(". ", sentence - 1);
+  if (std::strchr(".!?:)\"", line.back()) == nullptr && sentence != std::string::npos &&
+      sentence + 2 < line.size()) {
     line.erase(sentence + 1);
     r.moreLines = more;
   }

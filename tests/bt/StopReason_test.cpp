@@ -55,6 +55,11 @@ TEST(StopReason, AFirstLineCutInsideEndsAtItsLastWholeClause) {
       {"the option is refused. Give it once.\nsecond line",
        "the option is refused. Give it once. (full report on "},
       {"one line; with a semicolon;", "one line; with a semicolon; (full report on "},
+      // "no. 2" is no sentence's end: a line without one stays whole
+      {"in realization no. 2 of 2 of the multiple answers: the file is not there\nsecond line",
+       "in realization no. 2 of 2 of the multiple answers: the file is not there (full report "},
+      {"in realization no. 2 of 2: it stops. The rest goes\non", "in realization no. 2 of 2: "
+                                                                 "it stops. (the report goes on "},
   };
   qvtest::CommandLine cl({"prog"});
   for (const auto& c : cases) {

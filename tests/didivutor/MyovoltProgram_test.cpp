@@ -619,7 +619,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    good + linEqAdm("Matrix_prm", "set matrix type = {MatSparse & MatTri}\n"),
                    laterSetUp, true),
       inCaseFolder("a stimulus file that is not there in the second realization in a case folder",
-                   good + "sub Cells\nset Cells ICfile = {0 & FILE=nofile.txt}\nok\n", laterSetUp,
+                   good + "sub Cells\nset Cells ICfile = {0 & FILE=nofile.txt}\nok\n",
+                   "in realization no. 2 of 2 of the multiple answers: in the file \"nofile.txt\" "
+                   "of \"Cells ICfile\": could not open file \"nofile.txt\"",
                    true),
       inCaseFolder("Jacobi with the published residual in the second realization in a case folder",
                    good + solver("set basic method = {ConjGrad & Jacobi}\n"), laterSetUp, true),
