@@ -1,13 +1,15 @@
-// Helpers shared by the test programs: whole files as bytes, fixtures under the tests folder,
-// what an object prints as text, a scratch directory that is removed with its files, s_o and
-// standard output captured, a program command line, the standard reporters into memory,
-// scoped settings of globals, and a function run in a child process under an address-space limit.
+// Helpers shared by the test programs: whole files as bytes and the names in a folder, fixtures
+// under the tests folder, what an object prints as text, a scratch directory that is removed with
+// its files, s_o and standard output captured, a program command line, the standard reporters into
+// memory, scoped settings of globals, and a function run in a child process under an address-space
+// limit.
 #pragma once
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,15 @@ template <class Write> std::string written(Write&& write) {
 // What os << v writes, as text.
 template <class T> std::string streamed(const T& v) {
   return written([&](Os& os) { os << v; });
+}
+
+// The names in the folder, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter

@@ -633,8 +633,10 @@ void openCaseFiles() {
   checkCaseFiles();
   if (!pending_case_dir.empty() && !enterCaseDir(pending_case_dir.c_str()))
     return;
-  case_files_pending = false;
+  // The case files count as written only with the file list complete: a run stopped by a list
+  // that could not be written (a full device) writes no menu tree at its end either.
   writeCaseFiles();
+  case_files_pending = false;
   writeLog();
   if (!pending_log.empty()) {
     appendToLog(pending_log.c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FullDevice.h"
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
 #include "bt/AddressChecked.h"
@@ -1310,6 +1311,91 @@ TEST(MyovoltProgram, TheMenuTreeAndTheFileListAreWrittenWholeOrReportedWithTheEa
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path / file)));
     EXPECT_GT(qvtest::readFile(dir.path / file).size(), 100u);
+  }
+}
+
+// The run of the case file in base/case.i in the folder base/run, on a tmpfs of its own of bytes
+// (in a forked child): the files of base/earlier are copied into it first, and then, with fill,
+// the rest of the device is filled. What the folder holds after the run (the filler left out)
+// is copied to base/after; standard output and standard error are in base. The child says
+// "<exit status> <signal>", or "skip: <why>" when no tmpfs can be made.
+qvtest::ChildOutcome runOnTmpfs(const qvtest::ScratchDir& base, std::size_t bytes, bool fill) {
+  namespace fs = std::filesystem;
+  const fs::path run = base.path / "run";
+  fs::create_directory(run);
+  return qvtest::onTmpfs(run.string(), bytes, [&]() -> std::string {
+    fs::copy(base.path / "earlier", run, fs::copy_options::recursive);
+    if (fill && !qvtest::fillDevice((run / "filler").string()))
+      return "the device could not be filled";
+    const ProcessRun r =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {}, base.file("case.i"),
+                           run.string(), base.path.string());
+    fs::remove(run / "filler");
+    fs::copy(run, base.path / "after", fs::copy_options::recursive);
+    return std::to_string(r.exitCode) + " " + std::to_string(r.signal);
+  });
+}
+
+// The pages of 4 KiB a file takes on a tmpfs.
+std::size_t pagesOf(const std::filesystem::path& file) {
+  return (std::filesystem::file_size(file) + 4095) / 4096;
+}
+
+TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarlierFiles) {
+  // The run's folder on a device that is genuinely full: the file list, the first file the run
+  // writes, cannot be written, the run stops with status 1 naming it with the system's reason, and
+  // the earlier run's files stay byte for byte, no temporary left. On a device with room for all
+  // but the menu tree (written last, while the earlier tree is still there), the run stops naming
+  // ".menutree" and the earlier tree stays. The run's outputs have the same sizes from run to run
+  // but for the log's few bytes of date and host: half the tree's pages of room to spare on
+  // either side make the device's room decide the same way every time.
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.3]\n";
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full device" : "no room for the menu tree");
+    qvtest::ScratchDir base{"qvmyovoltdevice", false};
+    fs::create_directory(base.path / "earlier");
+    ASSERT_EQ(runCase(base, oneD, {}, (base.path / "earlier").string(), true).exitCode, 0);
+    std::size_t earlierPages = 0;
+    for (const auto& e : fs::recursive_directory_iterator(base.path / "earlier"))
+      earlierPages += e.is_regular_file() ? pagesOf(e.path()) : 0;
+    const std::size_t treePages = pagesOf(base.path / "earlier" / ".menutree");
+    ASSERT_GE(treePages, 4u) << "the tree is too small to tell the device's room apart";
+    const std::size_t pages = full ? earlierPages : earlierPages + treePages / 2;
+    const qvtest::ChildOutcome outcome = runOnTmpfs(base, pages * 4096, full);
+    if (qvtest::tmpfsRefused(outcome))
+      GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
+    ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
+    const std::string err = qvtest::readFile(base.path / "stderr.txt");
+    const std::string out = qvtest::readFile(base.path / "stdout.txt");
+    EXPECT_EQ(outcome.out, "1 0") << out << err;
+    EXPECT_EQ(occurrences(out, ">>>>>"), 1) << out;
+    const std::string stop =
+        full ? "init_arr1 (called from initQuvera): could not write \"DIDIVUTION.files\" in the "
+               "folder " +
+                   fs::canonical(base.path / "run").string() +
+                   " (No space left on device); the run is stopped"
+             : "MenuSystem::finishRun: could not write \".menutree\" (No space left on device); "
+               "the earlier file stays";
+    EXPECT_EQ(lastLine(err), "Myovolt: stopped by the error at " + stop +
+                                 " (full report on standard output, the file " +
+                                 fs::canonical(base.path / "stdout.txt").string() + ")")
+        << err;
+    const auto earlier = qvtest::folderContents(base.path / "earlier");
+    const auto after = qvtest::folderContents(base.path / "after");
+    if (full) {
+      EXPECT_EQ(after, earlier);
+    } else {
+      EXPECT_EQ(after.at(".menutree"), earlier.at(".menutree"));
+      std::set<std::string> namesBefore, namesAfter;
+      for (const auto& [name, bytes] : earlier)
+        namesBefore.insert(name);
+      for (const auto& [name, bytes] : after)
+        namesAfter.insert(name);
+      EXPECT_EQ(namesAfter, namesBefore);
+    }
   }
 }
 

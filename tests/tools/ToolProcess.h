@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -81,15 +80,6 @@ private:
 // Whether the process is gone (ended and waited for by its parent).
 inline bool processGone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// The names in the folder, sorted.
-inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 } // namespace qvtest

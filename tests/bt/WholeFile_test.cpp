@@ -1,0 +1,55 @@
+// Whole files on a full device: every way of writing a file whole fails with the system's reason
+// when the device has no room for the new text, the earlier file stays byte for byte and no
+// temporary is left beside it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "FullDevice.h"
+#include "TestSupport.h"
+#include "bt/WholeFile.h"
+
+TEST(WholeFile, OnAFullDeviceTheEarlierFileStaysAndNoTemporaryIsLeft) {
+  qvtest::ScratchDir dir("qvwholefull", false);
+  const std::string earlier = "earlier text\n", name = dir.file("out.txt");
+  const std::string other = dir.file("other.txt");
+  const qvtest::ChildOutcome outcome = qvtest::onTmpfs(dir.path, 16 << 10, [&]() -> std::string {
+    qvtest::writeFile(name, earlier);
+    if (!qvtest::fillDevice(dir.file("filler")))
+      return "the device could not be filled";
+    auto text = [](std::FILE* f) { return std::fputs("new text\n", f) >= 0; };
+    const std::pair<const char*, std::function<bool(std::string&)>> writers[] = {
+        {"text", [&](std::string& why) { return wholefile::writeWholeFile(name, "new", why); }},
+        {"writer", [&](std::string& why) { return wholefile::writeWholeFile(name, text, why); }},
+        {"files that belong together",
+         [&](std::string& why) { return wholefile::writeWholeFiles({{other, text}, {name, text}}, why); }},
+    };
+    // Per writer: whether it succeeded, why it failed, whether the earlier file is as it was, and
+    // the names in the folder.
+    std::string seen;
+    for (const auto& [writer, write] : writers) {
+      std::string why;
+      const bool written = write(why);
+      seen += std::string(writer) + ": " + (written ? "written" : "failed") + "; " + why + "; " +
+              (qvtest::readFile(name) == earlier ? "earlier file kept;" : "earlier file changed;");
+      for (const std::string& n : qvtest::namesIn(dir.path))
+        seen += " " + n;
+      seen += "\n";
+    }
+    return seen;
+  });
+  if (qvtest::tmpfsRefused(outcome))
+    GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
+  ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
+  ASSERT_EQ(outcome.status, 0);
+  std::string expected;
+  for (const char* writer : {"text", "writer"})
+    expected += std::string(writer) + ": failed; cannot write " + name +
+                ": No space left on device; earlier file kept; filler out.txt\n";
+  expected += "files that belong together: failed; cannot write " + other +
+              ": No space left on device; earlier file kept; filler out.txt\n";
+  EXPECT_EQ(outcome.out, expected);
+}
