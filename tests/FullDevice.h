@@ -41,10 +41,10 @@ inline std::string mountTmpfs(const std::string& folder, std::size_t bytes) {
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
       return std::string("no mount namespace of its own (") + std::strerror(errno) + ")";
     if (!fulldevice::writeProcSelf("setgroups", "deny") ||
-        !fulldevice::writeProcSelf("uid_map", std::to_string(uid) + " " + std::to_string(uid) +
-                                                  " 1\n") ||
-        !fulldevice::writeProcSelf("gid_map", std::to_string(gid) + " " + std::to_string(gid) +
-                                                  " 1\n"))
+        !fulldevice::writeProcSelf("uid_map",
+                                   std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+        !fulldevice::writeProcSelf("gid_map",
+                                   std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
       return "the user namespace's maps could not be written";
   }
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)

@@ -107,7 +107,7 @@ template <class T> std::string streamed(const T& v) {
   return written([&](Os& os) { os << v; });
 }
 
-// The names in the folder, sorted.
+// The names in the folder (links not followed), sorted.
 inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder))

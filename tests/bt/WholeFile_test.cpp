@@ -1,9 +1,11 @@
 // Whole files on a full device: every way of writing a file whole fails with the system's reason
 // when the device has no room for the new text, the earlier file stays byte for byte and no
-// temporary is left beside it.
+// temporary is left beside it; with room again the file is replaced.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,7 +27,21 @@ TEST(WholeFile, OnAFullDeviceTheEarlierFileStaysAndNoTemporaryIsLeft) {
         {"text", [&](std::string& why) { return wholefile::writeWholeFile(name, "new", why); }},
         {"writer", [&](std::string& why) { return wholefile::writeWholeFile(name, text, why); }},
         {"files that belong together",
-         [&](std::string& why) { return wholefile::writeWholeFiles({{other, text}, {name, text}}, why); }},
+         [&](std::string& why) {
+           return wholefile::writeWholeFiles({{other, text}, {name, text}}, why);
+         }},
+        {"named writer",
+         [&](std::string& why) {
+           return wholefile::writeWholeFile(
+               name,
+               [](const std::string& temporary, std::string& failed) {
+                 std::ofstream f(temporary);
+                 f << "new text\n" << std::flush;
+                 failed = f ? "" : "the writer failed";
+                 return bool(f);
+               },
+               why);
+         }},
     };
     // Per writer: whether it succeeded, why it failed, whether the earlier file is as it was, and
     // the names in the folder.
@@ -39,7 +55,11 @@ TEST(WholeFile, OnAFullDeviceTheEarlierFileStaysAndNoTemporaryIsLeft) {
         seen += " " + n;
       seen += "\n";
     }
-    return seen;
+    // With room again the file is replaced.
+    std::filesystem::remove(dir.file("filler"));
+    std::string why;
+    seen += wholefile::writeWholeFile(name, "new text\n", why) ? "room again: written; " : why;
+    return seen + qvtest::readFile(name);
   });
   if (qvtest::tmpfsRefused(outcome))
     GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
@@ -51,5 +71,7 @@ TEST(WholeFile, OnAFullDeviceTheEarlierFileStaysAndNoTemporaryIsLeft) {
                 ": No space left on device; earlier file kept; filler out.txt\n";
   expected += "files that belong together: failed; cannot write " + other +
               ": No space left on device; earlier file kept; filler out.txt\n";
+  expected += "named writer: failed; the writer failed; earlier file kept; filler out.txt\n";
+  expected += "room again: written; new text\n";
   EXPECT_EQ(outcome.out, expected);
 }

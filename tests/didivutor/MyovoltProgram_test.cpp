@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -1327,9 +1328,8 @@ qvtest::ChildOutcome runOnTmpfs(const qvtest::ScratchDir& base, std::size_t byte
     fs::copy(base.path / "earlier", run, fs::copy_options::recursive);
     if (fill && !qvtest::fillDevice((run / "filler").string()))
       return "the device could not be filled";
-    const ProcessRun r =
-        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {}, base.file("case.i"),
-                           run.string(), base.path.string());
+    const ProcessRun r = qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {},
+                                            base.file("case.i"), run.string(), base.path.string());
     fs::remove(run / "filler");
     fs::copy(run, base.path / "after", fs::copy_options::recursive);
     return std::to_string(r.exitCode) + " " + std::to_string(r.signal);
@@ -1346,9 +1346,10 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
   // writes, cannot be written, the run stops with status 1 naming it with the system's reason, and
   // the earlier run's files stay byte for byte, no temporary left. On a device with room for all
   // but the menu tree (written last, while the earlier tree is still there), the run stops naming
-  // ".menutree" and the earlier tree stays. The run's outputs have the same sizes from run to run
-  // but for the log's few bytes of date and host: half the tree's pages of room to spare on
-  // either side make the device's room decide the same way every time.
+  // ".menutree" and the earlier tree stays. The device then has room for the earlier files and
+  // half the tree's pages: the run's other files are written one by one beside the earlier ones
+  // and each takes fewer pages than that, and they take the same pages from run to run (the log
+  // differs by a few bytes of date and host), so the room decides the same way every time.
   namespace fs = std::filesystem;
   const std::string oneD =
       "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
@@ -1358,11 +1359,15 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
     qvtest::ScratchDir base{"qvmyovoltdevice", false};
     fs::create_directory(base.path / "earlier");
     ASSERT_EQ(runCase(base, oneD, {}, (base.path / "earlier").string(), true).exitCode, 0);
-    std::size_t earlierPages = 0;
+    std::size_t earlierPages = 0, largestOther = 0;
     for (const auto& e : fs::recursive_directory_iterator(base.path / "earlier"))
-      earlierPages += e.is_regular_file() ? pagesOf(e.path()) : 0;
+      if (e.is_regular_file()) {
+        earlierPages += pagesOf(e.path());
+        if (e.path().filename() != ".menutree")
+          largestOther = std::max(largestOther, pagesOf(e.path()));
+      }
     const std::size_t treePages = pagesOf(base.path / "earlier" / ".menutree");
-    ASSERT_GE(treePages, 4u) << "the tree is too small to tell the device's room apart";
+    ASSERT_LT(largestOther, treePages / 2) << "the tree is too small to tell the room apart";
     const std::size_t pages = full ? earlierPages : earlierPages + treePages / 2;
     const qvtest::ChildOutcome outcome = runOnTmpfs(base, pages * 4096, full);
     if (qvtest::tmpfsRefused(outcome))

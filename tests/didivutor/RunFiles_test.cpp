@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "../simres/SimResTestUtil.h"
 #include "TestSupport.h"
@@ -16,14 +16,6 @@
 #include "simres/SaveSimRes.h"
 
 namespace {
-
-// The names in the folder (links included, not followed).
-std::set<std::string> namesIn(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.insert(e.path().filename().string());
-  return names;
-}
 
 // The text of a report that stopped the body (the fatal report), or "" when none did.
 template <class Body> std::string stopOf(Body&& body) {
@@ -64,7 +56,8 @@ TEST(RunFiles, ATextFileIsWrittenWholeAndNeverThroughALink) {
   EXPECT_EQ(qvtest::readFile("errors"), body);
   EXPECT_FALSE(std::filesystem::is_symlink("errors"));
   EXPECT_EQ(std::filesystem::read_symlink(".lineplots.tmp"), victim);
-  EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{".lineplots.tmp", "errors", "lineplots"}));
+  EXPECT_EQ(qvtest::namesIn(dir.path),
+            (std::vector<std::string>{".lineplots.tmp", "errors", "lineplots"}));
 }
 
 // A text file that cannot be written whole: the run stops with one message naming the file and
@@ -83,7 +76,7 @@ TEST(RunFiles, ATextFileThatCannotBeWrittenStopsTheRunAndKeepsTheEarlierFile) {
   EXPECT_EQ(child.out,
             "Myovolt: could not write \"lineplots\" (File too large); the run is stopped");
   EXPECT_EQ(qvtest::readFile("lineplots"), "the earlier run's\n");
-  EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"lineplots"});
+  EXPECT_EQ(qvtest::namesIn(dir.path), std::vector<std::string>{"lineplots"});
 }
 
 // A dataset record that cannot be written whole stops the run naming the dataset file that
