@@ -1,9 +1,13 @@
-// The checks the fuzz targets of the mesher stand-ins make of a mesh of a region, all exact:
-// every triangle counter-clockwise (none clockwise, none of zero area), none above the area
-// limit, and the triangles' areas summing to the region's (the outer boundary's less the
-// holes').
+// The checks the fuzz targets of the mesher stand-ins make of a mesh of a region: every triangle
+// counter-clockwise (none clockwise, none of zero area) and none above the area limit, both
+// exactly, and the triangles' areas summing to the region's (the outer boundary's less the
+// holes') but for the slivers between the segments and the new points the mesh has within
+// rounding of them (2^-46 of the largest coordinate): the difference, summed exactly, at most
+// 2^-44 of the largest coordinate's square per segment.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
@@ -28,8 +32,13 @@ inline void checkTriangles(const qvmesh::Region& region, const qvmesh::Triangula
     if (maxArea > 0 && twice.sign() > 0)
       std::abort();
   }
+  double largest = 0;
+  std::size_t segments = 0;
+  for (const qvmesh::Point& p : region.points)
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
   for (std::size_t l = 0; l < region.loops.size(); ++l) {
     const auto& loop = region.loops[l];
+    segments += loop.size();
     qvmesh::ExactSum twice;
     for (std::size_t k = 0; k < loop.size(); ++k) {
       const qvmesh::Point &p = region.points[static_cast<std::size_t>(loop[k])],
@@ -42,7 +51,9 @@ inline void checkTriangles(const qvmesh::Region& region, const qvmesh::Triangula
     else
       difference.subtract(twice);
   }
-  if (difference.sign() != 0)
+  const int exponent = largest > 0 ? std::ilogb(largest) + 1 : 0;
+  if (difference.sign() != 0 && !(std::fabs(std::ldexp(difference.value(), -2 * exponent)) <=
+                                  std::ldexp(static_cast<double>(segments), -44)))
     std::abort();
 }
 

@@ -499,6 +499,16 @@ TEST(Triangulate, ExactSumsOfProducts) {
     EXPECT_EQ(sum.value(),
               c.exponent == 971 ? HUGE_VAL * value : std::ldexp(value, 2 * c.exponent));
   }
+  // A carry into a word whose bits are all ones goes on to the word above: 2^42 - 2^-11, then
+  // 2^-11 - 2^-22 (the words between 2^-22 and 2^42 all ones), then 2^-22 in two halves.
+  qvmesh::ExactSum carried;
+  carried.add(0x1p53 - 1, 0x1p-11);
+  carried.add(2047, 0x1p-22);
+  carried.add(1, 0x1p-23);
+  carried.add(1, 0x1p-23);
+  carried.subtract(1, 0x1p42);
+  EXPECT_EQ(carried.sign(), 0);
+  EXPECT_EQ(carried.value(), 0);
 }
 
 TEST(Triangulate, ExactSumsOfProductsOfThree) {
@@ -561,10 +571,11 @@ TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
     }
 }
 
-TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
-  // Meshes of the unit square made by hand: a point of a side 2^-60 off it, a triangle turned,
-  // or one above the limit by the last bit is refused.
-  const double below = 0x1p-60, justBelowHalf = 0.5 - 0x1p-54;
+TEST(Triangulate, TheLastCheckTakesMeshesOfTheRegionWithinRounding) {
+  // Meshes of the unit square made by hand: a new point of a side on it or within the rounding
+  // of the square's size from it (2^-60) is taken, one 2^-40 off it, a point outside the
+  // outline's order, a triangle turned, or one above the limit by the last bit is refused.
+  const double rounding = 0x1p-60, beyond = 0x1p-40, justBelowHalf = 0.5 - 0x1p-54;
   const struct {
     const char* what;
     Point extra;
@@ -574,9 +585,13 @@ TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
   } cases[] = {
       {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, 0},
       {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point below it", {0.5, -below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
-      {"a point above it", {0.5, below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point just below it", {0.5, -rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point just above it", {0.5, rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point below it", {0.5, -beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point above it", {0.5, beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point beyond the side's end", {1.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0, 206},
       {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, 206},
+      {"a triangle missing", {0.5, 0}, {{0, 1, 2}}, 0, 206},
       {"above the limit", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, justBelowHalf, 206},
   };
   for (const auto& c : cases) {

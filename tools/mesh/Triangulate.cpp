@@ -80,7 +80,8 @@ bool insideLoop(const std::vector<Point>& pts, const std::vector<int>& loop, con
 
 class Mesher {
 public:
-  explicit Mesher(Triangulation& t) : m(t) {}
+  // The points of t so far are the region's (all on its boundary or unused).
+  explicit Mesher(Triangulation& t) : m(t), segmentOf(t.points.size(), {-1, -1}) {}
 
   // Links the neighbours of all triangles from their shared edges.
   void linkAll() {
@@ -161,9 +162,9 @@ public:
 
   // Splits an edge of t at its midpoint (the triangle across it too), the longest edge whose
   // split leaves all new triangles counter-clockwise (the rounded midpoint of a sliver's edge may
-  // fall beyond its opposite corner) and a boundary segment whole, then restores the Delaunay
-  // property around the new point. The changed and new triangles go to touched. False, nothing
-  // changed, when no edge can be split in double precision.
+  // fall beyond its opposite corner) and the boundary where it was (see boundaryPoint), then
+  // restores the Delaunay property around the new point. The changed and new triangles go to
+  // touched. False, nothing changed, when no edge can be split in double precision.
   bool splitLongestEdge(int t, std::vector<int>& touched) {
     double length[3];
     int j = 0;
@@ -175,9 +176,10 @@ public:
     }
     // The longest first, then the others from the longer.
     const int second = length[(j + 1) % 3] >= length[(j + 2) % 3] ? (j + 1) % 3 : (j + 2) % 3;
+    Point at{};
     for (const int k : {j, second, 3 - j - second})
-      if (splittable(t, k)) {
-        splitEdge(t, k, touched);
+      if (splittable(t, k, at)) {
+        splitEdge(t, k, at, touched);
         return true;
       }
     return false;
@@ -199,32 +201,88 @@ private:
     return {(p.x + q.x) / 2, (p.y + q.y) / 2};
   }
 
-  // The split of edge j of t at its rounded midpoint leaves every new triangle counter-clockwise.
-  bool splittable(int t, int j) const {
-    const Point &a = pt(m.triangles[t][j]), &b = pt(m.triangles[t][(j + 1) % 3]),
-                &c = pt(m.triangles[t][(j + 2) % 3]);
-    const Point mid = midpoint(a, b);
-    if (orientation(a, mid, c) <= 0 || orientation(mid, b, c) <= 0)
-      return false;
-    // A point on the boundary only where it lies on the segment exactly, so that the mesh
-    // covers the region exactly (the rounded midpoint of a segment seldom does; the triangle is
-    // then split towards it through another edge).
+  // The edge j of t can be split at the point at: its rounded midpoint for an inner edge when
+  // every new triangle is counter-clockwise, boundaryPoint for a boundary edge.
+  bool splittable(int t, int j, Point& at) const {
+    const int ia = m.triangles[t][j], ib = m.triangles[t][(j + 1) % 3];
+    const Point &a = pt(ia), &b = pt(ib), &c = pt(m.triangles[t][(j + 2) % 3]);
     const int u = m.neighbours[t][j];
     if (u < 0)
-      return exactOrientation(a, b, mid) == 0;
+      return boundaryPoint(ia, ib, c, at);
+    at = midpoint(a, b);
+    if (orientation(a, at, c) <= 0 || orientation(at, b, c) <= 0)
+      return false;
     int k = 0;
     while (m.neighbours[u][k] != t)
       ++k;
     const Point& d = pt(m.triangles[u][(k + 2) % 3]);
-    return orientation(mid, a, d) > 0 && orientation(b, mid, d) > 0;
+    return orientation(at, a, d) > 0 && orientation(b, at, d) > 0;
   }
 
-  void splitEdge(int t, int j, std::vector<int>& touched) {
+  // The region's segment (its two vertices, the region on the left) under the boundary edge
+  // from a to b.
+  std::array<int, 2> segmentUnder(int a, int b) const {
+    if (segmentOf[static_cast<size_t>(a)][0] >= 0)
+      return segmentOf[static_cast<size_t>(a)];
+    if (segmentOf[static_cast<size_t>(b)][0] >= 0)
+      return segmentOf[static_cast<size_t>(b)];
+    return {a, b};
+  }
+
+  // Where the boundary edge (a, b) of the counter-clockwise triangle (a, b, c) is split: among
+  // the doubles next to the point halfway between a and b along the region's segment under
+  // them, and next to their rounded midpoint, one that leaves both new triangles
+  // counter-clockwise and lies on the edge or inside the triangle (the boundary moves only
+  // inwards, so the mesh's outline stays a simple curve). A point exactly on the segment is
+  // taken first; else the nearest within the rounding (2^-46 at the work's unit size) of the
+  // segment, where the triangle is far wider than that distance (a region wide beside the
+  // rounding). False when none is.
+  bool boundaryPoint(int ia, int ib, const Point& c, Point& at) const {
+    const std::array<int, 2> segment = segmentUnder(ia, ib);
+    const Point &P = pt(segment[0]), &Q = pt(segment[1]), &a = pt(ia), &b = pt(ib);
+    const double dx = Q.x - P.x, dy = Q.y - P.y, length2 = dx * dx + dy * dy;
+    const auto along = [&](const Point& p) {
+      return ((p.x - P.x) * dx + (p.y - P.y) * dy) / length2;
+    };
+    const double s = (along(a) + along(b)) / 2;
+    const Point centres[2] = {{P.x + s * dx, P.y + s * dy}, midpoint(a, b)};
+    // The triangle's width at the edge, beside the segment's length (both as twice areas).
+    const double width =
+        twiceArea(a, b, c) *
+        std::sqrt(length2 / ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)));
+    const auto next = [](double x, int step) {
+      return step == 0 ? x : std::nextafter(x, step * std::numeric_limits<double>::infinity());
+    };
+    bool found = false, exact = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Point& centre : centres)
+      for (int i = -1; i <= 1; ++i)
+        for (int k = -1; k <= 1; ++k) {
+          const Point p{next(centre.x, i), next(centre.y, k)};
+          if (orientation(a, b, p) < 0 || orientation(a, p, c) <= 0 || orientation(p, b, c) <= 0)
+            continue;
+          const bool on = exactOrientation(P, Q, p) == 0;
+          const double off = std::fabs(twiceArea(P, Q, p));
+          if (!on && !(off <= 0x1p-20 * width && off <= 0x1p-46 * std::sqrt(length2)))
+            continue;
+          const double distance = std::hypot(p.x - centres[0].x, p.y - centres[0].y);
+          if (on > exact || (on == exact && distance < nearest)) {
+            at = p;
+            found = true;
+            exact = on;
+            nearest = distance;
+          }
+        }
+    return found;
+  }
+
+  void splitEdge(int t, int j, const Point& at, std::vector<int>& touched) {
     const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3],
               c = m.triangles[t][(j + 2) % 3];
     const int mid = static_cast<int>(m.points.size());
-    m.points.push_back(midpoint(pt(a), pt(b)));
+    m.points.push_back(at);
     const int u = m.neighbours[t][j];
+    segmentOf.push_back(u < 0 ? segmentUnder(a, b) : std::array<int, 2>{-1, -1});
     const int tb = m.neighbours[t][(j + 1) % 3];
     const int tc = m.neighbours[t][(j + 2) % 3];
     const int t2 = static_cast<int>(m.triangles.size());
@@ -283,6 +341,9 @@ private:
       }
   }
   Triangulation& m;
+  // Per point: the region's segment a new point on the boundary lies on (near), {-1, -1} for
+  // the region's own vertices and the points inside.
+  std::vector<std::array<int, 2>> segmentOf;
 };
 
 // The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
@@ -637,6 +698,114 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   return checkMeshExactly(region, out, message, maxArea);
 }
 
+namespace {
+
+// The triangle on a boundary edge: its corner across the edge.
+struct OutlineEdge {
+  int to = -1, across = -1;
+};
+
+// The mesh's outline is the region's boundary with the mesh's new points on it: from each
+// vertex of a segment of the region (the region on the left) the boundary edges of the mesh lead
+// through new points only to the segment's other vertex, every boundary edge on such a path.
+// Each new point lies further along the segment than the one before, and on the segment exactly
+// or within the rounding of the coordinates' size from it (2^-46 at unit size), nearer to it
+// than the triangles on its two edges are wide. twiceOutline receives twice the area the outline
+// encloses, exactly.
+bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum& twiceOutline) {
+  struct Directed {
+    int from, to, across;
+  };
+  std::vector<Directed> edges;
+  edges.reserve(3 * out.triangles.size());
+  for (const auto& v : out.triangles)
+    for (int j = 0; j < 3; ++j)
+      edges.push_back({v[j], v[(j + 1) % 3], v[(j + 2) % 3]});
+  const auto before = [](const Directed& x, const Directed& y) {
+    return x.from < y.from || (x.from == y.from && x.to < y.to);
+  };
+  std::sort(edges.begin(), edges.end(), before);
+  std::vector<OutlineEdge> outline(out.points.size());
+  size_t boundaryEdges = 0;
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const Directed& e = edges[k];
+    if (k + 1 < edges.size() && e.from == edges[k + 1].from && e.to == edges[k + 1].to)
+      return false; // two triangles on one side of an edge
+    if (std::binary_search(edges.begin(), edges.end(), Directed{e.to, e.from, -1}, before))
+      continue;
+    OutlineEdge& o = outline[static_cast<size_t>(e.from)];
+    if (o.to >= 0)
+      return false; // the outline passes through a point twice
+    o = {e.to, e.across};
+    ++boundaryEdges;
+  }
+  // The distances at about unit size.
+  double largest = 0;
+  for (const Point& p : region.points)
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  const int exponent = largest > 0 ? std::ilogb(largest) + 1 : 0;
+  const auto unit = [&](int i) {
+    const Point& p = out.points[static_cast<size_t>(i)];
+    return Point{std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)};
+  };
+  const auto length = [](const Point& p, const Point& q) {
+    return std::hypot(p.x - q.x, p.y - q.y);
+  };
+  // The width of the triangle on the outline edge from i.
+  const auto width = [&](int i) {
+    const OutlineEdge& o = outline[static_cast<size_t>(i)];
+    const Point a = unit(i), b = unit(o.to);
+    return twiceArea(a, b, unit(o.across)) / length(a, b);
+  };
+  const int given = static_cast<int>(region.points.size());
+  size_t walked = 0;
+  for (size_t l = 0; l < region.loops.size(); ++l) {
+    const std::vector<int>& loop = region.loops[l];
+    const int sense = twiceLoopArea(region.points, loop).sign();
+    if (sense == 0)
+      return false;
+    const bool forward = (sense > 0) == (l == 0);
+    const size_t n = loop.size();
+    for (size_t i = 0; i < n; ++i) {
+      const int from = loop[forward ? i : n - 1 - i],
+                to = loop[forward ? (i + 1) % n : (2 * n - 2 - i) % n];
+      if (from < 0 || from >= given || to < 0 || to >= given)
+        return false;
+      const Point P = unit(from), Q = unit(to);
+      const double dx = Q.x - P.x, dy = Q.y - P.y, segment = std::hypot(dx, dy);
+      double last = 0;
+      for (int x = from;;) {
+        const int y = outline[static_cast<size_t>(x)].to;
+        if (y < 0 || ++walked > boundaryEdges)
+          return false;
+        const Point &p = out.points[static_cast<size_t>(x)],
+                    &q = out.points[static_cast<size_t>(y)];
+        twiceOutline.add(p.x, q.y);
+        twiceOutline.subtract(q.x, p.y);
+        if (y == to)
+          break;
+        if (y < given)
+          return false;
+        const Point u = unit(y);
+        const double along = ((u.x - P.x) * dx + (u.y - P.y) * dy) / (segment * segment);
+        if (!(along > last && along < 1))
+          return false;
+        last = along;
+        if (exactOrientation(region.points[static_cast<size_t>(from)],
+                             region.points[static_cast<size_t>(to)], q) != 0) {
+          const double distance = std::fabs(twiceArea(P, Q, u)) / segment;
+          if (!(distance <= 0x1p-46 && distance < std::min(width(x), width(y))))
+            return false;
+        }
+        x = y;
+      }
+    }
+  }
+  return walked == boundaryEdges;
+}
+
+} // namespace
+
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea) {
   ExactSum meshArea;
@@ -649,8 +818,10 @@ int checkMeshExactly(const Region& region, Triangulation& out, std::string& mess
     sound = orientation(a, b, c) > 0 && !(maxArea > 0 && areaAbove(a, b, c, maxArea));
     meshArea.addTwiceArea(a, b, c);
   }
+  ExactSum difference;
+  if (sound)
+    sound = outlineOnSegments(region, out, difference);
   if (sound) {
-    ExactSum difference = twiceRegionArea(region.points, region.loops);
     difference.subtract(meshArea);
     sound = difference.sign() == 0;
   }
