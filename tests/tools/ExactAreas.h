@@ -1,9 +1,11 @@
-// The exact check of a mesh's areas the tests of the 2-D mesher stand-ins share.
+// The exact checks of a mesh's areas the tests of the 2-D mesher stand-ins share.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "ExactSum.h"
@@ -12,10 +14,10 @@
 namespace qvtest {
 
 // Checks with exact sums that every triangle is counter-clockwise and of area at most maxArea
-// (when positive), and that the areas sum to area.
-inline void expectAreasExactly(const std::vector<qvmesh::Point>& points,
-                               const std::vector<std::array<int, 3>>& triangles, double maxArea,
-                               double area) {
+// (when positive); twice the sum of their areas, exactly.
+inline qvmesh::ExactSum twiceMeshArea(const std::vector<qvmesh::Point>& points,
+                                      const std::vector<std::array<int, 3>>& triangles,
+                                      double maxArea) {
   qvmesh::ExactSum total;
   for (size_t k = 0; k < triangles.size(); ++k) {
     const auto& v = triangles[k];
@@ -29,8 +31,44 @@ inline void expectAreasExactly(const std::vector<qvmesh::Point>& points,
       EXPECT_LE(twice.sign(), 0) << "triangle " << k;
     }
   }
+  return total;
+}
+
+// As twiceMeshArea, and the areas sum exactly to area.
+inline void expectAreasExactly(const std::vector<qvmesh::Point>& points,
+                               const std::vector<std::array<int, 3>>& triangles, double maxArea,
+                               double area) {
+  qvmesh::ExactSum total = twiceMeshArea(points, triangles, maxArea);
   total.subtract(area, 2);
   EXPECT_EQ(total.sign(), 0);
+}
+
+// As twiceMeshArea, and the areas sum to the region's (its outer curve's less its holes') but
+// for the slivers between its segments and the new points within rounding of them (2^-46 of
+// the largest coordinate): at most 2^-44 of the largest coordinate's square per segment.
+inline void expectAreasNearRegion(const qvmesh::Region& r, const qvmesh::Triangulation& t,
+                                  double maxArea) {
+  qvmesh::ExactSum difference = twiceMeshArea(t.points, t.triangles, maxArea);
+  double largest = 0, segments = 0;
+  for (const qvmesh::Point& p : r.points)
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  for (size_t l = 0; l < r.loops.size(); ++l) {
+    qvmesh::ExactSum loop;
+    for (size_t k = 0; k < r.loops[l].size(); ++k) {
+      const qvmesh::Point
+          &p = r.points[static_cast<size_t>(r.loops[l][k])],
+          &q = r.points[static_cast<size_t>(r.loops[l][(k + 1) % r.loops[l].size()])];
+      loop.add(p.x, q.y);
+      loop.subtract(q.x, p.y);
+      ++segments;
+    }
+    if ((loop.sign() > 0) == (l == 0))
+      difference.subtract(loop);
+    else
+      difference.add(loop);
+  }
+  const int exponent = std::ilogb(largest) + 1;
+  EXPECT_LE(std::fabs(std::ldexp(difference.value(), -2 * exponent)), std::ldexp(segments, -44));
 }
 
 } // namespace qvtest

@@ -627,3 +627,81 @@ TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
   EXPECT_EQ(child.out, "1: the area limit asks for more than 4000000 triangles");
 #endif
 }
+
+namespace {
+
+// The smallest angle of the mesh's triangles, in degrees.
+double smallestAngle(const qvmesh::Triangulation& t) {
+  double smallest = 180;
+  for (const auto& v : t.triangles)
+    for (int j = 0; j < 3; ++j) {
+      const Point &p = t.points[static_cast<size_t>(v[j])],
+                  &q = t.points[static_cast<size_t>(v[(j + 1) % 3])],
+                  &r = t.points[static_cast<size_t>(v[(j + 2) % 3])];
+      const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - p.x, wy = r.y - p.y;
+      smallest = std::min(smallest,
+                          std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / M_PI);
+    }
+  return smallest;
+}
+
+// The n corners of the regular polygon of the radius about the origin, the first on the x axis.
+std::vector<Point> regularPolygon(int n, double radius) {
+  std::vector<Point> corners;
+  for (int k = 0; k < n; ++k)
+    corners.push_back({radius * std::cos(2 * M_PI * k / n), radius * std::sin(2 * M_PI * k / n)});
+  return corners;
+}
+
+} // namespace
+
+TEST(Triangulate, SlantedBoundariesKeepTheShapeOfTheirTriangles) {
+  // Regions whose segments join points of many binary digits: the smallest angle of the mesh
+  // at least what the longest-edge refinement with midpoints rounded onto the boundary gave
+  // (the floors), with every triangle counter-clockwise and within the limit exactly and the
+  // areas within rounding of the region's.
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point>> loops;
+    int requested;
+    double maxArea, floor;
+  } cases[] = {
+      {"triangle", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 1, 0.0005, 44.99},
+      {"triangle to 2000", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 2000, 0, 29.05},
+      {"flat triangle", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.001, 18.43},
+      {"flat triangle, finer", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.0001, 12.09},
+      {"flat triangle, finer still", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.00001, 1.28},
+      {"hexagon", {regularPolygon(6, 1)}, 1, 0.01, 59.99},
+      {"trapezoid", {{{0, 0}, {4, 0}, {3.3, 2.1}, {0.7, 2.1}}}, 1, 0.001, 50.19},
+      {"circle", {regularPolygon(64, 1)}, 1, 0.0005, 26.54},
+      {"circle, coarser", {regularPolygon(64, 1)}, 1, 0.001, 29.02},
+      {"annulus", {regularPolygon(32, 1), regularPolygon(16, 0.4)}, 1, 0.001, 29.22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvmesh::Region r = region(c.loops);
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, c.requested, t, message, c.maxArea), 0) << message;
+    if (c.maxArea == 0) {
+      EXPECT_EQ(static_cast<int>(t.triangles.size()), c.requested);
+    }
+    EXPECT_GE(smallestAngle(t), c.floor);
+    qvtest::expectAreasNearRegion(r, t, c.maxArea);
+  }
+}
+
+TEST(Triangulate, TheSmallestAngleAlongASlantedSegmentStaysAsTheLimitShrinks) {
+  // The triangle (0,0), (1,0), (0.1,0.3), whose smallest corner is 18.4 degrees: the smallest
+  // angle of its meshes does not fall as the area limit shrinks a thousandfold.
+  const qvmesh::Region r = region({{{0, 0}, {1, 0}, {0.1, 0.3}}});
+  const double corner = std::atan2(0.3, 0.9) * 180 / M_PI;
+  for (const double maxArea : {1e-2, 1e-3, 1e-4, 1e-5}) {
+    SCOPED_TRACE(maxArea);
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, 1, t, message, maxArea), 0) << message;
+    EXPECT_GE(t.triangles.size(), 0.15 / maxArea);
+    EXPECT_NEAR(smallestAngle(t), corner, 1e-6);
+  }
+}

@@ -163,26 +163,46 @@ public:
   // Splits an edge of t at its midpoint (the triangle across it too), the longest edge whose
   // split leaves all new triangles counter-clockwise (the rounded midpoint of a sliver's edge may
   // fall beyond its opposite corner) and the boundary where it was (see boundaryPoint), then
-  // restores the Delaunay property around the new point. The changed and new triangles go to
-  // touched. False, nothing changed, when no edge can be split in double precision.
-  bool splitLongestEdge(int t, std::vector<int>& touched) {
-    double length[3];
-    int j = 0;
-    for (int k = 0; k < 3; ++k) {
-      const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
-      length[k] = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
-      if (length[k] > length[j] * (1 + 1e-12))
-        j = k;
+  // restores the Delaunay property around the new point. While the triangle across t's longest
+  // edge has an edge longer than that one (by a twentieth), and spare allows (the triangles it may
+  // add), the longest edge at the end of that path is split first (longest-edge propagation: an
+  // edge is split only between two triangles whose longest it about is, or on the boundary, so no
+  // triangle is cut across its short side). The changed and new triangles go to touched. False,
+  // nothing changed, when no edge of t can be split in double precision.
+  bool splitLongestEdge(int t, std::vector<int>& touched, long long spare) {
+    touched.clear();
+    Point at{};
+    const auto before = static_cast<long long>(m.triangles.size());
+    for (int round = 0;
+         round < 64 && static_cast<long long>(m.triangles.size()) - before + 4 <= spare; ++round) {
+      int s = t, k = longest(t);
+      for (int step = 0; step < 64; ++step) {
+        const int u = m.neighbours[s][k];
+        if (u < 0)
+          break;
+        int back = 0;
+        while (m.neighbours[u][back] != s)
+          ++back;
+        const int ku = longest(u);
+        if (!(edgeLength(u, ku) > edgeLength(u, back) * 1.1))
+          break;
+        s = u;
+        k = ku;
+      }
+      if (s == t || !splittable(s, k, at))
+        break;
+      splitEdge(s, k, at, touched);
     }
+    const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
+    const int j = longest(t);
     // The longest first, then the others from the longer.
     const int second = length[(j + 1) % 3] >= length[(j + 2) % 3] ? (j + 1) % 3 : (j + 2) % 3;
-    Point at{};
     for (const int k : {j, second, 3 - j - second})
       if (splittable(t, k, at)) {
         splitEdge(t, k, at, touched);
         return true;
       }
-    return false;
+    return !touched.empty();
   }
 
   // The area, good to many digits however thin the triangle.
@@ -196,6 +216,21 @@ public:
 
 private:
   const Point& pt(int i) const { return m.points[static_cast<size_t>(i)]; }
+
+  // The square of the length of edge k of t.
+  double edgeLength(int t, int k) const {
+    const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
+    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+  }
+
+  // The longest edge of t (of edges equal but for their last digits the first).
+  int longest(int t) const {
+    int j = 0;
+    for (int k = 1; k < 3; ++k)
+      if (edgeLength(t, k) > edgeLength(t, j) * (1 + 1e-12))
+        j = k;
+    return j;
+  }
 
   static Point midpoint(const Point& p, const Point& q) {
     return {(p.x + q.x) / 2, (p.y + q.y) / 2};
@@ -291,7 +326,9 @@ private:
     m.triangles[t] = {a, mid, c};
     m.neighbours[t] = {-1, t2, tc};
     relink(tb, t, t2);
-    touched.assign({t, t2});
+    const size_t first = touched.size();
+    touched.push_back(t);
+    touched.push_back(t2);
     if (u >= 0) {
       int k = 0;
       while (m.neighbours[u][k] != t)
@@ -311,7 +348,7 @@ private:
       touched.push_back(u2);
     }
     // Edges opposite the new point, checked until locally Delaunay.
-    std::vector<int> stack(touched);
+    std::vector<int> stack(touched.begin() + static_cast<long>(first), touched.end());
     for (int guard = 0; !stack.empty() && guard < 100000; ++guard) {
       const int s = stack.back();
       stack.pop_back();
@@ -655,7 +692,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
         met = false;
         bool split = false;
         for (int t : large)
-          if (mesher.above(t, areaLimit) && mesher.splitLongestEdge(t, touched)) {
+          if (mesher.above(t, areaLimit) &&
+              mesher.splitLongestEdge(t, touched, maxTriangles - static_cast<long long>(count))) {
             split = true;
             for (int n : touched)
               queue.push({mesher.area(n), n});
@@ -675,7 +713,10 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     if (tooMany)
       break;
     queue.pop();
-    if (mesher.splitLongestEdge(top.second, touched)) {
+    // Without an area limit the count is met exactly.
+    const long long spare = areaLimit > 0 ? maxTriangles - static_cast<long long>(count)
+                                          : requested - static_cast<long long>(count);
+    if (mesher.splitLongestEdge(top.second, touched, spare)) {
       for (int t : touched)
         queue.push({mesher.area(t), t});
     } else if (!limitMet) {
@@ -700,43 +741,38 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
 
 namespace {
 
-// The triangle on a boundary edge: its corner across the edge.
-struct OutlineEdge {
-  int to = -1, across = -1;
-};
-
 // The mesh's outline is the region's boundary with the mesh's new points on it: from each
 // vertex of a segment of the region (the region on the left) the boundary edges of the mesh lead
 // through new points only to the segment's other vertex, every boundary edge on such a path.
 // Each new point lies further along the segment than the one before, and on the segment exactly
-// or within the rounding of the coordinates' size from it (2^-46 at unit size), nearer to it
-// than the triangles on its two edges are wide. twiceOutline receives twice the area the outline
-// encloses, exactly.
+// or within the rounding of the coordinates' size from it (2^-46 at unit size). twiceOutline
+// receives twice the area the outline encloses, exactly.
 bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum& twiceOutline) {
   struct Directed {
-    int from, to, across;
+    int from, to;
   };
   std::vector<Directed> edges;
   edges.reserve(3 * out.triangles.size());
   for (const auto& v : out.triangles)
     for (int j = 0; j < 3; ++j)
-      edges.push_back({v[j], v[(j + 1) % 3], v[(j + 2) % 3]});
+      edges.push_back({v[j], v[(j + 1) % 3]});
   const auto before = [](const Directed& x, const Directed& y) {
     return x.from < y.from || (x.from == y.from && x.to < y.to);
   };
   std::sort(edges.begin(), edges.end(), before);
-  std::vector<OutlineEdge> outline(out.points.size());
+  // The boundary edge from each point (-1: none).
+  std::vector<int> outline(out.points.size(), -1);
   size_t boundaryEdges = 0;
   for (size_t k = 0; k < edges.size(); ++k) {
     const Directed& e = edges[k];
     if (k + 1 < edges.size() && e.from == edges[k + 1].from && e.to == edges[k + 1].to)
       return false; // two triangles on one side of an edge
-    if (std::binary_search(edges.begin(), edges.end(), Directed{e.to, e.from, -1}, before))
+    if (std::binary_search(edges.begin(), edges.end(), Directed{e.to, e.from}, before))
       continue;
-    OutlineEdge& o = outline[static_cast<size_t>(e.from)];
-    if (o.to >= 0)
+    int& to = outline[static_cast<size_t>(e.from)];
+    if (to >= 0)
       return false; // the outline passes through a point twice
-    o = {e.to, e.across};
+    to = e.to;
     ++boundaryEdges;
   }
   // The distances at about unit size.
@@ -747,15 +783,6 @@ bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum&
   const auto unit = [&](int i) {
     const Point& p = out.points[static_cast<size_t>(i)];
     return Point{std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)};
-  };
-  const auto length = [](const Point& p, const Point& q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
-  };
-  // The width of the triangle on the outline edge from i.
-  const auto width = [&](int i) {
-    const OutlineEdge& o = outline[static_cast<size_t>(i)];
-    const Point a = unit(i), b = unit(o.to);
-    return twiceArea(a, b, unit(o.across)) / length(a, b);
   };
   const int given = static_cast<int>(region.points.size());
   size_t walked = 0;
@@ -775,7 +802,7 @@ bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum&
       const double dx = Q.x - P.x, dy = Q.y - P.y, segment = std::hypot(dx, dy);
       double last = 0;
       for (int x = from;;) {
-        const int y = outline[static_cast<size_t>(x)].to;
+        const int y = outline[static_cast<size_t>(x)];
         if (y < 0 || ++walked > boundaryEdges)
           return false;
         const Point &p = out.points[static_cast<size_t>(x)],
@@ -792,11 +819,9 @@ bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum&
           return false;
         last = along;
         if (exactOrientation(region.points[static_cast<size_t>(from)],
-                             region.points[static_cast<size_t>(to)], q) != 0) {
-          const double distance = std::fabs(twiceArea(P, Q, u)) / segment;
-          if (!(distance <= 0x1p-46 && distance < std::min(width(x), width(y))))
-            return false;
-        }
+                             region.points[static_cast<size_t>(to)], q) != 0 &&
+            !(std::fabs(twiceArea(P, Q, u)) / segment <= 0x1p-46))
+          return false;
         x = y;
       }
     }

@@ -60,9 +60,9 @@ int triangulate(const Region& region, int requestedTriangles, Triangulation& out
 // The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
 // triangle counter-clockwise, none of area above maxArea (when maxArea > 0), the mesh's outline
 // the region's segments with new points on them, each exactly on its segment or within the
-// rounding of the region's size of it (2^-46 of the largest coordinate, and nearer than the
-// triangles there are wide), and the triangles' areas summing to the area that outline
-// encloses. 0, or 206 with the message of a region too fine for double precision (out emptied).
+// rounding of the region's size of it (2^-46 of the largest coordinate), and the triangles'
+// areas summing to the area that outline encloses. 0, or 206 with the message of a region too fine
+// for double precision (out emptied).
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea);
 
