@@ -1,4 +1,5 @@
-// The exact checks of a mesh's areas the tests of the 2-D mesher stand-ins share.
+// The checks of a mesh the tests of the 2-D mesher stand-ins share: its areas, exactly, and its
+// smallest angle.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,6 +70,21 @@ inline void expectAreasNearRegion(const qvmesh::Region& r, const qvmesh::Triangu
   }
   const int exponent = std::ilogb(largest) + 1;
   EXPECT_LE(std::fabs(std::ldexp(difference.value(), -2 * exponent)), std::ldexp(segments, -44));
+}
+
+// The smallest angle of the mesh's triangles, in degrees.
+inline double smallestAngle(const qvmesh::Triangulation& t) {
+  double smallest = 180;
+  for (const auto& v : t.triangles)
+    for (int j = 0; j < 3; ++j) {
+      const qvmesh::Point &p = t.points.at(static_cast<size_t>(v[j])),
+                          &q = t.points.at(static_cast<size_t>(v[(j + 1) % 3])),
+                          &r = t.points.at(static_cast<size_t>(v[(j + 2) % 3]));
+      const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - p.x, wy = r.y - p.y;
+      smallest = std::min(smallest,
+                          std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / M_PI);
+    }
+  return smallest;
 }
 
 } // namespace qvtest

@@ -630,21 +630,6 @@ TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
 
 namespace {
 
-// The smallest angle of the mesh's triangles, in degrees.
-double smallestAngle(const qvmesh::Triangulation& t) {
-  double smallest = 180;
-  for (const auto& v : t.triangles)
-    for (int j = 0; j < 3; ++j) {
-      const Point &p = t.points[static_cast<size_t>(v[j])],
-                  &q = t.points[static_cast<size_t>(v[(j + 1) % 3])],
-                  &r = t.points[static_cast<size_t>(v[(j + 2) % 3])];
-      const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - p.x, wy = r.y - p.y;
-      smallest = std::min(smallest,
-                          std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / M_PI);
-    }
-  return smallest;
-}
-
 // The n corners of the regular polygon of the radius about the origin, the first on the x axis.
 std::vector<Point> regularPolygon(int n, double radius) {
   std::vector<Point> corners;
@@ -686,7 +671,7 @@ TEST(Triangulate, SlantedBoundariesKeepTheShapeOfTheirTriangles) {
     if (c.maxArea == 0) {
       EXPECT_EQ(static_cast<int>(t.triangles.size()), c.requested);
     }
-    EXPECT_GE(smallestAngle(t), c.floor);
+    EXPECT_GE(qvtest::smallestAngle(t), c.floor);
     qvtest::expectAreasNearRegion(r, t, c.maxArea);
   }
 }
@@ -702,6 +687,6 @@ TEST(Triangulate, TheSmallestAngleAlongASlantedSegmentStaysAsTheLimitShrinks) {
     std::string message;
     ASSERT_EQ(qvmesh::triangulate(r, 1, t, message, maxArea), 0) << message;
     EXPECT_GE(t.triangles.size(), 0.15 / maxArea);
-    EXPECT_NEAR(smallestAngle(t), corner, 1e-6);
+    EXPECT_NEAR(qvtest::smallestAngle(t), corner, 1e-6);
   }
 }

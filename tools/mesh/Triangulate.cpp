@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <queue>
 #include <utility>
 
@@ -203,6 +204,43 @@ public:
         return true;
       }
     return !touched.empty();
+  }
+
+  // Triangles whose smallest angle is below minAngle (degrees) split further by their
+  // longest-edge paths, in the order found, until none is left or budget triangles more have
+  // been made; left alone: a triangle whose smallest angle lies at a corner of the region
+  // (corner[v], the angle inside the region at each of its vertices) too sharp for two such
+  // angles.
+  void improveAngles(double minAngle, const std::vector<double>& corner, long long budget) {
+    const double sine = std::sin(minAngle * std::numbers::pi / 180);
+    const auto bad = [&](int t) {
+      const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
+      int shortest = 0;
+      for (int k = 1; k < 3; ++k)
+        if (length[k] < length[shortest])
+          shortest = k;
+      const auto at = static_cast<size_t>(m.triangles[t][(shortest + 2) % 3]);
+      if (at < corner.size() && corner[at] < 2 * minAngle)
+        return false;
+      return 2 * area(t) <
+             sine * std::sqrt(length[(shortest + 1) % 3]) * std::sqrt(length[(shortest + 2) % 3]);
+    };
+    std::vector<int> queue, touched;
+    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
+      if (bad(t))
+        queue.push_back(t);
+    const long long stop = static_cast<long long>(m.triangles.size()) + budget;
+    for (size_t next = 0; next < queue.size(); ++next) {
+      const long long spare = stop - static_cast<long long>(m.triangles.size());
+      if (spare < 2)
+        break;
+      const int t = queue[next];
+      if (!bad(t) || !splitLongestEdge(t, touched, spare))
+        continue;
+      for (int u : touched)
+        if (bad(u))
+          queue.push_back(u);
+    }
   }
 
   // The area, good to many digits however thin the triangle.
@@ -544,10 +582,25 @@ double projectedCount(const Triangulation& t, double limit) {
   return count;
 }
 
+// The sine of the smallest angle of the mesh's triangles.
+double smallestSine(const Triangulation& t) {
+  double smallest = 1;
+  for (const auto& v : t.triangles) {
+    const Point &a = t.points[static_cast<size_t>(v[0])], &b = t.points[static_cast<size_t>(v[1])],
+                &c = t.points[static_cast<size_t>(v[2])];
+    const double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
+                 ca = std::hypot(c.x - a.x, c.y - a.y);
+    // The smallest angle lies across the shortest edge, between the other two.
+    const double twice = twiceArea(a, b, c);
+    smallest = std::min({smallest, twice / (ab * ca), twice / (ab * bc), twice / (bc * ca)});
+  }
+  return smallest;
+}
+
 } // namespace
 
 int triangulate(const Region& region, int requested, Triangulation& out, std::string& message,
-                double maxArea) {
+                double maxArea, double minAngle) {
   if (requested > maxTriangles) {
     message = "more than " + std::to_string(maxTriangles) + " triangles requested";
     return 1;
@@ -722,6 +775,27 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     } else if (!limitMet) {
       break;
     }
+  }
+  // The quality asked for: at most as many triangles again (and within maxTriangles).
+  if (met && minAngle > 0) {
+    std::vector<double> corner(pts.size(), 360);
+    for (const auto& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const Point &v = pts[static_cast<size_t>(loop[i])],
+                    &next = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])],
+                    &prev = pts[static_cast<size_t>(loop[(i + loop.size() - 1) % loop.size()])];
+        const double ax = next.x - v.x, ay = next.y - v.y, bx = prev.x - v.x, by = prev.y - v.y;
+        const double angle =
+            std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / std::numbers::pi;
+        corner[static_cast<size_t>(loop[i])] = angle < 0 ? angle + 360 : angle;
+      }
+    const auto count = static_cast<long long>(out.triangles.size());
+    const Triangulation before = out;
+    mesher.improveAngles(std::min(minAngle, 34.0), corner,
+                         std::min<long long>(count + 1000, maxTriangles - count));
+    // Kept only where it raised the smallest angle (the triangles may run out half-way).
+    if (!(smallestSine(out) > smallestSine(before)))
+      out = before;
   }
   if (tooMany) {
     message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";

@@ -49,13 +49,17 @@ inline constexpr int maxTriangles = 4000000;
 // message. Every triangle made is counter-clockwise by the exact orientation, and the
 // triangles' areas sum exactly to the area of the region bounded by the points the mesh has on
 // its segments (the region's own where they all lie on them exactly, as on segments between
-// points of few digits, and always within the rounding of the coordinates' size of it). With
-// maxArea > 0 no triangle is left larger
-// than maxArea (exactly); a limit that needs more than maxTriangles triangles is refused from
-// the region's area, or from the areas of the triangles above the limit once the refinement has
-// made a few, before it is reached.
+// points of few binary digits, and always within the rounding of the coordinates' size of it).
+// With maxArea > 0 no triangle is left larger than maxArea (exactly); a limit that needs more than
+// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
+// above the limit once the refinement has made a few, before it is reached. With minAngle > 0
+// (degrees, taken as at most 34) the mesh that meets the count and the limit is refined further
+// where a triangle's smallest angle is below minAngle (but for those at the region's corners
+// sharper than twice minAngle), by at most as many triangles again and 1000; the refined mesh
+// is kept only when its smallest angle is larger (no bound is promised: the triangles may run
+// out first).
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
-                std::string& message, double maxArea = 0);
+                std::string& message, double maxArea = 0, double minAngle = 0);
 
 // The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
 // triangle counter-clockwise, none of area above maxArea (when maxArea > 0), the mesh's outline
