@@ -590,7 +590,8 @@ double smallestSine(const Triangulation& t) {
                 &c = t.points[static_cast<size_t>(v[2])];
     const double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
                  ca = std::hypot(c.x - a.x, c.y - a.y);
-    // The smallest angle lies across the shortest edge, between the other two.
+    // The least of the three sines is the smallest angle's (an obtuse angle's is that of the sum
+    // of the other two).
     const double twice = twiceArea(a, b, c);
     smallest = std::min({smallest, twice / (ab * ca), twice / (ab * bc), twice / (bc * ca)});
   }
