@@ -2,8 +2,9 @@
 // byte chooses the boundary reader (".poly": the region is joined into curves and meshed, up to
 // 20000 boundary points) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points,
 // then the triangles); a mesh of a boundary (every other one refined for a smallest angle too)
-// has counter-clockwise triangles within its area limit that cover the region; what was read is written as a grid file, which the library's
-// preprocessors read back as they read a mesher's output, and the grid is used.
+// has counter-clockwise triangles within its area limit that cover the region; what was read is
+// written as a grid file, which the library's preprocessors read back as they read a mesher's
+// output, and the grid is used.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>

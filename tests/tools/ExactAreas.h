@@ -49,16 +49,21 @@ inline void expectAreasExactly(const std::vector<qvmesh::Point>& points,
 // the largest coordinate): at most 2^-44 of the largest coordinate's square per segment.
 inline void expectAreasNearRegion(const qvmesh::Region& r, const qvmesh::Triangulation& t,
                                   double maxArea) {
-  qvmesh::ExactSum difference = twiceMeshArea(t.points, t.triangles, maxArea);
+  twiceMeshArea(t.points, t.triangles, maxArea);
+  // The areas compared at about unit size, so that no sum overflows.
   double largest = 0, segments = 0;
   for (const qvmesh::Point& p : r.points)
     largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  const int exponent = std::ilogb(largest) + 1;
+  std::vector<qvmesh::Point> unit;
+  for (const qvmesh::Point& p : t.points)
+    unit.push_back({std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)});
+  qvmesh::ExactSum difference = twiceMeshArea(unit, t.triangles, 0);
   for (size_t l = 0; l < r.loops.size(); ++l) {
     qvmesh::ExactSum loop;
     for (size_t k = 0; k < r.loops[l].size(); ++k) {
-      const qvmesh::Point
-          &p = r.points[static_cast<size_t>(r.loops[l][k])],
-          &q = r.points[static_cast<size_t>(r.loops[l][(k + 1) % r.loops[l].size()])];
+      const qvmesh::Point &p = unit[static_cast<size_t>(r.loops[l][k])],
+                          &q = unit[static_cast<size_t>(r.loops[l][(k + 1) % r.loops[l].size()])];
       loop.add(p.x, q.y);
       loop.subtract(q.x, p.y);
       ++segments;
@@ -68,8 +73,7 @@ inline void expectAreasNearRegion(const qvmesh::Region& r, const qvmesh::Triangu
     else
       difference.add(loop);
   }
-  const int exponent = std::ilogb(largest) + 1;
-  EXPECT_LE(std::fabs(std::ldexp(difference.value(), -2 * exponent)), std::ldexp(segments, -44));
+  EXPECT_LE(std::fabs(difference.value()), std::ldexp(segments, -44));
 }
 
 // The smallest angle of the mesh's triangles, in degrees.
