@@ -641,33 +641,34 @@ std::vector<Point> regularPolygon(int n, double radius) {
 } // namespace
 
 TEST(Triangulate, SlantedBoundariesKeepTheShapeOfTheirTriangles) {
-  // Regions whose segments join points of many binary digits: the smallest angle of the mesh
-  // at least what the longest-edge refinement with midpoints rounded onto the boundary gave
-  // (the floors), with every triangle counter-clockwise and within the limit exactly and the
-  // areas within rounding of the region's.
+  // Regions whose segments join points of many binary digits, with the switches a user of
+  // triangle gives (q or not): the smallest angle of the mesh at least what the longest-edge
+  // refinement with midpoints rounded onto the boundary gave (the floors), with every triangle
+  // counter-clockwise and within the limit exactly and the areas within rounding of the
+  // region's.
   const struct {
     const char* what;
     std::vector<std::vector<Point>> loops;
     int requested;
-    double maxArea, floor;
+    double maxArea, minAngle, floor; // minAngle: the quality switch's (q: 20)
   } cases[] = {
-      {"triangle", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 1, 0.0005, 44.99},
-      {"triangle to 2000", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 2000, 0, 29.05},
-      {"flat triangle", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.001, 18.43},
-      {"flat triangle, finer", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.0001, 12.09},
-      {"flat triangle, finer still", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.00001, 1.28},
-      {"hexagon", {regularPolygon(6, 1)}, 1, 0.01, 59.99},
-      {"trapezoid", {{{0, 0}, {4, 0}, {3.3, 2.1}, {0.7, 2.1}}}, 1, 0.001, 50.19},
-      {"circle", {regularPolygon(64, 1)}, 1, 0.0005, 26.54},
-      {"circle, coarser", {regularPolygon(64, 1)}, 1, 0.001, 29.02},
-      {"annulus", {regularPolygon(32, 1), regularPolygon(16, 0.4)}, 1, 0.001, 29.22},
+      {"triangle", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 1, 0.0005, 20, 44.99},
+      {"triangle to 2000", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 2000, 0, 0, 29.05},
+      {"flat triangle", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.001, 0, 18.43},
+      {"flat triangle, finer", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.0001, 0, 12.09},
+      {"flat triangle, finer still", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.00001, 0, 1.28},
+      {"hexagon", {regularPolygon(6, 1)}, 1, 0.01, 20, 59.99},
+      {"trapezoid", {{{0, 0}, {4, 0}, {3.3, 2.1}, {0.7, 2.1}}}, 1, 0.001, 20, 50.19},
+      {"circle", {regularPolygon(64, 1)}, 1, 0.0005, 20, 26.54},
+      {"circle, coarser", {regularPolygon(64, 1)}, 1, 0.001, 0, 29.02},
+      {"annulus", {regularPolygon(32, 1), regularPolygon(16, 0.4)}, 1, 0.001, 20, 29.22},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const qvmesh::Region r = region(c.loops);
     qvmesh::Triangulation t;
     std::string message;
-    ASSERT_EQ(qvmesh::triangulate(r, c.requested, t, message, c.maxArea), 0) << message;
+    ASSERT_EQ(qvmesh::triangulate(r, c.requested, t, message, c.maxArea, c.minAngle), 0) << message;
     if (c.maxArea == 0) {
       EXPECT_EQ(static_cast<int>(t.triangles.size()), c.requested);
     }
