@@ -1,9 +1,10 @@
 // Fuzz target: the files the mesher stand-ins read and the grid file they hand back. The first
 // byte chooses the boundary reader (".poly": the region is joined into curves and meshed, up to
 // 20000 boundary points) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points,
-// then the triangles); a mesh of a boundary has counter-clockwise triangles within its area
-// limit that cover the region; what was read is written as a grid file, which the library's
-// preprocessors read back as they read a mesher's output, and the grid is used.
+// then the triangles); a mesh of a boundary (every other one refined for a smallest angle too)
+// has counter-clockwise triangles within its area limit that cover the region; what was read is
+// written as a grid file, which the library's preprocessors read back as they read a mesher's
+// output, and the grid is used.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -40,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const double limit = poly.maxArea > 0 ? poly.maxArea : area / 50;
           if (!(area > 0) || !(limit > 0) || area / limit > 2000)
             return;
+          // Every other region (by its number of points) with the quality switch's angle.
+          const double minAngle = poly.points.size() % 2 == 1 ? 30 : 0;
           qvmesh::Triangulation mesh;
-          if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why) != 0)
+          if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why, minAngle) != 0)
             return;
           qvfuzz::checkTriangles(region, mesh, limit);
           markers = qvmesh::meshMarkers(poly, mesh);

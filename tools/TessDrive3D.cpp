@@ -18,20 +18,23 @@
 // tetgen's volume bound (the domain's volume / ntetd); each tetgen run may add at most 3000000
 // points (what its memory bound backs). tetgen works on the region scaled by a power of two to
 // about unit size; the output is at the input's scale, the given vertices exactly as they
-// were. Before it is written the mesh is checked: every tetrahedron right-handed by the exact
-// orientation at the coordinates written, and (when the region's faces close up edge to edge)
-// their volumes summing to the volume the faces enclose less the holes' (within a billionth of
-// the cube on the region's extent).
+// were. Before it is written the mesh is checked at the coordinates written (scaled back from
+// the work's, which rounds the added points of a region among the smallest numbers): every
+// tetrahedron right-handed by the exact orientation, and (when the region's faces close up edge
+// to edge) their volumes summing to the volume the faces enclose less the holes' (within a
+// billionth of the cube on the region's extent, and only within the rounding of the sums where
+// the added points were rounded).
 // When the region cannot be meshed the output is the single line " IERR = k", the reason on
 // standard error, and the exit status is still 0: k = 1: more than 4000000 tetrahedra
 // requested; 202: two vertices coincide, or a hole encloses no volume; 203: a hole lies outside
 // the region or crosses its boundary; 205: too many holes to place or check; 206: tetgen's mesh
 // fails the checks above (e.g. vertices too close together beside the region's size, faces that
-// are not planar); 250: tetgen ended abnormally (e.g. on faces that intersect, or out of
-// memory); 251: tetgen did not end within the time limit (TESSDRIVE3D_TIME_LIMIT seconds, 300
-// when not set) and was stopped; 252: the mesh needs more points for its quality than can be
-// added (found before tetgen runs for edges lying close beside others over their length, such
-// as those of a very thin hole); another k: tetgen's exit status.
+// are not planar, a region among the smallest numbers whose added points round when scaled
+// back so far that a tetrahedron turns or the volume changes); 250: tetgen ended abnormally (e.g.
+// on faces that intersect, or out of memory); 251: tetgen did not end within the time limit
+// (TESSDRIVE3D_TIME_LIMIT seconds, 300 when not set) and was stopped; 252: the mesh needs more
+// points for its quality than can be added (found before tetgen runs for edges lying close beside
+// others over their length, such as those of a very thin hole); another k: tetgen's exit status.
 // Exit status 2: the files cannot be read or written or the input is not in this layout; 3:
 // tetgen cannot be started.
 // An interrupt (SIGINT, SIGTERM, SIGHUP) stops tetgen and removes the temporary folder and any
@@ -278,21 +281,27 @@ double volume(const Mesh& m, std::size_t e) {
 
 // The mesh at the input's scale (the given vertices as they were, the added points scaled
 // back), its tetrahedra made right-handed (tetgen's coordinates of the given vertices replaced
-// by those it was given), and checked: every tetrahedron right-handed by the exact orientation
-// at the coordinates written, and their volumes summing to the volume the region's faces
-// enclose. An empty text when it passes, else the reason.
+// by those it was given), and checked at the coordinates written: every tetrahedron
+// right-handed by the exact orientation, and their volumes summing to the volume the region's
+// faces enclose. An empty text when it passes, else the reason.
 std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3>& out) {
-  // The coordinates written, and those of the work: the floating-point orientation and the
-  // volumes are computed there, and decide where the coordinates written are the work's scaled
-  // exactly.
+  // The coordinates written, and the work's replaced by them scaled by a power of two, exactly
+  // (scaling back an added point rounds only below the normal numbers, and the rounded value
+  // scales up exactly) but for a given vertex far below the region's size (among the smallest
+  // numbers at the work's): the orientations and volumes computed there are those at the
+  // coordinates written, and the orientations of the tetrahedra at such a vertex are decided
+  // at the coordinates written.
   const std::size_t nodes = m.x.size();
   out.resize(nodes);
   std::vector<char> scaled(nodes);
+  bool rounded = false;
   for (std::size_t k = 0; k < nodes; ++k) {
-    if (k < region.x.size())
-      m.x[k] = region.work[k];
-    for (int d = 0; d < 3; ++d)
+    for (int d = 0; d < 3; ++d) {
       out[k][d] = k < region.x.size() ? region.x[k][d] : std::ldexp(m.x[k][d], region.exponent);
+      const double work = std::ldexp(out[k][d], -region.exponent);
+      rounded = rounded || (k >= region.x.size() && work != m.x[k][d]);
+      m.x[k][d] = work;
+    }
     scaled[k] = std::ldexp(m.x[k][0], region.exponent) == out[k][0] &&
                 std::ldexp(m.x[k][1], region.exponent) == out[k][1] &&
                 std::ldexp(m.x[k][2], region.exponent) == out[k][2];
@@ -343,7 +352,8 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
   if (std::isnan(enclosed))
     return "";
   // Beside the rounding, a billionth of the cube on the region's extent (faces that are planar
-  // but for their last digits pass).
+  // but for their last digits pass); not where the added points were rounded to be written,
+  // which moves those on the faces off them by far more than the last digits.
   Vec3 lo = region.work.front(), hi = lo;
   for (const Vec3& p : region.work)
     for (int d = 0; d < 3; ++d) {
@@ -353,7 +363,7 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
   const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   const double tolerance = bound + regionBound +
                            4 * std::numeric_limits<double>::epsilon() * magnitude +
-                           6e-9 * extent * extent * extent;
+                           (rounded ? 0 : 6e-9 * extent * extent * extent);
   if (!(std::fabs(sum - enclosed) <= tolerance)) {
     const double scale = std::ldexp(1.0, 3 * region.exponent) / 6;
     char text[200];

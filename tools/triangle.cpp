@@ -3,7 +3,11 @@
 // Usage: triangle -<switches> <name>
 // Switches (one word): p (required: the input is <name>.poly), a<area> (a global area limit),
 // a alone (the area limits of the file's regions), I (outputs <name>.node and <name>.ele instead
-// of <name>.1.node and <name>.1.ele); q<angle> and the other letters are accepted and ignored.
+// of <name>.1.node and <name>.1.ele), q<angle> (quality: the mesh is refined further where a
+// triangle's smallest angle is below the angle in degrees, 20 for q alone, taken as at most 34,
+// by at most as many triangles again and 1000, and that refinement kept only when it raises the
+// mesh's smallest angle: a bound is sought, not promised; the region's own corners sharper than
+// twice the angle keep theirs); the other letters are accepted and ignored.
 // Output: <name>.node: "N 2 0 1", then per point "i x y marker" (the input points first, with
 // their markers; a new point on an input segment has the segment's marker, others 0);
 // <name>.ele: "M 3 0", then per triangle "i v1 v2 v3" (counter-clockwise). Exit status 1 when
@@ -30,10 +34,12 @@ int triangleRefuse(int status, const std::string& why) {
 
 int main(int argc, char** argv) {
   if (argc != 3 || argv[1][0] != '-')
-    return triangleRefuse(2, "usage: triangle -<switches> <name>");
+    return triangleRefuse(2, "usage: triangle -<switches> <name> (p: mesh <name>.poly; a<area>: "
+                             "the area limit; q<angle>: refine where a triangle's smallest angle "
+                             "is below angle degrees, 20 for q alone; I: outputs without .1)");
   const std::string switches = argv[1] + 1, name = argv[2];
   bool poly = false, noIteration = false, regionAreas = false;
-  double area = 0;
+  double area = 0, minAngle = 0;
   for (size_t k = 0; k < switches.size(); ++k) {
     const char c = switches[k];
     if (c == 'p') {
@@ -47,16 +53,23 @@ int main(int argc, char** argv) {
              (std::isdigit(static_cast<unsigned char>(switches[end])) || switches[end] == '.' ||
               switches[end] == 'e' || switches[end] == '-'))
         ++end;
-      if (c == 'a') {
-        if (end == from) {
-          regionAreas = true;
-        } else {
+      if (c == 'q') {
+        minAngle = 20;
+        if (end > from) {
           char* stop = nullptr;
           const std::string number = switches.substr(from, end - from);
-          area = std::strtod(number.c_str(), &stop);
-          if (*stop != '\0' || !(area > 0))
-            return triangleRefuse(2, "the area limit after 'a' is not a positive number");
+          minAngle = std::strtod(number.c_str(), &stop);
+          if (*stop != '\0' || !(minAngle >= 0 && minAngle <= 180))
+            return triangleRefuse(2, "the angle after 'q' is not a number of degrees");
         }
+      } else if (end == from) {
+        regionAreas = true;
+      } else {
+        char* stop = nullptr;
+        const std::string number = switches.substr(from, end - from);
+        area = std::strtod(number.c_str(), &stop);
+        if (*stop != '\0' || !(area > 0))
+          return triangleRefuse(2, "the area limit after 'a' is not a positive number");
       }
       k = end - 1;
     }
@@ -77,7 +90,7 @@ int main(int argc, char** argv) {
   if (regionAreas && region.maxArea > 0 && (limit == 0 || region.maxArea < limit))
     limit = region.maxArea;
   qvmesh::Triangulation mesh;
-  if (qvmesh::meshWithAreaLimit(loops, limit, 1, mesh, why) != 0)
+  if (qvmesh::meshWithAreaLimit(loops, limit, 1, mesh, why, minAngle) != 0)
     return triangleRefuse(1, name + ".poly: " + why);
   const std::vector<long> markers = qvmesh::meshMarkers(region, mesh);
   const std::string out = noIteration ? name : name + ".1";

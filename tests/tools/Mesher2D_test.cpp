@@ -71,3 +71,36 @@ TEST(Mesher2D, ARegionFarLongerThanWideIsMeshedExactly) {
     qvtest::expectAreasExactly(points, triangles, 0, 5);
   }
 }
+
+TEST(Mesher2D, TheQualitySwitchRaisesTheSmallestAngle) {
+  // The quadrilateral (0.1,0.1), (3.3,0.2), (2.9,1.7), (0.3,1.1) at the area limit 0.001: its
+  // smallest angle (16.1 degrees without q) raised above the 20 degrees q asks for; q30, which
+  // the added triangles cannot reach, leaves the mesh as it is without q; an angle that is not
+  // a number is refused.
+  qvtest::ScratchDir dir("qvmesh2d");
+  qvtest::writeFile("q.poly", "4 2 0 1\n1 0.1 0.1 1\n2 3.3 0.2 1\n3 2.9 1.7 1\n4 0.3 1.1 1\n"
+                              "4 1\n1 1 2 1\n2 2 3 1\n3 3 4 1\n4 4 1 1\n0\n");
+  const auto mesh = [](const std::string& switches) {
+    qvtest::ToolProcess triangle("triangle", {switches, "q"});
+    EXPECT_EQ(triangle.wait(), 0);
+    std::ifstream node("q.1.node"), ele("q.1.ele");
+    qvmesh::Triangulation t;
+    std::vector<long> markers;
+    std::string why;
+    EXPECT_TRUE(qvmesh::readNodeEle(node, ele, t.points, markers, t.triangles, why)) << why;
+    return t;
+  };
+  const qvmesh::Triangulation plain = mesh("-pa0.001"), quality = mesh("-pqa0.001"),
+                              tight = mesh("-pq30a0.001");
+  EXPECT_LT(qvtest::smallestAngle(plain), 20);
+  EXPECT_GE(qvtest::smallestAngle(quality), 20);
+  EXPECT_GT(quality.triangles.size(), plain.triangles.size());
+  EXPECT_EQ(tight.triangles, plain.triangles);
+  qvmesh::Region quadrilateral{{quality.points.begin(), quality.points.begin() + 4},
+                               {{0, 1, 2, 3}}};
+  qvtest::expectAreasNearRegion(quadrilateral, quality, 0.001);
+  qvtest::ToolProcess refused("triangle", {"-pq-5a0.001", "q"});
+  EXPECT_EQ(refused.wait(), 2);
+  EXPECT_EQ(qvtest::ToolProcess::lastErrorLine(),
+            "triangle: the angle after 'q' is not a number of degrees");
+}

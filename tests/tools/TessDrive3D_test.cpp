@@ -356,11 +356,12 @@ TEST(TessDrive3D, RegionsThatCannotBeMeshedEndInOneErrorLine) {
 
 TEST(TessDrive3D, MeshesTheBoxAtAnySize) {
   // Products of the coordinates overflow or underflow at these sizes: the work is done on the
-  // region scaled by a power of two.
+  // region scaled by a power of two. At 2^-1040 the points tetgen adds round when scaled back,
+  // but on faces parallel to the axes they stay on them.
   const struct {
     double scale;
     bool hole;
-  } cases[] = {{1e110, true}, {1e-110, true}, {1e100, false}, {1e-100, false}};
+  } cases[] = {{1e110, true}, {1e-110, true}, {1e100, false}, {1e-100, false}, {0x1p-1040, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
     qvtest::ScratchDir dir("qvtess3d");
@@ -609,4 +610,98 @@ TEST(TessDrive3D, VolumeOfTheRegionAndItsThinParts) {
   ASSERT_EQ(qvmesh::readRegion3D(in, rod, why), 0) << why;
   EXPECT_NEAR(qvmesh::thinPartPoints(rod, 1000), 4 * 500, 1e-6);
   EXPECT_EQ(qvmesh::thinPartPoints(rod, 1e7), 0);
+}
+
+TEST(TessDrive3D, AFlatTetrahedronInTetgensMeshIsRefused) {
+  // A tetgen that adds one tetrahedron to its mesh of the box with a hole: the four corners of
+  // the box's bottom face, of no volume.
+  qvtest::ScratchDir dir("qvtess3d");
+  std::filesystem::create_directory("bin");
+  const std::string script = (dir.path / "bin" / "tetgen").string();
+  qvtest::writeFile(script, "#!/bin/sh\n"
+                            "PATH=\"${PATH#*:}\" tetgen \"$@\" || exit $?\n"
+                            "n=$(awk 'NR == 1 { print $1 + 1 }' region.1.ele)\n"
+                            "for f in ele neigh; do\n"
+                            "  awk -v n=\"$n\" 'NR == 1 { $1 = n } !/^#/' region.1.$f > more\n"
+                            "  if [ $f = ele ]; then echo \"$n 1 2 3 4\" >> more\n"
+                            "  else echo \"$n -1 -1 -1 -1\" >> more; fi\n"
+                            "  mv more region.1.$f\n"
+                            "done\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  qvtest::writeFile("region.in", boxWith(cubeHole(0.5, 1.5)));
+  qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"},
+                           {"PATH=" + (dir.path / "bin").string() + ":/usr/bin:/bin"});
+  EXPECT_EQ(tool.wait(), 0);
+  EXPECT_EQ(qvtest::readFile("region.out"), " IERR = 206\n");
+  const std::string why = qvtest::ToolProcess::lastErrorLine();
+  EXPECT_TRUE(why.starts_with("TessDrive3D: tetrahedron ") &&
+              why.ends_with(" of tetgen's mesh is not right-handed at the coordinates written "
+                            "(vertices too close together beside the region's size, or faces "
+                            "that are not planar)"))
+      << why;
+}
+
+TEST(TessDrive3D, ARegionAmongTheSmallestNumbersIsCheckedAtTheCoordinatesWritten) {
+  // The tetrahedron (0,0,0), (s,0,0), (0,s,0), (0,0,s) with s a subnormal number, 100 and 1000
+  // tetrahedra asked: tetgen's added points scaled back to that size round. Either refused for
+  // what the rounding did, or
+  // every tetrahedron right-handed at the coordinates written and their volumes summing to the
+  // region's but for the rounding of the sums (not the billionth of the extent's cube that faces
+  // planar but for their last digits are allowed): both decided in whole multiples of the
+  // smallest number, where every determinant is exact.
+  using Wide = __int128;
+  for (const double s : {1e-322, 3e-322, 1e-320, 1e-318, 1e-316})
+    for (const int requested : {100, 1000}) {
+      SCOPED_TRACE(s);
+      SCOPED_TRACE(requested);
+      qvtest::ScratchDir dir("qvtess3d");
+      std::ostringstream input;
+      input.precision(17);
+      input << "tet\n1e-06 20 10 30 0.5 150 1 0.5 10 " << requested
+            << " 1 1\n4 4 0 1 0 -3 0\n0 0 0\n"
+            << s << " 0 0\n0 " << s << " 0\n0 0 " << s
+            << "\n1 4 7 10 13\n1 1 1 1\n1 3 2 1 2 4 1 4 3 2 3 4\n1 5\n1 2 3 4\n";
+      qvtest::writeFile("region.in", input.str());
+      qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"});
+      ASSERT_EQ(tool.wait(), 0);
+      const std::string out = qvtest::readFile("region.out");
+      if (out == " IERR = 206\n") {
+        const std::string why = qvtest::ToolProcess::lastErrorLine();
+        EXPECT_TRUE(why.ends_with("of tetgen's mesh is not right-handed at the coordinates written "
+                                  "(vertices too close together beside the region's size, or faces "
+                                  "that are not planar)") ||
+                    why.ends_with("(faces that are not planar, or that cross)"))
+            << why;
+        continue;
+      }
+      std::istringstream in(out);
+      const long nno = countAfter(in), nel = countAfter(in);
+      ASSERT_GT(nel, 0) << out.substr(0, 200);
+      std::vector<std::array<Wide, 3>> x(static_cast<size_t>(nno));
+      for (auto& p : x)
+        for (Wide& c : p) {
+          double v = 0;
+          in >> v;
+          c = static_cast<Wide>(std::ldexp(v, 1074));
+          EXPECT_EQ(std::ldexp(static_cast<double>(c), -1074), v);
+        }
+      const Wide side = static_cast<Wide>(std::ldexp(s, 1074));
+      Wide total = 0;
+      for (long e = 0; e < nel; ++e) {
+        std::array<long, 4> t{};
+        in >> t[0] >> t[1] >> t[2] >> t[3];
+        std::array<std::array<Wide, 3>, 3> d{};
+        for (size_t r = 0; r < 3; ++r)
+          for (size_t c = 0; c < 3; ++c)
+            d[r][c] =
+                x.at(static_cast<size_t>(t[r + 1] - 1))[c] - x.at(static_cast<size_t>(t[0] - 1))[c];
+        const Wide det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                         d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                         d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+        EXPECT_GT(det, 0) << "tetrahedron " << e + 1;
+        total += det;
+      }
+      const double off = static_cast<double>(total - side * side * side);
+      EXPECT_LE(std::fabs(off), 1e-12 * static_cast<double>(side * side * side));
+    }
 }

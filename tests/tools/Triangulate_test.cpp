@@ -499,6 +499,16 @@ TEST(Triangulate, ExactSumsOfProducts) {
     EXPECT_EQ(sum.value(),
               c.exponent == 971 ? HUGE_VAL * value : std::ldexp(value, 2 * c.exponent));
   }
+  // A carry into a word whose bits are all ones goes on to the word above: 2^42 - 2^-11, then
+  // 2^-11 - 2^-22 (the words between 2^-22 and 2^42 all ones), then 2^-22 in two halves.
+  qvmesh::ExactSum carried;
+  carried.add(0x1p53 - 1, 0x1p-11);
+  carried.add(2047, 0x1p-22);
+  carried.add(1, 0x1p-23);
+  carried.add(1, 0x1p-23);
+  carried.subtract(1, 0x1p42);
+  EXPECT_EQ(carried.sign(), 0);
+  EXPECT_EQ(carried.value(), 0);
 }
 
 TEST(Triangulate, ExactSumsOfProductsOfThree) {
@@ -561,10 +571,11 @@ TEST(Triangulate, RegionsFarLongerThanWideAreMeshedExactly) {
     }
 }
 
-TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
-  // Meshes of the unit square made by hand: a point of a side 2^-60 off it, a triangle turned,
-  // or one above the limit by the last bit is refused.
-  const double below = 0x1p-60, justBelowHalf = 0.5 - 0x1p-54;
+TEST(Triangulate, TheLastCheckTakesMeshesOfTheRegionWithinRounding) {
+  // Meshes of the unit square made by hand: a new point of a side on it or within the rounding
+  // of the square's size from it (2^-60) is taken, one 2^-40 off it, a point outside the
+  // outline's order, a triangle turned, or one above the limit by the last bit is refused.
+  const double rounding = 0x1p-60, beyond = 0x1p-40, justBelowHalf = 0.5 - 0x1p-54;
   const struct {
     const char* what;
     Point extra;
@@ -574,9 +585,13 @@ TEST(Triangulate, TheLastCheckTakesOnlyMeshesOfExactlyTheRegion) {
   } cases[] = {
       {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, 0},
       {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point below it", {0.5, -below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
-      {"a point above it", {0.5, below}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point just below it", {0.5, -rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point just above it", {0.5, rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
+      {"a point below it", {0.5, -beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point above it", {0.5, beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
+      {"a point beyond the side's end", {1.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0, 206},
       {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, 206},
+      {"a triangle missing", {0.5, 0}, {{0, 1, 2}}, 0, 206},
       {"above the limit", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, justBelowHalf, 206},
   };
   for (const auto& c : cases) {
@@ -611,4 +626,68 @@ TEST(Triangulate, AnAreaLimitOfTooManyTrianglesIsRefusedAtItsEstimate) {
   EXPECT_EQ(child.status, 0);
   EXPECT_EQ(child.out, "1: the area limit asks for more than 4000000 triangles");
 #endif
+}
+
+namespace {
+
+// The n corners of the regular polygon of the radius about the origin, the first on the x axis.
+std::vector<Point> regularPolygon(int n, double radius) {
+  std::vector<Point> corners;
+  for (int k = 0; k < n; ++k)
+    corners.push_back({radius * std::cos(2 * M_PI * k / n), radius * std::sin(2 * M_PI * k / n)});
+  return corners;
+}
+
+} // namespace
+
+TEST(Triangulate, SlantedBoundariesKeepTheShapeOfTheirTriangles) {
+  // Regions whose segments join points of many binary digits, with the switches a user of
+  // triangle gives (q or not): the smallest angle of the mesh at least what the longest-edge
+  // refinement with midpoints rounded onto the boundary gave (the floors), with every triangle
+  // counter-clockwise and within the limit exactly and the areas within rounding of the
+  // region's.
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point>> loops;
+    int requested;
+    double maxArea, minAngle, floor; // minAngle: the quality switch's (q: 20)
+  } cases[] = {
+      {"triangle", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 1, 0.0005, 20, 44.99},
+      {"triangle to 2000", {{{0, 0}, {1, 0}, {0.3, 0.7}}}, 2000, 0, 0, 29.05},
+      {"flat triangle", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.001, 0, 18.43},
+      {"flat triangle, finer", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.0001, 0, 12.09},
+      {"flat triangle, finer still", {{{0, 0}, {1, 0}, {0.1, 0.3}}}, 1, 0.00001, 0, 1.28},
+      {"hexagon", {regularPolygon(6, 1)}, 1, 0.01, 20, 59.99},
+      {"trapezoid", {{{0, 0}, {4, 0}, {3.3, 2.1}, {0.7, 2.1}}}, 1, 0.001, 20, 50.19},
+      {"circle", {regularPolygon(64, 1)}, 1, 0.0005, 20, 26.54},
+      {"circle, coarser", {regularPolygon(64, 1)}, 1, 0.001, 0, 29.02},
+      {"annulus", {regularPolygon(32, 1), regularPolygon(16, 0.4)}, 1, 0.001, 20, 29.22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvmesh::Region r = region(c.loops);
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, c.requested, t, message, c.maxArea, c.minAngle), 0) << message;
+    if (c.maxArea == 0) {
+      EXPECT_EQ(static_cast<int>(t.triangles.size()), c.requested);
+    }
+    EXPECT_GE(qvtest::smallestAngle(t), c.floor);
+    qvtest::expectAreasNearRegion(r, t, c.maxArea);
+  }
+}
+
+TEST(Triangulate, TheSmallestAngleAlongASlantedSegmentStaysAsTheLimitShrinks) {
+  // The triangle (0,0), (1,0), (0.1,0.3), whose smallest corner is 18.4 degrees: the smallest
+  // angle of its meshes does not fall as the area limit shrinks a thousandfold.
+  const qvmesh::Region r = region({{{0, 0}, {1, 0}, {0.1, 0.3}}});
+  const double corner = std::atan2(0.3, 0.9) * 180 / M_PI;
+  for (const double maxArea : {1e-2, 1e-3, 1e-4, 1e-5}) {
+    SCOPED_TRACE(maxArea);
+    qvmesh::Triangulation t;
+    std::string message;
+    ASSERT_EQ(qvmesh::triangulate(r, 1, t, message, maxArea), 0) << message;
+    EXPECT_GE(t.triangles.size(), 0.15 / maxArea);
+    EXPECT_NEAR(qvtest::smallestAngle(t), corner, 1e-6);
+  }
 }

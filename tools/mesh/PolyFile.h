@@ -44,9 +44,10 @@ bool polyLoops(const PolyRegion& poly, Region& region, std::string& why);
 double regionArea(const Region& region);
 
 // Meshes the region with as few triangles as keep every triangle's area at most maxArea (and
-// at least requested triangles); 0 or the triangulator's error number.
+// at least requested triangles), refined further where a triangle's smallest angle is below
+// minAngle degrees (see triangulate); 0 or the triangulator's error number.
 int meshWithAreaLimit(const Region& region, double maxArea, int requested, Triangulation& out,
-                      std::string& message);
+                      std::string& message, double minAngle = 0);
 
 // The markers of the points of a mesh of poly: a point of the input keeps its marker, a new
 // point on an input segment takes the segment's, every other point 0.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <queue>
 #include <utility>
 
@@ -80,7 +81,8 @@ bool insideLoop(const std::vector<Point>& pts, const std::vector<int>& loop, con
 
 class Mesher {
 public:
-  explicit Mesher(Triangulation& t) : m(t) {}
+  // The points of t so far are the region's (all on its boundary or unused).
+  explicit Mesher(Triangulation& t) : m(t), segmentOf(t.points.size(), {-1, -1}) {}
 
   // Links the neighbours of all triangles from their shared edges.
   void linkAll() {
@@ -161,26 +163,84 @@ public:
 
   // Splits an edge of t at its midpoint (the triangle across it too), the longest edge whose
   // split leaves all new triangles counter-clockwise (the rounded midpoint of a sliver's edge may
-  // fall beyond its opposite corner) and a boundary segment whole, then restores the Delaunay
-  // property around the new point. The changed and new triangles go to touched. False, nothing
-  // changed, when no edge can be split in double precision.
-  bool splitLongestEdge(int t, std::vector<int>& touched) {
-    double length[3];
-    int j = 0;
-    for (int k = 0; k < 3; ++k) {
-      const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
-      length[k] = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
-      if (length[k] > length[j] * (1 + 1e-12))
-        j = k;
+  // fall beyond its opposite corner) and the boundary where it was (see boundaryPoint), then
+  // restores the Delaunay property around the new point. While the triangle across t's longest
+  // edge has an edge longer than that one (by a twentieth), and spare allows (the triangles it may
+  // add), the longest edge at the end of that path is split first (longest-edge propagation: an
+  // edge is split only between two triangles whose longest it about is, or on the boundary, so no
+  // triangle is cut across its short side). The changed and new triangles go to touched. False,
+  // nothing changed, when no edge of t can be split in double precision.
+  bool splitLongestEdge(int t, std::vector<int>& touched, long long spare) {
+    touched.clear();
+    Point at{};
+    const auto before = static_cast<long long>(m.triangles.size());
+    for (int round = 0;
+         round < 64 && static_cast<long long>(m.triangles.size()) - before + 4 <= spare; ++round) {
+      int s = t, k = longest(t);
+      for (int step = 0; step < 64; ++step) {
+        const int u = m.neighbours[s][k];
+        if (u < 0)
+          break;
+        int back = 0;
+        while (m.neighbours[u][back] != s)
+          ++back;
+        const int ku = longest(u);
+        if (!(edgeLength(u, ku) > edgeLength(u, back) * 1.1))
+          break;
+        s = u;
+        k = ku;
+      }
+      if (s == t || !splittable(s, k, at))
+        break;
+      splitEdge(s, k, at, touched);
     }
+    const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
+    const int j = longest(t);
     // The longest first, then the others from the longer.
     const int second = length[(j + 1) % 3] >= length[(j + 2) % 3] ? (j + 1) % 3 : (j + 2) % 3;
     for (const int k : {j, second, 3 - j - second})
-      if (splittable(t, k)) {
-        splitEdge(t, k, touched);
+      if (splittable(t, k, at)) {
+        splitEdge(t, k, at, touched);
         return true;
       }
-    return false;
+    return !touched.empty();
+  }
+
+  // Triangles whose smallest angle is below minAngle (degrees) split further by their
+  // longest-edge paths, in the order found, until none is left or budget triangles more have
+  // been made; left alone: a triangle whose smallest angle lies at a corner of the region
+  // (corner[v], the angle inside the region at each of its vertices) too sharp for two such
+  // angles.
+  void improveAngles(double minAngle, const std::vector<double>& corner, long long budget) {
+    const double sine = std::sin(minAngle * std::numbers::pi / 180);
+    const auto bad = [&](int t) {
+      const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
+      int shortest = 0;
+      for (int k = 1; k < 3; ++k)
+        if (length[k] < length[shortest])
+          shortest = k;
+      const auto at = static_cast<size_t>(m.triangles[t][(shortest + 2) % 3]);
+      if (at < corner.size() && corner[at] < 2 * minAngle)
+        return false;
+      return 2 * area(t) <
+             sine * std::sqrt(length[(shortest + 1) % 3]) * std::sqrt(length[(shortest + 2) % 3]);
+    };
+    std::vector<int> queue, touched;
+    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
+      if (bad(t))
+        queue.push_back(t);
+    const long long stop = static_cast<long long>(m.triangles.size()) + budget;
+    for (size_t next = 0; next < queue.size(); ++next) {
+      const long long spare = stop - static_cast<long long>(m.triangles.size());
+      if (spare < 2)
+        break;
+      const int t = queue[next];
+      if (!bad(t) || !splitLongestEdge(t, touched, spare))
+        continue;
+      for (int u : touched)
+        if (bad(u))
+          queue.push_back(u);
+    }
   }
 
   // The area, good to many digits however thin the triangle.
@@ -195,36 +255,107 @@ public:
 private:
   const Point& pt(int i) const { return m.points[static_cast<size_t>(i)]; }
 
+  // The square of the length of edge k of t.
+  double edgeLength(int t, int k) const {
+    const Point &p = pt(m.triangles[t][k]), &q = pt(m.triangles[t][(k + 1) % 3]);
+    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+  }
+
+  // The longest edge of t (of edges equal but for their last digits the first).
+  int longest(int t) const {
+    int j = 0;
+    for (int k = 1; k < 3; ++k)
+      if (edgeLength(t, k) > edgeLength(t, j) * (1 + 1e-12))
+        j = k;
+    return j;
+  }
+
   static Point midpoint(const Point& p, const Point& q) {
     return {(p.x + q.x) / 2, (p.y + q.y) / 2};
   }
 
-  // The split of edge j of t at its rounded midpoint leaves every new triangle counter-clockwise.
-  bool splittable(int t, int j) const {
-    const Point &a = pt(m.triangles[t][j]), &b = pt(m.triangles[t][(j + 1) % 3]),
-                &c = pt(m.triangles[t][(j + 2) % 3]);
-    const Point mid = midpoint(a, b);
-    if (orientation(a, mid, c) <= 0 || orientation(mid, b, c) <= 0)
-      return false;
-    // A point on the boundary only where it lies on the segment exactly, so that the mesh
-    // covers the region exactly (the rounded midpoint of a segment seldom does; the triangle is
-    // then split towards it through another edge).
+  // The edge j of t can be split at the point at: its rounded midpoint for an inner edge when
+  // every new triangle is counter-clockwise, boundaryPoint for a boundary edge.
+  bool splittable(int t, int j, Point& at) const {
+    const int ia = m.triangles[t][j], ib = m.triangles[t][(j + 1) % 3];
+    const Point &a = pt(ia), &b = pt(ib), &c = pt(m.triangles[t][(j + 2) % 3]);
     const int u = m.neighbours[t][j];
     if (u < 0)
-      return exactOrientation(a, b, mid) == 0;
+      return boundaryPoint(ia, ib, c, at);
+    at = midpoint(a, b);
+    if (orientation(a, at, c) <= 0 || orientation(at, b, c) <= 0)
+      return false;
     int k = 0;
     while (m.neighbours[u][k] != t)
       ++k;
     const Point& d = pt(m.triangles[u][(k + 2) % 3]);
-    return orientation(mid, a, d) > 0 && orientation(b, mid, d) > 0;
+    return orientation(at, a, d) > 0 && orientation(b, at, d) > 0;
   }
 
-  void splitEdge(int t, int j, std::vector<int>& touched) {
+  // The region's segment (its two vertices, the region on the left) under the boundary edge
+  // from a to b.
+  std::array<int, 2> segmentUnder(int a, int b) const {
+    if (segmentOf[static_cast<size_t>(a)][0] >= 0)
+      return segmentOf[static_cast<size_t>(a)];
+    if (segmentOf[static_cast<size_t>(b)][0] >= 0)
+      return segmentOf[static_cast<size_t>(b)];
+    return {a, b};
+  }
+
+  // Where the boundary edge (a, b) of the counter-clockwise triangle (a, b, c) is split: among
+  // the doubles next to the point halfway between a and b along the region's segment under
+  // them, and next to their rounded midpoint, one that leaves both new triangles
+  // counter-clockwise and lies on the edge or inside the triangle (the boundary moves only
+  // inwards, so the mesh's outline stays a simple curve). A point exactly on the segment is
+  // taken first; else the nearest within the rounding (2^-46 at the work's unit size) of the
+  // segment, where the triangle is far wider than that distance (a region wide beside the
+  // rounding). False when none is.
+  bool boundaryPoint(int ia, int ib, const Point& c, Point& at) const {
+    const std::array<int, 2> segment = segmentUnder(ia, ib);
+    const Point &P = pt(segment[0]), &Q = pt(segment[1]), &a = pt(ia), &b = pt(ib);
+    const double dx = Q.x - P.x, dy = Q.y - P.y, length2 = dx * dx + dy * dy;
+    const auto along = [&](const Point& p) {
+      return ((p.x - P.x) * dx + (p.y - P.y) * dy) / length2;
+    };
+    const double s = (along(a) + along(b)) / 2;
+    const Point centres[2] = {{P.x + s * dx, P.y + s * dy}, midpoint(a, b)};
+    // The triangle's width at the edge, beside the segment's length (both as twice areas).
+    const double width =
+        twiceArea(a, b, c) *
+        std::sqrt(length2 / ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)));
+    const auto next = [](double x, int step) {
+      return step == 0 ? x : std::nextafter(x, step * std::numeric_limits<double>::infinity());
+    };
+    bool found = false, exact = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Point& centre : centres)
+      for (int i = -1; i <= 1; ++i)
+        for (int k = -1; k <= 1; ++k) {
+          const Point p{next(centre.x, i), next(centre.y, k)};
+          if (orientation(a, b, p) < 0 || orientation(a, p, c) <= 0 || orientation(p, b, c) <= 0)
+            continue;
+          const bool on = exactOrientation(P, Q, p) == 0;
+          const double off = std::fabs(twiceArea(P, Q, p));
+          if (!on && !(off <= 0x1p-20 * width && off <= 0x1p-46 * std::sqrt(length2)))
+            continue;
+          const double distance = std::hypot(p.x - centres[0].x, p.y - centres[0].y);
+          if (on > exact || (on == exact && distance < nearest)) {
+            at = p;
+            found = true;
+            exact = on;
+            nearest = distance;
+          }
+        }
+    return found;
+  }
+
+  void splitEdge(int t, int j, const Point& at, std::vector<int>& touched) {
     const int a = m.triangles[t][j], b = m.triangles[t][(j + 1) % 3],
               c = m.triangles[t][(j + 2) % 3];
     const int mid = static_cast<int>(m.points.size());
-    m.points.push_back(midpoint(pt(a), pt(b)));
+    m.points.push_back(at);
     const int u = m.neighbours[t][j];
+    segmentOf.push_back(u < 0 ? segmentUnder(a, b) : std::array<int, 2>{-1, -1});
     const int tb = m.neighbours[t][(j + 1) % 3];
     const int tc = m.neighbours[t][(j + 2) % 3];
     const int t2 = static_cast<int>(m.triangles.size());
@@ -233,7 +364,9 @@ private:
     m.triangles[t] = {a, mid, c};
     m.neighbours[t] = {-1, t2, tc};
     relink(tb, t, t2);
-    touched.assign({t, t2});
+    const size_t first = touched.size();
+    touched.push_back(t);
+    touched.push_back(t2);
     if (u >= 0) {
       int k = 0;
       while (m.neighbours[u][k] != t)
@@ -253,7 +386,7 @@ private:
       touched.push_back(u2);
     }
     // Edges opposite the new point, checked until locally Delaunay.
-    std::vector<int> stack(touched);
+    std::vector<int> stack(touched.begin() + static_cast<long>(first), touched.end());
     for (int guard = 0; !stack.empty() && guard < 100000; ++guard) {
       const int s = stack.back();
       stack.pop_back();
@@ -283,6 +416,9 @@ private:
       }
   }
   Triangulation& m;
+  // Per point: the region's segment a new point on the boundary lies on (near), {-1, -1} for
+  // the region's own vertices and the points inside.
+  std::vector<std::array<int, 2>> segmentOf;
 };
 
 // The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
@@ -446,10 +582,26 @@ double projectedCount(const Triangulation& t, double limit) {
   return count;
 }
 
+// The sine of the smallest angle of the mesh's triangles.
+double smallestSine(const Triangulation& t) {
+  double smallest = 1;
+  for (const auto& v : t.triangles) {
+    const Point &a = t.points[static_cast<size_t>(v[0])], &b = t.points[static_cast<size_t>(v[1])],
+                &c = t.points[static_cast<size_t>(v[2])];
+    const double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
+                 ca = std::hypot(c.x - a.x, c.y - a.y);
+    // The least of the three sines is the smallest angle's (an obtuse angle's is that of the sum
+    // of the other two).
+    const double twice = twiceArea(a, b, c);
+    smallest = std::min({smallest, twice / (ab * ca), twice / (ab * bc), twice / (bc * ca)});
+  }
+  return smallest;
+}
+
 } // namespace
 
 int triangulate(const Region& region, int requested, Triangulation& out, std::string& message,
-                double maxArea) {
+                double maxArea, double minAngle) {
   if (requested > maxTriangles) {
     message = "more than " + std::to_string(maxTriangles) + " triangles requested";
     return 1;
@@ -594,7 +746,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
         met = false;
         bool split = false;
         for (int t : large)
-          if (mesher.above(t, areaLimit) && mesher.splitLongestEdge(t, touched)) {
+          if (mesher.above(t, areaLimit) &&
+              mesher.splitLongestEdge(t, touched, maxTriangles - static_cast<long long>(count))) {
             split = true;
             for (int n : touched)
               queue.push({mesher.area(n), n});
@@ -614,12 +767,36 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     if (tooMany)
       break;
     queue.pop();
-    if (mesher.splitLongestEdge(top.second, touched)) {
+    // Without an area limit the count is met exactly.
+    const long long spare = areaLimit > 0 ? maxTriangles - static_cast<long long>(count)
+                                          : requested - static_cast<long long>(count);
+    if (mesher.splitLongestEdge(top.second, touched, spare)) {
       for (int t : touched)
         queue.push({mesher.area(t), t});
     } else if (!limitMet) {
       break;
     }
+  }
+  // The quality asked for: at most as many triangles again (and within maxTriangles).
+  if (met && minAngle > 0) {
+    std::vector<double> corner(pts.size(), 360);
+    for (const auto& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const Point &v = pts[static_cast<size_t>(loop[i])],
+                    &next = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])],
+                    &prev = pts[static_cast<size_t>(loop[(i + loop.size() - 1) % loop.size()])];
+        const double ax = next.x - v.x, ay = next.y - v.y, bx = prev.x - v.x, by = prev.y - v.y;
+        const double angle =
+            std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / std::numbers::pi;
+        corner[static_cast<size_t>(loop[i])] = angle < 0 ? angle + 360 : angle;
+      }
+    const auto count = static_cast<long long>(out.triangles.size());
+    const Triangulation before = out;
+    mesher.improveAngles(std::min(minAngle, 34.0), corner,
+                         std::min<long long>(count + 1000, maxTriangles - count));
+    // Kept only where it raised the smallest angle (the triangles may run out half-way).
+    if (!(smallestSine(out) > smallestSine(before)))
+      out = before;
   }
   if (tooMany) {
     message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
@@ -637,6 +814,98 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
   return checkMeshExactly(region, out, message, maxArea);
 }
 
+namespace {
+
+// The mesh's outline is the region's boundary with the mesh's new points on it: from each
+// vertex of a segment of the region (the region on the left) the boundary edges of the mesh lead
+// through new points only to the segment's other vertex, every boundary edge on such a path.
+// Each new point lies further along the segment than the one before, and on the segment exactly
+// or within the rounding of the coordinates' size from it (2^-46 at unit size). twiceOutline
+// receives twice the area the outline encloses, exactly.
+bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum& twiceOutline) {
+  struct Directed {
+    int from, to;
+  };
+  std::vector<Directed> edges;
+  edges.reserve(3 * out.triangles.size());
+  for (const auto& v : out.triangles)
+    for (int j = 0; j < 3; ++j)
+      edges.push_back({v[j], v[(j + 1) % 3]});
+  const auto before = [](const Directed& x, const Directed& y) {
+    return x.from < y.from || (x.from == y.from && x.to < y.to);
+  };
+  std::sort(edges.begin(), edges.end(), before);
+  // The boundary edge from each point (-1: none).
+  std::vector<int> outline(out.points.size(), -1);
+  size_t boundaryEdges = 0;
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const Directed& e = edges[k];
+    if (k + 1 < edges.size() && e.from == edges[k + 1].from && e.to == edges[k + 1].to)
+      return false; // two triangles on one side of an edge
+    if (std::binary_search(edges.begin(), edges.end(), Directed{e.to, e.from}, before))
+      continue;
+    int& to = outline[static_cast<size_t>(e.from)];
+    if (to >= 0)
+      return false; // the outline passes through a point twice
+    to = e.to;
+    ++boundaryEdges;
+  }
+  // The distances at about unit size.
+  double largest = 0;
+  for (const Point& p : region.points)
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  const int exponent = largest > 0 ? std::ilogb(largest) + 1 : 0;
+  const auto unit = [&](int i) {
+    const Point& p = out.points[static_cast<size_t>(i)];
+    return Point{std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)};
+  };
+  const int given = static_cast<int>(region.points.size());
+  size_t walked = 0;
+  for (size_t l = 0; l < region.loops.size(); ++l) {
+    const std::vector<int>& loop = region.loops[l];
+    const int sense = twiceLoopArea(region.points, loop).sign();
+    if (sense == 0)
+      return false;
+    const bool forward = (sense > 0) == (l == 0);
+    const size_t n = loop.size();
+    for (size_t i = 0; i < n; ++i) {
+      const int from = loop[forward ? i : n - 1 - i],
+                to = loop[forward ? (i + 1) % n : (2 * n - 2 - i) % n];
+      if (from < 0 || from >= given || to < 0 || to >= given)
+        return false;
+      const Point P = unit(from), Q = unit(to);
+      const double dx = Q.x - P.x, dy = Q.y - P.y, segment = std::hypot(dx, dy);
+      double last = 0;
+      for (int x = from;;) {
+        const int y = outline[static_cast<size_t>(x)];
+        if (y < 0 || ++walked > boundaryEdges)
+          return false;
+        const Point &p = out.points[static_cast<size_t>(x)],
+                    &q = out.points[static_cast<size_t>(y)];
+        twiceOutline.add(p.x, q.y);
+        twiceOutline.subtract(q.x, p.y);
+        if (y == to)
+          break;
+        if (y < given)
+          return false;
+        const Point u = unit(y);
+        const double along = ((u.x - P.x) * dx + (u.y - P.y) * dy) / (segment * segment);
+        if (!(along > last && along < 1))
+          return false;
+        last = along;
+        if (exactOrientation(region.points[static_cast<size_t>(from)],
+                             region.points[static_cast<size_t>(to)], q) != 0 &&
+            !(std::fabs(twiceArea(P, Q, u)) / segment <= 0x1p-46))
+          return false;
+        x = y;
+      }
+    }
+  }
+  return walked == boundaryEdges;
+}
+
+} // namespace
+
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea) {
   ExactSum meshArea;
@@ -649,8 +918,10 @@ int checkMeshExactly(const Region& region, Triangulation& out, std::string& mess
     sound = orientation(a, b, c) > 0 && !(maxArea > 0 && areaAbove(a, b, c, maxArea));
     meshArea.addTwiceArea(a, b, c);
   }
+  ExactSum difference;
+  if (sound)
+    sound = outlineOnSegments(region, out, difference);
   if (sound) {
-    ExactSum difference = twiceRegionArea(region.points, region.loops);
     difference.subtract(meshArea);
     sound = difference.sign() == 0;
   }

@@ -4,9 +4,10 @@
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
 // stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
 // (a split whose rounded midpoint would turn a triangle takes another edge), a boundary segment
-// is split only where its rounded midpoint lies on it exactly, and the areas are compared with
-// the limit and summed without rounding; the given vertices keep their numbers and exact
-// coordinates, new points are numbered after them. The work is done
+// is split near its midpoint at a point exactly on it where one is found, else at one within
+// the rounding of the region's size from it where the region is far wider than that, and the
+// areas are compared with the limit and summed without rounding; the given vertices keep their
+// numbers and exact coordinates, new points are numbered after them. The work is done
 // on the points scaled by a power of two to about unit size, so that any finite coordinates give
 // finite points.
 #pragma once
@@ -46,17 +47,26 @@ inline constexpr int maxTriangles = 4000000;
 // met within maxTriangles, 200 and above: the boundary cannot be triangulated, 206 among them:
 // its features are too small beside its size for such a mesh in double precision) and a
 // message. Every triangle made is counter-clockwise by the exact orientation, and the
-// triangles' areas sum exactly to the region's. With maxArea > 0 no triangle is left larger
-// than maxArea (exactly); a limit that needs more than maxTriangles triangles is refused from
-// the region's area, or from the areas of the triangles above the limit once the refinement has
-// made a few, before it is reached.
+// triangles' areas sum exactly to the area of the region bounded by the points the mesh has on
+// its segments (the region's own where they all lie on them exactly, as on segments between
+// points of few binary digits, and always within the rounding of the coordinates' size of it).
+// With maxArea > 0 no triangle is left larger than maxArea (exactly); a limit that needs more than
+// maxTriangles triangles is refused from the region's area, or from the areas of the triangles
+// above the limit once the refinement has made a few, before it is reached. With minAngle > 0
+// (degrees, taken as at most 34) the mesh that meets the count and the limit is refined further
+// where a triangle's smallest angle is below minAngle (but for those at the region's corners
+// sharper than twice minAngle), by at most as many triangles again and 1000; the refined mesh
+// is kept only when its smallest angle is larger (no bound is promised: the triangles may run
+// out first).
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
-                std::string& message, double maxArea = 0);
+                std::string& message, double maxArea = 0, double minAngle = 0);
 
 // The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
-// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), and the triangles'
-// areas summing to the region's (its outer curve's less its holes'). 0, or 206 with the message
-// of a region too fine for double precision (out emptied).
+// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), the mesh's outline
+// the region's segments with new points on them, each exactly on its segment or within the
+// rounding of the region's size of it (2^-46 of the largest coordinate), and the triangles'
+// areas summing to the area that outline encloses. 0, or 206 with the message of a region too fine
+// for double precision (out emptied).
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea);
 
