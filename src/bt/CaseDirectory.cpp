@@ -84,6 +84,16 @@ std::string folderProblem(const fs::path& p) {
   return ::access(folderOf(p).c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
+// Why the existing file p cannot be opened for writing (empty when it can); a pipe without a
+// reader is not waited for.
+std::string openProblem(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return std::strerror(errno);
+  ::close(fd);
+  return std::string();
+}
+
 // Whether p lies in base or below it (both absolute and normal).
 bool within(const fs::path& p, const fs::path& base) {
   const fs::path r = p.lexically_relative(base);
@@ -121,10 +131,8 @@ std::string fileProblem(const std::string& name, bool throughTemporary) {
   std::error_code ec;
   const bool exists = fs::exists(p, ec);
   if (exists) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-      return std::strerror(errno);
-    ::close(fd);
+    if (std::string why = openProblem(p); !why.empty())
+      return why;
   }
   if (!exists || throughTemporary) {
     const std::string why = folderProblem(p);
@@ -135,6 +143,12 @@ std::string fileProblem(const std::string& name, bool throughTemporary) {
     }
   }
   return std::string();
+}
+
+std::string whyNotWritable(const std::string& name) {
+  const fs::path p(name);
+  std::error_code ec;
+  return fs::exists(p, ec) ? openProblem(p) : folderProblem(p);
 }
 
 std::string fileProblemIn(const std::string& dir, const std::string& name, bool throughTemporary) {

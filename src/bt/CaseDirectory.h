@@ -23,8 +23,10 @@ bool emptyEntries(const std::string& dir, std::string& why);
 // reason for opening an existing file, or for its folder when the file is new or written
 // through a temporary file beside it (the text then names the folder).
 std::string fileProblem(const std::string& name, bool throughTemporary);
-// The same for a file the run will make once the case directory dir (not yet entered) is
-// emptied or made and entered: a relative name lies in dir, which then holds nothing.
+// The system's reason alone: for opening an existing file, or for the folder of a new one.
+std::string whyNotWritable(const std::string& name);
+// The same as fileProblem for a file the run will make once the case directory dir (not yet
+// entered) is emptied or made and entered: a relative name lies in dir, which then holds nothing.
 std::string fileProblemIn(const std::string& dir, const std::string& name, bool throughTemporary);
 
 } // namespace casedirectory

@@ -1,16 +1,13 @@
 #include "didivutor/RunFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bt/CaseDirectory.h"
 #include "bt/Errors.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
@@ -51,35 +48,6 @@ std::string firstErrorOf(const std::function<void()>& body) {
       first = r.location + ": " + r.text;
   }
   return first.empty() && thrown ? std::string("the writer stopped") : first;
-}
-
-// Why an existing file cannot be written: the system's reason for opening it; empty when
-// nothing forbids it (a pipe without a reader is not waited for).
-std::string whyFileNotWritable(const std::filesystem::path& p) {
-  const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return std::string();
-  }
-  return std::strerror(errno);
-}
-
-// The folder a file name lies in.
-std::filesystem::path folderOf(const std::filesystem::path& p) {
-  return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-}
-
-// Why the folder of p takes no new files: the system's reason; empty when it does.
-std::string whyFolderTakesNoNewFiles(const std::filesystem::path& p) {
-  return ::access(folderOf(p).c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
-}
-
-// Why a file cannot be written: the system's reason for opening the file, or for its folder when
-// the file does not exist; empty when nothing forbids it.
-std::string whyNotWritable(const String& name) {
-  const std::filesystem::path p(name.c_str());
-  std::error_code ec;
-  return std::filesystem::exists(p, ec) ? whyFileNotWritable(p) : whyFolderTakesNoNewFiles(p);
 }
 
 // Appends to name; a failure stops the run.
@@ -145,7 +113,7 @@ void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* 
   const String base = simresBasePath(results.dataset().getDatasetName());
   for (const String* ext : {&grid_extension, &field_extension, &grid_ix_extension,
                             &field_ix_extension, &mapfile_extension}) {
-    const std::string why = whyNotWritable(base + *ext);
+    const std::string why = casedirectory::whyNotWritable((base + *ext).c_str());
     if (!why.empty())
       stopRun(base + *ext, why);
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1168,48 +1169,53 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec;
-  {
-    SCOPED_TRACE("an entry the user cannot remove");
+  // An entry the user cannot remove (planted after a good run): the folder stays whole.
+  const struct {
+    const char* trace;
+    bool onlyForAnotherUser; // the test runs as root and the program as nobody
+    std::function<void(const fs::path& run1)> plant;
+    const char* why;
+  } blocked[] = {
+      {"an entry the user cannot remove", false,
+       [&](const fs::path& run1) {
+         const fs::path archive = run1 / "archive";
+         fs::create_directory(archive);
+         qvtest::writeFile(archive / "notes.txt", "kept results");
+         giveTo(run1);
+         fs::permissions(archive, readOnly);
+       },
+       "the entries of \"run1/archive\" cannot be removed: Permission denied"},
+      {"a file of another user in a sticky folder", true,
+       [&](const fs::path& run1) {
+         giveTo(run1);
+         const fs::path shared = run1 / "shared";
+         fs::create_directory(shared);
+         qvtest::writeFile(shared / "theirs.txt", "a file of root's");
+         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+       },
+       "\"run1/shared/theirs.txt\" cannot be removed: Operation not permitted"},
+  };
+  for (const auto& b : blocked) {
+    if (b.onlyForAnotherUser && user == 0)
+      continue;
+    SCOPED_TRACE(b.trace);
     const auto scratch = scratchFor(good);
-    const fs::path run1 = scratch->path / "run1", archive = run1 / "archive";
+    const fs::path run1 = scratch->path / "run1";
     ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
-    fs::create_directory(archive);
-    qvtest::writeFile(archive / "notes.txt", "kept results");
-    giveTo(run1);
-    fs::permissions(archive, readOnly);
+    b.plant(run1);
     const auto before = qvtest::folderContents(run1);
     const ProcessRun run = runAs(user, *scratch, "run1");
-    fs::permissions(archive, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(run1))
+      if (e.is_directory())
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err),
-              "Myovolt: stopped by the error at openCaseFiles: could not empty the case directory "
-              "\"run1\" (the entries of \"run1/archive\" cannot be removed: Permission denied); "
-              "the run is stopped" +
-                  report(*scratch))
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: stopped by the error at openCaseFiles: "
+                                             "could not empty the case directory \"run1\" (") +
+                                     b.why + "); the run is stopped" + report(*scratch))
         << run.err;
     EXPECT_EQ(qvtest::folderContents(run1), before);
-    EXPECT_TRUE(before.count(".s.grid") && before.count("archive/notes.txt"));
-  }
-  if (user != 0) {
-    SCOPED_TRACE("a file of another user in a sticky folder");
-    const auto scratch = scratchFor(good);
-    const fs::path run1 = scratch->path / "run1", shared = run1 / "shared";
-    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
-    giveTo(run1);
-    fs::create_directory(shared);
-    qvtest::writeFile(shared / "theirs.txt", "a file of root's");
-    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
-    const auto before = qvtest::folderContents(run1);
-    const ProcessRun run = runAs(user, *scratch, "run1");
-    EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err),
-              "Myovolt: stopped by the error at openCaseFiles: could not empty the case directory "
-              "\"run1\" (\"run1/shared/theirs.txt\" cannot be removed: Operation not permitted); "
-              "the run is stopped" +
-                  report(*scratch))
-        << run.err;
-    EXPECT_EQ(qvtest::folderContents(run1), before);
+    EXPECT_TRUE(before.count(".s.grid"));
   }
   {
     SCOPED_TRACE("a parent the user cannot write");
