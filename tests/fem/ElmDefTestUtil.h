@@ -105,4 +105,11 @@ inline void expectOnlyDerivativeNote(const ReportCapture& cap) {
   EXPECT_LE(notes, 1);
 }
 
+// p moved by h along local direction d (difference quotients of the basis functions).
+inline Ptv0ddouble shifted(const Ptv0ddouble& p, int d, double h) {
+  Ptv0ddouble q = p;
+  q(d) += h;
+  return q;
+}
+
 } // namespace elmtest

@@ -15,16 +15,7 @@
 using elmtest::allElements;
 using elmtest::expectOnlyDerivativeNote;
 
-namespace {
-
-// Reports other than the once-per-run note on derivatives of order 3 to 5 fail the test.
-Ptv0ddouble shifted(const Ptv0ddouble& p, int d, double h) {
-  Ptv0ddouble q = p;
-  q(d) += h;
-  return q;
-}
-
-} // namespace
+using elmtest::shifted;
 
 TEST(ElmDef, BasisFunctionsOfEveryElement) {
   ReportCapture cap;

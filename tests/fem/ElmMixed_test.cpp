@@ -22,18 +22,14 @@
 static_assert(!std::is_copy_constructible_v<ElmT3gn4bn2D> &&
               !std::is_copy_assignable_v<ElmB1s0t2D>);
 
+using elmtest::shifted;
+
 namespace {
 
 ElmDef* create(int type) {
   ElmDef_prm p;
   p.setType(type, 2);
   return p.create();
-}
-
-Ptv0ddouble shifted(const Ptv0ddouble& xi, int d, double h) {
-  Ptv0ddouble p = xi;
-  p(d) += h;
-  return p;
 }
 
 struct MixedCase {

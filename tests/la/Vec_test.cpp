@@ -15,12 +15,12 @@
 
 namespace {
 
-Vec_double vec(const std::vector<double>& v) {
+Vec_double vecOf(const std::vector<double>& v) {
   return latest::vec<Vec_double>(v);
 }
 
 TEST(Vec, NormTable) {
-  const Vec_double a = vec({3, 4}), b = vec({-7, 2}), zero = vec({1, 1});
+  const Vec_double a = vecOf({3, 4}), b = vecOf({-7, 2}), zero = vecOf({1, 1});
   struct Case {
     const Vec_double* v;
     Norm_type t;
@@ -55,7 +55,7 @@ TEST(Vec, FillBetweenTwoValues) {
 }
 
 TEST(Vec, ArithmeticAndSizeChecks) {
-  Vec_double x = vec({1, 2, 3}), y = vec({1, 1, 1}), v(3);
+  Vec_double x = vecOf({1, 2, 3}), y = vecOf({1, 1, 1}), v(3);
   v.fill(1.0);
   v.add(x, 2, 0.5);
   EXPECT_EQ(v(3), 1.0 + 4.5);
@@ -90,7 +90,7 @@ TEST(Vec, RandomizeIsReproducible) {
 TEST(Vec, MatlabSaveAndLoad) {
   qvtest::ScratchDir dir;
   const std::string file = dir.file("vec_save.m");
-  Vec_double v = vec({1.5, -2.25, 1.0 / 3.0});
+  Vec_double v = vecOf({1.5, -2.25, 1.0 / 3.0});
   v.save(file.c_str(), "v");
   std::ifstream f(file);
   std::stringstream s;

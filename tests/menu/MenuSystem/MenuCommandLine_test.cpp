@@ -16,7 +16,7 @@ using menutest::TempDir;
 
 namespace {
 
-void define(MenuSystem& m) {
+void defineSolverItems(MenuSystem& m) {
   m.addItem(1, "theta", "theta", "theta rule", "0.5", "R[0:1]1", '.', 't', nullptr);
   m.addSubMenu(1, "solver", "solver", "solver settings", '.');
   m.addItem(2, "method", "method", "the method", "CG", "S", '.', '.', nullptr);
@@ -58,7 +58,7 @@ TEST(MenuCommandLine, AnswersFromOptions) {
     nomenudump = 1;
     ReportCapture cap;
     MenuSystem m;
-    define(m);
+    defineSolverItems(m);
     CommandLine cl(c.args);
     if (c.fatal) {
       EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException) << c.args[1];
@@ -82,7 +82,7 @@ TEST(MenuCommandLine, InputFilesAndCommandLineSource) {
   CommandLine cl({"prog", "--iscl", "-D", "case.i", "--logfile", "more.i", "--theta", "0.9"});
   MenuSystem m;
   m.init("Test", "TEST");
-  define(m);
+  defineSolverItems(m);
   m.prompt(); // the command-line source reads no console input
   EXPECT_STREQ(m.get("theta").c_str(), "0.9");
   EXPECT_STREQ(m.get("method").c_str(), "SOR");
@@ -200,7 +200,7 @@ TEST(MenuCommandLine, MissingDefaultFileIsFatal) {
     CommandLine cl({"prog", "--iscl", option, "missing.i"});
     MenuSystem m;
     m.init("Test", "TEST");
-    define(m);
+    defineSolverItems(m);
     ReportCapture cap;
     EXPECT_THROW(m.getMenuListsPtr()->promptCommandLine(), QvException) << option;
     ASSERT_EQ(cap.reports().size(), 1u);
@@ -212,7 +212,7 @@ TEST(MenuCommandLine, MissingDefaultFileIsFatal) {
   CommandLine cl({"prog"});
   MenuSystem m;
   m.init("Test", "TEST");
-  define(m);
+  defineSolverItems(m);
   ReportCapture cap;
   m.getMenuListsPtr()->file("missing.i");
   ASSERT_EQ(cap.reports().size(), 1u);
@@ -283,7 +283,7 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
     CommandLine cl(c.args);
     MenuSystem m;
     m.init("Test", "TEST");
-    define(m);
+    defineSolverItems(m);
     if (*c.unknown == '\0') {
       m.refuseUnknownOptions();
       EXPECT_TRUE(cap.empty()) << cap.last().text;
@@ -319,7 +319,7 @@ TEST(MenuCommandLine, AProgramOptionIsNotGivenTheNextOptionWordAsItsValue) {
   double shift = 0;
   EXPECT_TRUE(m.initFromCommandLineArg("--shift", shift, 0.0));
   EXPECT_EQ(shift, -1.5);
-  define(m);
+  defineSolverItems(m);
   EXPECT_THROW(m.refuseUnknownOptions(), QvException);
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_TRUE(hasReport(cap, ReportCapture::FATAL, "MenuSystem::refuseUnknownOptions",
@@ -336,7 +336,7 @@ TEST(MenuCommandLine, AnswerErrorsOfACaseFileStopTheRun) {
   CommandLine cl({"prog", "--iscl", "--theta", "0.2"});
   MenuSystem m;
   m.init("Test", "TEST");
-  define(m);
+  defineSolverItems(m);
   const int before = errorCount();
   m.prompt();
   EXPECT_FALSE(m.answersTypedAtTerminal());
