@@ -34,7 +34,8 @@ PrivateFolder::PrivateFolder(const char* stem, const std::vector<std::string>& f
   if (ec)
     base = "/tmp";
   std::string pattern = (base / (std::string(stem) + ".XXXXXX")).string();
-  wholefile::interruptCleanup::catchInterrupts();
+  // The library's programs keep an interrupt their caller chose to ignore.
+  wholefile::interruptCleanup::catchInterrupts(true);
   wholefile::interruptCleanup::Held held;
   if (!::mkdtemp(pattern.data())) {
     why_ = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);

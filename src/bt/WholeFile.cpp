@@ -66,14 +66,18 @@ Held::~Held() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void catchInterrupts() {
+void catchInterrupts(bool keepIgnored) {
   struct sigaction action {};
   action.sa_handler = interrupted;
   sigemptyset(&action.sa_mask);
   for (int sig : interrupts)
     sigaddset(&action.sa_mask, sig);
-  for (int sig : interrupts)
+  for (int sig : interrupts) {
+    struct sigaction now {};
+    if (keepIgnored && sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+      continue;
     sigaction(sig, &action, nullptr);
+  }
 }
 
 void setChild(pid_t child) {

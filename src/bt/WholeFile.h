@@ -45,7 +45,8 @@ bool writeWholeFile(const std::string& name,
 // signal. What it removes is set before, with the interrupts held back while it changes.
 namespace interruptCleanup {
 
-void catchInterrupts();
+// keepIgnored: a signal the process ignores (a run under nohup, a background job) stays ignored.
+void catchInterrupts(bool keepIgnored = false);
 // The interrupts held back while it lives (e.g. from starting a child to setChild).
 class Held {
 public:

@@ -3,6 +3,7 @@
 // temporary is left beside it; with room again the file is replaced.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,4 +75,26 @@ TEST(WholeFile, OnAFullDeviceTheEarlierFileStaysAndNoTemporaryIsLeft) {
   expected += "named writer: failed; the writer failed; earlier file kept; filler out.txt\n";
   expected += "room again: written; new text\n";
   EXPECT_EQ(outcome.out, expected);
+}
+
+// The library's cleanup keeps an interrupt the caller ignores (a run under nohup, a background
+// job) ignored; a program that takes every interrupt over (the stand-ins) catches it too.
+TEST(WholeFile, InterruptsTheCallerIgnoresStayIgnoredWhereAsked) {
+  const qvtest::ChildOutcome child = qvtest::inChild([] {
+    std::string out;
+    for (const bool keep : {true, false}) {
+      std::signal(SIGHUP, SIG_IGN);
+      std::signal(SIGTERM, SIG_DFL);
+      wholefile::interruptCleanup::catchInterrupts(keep);
+      struct sigaction hup {
+      }, term{};
+      sigaction(SIGHUP, nullptr, &hup);
+      sigaction(SIGTERM, nullptr, &term);
+      out += std::string(hup.sa_handler == SIG_IGN ? "ignored" : "caught") + " " +
+             (term.sa_handler == SIG_DFL ? "default" : "caught") + "\n";
+    }
+    return out;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.out, "ignored caught\ncaught caught\n");
 }
