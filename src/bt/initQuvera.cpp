@@ -651,8 +651,13 @@ void appendToFileList(const String& text) {
   }
   // The list is replaced whole by its text with the new lines after it.
   const String list = casename_orig + ".files";
+  errno = 0;
   std::ifstream in(list.c_str(), std::ios::binary);
   std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A list that is there but cannot be read back is not replaced by the new lines alone.
+  std::error_code ec;
+  if ((!in.is_open() && std::filesystem::exists(list.c_str(), ec)) || in.bad())
+    cannotWrite(list, errno ? std::strerror(errno) : "it cannot be read back", false);
   writeRunFile(list, whole + text.c_str());
 }
 
