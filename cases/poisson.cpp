@@ -36,6 +36,8 @@ public:
     std::fflush(stdout);
   }
 
+  bool converged() const { return solved; }
+
 private:
   Handle<GridFE> mesh{new GridFE()}; // shared with the numbering and the element context
   LinEqAdmFE lineq{EXTERNAL_SOLUTION};
@@ -49,5 +51,5 @@ int main(int argc, char** argv) {
   global_menu.init("Poisson example", "poisson");
   PoissonCase sim;
   global_menu.multipleLoop(sim);
-  return 0;
+  return sim.converged() ? 0 : 1;
 }
