@@ -62,13 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
   }
   // A good 2 x 2 load the input's load replaces, or leaves as it was when it reports an error.
-  static const std::string good = "/tmp/qvfuzz_matlab_good_" + std::to_string(getpid()) + ".m";
-  if (std::FILE* f = std::fopen(good.c_str(), "wb")) {
-    std::fputs("datatype = 'real';\nnrows = 2; ncolumns = 2; nentries = 2;\n"
-               "A = spalloc(nrows,ncolumns,nentries);\n% Data:\nA(1,1) = 2;\nA(2,2) = 3;\n",
-               f);
-    std::fclose(f);
-  }
+  static const std::string good = [] {
+    const std::string name = "/tmp/qvfuzz_matlab_good_" + std::to_string(getpid()) + ".m";
+    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+      std::fputs("datatype = 'real';\nnrows = 2; ncolumns = 2; nentries = 2;\n"
+                 "A = spalloc(nrows,ncolumns,nentries);\n% Data:\nA(1,1) = 2;\nA(2,2) = 3;\n",
+                 f);
+      std::fclose(f);
+    }
+    return name;
+  }();
   const MemoryCap cap;
   // The reporters return, as in a program that goes on after a report.
   qvfuzz::run(

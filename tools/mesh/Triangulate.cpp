@@ -747,7 +747,8 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
         bool split = false;
         for (int t : large)
           if (mesher.above(t, areaLimit) &&
-              mesher.splitLongestEdge(t, touched, maxTriangles - static_cast<long long>(count))) {
+              mesher.splitLongestEdge(
+                  t, touched, maxTriangles - static_cast<long long>(out.triangles.size()))) {
             split = true;
             for (int n : touched)
               queue.push({mesher.area(n), n});
