@@ -1,12 +1,13 @@
 // Fuzz target: the files the mesher stand-ins read and the grid file they hand back. The first
 // byte chooses the boundary reader (".poly": the region is joined into curves and meshed, up to
 // 20000 boundary points) or the mesh reader (".node" and ".ele", or GRUMMP's ".mesh": the points,
-// then the triangles); a mesh of a boundary (every other one refined for a smallest angle too)
-// has counter-clockwise triangles within its area limit that cover the region; what was read is
-// written as a grid file, which the library's preprocessors read back as they read a mesher's
-// output, and the grid is used.
+// then the triangles); a boundary that meshes meshes refined for a smallest angle too, and both
+// meshes have counter-clockwise triangles within the area limit that cover the region; what was
+// read is written as a grid file, which the library's preprocessors read back as they read a
+// mesher's output, and the grid is used.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -41,11 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const double limit = poly.maxArea > 0 ? poly.maxArea : area / 50;
           if (!(area > 0) || !(limit > 0) || area / limit > 2000)
             return;
-          // Every other region (by its number of points) with the quality switch's angle.
-          const double minAngle = poly.points.size() % 2 == 1 ? 30 : 0;
-          qvmesh::Triangulation mesh;
-          if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why, minAngle) != 0)
+          // Meshed without and with the quality switch's angle (15 to 34 degrees by the number
+          // of points): what meshes without it meshes with it.
+          const double minAngle = 15 + static_cast<double>(poly.points.size() % 20);
+          qvmesh::Triangulation plain, mesh;
+          if (qvmesh::meshWithAreaLimit(region, limit, 1, plain, why) != 0)
             return;
+          qvfuzz::checkTriangles(region, plain, limit);
+          if (qvmesh::meshWithAreaLimit(region, limit, 1, mesh, why, minAngle) != 0)
+            std::abort();
           qvfuzz::checkTriangles(region, mesh, limit);
           markers = qvmesh::meshMarkers(poly, mesh);
           points = mesh.points;

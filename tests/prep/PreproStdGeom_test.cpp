@@ -372,3 +372,55 @@ TEST(PreproFactory, EveryPreprocessorByName) {
   EXPECT_EQ(cap.last().location, "readOrMakeGrid");
   EXPECT_EQ(g.getNoNodes(), 9);
 }
+
+TEST(PreproStdGeom, DisksThroughTriangleMeetTheirAreaLimits) {
+  // The Triangle route asks for angles of 30 degrees (-q30) and the disk's area over nel as the
+  // limit: every disk meshes, its triangles within the limit, the grid conforming and of the
+  // sector's area. Reported: the warning about the points along the curve where the count they
+  // suggest, (npts - 1)^2 / (2 pi f) for the fraction f of the full disk, is off nel tenfold.
+  struct Disk {
+    double R, degrees;
+    int nel, npts;
+  };
+  std::vector<Disk> disks;
+  for (const double R : {1.0, 2.0, 5.0})
+    for (const double degrees : {90.0, 180.0, 360.0})
+      for (const int npts : {81, 161})
+        disks.push_back({R, degrees, 50, npts});
+  disks.push_back({2, 180, 800, 41});
+  for (const Disk& d : disks) {
+    const std::string what = "R=" + std::to_string(d.R) + " degrees=" + std::to_string(d.degrees) +
+                             " nel=" + std::to_string(d.nel) + " npts=" + std::to_string(d.npts);
+    SCOPED_TRACE(what);
+    StdGeomCase run;
+    GridFE g;
+    ReportCapture cap;
+    stdGeomMesh(
+        g,
+        ("DISK(triangle) R=" + std::to_string(d.R) + " degrees=" + std::to_string(d.degrees))
+            .c_str(),
+        ("e=ElmT3n2D nel=" + std::to_string(d.nel) + " npts=" + std::to_string(d.npts)).c_str());
+    const double f = d.degrees / 360, limit = f * M_PI * d.R * d.R / d.nel;
+    const double suggested = (d.npts - 1.0) * (d.npts - 1.0) / (2 * M_PI * f);
+    const bool warned = suggested > 10.0 * d.nel || suggested < 0.1 * d.nel;
+    ASSERT_EQ(cap.reports().size(), warned ? 1u : 0u);
+    if (warned) {
+      EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+      EXPECT_EQ(cap.last().text.rfind("With " + std::to_string(d.npts) +
+                                          " points along the outer curve of the disk",
+                                      0),
+                0u);
+    }
+    ASSERT_GE(g.getNoElms(), d.nel);
+    double largest = 0;
+    for (int e = 1; e <= g.getNoElms(); ++e) {
+      const auto x = [&](int j, int k) { return g.getCoor(g.loc2glob(e, j), k); };
+      largest = std::max(largest, ((x(2, 1) - x(1, 1)) * (x(3, 2) - x(1, 2)) -
+                                   (x(3, 1) - x(1, 1)) * (x(2, 2) - x(1, 2))) /
+                                      2);
+    }
+    EXPECT_LE(largest, limit * (1 + 1e-12));
+    // The polygon of npts points on the arc has a little less than the sector's area.
+    EXPECT_NEAR(stdGeomMeasure(g, what), f * M_PI * d.R * d.R, 0.01 * f * M_PI * d.R * d.R);
+  }
+}

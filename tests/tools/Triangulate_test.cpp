@@ -11,6 +11,7 @@
 
 #include "ExactAreas.h"
 #include "ExactSum.h"
+#include "PolyFile.h"
 #include "TestSupport.h"
 #include "Triangulate.h"
 #include "bt/AddressChecked.h"
@@ -371,8 +372,9 @@ TEST(Triangulate, RegionsBeyondTheResolutionOfDoublesAreRefused) {
   EXPECT_EQ(
       qvmesh::triangulate(region({{{0, 0}, {side, 0}, {side, side}, {0, side}}}), 400, t, message),
       206);
-  EXPECT_EQ(message,
-            "the region has features too small beside its size to be meshed in double precision");
+  EXPECT_EQ(message, "the last check of the mesh failed (triangle 1 is not counter-clockwise): the "
+                     "region has features too small beside its size to be meshed in double "
+                     "precision");
   EXPECT_TRUE(t.triangles.empty());
   EXPECT_TRUE(t.points.empty());
 }
@@ -575,24 +577,45 @@ TEST(Triangulate, TheLastCheckTakesMeshesOfTheRegionWithinRounding) {
   // Meshes of the unit square made by hand: a new point of a side on it or within the rounding
   // of the square's size from it (2^-60) is taken, one 2^-40 off it, a point outside the
   // outline's order, a triangle turned, or one above the limit by the last bit is refused.
+  // The refusal names the check that failed.
   const double rounding = 0x1p-60, beyond = 0x1p-40, justBelowHalf = 0.5 - 0x1p-54;
+  const char *const off = "the mesh's outline leaves the region's segments",
+                    *const firstTurned = "triangle 1 is not counter-clockwise";
   const struct {
     const char* what;
     Point extra;
     std::vector<std::array<int, 3>> triangles;
     double maxArea;
-    int code;
+    const char* failed; // nullptr: taken
   } cases[] = {
-      {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point just below it", {0.5, -rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point just above it", {0.5, rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 0},
-      {"a point below it", {0.5, -beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
-      {"a point above it", {0.5, beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, 206},
-      {"a point beyond the side's end", {1.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0, 206},
-      {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, 206},
-      {"a triangle missing", {0.5, 0}, {{0, 1, 2}}, 0, 206},
-      {"above the limit", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, justBelowHalf, 206},
+      {"two halves", {0.5, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5, nullptr},
+      {"a point on the lower side", {0.5, 0}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, nullptr},
+      {"a point just below it", {0.5, -rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, nullptr},
+      {"a point just above it", {0.5, rounding}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, nullptr},
+      {"a point below it", {0.5, -beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, off},
+      {"a point above it", {0.5, beyond}, {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}}, 0.5, off},
+      {"a point beyond the side's end",
+       {1.5, 0},
+       {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}},
+       0,
+       "triangle 2 is not counter-clockwise"},
+      {"a turned triangle", {0.5, 0}, {{0, 2, 1}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}}, 0, firstTurned},
+      {"a triangle missing", {0.5, 0}, {{0, 1, 2}}, 0, off},
+      {"a triangle twice",
+       {0.5, 0},
+       {{0, 1, 2}, {0, 1, 2}, {0, 2, 3}},
+       0,
+       "two triangles lie on one side of an edge"},
+      {"a point of no triangle's",
+       {0.5, 0},
+       {{0, 1, 5}, {0, 2, 3}},
+       0,
+       "a triangle names a point that does not exist"},
+      {"above the limit",
+       {0.5, 0},
+       {{0, 1, 2}, {0, 2, 3}},
+       justBelowHalf,
+       "triangle 1 is larger than the area limit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -602,8 +625,13 @@ TEST(Triangulate, TheLastCheckTakesMeshesOfTheRegionWithinRounding) {
     t.points.push_back(c.extra);
     t.triangles = c.triangles;
     std::string message;
-    EXPECT_EQ(qvmesh::checkMeshExactly(square, t, message, c.maxArea), c.code);
-    EXPECT_EQ(t.triangles.empty(), c.code != 0);
+    EXPECT_EQ(qvmesh::checkMeshExactly(square, t, message, c.maxArea), c.failed ? 206 : 0);
+    EXPECT_EQ(t.triangles.empty(), c.failed != nullptr);
+    if (c.failed) {
+      EXPECT_EQ(message, "the last check of the mesh failed (" + std::string(c.failed) +
+                             "): the region has features too small beside its size to be meshed "
+                             "in double precision");
+    }
   }
 }
 
@@ -690,4 +718,98 @@ TEST(Triangulate, TheSmallestAngleAlongASlantedSegmentStaysAsTheLimitShrinks) {
     EXPECT_GE(t.triangles.size(), 0.15 / maxArea);
     EXPECT_NEAR(qvtest::smallestAngle(t), corner, 1e-6);
   }
+}
+
+namespace {
+
+// The comb: the strip [0, 10] x [0, 1] with nine slots of width 0.5 cut down to 0.01 from its
+// top; with spike, a spike of 6 degrees on its right side, its tip at (10 + 0.2 / tan 3, 0.5).
+qvmesh::Region comb(bool spike) {
+  std::vector<Point> p = {{0, 0}, {10, 0}};
+  if (spike)
+    p.insert(p.end(), {{10, 0.3}, {10 + 0.2 / std::tan(3 * M_PI / 180), 0.5}, {10, 0.7}});
+  p.push_back({10, 1});
+  for (int k = 9; k >= 1; --k)
+    p.insert(p.end(), {{k + 0.5, 1}, {k + 0.5, 0.01}, {k + 0.0, 0.01}, {k + 0.0, 1}});
+  p.push_back({0, 1});
+  return region({p});
+}
+
+// The smallest angle of triangle k, in degrees.
+double smallestAngleOf(const qvmesh::Triangulation& t, size_t k) {
+  qvmesh::Triangulation one;
+  one.points = t.points;
+  one.triangles = {t.triangles[k]};
+  return qvtest::smallestAngle(one);
+}
+
+} // namespace
+
+TEST(Triangulate, TheQualitySwitchMeshesWhatMeshesWithoutIt) {
+  // Regions whose quality refinement flipped triangles above the area limit, and one whose sharp
+  // spike kept the refinement's angles from rising: each meshes with and without the smallest
+  // angle asked for, every triangle counter-clockwise and within the limit exactly, the areas
+  // within rounding of the region's. The quality's mesh is at least as good as the one without
+  // it, and reaches the angle asked for but for the triangles at the spike (floor: the smallest
+  // angle of the mesh away from the spike's tip).
+  const Point tip{10 + 0.2 / std::tan(3 * M_PI / 180), 0.5};
+  std::vector<Point> thousand = regularPolygon(1000, 1), star;
+  for (int k = 0; k < 10; ++k) {
+    const double r = k % 2 ? 0.1 : 0.25, a = 2 * M_PI * k / 10;
+    star.push_back({0.4 + r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<Point> hole = regularPolygon(40, 0.2);
+  for (Point& p : hole)
+    p.x -= 0.4;
+  const struct {
+    const char* what;
+    qvmesh::Region region;
+    double maxArea, minAngle, floor;
+  } cases[] = {
+      {"circle of 64 points", region({regularPolygon(64, 1)}), 0.05, 20, 20},
+      {"circle of 64 points, 30 degrees", region({regularPolygon(64, 1)}), 0.05, 30, 26},
+      {"comb", comb(false), 0.001, 20, 20},
+      {"comb with a spike, 15 degrees", comb(true), 0.001, 15, 15},
+      {"comb with a spike, 17 degrees", comb(true), 0.001, 17, 17},
+      {"polygon with a hole and a star", region({thousand, hole, star}), 0.0003, 20, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvmesh::Triangulation plain, t;
+    std::string message;
+    ASSERT_EQ(qvmesh::meshWithAreaLimit(c.region, c.maxArea, 1, plain, message), 0) << message;
+    ASSERT_EQ(qvmesh::meshWithAreaLimit(c.region, c.maxArea, 1, t, message, c.minAngle), 0)
+        << message;
+    qvtest::expectAreasNearRegion(c.region, t, c.maxArea);
+    EXPECT_GE(qvtest::smallestAngle(t), qvtest::smallestAngle(plain));
+    double away = 90;
+    for (size_t k = 0; k < t.triangles.size(); ++k) {
+      const auto& v = t.triangles[k];
+      const double x = (t.points[v[0]].x + t.points[v[1]].x + t.points[v[2]].x) / 3,
+                   y = (t.points[v[0]].y + t.points[v[1]].y + t.points[v[2]].y) / 3;
+      if (std::hypot(x - tip.x, y - tip.y) > 0.5)
+        away = std::min(away, smallestAngleOf(t, k));
+    }
+    EXPECT_GE(away, c.floor);
+  }
+}
+
+TEST(Triangulate, AQualityMeshRefusedByTheLastCheckGivesWayToTheMeshWithoutIt) {
+  // A circle of 64 points of radius 2^-1040: the quality refinement's 476 triangles are sound at
+  // the work's unit size, but their new points round among the subnormal numbers where the mesh
+  // is written, and the last check refuses them. The mesh made without the quality switch, which
+  // passes, is returned instead.
+  std::vector<Point> circle = regularPolygon(64, 1);
+  for (Point& p : circle)
+    p = {std::ldexp(p.x, -1040), std::ldexp(p.y, -1040)};
+  const qvmesh::Region r = region({circle});
+  qvmesh::Triangulation plain, t;
+  std::string message;
+  ASSERT_EQ(qvmesh::triangulate(r, 1, plain, message), 0) << message;
+  ASSERT_EQ(qvmesh::triangulate(r, 1, t, message, 0, 30), 0) << message;
+  EXPECT_EQ(t.triangles, plain.triangles);
+  EXPECT_EQ(t.points.size(), plain.points.size());
+  // At unit size the refinement is kept.
+  ASSERT_EQ(qvmesh::triangulate(region({regularPolygon(64, 1)}), 1, t, message, 0, 30), 0);
+  EXPECT_GT(t.triangles.size(), 4 * plain.triangles.size());
 }

@@ -79,10 +79,43 @@ bool insideLoop(const std::vector<Point>& pts, const std::vector<int>& loop, con
   return in;
 }
 
+// The corners of the region's curves too sharp for two angles of the smallest angle asked for
+// (minAngle, degrees): the angle inside the region at each is below 2 minAngle.
+struct SharpCorners {
+  double minAngle = 0;
+  std::vector<char> sharp; // per vertex of the region
+
+  SharpCorners(const std::vector<Point>& pts, const std::vector<std::vector<int>>& loops,
+               double angle)
+      : minAngle(angle), sharp(pts.size(), 0) {
+    for (const auto& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const Point &p = pts[static_cast<size_t>(loop[i])],
+                    &q = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])],
+                    &r = pts[static_cast<size_t>(loop[(i + loop.size() - 1) % loop.size()])];
+        const double ax = q.x - p.x, ay = q.y - p.y, bx = r.x - p.x, by = r.y - p.y;
+        const double degrees =
+            std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / std::numbers::pi;
+        sharp[static_cast<size_t>(loop[i])] =
+            (degrees < 0 ? degrees + 360 : degrees) < 2 * minAngle;
+      }
+  }
+
+  bool isSharp(int v) const {
+    return static_cast<size_t>(v) < sharp.size() && sharp[static_cast<size_t>(v)];
+  }
+};
+
 class Mesher {
 public:
   // The points of t so far are the region's (all on its boundary or unused).
-  explicit Mesher(Triangulation& t) : m(t), segmentOf(t.points.size(), {-1, -1}) {}
+  // The loops are the region's curves, the region on their left.
+  Mesher(Triangulation& t, const std::vector<std::vector<int>>& loops)
+      : m(t), segmentOf(t.points.size(), -1), loopNext(t.points.size(), -1) {
+    for (const auto& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i)
+        loopNext[static_cast<size_t>(loop[i])] = loop[(i + 1) % loop.size()];
+  }
 
   // Links the neighbours of all triangles from their shared edges.
   void linkAll() {
@@ -206,24 +239,36 @@ public:
     return !touched.empty();
   }
 
-  // Triangles whose smallest angle is below minAngle (degrees) split further by their
-  // longest-edge paths, in the order found, until none is left or budget triangles more have
-  // been made; left alone: a triangle whose smallest angle lies at a corner of the region
-  // (corner[v], the angle inside the region at each of its vertices) too sharp for two such
-  // angles.
-  void improveAngles(double minAngle, const std::vector<double>& corner, long long budget) {
-    const double sine = std::sin(minAngle * std::numbers::pi / 180);
+  // The sine of t's smallest angle, or 1 (no angle to raise) where that angle lies at a sharp
+  // corner of the region.
+  double changeableSine(int t, const SharpCorners& corners) const {
+    const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
+    int shortest = 0;
+    for (int k = 1; k < 3; ++k)
+      if (length[k] < length[shortest])
+        shortest = k;
+    if (corners.isSharp(m.triangles[t][(shortest + 2) % 3]))
+      return 1;
+    return 2 * area(t) /
+           (std::sqrt(length[(shortest + 1) % 3]) * std::sqrt(length[(shortest + 2) % 3]));
+  }
+
+  // The least changeableSine of the mesh's triangles: the smallest angle the quality
+  // refinement may raise.
+  double smallestChangeableSine(const SharpCorners& corners) const {
+    double smallest = 1;
+    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
+      smallest = std::min(smallest, changeableSine(t, corners));
+    return smallest;
+  }
+
+  // Triangles whose changeableSine is below that of the smallest angle asked for split further
+  // by their longest-edge paths, in the order found, until none is left or budget triangles more
+  // have been made; but for those whose longest edge is at most shortest.
+  void improveAngles(const SharpCorners& corners, long long budget, double shortest) {
+    const double sine = std::sin(corners.minAngle * std::numbers::pi / 180);
     const auto bad = [&](int t) {
-      const double length[3] = {edgeLength(t, 0), edgeLength(t, 1), edgeLength(t, 2)};
-      int shortest = 0;
-      for (int k = 1; k < 3; ++k)
-        if (length[k] < length[shortest])
-          shortest = k;
-      const auto at = static_cast<size_t>(m.triangles[t][(shortest + 2) % 3]);
-      if (at < corner.size() && corner[at] < 2 * minAngle)
-        return false;
-      return 2 * area(t) <
-             sine * std::sqrt(length[(shortest + 1) % 3]) * std::sqrt(length[(shortest + 2) % 3]);
+      return edgeLength(t, longest(t)) > shortest * shortest && changeableSine(t, corners) < sine;
     };
     std::vector<int> queue, touched;
     for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
@@ -241,6 +286,12 @@ public:
         if (bad(u))
           queue.push_back(u);
     }
+  }
+
+  // Back to the mesh t, which this one was refined from.
+  void restart(const Triangulation& t) {
+    m = t;
+    segmentOf.resize(t.points.size());
   }
 
   // The area, good to many digits however thin the triangle.
@@ -295,10 +346,9 @@ private:
   // The region's segment (its two vertices, the region on the left) under the boundary edge
   // from a to b.
   std::array<int, 2> segmentUnder(int a, int b) const {
-    if (segmentOf[static_cast<size_t>(a)][0] >= 0)
-      return segmentOf[static_cast<size_t>(a)];
-    if (segmentOf[static_cast<size_t>(b)][0] >= 0)
-      return segmentOf[static_cast<size_t>(b)];
+    for (const int p : {a, b})
+      if (const int s = segmentOf[static_cast<size_t>(p)]; s >= 0)
+        return {s, loopNext[static_cast<size_t>(s)]};
     return {a, b};
   }
 
@@ -355,7 +405,7 @@ private:
     const int mid = static_cast<int>(m.points.size());
     m.points.push_back(at);
     const int u = m.neighbours[t][j];
-    segmentOf.push_back(u < 0 ? segmentUnder(a, b) : std::array<int, 2>{-1, -1});
+    segmentOf.push_back(u < 0 ? segmentUnder(a, b)[0] : -1);
     const int tb = m.neighbours[t][(j + 1) % 3];
     const int tc = m.neighbours[t][(j + 2) % 3];
     const int t2 = static_cast<int>(m.triangles.size());
@@ -416,9 +466,11 @@ private:
       }
   }
   Triangulation& m;
-  // Per point: the region's segment a new point on the boundary lies on (near), {-1, -1} for
-  // the region's own vertices and the points inside.
-  std::vector<std::array<int, 2>> segmentOf;
+  // Per point: the region's segment a new point on the boundary lies on (near), named by its
+  // first vertex; -1 for the region's own vertices and the points inside.
+  std::vector<int> segmentOf;
+  // Per vertex of the region: the next vertex on its curve (-1: on none).
+  std::vector<int> loopNext;
 };
 
 // The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
@@ -582,20 +634,84 @@ double projectedCount(const Triangulation& t, double limit) {
   return count;
 }
 
-// The sine of the smallest angle of the mesh's triangles.
-double smallestSine(const Triangulation& t) {
-  double smallest = 1;
-  for (const auto& v : t.triangles) {
-    const Point &a = t.points[static_cast<size_t>(v[0])], &b = t.points[static_cast<size_t>(v[1])],
-                &c = t.points[static_cast<size_t>(v[2])];
-    const double ab = std::hypot(a.x - b.x, a.y - b.y), bc = std::hypot(b.x - c.x, b.y - c.y),
-                 ca = std::hypot(c.x - a.x, c.y - a.y);
-    // The least of the three sines is the smallest angle's (an obtuse angle's is that of the sum
-    // of the other two).
-    const double twice = twiceArea(a, b, c);
-    smallest = std::min({smallest, twice / (ab * ca), twice / (ab * bc), twice / (bc * ca)});
+// How a refinement ended: count and area limit met, more than maxTriangles needed, or a
+// triangle above the limit that cannot be split in double precision.
+enum class Refined { met, tooMany, stuck };
+
+// Refinement: the largest triangle first (ties: the lower number), until the count and the
+// area limit are met. A triangle that cannot be split in double precision stays as it is
+// while the others can make up the count.
+Refined refine(Mesher& mesher, Triangulation& out, int requested, double areaLimit) {
+  using Entry = std::pair<double, int>;
+  auto later = [](const Entry& x, const Entry& y) {
+    return x.first < y.first || (x.first == y.first && x.second > y.second);
+  };
+  std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
+  // Once the count is met, a triangle within the limit is never split for it: it is not queued.
+  const auto push = [&](int t) {
+    if (!(areaLimit > 0) || static_cast<double>(out.triangles.size()) < requested ||
+        mesher.above(t, areaLimit))
+      queue.push({mesher.area(t), t});
+  };
+  for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
+    push(t);
+  std::vector<int> touched, large;
+  // Once the mesh is past its first splits, the triangles larger than the limit show the count
+  // the refinement is heading for.
+  constexpr int projectAt = 20000;
+  bool projected = false;
+  for (;;) {
+    // Stale entries of triangles changed since.
+    while (!queue.empty() && queue.top().first != mesher.area(queue.top().second))
+      queue.pop();
+    const double count = static_cast<double>(out.triangles.size());
+    const bool limitMet =
+        !(areaLimit > 0) || queue.empty() || !mesher.above(queue.top().second, areaLimit);
+    if (count >= requested && limitMet) {
+      if (!(areaLimit > 0))
+        return Refined::met;
+      // The queue ranks by areas rounded to doubles: the limit is confirmed on every triangle
+      // exactly, and what is found above it is split (none splittable: the limit is not met).
+      large.clear();
+      for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
+        if (mesher.above(t, areaLimit))
+          large.push_back(t);
+      if (large.empty())
+        return Refined::met;
+      bool split = false;
+      for (int t : large)
+        if (mesher.above(t, areaLimit) &&
+            mesher.splitLongestEdge(t, touched,
+                                    maxTriangles - static_cast<long long>(out.triangles.size()))) {
+          split = true;
+          for (int n : touched)
+            push(n);
+        }
+      if (!split)
+        return Refined::stuck;
+      continue;
+    }
+    if (queue.empty())
+      return Refined::stuck;
+    const Entry top = queue.top();
+    if (!projected && count >= projectAt && !limitMet) {
+      projected = true;
+      if (projectedCount(out, areaLimit) > maxTriangles)
+        return Refined::tooMany;
+    }
+    if (count >= maxTriangles)
+      return Refined::tooMany;
+    queue.pop();
+    // Without an area limit the count is met exactly.
+    const long long spare = areaLimit > 0 ? maxTriangles - static_cast<long long>(count)
+                                          : requested - static_cast<long long>(count);
+    if (mesher.splitLongestEdge(top.second, touched, spare)) {
+      for (int t : touched)
+        push(t);
+    } else if (!limitMet) {
+      return Refined::stuck;
+    }
   }
-  return smallest;
 }
 
 } // namespace
@@ -708,111 +824,64 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     return 204;
   }
   out.examined = examined;
-  Mesher mesher(out);
+  Mesher mesher(out, loops);
   mesher.linkAll();
   mesher.delaunay();
-  // Refinement: the largest triangle first (ties: the lower number), until the count and the
-  // area limit are met. A triangle that cannot be split in double precision stays as it is
-  // while the others can make up the count.
-  using Entry = std::pair<double, int>;
-  auto later = [](const Entry& x, const Entry& y) {
-    return x.first < y.first || (x.first == y.first && x.second > y.second);
-  };
-  std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
-  for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
-    queue.push({mesher.area(t), t});
-  std::vector<int> touched;
-  // Once the mesh is past its first splits, the triangles larger than the limit show the count
-  // the refinement is heading for.
-  constexpr int projectAt = 20000;
-  bool projected = false, tooMany = false, met = false;
-  while (!queue.empty()) {
-    const Entry top = queue.top();
-    if (top.first != mesher.area(top.second)) {
-      queue.pop();
-      continue; // stale entry of a triangle changed since
-    }
-    const double count = static_cast<double>(out.triangles.size());
-    const bool limitMet = !(areaLimit > 0) || !mesher.above(top.second, areaLimit);
-    met = count >= requested && limitMet;
-    if (met && areaLimit > 0) {
-      // The queue ranks by areas rounded to doubles: the limit is confirmed on every triangle
-      // exactly, and what is found above it is split (none splittable: the limit is not met).
-      std::vector<int> large;
-      for (int t = 0; t < static_cast<int>(out.triangles.size()); ++t)
-        if (mesher.above(t, areaLimit))
-          large.push_back(t);
-      if (!large.empty()) {
-        met = false;
-        bool split = false;
-        for (int t : large)
-          if (mesher.above(t, areaLimit) &&
-              mesher.splitLongestEdge(
-                  t, touched, maxTriangles - static_cast<long long>(out.triangles.size()))) {
-            split = true;
-            for (int n : touched)
-              queue.push({mesher.area(n), n});
-          }
-        if (!split)
-          break;
-        continue;
-      }
-    }
-    if (met)
-      break;
-    if (!projected && count >= projectAt && !limitMet) {
-      projected = true;
-      tooMany = projectedCount(out, areaLimit) > maxTriangles;
-    }
-    tooMany = tooMany || count >= maxTriangles;
-    if (tooMany)
-      break;
-    queue.pop();
-    // Without an area limit the count is met exactly.
-    const long long spare = areaLimit > 0 ? maxTriangles - static_cast<long long>(count)
-                                          : requested - static_cast<long long>(count);
-    if (mesher.splitLongestEdge(top.second, touched, spare)) {
-      for (int t : touched)
-        queue.push({mesher.area(t), t});
-    } else if (!limitMet) {
-      break;
-    }
-  }
-  // The quality asked for: at most as many triangles again (and within maxTriangles).
-  if (met && minAngle > 0) {
-    std::vector<double> corner(pts.size(), 360);
-    for (const auto& loop : loops)
-      for (size_t i = 0; i < loop.size(); ++i) {
-        const Point &v = pts[static_cast<size_t>(loop[i])],
-                    &next = pts[static_cast<size_t>(loop[(i + 1) % loop.size()])],
-                    &prev = pts[static_cast<size_t>(loop[(i + loop.size() - 1) % loop.size()])];
-        const double ax = next.x - v.x, ay = next.y - v.y, bx = prev.x - v.x, by = prev.y - v.y;
-        const double angle =
-            std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180 / std::numbers::pi;
-        corner[static_cast<size_t>(loop[i])] = angle < 0 ? angle + 360 : angle;
-      }
-    const auto count = static_cast<long long>(out.triangles.size());
-    const Triangulation before = out;
-    mesher.improveAngles(std::min(minAngle, 34.0), corner,
-                         std::min<long long>(count + 1000, maxTriangles - count));
-    // Kept only where it raised the smallest angle (the triangles may run out half-way).
-    if (!(smallestSine(out) > smallestSine(before)))
-      out = before;
-  }
-  if (tooMany) {
+  const Refined refined = refine(mesher, out, requested, areaLimit);
+  if (refined == Refined::tooMany) {
     message = "the area limit asks for more than " + std::to_string(maxTriangles) + " triangles";
     out = Triangulation{};
     return 1;
   }
+  if (refined == Refined::stuck) {
+    message = "the region has features too small beside its size to be meshed in double precision";
+    out = Triangulation{};
+    return 206;
+  }
+  // The quality asked for: at most as many triangles again and 1000 (and within maxTriangles),
+  // then the area limit once more (a flip of the quality's splits may leave a triangle above
+  // it). Kept when the limit is met and the smallest angle among the triangles the refinement
+  // may change is not smaller than before (the triangles may run out half-way). Where it is not,
+  // once more from the mesh before it without splitting triangles whose longest edge is below
+  // 2^-20 of the region's size (at the work's unit size): near a sharp corner the splits may
+  // otherwise run on until the rounding of the points placed near a segment leaves slivers.
+  // Where that is not kept either, or the last check refuses it, the mesh without it is kept.
+  Triangulation plain;
+  if (minAngle > 0) {
+    const SharpCorners corners(pts, loops, std::min(minAngle, 34.0));
+    const auto count = static_cast<long long>(out.triangles.size());
+    const double smallest = mesher.smallestChangeableSine(corners);
+    plain = out;
+    bool kept = false;
+    for (const double shortest : {0.0, 0x1p-20}) {
+      if (shortest > 0)
+        mesher.restart(plain);
+      mesher.improveAngles(corners, std::min<long long>(count + 1000, maxTriangles - count),
+                           shortest);
+      kept = refine(mesher, out, requested, areaLimit) == Refined::met &&
+             !(mesher.smallestChangeableSine(corners) < smallest);
+      if (kept)
+        break;
+    }
+    if (!kept) {
+      out = std::move(plain);
+      plain = Triangulation{};
+    }
+  }
   // Back to the input's scale: the given vertices as they were, the new points scaled back.
-  for (size_t k = 0; k < out.points.size(); ++k)
-    out.points[k] = k < region.points.size() ? region.points[k]
-                                             : Point{std::ldexp(out.points[k].x, exponent),
-                                                     std::ldexp(out.points[k].y, exponent)};
   // Scaling back below the normal numbers rounds: the mesh is checked where it is written.
-  if (!met)
-    out.triangles.clear();
-  return checkMeshExactly(region, out, message, maxArea);
+  const auto written = [&](Triangulation& t) {
+    for (size_t k = 0; k < t.points.size(); ++k)
+      t.points[k] = k < region.points.size() ? region.points[k]
+                                             : Point{std::ldexp(t.points[k].x, exponent),
+                                                     std::ldexp(t.points[k].y, exponent)};
+    return checkMeshExactly(region, t, message, maxArea);
+  };
+  const int code = written(out);
+  if (code == 0 || plain.triangles.empty())
+    return code;
+  out = std::move(plain);
+  return written(out);
 }
 
 namespace {
@@ -821,35 +890,53 @@ namespace {
 // vertex of a segment of the region (the region on the left) the boundary edges of the mesh lead
 // through new points only to the segment's other vertex, every boundary edge on such a path.
 // Each new point lies further along the segment than the one before, and on the segment exactly
-// or within the rounding of the coordinates' size from it (2^-46 at unit size). twiceOutline
-// receives twice the area the outline encloses, exactly.
-bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum& twiceOutline) {
-  struct Directed {
-    int from, to;
-  };
-  std::vector<Directed> edges;
-  edges.reserve(3 * out.triangles.size());
+// or within the rounding of the coordinates' size from it (2^-46 at unit size). Every directed
+// edge of a triangle that is not on the outline has its reverse in one other triangle. Returns
+// what fails, or nullptr.
+const char* outlineOnSegments(const Region& region, const Triangulation& out) {
+  // The directed edges grouped by the point they leave (a counting sort): the ends of the edges
+  // from p are ends[start[p]] to ends[start[p + 1] - 1], in increasing order.
+  const size_t points = out.points.size();
+  std::vector<int> start(points + 1, 0), ends(3 * out.triangles.size());
+  for (const auto& v : out.triangles)
+    for (const int p : v) {
+      if (p < 0 || static_cast<size_t>(p) >= points)
+        return "a triangle names a point that does not exist";
+      ++start[static_cast<size_t>(p) + 1];
+    }
+  for (size_t p = 0; p < points; ++p)
+    start[p + 1] += start[p];
   for (const auto& v : out.triangles)
     for (int j = 0; j < 3; ++j)
-      edges.push_back({v[j], v[(j + 1) % 3]});
-  const auto before = [](const Directed& x, const Directed& y) {
-    return x.from < y.from || (x.from == y.from && x.to < y.to);
+      ends[static_cast<size_t>(start[static_cast<size_t>(v[j])]++)] = v[(j + 1) % 3];
+  for (size_t p = points; p > 0; --p)
+    start[p] = start[p - 1];
+  start[0] = 0;
+  const auto from = [&](int p) {
+    return std::pair{ends.begin() + start[static_cast<size_t>(p)],
+                     ends.begin() + start[static_cast<size_t>(p) + 1]};
   };
-  std::sort(edges.begin(), edges.end(), before);
+  for (size_t p = 0; p < points; ++p) {
+    const auto [first, last] = from(static_cast<int>(p));
+    std::sort(first, last);
+  }
   // The boundary edge from each point (-1: none).
-  std::vector<int> outline(out.points.size(), -1);
+  std::vector<int> outline(points, -1);
   size_t boundaryEdges = 0;
-  for (size_t k = 0; k < edges.size(); ++k) {
-    const Directed& e = edges[k];
-    if (k + 1 < edges.size() && e.from == edges[k + 1].from && e.to == edges[k + 1].to)
-      return false; // two triangles on one side of an edge
-    if (std::binary_search(edges.begin(), edges.end(), Directed{e.to, e.from}, before))
-      continue;
-    int& to = outline[static_cast<size_t>(e.from)];
-    if (to >= 0)
-      return false; // the outline passes through a point twice
-    to = e.to;
-    ++boundaryEdges;
+  for (int p = 0; p < static_cast<int>(points); ++p) {
+    const auto [first, last] = from(p);
+    for (auto e = first; e != last; ++e) {
+      if (e + 1 != last && e[1] == *e)
+        return "two triangles lie on one side of an edge";
+      const auto [back, backEnd] = from(*e);
+      if (std::binary_search(back, backEnd, p))
+        continue;
+      int& to = outline[static_cast<size_t>(p)];
+      if (to >= 0)
+        return "the mesh's outline passes through a point twice";
+      to = *e;
+      ++boundaryEdges;
+    }
   }
   // The distances at about unit size.
   double largest = 0;
@@ -860,74 +947,81 @@ bool outlineOnSegments(const Region& region, const Triangulation& out, ExactSum&
     const Point& p = out.points[static_cast<size_t>(i)];
     return Point{std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)};
   };
+  const char* const off = "the mesh's outline leaves the region's segments";
   const int given = static_cast<int>(region.points.size());
   size_t walked = 0;
   for (size_t l = 0; l < region.loops.size(); ++l) {
     const std::vector<int>& loop = region.loops[l];
     const int sense = twiceLoopArea(region.points, loop).sign();
     if (sense == 0)
-      return false;
+      return "a curve of the region encloses no area";
     const bool forward = (sense > 0) == (l == 0);
     const size_t n = loop.size();
     for (size_t i = 0; i < n; ++i) {
       const int from = loop[forward ? i : n - 1 - i],
                 to = loop[forward ? (i + 1) % n : (2 * n - 2 - i) % n];
-      if (from < 0 || from >= given || to < 0 || to >= given)
-        return false;
+      if (from < 0 || from >= given || to < 0 || to >= given || static_cast<size_t>(from) >= points)
+        return "a curve of the region names a vertex that does not exist";
       const Point P = unit(from), Q = unit(to);
       const double dx = Q.x - P.x, dy = Q.y - P.y, segment = std::hypot(dx, dy);
       double last = 0;
       for (int x = from;;) {
         const int y = outline[static_cast<size_t>(x)];
         if (y < 0 || ++walked > boundaryEdges)
-          return false;
-        const Point &p = out.points[static_cast<size_t>(x)],
-                    &q = out.points[static_cast<size_t>(y)];
-        twiceOutline.add(p.x, q.y);
-        twiceOutline.subtract(q.x, p.y);
+          return off;
         if (y == to)
           break;
         if (y < given)
-          return false;
+          return off;
         const Point u = unit(y);
         const double along = ((u.x - P.x) * dx + (u.y - P.y) * dy) / (segment * segment);
         if (!(along > last && along < 1))
-          return false;
+          return off;
         last = along;
         if (exactOrientation(region.points[static_cast<size_t>(from)],
-                             region.points[static_cast<size_t>(to)], q) != 0 &&
+                             region.points[static_cast<size_t>(to)],
+                             out.points[static_cast<size_t>(y)]) != 0 &&
             !(std::fabs(twiceArea(P, Q, u)) / segment <= 0x1p-46))
-          return false;
+          return off;
         x = y;
       }
     }
   }
-  return walked == boundaryEdges;
+  return walked == boundaryEdges ? nullptr : "a boundary edge of the mesh lies on no segment";
 }
 
 } // namespace
 
+// The triangles' areas are not summed: twice a triangle's area is the sum of the cross products
+// of its three directed edges (a.x b.y - b.x a.y, ...), those of an edge and its reverse cancel,
+// so with every inner edge paired the areas sum exactly to the area the outline encloses; and
+// counter-clockwise triangles whose edges sum to the outline cover each point inside it once.
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea) {
-  ExactSum meshArea;
-  bool sound = !out.triangles.empty();
-  for (size_t k = 0; sound && k < out.triangles.size(); ++k) {
+  std::string failed = out.triangles.empty() ? "the mesh has no triangles" : "";
+  for (size_t k = 0; failed.empty() && k < out.triangles.size(); ++k) {
     const auto& v = out.triangles[k];
+    bool named = true;
+    for (const int p : v)
+      named = named && p >= 0 && static_cast<size_t>(p) < out.points.size();
+    if (!named) {
+      failed = "a triangle names a point that does not exist";
+      break;
+    }
     const Point &a = out.points[static_cast<size_t>(v[0])],
                 &b = out.points[static_cast<size_t>(v[1])],
                 &c = out.points[static_cast<size_t>(v[2])];
-    sound = orientation(a, b, c) > 0 && !(maxArea > 0 && areaAbove(a, b, c, maxArea));
-    meshArea.addTwiceArea(a, b, c);
+    if (orientation(a, b, c) <= 0)
+      failed = "triangle " + std::to_string(k + 1) + " is not counter-clockwise";
+    else if (maxArea > 0 && areaAbove(a, b, c, maxArea))
+      failed = "triangle " + std::to_string(k + 1) + " is larger than the area limit";
   }
-  ExactSum difference;
-  if (sound)
-    sound = outlineOnSegments(region, out, difference);
-  if (sound) {
-    difference.subtract(meshArea);
-    sound = difference.sign() == 0;
-  }
-  if (!sound) {
-    message = "the region has features too small beside its size to be meshed in double "
+  if (failed.empty())
+    if (const char* what = outlineOnSegments(region, out))
+      failed = what;
+  if (!failed.empty()) {
+    message = "the last check of the mesh failed (" + failed +
+              "): the region has features too small beside its size to be meshed in double "
               "precision";
     out = Triangulation{};
     return 206;

@@ -54,19 +54,21 @@ inline constexpr int maxTriangles = 4000000;
 // maxTriangles triangles is refused from the region's area, or from the areas of the triangles
 // above the limit once the refinement has made a few, before it is reached. With minAngle > 0
 // (degrees, taken as at most 34) the mesh that meets the count and the limit is refined further
-// where a triangle's smallest angle is below minAngle (but for those at the region's corners
-// sharper than twice minAngle), by at most as many triangles again and 1000; the refined mesh
-// is kept only when its smallest angle is larger (no bound is promised: the triangles may run
-// out first).
+// where a triangle's smallest angle is below minAngle, by at most as many triangles again and
+// 1000, and then to the area limit once more; left alone are the triangles whose smallest angle
+// lies at a corner of the region sharper than twice minAngle. The refined mesh is kept when it
+// meets the limit, the smallest angle of the other triangles is not smaller than before and it
+// passes the last check; else the mesh made without minAngle is (no bound is promised: the
+// triangles may run out first). A region that meshes without minAngle meshes with it.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0, double minAngle = 0);
 
 // The last check of a mesh of region, at the mesh's own coordinates and decided exactly: every
-// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), the mesh's outline
-// the region's segments with new points on them, each exactly on its segment or within the
-// rounding of the region's size of it (2^-46 of the largest coordinate), and the triangles'
-// areas summing to the area that outline encloses. 0, or 206 with the message of a region too fine
-// for double precision (out emptied).
+// triangle counter-clockwise, none of area above maxArea (when maxArea > 0), every inner edge
+// shared by two triangles in opposite directions, and the mesh's outline the region's segments
+// with new points on them, each exactly on its segment or within the rounding of the region's
+// size of it (2^-46 of the largest coordinate); the triangles' areas then sum exactly to the area
+// that outline encloses. 0, or 206 with a message naming the check that failed (out emptied).
 int checkMeshExactly(const Region& region, Triangulation& out, std::string& message,
                      double maxArea);
 
