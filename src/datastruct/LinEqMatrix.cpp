@@ -1,5 +1,7 @@
 #include "datastruct/LinEqMatrix.h"
 
+#include <cstring>
+
 #include "datastruct/CastCounter.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
@@ -91,6 +93,16 @@ LinEqMatrix::LinEqMatrix(const LinEqMatrix& M) : HandleId() {
 
 LinEqMatrix::~LinEqMatrix() = default;
 
+namespace {
+// Whether the block holds a matrix of the format the parameters name.
+bool sameFormat(const HandleT_Matrixdouble& block, const Matrix_prm_double& p) {
+  if (!block.ok())
+    return false;
+  const Handle<Matrix_double> empty(p.createEmpty());
+  return empty.ok() && std::strcmp(empty->getInfo(), block->getInfo()) == 0;
+}
+} // namespace
+
 void LinEqMatrix::redim(int m, int n) {
   if (m == blocks.rows() && n == blocks.columns())
     return;
@@ -134,12 +146,21 @@ bool LinEqMatrix::redim(const LinEqMatrix_prm& p) {
   single_mat = m == 1 && n == 1;
   for (int i = 1; i <= m; ++i)
     for (int j = 1; j <= n; ++j) {
-      blocks(i, j).detach();
-      blocks(i, j).mark = NOT_TRANSPOSED;
-      blocks(i, j).rebind(p.mat(i, j).create());
+      HandleT_Matrixdouble& e = blocks(i, j);
+      e.mark = NOT_TRANSPOSED;
+      // A block of the format asked for is redimensioned, so that whoever shares it sees the
+      // new system (each assembly asks again for the layout it has: the matrix then says
+      // nothing new); any other block is made anew.
+      if (sameFormat(e, p.mat(i, j))) {
+        e->reset();
+        changed = e->redim(p.mat(i, j)) || changed;
+        continue;
+      }
+      e.detach();
+      e.rebind(p.mat(i, j).create());
+      changed = true;
     }
-  if (changed)
-    is_factorized = false;
+  is_factorized = false; // every block is reset or new
   return changed;
 }
 

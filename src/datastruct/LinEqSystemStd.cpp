@@ -2,6 +2,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/FactStrategy.h"
 #include "linsol/gen/LinEqStatBlk.h"
 
 LinEqSystemStd::LinEqSystemStd(LinEqStorageMode mode) : LinEqSystem(mode) {
@@ -34,6 +35,7 @@ void LinEqSystemStd::attach(LinEqMatrix& A) {
   if (storage_mode != EXTERNAL_STORAGE)
     warningFP("LinEqSystemStd::attach", "Not external storage and you want to attach?");
   Amat.rebind(A);
+  factors.detach();
 }
 
 void LinEqSystemStd::attach(LinEqVector& x, LinEqVector& b) {
@@ -56,6 +58,7 @@ void LinEqSystemStd::attach(Matrix_double& M) {
   if (storage_mode != EXTERNAL_STORAGE)
     warningFP("LinEqSystemStd::attach", "Not external storage and you want to attach A?");
   Amat.rebind(new LinEqMatrix(M));
+  factors.detach();
 }
 
 void LinEqSystemStd::attach(Vector_double& xv, Vector_double& bv) {
@@ -235,14 +238,22 @@ void LinEqSystemStd::applyPrec(const LinEqVector& x, LinEqVector& y, TransposeMo
 bool LinEqSystemStd::factorize(const FactStrategy& f) {
   if (!compute_prec)
     return true;
-  Amat->resetFact();
-  const bool good = Amat->factorize(f);
   ++factorizeCalls;
-  return good;
+  if (!keep_whole || !Amat->single() || !Amat->mat(1, 1).factorsReplaceEntries(f.fact_tp)) {
+    factors.detach();
+    Amat->resetFact();
+    return Amat->factorize(f);
+  }
+  if (!factors.ok())
+    factors.rebind(new LinEqMatrix());
+  factors->redim(*Amat);
+  *factors = *Amat;
+  factors->resetFact();
+  return factors->factorize(f);
 }
 
 void LinEqSystemStd::forwBack() {
-  Amat->forwBack(*rhs, *sol);
+  (factors.ok() ? *factors : *Amat).forwBack(*rhs, *sol);
   ++forwbackCalls;
 }
 

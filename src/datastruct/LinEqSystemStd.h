@@ -14,6 +14,8 @@ protected:
   int factorizeCalls = 0;
   int forwbackCalls = 0;
   LinEqVector work; // the residual of performance
+  bool keep_whole = false;
+  Handle_LinEqMatrix factors; // the copy of A factorize made when A is kept whole
 
 public:
   explicit LinEqSystemStd(LinEqStorageMode mode);
@@ -77,5 +79,8 @@ public:
   int getMatvecCalls() const { return matvecCalls; }
   int getFactorizeCalls() const { return factorizeCalls; }
   int getForwbackCalls() const { return forwbackCalls; }
+  // With on, factorize leaves A's entries as they are (for an A other solvers multiply with):
+  // a storage whose factors replace its entries factorizes a copy of A instead.
+  void keepMatrixWhole(bool on) { keep_whole = on; }
 };
 using Handle_LinEqSystemStd = Handle<LinEqSystemStd>;

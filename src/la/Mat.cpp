@@ -64,7 +64,8 @@ bool Mat_double::redim(int m, int n) {
 bool Mat_double::redim(const Matrix_prm_double& p) {
   dropPivots();
   reset();
-  if (p.symm_storage)
+  // A redimension to the size the matrix has says nothing new.
+  if (p.symm_storage && (rows() != p.nrows || columns() != p.ncolumns))
     warningFP("Mat(Type)::Mat(Type)", "%s", symmWarning);
   return MatSimple_double::redim(p.nrows, p.ncolumns);
 }

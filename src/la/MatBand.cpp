@@ -64,19 +64,23 @@ bool MatBand_double::redimBand(int n, int m, int b, bool symmetric, bool pivotin
                                const char* location) {
   if (n != m)
     errorFP(location, "Only square matrices can be represented by class MatBand");
-  if (symmetric && pivoting) {
+  // A redimension to the layout the matrix has says nothing new: its warnings were given.
+  const bool sameLayout = rows() == n && ncols == m && bw == b &&
+                          symm_storage == (symmetric && !pivoting) && pivot_allowed == pivoting;
+  if (symmetric && pivoting && !sameLayout) {
     warningFP("MatBand(Type)::actual_bandwidth",
               "Can not use symmetric storage format for band matrix when\npivoting is allowed. "
               "Reverting to nonsymmetric format.");
-    symmetric = false;
   }
+  if (pivoting)
+    symmetric = false;
   const int w = actual_bandwidth(b, symmetric, pivoting);
   const bool fresh = Mat_double::redim(n, w);
   // New storage starts at zero: the pivoting room and the corners are read by the factorizations.
   if (fresh)
     Mat_double::fill(0.0);
   setLayout(m, b, symmetric, pivoting);
-  if (w > n && n > 100)
+  if (w > n && n > 100 && !sameLayout)
     warningFP("MatBand::validAttributes",
               "The bandwith (%d) is larger than the matrix size (%d)!\nUsually this means that a "
               "(square) dense matrix of type\nMatDense (equiv. to Mat) would be more "

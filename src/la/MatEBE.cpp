@@ -1,6 +1,9 @@
 #include "la/MatEBE.h"
 
+#include <cstring>
+
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "la/LaCast.h"
 #include "la/Mat.h"
 #include "la/Matrix_prm.h"
@@ -101,14 +104,26 @@ bool MatEBEdouble::validIndexSet(const VecSimple_int&, const VecSimple_int&, int
   return false;
 }
 
+bool MatEBEdouble::holdsElement(int e, int nr, int nc) const {
+  if (e >= 1 && e <= nelm && nr <= maxEqs && nc <= maxDof)
+    return true;
+  errorFP("MatEBE(Type)::assemble",
+          "element %d with %d x %d entries does not fit %d elements of at most %d x %d", e, nr, nc,
+          nelm, maxEqs, maxDof);
+  return false;
+}
+
+bool MatEBEdouble::canSweep(const char* operation) const {
+  if (std::strncmp(operation, "Jacobi", 6) == 0)
+    return true;
+  refused(aform("MatEBE(Type):: %s", operation).c_str());
+  return false;
+}
+
 void MatEBEdouble::assemble(const Mat_double& elmat, const VecSimple_int& r, const VecSimple_int& c,
                             int e) {
-  if (e < 1 || e > nelm || r.size() > maxEqs || c.size() > maxDof) {
-    errorFP("MatEBE(Type)::assemble",
-            "element %d with %d x %d entries does not fit %d elements of at most %d x %d", e,
-            r.size(), c.size(), nelm, maxEqs, maxDof);
+  if (!holdsElement(e, r.size(), c.size()))
     return;
-  }
   for (int j = 1; j <= c.size(); ++j) {
     colMap(e, j) = c(j);
     for (int i = 1; i <= r.size(); ++i)

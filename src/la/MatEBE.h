@@ -63,6 +63,8 @@ public:
 
   bool factorize(const FactStrategy& s) override;
   bool canFactorize(FactType tp) const override;
+  bool holdsElement(int e, int rows, int cols) const override;
+  bool canSweep(const char* operation) const override; // the Jacobi sweeps only
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;

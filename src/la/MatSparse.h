@@ -97,6 +97,7 @@ public:
   void rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& done) override;
   bool factorize(const FactStrategy& s) override;
   bool canFactorize(FactType tp) const override; // RILU, LU and AMG
+  bool factorsReplaceEntries(FactType tp) const override { return tp == RILU_FACT; }
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;

@@ -443,6 +443,11 @@ bool MatStructSparsedouble::factorize(const FactStrategy& s) {
   return qv::la::factorizeLuCholRilu(*this, s, "MatStructSparse(Type)::factorize");
 }
 bool MatStructSparsedouble::canFactorize(FactType tp) const {
+  // The structure offers RILU only: LU and Cholesky give the reports of their functions.
+  if (tp == LU_FACT || tp == CHOL_FACT) {
+    errorFP(tp == LU_FACT ? "MatStructSparse::factLU" : "MatStructSparse::factChol", "%s", sorry);
+    return false;
+  }
   return qv::la::canFactorizeLuCholRilu(tp, "MatStructSparse(Type)::factorize");
 }
 

@@ -275,17 +275,25 @@ bool MatTri_double::canAssemble(int elementRows) const {
   return false;
 }
 
+bool MatTri_double::canAssembleRows(const VecSimple_int& rows, int nrows) const {
+  if (!canAssemble(rows.size()))
+    return false;
+  const int r1 = rows(1), r2 = rows(2);
+  if (r1 >= 1 && r2 == r1 + 1 && r2 <= nrows)
+    return true;
+  errorFP("MatTri::assemble",
+          "element rows (%d,%d) are not two consecutive unknowns of the matrix (1..%d)", r1, r2,
+          nrows);
+  return false;
+}
+
 void MatTri_double::assemble(const Mat_double& e, const VecSimple_int& rows, const VecSimple_int&,
                              int) {
   if (!canAssemble(e.rows() < 2 || e.columns() < 2 ? 0 : rows.size()))
     return;
-  const int r1 = rows(1), r2 = rows(2);
-  if (r1 < 1 || r2 != r1 + 1 || r2 > size()) {
-    errorFP("MatTri::assemble",
-            "element rows (%d,%d) are not two consecutive unknowns of the matrix (1..%d)", r1, r2,
-            size());
+  if (!canAssembleRows(rows, size()))
     return;
-  }
+  const int r1 = rows(1), r2 = rows(2);
   a_(r1) += e(1, 1);
   a_(r2) += e(2, 2);
   b_(r1) += e(1, 2);

@@ -75,6 +75,7 @@ public:
               TransposeMode t) const override;
   void SORsolve(Vector_double& x, const Vector_double& b, double omega,
                 TransposeMode t) const override;
+  bool canAssembleRows(const VecSimple_int& rows, int nrows) const override;
   void Jacobi1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b,
                  TransposeMode t) const override;
   void Jacobisolve(Vector_double& x, const Vector_double& b, TransposeMode t) const override;

@@ -123,9 +123,20 @@ public:
   virtual bool factorize(const FactStrategy& s);
   // Whether factorize offers the factorization tp; on no, the report factorize gives for it.
   virtual bool canFactorize(FactType tp) const;
+  // Whether factorize(tp) puts the factors in place of the entries; the base: yes.
+  virtual bool factorsReplaceEntries(FactType) const { return true; }
   // Whether assemble takes element matrices of elementRows rows; on no, the report assemble
   // gives for them. The base takes any.
   virtual bool canAssemble(int elementRows) const;
+  // Whether assemble takes element matrices with these rows into a matrix of nrows rows made for
+  // the grid's numbering; on no, the report assemble gives. The base takes any.
+  virtual bool canAssembleRows(const VecSimple_int&, int) const { return true; }
+  // Whether the layout this matrix was made with holds element e with rows x cols entries; on
+  // no, the report assemble gives. The base: yes.
+  virtual bool holdsElement(int, int, int) const { return true; }
+  // Whether the sweep operation ("Jacobi1it", "SORsolve", "SSOR1it", ...) is offered; on no,
+  // the report it gives. The base: yes.
+  virtual bool canSweep(const char*) const { return true; }
   // Solves A x = b with the factors held.
   virtual void forwBack(Vector_double& b, Vector_double& x);
   // One symmetric SOR step from xold (a forward sweep, then a backward one) into xnew.

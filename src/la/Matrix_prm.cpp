@@ -51,6 +51,10 @@ Matrix_double* Matrix_prm_double::create() const {
 }
 
 Matrix_double* Matrix_prm_double::createEmpty() const {
+  return createEmptyOf(storage);
+}
+
+Matrix_double* Matrix_prm_double::createEmptyOf(const String& storage) {
   return matrixRegistry().createEmpty(storage.c_str(), "Matrix(Type)::createEmpty", unknownClass);
 }
 

@@ -54,6 +54,8 @@ public:
 
   virtual Matrix_prm_double* clone() const;
   virtual Matrix_double* createEmpty() const;
+  // A new empty matrix of the storage named (a matrix class name); null, reported, when unknown.
+  static Matrix_double* createEmptyOf(const String& storage);
   virtual Matrix_double* create() const;
   // Whether a matrix of this storage offers the factorization tp, asked before any matrix is
   // made; on no, the report its factorize gives.

@@ -4,6 +4,7 @@
 
 #include "bt/Errors.h"
 #include "la/MatSparse.h"
+#include "la/Matrix_prm.h"
 
 GaussElim::GaussElim() {
   solverPrm->solver_classname = "GaussElim";
@@ -22,6 +23,11 @@ GaussElim::GaussElim(const LinEqSolver_prm& prm) : DirectSolver(prm) {
 }
 
 GaussElim::~GaussElim() = default;
+
+bool GaussElim::canSolve(const String& storage) const {
+  const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(storage));
+  return empty.ok() && empty->canFactorize(factStrategy.fact_tp);
+}
 
 bool GaussElim::solve(LinEqSystem& sys) {
   redim(sys);

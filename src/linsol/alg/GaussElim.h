@@ -9,6 +9,7 @@ class GaussElim : public DirectSolver {
   FactStrategy factStrategy;
 
 public:
+  bool canSolve(const String& storage) const override; // the storage factorizes
   GaussElim();
   explicit GaussElim(const LinEqSolver_prm& prm);
   ~GaussElim() override;

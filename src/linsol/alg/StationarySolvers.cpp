@@ -4,6 +4,13 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "la/Matrix.h"
+#include "la/Matrix_prm.h"
+
+bool SweepSolver::canSolve(const String& storage) const {
+  const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(storage));
+  return empty.ok() && empty->canSweep(sweepOperation());
+}
 
 bool SweepSolver::solve(LinEqSystem& sys) {
   redim(sys);

@@ -12,6 +12,8 @@ protected:
   virtual void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
                      const LinEqVector& b) = 0;
   virtual void afterSweep(LinEqVector&) {}
+  // The matrix operation of one sweep ("Jacobi1it", "SOR1it", "SSOR1it").
+  virtual const char* sweepOperation() const = 0;
   // The record of the relaxation in the statistics (SOR and SSOR).
   void relaxationStatistics(LinEqStatBlk& stat, const char* where);
 
@@ -19,11 +21,13 @@ public:
   SweepSolver() = default;
   explicit SweepSolver(const LinEqSolver_prm& prm) : BasicItSolver(prm), omega(prm.relaxation) {}
   bool solve(LinEqSystem& sys) override;
+  bool canSolve(const String& storage) const override; // the storage offers the sweep
   double getOmega() const { return omega; }
 };
 
 class Jacobi : public SweepSolver {
 protected:
+  const char* sweepOperation() const override { return "Jacobi1it"; }
   void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
              const LinEqVector& b) override;
   void afterSweep(LinEqVector& x) override;
@@ -37,6 +41,7 @@ public:
 
 class SOR : public SweepSolver {
 protected:
+  const char* sweepOperation() const override { return "SOR1it"; }
   void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
              const LinEqVector& b) override;
   // Entry i of the old iterate is read before x(i) is written: the sweep runs in place.
@@ -52,6 +57,7 @@ public:
 
 class SSOR : public SweepSolver {
 protected:
+  const char* sweepOperation() const override { return "SSOR1it"; }
   void sweep(const LinEqMatrix& A, LinEqVector& x, const LinEqVector& xold,
              const LinEqVector& b) override;
   // Entry i of the old iterate is read before x(i) is written: the sweep runs in place.

@@ -83,10 +83,12 @@ bool SymMinRes::solve(LinEqSystem& sys) {
         m.setBaseValue(std::sqrt(mixInner));
       if (m.hasResidualType() && m.getResidualType() == ORIGINAL_RES && S.precMode() != NO_PREC) {
         updateFreq = 1;
-        warningFP("SymMinRes::solve",
-                  "Convergence monitor %d request  ORIGINAL_RES of the preconditioned system,\n"
-                  "this implies an extra matrix/vector product for each iteration !",
-                  i);
+        if (!extraProductWarned)
+          warningFP("SymMinRes::solve",
+                    "Convergence monitor %d request  ORIGINAL_RES of the preconditioned system,\n"
+                    "this implies an extra matrix/vector product for each iteration !",
+                    i);
+        extraProductWarned = true;
       }
     }
   }

@@ -12,7 +12,8 @@ protected:
   double alpha = 0.0, beta = 0.0, gamma = 0.0, invGamma = 0.0;
   double mixInner = 0.0; // (r, s), kept non-negative
   int updateFreq = 25;
-  LinEqVector aqvec; // A C_L A p^
+  bool extraProductWarned = false; // the extra product a monitor costs is said once
+  LinEqVector aqvec;               // A C_L A p^
   // Two triples (direction, A-image, C_L A-image) exchanged every iteration.
   Handle_LinEqVector caDirPrev, dirPrev, aDirPrev, caDirCur, dirCur, aDirCur;
 

@@ -174,11 +174,13 @@ void CMRelResidual::init(Handle_LinEqCommBlk& blk) {
   } else {
     base_value = normOf(*curr_vec);
   }
-  if (base_value < 1e-14)
+  if (base_value < 1e-14 && warn_small_base) {
+    warn_small_base = false;
     warningFP("CMRelResidual::init",
               "base_value=%g is very small, the CMRelResidual criterion is\ntherefore very "
               "strict. Perhaps it is better to switch to\ne.g. CMAbsResidual?",
               base_value);
+  }
 }
 
 void CMRelResidual::performance(ConvStatistics& st) {

@@ -38,6 +38,7 @@ public:
 
 class CMRelResidual : public CMAbsResidual {
   bool rel_to_rhs;
+  bool warn_small_base = true; // a vanishing first residual is said once, not at every solve
 
 public:
   explicit CMRelResidual(const ConvMonitor_prm& prm);

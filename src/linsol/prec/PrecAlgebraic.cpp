@@ -16,6 +16,11 @@ void PrecAlgebraic::allocate(const LinEqMatrix& A) {
   C->redim(A);
 }
 
+bool PrecAlgebraic::canSweep(const Matrix_prm_double& storage, const char* operation) {
+  const Handle<Matrix_double> empty(storage.createEmpty());
+  return empty.ok() && empty->canSweep(operation);
+}
+
 void PrecAlgebraic::init(PrecBasis& basis) {
   if (!scratch.ok())
     errorFP("PrecAlgebraic::init", "call redim(x) for init of scratch area");

@@ -1,6 +1,7 @@
 #include "linsol/prec/PrecItSolver.h"
 
 #include "bt/Errors.h"
+#include "la/Matrix_prm.h"
 
 PrecItSolver::PrecItSolver(const Precond_prm& p) : Precond(p), inner_steps(p.inner_steps) {
   if (prm->auto_init) {
@@ -25,6 +26,13 @@ void PrecItSolver::init(PrecBasis& basis) {
   initialized = true;
 }
 
+bool PrecItSolver::canWorkOn(const Matrix_prm_double& storage) const {
+  Handle_LinEqSolver_prm sp(LinEqSolver_prm::construct());
+  sp->solver_classname = innerMethod();
+  const Handle_LinEqSolver inner(sp->create());
+  return inner.ok() && inner->canSolve(storage.storage);
+}
+
 void PrecItSolver::makeInnerSolver(const char* classname, double relaxation) {
   Handle_LinEqSolver_prm sp(LinEqSolver_prm::construct());
   sp->solver_classname = classname;
@@ -38,17 +46,17 @@ void PrecItSolver::makeInnerSolver(const char* classname, double relaxation) {
 
 void PrecJacobiIter::init(PrecBasis& basis) {
   PrecItSolver::init(basis);
-  makeInnerSolver("Jacobi", 1.0);
+  makeInnerSolver(innerMethod(), 1.0);
 }
 
 void PrecSORIter::init(PrecBasis& basis) {
   PrecItSolver::init(basis);
-  makeInnerSolver("SOR", relaxation);
+  makeInnerSolver(innerMethod(), relaxation);
 }
 
 void PrecSSORIter::init(PrecBasis& basis) {
   PrecItSolver::init(basis);
-  makeInnerSolver("SSOR", relaxation);
+  makeInnerSolver(innerMethod(), relaxation);
 }
 
 void PrecItSolver::apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode) {

@@ -17,11 +17,14 @@ protected:
   // The inner solver of the given class, run for inner_steps sweeps from zero.
   void makeInnerSolver(const char* classname, double relaxation);
   void relaxationStatistics(PrecondStatistics& st, const char* where, double relaxation);
+  // The class name of the stationary inner solver.
+  virtual const char* innerMethod() const = 0;
 
 public:
   explicit PrecItSolver(const Precond_prm& p);
   ~PrecItSolver() override;
   void init(PrecBasis& basis) override;
+  bool canWorkOn(const Matrix_prm_double& storage) const override; // the inner solver can
   bool ok() const override { return innerSystem.ok() && innerSolver.ok(); }
   void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) override;
   long long getWork(PrecondWork kind) const override;
@@ -38,6 +41,9 @@ public:
   void init(PrecBasis& basis) override;
   String description() const override { return "Jacobi inner iteration"; }
   const char* getInfo() const override { return "PrecJacobiIter"; }
+
+protected:
+  const char* innerMethod() const override { return "Jacobi"; }
 };
 
 class PrecSORIter : public PrecItSolver {
@@ -50,6 +56,9 @@ public:
   void performance(PrecondStatistics& st) override;
   String description() const override { return "SOR inner iteration"; }
   const char* getInfo() const override { return "PrecSORIter"; }
+
+protected:
+  const char* innerMethod() const override { return "SOR"; }
 };
 
 class PrecSSORIter : public PrecSORIter {
@@ -59,4 +68,7 @@ public:
   void performance(PrecondStatistics& st) override;
   String description() const override { return "SSOR inner iteration"; }
   const char* getInfo() const override { return "PrecSSORIter"; }
+
+protected:
+  const char* innerMethod() const override { return "SSOR"; }
 };

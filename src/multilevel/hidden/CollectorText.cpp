@@ -108,48 +108,60 @@ bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v,
   }
   ++pos;
   v.assign(static_cast<size_t>(d), 0);
-  for (int k = 0; k < d; ++k) {
-    if (k > 0) {
-      const size_t comma = s.find(',', pos);
-      if (comma == std::string::npos && fillMissing) {
-        for (int m = k; m < d; ++m)
-          v[static_cast<size_t>(m)] = v[static_cast<size_t>(k - 1)];
-        return true;
-      }
-      if (comma == std::string::npos) {
-        errorFP(where, "The answer \"%s\" of \"%s\" has fewer than %d numbers separated by ','",
-                text.c_str(), item, d);
-        return false;
-      }
-      pos = comma + 1;
-    }
+  // Numbers past the d read, up to most, are the item's own (left unused); more are refused.
+  most = std::max(most, d);
+  int k = 0;
+  for (;; ++k) {
     long x = 0;
     if (!parseInt(s, pos, x)) {
       errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is missing", k + 1, text.c_str(),
               item);
       return false;
     }
-    if (x < lo || x > hi) {
+    if (k < d && (x < lo || x > hi)) {
       errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is %ld, not in [%d,%d]", k + 1,
               text.c_str(), item, x, lo, hi);
       return false;
     }
-    v[static_cast<size_t>(k)] = static_cast<int>(x);
-  }
-  // Numbers past the d read, up to most, are the item's own (left unused); more are refused.
-  most = std::max(most, d);
-  for (int k = d; pos < s.size(); ++k) {
-    while (pos < s.size() && isBlank(s[pos]))
-      ++pos;
-    long x = 0;
-    if (pos >= s.size() || s[pos] != ',' || !parseInt(s, ++pos, x))
-      break;
+    if (k < d)
+      v[static_cast<size_t>(k)] = static_cast<int>(x);
     if (k + 1 > most) {
       errorFP(where, "The answer \"%s\" of \"%s\" holds more than the %d numbers the item takes",
               text.c_str(), item, most);
       return false;
     }
+    // A number is followed by ',' and the next one, or by the ']' that ends the list: anything
+    // else ("[4junk,4]", "[2.5,2]") leaves the number unread.
+    while (pos < s.size() && isBlank(s[pos]))
+      ++pos;
+    if (pos < s.size() && s[pos] == ',') {
+      ++pos;
+      continue;
+    }
+    if (pos < s.size() && s[pos] == ']')
+      break;
+    errorFP(where,
+            "The answer \"%s\" of \"%s\" is not a list [n1,n2,...] of whole numbers: number %d "
+            "is followed by %s",
+            text.c_str(), item, k + 1,
+            pos < s.size() ? aform("\"%s\"", s.substr(pos).c_str()).c_str() : "no ']'");
+    return false;
   }
+  const size_t close = pos++;
+  while (pos < s.size() && isBlank(s[pos]))
+    ++pos;
+  if (pos < s.size()) {
+    errorFP(where, "The answer \"%s\" of \"%s\" goes on after the list's ']': \"%s\"", text.c_str(),
+            item, s.substr(close + 1).c_str());
+    return false;
+  }
+  if (k + 1 < d && !fillMissing) {
+    errorFP(where, "The answer \"%s\" of \"%s\" has fewer than %d numbers separated by ','",
+            text.c_str(), item, d);
+    return false;
+  }
+  for (int m = k + 1; m < d; ++m)
+    v[static_cast<size_t>(m)] = v[static_cast<size_t>(k)];
   return true;
 }
 

@@ -70,6 +70,17 @@ bool MGtools::readSweeps(const String& text, int& nu, int& mu) {
       errorFP(where, "The answer \"%s\" of \"sweeps\" holds more than the two numbers of [nu,mu]",
               text.c_str());
       read = false;
+      continue;
+    }
+    // nu is followed by ',' and mu by the list's ']' and nothing more: "[1x,1]" or "[1,1] 7"
+    // would leave a part of the answer unread.
+    const char follow = k == 0 ? ',' : ']';
+    const char* after = rest + (*rest == follow ? 1 : 0);
+    if (*rest != follow || (k == 1 && after[std::strspn(after, " \t\r\n")] != '\0')) {
+      errorFP(where, "The answer \"%s\" of \"sweeps\" is not of the form [nu,mu]: %s", text.c_str(),
+              *rest != follow ? aform("\"%s\" follows %s", rest, k == 0 ? "nu" : "mu").c_str()
+                              : aform("\"%s\" follows the ']'", after).c_str());
+      read = false;
     }
   }
   return read;
@@ -238,6 +249,9 @@ void MGtools::initStructure() {
   for (int i = 1; i <= n; ++i) {
     solvers(i).rebind(solver_prms(i)->create());
     systems(i).rebind(new LinEqSystemStd(EXTERNAL_STORAGE));
+    // The cycle's residuals multiply with every level's matrix, and the outer solver with the
+    // finest: a factorizing level solver factorizes a copy where the factors would replace it.
+    systems(i)->keepMatrixWhole(true);
   }
   for (int i = 1; i < n; ++i) {
     projs(i).rebind(proj_prm->create("projection operator"));

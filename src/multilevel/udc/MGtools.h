@@ -118,6 +118,11 @@ public:
   virtual bool scan(MenuSystem& menu);
   // Numberings, level solvers and systems, projections, coarse vectors and matrices.
   void initStructure();
+  // After initStructure: whether every level's matrix storage takes the elements of the level's
+  // numbering and, with cycles (the multilevel solver is used), whether each level's solver
+  // (smoother, coarse-grid solver) works on it. The first refusal is reported as the first
+  // assembly or solve would report it, then with the answers that chose the pair.
+  bool canServeLevels(bool cycles);
   // Assembles levels 1..n-1 and, unless coarse_only, level n into the LinEqAdmFE (whose x and b
   // become the finest solution and right-hand side of the multilevel solver).
   void makeSystemMl(bool coarse_only = false);

@@ -92,6 +92,16 @@ TEST(ConvMonitor, RelativeResidualAndSmallBase) {
   m.init(s.blk);
   EXPECT_TRUE(m.satisfied());
   EXPECT_EQ(m.getTestValue(), 0.0);
+  // A monitor that starts from a vanishing residual at every solve (a tissue at rest) says so
+  // once.
+  montest::Solve rest;
+  rest.residual(0, 0);
+  CMRelResidual once(0.5, ORIGINAL_RES, l2, 100);
+  ReportCapture solves;
+  for (int k = 1; k <= 3; ++k)
+    once.init(rest.blk);
+  EXPECT_EQ(solves.count(ReportCapture::WARNING), 1u);
+  EXPECT_EQ(solves.reports().size(), 1u);
 }
 
 TEST(ConvMonitor, ContinuousNormsOverSeveralBlocks) {

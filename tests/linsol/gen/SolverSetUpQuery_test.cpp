@@ -12,6 +12,7 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
+#include "la/FactStrategy.h"
 #include "la/MatBand.h"
 #include "la/MatTri.h"
 #include "la/Matrix_prm.h"
@@ -218,4 +219,65 @@ TEST(SolverSetUpQuery, AnIncompleteFactorizationNeedsAStorageThatOffersOne) {
       EXPECT_EQ(got.front(), c.report);
     }
   }
+}
+
+// Gaussian elimination asks the storage for its factorization, the sweep solvers and the
+// splitting preconditioners for their sweep: a storage without it is refused with the report
+// the operation itself gives on a matrix of that storage.
+TEST(SolverSetUpQuery, EliminationAndSweepsNeedAStorageThatOffersTheirOperation) {
+  const std::string ebe = "MatEBE(Type):: ";
+  const std::string none = "not implemented";
+  const struct {
+    const char* name; // a solver, or a preconditioner (Prec...)
+    const char* storage;
+    std::string report; // empty: yes
+  } cases[] = {
+      {"GaussElim", "MatBand", ""},
+      {"GaussElim", "MatEBE", ebe + "factorize: " + none},
+      {"GaussElim", "MatStructSparse",
+       "MatStructSparse::factLU: Sorry, this functionality is not implemented"},
+      {"SSOR", "MatEBE", ebe + "SSOR1it: " + none},
+      {"SOR", "MatEBE", ebe + "SOR1it: " + none},
+      {"Jacobi", "MatEBE", ""},
+      {"SSOR", "MatStructSparse", ""},
+      {"PrecSSOR", "MatEBE", ebe + "SSORsolve: " + none},
+      {"PrecSOR", "MatEBE", ebe + "SORsolve: " + none},
+      {"PrecJacobi", "MatEBE", ""},
+      {"PrecSSORIter", "MatEBE", ebe + "SSOR1it: " + none},
+      {"PrecSORIter", "MatEBE", ebe + "SOR1it: " + none},
+      {"PrecJacobiIter", "MatEBE", ""},
+      {"PrecSSOR", "MatSparse", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " on " + c.storage);
+    const bool prec = std::string(c.name).rfind("Prec", 0) == 0;
+    Matrix_prm_double storage;
+    storage.storage = c.storage;
+    ReportCapture cap;
+    if (prec) {
+      Precond_prm p;
+      p.preconditioner = c.name;
+      const Handle_Precond made(p.create());
+      cap.clear(); // (a construction note of the inner-iteration preconditioners)
+      EXPECT_EQ(made->canWorkOn(storage), c.report.empty());
+    } else {
+      EXPECT_EQ(makeSolver(c.name)->canSolve(c.storage), c.report.empty());
+    }
+    EXPECT_EQ(reports(cap),
+              c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+  }
+  // The operations themselves give those reports.
+  Handle<Matrix_double> ebeMatrix(Matrix_prm_double::createEmptyOf("MatEBE"));
+  Vec_double x(1), b(1);
+  ReportCapture cap;
+  ebeMatrix->SSORsolve(x, b, 1.0, NOT_TRANSPOSED);
+  ebeMatrix->SOR1it(x, x, b, 1.0, NOT_TRANSPOSED);
+  Handle<Matrix_double> structured(Matrix_prm_double::createEmptyOf("MatStructSparse"));
+  FactStrategy lu;
+  lu.fact_tp = LU_FACT;
+  structured->factorize(lu);
+  EXPECT_EQ(reports(cap),
+            (std::vector<std::string>{ebe + "SSORsolve: " + none, ebe + "SOR1it: " + none,
+                                      "MatStructSparse::factLU: Sorry, this "
+                                      "functionality is not implemented"}));
 }

@@ -307,6 +307,16 @@ TEST(GridCollector, AnswersThatCannotBeRead) {
       {"[2,3,4]", 2, false, false, {}},
       {"[2,3 , 4]", 2, true, true, {2, 3}, 3},
       {"[2,3,4,5]", 2, true, false, {}, 3},
+      // a number followed by anything but ',' or ']', or a list followed by more, is refused
+      // (it was read in part: "[4junk,4]" refined as [4,4])
+      {"[2x,2]", 2, false, false, {}},
+      {"[4junk,4]", 2, false, false, {}},
+      {"[2.5,2]", 2, false, false, {}},
+      {"[2,2] 7", 2, false, false, {}},
+      {"[2,2", 2, false, false, {}},
+      {"[2 2]", 2, true, false, {}, 3},
+      {" [2 , 2 ] ", 2, false, true, {2, 2}},
+      {"[3 ]", 3, true, true, {3, 3, 3}, 3},
   };
   for (const Case& c : cases) {
     ReportCapture cap;

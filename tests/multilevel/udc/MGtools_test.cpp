@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/ReportCapture.h"
 #include "fem/MxFEM.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
@@ -99,6 +100,52 @@ TEST(MGtools, IterationCountsDoNotGrowWithTheNumberOfLevels) {
     EXPECT_LE(hi - lo, 1) << c.name << ": " << ::testing::PrintToString(counts);
     EXPECT_LE(hi, 10) << c.name;
   }
+}
+
+// Conjugate gradients preconditioned by the cycle, with the coarsest level solved by the
+// smoother's method (the toolbox's default): every storage takes the iterations the
+// compressed-row storage takes, within one, or is refused by the set-up check with the report its
+// first solve gave. A smoother that factorizes leaves the matrices of the cycle's residuals and of
+// the outer solver as they are.
+TEST(MGtools, EveryStorageTakesTheIterationsOfTheCompressedRows) {
+  MultilevelMasters ml;
+  const char* const storages[] = {"Mat", "MatDense", "MatBand", "MatSparse", "MatStructSparse"};
+  for (const char* smoother : {"GaussElim", "SSOR", "Jacobi"})
+    for (int levels = 1; levels <= 2; ++levels) {
+      const auto options = [&](const char* storage) {
+        PoissonMGOptions o{levels, "ConjGrad", "PrecML", "[1,1]", smoother};
+        o.cells = 4;
+        o.storage = storage;
+        o.gaussCoarse = false;
+        return o;
+      };
+      PoissonMG sparse(options("MatSparse"));
+      ASSERT_TRUE(sparse.solve()) << smoother << levels;
+      const int reference = sparse.iterations();
+      for (const char* storage : storages) {
+        const std::string what =
+            std::string(storage) + " " + smoother + " " + std::to_string(levels);
+        PoissonMG p(options(storage));
+        ReportCapture cap;
+        const bool refused =
+            std::string(storage) == "MatStructSparse" && std::string(smoother) == "GaussElim";
+        EXPECT_EQ(p.mg->canServeLevels(true), !refused) << what;
+        if (refused) {
+          ASSERT_EQ(cap.reports().size(), 2u) << what;
+          EXPECT_EQ(cap.reports()[0].location, "MatStructSparse::factLU") << what;
+          EXPECT_EQ(cap.reports()[0].text, "Sorry, this functionality is not implemented");
+          EXPECT_EQ(cap.reports()[1].text,
+                    "the matrix type MatStructSparse cannot be solved by GaussElim on grid level "
+                    "1 of " +
+                        std::to_string(levels) +
+                        " (the answers \"matrix type\" and \"smoother basic method\")");
+          continue;
+        }
+        EXPECT_TRUE(p.solve()) << what;
+        EXPECT_LE(std::abs(p.iterations() - reference), 1) << what << " vs " << reference;
+        EXPECT_TRUE(cap.empty()) << what << ": " << (cap.empty() ? "" : cap.last().text);
+      }
+    }
 }
 
 // makeSystemMl(true) assembles levels 1..n-1 only, and while level k is assembled the toolbox

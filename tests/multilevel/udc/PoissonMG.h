@@ -3,7 +3,8 @@
 // u = sin(pi x) sin(pi y) + x y (in 3-D sin(pi x) sin(pi y) sin(pi z)), linear triangles
 // (tetrahedra) on uniformly refined levels of a box grid of cells x cells (x cells) boxes; the
 // solver, preconditioner, sweeps and smoother from the menu, the coarsest level solved by
-// Gaussian elimination. Every level's essential values come from mgFillEssBC.
+// Gaussian elimination (or the smoother's method). Every level's essential values come from
+// mgFillEssBC.
 #pragma once
 
 #include <cmath>
@@ -39,6 +40,8 @@ struct PoissonMGOptions {
   const char* relaxation = "1.0";            // of SOR and SSOR smoothers
   const char* monitor = "CMRelTrueResidual"; // b - A x recomputed; "CMRelResidual": the solver's
   GridCollector* grids = nullptr;            // levels made by the caller (then no grid answers)
+  const char* storage = "MatSparse";         // every level's matrix type
+  bool gaussCoarse = true; // Gaussian elimination on level 1; else the smoother's method
 };
 
 class PoissonMG : public FEM {
@@ -68,7 +71,7 @@ public:
     menu.init("Test", "TEST");
     LinEqAdmFE::defineStatic(menu, 1);
     MGtools::defineStatic(menu, 1, false);
-    menu.set("matrix type", "MatSparse");
+    menu.set("matrix type", o.storage);
     menu.set("basic method", o.solver);
     menu.set("max iterations", "200");
     menu.set("startvector mode", "ZERO_START");
@@ -89,7 +92,7 @@ public:
     menu.set("sweeps", o.sweeps);
     menu.set("smoother basic method", o.smoother);
     menu.set("smoother relaxation parameter", o.relaxation);
-    menu.set("coarse grid solver", "true");
+    menu.set("coarse grid solver", o.gaussCoarse ? "true" : "false");
     menu.set("coarse grid basic method", "GaussElim");
     lineq.scan(menu);
     mg.rebind(o.grids ? new MGtools(*this, *o.grids, "MGtools") : new MGtools(*this, "MGtools"));

@@ -1,0 +1,57 @@
+// The set-up check of the toolbox's levels: storage against numbering and level solver.
+#include "bt/Errors.h"
+#include "fem/DegFreeFE.h"
+#include "fem/GridFE.h"
+#include "la/Matrix.h"
+#include "la/Matrix_prm.h"
+#include "linsol/gen/LinEqAdm.h"
+#include "linsol/gen/LinEqSolver.h"
+#include "multilevel/udc/MGtools.h"
+
+namespace {
+// Whether every element of the numbering d fits the storage (empty, a matrix of the storage) and
+// the layout of the level's own matrix (null when another object lays it out); the first element
+// that does not is reported.
+bool elementsFit(const DegFreeFE& d, const Matrix_double& empty, const Matrix_double* own) {
+  VecSimple_int rows;
+  const int n = d.getTotalNoEqs();
+  for (int e = 1; e <= d.grid().getNoElms(); ++e) {
+    d.loc2globEqs(rows, e);
+    if (!empty.canAssembleRows(rows, n))
+      return false;
+    if (own && !own->holdsElement(e, rows.size(), d.getNoDofInElm(e)))
+      return false;
+  }
+  return true;
+}
+} // namespace
+
+bool MGtools::canServeLevels(bool cycles) {
+  const char* where = "MGtools::canServeLevels";
+  for (int k = 1; k <= no_of_spaces; ++k) {
+    const bool shared = use_lineqadm_mat && k == no_of_spaces;
+    if ((shared && !lineqadm.ok()) || !dofs(k).ok())
+      continue;
+    const String& storage = shared ? lineqadm->getMatrixPrm().storage : matrix_prms(k)->storage;
+    const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(storage));
+    if (!empty.ok())
+      return false;
+    const Matrix_double* own = shared ? nullptr : levelMatrix(k, where);
+    if (!elementsFit(*dofs(k), *empty, own)) {
+      errorFP(where,
+              "the matrix type %s cannot take the elements of grid level %d of %d (the answers "
+              "\"matrix type\" and \"no of grid levels\")",
+              storage.c_str(), k, no_of_spaces);
+      return false;
+    }
+    if (cycles && solvers(k).ok() && !solvers(k)->canSolve(storage)) {
+      const char* prefix = k == 1 && iterative_coarse_solver ? "coarse grid" : "smoother";
+      errorFP(where,
+              "the matrix type %s cannot be solved by %s on grid level %d of %d (the answers "
+              "\"matrix type\" and \"%s basic method\")",
+              storage.c_str(), solver_prms(k)->solver_classname.c_str(), k, no_of_spaces, prefix);
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,192 @@
+// Myovolt on every matrix storage and for many steps: a run of more time steps than the limit of
+// 1000 warnings ends with status 0 and gives each of its warnings once, and a storage that cannot
+// serve the grid levels, their numbering or the solvers is refused in the set-up, before the
+// case folder of an earlier run is touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MyovoltProcess.h"
+#include "TestSupport.h"
+#include "bt/Format.h"
+
+namespace {
+
+using qvtest::lastLine;
+using qvtest::occurrences;
+using qvtest::ProcessRun;
+
+const char* const line40 = "P=PreproBox | d=1 [0,20] | d=1 e=ElmB2n1D div=[40] grading=[1]";
+const char* const line4 = "P=PreproBox | d=1 [0,20] | d=1 e=ElmB2n1D div=[4] grading=[1]";
+const char* const slab = "P=PreproBox | d=2 [0,4]x[0,2] | d=2 e=ElmB4n2D div=[4,2] grading=[1,1]";
+const char* const cube =
+    "P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB8n3D div=[2,2,2] grading=[1,1,1]";
+
+// The answers of a run: grid, steps of 0.005, grid levels, storage, basic method, preconditioner
+// and the smoother's basic method ("" for the default).
+struct Answers {
+  const char* grid;
+  int steps;
+  int levels;
+  const char* storage;
+  const char* basic;
+  const char* prec;
+  const char* smoother;
+};
+
+std::string caseText(const Answers& a) {
+  std::string t = aform("set gridfile = %s\nset time parameters = dt=0.005 t in [0,%g]\n", a.grid,
+                        a.steps * 0.005)
+                      .c_str();
+  t += aform("sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = %s\nok\nsub LinEqSolver_prm\nset "
+             "basic method = %s\nok\nsub Precond_prm\nset preconditioning type = %s\nok\nok\n",
+             a.storage, a.basic, a.prec)
+           .c_str();
+  t += "sub MGtools\n";
+  if (*a.smoother)
+    t += aform("sub smoother LinEqSolver_prm\nset smoother basic method = %s\nok\n", a.smoother)
+             .c_str();
+  t += aform("sub GridCollector\nset no of grid levels = %d\nok\nok\n", a.levels).c_str();
+  return t;
+}
+
+// Runs the answers in the scratch directory with the given options (before --casename c).
+ProcessRun runAnswers(const qvtest::ScratchDir& scratch, const Answers& a,
+                      std::vector<std::string> args) {
+  qvtest::writeFile(scratch.file("case.i"), caseText(a));
+  args.insert(args.begin(), "--nomenudump");
+  args.insert(args.end(), {"--casename", "c"});
+  return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", args, scratch.file("case.i"),
+                            scratch.path.string(), scratch.path.string());
+}
+
+} // namespace
+
+// The default storage (band, Gaussian elimination) on two levels of a line: the band of the
+// finest matrix is wider than the matrix, which is said once, not at each of the 1500 steps.
+TEST(MyovoltLevelChecks, BandWarningOnceInALongRun) {
+  qvtest::ScratchDir scratch("qv_levels_");
+  const ProcessRun r =
+      runAnswers(scratch, {line40, 1500, 2, "MatBand", "GaussElim", "PrecNone", ""}, {});
+  EXPECT_EQ(r.exitCode, 0) << lastLine(r.err);
+  EXPECT_EQ(occurrences(r.out, "WARNING:"), 1);
+  EXPECT_EQ(occurrences(r.out, "The bandwith (241) is larger than the matrix size (161)!"), 1);
+}
+
+// Runs of more steps than the warning limit on small grids, over dimensions, levels, storages,
+// solvers, preconditioners, smoothers and cell models: each ends with status 0 and gives exactly
+// the warnings of its row, each once.
+TEST(MyovoltLevelChecks, LongRunsGiveEachWarningOnce) {
+  struct Row {
+    const char* model;
+    Answers answers;
+    std::vector<const char*> warnings; // the reporting locations, once each
+  };
+  const Row rows[] = {
+      {"Beeler", {line4, 1001, 2, "Mat", "ConjGrad", "PrecML", ""}, {}},
+      {"Beeler", {line4, 1001, 2, "MatStructSparse", "BiCGStab", "PrecML", "Jacobi"}, {}},
+      {"Beeler", {line4, 1001, 1, "Mat", "SymMinRes", "PrecML", "SSOR"}, {"SymMinRes::solve"}},
+      {"Beeler",
+       {line4, 1001, 2, "MatBand", "ConjGrad", "PrecSSORIter", ""},
+       {"PrecItSolver::PrecItSolver"}},
+      {"Beeler", {line4, 1001, 2, "MatSparse", "GMRES", "PrecRILU", ""}, {"GMRES::construtor"}},
+      {"Beeler", {cube, 1001, 1, "MatSparse", "ConjGrad", "PrecJacobi", ""}, {}},
+      {"FitzHugh", {line4, 1001, 2, "MatDiag", "GaussElim", "PrecNone", ""}, {}},
+      // (the tissue comes to rest: from step 528 on the first residual vanishes)
+      {"Cubic",
+       {slab, 1001, 2, "MatSparse", "ConjGrad", "PrecML", "SSOR"},
+       {"CMRelResidual::init"}},
+  };
+  for (const Row& row : rows) {
+    const qvtest::ScratchDir scratch("qv_levels_");
+    const Answers& a = row.answers;
+    const std::string what = aform("%s %s %s %s %s on %d levels", row.model, a.storage, a.basic,
+                                   a.prec, a.smoother, a.levels)
+                                 .c_str();
+    const ProcessRun r = runAnswers(scratch, a, {"--cmt", row.model});
+    EXPECT_EQ(r.exitCode, 0) << what << ": " << lastLine(r.err);
+    EXPECT_EQ(occurrences(r.out, "WARNING:"), int(row.warnings.size())) << what;
+    for (const char* w : row.warnings)
+      EXPECT_EQ(occurrences(r.out, aform("WARNING:  %s reports:", w).c_str()), 1) << what << w;
+  }
+}
+
+// Storages against methods on one to three levels of a line (one step): each runs, or is refused
+// with the report its first assembly or solve gave, before the case folder is touched: the
+// folder of an earlier run keeps its file and gets no other.
+TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsTouched) {
+  struct Method {
+    const char* basic;
+    const char* prec;
+    const char* smoother;
+  };
+  const Method methods[] = {{"GaussElim", "PrecNone", ""},
+                            {"ConjGrad", "PrecSSOR", ""},
+                            {"ConjGrad", "PrecML", ""},
+                            {"ConjGrad", "PrecML", "SSOR"}};
+  const char* const storages[] = {"Mat",     "MatBand", "MatSparse", "MatStructSparse",
+                                  "MatDiag", "MatTri",  "MatEBE"};
+  // The report that stops the run ("" when it runs).
+  const auto expected = [](const std::string& s, const Method& m, int levels) -> std::string {
+    const std::string basic = m.basic, prec = m.prec, smoother = m.smoother;
+    const bool gaussSmoother = prec == "PrecML" && smoother.empty();
+    if (s == "MatEBE") {
+      if (basic == "GaussElim")
+        return "MatEBE(Type):: factorize: not implemented";
+      if (prec == "PrecSSOR")
+        return "MatEBE(Type):: SSORsolve: not implemented";
+      if (levels > 1)
+        return "MatEBE(Type)::assemble: element 1 with 2 x 2 entries does not fit 0 elements of "
+               "at most 0 x 0";
+      if (gaussSmoother)
+        return "MatEBE(Type):: factorize: not implemented";
+      return prec == "PrecML" ? "MatEBE(Type):: SSOR1it: not implemented" : "";
+    }
+    if (s == "MatTri" && levels > 1)
+      return "MatTri::assemble: element rows (1,42) are not two consecutive unknowns of the "
+             "matrix (1..161)";
+    if (s == "MatStructSparse" && gaussSmoother)
+      return "MatStructSparse::factLU: Sorry, this functionality is not implemented";
+    return "";
+  };
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  for (const char* s : storages)
+    for (const Method& m : methods)
+      for (int levels = 1; levels <= 3; ++levels) {
+        const std::string what =
+            aform("%s %s %s %s on %d levels", s, m.basic, m.prec, m.smoother, levels).c_str();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+        const ProcessRun r = runAnswers(
+            scratch, {line40, 1, levels, s, m.basic, m.prec, m.smoother}, {"--casedir", "run1"});
+        const std::string stop = expected(s, m, levels);
+        if (stop.empty()) {
+          EXPECT_EQ(r.exitCode, 0) << what << ": " << lastLine(r.err);
+          continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << what;
+        EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at " + stop, 0), 0u)
+            << what << ": " << lastLine(r.err);
+        EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"}) << what;
+        EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
+      }
+  // A later realization of a multiple answer is checked in the set-up too.
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+  const ProcessRun r =
+      runAnswers(scratch, {line40, 1, 2, "{ MatSparse & MatTri }", "GaussElim", "PrecNone", ""},
+                 {"--casedir", "run1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at MatTri::assemble: element "
+                                  "rows (1,42) are not two consecutive unknowns of the matrix "
+                                  "(1..161) (in the set-up of realization no. 2 of 2",
+                                  0),
+            0u)
+      << lastLine(r.err);
+  EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"});
+}
