@@ -1,7 +1,8 @@
 // Fuzz target: the stimulus-region file of the cell layer. The first byte selects the number of
 // space dimensions (1 to 3); the regions read are applied to a few points, written back in the
-// file's form, read again and applied again: both readings must agree, and every stimulus
-// amplitude taken lies within the bound.
+// file's form, read again and applied again: both readings must agree, every stimulus
+// amplitude taken lies within the bound, and every region taken but one of zeros can act as
+// written (a whole type, a ball of positive radius, a start not after its end).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again += aform(" %.17g", t(r, c)).c_str();
       again += "\n";
     }
-    for (int r = 1; r <= first.size(); ++r)
+    for (int r = 1; r <= first.size(); ++r) {
       if (!(std::fabs(t(r, nsd + 3)) <= StimulusRegions::maxAmplitude))
         std::abort(); // an amplitude no model can follow was taken
+      bool zeros = true;
+      for (int c = 1; c <= nsd + 5; ++c)
+        zeros = zeros && t(r, c) == 0;
+      const double type = t(r, 1);
+      if (!zeros && (type != std::floor(type) || type < 0 || type > nsd ||
+                     (type == 0 && !(t(r, nsd + 2) > 0)) || t(r, nsd + 4) > t(r, nsd + 5)))
+        std::abort(); // a region that cannot act as written was taken
+    }
     StimulusRegions second;
     Is is2 = qvfuzz::textStream(again);
     if (!second.scan(is2, nsd, Os(String(""))))

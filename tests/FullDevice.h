@@ -31,10 +31,9 @@ inline bool writeProcSelf(const char* name, const std::string& text) {
 } // namespace fulldevice
 
 // Gives the calling process a mount namespace of its own (as root when it may make one, else in
-// a user namespace of its own that maps the user to itself) and mounts a tmpfs of at most bytes
-// (whole pages) on folder; "" when done, else why not. Mounts are kept from spreading back to
-// the machine's namespace. Meant for a forked child (inChild).
-inline std::string mountTmpfs(const std::string& folder, std::size_t bytes) {
+// a user namespace of its own that maps the user to itself), its mounts kept from spreading back
+// to the machine's namespace; "" when done, else why not. Meant for a forked child (inChild).
+inline std::string ownMountNamespace() {
   if (unshare(CLONE_NEWNS) != 0) {
     const uid_t uid = getuid();
     const gid_t gid = getgid();
@@ -49,6 +48,14 @@ inline std::string mountTmpfs(const std::string& folder, std::size_t bytes) {
   }
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return std::string("the mounts could not be made private (") + std::strerror(errno) + ")";
+  return "";
+}
+
+// In a mount namespace of the calling process's own (ownMountNamespace), mounts a tmpfs of at
+// most bytes (whole pages) on folder; "" when done, else why not. Meant for a forked child.
+inline std::string mountTmpfs(const std::string& folder, std::size_t bytes) {
+  if (const std::string why = ownMountNamespace(); !why.empty())
+    return why;
   const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
   if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
     return std::string("no tmpfs could be mounted (") + std::strerror(errno) + ")";

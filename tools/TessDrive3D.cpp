@@ -365,13 +365,30 @@ std::string finishMesh(Mesh& m, const qvmesh::Region3D& region, std::vector<Vec3
                            4 * std::numeric_limits<double>::epsilon() * magnitude +
                            (rounded ? 0 : 6e-9 * extent * extent * extent);
   if (!(std::fabs(sum - enclosed) <= tolerance)) {
-    const double scale = std::ldexp(1.0, 3 * region.exponent) / 6;
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "the volumes of tetgen's tetrahedra sum to %.9g, the region's faces enclose "
-                  "%.9g (faces that are not planar, or that cross)",
-                  sum * scale, enclosed * scale);
-    return text;
+    // The volumes at the scale written, given in decimal however small that scale is (the
+    // product with 2^(3 exponent) would round to 0 at a region among the smallest numbers).
+    const auto atScale = [&](double sixfold) {
+      char figure[40];
+      const double v = sixfold / 6;
+      if (v == 0) {
+        std::snprintf(figure, sizeof figure, "0");
+        return std::string(figure);
+      }
+      const double digits = std::log10(std::fabs(v)) + 3 * region.exponent * std::log10(2.0);
+      const double power = std::floor(digits);
+      std::snprintf(figure, sizeof figure, "%.9ge%+.0f",
+                    std::copysign(std::pow(10.0, digits - power), v), power);
+      return std::string(figure);
+    };
+    char difference[40];
+    std::snprintf(difference, sizeof difference, "%.2g",
+                  enclosed != 0 ? (sum - enclosed) / enclosed : sum - enclosed);
+    return "the volumes of tetgen's tetrahedra sum to " + atScale(sum) +
+           ", the region's faces enclose " + atScale(enclosed) + ", a relative difference of " +
+           difference +
+           (rounded ? " (the added points were rounded when scaled back to the region's scale, "
+                      "which lies among the smallest numbers)"
+                    : " (faces that are not planar, or that cross)");
   }
   return "";
 }

@@ -7,6 +7,7 @@
 
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
+#include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Is_ifstream.h"
@@ -53,14 +54,19 @@ int filesize(const String& name) {
 
 namespace {
 
-// Opens an input file named by a "FILE=" text, falling back to the parent of the case
-// directory; a missing file ends the run.
+// Opens an input file named by a "FILE=" text where the run finds its inputs (see
+// runinputs::place), and records it as an input of the run; a missing file ends the run. A run
+// that never left its start folder looks for a file not found in its case directory in the
+// parent.
 std::unique_ptr<std::ifstream> openInput(const String& name) {
-  auto f = std::make_unique<std::ifstream>(name.c_str());
-  if (f->good() || OpSysUtil::fileExists(name))
+  const std::string path = runinputs::place(name.c_str());
+  auto f = std::make_unique<std::ifstream>(path.c_str());
+  if (f->good() || OpSysUtil::fileExists(path.c_str())) {
+    runinputs::noteRead(name.c_str());
     return f;
+  }
   const char* where = "Is::createFileOrStringIs";
-  if (!(casedir == ".")) {
+  if (!(casedir == ".") && path == name.c_str()) {
     warningFP(where,
               "Could not find the file '%s' in the current casedir directory '%s'...trying the "
               "parent directory '../%s'\n",
@@ -72,6 +78,7 @@ std::unique_ptr<std::ifstream> openInput(const String& name) {
                    "could not open file \"%s\", maybe it does not exist\nin the current "
                    "directory \"%s\"?\n",
                    name.c_str(), casedir.c_str());
+    runinputs::noteRead(parent.c_str());
   } else {
     fatalerrorFP(where,
                  "could not open file \"%s\", maybe it does not exist\nin the current "

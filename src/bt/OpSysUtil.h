@@ -35,10 +35,11 @@ public:
   static bool startProgram(const std::vector<String>& args);
   // Runs args[0] (through helperProgram) with the words of args, without a shell, and waits for
   // it; standard input from the file input and standard output into the file output (created
-  // anew) when they are not empty. The exit status, or -1 (with the failed-command warning)
-  // when the program could not be started or did not end normally.
+  // anew) when they are not empty, standard error likewise into the file errors. The exit
+  // status, or -1 (with the failed-command warning) when the program could not be started or
+  // did not end normally.
   static int runProgram(const std::vector<String>& args, const String& input = "",
-                        const String& output = "");
+                        const String& output = "", const String& errors = "");
   // A file name taken from input that names a file of the case folder: not empty, no leading
   // '-', no control characters, not absolute and no ".." component. Otherwise reported as an
   // error at where (what says what the name is for) and false.

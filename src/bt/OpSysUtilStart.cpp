@@ -98,7 +98,7 @@ bool OpSysUtil::startProgram(const std::vector<String>& args) {
 }
 
 int OpSysUtil::runProgram(const std::vector<String>& args, const String& input,
-                          const String& output) {
+                          const String& output, const String& errors) {
   if (args.empty() || args[0].empty()) {
     errorFP("OpSysUtil::runProgram", "no program given");
     return -1;
@@ -121,6 +121,9 @@ int OpSysUtil::runProgram(const std::vector<String>& args, const String& input,
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   if (!output.empty())
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0664);
+  if (!errors.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0664);
   const String program = helperProgram(args[0]);
   std::fflush(nullptr);

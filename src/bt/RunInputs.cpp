@@ -14,23 +14,60 @@ struct Known {
   Input input;
 };
 
+std::string& startFolder() {
+  static std::string folder;
+  return folder;
+}
+
 std::vector<Known>& known() {
   static std::vector<Known> k;
   return k;
 }
 
+const char* const anAnswersFile = "a file an answer reads";
+
 void add(const struct stat& st, const std::string& name, const char* what) {
-  if (!S_ISREG(st.st_mode) || find(st.st_dev, st.st_ino))
+  if (!S_ISREG(st.st_mode))
     return;
+  for (Known& k : known())
+    if (k.device == st.st_dev && k.inode == st.st_ino) {
+      if (k.input.what == anAnswersFile)
+        k.input = {name, what};
+      return;
+    }
   known().push_back({st.st_dev, st.st_ino, {name, what}});
 }
 
 } // namespace
 
+std::string place(const std::string& name) {
+  if (startFolder().empty() || name.empty() || name[0] == '/')
+    return name;
+  const std::string fromStart = startFolder() + "/" + name;
+  struct stat st {};
+  if (::stat(fromStart.c_str(), &st) == 0 || ::stat(name.c_str(), &st) != 0)
+    return fromStart;
+  return name;
+}
+
+void leaveStartFolder() {
+  if (!startFolder().empty())
+    return;
+  char here[4096];
+  if (::getcwd(here, sizeof here) != nullptr)
+    startFolder() = here;
+}
+
 void note(const std::string& name, const char* what) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0)
+  if (::stat(place(name).c_str(), &st) == 0)
     add(st, name, what);
+}
+
+void noteRead(const std::string& name) {
+  struct stat st {};
+  if (::stat(place(name).c_str(), &st) == 0 && !find(st.st_dev, st.st_ino))
+    add(st, name, anAnswersFile);
 }
 
 void noteStandardInput() {
@@ -52,6 +89,7 @@ const Input* find(dev_t device, ino_t inode) {
 
 void clear() {
   known().clear();
+  startFolder().clear();
 }
 
 } // namespace runinputs

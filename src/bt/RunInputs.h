@@ -7,20 +7,31 @@
 
 namespace runinputs {
 
+// Where the run opens its input file name: the name itself while the run works in the folder it
+// started in; once it has entered its case directory, a relative name is looked for from the
+// start folder (every realization reads the file the first found), then in the present folder.
+std::string place(const std::string& name);
+// Records the present folder as the one the run started in (before it enters its case
+// directory): later relative input names are the start folder's.
+void leaveStartFolder();
+
 // An input of the run: its name as the run was given it and what it is to the run.
 struct Input {
   std::string name;
   std::string what;
 };
 
-// Records the file name (what: "the stimulus file" ...) when it is there; a name that is not
-// there, or is no regular file, is no input that start-up could delete.
+// Records the file name (what: "the stimulus file" ...), opened where place says, when it is
+// there; a name that is not there, or is no regular file, is no input that start-up could delete.
 void note(const std::string& name, const char* what);
+// Records a file the stream layer opens for reading ("a file an answer reads"): every file an
+// answer names is an input, whichever reader opens it; a later note names what it is.
+void noteRead(const std::string& name);
 // Records the file standard input reads from, when it is a regular file.
 void noteStandardInput();
 // The recorded input that is the file of this device and inode; null when none is.
 const Input* find(dev_t device, ino_t inode);
-// Forgets every input (for tests).
+// Forgets every input and the start folder (for tests).
 void clear();
 
 } // namespace runinputs

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -44,6 +45,28 @@ bool stdoutClosedAtStart = false;
   }
   return true;
 }();
+
+// Whether the double quotes before position pos of line leave a quoted name open.
+bool insideQuotes(const std::string& line, std::size_t pos) {
+  std::size_t quotes = 0;
+  for (std::size_t i = 0; i < pos && i < line.size(); ++i)
+    quotes += line[i] == '"' ? 1 : 0;
+  return quotes % 2 == 1;
+}
+
+// Whether a line stops on a word no sentence ends with: an article, a preposition, a conjunction
+// or "not".
+bool endsMidSentence(const std::string& line) {
+  static const char* const words[] = {"a",   "an", "the", "of",   "to",   "in",   "on",
+                                      "at",  "by", "for", "from", "with", "and",  "or",
+                                      "not", "is", "are", "be",   "that", "than", "into"};
+  const std::size_t blank = line.find_last_of(' ');
+  const std::string last = blank == std::string::npos ? line : line.substr(blank + 1);
+  for (const char* w : words)
+    if (last == w)
+      return true;
+  return false;
+}
 
 // The program's name: the last component of argv[0], or "the program".
 std::string programName() {
@@ -88,16 +111,44 @@ void note(const char* location, const std::string& text) {
     r.moreLines = more;
     return;
   }
-  // A sentence ends at ". " before a capital, an option's dash or a quote; "no. 2" goes on.
+  // A line that stops on a word no sentence ends with ("the do2 library is not") goes on in the
+  // next lines of the report, a displayed line after a blank one included.
+  std::size_t at = end;
+  while (at != std::string::npos && endsMidSentence(line) && line.size() < 400) {
+    std::size_t from = at + 1;
+    while (from < text.size() && text.compare(from, 1, "\n") == 0)
+      ++from;
+    const std::size_t stop = text.find('\n', from);
+    std::string next =
+        text.substr(from, stop == std::string::npos ? std::string::npos : stop - from);
+    const std::size_t first = next.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+      break;
+    next = next.substr(first, next.find_last_not_of(" \t\r") - first + 1);
+    line += " " + next;
+    at = stop;
+    --more;
+  }
+  // A sentence ends at ". " before a capital, an option's dash or a quote, outside a quoted
+  // name; "no. 2" and "no. Such file" inside quotes go on.
   std::size_t sentence = line.rfind(". ");
-  while (sentence != std::string::npos && sentence + 2 < line.size() &&
-         !std::isupper(static_cast<unsigned char>(line[sentence + 2])) &&
-         std::strchr("-\"'`", line[sentence + 2]) == nullptr)
+  while (sentence != std::string::npos &&
+         ((sentence + 2 < line.size() &&
+           !std::isupper(static_cast<unsigned char>(line[sentence + 2])) &&
+           std::strchr("-\"'`", line[sentence + 2]) == nullptr) ||
+          insideQuotes(line, sentence)))
     sentence = sentence == 0 ? std::string::npos : line.rfind(". ", sentence - 1);
   if (std::strchr(".!?:)\"", line.back()) == nullptr && sentence != std::string::npos &&
       sentence + 2 < line.size()) {
     line.erase(sentence + 1);
-    r.moreLines = more;
+    r.moreLines = std::max(more, 1);
+  } else if (insideQuotes(line, line.size())) {
+    // The line stops inside a quoted name: it ends before the quote opened.
+    std::size_t open = line.rfind('"');
+    while (open > 0 && line[open - 1] == ' ')
+      --open;
+    line.erase(open);
+    r.moreLines = std::max(more, 1);
   }
 }
 

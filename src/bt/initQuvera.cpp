@@ -87,6 +87,10 @@ String pending_case_dir;
 const char* pending_logsuffix = "qv";
 std::string pending_log;       // log text given while the case files were put off
 std::string pending_file_list; // lines of the file list given then
+// A temporary run (the converter) whose present folder takes no new files: its own files (the
+// file list and the log) are no result, so it goes on without them.
+bool temporary_run = false;
+bool case_files_off = false;
 
 // Why dir cannot be made or entered as the case directory, in the system's words: a name in
 // its path that is no directory, a parent that is not there or takes no new folders, a folder
@@ -101,13 +105,14 @@ std::string caseDirProblem(const char* dir) {
   }
   if (errno != ENOENT)
     return std::strerror(errno);
-  // Not there: it is made in its parent, which must be a folder that takes new folders.
-  fs::path parent = fs::path(dir).lexically_normal();
-  if (!parent.has_filename())
-    parent = parent.parent_path();
-  parent = parent.parent_path();
-  if (parent.empty())
-    parent = ".";
+  // Not there: it is made in its parent (the names before its last one, as the system goes
+  // through them), which must be a folder that takes new folders.
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  const std::size_t slash = path.rfind('/');
+  const fs::path parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   if (::stat(parent.c_str(), &st) != 0)
     return std::strerror(errno);
   if (!S_ISDIR(st.st_mode))
@@ -160,6 +165,7 @@ bool enterCaseDir(const char* dir) {
     fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, ec.message()).c_str());
     return false;
   }
+  runinputs::leaveStartFolder();
   if (::chdir(dir) != 0) {
     fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, std::strerror(errno)).c_str());
     return false;
@@ -375,6 +381,22 @@ std::vector<std::pair<String, bool>> caseFiles() {
   return files;
 }
 
+// Stops the run (one message naming the file and why) when a file start-up writes, or the menu
+// tree of the run's end, cannot be made where it goes.
+void checkCaseFiles() {
+  const std::string dir = caseDirToEnter();
+  for (const auto& [name, throughTemporary] : caseFiles()) {
+    const std::string why = casedirectory::whyRunCannotWrite(name.c_str(), throughTemporary, dir);
+    if (!why.empty()) {
+      fatalerrorFP(where, "could not write \"%s\" in the folder %s (%s); the run is stopped",
+                   name.c_str(),
+                   dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
+                   why.c_str());
+      std::exit(1);
+    }
+  }
+}
+
 void writeCaseFiles() {
   const String list = casename_orig + ".files";
   const String unixScript = casename_orig + ".unix";
@@ -510,34 +532,18 @@ void printCommandLineArguments(Os os) {
 }
 
 const char* caseDirRefusal(const String& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path cwd = fs::canonical(fs::current_path(ec), ec);
-  if (ec)
+  // By the file system, through links as "cd" goes: the root, the present folder or one above
+  // it, the home folder or one above it.
+  const std::string target = dir.empty() ? std::string(".") : std::string(dir.c_str());
+  if (::access(".", F_OK) != 0)
     return "the present directory cannot be determined";
-  const fs::path target = fs::weakly_canonical(cwd / dir.c_str(), ec);
-  if (ec || target.empty())
-    return "its path cannot be resolved";
-  if (target == target.root_path())
+  if (casedirectory::sameFolder(target, "/"))
     return "it is the root directory";
-  // True when target is p or one of its ancestors (p given as a canonical path).
-  const auto holds = [&](const fs::path& p) {
-    auto t = target.begin();
-    auto c = p.begin();
-    for (; t != target.end() && c != p.end(); ++t, ++c)
-      if (*t != *c)
-        return t->empty() && std::next(t) == target.end(); // a trailing "/"
-    return t == target.end() || (t->empty() && std::next(t) == target.end());
-  };
-  const auto holdsHome = [&](const char* home) {
-    if (home == nullptr || *home == '\0')
-      return false;
-    std::error_code e;
-    const fs::path p = fs::weakly_canonical(home, e);
-    return !e && holds(p);
-  };
-  if (holds(cwd))
+  if (casedirectory::folderWithin(".", target))
     return "it is the present directory or one of its ancestors";
+  const auto holdsHome = [&](const char* home) {
+    return home != nullptr && *home != '\0' && casedirectory::folderWithin(home, target);
+  };
   const passwd* pw = getpwuid(getuid());
   if (holdsHome(std::getenv("HOME")) || (pw && holdsHome(pw->pw_dir)))
     return "it is the home directory or one of its ancestors";
@@ -557,6 +563,7 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
   cl_argv = const_cast<char**>(argv);
   if (!proc_manager.ok())
     proc_manager.rebind(new DistrProcManager);
+  temporary_run = temporary;
   if (temporary) {
     casename = ".tmp";
     casename_orig = ".tmp";
@@ -598,28 +605,16 @@ bool caseFilesPending() {
   return case_files_pending;
 }
 
-void checkCaseFiles() {
-  for (const auto& [name, throughTemporary] : caseFiles()) {
-    const std::string why = runFileProblem(name, throughTemporary);
-    if (!why.empty()) {
-      fatalerrorFP(
-          where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
-          pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
-          why.c_str());
-      std::exit(1);
-    }
-  }
+std::string caseDirToEnter() {
+  return case_files_pending ? std::string(pending_case_dir.c_str()) : std::string();
 }
 
-std::string runFileProblem(const String& name, bool throughTemporary) {
-  if (case_files_pending && !pending_case_dir.empty())
-    return casedirectory::fileProblemIn(pending_case_dir.c_str(), name.c_str(), throughTemporary);
-  return casedirectory::fileProblem(name.c_str(), throughTemporary);
-}
-
-void openCaseFiles() {
-  if (!case_files_pending)
+void openCaseFiles(const std::function<void()>& checkProgramFiles) {
+  if (!case_files_pending) {
+    if (checkProgramFiles)
+      checkProgramFiles();
     return;
+  }
   // Until the case directory is entered nothing of the run is written, not even at its end;
   // every file start-up writes is first found to be possible where it goes.
   if (!pending_case_dir.empty()) {
@@ -630,7 +625,27 @@ void openCaseFiles() {
       return;
     }
   }
+  if (temporary_run && pending_case_dir.empty()) {
+    for (const auto& [name, throughTemporary] : caseFiles()) {
+      const std::string why = casedirectory::whyRunCannotWrite(name.c_str(), throughTemporary);
+      if (why.empty())
+        continue;
+      s_o << aform("This run goes on without its own files %s.files and %s, which hold no "
+                   "result: \"%s\" cannot be written in the present folder (%s).\n",
+                   casename_orig.c_str(), logfile_name.c_str(), name.c_str(), why.c_str());
+      s_o->flush();
+      case_files_off = true;
+      case_files_pending = false;
+      pending_log.clear();
+      pending_file_list.clear();
+      if (checkProgramFiles)
+        checkProgramFiles();
+      return;
+    }
+  }
   checkCaseFiles();
+  if (checkProgramFiles)
+    checkProgramFiles();
   if (!pending_case_dir.empty() && !enterCaseDir(pending_case_dir.c_str()))
     return;
   // The case files count as written only with the file list complete: a run stopped by a list
@@ -645,6 +660,8 @@ void openCaseFiles() {
 }
 
 void appendToFileList(const String& text) {
+  if (case_files_off)
+    return;
   if (case_files_pending) {
     pending_file_list += text.c_str();
     return;
@@ -662,6 +679,8 @@ void appendToFileList(const String& text) {
 }
 
 void appendToLog(const String& text) {
+  if (case_files_off)
+    return;
   if (case_files_pending) {
     pending_log += text.c_str();
     return;

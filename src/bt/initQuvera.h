@@ -6,6 +6,7 @@
 // and runs the start-up hooks of the library's modules.
 #pragma once
 #include "bt/String.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,18 +55,18 @@ bool laterRevision();
 void deferCaseFiles(bool on);
 // What start-up does after its options: empties and enters the case directory named by
 // "--casedir", writes the file list, the deferred-command scripts and the log, and starts the
-// run's CPU timer. Done once; start-up calls it itself unless deferCaseFiles was set. A case
-// directory that cannot be emptied, made or entered stops the run with the system's reason, and
-// nothing of the run is written (start-up already refuses one it could not make or enter).
-void openCaseFiles();
+// run's CPU timer. Done once (a later call only calls checkProgramFiles); start-up calls it
+// itself unless deferCaseFiles was set. Every file start-up writes is first found to be possible
+// where it goes, and then checkProgramFiles (the program's own checks of its outputs) is called:
+// a stop there leaves every folder as it was. A case directory that cannot be emptied, made or
+// entered stops the run with the system's reason, and nothing of the run is written (start-up
+// already refuses one it could not make or enter).
+void openCaseFiles(const std::function<void()>& checkProgramFiles = {});
 // Whether the case files are put off and not yet written (nothing of the run is written then).
 bool caseFilesPending();
-// Why the run's file name cannot be made or replaced where it goes (empty when it can): while a
-// case directory is still to be emptied and entered, as it will lie in it (see CaseDirectory.h).
-std::string runFileProblem(const String& name, bool throughTemporary);
-// Stops the run (one message naming the file and why) when a file start-up writes, or the menu
-// tree of the run's end, cannot be made where it goes; openCaseFiles does it first.
-void checkCaseFiles();
+// The case directory that is still to be emptied and entered (the argument of
+// casedirectory::whyRunCannotWrite); empty when there is none, or once it is entered.
+std::string caseDirToEnter();
 // Appends text to the run's log, or, while the case files are put off, once they are written.
 void appendToLog(const String& text);
 // Appends text to the run's file list "<case>.files" the same way.

@@ -33,6 +33,9 @@ public:
   virtual void innerLoop(Ptv0ddouble& aux);
   // The index of the transmembrane potential in the state vector.
   virtual int getTransmembraneIndex() const { return 1; }
+  // Whether the stimulus current of the node's auxiliary values 6 to 8 moves the potential (no
+  // model here unless it says so).
+  virtual bool stimulusMovesPotential() const { return false; }
   // The total ionic current at the states y and time t (0 when the model has none).
   virtual double ionicCurrent(Vec_double& /*y*/, double /*t*/) { return 0; }
   // Writes the Jacobian entries that do not depend on the state (nothing here).

@@ -1,6 +1,9 @@
 #include "cellmodel/StimulusRegions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -14,16 +17,33 @@ constexpr int maxRegions = 10000;
 // The next number of the stream. A region text given in place of a file is read as the stream
 // layer reads text: a word that is not a number reads as 0 and stays where it is, so that it and
 // every later number read 0 (the stored default answer "2Dtorso.ICstim" is two empty regions).
-// False at the end of the input, for a number that does not fit its type, and in a file for
-// anything that is not a number.
-template <class T> bool readNumber(Is& is, T& v) {
+// False at the end of the input, for a number that is not finite (notFinite: digits beyond the
+// reals, or a word "inf" or "nan"), and in a file for anything that is not a number.
+template <class T> bool readNumber(Is& is, T& v, bool& notFinite) {
+  notFinite = false;
   const bool text = is.isString();
-  if (text)
-    is->eat(" \t\n\r");
-  const long before = text ? is->getPosition() : 0;
-  if (is->get(v))
-    return std::isfinite(double(v));
-  if (!text || is->eof() || is->getPosition() != before)
+  is->eat(" \t\n\r");
+  const long before = is->getPosition();
+  if (is->get(v)) {
+    notFinite = !std::isfinite(double(v));
+    return !notFinite;
+  }
+  if (is->eof())
+    return false;
+  if (is->getPosition() != before) {
+    notFinite = true;
+    return false;
+  }
+  String word;
+  is->get(word);
+  is->setPosition(before); // (the word stays, as a failed number leaves it)
+  std::string w = word.c_str();
+  if (!w.empty() && (w[0] == '-' || w[0] == '+'))
+    w.erase(0, 1);
+  for (char& c : w)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  notFinite = w == "inf" || w == "infinity" || w == "nan";
+  if (!text || notFinite)
     return false;
   v = 0;
   return true;
@@ -75,21 +95,30 @@ void refuseDimension(const char* where, int m, int k, int nsd) {
 bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   const char* where = "StimulusRegions::scan";
   const int width = nsd + 5;
-  int m = 0;
-  if (nsd < 1 || !readNumber(is, m)) {
+  double count = 0;
+  bool notFinite = false;
+  if (nsd < 1 || !readNumber(is, count, notFinite)) {
     errorFP(where, "the region file does not begin with the number of regions");
     return false;
   }
-  if (m < 0 || m > maxRegions) {
-    errorFP(where, "the number of regions is %d; it must lie in 0..%d", m, maxRegions);
+  if (!(count >= 0 && count <= maxRegions && count == std::floor(count))) {
+    errorFP(where, "the number of regions is %g; it must be a whole number in 0..%d", count,
+            maxRegions);
     return false;
   }
+  const int m = int(count);
   // The records are collected as they come: the count alone allocates nothing.
   std::vector<double> values;
   for (int r = 1; r <= m; ++r) {
     for (int c = 1; c <= width; ++c) {
       double v = 0;
-      if (!readNumber(is, v)) {
+      if (!readNumber(is, v, notFinite)) {
+        if (notFinite) {
+          errorFP(where,
+                  "number %d of region %d (of %d) is not a finite number; no region is applied", c,
+                  r, m);
+          return false;
+        }
         const int k = is->eof() ? otherDimension(long(values.size()), m, nsd) : 0;
         if (k > 0)
           refuseDimension(where, m, k, nsd);
@@ -120,18 +149,34 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
     return false;
   }
   for (int r = 1; r <= m; ++r) {
-    const double type = values[std::size_t(r - 1) * width];
-    if (type != 0 && !(type >= 1 && type < nsd + 1)) {
-      errorFP(where,
-              "region %d is the half-space of coordinate %g, outside 1..%d; no region is applied",
-              r, type, nsd);
+    const double* row = &values[std::size_t(r - 1) * width];
+    // A region of zeros (what a word in a region text reads as) stimulates nothing.
+    if (std::all_of(row, row + width, [](double v) { return v == 0; }))
+      continue;
+    const double type = row[0];
+    if (type != 0 && !(type >= 1 && type <= nsd && type == std::floor(type))) {
+      errorFP(where, "region %d is the half-space of coordinate %g, %s 1..%d; no region is applied",
+              r, type, type >= 1 && type <= nsd ? "not a whole number in" : "outside", nsd);
       return false;
     }
-    const double amplitude = values[std::size_t(r - 1) * width + std::size_t(nsd) + 2];
+    const double bound = row[nsd + 1];
+    if (type == 0 && !(bound > 0)) {
+      errorFP(where,
+              "region %d is a ball of radius %g, which holds no point; a radius must be positive; "
+              "no region is applied",
+              r, bound);
+      return false;
+    }
+    const double amplitude = row[nsd + 2], start = row[nsd + 3], end = row[nsd + 4];
     if (!(std::fabs(amplitude) <= maxAmplitude)) {
       errorFP(where,
               "region %d has the stimulus amplitude %g, outside [-%g, %g]; no region is applied", r,
               amplitude, maxAmplitude, maxAmplitude);
+      return false;
+    }
+    if (start > end) {
+      errorFP(where, "region %d starts its stimulus at %g, after its end %g; no region is applied",
+              r, start, end);
       return false;
     }
   }
@@ -178,4 +223,13 @@ bool StimulusRegions::apply(const double* x, double* aux) const {
     }
   }
   return inside;
+}
+
+bool StimulusRegions::anyRegion() const {
+  for (int r = 1; r <= count_; ++r) {
+    const double* row = &table_(r, 1);
+    if (std::any_of(row, row + nsd_ + 5, [](double v) { return v != 0; }))
+      return true;
+  }
+  return false;
 }

@@ -1,7 +1,7 @@
 // StimulusRegions: the regions of the cell layer's initial-condition and stimulus file: a count m,
 // then m records "type p_1 .. p_d bound value6 value7 value8". Type 0 is the ball of centre p and
-// radius bound; any other type k (truncated) is the half-space x_k < bound. A node inside a
-// region gets its three values as auxiliary values 6, 7 and 8; later regions overwrite earlier.
+// radius bound; any other type k (a whole number 1..d) is the half-space x_k < bound. A node inside
+// a region gets its three values as auxiliary values 6, 7 and 8; later regions overwrite earlier.
 #pragma once
 
 #include <vector>
@@ -17,9 +17,10 @@ public:
   // that is not a number reads as 0 and stays, so it and all that follows give zeros. The end
   // of the input inside a record, a number outside its type, in a file anything that is not a
   // number, numbers (in a file anything) after the last region the count declares, regions of
-  // another dimension's width, a count outside 0..10000, a half-space index outside 1..nsd or a
-  // stimulus amplitude (value 6) beyond maxAmplitude is reported, and the regions read before
-  // stay as they were (false).
+  // another dimension's width, a count that is no whole number in 0..10000, a number that is not
+  // finite, a half-space index that is no whole number in 1..nsd, a ball of radius <= 0, a
+  // stimulus that starts after its end or whose amplitude (value 6) lies beyond maxAmplitude is
+  // reported, and the regions read before stay as they were (false).
   bool scan(Is& is, int nsd, Os out);
   // Sets aux[5], aux[6], aux[7] (auxiliary values 6 to 8) of the point x (nsd coordinates) from
   // the last region holding it; true when one does.
@@ -29,6 +30,10 @@ public:
   // model here (about 100); a larger one drives the potential by hundreds of mV within a
   // millisecond, beyond the range any membrane model describes.
   static constexpr double maxAmplitude = 1e3;
+
+  // Whether a region read is not all zeros (a region of zeros, as a word in a region text reads,
+  // stimulates nothing and is taken without the checks of a region).
+  bool anyRegion() const;
 
   int size() const { return count_; }
   int noSpaceDim() const { return nsd_; }

@@ -20,6 +20,7 @@ public:
   // The driver's adaptive loop, or SDIRK over the interval when the switch is set.
   void innerLoop(Ptv0ddouble& aux) override;
   int getTransmembraneIndex() const override { return 31; }
+  bool stimulusMovesPotential() const override { return true; }
   double ionicCurrent(Vec_double& y, double t) override;
   int evalSize() const override { return 31; }
   // aux(6..8): stimulus amplitude, start and end.

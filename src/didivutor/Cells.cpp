@@ -34,9 +34,27 @@ String regionSource(const String& answer) {
                                MenuAnswer::excerpt(answer.c_str()).c_str())
                        : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
 }
+// Whether the answer of "ICfile" reads as regions that are not all zeros on a grid of nsd space
+// dimensions (0: of the dimension whose regions the answer fits). Reads quietly: what cannot be
+// read is reported where the regions are read for the run.
+bool givesRegions(const String& answer, int nsd) {
+  ReportCapture quiet;
+  for (int d = nsd > 0 ? nsd : 1; d <= (nsd > 0 ? nsd : 3); ++d) {
+    StimulusRegions regions;
+    bool read = false;
+    try {
+      Is is(answer);
+      read = regions.scan(is, d, Os(String("")));
+    } catch (const QvException&) {
+    }
+    if (read)
+      return regions.anyRegion();
+  }
+  return false;
+}
 } // namespace
 
-Cells::Cells(const String& modelName, MenuSystem& menu, int level) {
+Cells::Cells(const String& modelName, MenuSystem& menu, int level) : cellModelName(modelName) {
   model.reset(createODE(modelName));
   if (!model)
     return; // reported; the layer has no model
@@ -81,10 +99,10 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
     } catch (const QvException&) {
     }
   }
-  if (boxed) {
-    menu.setCommandPrefix("Cells");
-    const String answer = menu.get("ICfile");
-    menu.unsetCommandPrefix();
+  menu.setCommandPrefix("Cells");
+  const String answer = menu.get("ICfile");
+  menu.unsetCommandPrefix();
+  if (boxed)
     refused += runparameters::heldRefusals(
         [&] {
           StimulusRegions regions;
@@ -92,7 +110,17 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
           regions.scan(is, box.getNoSpaceDim(), Os(String("")));
         },
         prefix + regionSource(answer), true);
-  }
+  // Regions for a model whose potential they do not move would be read and do nothing.
+  if (!model->stimulusMovesPotential() && givesRegions(answer, boxed ? box.getNoSpaceDim() : 0))
+    refused += runparameters::heldRefusals(
+        [&] {
+          errorFP("Cells::checkAnswers",
+                  "the regions would stimulate nothing: the model %s takes no stimulus (the "
+                  "regions move the potential of %s only); \"set Cells ICfile = 0\" gives no "
+                  "regions",
+                  cellModelName.c_str(), stimulatedModelNames().c_str());
+        },
+        prefix + regionSource(answer), true);
   return refused;
 }
 

@@ -41,9 +41,10 @@ public:
   // The model's menu, then "ICfile". Values the model refuses (reported) stop the run.
   void scan(MenuSystem& menu);
   // The model's answers read alone, before anything of the run is made, and the stimulus
-  // regions when the grid answer is a box command (which gives the grid's dimension): the number
-  // of values refused (each reported, prefix before its text). Nothing is made, written or
-  // printed but the reports (a region file is read).
+  // regions when the grid answer is a box command (which gives the grid's dimension), and
+  // regions given for a model whose potential they do not move: the number of values refused
+  // (each reported, prefix before its text). Nothing is made, written or printed but the
+  // reports (a region file is read).
   int checkAnswers(MenuSystem& menu, const String& prefix = "");
   // One state per node (the model's initial state), the auxiliary values with their initial
   // values and the regions of the "ICfile"; gives the time parameters to the model. False
@@ -91,6 +92,7 @@ private:
   CPUclock clock;
   double lastForwardTime = -99999;
   std::unique_ptr<CellModel> model;
+  String cellModelName;
   String icFileName;
   Handle<FieldFE> v, vPrev;
   int noStates = 0;

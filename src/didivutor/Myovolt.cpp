@@ -119,9 +119,7 @@ void Myovolt::adm(MenuSystem& menu) {
   // write is found to be possible where it goes: only now is the case directory emptied and
   // entered, and are the case files and the log written, so that a stop in the set-up leaves
   // every folder as it was.
-  checkCaseFiles();
-  checkOutputs();
-  openCaseFiles();
+  openCaseFiles([this] { checkOutputs(); });
 }
 
 void Myovolt::define(MenuSystem& menu, int level) {
@@ -180,7 +178,7 @@ void Myovolt::build(MenuSystem& menu) {
                  "the multigrid toolbox could not be set up from its menu answers (reported "
                  "above); %s",
                  stopped(menu).c_str());
-  attachMultilevelSolver();
+  const bool cycles = attachMultilevelSolver();
   // A solver, monitor and matrix storage that cannot work together would fail at the first
   // solve, after the run's first dataset records: the library objects are asked now.
   if (!lineq->canSolve())
@@ -189,6 +187,11 @@ void Myovolt::build(MenuSystem& menu) {
                  "above); %s",
                  lineq->getSolver().getInfo(), menu.stoppedBeforeWork().c_str());
   mgtools->initStructure();
+  if (!mgtools->canServeLevels(cycles))
+    fatalerrorFP("Myovolt::scan",
+                 "the matrix storage cannot serve the grid levels or their solvers (reported "
+                 "above); %s",
+                 menu.stoppedBeforeWork().c_str());
   noLevels = mgtools->getNoOfSpaces();
   grid.rebind(mgtools->getGrid(noLevels));
   dof.rebind(mgtools->getDof(noLevels));
@@ -200,6 +203,7 @@ void Myovolt::build(MenuSystem& menu) {
   assignEnum(errItgType, menu.get("error integration point type"));
   errorNormsOn = menu.get("compute error norms").getBool();
   FEM::scan(menu);
+  checkElements(menu);
   analSol.rebind(new MyovoltAnalSol(this));
   results.rebind(new SaveSimRes());
   results->scan(menu, grid->getNoSpaceDim(), false, true);
@@ -255,15 +259,21 @@ void Myovolt::outOfMemory(const char* where) {
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
-void Myovolt::attachMultilevelSolver() {
+bool Myovolt::attachMultilevelSolver() {
+  bool cycles = false;
   LinEqSolver& solver = lineq->getSolver();
   if (solver.description().contains("multilevel"))
-    if (MLIter* it = QV_CAST_REF(solver, MLIter))
+    if (MLIter* it = QV_CAST_REF(solver, MLIter)) {
       it->attach(mgtools->getMLSolver());
+      cycles = true;
+    }
   Handle_Precond prec = lineq->getPrec(true);
   if (prec.ok() && prec->description().contains("multilevel"))
-    if (PrecML* p = QV_CAST_REF(*prec, PrecML))
+    if (PrecML* p = QV_CAST_REF(*prec, PrecML)) {
       p->attach(mgtools->getMLSolver());
+      cycles = true;
+    }
+  return cycles;
 }
 
 void Myovolt::solveProblem() {
@@ -402,9 +412,26 @@ void Myovolt::calcElmMatVec(int e, ElmMatVec& elmat, FiniteElement& fe) {
   FEM::calcElmMatVec(e, elmat, fe);
 }
 
-void Myovolt::refuseElement(const FiniteElement& fe) const {
+void Myovolt::checkElements(MenuSystem& menu) {
+  const GridFE& coarse = mgtools->getGrid(1);
+  FiniteElement fe(coarse, true);
+  fe.errorMsg4detJlt0(false);
+  for (int e = 1; e <= coarse.getNoElms(); ++e) {
+    fe.refill(e, this, true, true);
+    fe.setLocalEvalPts(itg_rules, true);
+    fe.initNumItg();
+    while (fe.moreItgPoints()) {
+      fe.update4nextItgPt();
+      if (!(fe.detJ() > 0) || !std::isfinite(fe.detJ()))
+        refuseElement(fe, e, 1, "", "Myovolt::scan", stopped(menu));
+    }
+  }
+}
+
+void Myovolt::refuseElement(const FiniteElement& fe, int e, int level, const std::string& when,
+                            const char* where, const std::string& end) const {
   const GridFE& g = fe.grid();
-  const int e = assembledElement, nsd = g.getNoSpaceDim();
+  const int nsd = g.getNoSpaceDim();
   std::string nodes;
   const int nne = e >= 1 && e <= g.getNoElms() ? g.getNoNodesInElm(e) : 0;
   for (int k = 1; k <= nne; ++k) {
@@ -414,14 +441,11 @@ void Myovolt::refuseElement(const FiniteElement& fe) const {
       nodes += aform("%s%g", d > 1 ? "," : "", g.getCoor(n, d)).c_str();
     nodes += ")";
   }
-  const int step = timePrm.ok() ? timePrm->getTimeStepNo() + 1 : 0;
-  const double t = timePrm.ok() ? timePrm->time() : 0;
-  const int level = mgtools.ok() ? mgtools->getCorrentGridLevel() : 0; // 0: the finest
-  fatalerrorFP("Myovolt::integrands",
-               "in time step %d (t=%g to %g), element %d of the grid on level %d has det J=%g at "
-               "a point of its integration, not positive: the element is inverted or flat (its "
-               "nodes %s), and no system can be assembled on it; the run is stopped",
-               step, t, t + stepLength, e, level > 0 ? level : noLevels, fe.detJ(), nodes.c_str());
+  fatalerrorFP(where,
+               "%selement %d of the grid on level %d has det J=%g at a point of its integration, "
+               "not positive: the element is inverted or flat (its nodes %s), and no system can "
+               "be assembled on it; %s",
+               when.c_str(), e, level, fe.detJ(), nodes.c_str(), end.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
@@ -439,8 +463,12 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
     up = v_prev->valueFEM(fe);
     v_prev->derivativeFEM(gradUp, fe);
   }
-  if (!(fe.detJ() > 0) || !std::isfinite(fe.detJ()))
-    refuseElement(fe);
+  if (!(fe.detJ() > 0) || !std::isfinite(fe.detJ())) {
+    const int step = timePrm->getTimeStepNo() + 1;
+    refuseElement(fe, assembledElement, level > 0 ? level : noLevels,
+                  aform("in time step %d (t=%g to %g), ", step, t, t + dt).c_str(),
+                  "Myovolt::integrands", "the run is stopped");
+  }
   const double kv = k(fe, t);
   const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
   const double w = fe.detJxW() * r;

@@ -128,17 +128,24 @@ private:
   // Stops the run before its first result is written when one of its outputs (the dataset,
   // points.track, lineplots, errors) cannot be written, naming the file (and its folder).
   void checkOutputs();
-  // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it.
-  void attachMultilevelSolver();
+  // Hands the toolbox's multilevel solver to the solver or left preconditioner that runs it;
+  // whether one does.
+  bool attachMultilevelSolver();
   // After a solve: a solver that reported an error, failed to deliver a solution, gave one with
   // an entry that is not finite or broke down stops the run with one message naming the step
   // and the solver; the first solve that only ran out of iterations is named on standard error,
   // and the run goes on.
   void checkSolve(bool solved, bool reported, bool finite, bool iterative, int iterations,
                   bool converged);
+  // The elements of the coarse grid (read from a file or made) at the points of the assembly's
+  // integration, in the set-up: one with det J <= 0 stops the run before anything is written.
+  void checkElements(MenuSystem& menu);
   // An element with det J <= 0 (or not finite) at a point of its integration: the run is
-  // stopped with one message naming the element, its level and its nodes.
-  [[noreturn]] void refuseElement(const FiniteElement& fe) const;
+  // stopped with one message (at where) naming when, the element, its level and its nodes, and
+  // ending with end.
+  [[noreturn]] void refuseElement(const FiniteElement& fe, int element, int level,
+                                  const std::string& when, const char* where,
+                                  const std::string& end) const;
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);

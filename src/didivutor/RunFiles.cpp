@@ -98,7 +98,8 @@ void appendText(const String& name, const std::function<void(Os&)>& fill) {
 
 void checkOutputs(const std::vector<Output>& outputs) {
   for (const Output& o : outputs) {
-    const std::string why = runFileProblem(o.name, o.throughTemporary);
+    const std::string why =
+        casedirectory::whyRunCannotWrite(o.name.c_str(), o.throughTemporary, caseDirToEnter());
     if (!why.empty())
       stopRun(o.name, why);
   }
@@ -113,7 +114,7 @@ void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* 
   const String base = simresBasePath(results.dataset().getDatasetName());
   for (const String* ext : {&grid_extension, &field_extension, &grid_ix_extension,
                             &field_ix_extension, &mapfile_extension}) {
-    const std::string why = casedirectory::whyNotWritable((base + *ext).c_str());
+    const std::string why = casedirectory::whyRunCannotWrite((base + *ext).c_str(), false);
     if (!why.empty())
       stopRun(base + *ext, why);
   }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "bt/Os.h"
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
+#include "bt/RunInputs.h"
 #include "bt/bt1/NumberText.h"
 #include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
@@ -45,6 +49,97 @@ void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& 
   steps.scan(is, '[', ' ', ']');
   levels.scan(is, '[', ' ', ']');
   is->resetFormat();
+}
+
+// What of an answer "dt=STEP t in [START,STOP]" or "dt=[d1 d2 ...] t in [t1 t2 ...]" (each
+// optionally followed by the last step length of a graded interval, one per interval) does not
+// fit that form: empty when it all does, else the reason. The numbers themselves are checked by
+// the time parameters; here only what they would leave unread ("t in in", "[0,0.3x]", "junk").
+std::string timeAnswerLeftover(const std::string& s) {
+  std::size_t p = s.find('=');
+  if (p == std::string::npos)
+    return "";
+  ++p;
+  const auto blanks = [&] {
+    while (p < s.size() && std::strchr(" \t\r\n", s[p]) && s[p] != '\0')
+      ++p;
+  };
+  const auto number = [&] {
+    const char* begin = s.c_str() + p;
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    // Decimal numbers only: the time parameters read no "0x1" or "inf".
+    if (end == begin || std::strspn(begin, "0123456789+-.eE") < std::size_t(end - begin))
+      return false;
+    p += std::size_t(end - begin);
+    return true;
+  };
+  const auto rest = [&] { return "\"" + s.substr(p) + "\""; };
+  // A bracketed list of numbers separated by blanks or one ','; the count of its numbers.
+  const auto list = [&](int& count) -> std::string {
+    count = 0;
+    ++p; // the '['
+    for (;;) {
+      blanks();
+      if (p < s.size() && s[p] == ']' && count > 0) {
+        ++p;
+        return "";
+      }
+      if (!number())
+        return rest() + " in place of a number of a list [...]";
+      ++count;
+      blanks();
+      if (p < s.size() && s[p] == ',')
+        ++p;
+    }
+  };
+  blanks();
+  int steps = 1;
+  if (p < s.size() && s[p] == '[') {
+    if (std::string why = list(steps); !why.empty())
+      return why;
+  } else if (!number()) {
+    return rest() + " in place of the time step";
+  }
+  blanks();
+  if (p < s.size() && s[p] == ',')
+    ++p;
+  blanks();
+  const std::size_t t = p;
+  bool keyword = p < s.size() && s[p] == 't';
+  p += keyword ? 1 : 0;
+  blanks();
+  keyword = keyword && s.compare(p, 2, "in") == 0;
+  p += keyword ? 2 : 0;
+  blanks();
+  if (!keyword || p >= s.size() || s[p] != '[') {
+    p = t;
+    return rest() + " follows the time step, in place of \"t in [\"";
+  }
+  int levels = 0;
+  if (std::string why = list(levels); !why.empty())
+    return why;
+  for (int last = 0;; ++last) {
+    blanks();
+    if (p >= s.size())
+      return "";
+    if (last == steps || !number())
+      return rest() + aform(" follows the interval, where at most %d last step length%s may", steps,
+                            steps > 1 ? "s" : "")
+                          .c_str();
+  }
+}
+
+// The text of the time parameters an answer gives: the answer itself, or the text of the file a
+// "FILE=" answer names (read where the time parameters read it).
+std::string timeAnswerText(const String& answer) {
+  const String name = string2file(answer);
+  if (name == "'''")
+    return answer.c_str();
+  std::ifstream file(runinputs::place(name.c_str()));
+  std::string text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+  text.erase(text.find_last_not_of(" \t\r\n") + 1); // the file's last line break
+  return text;
 }
 
 // Whether read refused nothing (see heldRefusals).
@@ -158,6 +253,8 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
     refuseTime(answer, reported);
   if (tp.stationary())
     refuseTime(answer, "a run needs a time step dt > 0 and an interval t in [start,stop]");
+  if (const std::string leftover = timeAnswerLeftover(timeAnswerText(answer)); !leftover.empty())
+    refuseTime(answer, leftover + " (the form is dt=STEP t in [START,STOP])");
 
   SetOfNo_double steps, levels;
   intervalLists(answer, steps, levels);

@@ -1,5 +1,9 @@
 #include "didivutor/createODE.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "bt/Registry.h"
 #include "bt/String.h"
 #include "cellmodel/Beeler.h"
@@ -32,4 +36,18 @@ CellModel* createODE(const String& name) {
 
 String cellModelNames() {
   return cellModelRegistry().validation();
+}
+
+String stimulatedModelNames() {
+  const CellModelRegistry& table = cellModelRegistry();
+  std::vector<std::string> names;
+  for (int i = 1; i <= table.size(); ++i) {
+    const std::unique_ptr<CellModel> model(table.at(i).createEmpty());
+    if (model && model->stimulusMovesPotential())
+      names.push_back(table.at(i).name);
+  }
+  std::string list;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  return list.c_str();
 }

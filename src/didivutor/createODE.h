@@ -10,3 +10,5 @@ class String;
 CellModel* createODE(const String& name);
 // The legal names as a menu validation string.
 String cellModelNames();
+// The names of the models whose potential the stimulus regions move, "A and B" or "A, B and C".
+String stimulatedModelNames();

@@ -1,12 +1,16 @@
 #include "prep/PreproTriangle.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
+#include "bt/Os.h"
 #include "bt/PrivateFolder.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
@@ -23,6 +27,21 @@ String triangleWordAfterEq(Is& is) {
   is->ignore('=');
   is->get(word);
   return word;
+}
+
+// Passes what a mesher wrote to its standard error on to ours, with the names of the private
+// folder's files (private base, then an extension) given as the user's (name and the extension).
+void passOnErrors(const std::string& file, const std::string& privateBase,
+                  const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.empty())
+    return;
+  for (std::size_t at = text.find(privateBase); at != std::string::npos;
+       at = text.find(privateBase, at + name.size()))
+    text.replace(at, privateBase.size(), name);
+  s_e << text.c_str();
+  s_e->flush();
 }
 
 } // namespace
@@ -90,10 +109,11 @@ void PreproTriangle::generateMesh(Grid& grid) {
   // The region is meshed in a folder of the run's own (a copy of the .poly file in, the mesh and
   // the grid file out), removed whatever the outcome: no file beside the input is made or
   // replaced.
-  const PrivateFolder folder("qvtriangle", {"in.poly", "in.node", "in.ele", "in.grid", "out.txt"});
+  const PrivateFolder folder("qvtriangle",
+                             {"in.poly", "in.node", "in.ele", "in.grid", "out.txt", "errors.txt"});
   std::error_code ec;
   if (folder.ok())
-    std::filesystem::copy_file(poly.c_str(), folder.file("in.poly"), ec);
+    std::filesystem::copy_file(runinputs::place(poly.c_str()), folder.file("in.poly"), ec);
   if (!folder.ok() || ec) {
     errorFP(where,
             "the Triangle input %s could not be handed to the mesher (%s); the grid is not "
@@ -106,7 +126,9 @@ void PreproTriangle::generateMesh(Grid& grid) {
   const std::vector<String> run[2] = {{"triangle", part.options, base}, {"trimport", base}};
   for (int k = 0; k < 2; ++k) {
     const int status =
-        OpSysUtil::runProgram(run[k], "", k == 0 ? folder.file("out.txt").c_str() : "");
+        OpSysUtil::runProgram(run[k], "", k == 0 ? folder.file("out.txt").c_str() : "",
+                              folder.file("errors.txt").c_str());
+    passOnErrors(folder.file("errors.txt"), base.c_str(), name.c_str());
     if (status != 0) {
       errorFP(where, "%s failed (exit status %d); the grid is not changed",
               OpSysUtil::commandText(k == 0 ? triangle : trimport).c_str(), status);

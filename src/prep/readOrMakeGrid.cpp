@@ -36,7 +36,7 @@ void readOrMakeGridError(const String& text, char& delimiter) {
 
 const char* gridFileRefusal(const String& name) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+  if (::stat(runinputs::place(name.c_str()).c_str(), &st) != 0 || S_ISREG(st.st_mode))
     return nullptr;
   if (S_ISDIR(st.st_mode))
     return "it is a folder";

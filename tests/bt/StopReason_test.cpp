@@ -60,6 +60,22 @@ TEST(StopReason, AFirstLineCutInsideEndsAtItsLastWholeClause) {
        "in realization no. 2 of 2 of the multiple answers: the file is not there (full report "},
       {"in realization no. 2 of 2: it stops. The rest goes\non", "in realization no. 2 of 2: "
                                                                  "it stops. (the report goes on "},
+      // ". " inside a quoted name ends no sentence
+      {"could not open file \"no. Such file\", maybe it does not exist\nsecond line",
+       "could not open file \"no. Such file\", maybe it does not exist (full report on "},
+      {"the file \"a. B\" is refused. Name another.\nsecond line",
+       "the file \"a. B\" is refused. Name another. (full report on "},
+      {"the file \"a. B\" is refused. Name another\nsecond line",
+       "the file \"a. B\" is refused. (the report goes on for 1 more line; "},
+      // a line that stops on a word no sentence ends with goes on to the end of its thought,
+      // a displayed line after a blank one included
+      {"The menu is disabled because the library is not\ncompiled with\n\n  Make GUIMENU=tcl\n\n"
+       "This option can be set.",
+       "The menu is disabled because the library is not compiled with Make GUIMENU=tcl (full "
+       "report on "},
+      // a first line that ends inside a quoted name ends before the quote
+      {"could not open file \"two\nlines\", maybe it does not exist",
+       "could not open file (the report goes on for 1 more line; "},
   };
   qvtest::CommandLine cl({"prog"});
   for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -59,8 +60,9 @@ struct Result {
 
 // Runs qvstartup with the words in dir, with standard input empty (a reported error prompts
 // and goes on) and HOME pointing into the sandbox.
+// With user given (not 0, the test runs as root), the program runs as that user, its copy prog.
 Result runStartup(const Sandbox& box, const std::vector<std::string>& words, bool temporary = false,
-                  bool deferred = false) {
+                  bool deferred = false, unsigned user = 0, const std::string& prog = program) {
   const fs::path outFile = box.root / "stdout.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -84,11 +86,13 @@ Result runStartup(const Sandbox& box, const std::vector<std::string>& words, boo
       setenv("QVSTARTUP_DEFERRED", "1", 1);
     else
       unsetenv("QVSTARTUP_DEFERRED");
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
     for (const std::string& w : words)
       argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
+      _exit(123);
+    execv(prog.c_str(), argv.data());
     _exit(122);
   }
   Result r;
@@ -447,6 +451,61 @@ TEST(InitQuvera, RefusalOfCaseDirectories) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(caseDirRefusal(c.dir.c_str()) != nullptr, c.refused) << c.dir;
+  // Through links as "cd" goes: a link to the present folder, to one above it, to the root or
+  // to the home folder is refused; a link to another folder is that folder.
+  qvtest::ScratchDir dir;
+  fs::create_directory("elsewhere");
+  const struct {
+    const char* link;
+    std::string target;
+    const char* why;
+  } links[] = {
+      {"here", fs::current_path().string(), "it is the present directory or one of its ancestors"},
+      {"up", "..", "it is the present directory or one of its ancestors"},
+      {"root", "/", "it is the root directory"},
+      {"home", home ? home : "/",
+       home ? "it is the home directory or one of its ancestors" : "it is the root directory"},
+      {"other", "elsewhere", nullptr},
+  };
+  for (const auto& l : links) {
+    fs::create_directory_symlink(l.target, l.link);
+    for (const std::string& spelling : {std::string(l.link), std::string(l.link) + "/"}) {
+      const char* why = caseDirRefusal(spelling.c_str());
+      EXPECT_EQ(why ? std::string(why) : std::string("taken"), l.why ? l.why : "taken") << spelling;
+    }
+  }
+}
+
+TEST(InitQuvera, AFileListThatCannotBeReadBackStopsTheRunNamingIt) {
+  // As a plain user (the test as root runs the program as nobody): the run's file list, made
+  // unreadable (mode 0200) after start-up wrote it, cannot be read back when a line is added:
+  // the run stops naming it, and the list is not replaced by the new line alone.
+  Sandbox box;
+  const unsigned user = getuid() == 0 ? 65534 : 0;
+  std::string prog = program;
+  if (user != 0) {
+    fs::permissions(box.root, fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_EQ(chown(box.run.c_str(), user, user), 0);
+    prog = (box.root / "qvstartup").string();
+    fs::copy_file(program, prog);
+    fs::permissions(prog, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  }
+  setenv("QVSTARTUP_LIST_MODE", "1", 1);
+  const Result r = runStartup(box, {"--casename", "c"}, false, false, user, prog);
+  unsetenv("QVSTARTUP_LIST_MODE");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::vector<std::string> all = lines(r.out);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
+                             "initQuvera): could not write \"c.files\" (Permission denied); the "
+                             "run is stopped",
+                             0),
+            0u)
+      << all.back();
+  fs::permissions(box.run / "c.files", fs::perms::owner_read, fs::perm_options::add);
+  const std::string list = readFile(box.run / "c.files");
+  EXPECT_NE(list.find("c.files - this file"), std::string::npos) << list;
+  EXPECT_EQ(list.find("added - a line after start-up"), std::string::npos) << list;
 }
 
 TEST(InitQuvera, TemporaryRunHasNoBannerAndNoTotalLine) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../didivutor/MyovoltProcess.h"
 #include "../simres/SimResTestEnv.h"
 #include "ConverterTestUtil.h"
 #include "TestSupport.h"
@@ -573,4 +574,61 @@ TEST(PlotsmithProgram, AThrownReportEndsTheRunAsAnyOtherStop) {
   EXPECT_EQ(stopreason::firstLine(), why);
   EXPECT_TRUE(filesEnding(".mtv").empty());
   stopreason::clear();
+}
+
+TEST(PlotsmithProgram, AFolderThatTakesNoNewFilesIsReadAndThePlotGoesWhereOutSays) {
+  // A plain user in a folder of another user's results (mode 555): the run's own files
+  // (".tmp.files", the log ".tmp.qv") are no result, so the run goes on without them (a line of
+  // its report says so), leaves the folder as it was and writes its plot where -out says. The
+  // test runs as root: the program then runs as the user nobody, from a copy of its own (the build
+  // folder may be closed to others); run by a plain user it runs as that user.
+  namespace fs = std::filesystem;
+  const unsigned user = ::geteuid() == 0 ? 65534 : 0;
+  qvtest::ScratchDir programs{"qvplotsmithprograms", false};
+  qvtest::ScratchDir place{"qvplotsmithplace", false};
+  qvtest::ScratchDir logs{"qvplotsmithlogs", false};
+  qvtest::ScratchDir results{"qvplotsmithresults"};
+  convtest::writeDataset();
+  const auto open = fs::perms::others_read | fs::perms::others_exec;
+  for (const char* tool : {"Plotsmith", "verscout"}) {
+    const fs::path from = fs::path(tool == std::string("Plotsmith") ? QV_BINARY_DIR : QV_TOOLS_DIR);
+    fs::copy_file(from / tool, programs.path / tool);
+    fs::permissions(programs.path / tool, open, fs::perm_options::add);
+  }
+  for (const fs::path& folder : {programs.path, place.path, results.path})
+    fs::permissions(folder, open, fs::perm_options::add);
+  if (user != 0 && chown(place.path.c_str(), user, user) != 0)
+    GTEST_SKIP() << "the output folder cannot be given to the user nobody";
+  const auto before = filesUnder(results.path.string());
+  fs::permissions(results.path, fs::perms(0555));
+  simrestest::EnvironmentForScope path(
+      "PATH", (programs.path.string() + ":" + std::getenv("PATH")).c_str());
+  const qvtest::ProcessRun plain = qvtest::runProcess(
+      (programs.path / "Plotsmith").string(),
+      {"-f", "RUN", "-n", "v", "-s", "-a", "-t", "0.5", "-out", (place.path / "v").string()},
+      "/dev/null", results.path.string(), logs.path.string(), 300, 0, "", user);
+  fs::permissions(results.path, fs::perms(0755));
+  EXPECT_EQ(plain.signal, 0);
+  EXPECT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+  EXPECT_EQ(qvtest::occurrences(plain.out, "This run goes on without its own files .tmp.files "
+                                           "and .tmp.qv, which hold no result: \".tmp.files\" "
+                                           "cannot be written in the present folder (the "
+                                           "folder " +
+                                               results.path.string() +
+                                               " takes no new files: Permission denied).\n"),
+            1)
+      << plain.out;
+  EXPECT_EQ(plain.out.find(">>>>>"), std::string::npos) << plain.out;
+  EXPECT_TRUE(fs::exists(place.path / "v_t00000000.500000.mtv")) << plain.out;
+  EXPECT_EQ(filesUnder(results.path.string()), before);
+  // From a folder that takes them, the start-up writes them as always.
+  std::string out;
+  ASSERT_EQ(
+      run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-s", "-a", "-t", "0.5", "-out", "here"},
+          out),
+      0)
+      << out;
+  EXPECT_TRUE(fs::exists(".tmp.files"));
+  EXPECT_TRUE(fs::exists(".tmp.qv"));
+  EXPECT_EQ(out.find("goes on without its own files"), std::string::npos) << out;
 }

@@ -106,9 +106,9 @@ TEST(CellLayer, RegionsOfTheICfile) {
   EXPECT_NE(text.find("DBP Cells.cpp["), std::string::npos);
   EXPECT_NE(text.find("nsd in readIC: 2\n"), std::string::npos);
 
-  // Region cases read from text: later regions overwrite earlier ones; a type 2.7 is the
-  // half-space of x_2; x_k equal to the bound lies outside; m = 0 changes nothing.
-  ASSERT_TRUE(L.cells->readICFile(Is(String("2  0 0 0 10  1 2 3   2.7 0 0 0  7 8 9"))));
+  // Region cases read from text: later regions overwrite earlier ones; type 2 is the half-space
+  // of x_2; x_k equal to the bound lies outside; m = 0 changes nothing.
+  ASSERT_TRUE(L.cells->readICFile(Is(String("2  0 0 0 10  1 2 3   2 0 0 0  7 8 9"))));
   for (int n = 1; n <= 25; ++n) {
     const double y = L.grid->getCoor(n, 2);
     EXPECT_EQ(L.aux(6, n), y < 0 ? 7.0 : 1.0) << n;
@@ -125,8 +125,15 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
   const char* bad[] = {"-1",                     // a negative count
                        "1 3 0 0 0 1 2 3",        // the half-space of x_3 on a 2D grid
                        "1 0.5 0 0 0 1 2 3",      // index 0
+                       "1 2.7 0 0 0 1 2 3",      // a half-space index that is no whole number
+                       "1.5 0 0 0 10 1 2 3",     // a count that is no whole number
+                       "1 0 0 0 -1 1 2 3",       // a ball of negative radius
+                       "1 0 0 0 0 1 2 3",        // a ball of radius 0
+                       "1 0 0 0 10 1 2 1.5",     // a stimulus that starts after its end
                        "2 0 0 0 10 1 2 3 1 0 0", // a record cut short
                        "1 0 0 0 1e999 1 2 3",    // a number beyond the reals
+                       "1 0 0 0 10 1 -1e999 3",  // a start beyond the reals
+                       "1 0 0 0 10 1 0 inf",     // an end that is not finite
                        "10001",                  // more regions than the limit
                        // a stimulus amplitude beyond any the models can follow, in a later region
                        "2 0 0 0 10 -80 0 1 2 0 0 0.5 -1000.5 0 1"};
@@ -137,10 +144,13 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
     EXPECT_EQ(cap.last().location, "StimulusRegions::scan") << text;
     EXPECT_EQ(L.aux(6, 1), 5.0) << text; // nothing applied, the earlier regions stay
   }
-  // The bound of the amplitude itself is taken.
+  // The bounds themselves are taken: the amplitude's, a stimulus of no length, the last
+  // half-space index; and a region of zeros (as a word reads) is no region to check.
   ReportCapture cap;
   EXPECT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 -1000 0 1"))));
   EXPECT_EQ(L.aux(6, 1), -1000.0);
+  for (const char* good : {"1 0 0 0 1e-300 1 2 2", "1 2 0 0 0.5 4 3 3", "1 0 0 0 0 0 0 0"})
+    EXPECT_TRUE(L.cells->readICFile(Is(String(good)))) << good;
   EXPECT_TRUE(cap.empty());
 }
 
@@ -304,6 +314,38 @@ TEST(CellLayer, MissingPartsAreReported) {
   EXPECT_EQ(cap.reports()[1].text, "grid-handle is empty! You must create grid");
 }
 
+TEST(CellLayer, RegionsForAModelWhosePotentialTheyDoNotMoveAreAnAnswerError) {
+  // Only the Winslow models add the stimulus current to their potential's equation: regions for
+  // any other model would be read and act nowhere. No regions, or regions of zeros (the stored
+  // answer), are taken by every model; the check needs no grid (the regions' width gives it).
+  qvtest::CommandLine args{{"cellstest"}};
+  qvtest::CaptureStdout out;
+  const char* const regions = "1 0 20 15 1.5 -80 0 1";
+  for (const char* model : {"Beeler", "FitzHugh", "Cubic", "LuoRudy", "Winslow", "Winslow_opt"}) {
+    const bool moved = std::string(model).rfind("Winslow", 0) == 0;
+    for (const char* answer : {regions, "0", "2Dtorso.ICstim"}) {
+      SCOPED_TRACE(std::string(model) + ": " + answer);
+      MenuSystem menu;
+      menu.init("cell layer test", "cells");
+      Cells::defineStatic(menu, 2);
+      Cells cells(String(model), menu, 1);
+      menu.set("Cells ICfile", answer);
+      ReportCapture cap;
+      const bool refused = !moved && answer == regions;
+      EXPECT_EQ(cells.checkAnswers(menu, "in a test: "), refused ? 1 : 0);
+      ASSERT_EQ(cap.reports().size(), refused ? 1u : 0u);
+      if (refused) {
+        EXPECT_EQ(cap.last().text,
+                  std::string("in a test: in the answer \"") + regions +
+                      "\" of \"Cells ICfile\": the regions would stimulate nothing: the model " +
+                      model +
+                      " takes no stimulus (the regions move the potential of Winslow and "
+                      "Winslow_opt only); \"set Cells ICfile = 0\" gives no regions");
+      }
+    }
+  }
+}
+
 TEST(CellLayer, TheAnswerCheckMakesAndPrintsNothing) {
   // The check reads the model's answers as the run will: it opens no file and prints nothing
   // (the model's parameter line is the scan's); a value it refuses is one report. The result
@@ -363,7 +405,8 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
   menu.addItem(1, "gridfile", "file or preprocessor command",
                "P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]");
   Cells::defineStatic(menu, 2);
-  Cells cells(String("FitzHugh"), menu, 1);
+  // (a model whose potential the regions move: for any other they are refused whatever the grid)
+  Cells cells(String("Winslow"), menu, 1);
   const std::string made = out.text();
   const std::string region2D = "1 0 20 10 1.5 -80 0 1";
   const std::string wrongWidth = "region 1 holds 7 numbers, those of a region on a 2-D grid; on "

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,8 @@ TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRun
                  {"--cmt", "FitzHugh"});
   EXPECT_EQ(run.signal, 0) << run.out;
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  const std::string refusal = "in realization no. 2 of 2 of the multiple answers: the answer \" "
-                              "abc\" of \"k value\" is refused: it must be a finite number in "
+  const std::string refusal = "in realization no. 2 of 2 of the multiple answers: the answer "
+                              "\"abc\" of \"k value\" is refused: it must be a finite number in "
                               "[-100000, 100000]";
   EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
   EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
@@ -208,9 +209,10 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
 }
 
 TEST(MyovoltMultipleAnswer, NamesOfAlternativesAreReadWithoutTheirBlanks) {
-  // "{ConjGrad & BiCGStab}" gives "ConjGrad " and " BiCGStab": each realization solves with its
-  // solver. A misspelt alternative is refused with the answers, before the first realization
-  // runs: nothing of the run's work is written.
+  // "{ConjGrad & BiCGStab}" gives "ConjGrad" and "BiCGStab": each realization solves with its
+  // solver (list and time answers with blanks inside run as well). A misspelt alternative is
+  // refused with the answers, before the first realization runs: nothing of the run's work is
+  // written.
   struct Case {
     const char* answer;
     const char* stop; // the error the last line of standard error names (empty: the run goes on)
@@ -225,7 +227,9 @@ TEST(MyovoltMultipleAnswer, NamesOfAlternativesAreReadWithoutTheirBlanks) {
     SCOPED_TRACE(c.answer);
     qvtest::ScratchDir dir{"qvmyovoltalternatives"};
     const qvtest::ProcessRun run =
-        runAnswers(dir, std::string("set time parameters = dt=0.1 t in [0,0.2]\n"
+        runAnswers(dir, std::string("set time parameters = dt=0.1 t in [ 0 , 0.2 ] \n"
+                                    "sub MGtools\nset sweeps = [ 1 , 1 ] \n"
+                                    "sub GridCollector\nset refinement = [2, 2]\nok\nok\n"
                                     "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = ") +
                             c.answer + "\nok\nok\n");
     EXPECT_EQ(run.signal, 0) << run.out;
@@ -251,4 +255,70 @@ TEST(MyovoltMultipleAnswer, NamesOfAlternativesAreReadWithoutTheirBlanks) {
           << err.back();
     }
   }
+}
+
+TEST(MyovoltMultipleAnswer, LaterRealizationsReadTheInputsTheFirstFoundFromTheStartFolder) {
+  // A relative input name names the same file in every realization: the one the first found
+  // from the folder the run started in, whatever the case folder (a Triangle region, a stimulus
+  // file, a grid file; DIR new, nested or absolute). Each run ends with status 0 and the files
+  // of both realizations, and leaves the start folder as it was.
+  namespace fs = std::filesystem;
+  qvtest::ScratchDir dir{"qvmyovoltlaterinputs"};
+  qvtest::writeFile(dir.file("sq.poly"), "4 2 0 1\n1 0 0 1\n2 1 0 1\n3 1 1 1\n4 0 1 1\n4 1\n1 1 2 "
+                                         "1\n2 2 3 1\n3 3 4 1\n4 4 1 1\n0\n");
+  qvtest::writeFile(dir.file("stim.txt"), "1\n0 0.5 0.5 0.25 1.5 0 0.2\n");
+  qvtest::writeFile(dir.file("g.grid"), qvtest::fixture("fem/data", "grid_two_triangles.txt"));
+  const std::string time = "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string triangle =
+      "set gridfile = P=PreproTriangle | filename=sq | partition=-pa0.1 e=ElmT3n2D\n"
+      "set theta = {1 & 0.5}\n";
+  const std::string stimulus = "set gridfile = g.grid\nsub Cells\nset Cells ICfile = {0 & "
+                               "FILE=stim.txt}\nok\n";
+  const std::string grid = "set gridfile = {g.grid&g.grid}\n";
+  const std::string absolute = (fs::canonical(dir.path) / "abs" / "run1").string();
+  const struct {
+    const char* trace;
+    const std::string& answers;
+    std::string folder;
+    const char* model; // a model that takes the stimulus where the case has one
+  } cases[] = {
+      {"a Triangle region, run1", triangle, "run1", "Beeler"},
+      {"a Triangle region, runs/r1", triangle, "runs/r1", "Beeler"},
+      {"a stimulus file, runs/r1", stimulus, "runs/r1", "Winslow"},
+      {"a stimulus file, absolute", stimulus, absolute, "Winslow"},
+      {"a grid file, runs/r1", grid, "runs/r1", "Beeler"},
+  };
+  fs::create_directories(dir.path / "runs");
+  fs::create_directories(dir.path / "abs");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    const qvtest::ProcessRun run =
+        runAnswers(dir, time + c.answers, {"--cmt", c.model, "--casedir", c.folder});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const fs::path out =
+        fs::path(c.folder).is_absolute() ? fs::path(c.folder) : dir.path / c.folder;
+    for (const char* f : {".DIDIVUTION_m01.grid", ".DIDIVUTION_m02.grid", ".DIDIVUTION_m02.field"})
+      EXPECT_TRUE(fs::exists(out / f)) << f;
+    EXPECT_EQ(qvtest::occurrences(run.out, "trying the parent directory"), 0) << run.out;
+    fs::remove_all(out);
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"abs", "case.i", "g.grid", "runs", "sq.poly",
+                                          "stderr.txt", "stdout.txt", "stim.txt"}));
+}
+
+TEST(MyovoltMultipleAnswer, FileNamesOfAlternativesAreReadWithoutTheirBlanks) {
+  // "{two.grid & two.grid}": each realization reads the grid file; the blanks round an
+  // alternative are no part of its name.
+  qvtest::ScratchDir dir{"qvmyovoltgridalternatives"};
+  qvtest::writeFile(dir.file("two.grid"), qvtest::fixture("fem/data", "grid_two_triangles.txt"));
+  const qvtest::ProcessRun run =
+      runAnswers(dir, "set gridfile = {two.grid & two.grid}\n"
+                      "set time parameters = dt=0.1 t in [0,0.1]\n"
+                      "sub MGtools\nsub GridCollector\nset no of grid levels = 1\nok\nok\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find(">>>>>"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path / ".DIDIVUTION_m02.simres"));
 }

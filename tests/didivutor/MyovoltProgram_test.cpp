@@ -5,11 +5,19 @@
 // output is the same from run to run (times go to standard error) and starts with the banners.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,17 +47,18 @@ std::string winslowStates(const std::string& state10, const std::string& state8)
 }
 
 // With menuTree, the run may write ".menutree" (else --nomenudump comes first: a test may end
-// the command line with an option that lacks its value).
+// the command line with an option that lacks its value); past seconds the run is stopped.
 ProcessRun runCase(const qvtest::ScratchDir& scratch, const std::string& answers,
                    const std::vector<std::string>& args = {}, const std::string& dir = "",
-                   bool menuTree = false) {
+                   bool menuTree = false, unsigned seconds = 300) {
   qvtest::writeFile(scratch.file("case.i"), answers);
   std::vector<std::string> all;
   if (!menuTree)
     all.push_back("--nomenudump");
   all.insert(all.end(), args.begin(), args.end());
   return qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", all, scratch.file("case.i"),
-                            dir.empty() ? scratch.path.string() : dir, scratch.path.string());
+                            dir.empty() ? scratch.path.string() : dir, scratch.path.string(),
+                            seconds);
 }
 
 // The text of a case file of the test data.
@@ -661,6 +670,18 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    "openCaseFiles: the case directory \"run1\" is refused: it holds "
                    "\"run1/.s.grid\", the grid file of the run, and start-up empties the case "
                    "directory; the run is stopped"),
+      // Every file the stream layer opens for an answer ("FILE=") is an input too.
+      inCaseFolder("a box geometry read from a file in the case folder",
+                   good + "set gridfile = P=PreproBox | FILE=run1/geom.txt | d=2 e=ElmT3n2D "
+                          "div=[4,4] grading=[1,1]\n",
+                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "\"run1/geom.txt\", a file an answer reads, and start-up empties the case "
+                   "directory; the run is stopped"),
+      inCaseFolder("time parameters read from a file in the case folder",
+                   "set time parameters = FILE=run1/tp.txt\n",
+                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "\"run1/tp.txt\", a file an answer reads, and start-up empties the case "
+                   "directory; the run is stopped"),
       inCaseFolder("a case folder inside a file", good,
                    "init_arr1 (called from initQuvera): could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
@@ -700,6 +721,96 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "StimulusRegions::scan: in the file \"wide.ICstim\" of \"Cells ICfile\": regions 1 to 2 "
        "hold 7 numbers each, those of a region on a 2-D grid; on this 1-D grid a region is 6 "
        "numbers (type, 1 coordinate, bound and 3 values); no region is applied"},
+      // List, time and stimulus answers read in part, or whose regions could not act as
+      // written, are answer errors naming the answer or the file (the rest was dropped).
+      {"a refinement [2x,2]",
+       good + "sub MGtools\nsub GridCollector\nset refinement = [2x,2]\nok\nok\n",
+       {},
+       "GridCollector::scan: The answer \"[2x,2]\" of \"refinement\" is not a list [n1,n2,...] of "
+       "whole numbers: number 1 is followed by \"x,2]\""},
+      {"a refinement [4junk,4]",
+       good + "sub MGtools\nsub GridCollector\nset refinement = [4junk,4]\nok\nok\n",
+       {},
+       "GridCollector::scan: The answer \"[4junk,4]\" of \"refinement\" is not a list [n1,n2,...] "
+       "of whole numbers: number 1 is followed by \"junk,4]\""},
+      {"a refinement [2.5,2]",
+       good + "sub MGtools\nsub GridCollector\nset refinement = [2.5,2]\nok\nok\n",
+       {},
+       "GridCollector::scan: The answer \"[2.5,2]\" of \"refinement\" is not a list [n1,n2,...] "
+       "of whole numbers: number 1 is followed by \".5,2]\""},
+      {"sweeps [1x,1]",
+       good + "sub MGtools\nset sweeps = [1x,1]\nok\n",
+       {},
+       "MGtools::scan: The answer \"[1x,1]\" of \"sweeps\" is not of the form [nu,mu]: \"x,1]\" "
+       "follows nu"},
+      {"sweeps [1,1] 7",
+       good + "sub MGtools\nset sweeps = [1,1] 7\nok\n",
+       {},
+       "MGtools::scan: The answer \"[1,1] 7\" of \"sweeps\" is not of the form [nu,mu]: \" 7\" "
+       "follows the ']'"},
+      {"time parameters with a word after them",
+       "set time parameters = dt=0.1 t in [0,0.3] junk\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=0.1 t in [0,0.3] junk\" are refused: \"junk\" "
+       "follows the interval, where at most 1 last step length may (the form is dt=STEP t in "
+       "[START,STOP])"},
+      {"time parameters with t in in",
+       "set time parameters = dt=0.1 t in in [0,2]\n",
+       {},
+       "Myovolt::scan: the time parameters \"dt=0.1 t in in [0,2]\" are refused: \"t in in "
+       "[0,2]\" follows the time step, in place of \"t in [\" (the form is dt=STEP t in "
+       "[START,STOP])"},
+      {"time parameters read from a file with a word after them",
+       "set time parameters = FILE=tpjunk.txt\n",
+       {},
+       "Myovolt::scan: the time parameters \"FILE=tpjunk.txt\" are refused: \"junk\" "
+       "follows the interval, where at most 1 last step length may (the form is dt=STEP t in "
+       "[START,STOP])"},
+      {"stimulus regions for a model that takes no stimulus",
+       good + "sub Cells\nset Cells ICfile = FILE=disc.ICstim\nok\n",
+       {},
+       "Cells::checkAnswers: in the file \"disc.ICstim\" of \"Cells ICfile\": the regions would "
+       "stimulate nothing: the model Beeler takes no stimulus (the regions move the potential of "
+       "Winslow and Winslow_opt only); \"set Cells ICfile = 0\" gives no regions"},
+      {"a stimulus that starts after its end",
+       good + "sub Cells\nset Cells ICfile = 1 0 20 10 1.5 -80 2 1\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: in the answer \"1 0 20 10 1.5 -80 2 1\" of \"Cells ICfile\": region "
+       "1 starts its stimulus at 2, after its end 1; no region is applied"},
+      {"a ball of negative radius",
+       good + "sub Cells\nset Cells ICfile = 1 0 20 10 -1.5 -80 0 1\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: in the answer \"1 0 20 10 -1.5 -80 0 1\" of \"Cells ICfile\": "
+       "region 1 is a ball of radius -1.5, which holds no point; a radius must be positive; no "
+       "region is applied"},
+      {"a half-space of coordinate 1.5",
+       good + "sub Cells\nset Cells ICfile = 1 1.5 0 0 0.5 -80 0 1\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: in the answer \"1 1.5 0 0 0.5 -80 0 1\" of \"Cells ICfile\": "
+       "region 1 is the half-space of coordinate 1.5, not a whole number in 1..2; no region is "
+       "applied"},
+      {"a count of 1.5 regions",
+       good + "sub Cells\nset Cells ICfile = 1.5 0 20 10 1.5 -80 0 1\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: in the answer \"1.5 0 20 10 1.5 -80 0 1\" of \"Cells ICfile\": the "
+       "number of regions is 1.5; it must be a whole number in 0..10000"},
+      {"a stimulus end time inf",
+       good + "sub Cells\nset Cells ICfile = FILE=inf.ICstim\nok\n",
+       {"--cmt", "Winslow"},
+       "StimulusRegions::scan: in the file \"inf.ICstim\" of \"Cells ICfile\": number 7 of region "
+       "1 "
+       "(of 1) is not a finite number; no region is applied"},
+      // Closing lines end at a whole thought, never inside a quoted name.
+      {"a stimulus file whose name holds \". S\"",
+       good + "sub Cells\nset Cells ICfile = FILE=no. Such file\nok\n",
+       {"--cmt", "Winslow"},
+       "Is::createFileOrStringIs: in the file \"no. Such file\" of \"Cells ICfile\": could not "
+       "open file \"no. Such file\", maybe it does not exist"},
+      {"the menu of a graphical interface",
+       good,
+       {"--GUI"},
+       "MenuSystem::prompt: The Tcl/Tk menu is disabled because the do2 library is not compiled "
+       "with Make GUIMENU=tcl"},
       {"sweeps of three numbers",
        good + "sub MGtools\nset sweeps = [1,1,1]\nok\n",
        {},
@@ -717,6 +828,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   // The stimulus files of the cases above.
   qvtest::writeFile(dir.file("plus.ICstim"), "1\n0 0 0 1 -80 0 1\n1 0 0 0.5 -80 5 6\n");
   qvtest::writeFile(dir.file("wide.ICstim"), "2\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n");
+  qvtest::writeFile(dir.file("disc.ICstim"), "1\n0 20 15 1.5 -80 0 1\n");
+  qvtest::writeFile(dir.file("tpjunk.txt"), "dt=0.1 t in [0,0.3] junk\n");
+  qvtest::writeFile(dir.file("inf.ICstim"), "1\n0 20 15 1.5 -80 0 inf\n");
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // an earlier run in the case folder run1, and a folder named as an option
@@ -726,6 +840,8 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   qvtest::writeFile(dir.path / "run1" / "case2.i", good);
   qvtest::writeFile(dir.path / "run1" / "theta2.i", "set theta = 0.5\n");
   qvtest::writeFile(dir.path / "run1" / "stim.txt", "0\n");
+  qvtest::writeFile(dir.path / "run1" / "geom.txt", "d=2 [0,1]x[0,1]\n");
+  qvtest::writeFile(dir.path / "run1" / "tp.txt", "dt=0.1 t in [0,0.3]\n");
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
   qvtest::writeFile(dir.path / "afile", "a file, not a folder");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
@@ -957,11 +1073,10 @@ TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep)
   }
 }
 
-TEST(MyovoltProgram, AnElementOfANonPositiveJacobianStopsTheRunWithOneReport) {
-  // A grid file with a triangle numbered clockwise (det J < 0) or flat (det J = 0): the first
-  // assembly stops the run with one report naming the element, its level and its nodes, as a
-  // failed solve does (each element was reported at every assembly, with a prompt to hit <CR>,
-  // and the run went on).
+TEST(MyovoltProgram, AnElementOfANonPositiveJacobianStopsTheRunInItsSetUpWithOneReport) {
+  // A grid file with a triangle numbered clockwise (det J < 0) or flat (det J = 0): the set-up
+  // stops the run with one report naming the element, its level and its nodes, before anything
+  // is written: a case folder holding an earlier run stays as it was.
   const struct {
     const char* label;
     const char* line; // a line of the two-triangle grid file
@@ -975,29 +1090,34 @@ TEST(MyovoltProgram, AnElementOfANonPositiveJacobianStopsTheRunWithOneReport) {
        "element 1 of the grid on level 1 has det J=0 at a point of its integration, not "
        "positive: the element is inverted or flat (its nodes 1 (0,0), 2 (1,0), 4 (2,0))"},
   };
+  const std::string answers = "set gridfile = bad.grid\n"
+                              "set time parameters = dt=0.1 t in [0,0.3]\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovoltjacobian"};
     std::string grid = qvtest::fixture("fem/data", "grid_two_triangles.txt");
+    qvtest::writeFile(dir.file("bad.grid"), grid);
+    ASSERT_EQ(runCase(dir, answers, {"--casedir", "run1"}).exitCode, 0);
+    const auto before = qvtest::folderContents(dir.path / "run1");
+    ASSERT_TRUE(before.count("points.track"));
     const std::size_t at = grid.find(c.line);
     ASSERT_NE(at, std::string::npos);
     grid.replace(at, std::string(c.line).size(), c.replaced);
     qvtest::writeFile(dir.file("bad.grid"), grid);
-    const ProcessRun run = runCase(dir, "set gridfile = bad.grid\n"
-                                        "set time parameters = dt=0.1 t in [0,0.3]\n");
+    const ProcessRun run = runCase(dir, answers, {"--casedir", "run1"});
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
-    const std::string message = std::string("in time step 1 (t=0 to 0.1), ") + c.element +
-                                ", and no system can be assembled on it; the run is stopped";
+    const std::string message =
+        std::string(c.element) + ", and no system can be assembled on it; the run is stopped";
     EXPECT_EQ(occurrences(run.out, message), 1) << run.out;
-    EXPECT_EQ(lastLine(run.err).rfind("Myovolt: stopped by the error at Myovolt::integrands: " +
-                                          message + " (full report on ",
+    EXPECT_EQ(lastLine(run.err).rfind("Myovolt: stopped by the error at Myovolt::scan: " + message +
+                                          " (full report on ",
                                       0),
               0u)
         << run.err;
     EXPECT_EQ(run.out.find("hit <CR>"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
+    EXPECT_EQ(qvtest::folderContents(dir.path / "run1"), before);
   }
 }
 
@@ -1217,6 +1337,22 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
     EXPECT_EQ(qvtest::folderContents(run1), before);
     EXPECT_TRUE(before.count(".s.grid"));
   }
+  if (user != 0) {
+    SCOPED_TRACE("a sticky folder of the user's own holding another user's file");
+    // The owner of a sticky folder may remove every entry of it: the run goes ahead.
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1", mine = run1 / "mine";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    fs::create_directory(mine);
+    giveTo(run1);
+    qvtest::writeFile(mine / "theirs.txt", "a file of root's");
+    fs::permissions(mine, fs::perms::all | fs::perms::sticky_bit);
+    const ProcessRun run = runAs(user, *scratch, "run1");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
+  }
   {
     SCOPED_TRACE("a parent the user cannot write");
     const auto scratch = scratchFor(good);
@@ -1297,9 +1433,11 @@ TEST(MyovoltProgram, TheMenuTreeAndTheFileListAreWrittenWholeOrReportedWithTheEa
     ASSERT_EQ(runCase(dir, oneD, {}, "", true).exitCode, 0);
     const std::string before = qvtest::readFile(dir.path / c.file);
     ASSERT_GT(before.size(), 0u);
+    // (a writer that never gives up is stopped by the time limit, and named so)
     const ProcessRun run =
         qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {}, dir.file("case.i"),
-                           dir.path.string(), dir.path.string(), 300, 0, "/dev/null", 0, c.limit);
+                           dir.path.string(), dir.path.string(), 30, 0, "/dev/null", 0, c.limit);
+    ASSERT_NE(run.signal, SIGALRM) << "the run did not end within 30 s";
     EXPECT_EQ(run.signal, 0) << "ended by a signal (SIGXFSZ: the program did not ignore it)";
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::string stop = c.stop;
@@ -1314,7 +1452,8 @@ TEST(MyovoltProgram, TheMenuTreeAndTheFileListAreWrittenWholeOrReportedWithTheEa
     SCOPED_TRACE(std::string(file) + " a link to /dev/full");
     qvtest::ScratchDir dir{"qvmyovoltfull"};
     fs::create_symlink("/dev/full", dir.path / file);
-    const ProcessRun run = runCase(dir, oneD, {}, "", true);
+    const ProcessRun run = runCase(dir, oneD, {}, "", true, 30);
+    ASSERT_NE(run.signal, SIGALRM) << "the run did not end within 30 s";
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path / file)));
     EXPECT_GT(qvtest::readFile(dir.path / file).size(), 100u);
@@ -1410,6 +1549,48 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
   }
 }
 
+TEST(MyovoltProgram, ALogThatCannotBeWrittenStopsTheRunAndIsNotListed) {
+  // On a device with room for the file list alone (one page), the log's first write fails: the
+  // run stops with status 1 naming the log and the system's reason, and the file list does not
+  // list the log.
+  namespace fs = std::filesystem;
+  qvtest::ScratchDir base{"qvmyovoltlog", false};
+  qvtest::writeFile(base.file("case.i"),
+                    "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+                    "set time parameters = dt=0.1 t in [0,0.2]\n");
+  const fs::path run = base.path / "run";
+  fs::create_directory(run);
+  const qvtest::ChildOutcome outcome =
+      qvtest::onTmpfs(run.string(), 64 * 4096, [&]() -> std::string {
+        const fs::path filler = run / "filler";
+        if (!qvtest::fillDevice(filler.string()))
+          return "the device could not be filled";
+        fs::resize_file(filler, fs::file_size(filler) - 4096);
+        const ProcessRun r =
+            qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                               base.file("case.i"), run.string(), base.path.string(), 30);
+        std::string names;
+        for (const auto& e : fs::directory_iterator(run))
+          names += " " + e.path().filename().string();
+        if (fs::exists(run / "DIDIVUTION.files"))
+          fs::copy_file(run / "DIDIVUTION.files", base.path / "list");
+        return std::to_string(r.exitCode) + " " + std::to_string(r.signal) + names;
+      });
+  if (qvtest::tmpfsRefused(outcome))
+    GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
+  ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
+  EXPECT_EQ(outcome.out.substr(0, 4), "1 0 ") << outcome.out;
+  const std::string err = qvtest::readFile(base.path / "stderr.txt");
+  EXPECT_EQ(lastLine(err), "Myovolt: stopped by the error at init_arr1 (called from initQuvera): "
+                           "could not write \"DIDIVUTION.qv\" (No space left on device); the run "
+                           "is stopped (full report on standard output, the file " +
+                               fs::canonical(base.path / "stdout.txt").string() + ")")
+      << err;
+  const std::string list = qvtest::readFile(base.path / "list");
+  EXPECT_NE(list.find("DIDIVUTION.files - this file"), std::string::npos) << list;
+  EXPECT_EQ(list.find("DIDIVUTION.qv"), std::string::npos) << list;
+}
+
 TEST(MyovoltProgram, StandardOutputIsTheSameFromRunToRun) {
   // Two runs of a short case: the progress lines and the CPU summary, which hold times, go to
   // standard error; standard output, every time step's "t=" line included, is byte for byte the
@@ -1475,4 +1656,162 @@ TEST(MyovoltProgram, TheClosingLineOfTwoRefusalsIsWhole) {
   EXPECT_NE(run.out.find("the command-line option \"--SOR_relaxation\" is the option of 3 items"),
             std::string::npos)
       << run.out;
+}
+
+TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
+  // The case folder is known by the file system, not by its spelling: each spelling a user types
+  // (tab completion adds the slash) runs as "run1" does, new, empty and holding an earlier run
+  // (with a file of its own, which goes): status 0, the same names in the folder, nothing beside.
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  qvtest::ScratchDir dir{"qvmyovoltspelling"};
+  const std::string absolute = (fs::canonical(dir.path) / "run1").string();
+  const struct {
+    std::string spelling;
+    const char* folder; // where the files go, in the scratch folder
+  } spellings[] = {{"run1", "run1"},       {"run1/", "run1"},        {"./run1", "run1"},
+                   {"./run1/", "run1"},    {"run1//", "run1"},       {"a/../run1", "run1"},
+                   {absolute, "run1"},     {absolute + "/", "run1"}, {"runs/r1", "runs/r1"},
+                   {"runs/r1/", "runs/r1"}};
+  fs::create_directory(dir.path / "a");
+  fs::create_directory(dir.path / "runs");
+  ASSERT_EQ(runCase(dir, oneD, {"--casedir", "run1"}).exitCode, 0);
+  std::set<std::string> expected;
+  for (const auto& e : fs::directory_iterator(dir.path / "run1"))
+    expected.insert(e.path().filename().string());
+  ASSERT_TRUE(expected.count("points.track"));
+  for (const auto& s : spellings)
+    for (const char* state : {"new", "empty", "earlier"}) {
+      SCOPED_TRACE(s.spelling + ", " + state);
+      const fs::path folder = dir.path / s.folder;
+      fs::remove_all(dir.path / "run1");
+      fs::remove_all(dir.path / "runs" / "r1");
+      if (std::string(state) != "new")
+        fs::create_directory(folder);
+      if (std::string(state) == "earlier") {
+        ASSERT_EQ(runCase(dir, oneD, {"--casedir", s.folder}).exitCode, 0);
+        qvtest::writeFile(folder / "old.txt", "an earlier file");
+      }
+      const ProcessRun run = runCase(dir, oneD, {"--casedir", s.spelling});
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      std::set<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+      EXPECT_EQ(names, expected);
+      std::set<std::string> beside;
+      for (const auto& e : fs::directory_iterator(dir.path))
+        beside.insert(e.path().filename().string());
+      EXPECT_EQ(beside, (std::set<std::string>{"a", "case.i", "runs", "stderr.txt", "stdout.txt",
+                                               std::string(s.folder) == "run1" ? "run1" : "runs"}));
+    } // A link to a folder acts as that folder, as "cd" goes: the folder is emptied and written,
+  // the link stays.
+  fs::create_directory_symlink("run1", dir.path / "lnk");
+  for (const char* spelling : {"lnk", "lnk/"}) {
+    SCOPED_TRACE(spelling);
+    ASSERT_EQ(runCase(dir, oneD, {"--casedir", "run1"}).exitCode, 0);
+    qvtest::writeFile(dir.path / "run1" / "old.txt", "an earlier file");
+    const ProcessRun run = runCase(dir, oneD, {"--casedir", spelling});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path / "lnk"));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path / "run1"))
+      names.insert(e.path().filename().string());
+    EXPECT_EQ(names, expected);
+  }
+}
+
+namespace {
+
+// Adds and removes flags of the file system (immutable, append-only) of the file or folder p;
+// "" when done, else why not.
+std::string changeFlags(const std::filesystem::path& p, int add, int remove) {
+  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = 0;
+  std::string why;
+  if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+    why = std::strerror(errno);
+  flags = (flags | add) & ~remove;
+  if (why.empty() && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+    why = std::strerror(errno);
+  if (fd >= 0)
+    close(fd);
+  return why;
+}
+
+} // namespace
+
+TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
+  // Entries no permission check finds unremovable: a bind mount of a folder or a file of the same
+  // device (its files lie outside the case folder), an immutable or append-only file or folder.
+  // Each is found before the first removal: the run stops with status 1 naming it, the case
+  // folder stays byte for byte and the files outside it stay. The mounts are made in a mount
+  // namespace of a child's own (skipped where none can be made), the flags where the file
+  // system and the user may set them (else skipped).
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const char* const busy = "Device or resource busy (it is a mount point)";
+  const char* const flagged = "Operation not permitted (it is immutable or append-only)";
+  const struct {
+    const char* trace;
+    const char* entry;  // in run1: made before the earlier run's folder is looked at
+    bool folder;        // the entry is a folder (else a file)
+    const char* source; // the folder or file outside mounted on it (null: none)
+    int flags;          // the flags set on it (0: none)
+    const char* why;
+  } cases[] = {
+      {"a bind mount of a folder", "shared", true, "outside", 0, busy},
+      {"a bind mount of a file", "over.txt", false, "outside.txt", 0, busy},
+      {"an immutable file", "zz", false, nullptr, FS_IMMUTABLE_FL, flagged},
+      {"an append-only file", "log.txt", false, nullptr, FS_APPEND_FL, flagged},
+      {"an immutable folder", "keep", true, nullptr, FS_IMMUTABLE_FL, flagged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    qvtest::ScratchDir dir{"qvmyovoltmount"};
+    ASSERT_EQ(runCase(dir, oneD, {"--casedir", "run1"}).exitCode, 0);
+    const fs::path run1 = dir.path / "run1", entry = run1 / c.entry;
+    if (c.folder)
+      fs::create_directory(entry);
+    else
+      qvtest::writeFile(entry, "an entry of the case folder");
+    fs::create_directory(dir.path / "outside");
+    qvtest::writeFile(dir.path / "outside" / "keep.txt", "results of another project");
+    qvtest::writeFile(dir.path / "outside.txt", "a file of another project");
+    const auto before = qvtest::folderContents(run1);
+    const auto outsideBefore = qvtest::folderContents(dir.path / "outside");
+    const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+      if (c.source) {
+        if (const std::string why = qvtest::ownMountNamespace(); !why.empty())
+          return "skip: " + why;
+        if (mount((dir.path / c.source).c_str(), entry.c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return std::string("skip: no bind mount (") + std::strerror(errno) + ")";
+      }
+      if (c.flags)
+        if (const std::string why = changeFlags(entry, c.flags, 0); !why.empty())
+          return "skip: the flags cannot be set here (" + why + ")";
+      const ProcessRun run = runCase(dir, oneD, {"--casedir", "run1"});
+      if (c.flags)
+        changeFlags(entry, 0, c.flags);
+      return std::to_string(run.exitCode) + "\n" + lastLine(run.err);
+    });
+    if (c.flags)
+      changeFlags(entry, 0, c.flags);
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
+    if (outcome.out.rfind("skip: ", 0) == 0) {
+      std::cout << "[ SKIPPED  ] " << c.trace << ": " << outcome.out.substr(6) << "\n";
+      continue;
+    }
+    EXPECT_EQ(outcome.out, "1\nMyovolt: stopped by the error at openCaseFiles: could not empty the "
+                           "case directory \"run1\" (\"run1/" +
+                               std::string(c.entry) + "\" cannot be removed: " + c.why +
+                               "); the run is stopped (full report on standard output, the file " +
+                               fs::canonical(dir.path).string() + "/stdout.txt)");
+    EXPECT_EQ(qvtest::folderContents(run1), before);
+    EXPECT_EQ(qvtest::folderContents(dir.path / "outside"), outsideBefore);
+    EXPECT_EQ(qvtest::readFile(dir.path / "outside.txt"), "a file of another project");
+  }
 }

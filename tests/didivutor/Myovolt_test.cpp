@@ -157,6 +157,17 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
       {"time parameters", "dt=[0.1 1e-12] t in [0 1 2]",
        "the time parameters \"dt=[0.1 1e-12] t in [0 1 2]\" are refused: they give 1e+12 "
        "time steps, more than the 2147483646 the step counter holds"},
+      // (the rest of these ran before, dropped)
+      {"time parameters", "dt=0.1 t in [0,1] dt=0.05",
+       "the time parameters \"dt=0.1 t in [0,1] dt=0.05\" are refused: \"dt=0.05\" follows the "
+       "interval, where at most 1 last step length may (the form is dt=STEP t in [START,STOP])"},
+      {"time parameters", "dt=0.1 t in [0,1x]",
+       "the time parameters \"dt=0.1 t in [0,1x]\" are refused: \"x]\" in place of a number of a "
+       "list [...] (the form is dt=STEP t in [START,STOP])"},
+      {"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01",
+       "the time parameters \"dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01\" are refused: \"0.01\" "
+       "follows the interval, where at most 2 last step lengths may (the form is dt=STEP t in "
+       "[START,STOP])"},
       {"diffusion coefficient", "-1",
        "the diffusion coefficient \"-1\" is refused: it must be a finite number k >= 0"},
       {"diffusion coefficient", "1e999",
@@ -176,6 +187,10 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
   // The limits themselves are taken: theta 0 and 1, the longest run the step counter holds.
   for (const auto& [item, answer] : {std::pair{"theta", "0"}, std::pair{"theta", " 1 "},
                                      std::pair{"time parameters", "dt=1 t in [0,2147483646]"},
+                                     std::pair{"time parameters", " dt = 0.1 , t in [ 0 , 1 ] "},
+                                     std::pair{"time parameters", "dt=0.1 t in [0,1] 0.05"},
+                                     std::pair{"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 "
+                                                                  "0.02"},
                                      std::pair{"diffusion coefficient", "1e150"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}});
@@ -214,7 +229,7 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "answer of \"matrix type\" must be one of the legal names Mat, MatDense, MatBand, "
        "MatSparse, MatStructSparse, MatDiag, MatTri, MatEBE."},
       {"sweeps", "{[1,1] & [a,1] & [b,1]}", "MGtools::scan",
-       "The answer \" [a,1] \" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
+       "The answer \"[a,1]\" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
       {"matrix type", "MatSprse", "Matrix(Type)::create",
        "The matrix storage scheme is not impl. (class \"MatSprse\"). The answer of \"matrix "
        "type\" must be one of the legal names Mat, MatDense, MatBand, MatSparse, "
@@ -279,7 +294,7 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "{P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[2] & P=PreproBox | d=1 [1,1] | d=1 "
        "e=ElmB2n1D div=[2]}",
        "GeometryBox::scan",
-       "in alternative 2 of 2 of the answer \" P=PreproBox | d=1 [1,1] | d=1 e=ElmB2n1D div=[2]\" "
+       "in alternative 2 of 2 of the answer \"P=PreproBox | d=1 [1,1] | d=1 e=ElmB2n1D div=[2]\" "
        "of \"gridfile\": the interval [1,1] of direction 1 of the box is empty; a box needs "
        "lower < upper in every direction; the geometry is not changed"},
   };
@@ -618,6 +633,34 @@ TEST(MyovoltTimeLoop, ASolutionThatIsNotFiniteStopsTheRunAtItsStep) {
                                    "stopped");
     EXPECT_EQ(run.sim.getNoSolves(), 1);
   }
+}
+
+TEST(MyovoltTimeLoop, AnElementInvertedAfterTheSetUpStopsTheRunAtTheAssembly) {
+  // The set-up checks the grid's elements; the assembly checks them again: a grid whose nodes
+  // are mirrored (x to 1 - x) after the set-up (every element inverted) stops
+  // the run at the first assembly with one report naming the step and the first element.
+  SimRun run("Cubic", {{"gridfile",
+                        "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2] grading=[1,1]"},
+                       {"no of grid levels", "1"},
+                       {"time parameters", "dt=0.1 t in [0,0.3]"}});
+  run.sim.stepCells = false;
+  run.sim.afterIC = [](RecordingMyovolt& s) {
+    GridFE& g = s.getGrid();
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      g.putCoor(1 - g.getCoor(n, 1), n, 1);
+  };
+  ReportCapture cap;
+  EXPECT_THROW(run.sim.solveProblem(), QvException);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+  EXPECT_EQ(cap.last().location, "Myovolt::integrands");
+  EXPECT_EQ(cap.last().text.rfind("in time step 1 (t=0 to 0.1), element 1 of the grid on level 1 "
+                                  "has det J=-0.25 at a point of its integration, not positive: "
+                                  "the element is inverted or flat (its nodes ",
+                                  0),
+            0u)
+      << cap.last().text;
+  EXPECT_EQ(run.sim.getNoSolves(), 0);
 }
 
 TEST(MyovoltTimeLoop, TheFiniteCheckOfASolutionReadsEveryEntry) {

@@ -49,9 +49,12 @@ void mesherRecorders(const qvtest::ScratchDir& dir, std::initializer_list<const 
   setenv("QV_ARGRECORD", dir.file("args.txt").c_str(), 1);
 }
 
-// A program of that name that exits with the status.
+// A program of that name that exits with the status, naming the input file of its last word on
+// standard error.
 void mesherFailing(const qvtest::ScratchDir& dir, const char* name, int status) {
-  qvtest::writeFile(dir.file(name), "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+  qvtest::writeFile(dir.file(name), std::string("#!/bin/sh\nfor a; do last=$a; done\necho \"") +
+                                        name + ": $last.poly is not read\" >&2\nexit " +
+                                        std::to_string(status) + "\n");
   chmod(dir.file(name).c_str(), 0755);
 }
 
@@ -214,7 +217,12 @@ TEST(PreproTriangle, FailedProgramsLeaveTheGrid) {
     p.partition().scan(Is("p=-pqI"));
     GridFE g = oneTriangle();
     ReportCapture cap;
+    // What the program says names the user's file, not the copy in the run's own folder.
+    s_e.rebind(String(""));
     p.generateMesh(g);
+    const std::string said = s_e.getString().c_str();
+    s_e.rebind(std::cerr);
+    EXPECT_EQ(said, std::string(failing) + ": square.poly is not read\n");
     ASSERT_EQ(cap.reports().size(), 1u) << failing;
     EXPECT_EQ(cap.last().text, std::string("'") + failing + "' " +
                                    (std::string(failing) == "triangle" ? "'-pqI' " : "") +

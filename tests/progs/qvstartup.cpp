@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
     openCaseFiles();
   }
 
+  // The file list made unreadable after start-up wrote it, then a line added to it.
+  if (std::getenv("QVSTARTUP_LIST_MODE")) {
+    chmod((casename_orig + ".files").c_str(), 0200);
+    appendToFileList("added - a line after start-up\n\n");
+  }
+
   s_o << "\nRun settings after start-up:\n";
   s_o << "  casename = " << casename << "\n";
   s_o << "  casename_orig = " << casename_orig << "\n";

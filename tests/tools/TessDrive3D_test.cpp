@@ -641,6 +641,31 @@ TEST(TessDrive3D, AFlatTetrahedronInTetgensMeshIsRefused) {
       << why;
 }
 
+TEST(TessDrive3D, AVolumeRefusedAtASubnormalScaleIsGivenAtThatScaleWithItsCause) {
+  // The plain tetrahedron of side 1e-310: tetgen's added points round when scaled back, and the
+  // volumes no longer sum to the region's. The figures are those at the scale written (the
+  // region's is 1e-930 / 6), not 0, with their relative difference, and the cause is the
+  // rounding.
+  qvtest::ScratchDir dir("qvtess3d");
+  qvtest::writeFile("region.in", "tet\n1e-06 20 10 30 0.5 150 1 0.5 10 100 1 1\n4 4 0 1 0 -3 0\n"
+                                 "0 0 0\n1e-310 0 0\n0 1e-310 0\n0 0 1e-310\n1 4 7 10 13\n1 1 "
+                                 "1 1\n1 3 2 1 2 4 1 4 3 2 3 4\n1 5\n1 2 3 4\n");
+  qvtest::ToolProcess tool("TessDrive3D", {"region.in", "region.out"});
+  ASSERT_EQ(tool.wait(), 0);
+  if (qvtest::readFile("region.out") != " IERR = 206\n")
+    return; // meshed: the checks of the test above hold for it
+  const std::string why = qvtest::ToolProcess::lastErrorLine();
+  EXPECT_TRUE(why.starts_with("TessDrive3D: the volumes of tetgen's tetrahedra sum to ")) << why;
+  EXPECT_EQ(why.find("sum to 0,"), std::string::npos) << why;
+  const std::string enclosed = ", the region's faces enclose 1.66666667e-931, a relative "
+                               "difference of ";
+  ASSERT_NE(why.find(enclosed), std::string::npos) << why;
+  EXPECT_NE(why.substr(why.find(enclosed) + enclosed.size()).rfind("0 ", 0), 0u) << why;
+  EXPECT_TRUE(why.ends_with(" (the added points were rounded when scaled back to the region's "
+                            "scale, which lies among the smallest numbers)"))
+      << why;
+}
+
 TEST(TessDrive3D, ARegionAmongTheSmallestNumbersIsCheckedAtTheCoordinatesWritten) {
   // The tetrahedron (0,0,0), (s,0,0), (0,s,0), (0,0,s) with s a subnormal number, 100 and 1000
   // tetrahedra asked: tetgen's added points scaled back to that size round. Either refused for
@@ -670,7 +695,8 @@ TEST(TessDrive3D, ARegionAmongTheSmallestNumbersIsCheckedAtTheCoordinatesWritten
         EXPECT_TRUE(why.ends_with("of tetgen's mesh is not right-handed at the coordinates written "
                                   "(vertices too close together beside the region's size, or faces "
                                   "that are not planar)") ||
-                    why.ends_with("(faces that are not planar, or that cross)"))
+                    why.ends_with("(the added points were rounded when scaled back to the "
+                                  "region's scale, which lies among the smallest numbers)"))
             << why;
         continue;
       }

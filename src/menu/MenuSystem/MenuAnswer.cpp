@@ -65,9 +65,10 @@ Reading readNumericPart(const std::string& part, std::size_t room, std::vector<s
   return Reading::read;
 }
 
-// The alternatives of the inside of one brace group, parts separated by "&", at most allowed of
-// them: reading stops at the part that passes the bound (tooMany, no report). The numbers of a
-// range are counted from the range before any of them is made.
+// The alternatives of the inside of one brace group, parts separated by "&" (each without the
+// blanks round it), at most allowed of them: reading stops at the part that passes the bound
+// (tooMany, no report). The numbers of a range are counted from the range before any of them is
+// made.
 Reading fillAnswerTable(const std::string& group, std::size_t allowed,
                         std::vector<std::string>& alts) {
   std::size_t start = 0;
@@ -81,8 +82,9 @@ Reading fillAnswerTable(const std::string& group, std::size_t allowed,
         r = readNumericPart(part, allowed - alts.size(), alts);
       if (r == Reading::tooMany)
         return r;
+      // The blanks round an alternative are no part of it ("{a.grid & b.grid}").
       if (r == Reading::unread)
-        alts.push_back(part);
+        alts.push_back(menutext::strip(part));
       if (alts.size() > allowed)
         return Reading::tooMany;
     }

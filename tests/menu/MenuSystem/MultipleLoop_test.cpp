@@ -95,7 +95,7 @@ TEST(MultipleLoop, ExpandsAnswersIntoRunsFromTheConsole) {
     EXPECT_DOUBLE_EQ(r.dt, dts[(k - 1) % 4]) << k;
     EXPECT_DOUBLE_EQ(r.T, Ts[(k - 1) % 4]) << k;
     EXPECT_DOUBLE_EQ(r.lambda, (k - 1) / 4 % 2 == 0 ? 1 : 2) << k;
-    EXPECT_EQ(r.label, (k - 1) / 8 == 0 ? "a " : " b") << k;
+    EXPECT_EQ(r.label, (k - 1) / 8 == 0 ? "a" : "b") << k;
     EXPECT_EQ(r.name, (k < 10 ? "DIDIVUTION_m0" : "DIDIVUTION_m") + std::to_string(k));
     EXPECT_NEAR(r.u, std::pow(1 - r.dt * r.lambda, r.T / r.dt), 1e-12);
   }
@@ -109,12 +109,12 @@ TEST(MultipleLoop, ExpandsAnswersIntoRunsFromTheConsole) {
                                            "Their values in run no. 1 were:\n\n"
                                            "time parameters                 : dt=0.1 T=1\n"
                                            "lambda                          : 1\n"
-                                           "label                           : a \n");
+                                           "label                           : a\n");
   EXPECT_EQ(readFile("DIDIVUTION_m07.ml"), "The parameters below were varied in a multiple loop.\n"
                                            "Their values in run no. 7 were:\n\n"
                                            "time parameters                 : dt=0.2 T=1\n"
                                            "lambda                          : 2\n"
-                                           "label                           : a \n");
+                                           "label                           : a\n");
   const std::string text = out.text();
   EXPECT_NE(text.find("\n ***** Running a multiple loop with 16 realizations *****\n"),
             std::string::npos);
