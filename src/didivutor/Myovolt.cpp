@@ -235,12 +235,10 @@ void Myovolt::build(MenuSystem& menu) {
   mgtools->print(s_o, 1);
   createTrackPoints();
   if (grid->getNoSpaceDim() == 2) {
-    // The line plots search the grid for their points: the search is made here, with the rest
-    // of the run's data, so that a grid too large for memory stops the run before its dataset.
+    // The line plots' points are found here, with the rest of the run's data, so that a grid too
+    // large for the search's memory stops the run before its dataset.
     making = "the point search of the line plots";
-    Ptv0ddouble lo, hi;
-    grid->getMinMaxCoord(lo, hi);
-    v->valuePt(lo);
+    findLinePlotPoints();
   }
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;

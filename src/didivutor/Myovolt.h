@@ -10,6 +10,7 @@
 #include "bt/String.h"
 #include "fem/ElmItgRules.h"
 #include "fem/FEM.h"
+#include "fem/PointInterpolation.h"
 #include "gen/FieldFunc.h"
 #include "gen/FieldSummary.h"
 #include "la/Vec.h"
@@ -61,6 +62,8 @@ public:
   // Result storage and text outputs.
   virtual void computeErrorNorms();
   virtual void createTrackPoints();
+  // Finds the points of the line plots (2-D grids) in the grid, once per grid.
+  void findLinePlotPoints();
   virtual void dumpTrackValues();
   // The time loop: cell part-steps around every diffusion solve.
   virtual void timeLoop();
@@ -104,6 +107,8 @@ protected:
   Handle<GridFE> grid;
   Handle<DegFreeFE> dof;
   VecSimplest_int trackNodes;
+  PointInterpolation linePlotPoints; // the rays of "lineplots", point by point
+  bool linePlotPointsFound = false;  // else each is evaluated by a search (vector side elements)
   double theta = 1.0;
   Handle<FieldFE> v;
   Handle<FieldFE> v_prev;

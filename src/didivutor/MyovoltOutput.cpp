@@ -83,23 +83,42 @@ void Myovolt::dumpTrackValues() {
   });
 }
 
+namespace {
+constexpr int linePlotRadii = 500, linePlotRays = 5;
+
+// Point (i, j) of the line plots: radius i (1-based) on ray j, rays a quarter of pi apart.
+Ptv0ddouble linePlotPoint(int i, int j) {
+  const double r = (i - 1) * 0.008016032064128256, a = (j - 1) * M_PI * 0.25;
+  return Ptv0ddouble(r * std::cos(a), r * std::sin(a));
+}
+} // namespace
+
+void Myovolt::findLinePlotPoints() {
+  // The rays leave most grids: a point outside the grid gets the field's no-value -99999.
+  std::vector<Ptv0ddouble> points;
+  points.reserve(linePlotRadii * linePlotRays);
+  for (int i = 1; i <= linePlotRadii; ++i)
+    for (int j = 1; j <= linePlotRays; ++j)
+      points.push_back(linePlotPoint(i, j));
+  linePlotPointsFound = linePlotPoints.bind(*v, points);
+}
+
 void Myovolt::dump() {
   runfiles::storeField(*results, *v, timePrm.getPtr(), "v");
   if (grid->getNoSpaceDim() != 2)
     return;
-  constexpr int nr = 500, nrays = 5;
   runfiles::writeText("lineplots", [&](Os& out) {
-    // The rays leave most grids: a point outside the grid's box gets the field's no-value
-    // -99999 without a search (and without a search failure reported for every such point).
-    Ptv0ddouble x(2), lo, hi;
-    grid->getMinMaxCoord(lo, hi);
-    for (int i = 1; i <= nr; ++i) {
-      const double r = (i - 1) * 0.008016032064128256;
-      out << r;
-      for (int j = 1; j <= nrays; ++j) {
-        const double a = (j - 1) * M_PI * 0.25;
-        x(1) = r * std::cos(a);
-        x(2) = r * std::sin(a);
+    Ptv0ddouble lo, hi;
+    if (!linePlotPointsFound)
+      grid->getMinMaxCoord(lo, hi);
+    for (int i = 1, k = 0; i <= linePlotRadii; ++i) {
+      out << (i - 1) * 0.008016032064128256;
+      for (int j = 1; j <= linePlotRays; ++j, ++k) {
+        if (linePlotPointsFound) {
+          out << " " << linePlotPoints.value(*v, k);
+          continue;
+        }
+        const Ptv0ddouble x = linePlotPoint(i, j);
         out << " " << (x.ge(lo) && x.le(hi) ? v->valuePt(x) : -99999.0);
       }
       out << "\n";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -17,6 +18,7 @@
 #include "fem/FEM.h"
 #include "fem/FieldFE.h"
 #include "fem/GridFETestUtil.h"
+#include "fem/PointInterpolation.h"
 #include "gen/FieldFunc.h"
 #include "templates/VecSimpleH.h"
 
@@ -178,6 +180,58 @@ TEST(FieldFE, VectorSideElementsThroughTheMixedMapping) {
         }
       }
     }
+}
+
+// Points found once: on an isoparametric grid of triangles, a bilinear box grid and a basis of
+// side midpoints, the weighted sums equal valuePt to the last bit and the linear function, follow
+// later nodal values, and a point outside the grid's box is -99999 with no report; the vector
+// side elements are left to valuePt.
+TEST(FieldFE, PointsFoundOnceGiveTheValuesOfValuePt) {
+  GridFE tri, side;
+  distortedTriangles(tri, 6);
+  distortedTriangles(side, 3);
+  GridFE box = boxGrid("d=2 [0,2]x[-1,1] [1:5]x[1:4]");
+  BasisFuncGrid midpoints(side);
+  midpoints.setElmType(String("ElmT3gn3bn2D"));
+  FieldFE onTriangles(tri, "u"), onBoxes(box, "u"), onMidpoints(midpoints, "u");
+  std::vector<Ptv0ddouble> points;
+  for (int k = 0; k < 40; ++k)
+    points.emplace_back(std::fmod(0.37 * k, 1.0), std::fmod(0.61 * k + 0.05, 1.0));
+  points.emplace_back(0.0, 0.0);
+  points.emplace_back(1.0, 1.0);
+  points.emplace_back(-0.5, 0.5);
+  points.emplace_back(0.5, 7.0);
+  FieldFunc f(linear);
+  for (FieldFE* field : {&onTriangles, &onBoxes, &onMidpoints}) {
+    FieldFE& u = *field;
+    SCOPED_TRACE(u.grid4basisFunc().isoparametric() ? u.grid().getElmType(1).c_str()
+                                                    : "side midpoints");
+    u.fill(f, 0);
+    PointInterpolation at;
+    ReportCapture cap;
+    ASSERT_TRUE(at.bind(u, points));
+    ASSERT_EQ(at.size(), int(points.size()));
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < at.size(); ++i) {
+        const Ptv0ddouble& x = points[size_t(i)];
+        if (x(1) < 0 || x(2) > 6) {
+          EXPECT_EQ(at.value(u, i), -99999);
+          continue;
+        }
+        EXPECT_EQ(at.value(u, i), u.valuePt(x)) << x(1) << " " << x(2);
+        EXPECT_NEAR(at.value(u, i), (round + 1) * linear(x, 0), 1e-12);
+      }
+      for (int k = 1; k <= u.getNoValues(); ++k)
+        u.values()(k) *= 2; // the points stay found; the values are the field's at each call
+    }
+    EXPECT_TRUE(cap.empty());
+  }
+  BasisFuncGrid vectorSides(side);
+  vectorSides.setElmType(String("ElmT3gn3bn2Du"));
+  FieldFE w(vectorSides, "w");
+  PointInterpolation at;
+  EXPECT_FALSE(at.bind(w, points));
+  EXPECT_EQ(at.size(), 0);
 }
 
 TEST(FieldFE, SecondDerivativesOfQuadratic) {

@@ -1,5 +1,7 @@
 #include "bt/bt1/Os_base.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -211,8 +213,65 @@ template <class T> const char* formatInto(char*& out, std::size_t& size, const c
 
 } // namespace
 
+namespace {
+
+// The plain real conversion fmt is, if it is one: "%", an optional "-", a width and a precision
+// of at most two digits each, and e, f or g, with nothing around them.
+bool readPlainReal(const char* fmt, char& conversion, bool& left, int& width, int& precision) {
+  const auto digits = [&](int& value) {
+    int n = 0;
+    for (value = 0; n < 2 && *fmt >= '0' && *fmt <= '9'; ++fmt, ++n)
+      value = 10 * value + (*fmt - '0');
+    return *fmt < '0' || *fmt > '9';
+  };
+  if (*fmt++ != '%')
+    return false;
+  left = *fmt == '-';
+  fmt += left;
+  precision = 6;
+  if (*fmt == '0' || !digits(width))
+    return false;
+  if (*fmt == '.' && (++fmt, !digits(precision)))
+    return false;
+  conversion = *fmt;
+  return (conversion == 'e' || conversion == 'f' || conversion == 'g') && fmt[1] == '\0';
+}
+
+} // namespace
+
 const char* Os_base::textOf(double a) {
-  return formatInto(numberText, numberTextSize, realFormat.c_str(), a);
+  const char* fmt = realFormat.c_str() ? realFormat.c_str() : "";
+  if (plainRealFrom != fmt) {
+    plainRealFrom = fmt;
+    PlainReal p;
+    if (!readPlainReal(fmt, p.conversion, p.left, p.width, p.precision))
+      p.conversion = 0;
+    plainReal = p;
+  }
+  if (plainReal.conversion) {
+    char text[64];
+    const std::chars_format form = plainReal.conversion == 'e'   ? std::chars_format::scientific
+                                   : plainReal.conversion == 'f' ? std::chars_format::fixed
+                                                                 : std::chars_format::general;
+    const auto [end, fault] = std::to_chars(text, text + sizeof text, a, form, plainReal.precision);
+    if (fault == std::errc()) {
+      const int length = int(end - text), pad = std::max(0, plainReal.width - length);
+      if (numberTextSize < sizeof text + 100) {
+        delete[] numberText;
+        numberTextSize = sizeof text + 100;
+        numberText = new char[numberTextSize];
+      }
+      char* out = numberText;
+      if (!plainReal.left)
+        out = std::fill_n(out, pad, ' ');
+      out = std::copy(text, end, out);
+      if (plainReal.left)
+        out = std::fill_n(out, pad, ' ');
+      *out = '\0';
+      return numberText;
+    }
+  }
+  return formatInto(numberText, numberTextSize, fmt, a);
 }
 const char* Os_base::textOf(int i) {
   return formatInto(numberText, numberTextSize, intFormat.c_str(), i);

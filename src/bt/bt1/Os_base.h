@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "bt/HandleId.h"
 #include "bt/String.h"
@@ -36,6 +37,15 @@ protected:
   const char* textOf(long i);
 
 private:
+  // The real format when it is a plain "%[-][width][.precision]" e, f or g, which textOf writes
+  // by std::to_chars (the text printf gives, in a fraction of its time); conversion 0 otherwise.
+  struct PlainReal {
+    char conversion = 0;
+    bool left = false;
+    int width = 0, precision = 6;
+  };
+  PlainReal plainReal;
+  std::string plainRealFrom;  // the real format plainReal was read from
   char* numberText = nullptr; // reused storage of textOf (new[]), numberTextSize bytes
   std::size_t numberTextSize = 0;
   bool longFormatIsLong; // the long format converts a long ("%ld"), else an int

@@ -1,7 +1,13 @@
 // The in-memory back ends: number scanning, words, lines and the collected output text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -213,6 +219,52 @@ TEST(OsString, BinaryNumbersAreMarked) {
   EXPECT_EQ(capture.last().location, "Os_String::put(char*,int,int)");
   os.setPosition(0);
   EXPECT_EQ(capture.last().location, "Os_string:: setPosition");
+}
+
+// Every real format gives the text snprintf gives: the plain ones written by a faster path (to
+// the last digit, with signs of zeros, infinities and NaNs), and the others, beside them.
+TEST(OsString, RealFormatsWriteWhatPrintfWrites) {
+  const char* const formats[] = {"%g",    "%e",     "%f",      "%.0g",  "%.0e",   "%.0f",
+                                 "%.17g", "%12.4e", "%-12.4e", "%20f",  "%-9g",   "%.15g",
+                                 "%.3f",  "%99.2e", "%.99e",   "%+g",   "%012g",  "%#g",
+                                 "% e",   "%G",     "[%g]",    "%100g", "%10.3g", "%.20f"};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.5,
+                                0.1,
+                                1e-5,
+                                123456.5,
+                                999999.5,
+                                9.9999995e-5,
+                                1e300,
+                                -1.7976931348623157e308,
+                                4.9e-324,
+                                2.2250738585072014e-308,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
+  std::uint64_t bits = 0x9e3779b97f4a7c15u; // a fixed sequence of bit patterns of every size
+  for (int k = 0; k < 2000; ++k) {
+    bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    values.push_back(std::isnan(x) ? double(k) : x);
+    values.push_back(std::ldexp(double(bits >> 11), -int(k % 80)));
+  }
+  for (const char* format : formats) {
+    Os_String os("");
+    os.setRealFormat(format);
+    std::string expected;
+    for (double x : values) {
+      os.put(x);
+      char text[512];
+      std::snprintf(text, sizeof text, format, x);
+      expected += text;
+    }
+    EXPECT_EQ(std::string(os.getText().c_str()), expected) << format;
+  }
 }
 
 TEST(OsString, RealFormatsWithWidthAndPrecision) {
