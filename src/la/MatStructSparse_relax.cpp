@@ -175,23 +175,24 @@ double* MatStructSparsedouble::relaxTemp(int n) const {
 
 int MatStructSparsedouble::relaxChecks(const char* name, int nin, int nout, bool sameObject,
                                        bool separateFactorizedCheck) const {
-  const std::string here = std::string("MatStructSparse(Type)::") + name;
+  // The location is made only for a report: the checks run at every sweep.
+  const auto here = [name] { return std::string("MatStructSparse(Type)::") + name; };
   const int n = rows();
   if (separateFactorizedCheck && is_factorized)
-    errorFP(here.c_str(), "This matrix is factorized");
+    errorFP(here().c_str(), "This matrix is factorized");
   if (!separateFactorizedCheck && is_factorized)
-    errorFP(here.c_str(), "This matrix is factorized");
+    errorFP(here().c_str(), "This matrix is factorized");
   else if (n != ncols_)
-    errorFP(here.c_str(), "Not a square matrix");
+    errorFP(here().c_str(), "Not a square matrix");
   else if (nin != nout)
-    errorFP(here.c_str(), "size of input vector = %d, output = %d", nin, nout);
+    errorFP(here().c_str(), "size of input vector = %d, output = %d", nin, nout);
   else if (nout != ncols_)
-    errorFP(here.c_str(), "matrix size = %d, vector = %d", ncols_, nin);
+    errorFP(here().c_str(), "matrix size = %d, vector = %d", ncols_, nin);
   else if (sameObject)
-    errorFP(here.c_str(), "input and output vector cannot be the same vector");
+    errorFP(here().c_str(), "input and output vector cannot be the same vector");
   const int d = mainDiagonal();
   if (d == 0) {
-    errorFP(here.c_str(), "Can not run this method, no main diagonal is stored");
+    errorFP(here().c_str(), "Can not run this method, no main diagonal is stored");
     return 0;
   }
   // Vectors of another length than the matrix would take the sweeps outside the arrays.

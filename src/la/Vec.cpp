@@ -1,6 +1,7 @@
 #include "la/Vec.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -21,7 +22,7 @@ bool Vec_double::makeItSimilar(Handle_Vector_double& h) const {
     h.rebind(new Vec_double(size()));
     return true;
   }
-  if (String(h->getInfo()) != "Vec_double")
+  if (std::strcmp(h->getInfo(), "Vec_double") != 0)
     h.rebind(new Vec_double());
   Vec_double* v = QV_CAST_PTR(*h, Vec_double);
   if (!v)
