@@ -364,12 +364,11 @@ void Myovolt::progress(bool last) {
 
 void Myovolt::solveAtThisTimeStep() {
   // The matrices depend only on the step length, k and theta: while they stay, only the finest
-  // right-hand side is assembled; a direct solver factorizes the finest matrix in place, so that
-  // one is remade at every step.
+  // right-hand side is assembled, the preconditioner is kept, and a direct solver solves with the
+  // factors it made of the matrix at the step that assembled it.
   const bool same =
       stepLength == assembledStep && diffusion == assembledK && theta == assembledTheta;
-  const bool keep = same && lineq->getSolver().cast2IterativeSolver() != nullptr;
-  assembleMatrix = !keep;
+  assembleMatrix = !same;
   CPUclock c;
   if (same)
     makeSystem(*dof, *lineq, assembleMatrix, true);

@@ -65,12 +65,15 @@ ProcessRun runAnswers(const qvtest::ScratchDir& scratch, const Answers& a,
 } // namespace
 
 // The default storage (band, Gaussian elimination) on two levels of a line: the band of the
-// finest matrix is wider than the matrix, which is said once, not at each of the 1500 steps.
+// finest matrix is wider than the matrix, which is said once, not at each of the 1500 steps; the
+// matrix of the first step is factorized once and its factors solve every step.
 TEST(MyovoltLevelChecks, BandWarningOnceInALongRun) {
   qvtest::ScratchDir scratch("qv_levels_");
   const ProcessRun r =
       runAnswers(scratch, {line40, 1500, 2, "MatBand", "GaussElim", "PrecNone", ""}, {});
   EXPECT_EQ(r.exitCode, 0) << lastLine(r.err);
+  EXPECT_NE(lastLine(r.err).find("(1500 solves, 1 matrix assemblies)"), std::string::npos)
+      << lastLine(r.err);
   EXPECT_EQ(occurrences(r.out, "WARNING:"), 1);
   EXPECT_EQ(occurrences(r.out, "The bandwith (241) is larger than the matrix size (161)!"), 1);
 }
