@@ -1,7 +1,10 @@
 #include "simres/FieldReader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -148,20 +151,80 @@ bool FieldReader::openForOperation() {
   return !wasOpen && openFlag;
 }
 
-void FieldReader::loadIndex(const String& file, VecSimple_long& table) {
-  std::vector<long> numbers; // grows with what the file holds
-  if (std::FILE* f = std::fopen(file.c_str(), "r")) {
-    char token[32];
-    while (std::fscanf(f, "%31s", token) == 1) {
-      char* end = nullptr;
-      errno = 0;
-      const long v = std::strtol(token, &end, 10);
-      if (end == token || *end != '\0' || errno == ERANGE)
-        break;
-      numbers.push_back(v);
-    }
-    std::fclose(f);
+std::vector<long> FieldReader::indexNumbers(const char* file) {
+  IndexRead* known = nullptr;
+  for (IndexRead& r : indexReads)
+    if (r.file == file)
+      known = &r;
+  if (!known) {
+    known = &indexReads.emplace_back();
+    known->file = file;
   }
+  IndexRead& r = *known;
+  const auto forget = [&] {
+    r = IndexRead();
+    r.file = file;
+  };
+  std::FILE* f = std::fopen(file, "r");
+  struct stat st;
+  if (!f || ::fstat(fileno(f), &st) != 0) {
+    if (f)
+      std::fclose(f);
+    forget();
+    return {};
+  }
+  // The bytes before where the last reading ended, as the file holds them now.
+  const auto bytesBefore = [&](long end) {
+    std::string bytes(std::size_t(std::min(end, 64L)), '\0');
+    const ssize_t got = ::pread(fileno(f), bytes.data(), bytes.size(), end - long(bytes.size()));
+    bytes.resize(got > 0 ? std::size_t(got) : 0);
+    return bytes;
+  };
+  const bool sameFile = r.end > 0 && r.device == st.st_dev && r.inode == st.st_ino &&
+                        st.st_size >= r.end && bytesBefore(r.end) == r.before;
+  if (!sameFile) {
+    forget();
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+  } else {
+    std::fseek(f, r.end, SEEK_SET);
+  }
+  std::vector<long> pending; // numbers of words that may go on past the file's end
+  char token[32];
+  while (!r.stopped && std::fscanf(f, "%31s", token) == 1) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(token, &end, 10);
+    const bool number = end != token && *end == '\0' && errno != ERANGE;
+    const int next = std::fgetc(f);
+    if (next != EOF && std::isspace(next)) {
+      // A word ended by a blank is read for good, with the words before it.
+      r.numbers.insert(r.numbers.end(), pending.begin(), pending.end());
+      pending.clear();
+      if (number)
+        r.numbers.push_back(v);
+      r.stopped = !number;
+      r.end = std::ftell(f);
+      continue;
+    }
+    if (!number)
+      break;
+    pending.push_back(v);
+    if (next == EOF)
+      break;
+    std::ungetc(next, f);
+  }
+  if (r.end > 0)
+    r.before = bytesBefore(r.end);
+  std::fclose(f);
+  std::vector<long> numbers = r.numbers;
+  if (!r.stopped)
+    numbers.insert(numbers.end(), pending.begin(), pending.end());
+  return numbers;
+}
+
+void FieldReader::loadIndex(const String& file, VecSimple_long& table) {
+  const std::vector<long> numbers = indexNumbers(file.c_str());
   const int entries = static_cast<int>(numbers.size() / 2);
   VecSimple_long fresh(entries);
   if (entries > 0)

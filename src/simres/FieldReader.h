@@ -4,7 +4,9 @@
 // handle, creating fields and grids of the stored classes by name. The index tables follow the
 // index files at every lookup, so a reader sees what a writer of the same process appended.
 #pragma once
+
 #include <string>
+#include <vector>
 
 #include "bt/Is.h"
 #include "bt/String.h"
@@ -91,6 +93,20 @@ private:
   // Reads the index file into table: (number of integers)/2 entries, -1 where no line sets an
   // entry; lines with a number outside 1..entries are ignored.
   void loadIndex(const String& file, VecSimple_long& table);
+  // What loadIndex read of an index file, so that the next load reads only what a writer has
+  // appended since (a line per record): the numbers of the words ended by a blank, where those
+  // end, and the bytes just before that end, which must be found unchanged in the same file.
+  struct IndexRead {
+    std::string file;
+    unsigned long device = 0, inode = 0;
+    long end = 0;
+    std::string before;
+    std::vector<long> numbers;
+    bool stopped = false; // a word that is no number ended the reading there
+  };
+  std::vector<IndexRead> indexReads;
+  // The numbers of the index file's words up to the first that is no number.
+  std::vector<long> indexNumbers(const char* file);
   long address(VecSimple_long& table, int k, const char* what);
   // Opens when closed; tells whether it did.
   bool openForOperation();

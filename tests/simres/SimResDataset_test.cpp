@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "SimResTestEnv.h"
@@ -308,5 +311,48 @@ TEST(SimResDataset, AWriteThatFailsWithinARecordListsOnlyTheCompleteRecords) {
       ASSERT_NE(f, nullptr);
       EXPECT_DOUBLE_EQ(f->values()(121), 1.2);
     }
+  }
+}
+
+// The index files are read again at every lookup, only from where the last reading ended while
+// the bytes before it stand: appended lines, a word cut at the file's end and finished later, a
+// word that is no number, a file rewritten in place or replaced give what a new reader gives.
+TEST(SimResDataset, AReaderFollowsItsIndexFilesAsANewReaderWould) {
+  ScratchDir dir;
+  for (const char* ext : {".D.field", ".D.grid", ".D.grid_ix"})
+    qvtest::writeFile(ext, "");
+  FieldReader kept("D");
+  const auto index = [](FieldReader& r) {
+    std::string out = std::to_string(r.getNoFields()) + ":";
+    for (int k = 1; k <= r.getNoFields(); ++k)
+      out += " " + std::to_string(r.findFieldAddress(k));
+    return out;
+  };
+  const auto append = [](const std::string& text) {
+    std::ofstream(".D.field_ix", std::ios::app) << text;
+  };
+  struct Step {
+    std::function<void()> change;
+    const char* expected;
+  } const steps[] = {
+      {[] { qvtest::writeFile(".D.field_ix", "1\t\t0\n"); }, "1: 0"},
+      {[&] { append("2\t\t10\n3\t\t2"); }, "3: 0 10 2"},
+      {[&] { append("5\n"); }, "3: 0 10 25"},
+      {[&] { append("4\t\t40 5 x 9 9\n"); }, "4: 0 10 25 40"},
+      {[&] { append("5\t\t50\n"); }, "4: 0 10 25 40"},
+      {[] { std::ofstream(".D.field_ix", std::ios::in | std::ios::out) << "2\t\t7\n1\t\t3\n"; },
+       "4: 3 7 25 40"},
+      {[] {
+         qvtest::writeFile(".D.new", "1\t\t1\n2\t\t2\n3\t\t3\n4\t\t4\n5\t\t5\n6\t\t6\n");
+         std::filesystem::rename(".D.new", ".D.field_ix");
+       },
+       "6: 1 2 3 4 5 6"},
+      {[] { std::filesystem::remove(".D.field_ix"); }, "0:"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    FieldReader fresh("D");
+    EXPECT_EQ(index(fresh), step.expected) << qvtest::readFile(".D.field_ix");
+    EXPECT_EQ(index(kept), step.expected) << qvtest::readFile(".D.field_ix");
   }
 }

@@ -12,10 +12,24 @@
 
 int Os_base::protection = 0664;
 
+namespace {
+// The default formats, made once: every stream's formats share their texts (a run opens several
+// streams at each step).
+struct DefaultFormats {
+  String real{"%g"}, integer{"%d"}, character{"%c"}, text{"%s"};
+};
+const DefaultFormats& defaults() {
+  static const DefaultFormats d;
+  return d;
+}
+} // namespace
+
 Os_base::Os_base(Format_type f)
-    : format(ASCII), savedFormat(ASCII), realFormat("%g"), intFormat("%d"), longFormat("%d"),
-      charFormat("%c"), stringFormat("%s"), formatWidth(0), savedRealFormat("%g"),
-      savedIntFormat("%d"), savedLongFormat("%d"), savedCharFormat("%c"), savedStringFormat("%s"),
+    : format(ASCII), savedFormat(ASCII), realFormat(defaults().real), intFormat(defaults().integer),
+      longFormat(defaults().integer), charFormat(defaults().character),
+      stringFormat(defaults().text), formatWidth(0), savedRealFormat(defaults().real),
+      savedIntFormat(defaults().integer), savedLongFormat(defaults().integer),
+      savedCharFormat(defaults().character), savedStringFormat(defaults().text),
       longFormatIsLong(false) {
   setFormat(f);
 }
