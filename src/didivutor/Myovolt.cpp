@@ -454,11 +454,15 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
   // residual), and the potential lives on the finest grid: their vectors stay zero.
   const int level = mgtools->getCorrentGridLevel();
   const bool rhs = level == 0 || level == noLevels;
+  const double kv = k(fe, t);
+  const double a = theta * dt * kv, c = (1 - theta) * dt * kv;
+  // The gradient of the previous potential enters only an explicit part (theta below 1).
   double up = 0;
   Ptv0ddouble gradUp(nsd);
   if (rhs) {
     up = v_prev->valueFEM(fe);
-    v_prev->derivativeFEM(gradUp, fe);
+    if (c != 0)
+      v_prev->derivativeFEM(gradUp, fe);
   }
   if (!(fe.detJ() > 0) || !std::isfinite(fe.detJ())) {
     const int step = timePrm->getTimeStepNo() + 1;
@@ -466,15 +470,13 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
                   aform("in time step %d (t=%g to %g), ", step, t, t + dt).c_str(),
                   "Myovolt::integrands", "the run is stopped");
   }
-  const double kv = k(fe, t);
   const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
   const double w = fe.detJxW() * r;
-  const double a = theta * dt * kv, c = (1 - theta) * dt * kv;
   for (int i = 1; i <= nbf; ++i) {
     const double Ni = fe.N(i);
     if (rhs) {
       double gi = 0;
-      for (int d = 1; d <= nsd; ++d)
+      for (int d = 1; c != 0 && d <= nsd; ++d)
         gi += fe.dN(i, d) * gradUp(d);
       elmat.b(i) += (up * Ni - c * gi) * w;
     }
