@@ -9,6 +9,9 @@
 
 namespace qv::la {
 
+// The report of an operation a storage does not provide.
+inline constexpr const char* notProvided = "Sorry, this functionality is not implemented";
+
 // Runs print() with the real format "%13e" when the stream's real format has no field width.
 template <class F> void printWithDefaultRealFormat(Os& os, F&& print) {
   const bool set = os->getFormatWidth(0.0) == 0;

@@ -16,7 +16,7 @@
   ::qv::la::castRef<Cls>((obj), (obj).cast2##Cls(), #Cls, "templates/MatBand_Type", __LINE__)
 
 namespace {
-const char* const sorry = "Sorry, this functionality is not implemented";
+using qv::la::notProvided;
 } // namespace
 
 // ------------------------------------------------------------------ layout
@@ -452,28 +452,28 @@ void MatBand_double::rowManip(LinEqConstraint& c, Vec_double& b, VecSimple_int& 
 
 void MatBand_double::prod(const Matrix_double&, const Matrix_double&, TransposeMode,
                           TransposeMode) {
-  errorFP("MatBand::prod(Matrix&,Matrix&)", "%s", sorry);
+  errorFP("MatBand::prod(Matrix&,Matrix&)", "%s", notProvided);
 }
 void MatBand_double::transpose() {
-  errorFP("MatBand::transpose", "%s", sorry);
+  errorFP("MatBand::transpose", "%s", notProvided);
 }
 void MatBand_double::conjTranspose() {
-  errorFP("MatBand::conjTranspose", "%s", sorry);
+  errorFP("MatBand::conjTranspose", "%s", notProvided);
 }
 bool MatBand_double::factSVD(Vec_double&, Mat_double&, double) {
-  errorFP("MatBand::factSVD", "%s", sorry);
+  errorFP("MatBand::factSVD", "%s", notProvided);
   return false;
 }
 void MatBand_double::forwBackSVD(const Vec_double&, const Mat_double&, const Vec_double&,
                                  Vec_double&) {
-  errorFP("MatBand::forwbackSVD", "%s", sorry);
+  errorFP("MatBand::forwbackSVD", "%s", notProvided);
 }
 bool MatBand_double::factChol(bool) {
-  errorFP("MatBand::factChol", "%s", sorry);
+  errorFP("MatBand::factChol", "%s", notProvided);
   return false;
 }
 void MatBand_double::forwBackChol(Vec_double&, Vec_double&) {
-  errorFP("MatBand::forwbackChol", "%s", sorry);
+  errorFP("MatBand::forwbackChol", "%s", notProvided);
 }
 
 // ------------------------------------------------------------------ text form

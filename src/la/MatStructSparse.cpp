@@ -12,13 +12,14 @@
 #include "la/FactDispatch.h"
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
+#include "la/LaText.h"
 #include "la/Matrix_prm.h"
 
 const char* MatStructSparsedouble::type_info = "MatStructSparsedouble";
 
 namespace {
 const char* ctorLocation = "MatStructSparse(Type)::MatStructSparse(Type)";
-const char* sorry = "Sorry, this functionality is not implemented";
+using qv::la::notProvided;
 } // namespace
 
 // ---------------------------------------------------------------- structure
@@ -445,7 +446,8 @@ bool MatStructSparsedouble::factorize(const FactStrategy& s) {
 bool MatStructSparsedouble::canFactorize(FactType tp) const {
   // The structure offers RILU only: LU and Cholesky give the reports of their functions.
   if (tp == LU_FACT || tp == CHOL_FACT) {
-    errorFP(tp == LU_FACT ? "MatStructSparse::factLU" : "MatStructSparse::factChol", "%s", sorry);
+    errorFP(tp == LU_FACT ? "MatStructSparse::factLU" : "MatStructSparse::factChol", "%s",
+            notProvided);
     return false;
   }
   return qv::la::canFactorizeLuCholRilu(tp, "MatStructSparse(Type)::factorize");
@@ -571,38 +573,38 @@ double MatStructSparsedouble::det() {
 
 void MatStructSparsedouble::prod(const Matrix_double&, const Matrix_double&, TransposeMode,
                                  TransposeMode) {
-  errorFP("MatStructSparse::prod(Matrix&,Matrix&)", "%s", sorry);
+  errorFP("MatStructSparse::prod(Matrix&,Matrix&)", "%s", notProvided);
 }
 
 void MatStructSparsedouble::transpose() {
-  errorFP("MatStructSparse::transpose", "%s", sorry);
+  errorFP("MatStructSparse::transpose", "%s", notProvided);
 }
 
 void MatStructSparsedouble::conjTranspose() {
-  errorFP("MatStructSparse::conjTranspose", "%s", sorry);
+  errorFP("MatStructSparse::conjTranspose", "%s", notProvided);
 }
 
 bool MatStructSparsedouble::factSVD(Vec_double&, Mat_double&, double) {
-  errorFP("MatStructSparse::factSVD", "%s", sorry);
+  errorFP("MatStructSparse::factSVD", "%s", notProvided);
   return false;
 }
 
 void MatStructSparsedouble::forwBackSVD(const Vec_double&, const Mat_double&, const Vec_double&,
                                         Vec_double&) {
-  errorFP("MatStructSparse::forwbackSVD", "%s", sorry);
+  errorFP("MatStructSparse::forwbackSVD", "%s", notProvided);
 }
 
 bool MatStructSparsedouble::factChol(bool) {
-  errorFP("MatStructSparse::factChol", "%s", sorry);
+  errorFP("MatStructSparse::factChol", "%s", notProvided);
   return false;
 }
 
 void MatStructSparsedouble::forwBackChol(Vec_double&, Vec_double&) {
-  errorFP("MatStructSparse::forwbackChol", "%s", sorry);
+  errorFP("MatStructSparse::forwbackChol", "%s", notProvided);
 }
 
 bool MatStructSparsedouble::factLU() {
-  errorFP("MatStructSparse::factLU", "%s", sorry);
+  errorFP("MatStructSparse::factLU", "%s", notProvided);
   return false;
 }
 
@@ -615,7 +617,7 @@ bool MatStructSparsedouble::factLU(VecSimple_int&) {
 }
 
 void MatStructSparsedouble::forwBackLU(Vec_double&, Vec_double&) {
-  errorFP("MatStructSparse::forwBackLU", "%s", sorry);
+  errorFP("MatStructSparse::forwBackLU", "%s", notProvided);
 }
 
 void MatStructSparsedouble::forwBackLU(Vec_double& b, Vec_double& x, const VecSimple_int&) {
