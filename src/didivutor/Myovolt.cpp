@@ -472,21 +472,30 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
   }
   const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
   const double w = fe.detJxW() * r;
+  // The basis functions and their derivatives at the point, and the element's matrix and
+  // vector, one-based: the loops run at every point of every element.
+  const double* N = fe.N().getPtr0() - 1;
+  const double* const* dN = fe.dN().getPtr1();
+  double g[4] = {0, 0, 0, 0};
+  for (int d = 1; c != 0 && d <= nsd; ++d)
+    g[d] = gradUp(d);
+  double* b = elmat.b.getPtr0() - 1;
+  double* const* A = elmat.A.getPtr1();
   for (int i = 1; i <= nbf; ++i) {
-    const double Ni = fe.N(i);
+    const double Ni = N[i];
     if (rhs) {
       double gi = 0;
       for (int d = 1; c != 0 && d <= nsd; ++d)
-        gi += fe.dN(i, d) * gradUp(d);
-      elmat.b(i) += (up * Ni - c * gi) * w;
+        gi += dN[i][d] * g[d];
+      b[i] += (up * Ni - c * gi) * w;
     }
     if (!assembleMatrix)
       continue;
     for (int j = 1; j <= nbf; ++j) {
       double s = 0;
       for (int d = 1; d <= nsd; ++d)
-        s += fe.dN(i, d) * fe.dN(j, d);
-      elmat.A(i, j) += (Ni * fe.N(j) + a * s) * w;
+        s += dN[i][d] * dN[j][d];
+      A[i][j] += (Ni * N[j] + a * s) * w;
     }
   }
 }

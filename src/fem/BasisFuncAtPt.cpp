@@ -191,19 +191,21 @@ void BasisFuncAtPt::checkDeterminant(const Mat_double& X) {
 
 void BasisFuncAtPt::physicalDerivatives(bool diag) {
   const Mat_double& Ji = *Jinv_;
-  const Mat_double& L = *dNloc_;
-  Mat_double& D = *dN_;
   const int n = nsd_;
+  // Rows of the local and the physical derivatives (one-based): the loop runs at every point.
+  const double* const* L = dNloc_->getPtr1();
+  const double* const* J = Ji.getPtr1();
+  double* const* D = dN_->getPtr1();
   for (int i = 1; i <= nbf_; ++i) {
     for (int k = 1; k <= n; ++k) {
       double s = 0;
       if (diag) {
-        s = L(i, k) * Ji(k, k);
+        s = L[i][k] * J[k][k];
       } else {
         for (int j = 1; j <= n; ++j)
-          s += Ji(k, j) * L(i, j);
+          s += J[k][j] * L[i][j];
       }
-      D(i, k) = s;
+      D[i][k] = s;
     }
   }
   if (order_ != 2)
@@ -240,13 +242,15 @@ void BasisFuncAtPt::calcJacobiEtc(const Mat_double& X) {
   }
   Mat_double& J = *J_;
   Mat_double& Ji = *Jinv_;
-  const Mat_double& G = *geomtDerivs_;
   const int n = nsd_;
+  // J = G^T X over the geometry functions, with the rows of both (one-based) at every point.
+  const double* const* G = geomtDerivs_->getPtr1();
+  const double* const* x = X.getPtr1();
   for (int r = 1; r <= n; ++r)
     for (int c = 1; c <= n; ++c) {
       double s = 0;
       for (int i = 1; i <= ngf_; ++i)
-        s += G(i, r) * X(i, c);
+        s += G[i][r] * x[i][c];
       J(r, c) = s;
     }
   bool diag = false;

@@ -62,6 +62,7 @@ public:
     return rowBase1[i];
   }
   T** getPtr1() { return rowBase1; }
+  const T* const* getPtr1() const { return rowBase1; } // one-based rows, for hot loops
   T* getData() { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
   const T* getData() const { return rowBase1 ? rowBase1[1] + 1 : nullptr; }
   // The block as a vector whose first entry has index base.
