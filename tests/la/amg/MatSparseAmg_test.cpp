@@ -245,29 +245,34 @@ std::vector<double> gaussBand(const std::vector<std::vector<std::pair<int, doubl
   for (int i = 0; i < n; ++i)
     for (const auto& [c, v] : rows[std::size_t(i)])
       w = std::max(w, std::abs(c - 1 - i));
-  // band[i][j - i + w], j in [i - w, i + w]
-  std::vector<std::vector<double>> band(static_cast<std::size_t>(n),
-                                        std::vector<double>(static_cast<std::size_t>(2 * w + 1)));
+  // Row i holds columns i - w .. i + w, at row(i)[j]; flat storage and row pointers keep the
+  // reference solve of the larger grids cheap (this file compiles unoptimized).
+  const std::size_t width = std::size_t(2 * w + 1);
+  std::vector<double> band(std::size_t(n) * width);
+  const auto row = [&](int i) { return band.data() + std::size_t(i) * (width - 1) + w; };
   for (int i = 0; i < n; ++i)
     for (const auto& [c, v] : rows[std::size_t(i)])
-      band[std::size_t(i)][std::size_t(c - 1 - i + w)] = v;
-  const auto at = [&](int i, int j) -> double& {
-    return band[std::size_t(i)][std::size_t(j - i + w)];
-  };
-  for (int k = 0; k < n; ++k)
-    for (int i = k + 1; i <= std::min(n - 1, k + w); ++i) {
-      const double f = at(i, k) / at(k, k);
+      row(i)[c - 1] = v;
+  double* y = b.data();
+  for (int k = 0; k < n; ++k) {
+    const double* rk = row(k);
+    const int last = std::min(n - 1, k + w);
+    for (int i = k + 1; i <= last; ++i) {
+      double* ri = row(i);
+      const double f = ri[k] / rk[k];
       if (f == 0)
         continue;
-      for (int j = k; j <= std::min(n - 1, k + w); ++j)
-        at(i, j) -= f * at(k, j);
-      b[std::size_t(i)] -= f * b[std::size_t(k)];
+      for (int j = k; j <= last; ++j)
+        ri[j] -= f * rk[j];
+      y[i] -= f * y[k];
     }
+  }
   for (int i = n - 1; i >= 0; --i) {
-    double s = b[std::size_t(i)];
-    for (int j = i + 1; j <= std::min(n - 1, i + w); ++j)
-      s -= at(i, j) * b[std::size_t(j)];
-    b[std::size_t(i)] = s / at(i, i);
+    const double* ri = row(i);
+    double s = y[i];
+    for (int j = i + 1, last = std::min(n - 1, i + w); j <= last; ++j)
+      s -= ri[j] * y[j];
+    y[i] = s / ri[i];
   }
   return b;
 }
