@@ -40,9 +40,15 @@ inline Dense fromMatrix(Matrix_double& A) {
 
 inline Vector prod(const Dense& a, const Vector& x) {
   Vector y(std::size_t(a.n), 0.0);
-  for (int i = 0; i < a.n; ++i)
+  // Through the rows' arrays: the tests compile unoptimized, and this product is their reference.
+  const double* xp = x.data();
+  for (int i = 0; i < a.n; ++i) {
+    const double* row = a.a[std::size_t(i)].data();
+    double s = 0.0;
     for (int j = 0; j < a.m; ++j)
-      y[std::size_t(i)] += a.a[std::size_t(i)][std::size_t(j)] * x[std::size_t(j)];
+      s += row[j] * xp[j];
+    y[std::size_t(i)] = s;
+  }
   return y;
 }
 

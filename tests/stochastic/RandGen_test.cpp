@@ -74,7 +74,7 @@ void checkSample(const char* what, Draw draw, Cdf cdf, double mean, double sd) {
   m4 /= draws;
   EXPECT_NEAR(m, mean, 4 * sd / std::sqrt(double(draws))) << what;
   EXPECT_NEAR(var, sd * sd, 4 * std::sqrt((m4 - var * var) / draws)) << what;
-  std::sort(x.begin(), x.end());
+  std::sort(x.data(), x.data() + x.size()); // on pointers: this file compiles unoptimized
   double ks = 0;
   for (int i = 0; i < draws; ++i) {
     const double F = cdf(x[i]);

@@ -73,28 +73,32 @@ inline Mat_double dense(const Matrix_double& A) {
 inline std::vector<double> denseSolve(const Matrix_double& A, const Vec_double& b) {
   Mat_double M = dense(A);
   const int n = M.rows();
+  // The rows (one-based) through their arrays: the tests compile unoptimized.
+  double* const* R = M.getPtr1();
   std::vector<double> x(n + 1);
   for (int i = 1; i <= n; ++i)
     x[i] = b(i);
   for (int k = 1; k <= n; ++k) {
     int p = k;
     for (int i = k + 1; i <= n; ++i)
-      if (std::abs(M(i, k)) > std::abs(M(p, k)))
+      if (std::abs(R[i][k]) > std::abs(R[p][k]))
         p = i;
     for (int j = 1; j <= n; ++j)
-      std::swap(M(k, j), M(p, j));
+      std::swap(R[k][j], R[p][j]);
     std::swap(x[k], x[p]);
     for (int i = k + 1; i <= n; ++i) {
-      const double l = M(i, k) / M(k, k);
+      const double l = R[i][k] / R[k][k];
+      double* ri = R[i];
+      const double* rk = R[k];
       for (int j = k; j <= n; ++j)
-        M(i, j) -= l * M(k, j);
+        ri[j] -= l * rk[j];
       x[i] -= l * x[k];
     }
   }
   for (int i = n; i >= 1; --i) {
     for (int j = i + 1; j <= n; ++j)
-      x[i] -= M(i, j) * x[j];
-    x[i] /= M(i, i);
+      x[i] -= R[i][j] * x[j];
+    x[i] /= R[i][i];
   }
   return std::vector<double>(x.begin() + 1, x.end());
 }
