@@ -198,11 +198,14 @@ struct Poisson3D : FEM {
     const int nbf = fe.getNoBasisFunc();
     const double w = fe.detJxW();
     const double f = 3 * M_PI * M_PI * sine3(fe.getGlobalEvalPt(), 0);
+    // Rows of the derivatives and of the element matrix (one-based): tests compile unoptimized.
+    const double* const* dN = fe.dN().getPtr1();
+    const double* N = fe.N().getPtr0() - 1;
+    double* const* A = em.A.getPtr1();
     for (int i = 1; i <= nbf; ++i) {
       for (int j = 1; j <= nbf; ++j)
-        em.A(i, j) +=
-            (fe.dN(i, 1) * fe.dN(j, 1) + fe.dN(i, 2) * fe.dN(j, 2) + fe.dN(i, 3) * fe.dN(j, 3)) * w;
-      em.b(i) += f * fe.N(i) * w;
+        A[i][j] += (dN[i][1] * dN[j][1] + dN[i][2] * dN[j][2] + dN[i][3] * dN[j][3]) * w;
+      em.b(i) += f * N[i] * w;
     }
   }
 };

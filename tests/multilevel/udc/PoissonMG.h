@@ -137,14 +137,18 @@ public:
     double f = nsd * M_PI * M_PI;
     for (int d = 1; d <= nsd; ++d)
       f *= std::sin(M_PI * x(d));
+    // Rows of the derivatives and of the element matrix (one-based): tests compile unoptimized.
+    const double* const* dN = fe.dN().getPtr1();
+    const double* N = fe.N().getPtr0() - 1;
+    double* const* A = em.A.getPtr1();
     for (int i = 1; i <= nbf; ++i) {
       for (int j = 1; j <= nbf; ++j) {
         double s = 0;
         for (int d = 1; d <= nsd; ++d)
-          s += fe.dN(i, d) * fe.dN(j, d);
-        em.A(i, j) += s * w;
+          s += dN[i][d] * dN[j][d];
+        A[i][j] += s * w;
       }
-      em.b(i) += f * fe.N(i) * w;
+      em.b(i) += f * N[i] * w;
     }
   }
 
