@@ -381,20 +381,31 @@ std::vector<std::pair<String, bool>> caseFiles() {
   return files;
 }
 
-// Stops the run (one message naming the file and why) when a file start-up writes, or the menu
-// tree of the run's end, cannot be made where it goes.
-void checkCaseFiles() {
+// The first file start-up writes, or the menu tree of the run's end, that cannot be made where
+// it goes (name and why); false when every one can.
+bool unwritableCaseFile(String& name, std::string& why) {
   const std::string dir = caseDirToEnter();
-  for (const auto& [name, throughTemporary] : caseFiles()) {
-    const std::string why = casedirectory::whyRunCannotWrite(name.c_str(), throughTemporary, dir);
+  for (const auto& [file, throughTemporary] : caseFiles()) {
+    why = casedirectory::whyRunCannotWrite(file.c_str(), throughTemporary, dir);
     if (!why.empty()) {
-      fatalerrorFP(where, "could not write \"%s\" in the folder %s (%s); the run is stopped",
-                   name.c_str(),
-                   dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
-                   why.c_str());
-      std::exit(1);
+      name = file;
+      return true;
     }
   }
+  return false;
+}
+
+// Stops the run (one message naming the file and why) when a case file cannot be made.
+void checkCaseFiles() {
+  String name;
+  std::string why;
+  if (!unwritableCaseFile(name, why))
+    return;
+  fatalerrorFP(
+      where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
+      pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
+      why.c_str());
+  std::exit(1);
 }
 
 void writeCaseFiles() {
@@ -625,23 +636,20 @@ void openCaseFiles(const std::function<void()>& checkProgramFiles) {
       return;
     }
   }
-  if (temporary_run && pending_case_dir.empty()) {
-    for (const auto& [name, throughTemporary] : caseFiles()) {
-      const std::string why = casedirectory::whyRunCannotWrite(name.c_str(), throughTemporary);
-      if (why.empty())
-        continue;
-      s_o << aform("This run goes on without its own files %s.files and %s, which hold no "
-                   "result: \"%s\" cannot be written in the present folder (%s).\n",
-                   casename_orig.c_str(), logfile_name.c_str(), name.c_str(), why.c_str());
-      s_o->flush();
-      case_files_off = true;
-      case_files_pending = false;
-      pending_log.clear();
-      pending_file_list.clear();
-      if (checkProgramFiles)
-        checkProgramFiles();
-      return;
-    }
+  String name;
+  std::string why;
+  if (temporary_run && pending_case_dir.empty() && unwritableCaseFile(name, why)) {
+    s_o << aform("This run goes on without its own files %s.files and %s, which hold no "
+                 "result: \"%s\" cannot be written in the present folder (%s).\n",
+                 casename_orig.c_str(), logfile_name.c_str(), name.c_str(), why.c_str());
+    s_o->flush();
+    case_files_off = true;
+    case_files_pending = false;
+    pending_log.clear();
+    pending_file_list.clear();
+    if (checkProgramFiles)
+      checkProgramFiles();
+    return;
   }
   checkCaseFiles();
   if (checkProgramFiles)

@@ -34,12 +34,12 @@ String regionSource(const String& answer) {
                                MenuAnswer::excerpt(answer.c_str()).c_str())
                        : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
 }
-// Whether the answer of "ICfile" reads as regions that are not all zeros on a grid of nsd space
-// dimensions (0: of the dimension whose regions the answer fits). Reads quietly: what cannot be
-// read is reported where the regions are read for the run.
-bool givesRegions(const String& answer, int nsd) {
+// Whether the answer of "ICfile" reads as regions that are not all zeros on a grid of some
+// dimension (the one whose regions the answer fits). Reads quietly: what cannot be read is
+// reported where the regions are read for the run.
+bool givesRegions(const String& answer) {
   ReportCapture quiet;
-  for (int d = nsd > 0 ? nsd : 1; d <= (nsd > 0 ? nsd : 3); ++d) {
+  for (int d = 1; d <= 3; ++d) {
     StimulusRegions regions;
     bool read = false;
     try {
@@ -102,16 +102,20 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
   menu.setCommandPrefix("Cells");
   const String answer = menu.get("ICfile");
   menu.unsetCommandPrefix();
+  bool regionsGiven = false;
   if (boxed)
     refused += runparameters::heldRefusals(
         [&] {
           StimulusRegions regions;
           Is is(answer);
-          regions.scan(is, box.getNoSpaceDim(), Os(String("")));
+          regionsGiven =
+              regions.scan(is, box.getNoSpaceDim(), Os(String(""))) && regions.anyRegion();
         },
         prefix + regionSource(answer), true);
+  else if (!model->stimulusMovesPotential())
+    regionsGiven = givesRegions(answer);
   // Regions for a model whose potential they do not move would be read and do nothing.
-  if (!model->stimulusMovesPotential() && givesRegions(answer, boxed ? box.getNoSpaceDim() : 0))
+  if (!model->stimulusMovesPotential() && regionsGiven)
     refused += runparameters::heldRefusals(
         [&] {
           errorFP("Cells::checkAnswers",

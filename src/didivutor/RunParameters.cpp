@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "bt/bt1/NumberText.h"
 #include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "simres/SaveSimRes.h"
 #include "templates/SetOfNo.h"
@@ -74,7 +74,7 @@ std::string timeAnswerLeftover(const std::string& s) {
     p += std::size_t(end - begin);
     return true;
   };
-  const auto rest = [&] { return "\"" + s.substr(p) + "\""; };
+  const auto rest = [&] { return "\"" + MenuAnswer::excerpt(s.substr(p)) + "\""; };
   // A bracketed list of numbers separated by blanks or one ','; the count of its numbers.
   const auto list = [&](int& count) -> std::string {
     count = 0;
@@ -131,15 +131,24 @@ std::string timeAnswerLeftover(const std::string& s) {
 }
 
 // The text of the time parameters an answer gives: the answer itself, or the text of the file a
-// "FILE=" answer names (read where the time parameters read it).
-std::string timeAnswerText(const String& answer) {
+// "FILE=" answer names (read where the time parameters read it). A file is read up to a size no
+// time-parameters text reaches, so that an endless one (a device, a pipe) ends the reading:
+// false for a file that goes on past it.
+constexpr std::size_t longestTimeText = 1 << 16;
+bool timeAnswerText(const String& answer, std::string& text) {
   const String name = string2file(answer);
-  if (name == "'''")
-    return answer.c_str();
-  std::ifstream file(runinputs::place(name.c_str()));
-  std::string text(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+  if (name == "'''") {
+    text = answer.c_str();
+    return true;
+  }
+  std::ifstream file(runinputs::place(name.c_str()), std::ios::binary);
+  text.assign(longestTimeText + 1, '\0');
+  file.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(file.gcount()));
+  if (text.size() > longestTimeText)
+    return false;
   text.erase(text.find_last_not_of(" \t\r\n") + 1); // the file's last line break
-  return text;
+  return true;
 }
 
 // Whether read refused nothing (see heldRefusals).
@@ -253,7 +262,12 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
     refuseTime(answer, reported);
   if (tp.stationary())
     refuseTime(answer, "a run needs a time step dt > 0 and an interval t in [start,stop]");
-  if (const std::string leftover = timeAnswerLeftover(timeAnswerText(answer)); !leftover.empty())
+  std::string text;
+  if (!timeAnswerText(answer, text))
+    refuseTime(answer, aform("the file goes on past %zu bytes, further than any time parameters",
+                             longestTimeText)
+                           .c_str());
+  if (const std::string leftover = timeAnswerLeftover(text); !leftover.empty())
     refuseTime(answer, leftover + " (the form is dt=STEP t in [START,STOP])");
 
   SetOfNo_double steps, levels;

@@ -68,6 +68,11 @@ bool Matrix_prm_double::canAssemble(int elementRows) const {
   return m.ok() && m->canAssemble(elementRows);
 }
 
+bool Matrix_prm_double::canSweep(const char* operation) const {
+  const Handle<Matrix_double> m(createEmpty());
+  return m.ok() && m->canSweep(operation);
+}
+
 void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Matrix_prm parameters", "Matrix_prm", level, 'M');
   menu.addItem(level, "matrix type", "mattype", "Classname from Matrix(Type) hierarchy", "MatBand",

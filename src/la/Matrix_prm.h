@@ -63,6 +63,9 @@ public:
   // Whether a matrix of this storage is assembled from element matrices of elementRows rows,
   // asked before any matrix is made; on no, the report its assemble gives.
   bool canAssemble(int elementRows) const;
+  // Whether a matrix of this storage offers the sweep operation ("Jacobi1it", "SSORsolve", ...),
+  // asked before any matrix is made; on no, the report the sweep gives.
+  bool canSweep(const char* operation) const;
 
   const StringList& hier() const { return names; }
 

@@ -766,6 +766,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "Myovolt::scan: the time parameters \"FILE=tpjunk.txt\" are refused: \"junk\" "
        "follows the interval, where at most 1 last step length may (the form is dt=STEP t in "
        "[START,STOP])"},
+      {"time parameters read from a file that goes on past any time parameters",
+       "set time parameters = FILE=tplong.txt\n",
+       {},
+       "Myovolt::scan: the time parameters \"FILE=tplong.txt\" are refused: the file goes on "
+       "past 65536 bytes, further than any time parameters"},
       {"stimulus regions for a model that takes no stimulus",
        good + "sub Cells\nset Cells ICfile = FILE=disc.ICstim\nok\n",
        {},
@@ -830,6 +835,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   qvtest::writeFile(dir.file("wide.ICstim"), "2\n0 20 10 1.5 -80 0 1\n1 0 0 0.5 -80 5 6\n");
   qvtest::writeFile(dir.file("disc.ICstim"), "1\n0 20 15 1.5 -80 0 1\n");
   qvtest::writeFile(dir.file("tpjunk.txt"), "dt=0.1 t in [0,0.3] junk\n");
+  qvtest::writeFile(dir.file("tplong.txt"), "dt=0.1 t in [0,0.3]" + std::string(70000, '\n'));
   qvtest::writeFile(dir.file("inf.ICstim"), "1\n0 20 15 1.5 -80 0 inf\n");
   const ProcessRun first = runCase(dir, good);
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
@@ -945,6 +951,11 @@ TEST(MyovoltProgram, AnswersThatAreNotErrors) {
             1)
       << run.err;
   EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 2u);
+  // Time parameters read from a file with many blank lines after them: the file is read whole
+  // below the size past which it is refused.
+  qvtest::writeFile(dir.file("tp.txt"), "dt=0.1 t in [0,0.2]" + std::string(60000, '\n'));
+  const ProcessRun fromFile = runCase(dir, "set time parameters = FILE=tp.txt\n");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out << fromFile.err;
 }
 
 TEST(MyovoltProgram, SolverSetUpsThatWorkStillRun) {

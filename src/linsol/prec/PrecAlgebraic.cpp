@@ -16,11 +16,6 @@ void PrecAlgebraic::allocate(const LinEqMatrix& A) {
   C->redim(A);
 }
 
-bool PrecAlgebraic::canSweep(const Matrix_prm_double& storage, const char* operation) {
-  const Handle<Matrix_double> empty(storage.createEmpty());
-  return empty.ok() && empty->canSweep(operation);
-}
-
 void PrecAlgebraic::init(PrecBasis& basis) {
   if (!scratch.ok())
     errorFP("PrecAlgebraic::init", "call redim(x) for init of scratch area");
@@ -170,6 +165,16 @@ PrecRILU::PrecRILU(const Precond_prm& p) : PrecAlgebraic(p) {
   strategy.pivot_tp = NO_PIVOT;
   strategy.fillin_level = p.fillin_level;
   strategy.relax_RILU = p.prec_RILU;
+}
+
+bool PrecJacobi::canWorkOn(const Matrix_prm_double& storage) const {
+  return storage.canSweep("Jacobisolve");
+}
+bool PrecSOR::canWorkOn(const Matrix_prm_double& storage) const {
+  return storage.canSweep("SORsolve");
+}
+bool PrecSSOR::canWorkOn(const Matrix_prm_double& storage) const {
+  return storage.canSweep("SSORsolve");
 }
 
 bool PrecRILU::canWorkOn(const Matrix_prm_double& storage) const {

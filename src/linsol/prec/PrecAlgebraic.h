@@ -15,8 +15,6 @@ protected:
   bool prepare(const LinEqVector& x, const char* where, const char* text);
   // The work of C of the given kind for APPLY_PREC_WORK (INIT: init_kind, 0 when none).
   long long matrixWork(PrecondWork kind, MatrixWork apply_kind, int init_kind) const;
-  // Whether a matrix of this storage offers the sweep operation; on no, the report it gives.
-  static bool canSweep(const Matrix_prm_double& storage, const char* operation);
 
 public:
   explicit PrecAlgebraic(const Precond_prm& p) : Precond(p) {}
@@ -43,9 +41,7 @@ public:
   long long getWork(PrecondWork kind) const override { return matrixWork(kind, JACOBI_WORK, 0); }
   String description() const override { return "Jacobi matrix splitting (diagonal scaling)"; }
   const char* getInfo() const override { return "PrecJacobi"; }
-  bool canWorkOn(const Matrix_prm_double& storage) const override {
-    return canSweep(storage, "Jacobisolve");
-  }
+  bool canWorkOn(const Matrix_prm_double& storage) const override;
 };
 
 class PrecSOR : public PrecAlgebraic {
@@ -60,9 +56,7 @@ public:
   String description() const override { return "SOR matrix splitting"; }
   void performance(PrecondStatistics& st) override;
   const char* getInfo() const override { return "PrecSOR"; }
-  bool canWorkOn(const Matrix_prm_double& storage) const override {
-    return canSweep(storage, "SORsolve");
-  }
+  bool canWorkOn(const Matrix_prm_double& storage) const override;
 };
 
 class PrecSSOR : public PrecSOR {
@@ -72,9 +66,7 @@ public:
   long long getWork(PrecondWork kind) const override { return matrixWork(kind, SSOR_WORK, 0); }
   String description() const override { return "SSOR matrix splitting"; }
   const char* getInfo() const override { return "PrecSSOR"; }
-  bool canWorkOn(const Matrix_prm_double& storage) const override {
-    return canSweep(storage, "SSORsolve");
-  }
+  bool canWorkOn(const Matrix_prm_double& storage) const override;
 };
 
 class PrecRILU : public PrecAlgebraic {
