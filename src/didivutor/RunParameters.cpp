@@ -1,10 +1,14 @@
 #include "didivutor/RunParameters.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -17,11 +21,13 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunInputs.h"
+#include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "didivutor/ChoiceAnswers.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/readOrMakeGrid.h"
 #include "simres/SaveSimRes.h"
 #include "templates/SetOfNo.h"
 
@@ -34,121 +40,145 @@ constexpr const char* where = "Myovolt::scan";
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
-// The steps and levels of an answer "dt=[d1 d2 ...] t in [t1 t2 ...]" (empty for the form with
-// one step).
-void intervalLists(const String& answer, SetOfNo_double& steps, SetOfNo_double& levels) {
-  const std::string text = answer.c_str();
-  const std::size_t eq = text.find('=');
-  const std::size_t first = text.find_first_not_of(" \t", eq == std::string::npos ? 0 : eq + 1);
-  if (eq == std::string::npos || first == std::string::npos || text[first] != '[')
-    return;
-  Is is(answer);
-  is->setFormat(ASCII);
-  is->ignore('=');
-  is->eat(" ");
-  steps.scan(is, '[', ' ', ']');
-  levels.scan(is, '[', ' ', ']');
-  is->resetFormat();
-}
-
-// What of an answer "dt=STEP t in [START,STOP]" or "dt=[d1 d2 ...] t in [t1 t2 ...]" (each
-// optionally followed by the last step length of a graded interval, one per interval) does not
-// fit that form: empty when it all does, else the reason. The numbers themselves are checked by
-// the time parameters; here only what they would leave unread ("t in in", "[0,0.3x]", "junk").
-std::string timeAnswerLeftover(const std::string& s) {
-  std::size_t p = s.find('=');
-  if (p == std::string::npos)
-    return "";
-  ++p;
-  const auto blanks = [&] {
-    while (p < s.size() && std::strchr(" \t\r\n", s[p]) && s[p] != '\0')
-      ++p;
-  };
-  const auto number = [&] {
-    const char* begin = s.c_str() + p;
-    char* end = nullptr;
-    std::strtod(begin, &end);
-    // Decimal numbers only: the time parameters read no "0x1" or "inf".
-    if (end == begin || std::strspn(begin, "0123456789+-.eE") < std::size_t(end - begin))
-      return false;
-    p += std::size_t(end - begin);
-    return true;
-  };
-  const auto rest = [&] { return "\"" + MenuAnswer::excerpt(s.substr(p)) + "\""; };
-  // A bracketed list of numbers separated by blanks or one ','; the count of its numbers.
-  const auto list = [&](int& count) -> std::string {
-    count = 0;
-    ++p; // the '['
-    for (;;) {
-      blanks();
-      if (p < s.size() && s[p] == ']' && count > 0) {
-        ++p;
-        return "";
-      }
-      if (!number())
-        return rest() + " in place of a number of a list [...]";
-      ++count;
-      blanks();
-      if (p < s.size() && s[p] == ',')
-        ++p;
-    }
-  };
-  blanks();
-  int steps = 1;
-  if (p < s.size() && s[p] == '[') {
-    if (std::string why = list(steps); !why.empty())
-      return why;
-  } else if (!number()) {
-    return rest() + " in place of the time step";
-  }
-  blanks();
-  if (p < s.size() && s[p] == ',')
-    ++p;
-  blanks();
-  const std::size_t t = p;
-  bool keyword = p < s.size() && s[p] == 't';
-  p += keyword ? 1 : 0;
-  blanks();
-  keyword = keyword && s.compare(p, 2, "in") == 0;
-  p += keyword ? 2 : 0;
-  blanks();
-  if (!keyword || p >= s.size() || s[p] != '[') {
-    p = t;
-    return rest() + " follows the time step, in place of \"t in [\"";
-  }
-  int levels = 0;
-  if (std::string why = list(levels); !why.empty())
-    return why;
-  for (int last = 0;; ++last) {
-    blanks();
-    if (p >= s.size())
-      return "";
-    if (last == steps || !number())
-      return rest() + aform(" follows the interval, where at most %d last step length%s may", steps,
-                            steps > 1 ? "s" : "")
-                          .c_str();
-  }
-}
+// The longest text of time parameters a file may give: a file that goes on past it is refused.
+constexpr std::size_t longestTimeText = 1 << 16;
 
 // The text of the time parameters an answer gives: the answer itself, or the text of the file a
-// "FILE=" answer names (read where the time parameters read it). A file is read up to a size no
-// time-parameters text reaches, so that an endless one (a device, a pipe) ends the reading:
-// false for a file that goes on past it.
-constexpr std::size_t longestTimeText = 1 << 16;
-bool timeAnswerText(const String& answer, std::string& text) {
+// "FILE=" answer names, found where the run finds its inputs and recorded as one. Only a regular
+// file is opened (the opening or the reading of a pipe or a device could wait for ever), and it
+// is read from its first byte up to longestTimeText. Returns why the text cannot be had (empty
+// when text holds it).
+std::string timeAnswerText(const String& answer, std::string& text) {
   const String name = string2file(answer);
   if (name == "'''") {
     text = answer.c_str();
-    return true;
+    return "";
   }
-  std::ifstream file(runinputs::place(name.c_str()), std::ios::binary);
+  const auto notRegular = [&](const char* why) {
+    return std::string(aform("the file \"%s\" is refused: %s; time parameters are read from a "
+                             "regular file, up to %zu bytes",
+                             name.c_str(), why, longestTimeText)
+                           .c_str());
+  };
+  if (const char* why = gridFileRefusal(name))
+    return notRegular(why);
+  // (not blocking: a file that became a pipe since it was looked at is not waited for)
+  const int fd = ::open(runinputs::place(name.c_str()).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return aform("could not open file \"%s\" (%s)", name.c_str(), std::strerror(errno)).c_str();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return notRegular("it is not a regular file");
+  }
+  runinputs::noteRead(name.c_str());
   text.assign(longestTimeText + 1, '\0');
-  file.read(text.data(), std::streamsize(text.size()));
-  text.resize(std::size_t(file.gcount()));
-  if (text.size() > longestTimeText)
-    return false;
-  text.erase(text.find_last_not_of(" \t\r\n") + 1); // the file's last line break
-  return true;
+  std::size_t got = 0;
+  int error = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      error = errno;
+    if (n <= 0)
+      break;
+    got += std::size_t(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  if (error != 0)
+    return aform("could not read file \"%s\" (%s)", name.c_str(), std::strerror(error)).c_str();
+  if (got > longestTimeText)
+    return aform("the file goes on past %zu bytes, further than any time parameters",
+                 longestTimeText)
+        .c_str();
+  return "";
+}
+
+// What follows the end of the time parameters in their text, as a message quotes it: its first
+// line, cut as MenuAnswer::excerpt cuts, "..." marking more after it (empty when only blanks
+// follow).
+std::string leftoverOf(const std::string& rest) {
+  const char* const blanks = " \t\r\n";
+  const std::size_t first = rest.find_first_not_of(blanks);
+  if (first == std::string::npos)
+    return "";
+  const std::size_t end =
+      std::min(rest.find_first_of(std::string("\r\n\0", 3), first), rest.size());
+  const std::string line = rest.substr(first, end - first);
+  const std::string shown = MenuAnswer::excerpt(line);
+  const bool more = rest.find_first_not_of(blanks, end) != std::string::npos;
+  return more && shown.size() == line.size() ? shown + "..." : shown;
+}
+
+// The text of the last warning of time points for plot past the end of the run, without its
+// context: a later realization whose times and end give the same text is not warned of again.
+std::string& plotTimesWarned() {
+  static std::string text;
+  return text;
+}
+
+// The most steps of a run whose end the check of the time points for plot finds by stepping
+// through its time loop; a longer run's end is bounded from its last interval.
+constexpr double steppedEnd = 100000;
+
+// Warns, in one report, of the time points for plot past the end of the run: no time more than
+// half a step after the last step's time is stored (as SaveSimRes stores). tp was accepted by
+// readTimeParameters and is stepped through here (its loop is used for nothing else). first:
+// the check of the first realization (a later one repeats no warning given just before).
+void warnUnreachedPlotTimes(TimePrm& tp, const SetOfNo_double& times, const String& prefix,
+                            bool first) {
+  if (times.getNoMembers() == 0)
+    return;
+  double total = 0;
+  for (int i = 1; i <= tp.getNoIntervals(); ++i) {
+    const Interval_double span = tp.getInterval(i);
+    double smallest = 0;
+    total += runparameters::stepsToCover(span.upper - span.lower, tp.getIntervalStep(i),
+                                         tp.getGradingFactor(i), smallest);
+  }
+  double end = tp.getTimeInterval().upper, reach = 0;
+  if (total <= steppedEnd) {
+    tp.initTimeLoop();
+    for (int n = 0; !tp.finished() && n < 4 * steppedEnd; ++n)
+      tp.increaseTime();
+    end = tp.time();
+    reach = end + 0.49999 * tp.Delta();
+  } else {
+    // The loop ends at the first step that reaches 0.1 of a step before the end, less than 0.9
+    // of a step past it; no step of the last interval is longer than its first or its last.
+    const int last = tp.getNoIntervals();
+    const Interval_double span = tp.getInterval(last);
+    const double dt = tp.getIntervalStep(last), g = tp.getGradingFactor(last);
+    double smallest = 0;
+    const double steps = runparameters::stepsToCover(span.upper - span.lower, dt, g, smallest);
+    reach = end + 1.4 * (g > 1 ? dt * std::pow(g, std::ceil(steps)) : dt);
+  }
+  std::vector<double> past;
+  for (int i = 1; i <= times.getNoMembers(); ++i)
+    if (times(i) > reach)
+      past.push_back(times(i));
+  if (past.empty() || !std::isfinite(reach))
+    return;
+  const auto number = [](double x) { return std::string(aform("%g", x).c_str()); };
+  std::string listed;
+  const std::size_t shown = past.size() <= 6 ? past.size() : 4;
+  for (std::size_t k = 0; k < shown; ++k)
+    listed += (k == 0 ? "" : k + 1 == past.size() ? " and " : ", ") + number(past[k]);
+  if (shown < past.size())
+    listed += ", ... and " + number(past.back()) + aform(" (%zu times)", past.size()).c_str();
+  const bool one = past.size() == 1;
+  const std::string text =
+      aform("the time point%s for plot %s lie%s past the end of the run at t=%s: no field is "
+            "stored at %s",
+            one ? "" : "s", listed.c_str(), one ? "s" : "", number(end).c_str(),
+            one ? "it" : "them")
+          .c_str();
+  if (!first && text == plotTimesWarned())
+    return;
+  plotTimesWarned() = text;
+  warningFP(where, "%s%s", prefix.c_str(), text.c_str());
 }
 
 // Whether read refused nothing (see heldRefusals).
@@ -214,7 +244,15 @@ int checkValues(MenuSystem& menu, const String& context) {
   // The plot times as the result storage reads them (it reads them again when it is made).
   SetOfNo_double times(1000);
   const String plotTimes = menu.get("time points for plot");
-  refused += refusalsAsErrors([&] { SaveSimRes::readPlotTimes(plotTimes, times); }, prefix) ? 0 : 1;
+  bool listed = false;
+  const bool timesRead = refusalsAsErrors(
+      [&] {
+        listed = SaveSimRes::readPlotTimes(plotTimes, times) == SaveSimRes::PlotTimes::listed;
+      },
+      prefix);
+  refused += timesRead ? 0 : 1;
+  if (timeAccepted && timesRead && listed)
+    warnUnreachedPlotTimes(tp, times, prefix, context.empty());
   // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
   // every alternative of them: a typo there would otherwise stop the run in its set-up. Checked
   // once, with the first realization's values (the check of a later one would repeat it).
@@ -240,46 +278,49 @@ double stepsToCover(double length, double dt, double g, double& smallest) {
 }
 
 void readTimeParameters(const String& answer, TimePrm& tp) {
+  std::string text;
+  if (const std::string why = timeAnswerText(answer, text); !why.empty())
+    refuseTime(answer, why);
   // What the time parameters report about the answer becomes the reason of the one message.
+  const Is is(new Is_String(String(text.c_str())));
   std::string reported;
   {
     ReportCapture capture;
     try {
-      tp.scan(Is(answer));
+      tp.scan(is);
     } catch (const QvException&) {
     }
     for (const ReportCapture::Report& r : capture.reports()) {
       if (r.kind == ReportCapture::WARNING)
         continue;
-      std::string text = r.text;
-      const std::size_t tail = text.find("; the time parameters are left unset");
+      std::string t = r.text;
+      const std::size_t tail = t.find("; the time parameters are left unset");
       if (tail != std::string::npos)
-        text.erase(tail);
-      reported += (reported.empty() ? "" : "; ") + text;
+        t.erase(tail);
+      reported += (reported.empty() ? "" : "; ") + t;
     }
   }
   if (!reported.empty())
     refuseTime(answer, reported);
   if (tp.stationary())
     refuseTime(answer, "a run needs a time step dt > 0 and an interval t in [start,stop]");
-  std::string text;
-  if (!timeAnswerText(answer, text))
-    refuseTime(answer, aform("the file goes on past %zu bytes, further than any time parameters",
-                             longestTimeText)
+  // The reader ends where the answer ends: what follows is no part of it.
+  const int intervals = tp.getNoIntervals();
+  if (const std::string leftover =
+          leftoverOf(text.substr(std::size_t(is->cast2Is_String()->getIndx())));
+      !leftover.empty())
+    refuseTime(answer, aform("\"%s\" follows the time parameters, which end with their interval "
+                             "and at most %d last step length%s (the form is %s)",
+                             leftover.c_str(), intervals, intervals > 1 ? "s" : "",
+                             intervals > 1 ? "dt=[STEPS] t in [TIMES] LAST..."
+                                           : "dt=STEP t in [START,STOP] LAST")
                            .c_str());
-  if (const std::string leftover = timeAnswerLeftover(text); !leftover.empty())
-    refuseTime(answer, leftover + " (the form is dt=STEP t in [START,STOP])");
 
-  SetOfNo_double steps, levels;
-  intervalLists(answer, steps, levels);
-  const int intervals = steps.getNoMembers();
   double total = 0;
   std::string tooShort; // checked after the count, which says more of a very short step
-  for (int i = 1; i <= std::max(intervals, 1); ++i) {
-    const Interval_double whole = tp.getTimeInterval();
-    const double a = intervals ? levels(i) : whole.lower;
-    const double b = intervals ? levels(i + 1) : whole.upper;
-    const double dt = intervals ? steps(i) : tp.Delta();
+  for (int i = 1; i <= intervals; ++i) {
+    const double a = tp.getInterval(i).lower, b = tp.getInterval(i).upper;
+    const double dt = tp.getIntervalStep(i);
     if (!(a < b))
       refuseTime(answer, aform("the time interval [%g,%g] is %s; it must be [start,stop] with "
                                "start < stop",

@@ -18,9 +18,11 @@ constexpr double maxTimeSteps = 2147483646.0;
 // diffusion matrices then keep their squared norms, which the iterative solvers form, finite.
 constexpr double maxDiffusionTimesLength = 1e150;
 
-// Reads the answer into tp. Refused: an answer the time parameters refuse, no time stepping
-// (dt=0), an empty or reversed interval, more steps than maxTimeSteps, a step too short to
-// advance the time.
+// Reads the answer into tp. A "FILE=NAME" answer is read from the file NAME, a regular file of at
+// most 64 KiB (anything else is refused before it is opened or read on). Refused: an answer the
+// time parameters refuse, text after the end of the answer where the time parameters' reader
+// stops, no time stepping (dt=0), an empty or reversed interval, more steps than maxTimeSteps, a
+// step too short to advance the time.
 void readTimeParameters(const String& answer, TimePrm& tp);
 // The diffusion coefficient of the answer: a finite number k >= 0 (0: uncoupled cells), at most
 // maxDiffusionTimesLength / intervalLength.
@@ -31,9 +33,10 @@ double readTheta(const String& answer);
 // checked here: the time parameters, k, theta, the time points for plot, the names chosen from
 // lists and the grid and smoothing lists (didivutor/ChoiceAnswers.h). Each refusal is
 // reported as an error (the same text as the readers above give), so that one run names them
-// all; returns the number refused. A context given ("in realization no. 2 of 3 of the multiple
-// answers") begins the text of each report; the names and lists, whose check takes every
-// alternative at once, are checked only without a context.
+// all; returns the number refused. Time points for plot past the end of the run are one warning
+// (not repeated by a later realization with the same times and end). A context given ("in
+// realization no. 2 of 3 of the multiple answers") begins the text of each report; the names and
+// lists, whose check takes every alternative at once, are checked only without a context.
 int checkValues(MenuSystem& menu, const String& context = "");
 // Runs read with its reports held and gives every error and fatal error it reported (a refusal)
 // again as an error, with prefix before its text, so that the checks go on; warnings are left to

@@ -1,5 +1,6 @@
 #include "gen/TimePrm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -9,8 +10,8 @@
 #include "menu/MenuSystem/CurvePlotFile.h"
 
 namespace {
-// Reads one more real when the next non-blank character can begin one; false (nothing
-// consumed but blanks) otherwise.
+// Reads one more real when the next non-blank character begins one; false otherwise, with
+// nothing consumed but the blanks (the answer then ends before that character).
 bool readFurtherReal(Is& is, double& x) {
   is->eat(" \t\r\n");
   char c;
@@ -19,7 +20,12 @@ bool readFurtherReal(Is& is, double& x) {
   is->putback(c);
   if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'))
     return false;
-  return is->get(x);
+  const long before = is->getPosition();
+  if (is->get(x))
+    return true;
+  if (before >= 0)
+    is->setPosition(before); // ("-", ".", "1e999": no number of the answer)
+  return false;
 }
 
 bool finitePositive(double x) {
@@ -120,6 +126,7 @@ void TimePrm::scan(Is is) {
       if (grading(i) != 1)
         graded = true;
     }
+    is->eat(" \t\r\n");
   } else {
     grading.redim(1);
     grading(1) = 1;
@@ -130,6 +137,7 @@ void TimePrm::scan(Is is) {
     }
     if (dt == 0) {
       isStationary = true;
+      is->eat(" \t\r\n");
     } else {
       if (!finitePositive(dt)) {
         refuse(oform("the time step dt=%g is not a positive number", dt));
@@ -151,6 +159,7 @@ void TimePrm::scan(Is is) {
       if (readFurtherReal(is, number)) {
         grading(1) = gradingFactor(dt, number, stopTime - startTime);
         graded = grading(1) != 1;
+        is->eat(" \t\r\n");
       }
     }
   }
@@ -284,6 +293,20 @@ void TimePrm::setTimeStep(double newDt) {
   timeHistory.add(t);
   stepHistory.add(dt);
   stepReset = true;
+}
+
+int TimePrm::getNoIntervals() const {
+  return std::max(inputSteps.getNoMembers(), 1);
+}
+
+Interval_double TimePrm::getInterval(int i) const {
+  if (inputSteps.getNoMembers() == 0)
+    return Interval_double(startTime, stopTime);
+  return Interval_double(inputLevels(i), inputLevels(i + 1));
+}
+
+double TimePrm::getIntervalStep(int i) const {
+  return inputSteps.getNoMembers() == 0 ? initialDt : inputSteps(i);
 }
 
 bool TimePrm::constDelta() const {

@@ -26,6 +26,9 @@ public:
   // Reads the answer: "dt=0" (stationary), "dt=0.1 t in [0,1]" (optionally followed by a grading
   // number), or "dt=[0.1 0.01] t in [0 1 2]" (optionally followed by one grading number per
   // interval). A grading number g > 0 is the wanted last step, g < 0 minus the number of steps.
+  // Everything up to the first '=' is passed over, and between the step and the interval
+  // everything up to the '[' ("t in", "t=", nothing). The stream is left where the answer ends,
+  // the blanks after it read: what it holds from there on is no part of the answer.
   void scan(Is is);
   void print(Os os) const;
 
@@ -53,6 +56,11 @@ public:
   Interval_double getDeltaInterval() const;
   int getIntervalNo() const { return interval; }
   double getGradingFactor(int i) const { return grading(i); }
+  // The intervals of the answer read (1 for "dt=STEP t in [START,STOP]"): interval i and its
+  // first step length, as read (before the time loop).
+  int getNoIntervals() const;
+  Interval_double getInterval(int i) const;
+  double getIntervalStep(int i) const;
   int getNoGradingFactors() const { return grading.size(); }
   const SetOfNo_double& getStepHistory() const { return stepHistory; }
   const SetOfNo_double& getTimeHistory() const { return timeHistory; }

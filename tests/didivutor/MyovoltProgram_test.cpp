@@ -752,20 +752,20 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "set time parameters = dt=0.1 t in [0,0.3] junk\n",
        {},
        "Myovolt::scan: the time parameters \"dt=0.1 t in [0,0.3] junk\" are refused: \"junk\" "
-       "follows the interval, where at most 1 last step length may (the form is dt=STEP t in "
-       "[START,STOP])"},
-      {"time parameters with t in in",
-       "set time parameters = dt=0.1 t in in [0,2]\n",
+       "follows the time parameters, which end with their interval and at most 1 last step "
+       "length (the form is dt=STEP t in [START,STOP] LAST)"},
+      {"time parameters with a second interval",
+       "set time parameters = dt=0.1 t in [0,2] t in [0,3]\n",
        {},
-       "Myovolt::scan: the time parameters \"dt=0.1 t in in [0,2]\" are refused: \"t in in "
-       "[0,2]\" follows the time step, in place of \"t in [\" (the form is dt=STEP t in "
-       "[START,STOP])"},
+       "Myovolt::scan: the time parameters \"dt=0.1 t in [0,2] t in [0,3]\" are refused: \"t in "
+       "[0,3]\" follows the time parameters, which end with their interval and at most 1 last "
+       "step length (the form is dt=STEP t in [START,STOP] LAST)"},
       {"time parameters read from a file with a word after them",
        "set time parameters = FILE=tpjunk.txt\n",
        {},
        "Myovolt::scan: the time parameters \"FILE=tpjunk.txt\" are refused: \"junk\" "
-       "follows the interval, where at most 1 last step length may (the form is dt=STEP t in "
-       "[START,STOP])"},
+       "follows the time parameters, which end with their interval and at most 1 last step "
+       "length (the form is dt=STEP t in [START,STOP] LAST)"},
       {"time parameters read from a file that goes on past any time parameters",
        "set time parameters = FILE=tplong.txt\n",
        {},

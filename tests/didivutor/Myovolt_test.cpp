@@ -157,17 +157,15 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
       {"time parameters", "dt=[0.1 1e-12] t in [0 1 2]",
        "the time parameters \"dt=[0.1 1e-12] t in [0 1 2]\" are refused: they give 1e+12 "
        "time steps, more than the 2147483646 the step counter holds"},
-      // (the rest of these ran before, dropped)
+      // (words after the end of the answer where the reader stops ran before, dropped)
       {"time parameters", "dt=0.1 t in [0,1] dt=0.05",
        "the time parameters \"dt=0.1 t in [0,1] dt=0.05\" are refused: \"dt=0.05\" follows the "
-       "interval, where at most 1 last step length may (the form is dt=STEP t in [START,STOP])"},
-      {"time parameters", "dt=0.1 t in [0,1x]",
-       "the time parameters \"dt=0.1 t in [0,1x]\" are refused: \"x]\" in place of a number of a "
-       "list [...] (the form is dt=STEP t in [START,STOP])"},
+       "time parameters, which end with their interval and at most 1 last step length (the form "
+       "is dt=STEP t in [START,STOP] LAST)"},
       {"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01",
        "the time parameters \"dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01\" are refused: \"0.01\" "
-       "follows the interval, where at most 2 last step lengths may (the form is dt=STEP t in "
-       "[START,STOP])"},
+       "follows the time parameters, which end with their interval and at most 2 last step "
+       "lengths (the form is dt=[STEPS] t in [TIMES] LAST...)"},
       {"diffusion coefficient", "-1",
        "the diffusion coefficient \"-1\" is refused: it must be a finite number k >= 0"},
       {"diffusion coefficient", "1e999",
@@ -191,6 +189,7 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
                                      std::pair{"time parameters", "dt=0.1 t in [0,1] 0.05"},
                                      std::pair{"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 "
                                                                   "0.02"},
+                                     std::pair{"time parameters", "dt=0.1 t in [0,1x]"},
                                      std::pair{"diffusion coefficient", "1e150"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}});
@@ -328,6 +327,69 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
     EXPECT_EQ(runparameters::checkValues(run.menu), 0);
     EXPECT_TRUE(cap.empty()) << cap.last().text;
   }
+}
+
+TEST(MyovoltScan, PlotTimesPastTheEndOfTheRunAreOneWarning) {
+  // The times past the last step (by more than half a step, where a time is stored) are named in
+  // one warning of the answer check; times the run reaches, ALL and NONE give none.
+  const struct {
+    const char* time;
+    const char* plot;
+    const char* warning; // empty: no report
+  } cases[] = {
+      {"dt=0.5 t in [0,8]", "[0:30,5]",
+       "the time points for plot 10, 15, 20, 25 and 30 lie past the end of the run at t=8: no "
+       "field is stored at them"},
+      // (the loop's last step ends at 1.2, past the stop time 1; 1.2 is stored)
+      {"dt=0.3 t in [0,1]", "0 1.2 1.4",
+       "the time point for plot 1.4 lies past the end of the run at t=1.2: no field is stored at "
+       "it"},
+      {"dt=0.1 t in [0,1]", "[0:3,0.25]",
+       "the time points for plot 1.25, 1.5, 1.75, 2, ... and 3 (8 times) lie past the end of the "
+       "run at t=1: no field is stored at them"},
+      {"dt=[0.1 0.05] t in [0 0.1 0.3]", "0.3 0.35",
+       "the time point for plot 0.35 lies past the end of the run at t=0.3: no field is stored at "
+       "it"},
+      {"dt=0.1 t in [0,1]", "[0:1,0.5]", ""},
+      {"dt=0.1 t in [0,1]", "1.04", ""},
+      {"dt=0.1 t in [0,1]", "ALL", ""},
+      {"dt=0.1 t in [0,1]", "NONE", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + ", " + c.plot);
+    SimRun run(
+        "Cubic",
+        {{"gridfile", smallBox}, {"time parameters", c.time}, {"time points for plot", c.plot}},
+        false);
+    ReportCapture cap;
+    EXPECT_EQ(runparameters::checkValues(run.menu), 0);
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+    EXPECT_EQ(cap.last().location, "Myovolt::scan");
+    EXPECT_EQ(cap.last().text, c.warning);
+  }
+  // A later realization with the same times and end is not warned of again; one with other
+  // times is, naming the realization.
+  SimRun run("Cubic",
+             {{"gridfile", smallBox},
+              {"time parameters", "dt=0.5 t in [0,8]"},
+              {"time points for plot", "0 9"}},
+             false);
+  const String later = "in realization no. 2 of 2 of the multiple answers";
+  ReportCapture cap;
+  EXPECT_EQ(runparameters::checkValues(run.menu), 0);
+  EXPECT_EQ(runparameters::checkValues(run.menu, later), 0);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  run.menu.set("time points for plot", "0 10");
+  EXPECT_EQ(runparameters::checkValues(run.menu, later), 0);
+  ASSERT_EQ(cap.reports().size(), 2u);
+  EXPECT_EQ(cap.last().text, "in realization no. 2 of 2 of the multiple answers: the time point "
+                             "for plot 10 lies past the end of the run at t=8: no field is stored "
+                             "at it");
 }
 
 TEST(MyovoltStartUp, ATemporaryRunPrintsNoBanner) {

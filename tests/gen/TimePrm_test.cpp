@@ -8,6 +8,7 @@
 #include "bt/Is.h"
 #include "bt/Os.h"
 #include "bt/ReportCapture.h"
+#include "bt/bt1/Is_String.h"
 #include "gen/SpaceTimeScale.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
@@ -281,5 +282,41 @@ TEST(TimePrm, NextDeltaIsTheStepTheLoopTakes) {
       EXPECT_EQ(tp.Delta(), predicted);
       ++steps;
     }
+  }
+}
+
+TEST(TimePrm, TheStreamIsLeftWhereTheAnswerEnds) {
+  // Everything up to the first '=' and between the step and the '[' of the interval is passed
+  // over; the stream is left after the interval and its last steps, the blanks after them read.
+  const struct {
+    const char* answer;
+    const char* rest;
+  } cases[] = {
+      {"dt=0.1 t in [0,0.3]", ""},
+      {"dt=0.1 [0,0.3]  \n", ""},
+      {"dt=0.1 t=[0,0.3]", ""},
+      {"DT=0.1 T IN [0,0.3]", ""},
+      {"dt=0.1; t in [0,0.3]", ""},
+      {"dt=0.1 t in in [0,0.3]", ""},
+      {"dt=0.05 t in [0,0.3] 0.1 ", ""},
+      {"dt=[0.1 0.05] t in [0 0.1 0.3]", ""},
+      {"dt=[0.1 0.05] t in [0 1 2] 0.05 0.02\n", ""},
+      {"dt=0 ", ""},
+      {"dt=0.1 t in [0,0.3] junk", "junk"},
+      {"dt=0.05 t in [0,0.3] 0.1 0.2", "0.2"},
+      {"dt=[0.1 0.05] t in [0 1 2] 0.05 0.02 0.01", "0.01"},
+      {"dt=0.1 t in [0,0.3] -1x", "x"}, // a last step of -1: one step
+      {"dt=0.1 t in [0,0.3] - 1", "- 1"},
+      {"dt=0.1 t in [0,0.3] .e5", ".e5"},
+      {"dt=0.1 t in [0,0.3] 1e999", "1e999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TimePrm tp;
+    const Is is(new Is_String(String(c.answer)));
+    ReportCapture cap;
+    tp.scan(is);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_STREQ(is->cast2Is_String()->chars(), c.rest);
   }
 }
