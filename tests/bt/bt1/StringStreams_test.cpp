@@ -224,10 +224,12 @@ TEST(OsString, BinaryNumbersAreMarked) {
 // Every real format gives the text snprintf gives: the plain ones written by a faster path (to
 // the last digit, with signs of zeros, infinities and NaNs), and the others, beside them.
 TEST(OsString, RealFormatsWriteWhatPrintfWrites) {
-  const char* const formats[] = {"%g",    "%e",     "%f",      "%.0g",  "%.0e",   "%.0f",
-                                 "%.17g", "%12.4e", "%-12.4e", "%20f",  "%-9g",   "%.15g",
-                                 "%.3f",  "%99.2e", "%.99e",   "%+g",   "%012g",  "%#g",
-                                 "% e",   "%G",     "[%g]",    "%100g", "%10.3g", "%.20f"};
+  const char* const formats[] = {"%g", "%e", "%f", "%.0g", "%.0e", "%.0f", "%.17g", "%12.4e",
+                                 "%-12.4e", "%20f", "%-9g", "%.15g", "%.3f", "%99.2e", "%.99e",
+                                 "%+g", "%012g", "%#g", "% e", "%G", "[%g]", "%100g", "%10.3g",
+                                 "%.20f",
+                                 // a zero flag; text after the conversion
+                                 "%05g", "%08.3f", "%-08.3f", "%g mV", "%12.4e,", "%.3f%%"};
   std::vector<double> values = {0.0,
                                 -0.0,
                                 1.0,
