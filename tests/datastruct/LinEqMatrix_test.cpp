@@ -181,12 +181,14 @@ TEST(LinEqMatrix, ARedimensionKeepsABlockOfTheStorageAskedFor) {
       M.mat(1, 1).elm(i, i) = 2.0;
     ASSERT_TRUE(M.factorize(FactStrategy()));
     ASSERT_TRUE(M.factorized());
+    ASSERT_TRUE(shared->factorized());
   };
   factorize();
   // The layout it has: nothing changes but the factors.
   EXPECT_FALSE(M.redim(p));
   EXPECT_EQ(&M.mat(1, 1), &shared.getRef());
   EXPECT_FALSE(M.factorized());
+  EXPECT_FALSE(shared->factorized());
   // A new size: the same block, which the sharer sees.
   factorize();
   b.nrows = b.ncolumns = 6;
@@ -194,6 +196,7 @@ TEST(LinEqMatrix, ARedimensionKeepsABlockOfTheStorageAskedFor) {
   EXPECT_EQ(&M.mat(1, 1), &shared.getRef());
   EXPECT_EQ(shared->getNoRows(), 6);
   EXPECT_FALSE(M.factorized());
+  EXPECT_FALSE(shared->factorized());
   // Another storage: a new block; the sharer keeps the one it has.
   b.storage = "Mat";
   EXPECT_TRUE(M.redim(p));
