@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "TestSupport.h"
@@ -704,8 +705,8 @@ TEST(MyovoltTimeLoop, GradedStepsAreSolvedWithTheMatrixOfTheirLength) {
                       {"2", "Mat", "GaussElim", true},
                       {"1", "MatSparse", "ConjGrad", false}};
   const double length = 4, amplitude = 10;
-  std::vector<std::vector<double>> iterative; // the potential after each step, node by node
-  std::vector<std::vector<double>> direct[4];
+  // Of each row, the potential after each step, node by node.
+  std::vector<std::vector<double>> potentials[std::size(rows)];
   for (std::size_t r = 0; r < std::size(rows); ++r) {
     const Row& row = rows[r];
     SCOPED_TRACE(std::string(row.storage) + " " + row.method + " on " + row.levels + " levels");
@@ -723,16 +724,15 @@ TEST(MyovoltTimeLoop, GradedStepsAreSolvedWithTheMatrixOfTheirLength) {
     int columns = 0; // nodes along the strip
     for (int n = 1; n <= g.getNoNodes(); ++n)
       columns += g.getCoor(n, 2) == 0;
-    const double h = length / (columns - 1), c = std::cos(M_PI * h / length);
+    const double h = length / (columns - 1), c = std::cos(std::numbers::pi * h / length);
     const double lambda = 6 / (h * h) * (1 - c) / (2 + c);
-    const auto mode = [&](int n) { return std::cos(M_PI * g.getCoor(n, 1) / length); };
+    const auto mode = [&](int n) { return std::cos(std::numbers::pi * g.getCoor(n, 1) / length); };
     run.sim.afterIC = [&](RecordingMyovolt& s) {
       for (int n = 1; n <= g.getNoNodes(); ++n)
         s.setPotential(n, amplitude * mode(n));
     };
     double expected = amplitude, worst = 0, previousTime = 0;
     int factorizations = 0;
-    std::vector<std::vector<double>>& steps = row.direct ? direct[r] : iterative;
     run.sim.onStep = [&](RecordingMyovolt& s) {
       const double t = s.getTimePrm().time();
       expected /= 1 + (t - previousTime) * lambda;
@@ -743,7 +743,7 @@ TEST(MyovoltTimeLoop, GradedStepsAreSolvedWithTheMatrixOfTheirLength) {
         v.push_back(s.getV().valueNode(n));
         worst = std::max(worst, std::fabs(v.back() - expected * mode(n)));
       }
-      steps.push_back(v);
+      potentials[r].push_back(v);
     };
     run.sim.solveProblem();
     EXPECT_EQ(run.sim.getNoSolves(), 40);
@@ -755,12 +755,13 @@ TEST(MyovoltTimeLoop, GradedStepsAreSolvedWithTheMatrixOfTheirLength) {
   }
   // The direct solves on one level give, step by step and node by node, what the iterative
   // solves give.
+  const std::vector<std::vector<double>>& iterative = potentials[4];
   ASSERT_EQ(iterative.size(), 40u);
   for (int r : {0, 1}) {
-    ASSERT_EQ(direct[r].size(), 40u);
+    ASSERT_EQ(potentials[r].size(), 40u);
     for (std::size_t k = 0; k < 40; ++k)
       for (std::size_t n = 0; n < iterative[k].size(); ++n)
-        ASSERT_NEAR(direct[r][k][n], iterative[k][n], 1e-9 * amplitude)
+        ASSERT_NEAR(potentials[r][k][n], iterative[k][n], 1e-9 * amplitude)
             << rows[r].storage << ", step " << k + 1 << ", node " << n + 1;
   }
 }
