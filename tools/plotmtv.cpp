@@ -7,7 +7,10 @@
 //   -check       checks every file against the format; each fault goes to standard error as
 //                "plotmtv: <file>:<line>: <fault>"
 //   -png image   draws the data sets of the (last) file through gnuplot into a PNG image; a file
-//                that -check rejects is refused first, and no image is begun
+//                that -check rejects is refused first, and no image is begun. A plot of a region
+//                (lattices, filled cells, vectors) has equal scales on its axes, a plot of curves
+//                only (a value along a line) axes scaled to the data; a set's "equalscale=True"
+//                or "=False" decides for it
 // Exit status 0 when every file holds at least one data set (and, with -check, has no fault;
 // with -png, the file has no fault and the image was made), 1 otherwise.
 #include <signal.h>
@@ -82,6 +85,26 @@ bool numbers(const std::string& line, std::vector<double>& out) {
 long option(const DataSet& s, const char* key, long fallback = -1) {
   const auto it = s.options.find(key);
   return it == s.options.end() ? fallback : std::atol(it->second.c_str());
+}
+
+// A True/False option of a set ("T" or "True" is true, "F" or "False" false); fallback when it is
+// not given or is neither.
+bool flag(const DataSet& s, const char* key, bool fallback) {
+  const auto it = s.options.find(key);
+  if (it == s.options.end())
+    return fallback;
+  if (it->second == "T" || it->second == "True")
+    return true;
+  if (it->second == "F" || it->second == "False")
+    return false;
+  return fallback;
+}
+
+// Whether a set asks for equal scales on its axes: its "equalscale" option, else whether its two
+// coordinates are positions in a region (lattices, filled cells, vectors); a curve, such as a
+// value along a line, has its axes scaled to its data.
+bool equalScales(const DataSet& s) {
+  return flag(s, "equalscale", s.kind != "CURVE2D");
 }
 
 // The points of the lattice of a CONTOUR or GRID4D set (nx*ny, times nz for GRID4D); -1 when a
@@ -260,11 +283,10 @@ private:
     if (!s) {
       return;
     }
-    const auto bin = s->options.find("binary");
-    if (bin == s->options.end() || (bin->second != "T" && bin->second != "True")) {
+    if (!flag(*s, "binary", false)) {
       return;
     }
-    s->options.erase(bin);
+    s->options.erase("binary");
     binaryBlock(*s);
   }
 
@@ -459,13 +481,16 @@ bool render(const MtvFile& f, const char* image, const std::string& size) {
     ::signal(sig, interrupted);
 
   std::string clauses, title;
+  bool equal = false; // one set that asks for equal scales gives the plot equal scales
   std::ofstream out(data);
   out.precision(12);
   for (std::size_t n = 0; n < f.sets.size(); ++n) {
     const DataSet& s = f.sets[n];
     const std::string clause = writeData(s, out, data, static_cast<int>(n));
-    if (!clause.empty())
+    if (!clause.empty()) {
       clauses += (clauses.empty() ? "" : ", ") + clause;
+      equal = equal || equalScales(s);
+    }
     const auto t = s.options.find("toplabel");
     if (title.empty() && t != s.options.end())
       title = t->second;
@@ -474,7 +499,8 @@ bool render(const MtvFile& f, const char* image, const std::string& size) {
   {
     std::ofstream script(scriptName);
     script << "set terminal png size " << size << "\nset output '" << gnuplotText(png) << "'\n"
-           << "set title '" << gnuplotText(title) << "'\nset size ratio -1\n"
+           << "set title '" << gnuplotText(title) << "'\n"
+           << (equal ? "set size ratio -1\n" : "set size noratio\n")
            << (clauses.empty() ? "plot 0 notitle\n" : "plot " + clauses + "\n");
   }
   char prog[] = "gnuplot";

@@ -161,6 +161,10 @@ const std::string& firstLine() {
 void setContext(const std::string& context) {
   recorded().current = context;
 }
+void addContext(const std::string& part) {
+  std::string& current = recorded().current;
+  current = current.empty() ? part : current + "; " + part;
+}
 
 void noteEnd(const std::string& why) {
   recorded().end = why;

@@ -16,6 +16,9 @@ const std::string& firstLine();
 // answers: the closing line gives it, in parentheses after the first line, when the first error
 // was reported during that part.
 void setContext(const std::string& context);
+// Adds a part to the context under way (after "; "), e.g. an event of the run that may explain a
+// later error; the next setContext replaces both.
+void addContext(const std::string& part);
 // Records why a run ended without an error stopping it (e.g. "ended by quit at the menu"): the
 // closing line then gives this in place of the first error.
 void noteEnd(const std::string& why);

@@ -11,6 +11,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
+#include "bt/StopReason.h"
 #include "bt/initQuvera.h"
 #include "didivutor/Cells.h"
 #include "didivutor/RunParameters.h"
@@ -544,6 +545,14 @@ void Myovolt::checkSolve(bool solved, bool reported, bool finite, bool iterative
   }
   if (iterative && !converged && !nonConvergenceNamed) {
     nonConvergenceNamed = true;
+    // A later error (a cell model meeting a state that is not finite, a solve that fails) may
+    // come of this solution: the closing line names the solve with it.
+    stopreason::addContext(aform("after the diffusion solve of time step %d, t=%g to %g, on grid "
+                                 "level %d of %d did not converge: the linear solver %s reached "
+                                 "its limit of %d iterations",
+                                 step, t, t + stepLength, noLevels, noLevels, solver.getInfo(),
+                                 iterations)
+                               .c_str());
     s_e << aform("Myovolt: in %s the linear solver %s reached its limit of %d iterations "
                  "without convergence; the run goes on (later solves that do not converge are "
                  "not named here)\n",

@@ -139,7 +139,7 @@ private:
   // After a solve: a solver that reported an error, failed to deliver a solution, gave one with
   // an entry that is not finite or broke down stops the run with one message naming the step
   // and the solver; the first solve that only ran out of iterations is named on standard error,
-  // and the run goes on.
+  // and the run goes on (the closing line of an error that stops the run later names it too).
   void checkSolve(bool solved, bool reported, bool finite, bool iterative, int iterations,
                   bool converged);
   // The elements of the coarse grid (read from a file or made) at the points of the assembly's

@@ -38,6 +38,42 @@ TEST(StopReason, TheFirstReportShownIsNamedWithItsFirstLine) {
   EXPECT_EQ(stopreason::line("prog").rfind("prog: ended with exit status 1 (", 0), 0u);
 }
 
+// The context under way when the first error is shown follows its first line: a part of the
+// run, with what was added to it (an event that may explain the error) after "; ". A context set
+// or added after the first error does not change the line; the next part replaces both.
+TEST(StopReason, TheContextOfTheFirstErrorFollowsItsFirstLine) {
+  stopreason::clear();
+  stopreason::setContext("in realization no. 2 of 2");
+  stopreason::addContext("after a solve without convergence");
+  stopreason::note("Cells::step", "the state is not finite\nmore detail\n");
+  stopreason::addContext("not this");
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: stopped by the error at Cells::step: the state "
+                                           "is not finite (in realization no. 2 of 2; after a "
+                                           "solve without convergence) (",
+                                           0),
+            0u)
+      << stopreason::line("prog");
+  stopreason::clear();
+  stopreason::addContext("after a solve without convergence");
+  stopreason::setContext("in realization no. 3 of 3");
+  stopreason::note("Cells::step", "the state is not finite");
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: stopped by the error at Cells::step: the state "
+                                           "is not finite (in realization no. 3 of 3) (",
+                                           0),
+            0u)
+      << stopreason::line("prog");
+  stopreason::clear();
+  stopreason::addContext("after a solve without convergence");
+  stopreason::note("Cells::step", "the state is not finite");
+  EXPECT_EQ(stopreason::line("prog").rfind("prog: stopped by the error at Cells::step: the state "
+                                           "is not finite (after a solve without convergence) (",
+                                           0),
+            0u)
+      << stopreason::line("prog");
+  stopreason::setContext("");
+  stopreason::clear();
+}
+
 // A first line that stops inside a list or a sentence of a longer report ends at its last whole
 // clause in the closing line, which says how many lines the report has beyond it; a first line
 // that ends whole stays as it is.

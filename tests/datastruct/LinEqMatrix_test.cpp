@@ -163,6 +163,49 @@ TEST(LinEqMatrix, LayoutsCopiesAndValues) {
   EXPECT_EQ(cap.last().text, "Empty LinEqMatrix cannot use this function, use redim first");
 }
 
+// Each assembly redimensions its system's matrix: a block of the storage asked for is
+// redimensioned where it is, so that a solver or preconditioner sharing it sees the new system
+// (and the block says nothing new for the layout it has); a block of another storage is made
+// anew. Either way the factors of the block before are gone.
+TEST(LinEqMatrix, ARedimensionKeepsABlockOfTheStorageAskedFor) {
+  LinEqMatrix_prm p(1, 1, true);
+  Matrix_prm_double& b = p.mat(1, 1);
+  b.storage = "MatBand";
+  b.nrows = b.ncolumns = 4;
+  b.bandwidth = 2;
+  LinEqMatrix M;
+  EXPECT_TRUE(M.redim(p));
+  const Handle_Matrix_double shared(M.mat(1, 1)); // as a solver holds it
+  const auto factorize = [&] {
+    for (int i = 1; i <= M.getNoRows(); ++i)
+      M.mat(1, 1).elm(i, i) = 2.0;
+    ASSERT_TRUE(M.factorize(FactStrategy()));
+    ASSERT_TRUE(M.factorized());
+    ASSERT_TRUE(shared->factorized());
+  };
+  factorize();
+  // The layout it has: nothing changes but the factors.
+  EXPECT_FALSE(M.redim(p));
+  EXPECT_EQ(&M.mat(1, 1), &shared.getRef());
+  EXPECT_FALSE(M.factorized());
+  EXPECT_FALSE(shared->factorized());
+  // A new size: the same block, which the sharer sees.
+  factorize();
+  b.nrows = b.ncolumns = 6;
+  EXPECT_TRUE(M.redim(p));
+  EXPECT_EQ(&M.mat(1, 1), &shared.getRef());
+  EXPECT_EQ(shared->getNoRows(), 6);
+  EXPECT_FALSE(M.factorized());
+  EXPECT_FALSE(shared->factorized());
+  // Another storage: a new block; the sharer keeps the one it has.
+  b.storage = "Mat";
+  EXPECT_TRUE(M.redim(p));
+  EXPECT_NE(&M.mat(1, 1), &shared.getRef());
+  EXPECT_STREQ(M.mat(1, 1).getInfo(), "Mat_double");
+  EXPECT_EQ(M.getNoRows(), 6);
+  EXPECT_STREQ(shared->getInfo(), "MatBand_double");
+}
+
 TEST(LinEqMatrix, CastRoutineWarnsFromCall5001) {
   LinEqMatrix M(*newMat({{1}}));
   LinEqMatrix::resetCastCounters();

@@ -320,23 +320,30 @@ TEST(CellLayer, RegionsForAModelWhosePotentialTheyDoNotMoveAreAnAnswerError) {
   // answer), are taken by every model; the check needs no grid (the regions' width gives it).
   qvtest::CommandLine args{{"cellstest"}};
   qvtest::CaptureStdout out;
-  const char* const regions = "1 0 20 15 1.5 -80 0 1";
+  const struct {
+    std::string answer;
+    bool regions;                                 // whether it gives a region that is not all zeros
+  } answers[] = {{"1 0 20 1.5 -80 0 1", true},    // a region on a 1-D grid: 6 numbers
+                 {"1 0 20 15 1.5 -80 0 1", true}, // on a 2-D grid: 7
+                 {"1 0 20 15 5 1.5 -80 0 1", true}, // on a 3-D grid: 8
+                 {"0", false},
+                 {"2Dtorso.ICstim", false}};
   for (const char* model : {"Beeler", "FitzHugh", "Cubic", "LuoRudy", "Winslow", "Winslow_opt"}) {
     const bool moved = std::string(model).rfind("Winslow", 0) == 0;
-    for (const char* answer : {regions, "0", "2Dtorso.ICstim"}) {
+    for (const auto& [answer, regions] : answers) {
       SCOPED_TRACE(std::string(model) + ": " + answer);
       MenuSystem menu;
       menu.init("cell layer test", "cells");
       Cells::defineStatic(menu, 2);
       Cells cells(String(model), menu, 1);
-      menu.set("Cells ICfile", answer);
+      menu.set("Cells ICfile", answer.c_str());
       ReportCapture cap;
-      const bool refused = !moved && answer == regions;
+      const bool refused = !moved && regions;
       EXPECT_EQ(cells.checkAnswers(menu, "in a test: "), refused ? 1 : 0);
       ASSERT_EQ(cap.reports().size(), refused ? 1u : 0u);
       if (refused) {
         EXPECT_EQ(cap.last().text,
-                  std::string("in a test: in the answer \"") + regions +
+                  "in a test: in the answer \"" + answer +
                       "\" of \"Cells ICfile\": the regions would stimulate nothing: the model " +
                       model +
                       " takes no stimulus (the regions move the potential of Winslow and "

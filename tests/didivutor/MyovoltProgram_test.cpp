@@ -1023,6 +1023,36 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
   EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
 }
 
+// Additive multigrid as the iteration, with an undamped Jacobi smoother, does not converge: its
+// solution grows so far that the cell model meets a state that is not finite in the next cell
+// step. The closing line names the cell model's report and the solve that did not converge before
+// it, where and when.
+TEST(MyovoltProgram, AStopAfterASolveWithoutConvergenceNamesThatSolve) {
+  qvtest::ScratchDir dir{"qvmyovoltdiverging"};
+  const ProcessRun run = runCase(
+      dir, "set gridfile = P=PreproBox | d=2 [0,8]x[0,4] | d=2 e=ElmT3n2D div=[8,4] "
+           "grading=[1,1]\nset time parameters = dt=0.1 t in [0,0.3]\n"
+           "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+           "sub LinEqSolver_prm\nset basic method = MLIter\nok\n"
+           "sub Precond_prm\nset preconditioning type = PrecNone\nok\n"
+           "sub ConvMonitorList_prm\nsub Define ConvMonitor #1\n"
+           "set #1: convergence monitor name = CMRelTrueResidual\nok\nok\nok\n"
+           "sub MGtools\nsub MLSolver_prm\nset multilevel method = AddMultigrid\nok\n"
+           "sub smoother LinEqSolver_prm\nset smoother basic method = Jacobi\n"
+           "set smoother max iterations = 1\nok\n"
+           "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
+  EXPECT_EQ(lastLine(run.err),
+            "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a finite "
+            "number even at the minimum step 1e-13 (after the diffusion solve of time step 1, t=0 "
+            "to 0.1, on grid level 2 of 2 did not converge: the linear solver MLIter reached its "
+            "limit of 300 iterations) (the report goes on for 1 more line; full report on "
+            "standard output, the file " +
+                std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
+      << run.err;
+}
+
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {
   // The regions of the answer "ICfile" excite the tissue: a run without them computes nothing
   // of use, so a region file that fails its checks (or is not there) ends the run before its

@@ -12,17 +12,20 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "TestSupport.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "datastruct/LinEqSystemPrec.h"
 #include "didivutor/Cells.h"
 #include "didivutor/Myovolt.h"
 #include "didivutor/RunParameters.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldsFE.h"
 #include "fem/GridFE.h"
+#include "fem/LinEqAdmFE.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/initQvMultilevel.h"
@@ -60,6 +63,8 @@ public:
   void setPotential(int node, double value) {
     v->valueNode(node) = v_prev->valueNode(node) = value;
   }
+  // The factorizations of the diffusion matrix in the latest solve.
+  int lastFactorizations() { return lineq->getLinEqSystem().getFactorizeCalls(); }
 };
 
 // One run of the simulator in a scratch directory: the menu defined, the answers set, scanned
@@ -740,4 +745,119 @@ TEST(MyovoltTimeLoop, TheFiniteCheckOfASolutionReadsEveryEntry) {
       EXPECT_FALSE(allFinite(v));
     }
   EXPECT_TRUE(allFinite(Vec_double(0)));
+}
+
+TEST(MyovoltTimeLoop, GradedStepsAreSolvedWithTheMatrixOfTheirLength) {
+  // Pure diffusion (the cells not stepped) of v = cos(pi x / 4) on a strip [0,4] x [0,0.5] of
+  // uniform four-node elements: the nodal cosine is an eigenvector of both the stiffness and the
+  // mass matrix, so every implicit step of length dt multiplies it by
+  // 1 / (1 + dt lambda), lambda = (6 / h^2) (1 - cos(pi h / 4)) / (2 + cos(pi h / 4)).
+  // Graded steps of 0.1, 0.05 and 0.1 again: a direct solver assembles and factorizes once per
+  // new step length and solves every other step with the factors it has; direct and iterative
+  // solves on one and two levels follow the cosine to the last step.
+  struct Row {
+    const char* levels;
+    const char* storage;
+    const char* method;
+    bool direct;
+  };
+  const Row rows[] = {{"1", "MatBand", "GaussElim", true},
+                      {"1", "Mat", "GaussElim", true},
+                      {"2", "MatBand", "GaussElim", true},
+                      {"2", "Mat", "GaussElim", true},
+                      {"1", "MatSparse", "ConjGrad", false}};
+  const double length = 4, amplitude = 10;
+  // Of each row, the potential after each step, node by node.
+  std::vector<std::vector<double>> potentials[std::size(rows)];
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
+    const Row& row = rows[r];
+    SCOPED_TRACE(std::string(row.storage) + " " + row.method + " on " + row.levels + " levels");
+    SimRun run("Cubic", {{"gridfile", "P=PreproBox | d=2 [0,4]x[0,0.5] | d=2 e=ElmB4n2D div=[16,1] "
+                                      "grading=[1,1]"},
+                         {"no of grid levels", row.levels},
+                         {"time parameters", "dt=[0.1 0.05 0.1] t in [0 1 2 3]"},
+                         {"time points for plot", "NONE"},
+                         {"matrix type", row.storage},
+                         {"basic method", row.method},
+                         {"preconditioning type", row.direct ? "PrecNone" : "PrecJacobi"},
+                         {"#1: convergence tolerance", "1e-13"}});
+    run.sim.stepCells = false;
+    GridFE& g = run.sim.getGrid();
+    int columns = 0; // nodes along the strip
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      columns += g.getCoor(n, 2) == 0;
+    const double h = length / (columns - 1), c = std::cos(std::numbers::pi * h / length);
+    const double lambda = 6 / (h * h) * (1 - c) / (2 + c);
+    const auto mode = [&](int n) { return std::cos(std::numbers::pi * g.getCoor(n, 1) / length); };
+    run.sim.afterIC = [&](RecordingMyovolt& s) {
+      for (int n = 1; n <= g.getNoNodes(); ++n)
+        s.setPotential(n, amplitude * mode(n));
+    };
+    double expected = amplitude, worst = 0, previousTime = 0;
+    int factorizations = 0;
+    run.sim.onStep = [&](RecordingMyovolt& s) {
+      const double t = s.getTimePrm().time();
+      expected /= 1 + (t - previousTime) * lambda;
+      previousTime = t;
+      factorizations += s.lastFactorizations();
+      std::vector<double> v;
+      for (int n = 1; n <= g.getNoNodes(); ++n) {
+        v.push_back(s.getV().valueNode(n));
+        worst = std::max(worst, std::fabs(v.back() - expected * mode(n)));
+      }
+      potentials[r].push_back(v);
+    };
+    run.sim.solveProblem();
+    EXPECT_EQ(run.sim.getNoSolves(), 40);
+    EXPECT_EQ(run.sim.getNoMatrixAssemblies(), 3);
+    if (row.direct) {
+      EXPECT_EQ(factorizations, 3);
+    }
+    EXPECT_LT(worst, 1e-9 * amplitude);
+  }
+  // The direct solves on one level give, step by step and node by node, what the iterative
+  // solves give.
+  const std::vector<std::vector<double>>& iterative = potentials[4];
+  ASSERT_EQ(iterative.size(), 40u);
+  for (int r : {0, 1}) {
+    ASSERT_EQ(potentials[r].size(), 40u);
+    for (std::size_t k = 0; k < 40; ++k)
+      for (std::size_t n = 0; n < iterative[k].size(); ++n)
+        ASSERT_NEAR(potentials[r][k][n], iterative[k][n], 1e-9 * amplitude)
+            << rows[r].storage << ", step " << k + 1 << ", node " << n + 1;
+  }
+}
+
+TEST(MyovoltTimeLoop, TheBandAndDenseWarningsComeOncePerLayoutInAGradedRun) {
+  // Two levels of a line with graded steps: the matrices are assembled at each of the three
+  // step lengths, each time redimensioned to the layout they have. The band of the finest
+  // matrix of the default storage is wider than the matrix (161 rows), and the dense storage
+  // cannot store symmetrically: each matrix says so once, not at every assembly.
+  struct Row {
+    const char* storage;
+    const char* symmetric;
+    const char* location; // of the warnings
+    std::size_t count;    // the matrices that give it: the finest, or one on each level
+  };
+  const Row rows[] = {{"MatBand", "false", "MatBand::validAttributes", 1},
+                      {"Mat", "true", "Mat(Type)::Mat(Type)", 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.storage);
+    ReportCapture cap;
+    SimRun run("Cubic",
+               {{"gridfile", "P=PreproBox | d=1 [0,20] | d=1 e=ElmB2n1D div=[40] grading=[1]"},
+                {"no of grid levels", "2"},
+                {"time parameters", "dt=[0.1 0.05 0.1] t in [0 1 2 3]"},
+                {"time points for plot", "NONE"},
+                {"matrix type", row.storage},
+                {"symmetric storage", row.symmetric}});
+    run.sim.stepCells = false;
+    run.sim.solveProblem();
+    EXPECT_EQ(run.sim.getNoMatrixAssemblies(), 3);
+    EXPECT_EQ(cap.reports().size(), row.count);
+    for (const ReportCapture::Report& r : cap.reports()) {
+      EXPECT_EQ(r.kind, ReportCapture::WARNING);
+      EXPECT_EQ(r.location, row.location);
+    }
+  }
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
+#include <vector>
 
 #include "DenseRef.h"
 #include "LaTestUtil.h"
 #include "RandomBuilders.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
 #include "la/MatBand.h"
@@ -211,6 +214,57 @@ TEST(MatBand, LayoutsAndTheirPositionCounts) {
   EXPECT_EQ(idx.getNoRows(), 4);
   EXPECT_EQ(idx.getBandwidth(), 3);
   EXPECT_FALSE(idx.pivotingAllowed());
+}
+
+// An assembly asks again for the layout its matrix has: a redimension to that layout says
+// nothing new, one to a new size, bandwidth or layout gives that layout's warnings once.
+TEST(MatBand, ARedimensionWarnsOncePerLayout) {
+  struct Step {
+    int n, bandwidth;
+    bool symmetric, pivoting;
+    std::vector<std::string> warnings; // the reporting locations, in order
+  };
+  const char* const wide = "MatBand::validAttributes";
+  const char* const both = "MatBand(Type)::actual_bandwidth";
+  const Step steps[] =
+      {
+          {200, 150, false, false, {wide}}, // 299 stored diagonals for 200 rows
+          {200, 150, false, false, {}},
+          {200, 160, false, false, {wide}}, // a new bandwidth
+          {200, 160, false, false, {}},
+          {250, 160, false, false, {wide}}, // a new size
+          {250, 160, false, false, {}},
+          {250, 160, true, false, {}}, // symmetric: 160 stored diagonals
+          {250, 160, false, false, {wide}},
+          {9, 3, true, true, {both}}, // symmetric storage refused for pivoting
+          {9, 3, true, true, {}},
+          {9, 4, true, true, {both}},
+          {9, 4, false, true, {}},
+      };
+  Matrix_prm_double p;
+  p.storage = "MatBand";
+  MatBand_double A;
+  int k = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(aform("step %d: n=%d, bandwidth %d, symmetric %d, pivoting %d", ++k, s.n,
+                       s.bandwidth, s.symmetric, s.pivoting)
+                     .c_str());
+    p.nrows = p.ncolumns = s.n;
+    p.bandwidth = s.bandwidth;
+    p.symm_storage = s.symmetric;
+    p.pivot_allowed = s.pivoting;
+    ReportCapture cap;
+    A.redim(p);
+    ASSERT_EQ(cap.reports().size(), s.warnings.size());
+    for (std::size_t i = 0; i < s.warnings.size(); ++i) {
+      EXPECT_EQ(cap.reports()[i].kind, ReportCapture::WARNING);
+      EXPECT_EQ(cap.reports()[i].location, s.warnings[i]);
+    }
+    EXPECT_EQ(A.getNoRows(), s.n);
+    EXPECT_EQ(A.getBandwidth(), s.bandwidth);
+    EXPECT_EQ(A.symmetricStorage(), s.symmetric && !s.pivoting);
+    EXPECT_EQ(A.pivotingAllowed(), s.pivoting);
+  }
 }
 
 TEST(MatBand, ElementAccessAndProductScratch) {

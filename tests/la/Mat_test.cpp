@@ -157,6 +157,25 @@ TEST(Mat, SymmetricStorageRequestIsRefused) {
   p.storage = "MatDense";
   Handle_Matrix_double h2(p.create());
   EXPECT_STREQ(h2->getInfo(), "Mat_double");
+  // An assembly asks again for the size its matrix has: that says nothing new; each new size
+  // (rows or columns) is said once.
+  const struct {
+    int rows, columns;
+    std::size_t warnings;
+  } redims[] = {{2, 2, 0}, {3, 2, 1}, {3, 2, 0}, {3, 3, 1}, {3, 3, 0}};
+  for (const auto& r : redims) {
+    SCOPED_TRACE(std::to_string(r.rows) + " x " + std::to_string(r.columns));
+    p.nrows = r.rows;
+    p.ncolumns = r.columns;
+    ReportCapture again;
+    h->redim(p);
+    ASSERT_EQ(again.reports().size(), r.warnings);
+    if (r.warnings) {
+      EXPECT_EQ(again.last().text, "Symmetric storage format not implemented yet, request ignored");
+    }
+    EXPECT_EQ(h->getNoRows(), r.rows);
+    EXPECT_EQ(h->getNoColumns(), r.columns);
+  }
 }
 
 } // namespace

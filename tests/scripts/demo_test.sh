@@ -2,7 +2,8 @@
 # The demo script (scripts/demo) in a copy of the sources' layout whose install, build, program
 # and plotting steps are stand-ins: a table of runs, each step succeeding or failing. A failed
 # step ends the demo with status 1 and its own line as the last one on standard error, with no
-# second line naming a failure after it; a run of good steps ends with status 0.
+# second line naming a failure after it and no later step run; a run of good steps ends with
+# status 0.
 # Usage: demo_test.sh <top folder of the sources>
 set -uo pipefail
 top=$(cd "$1" && pwd)
@@ -10,23 +11,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bash=$(command -v bash)
 
-# stand-in FILE good|fails [WHAT]: an executable that does WHAT (good) or says that it cannot
-# go on, on standard error, and ends with status 3 (fails).
+ran=$work/ran.txt # the steps run, one name a line
+
+# stand-in FILE good|fails [WHAT]: an executable that notes its name in $ran, then does WHAT
+# (good) or says that it cannot go on, on standard error, and ends with status 3 (fails).
 stand_in() {
   local file=$1 how=$2 what=${3:-:}
   if [ "$how" = good ]; then
-    printf '#!%s\n%s\n' "$bash" "$what"
+    printf '#!%s\necho %s >> "%s"\n%s\n' "$bash" "$(basename "$file")" "$ran" "$what"
   else
-    printf '#!%s\necho "%s: cannot go on" >&2; exit 3\n' "$bash" "$(basename "$file")"
+    printf '#!%s\necho %s >> "%s"\necho "%s: cannot go on" >&2; exit 3\n' "$bash" \
+      "$(basename "$file")" "$ran" "$(basename "$file")"
   fi > "$file"
   chmod +x "$file"
 }
 
 failures=0
-# install-deps build Myovolt demo-plots | expected status | expected last line of standard error
-while IFS='|' read -r i b m p status last; do
+# install-deps build Myovolt demo-plots | expected status | the steps run | expected last line of
+# standard error
+while IFS='|' read -r i b m p status steps last; do
   t=$work/top
-  rm -rf "$t" && mkdir -p "$t/scripts" "$t/cases"
+  rm -rf "$t" "$ran" && mkdir -p "$t/scripts" "$t/cases"
   cp "$top/scripts/demo" "$top/scripts/trees" "$t/scripts/"
   printf '! the slab case\n' > "$t/cases/beeler-slab.i"
   stand_in "$t/scripts/install-deps" "$i"
@@ -36,8 +41,8 @@ while IFS='|' read -r i b m p status last; do
   if [ "$p" = good ]; then
     stand_in "$t/scripts/demo-plots" good "[ -s slab.simres ] && echo picture > wave.png"
   else
-    printf '#!%s\necho "demo: the step \\"plotmtv\\" failed: plotmtv ended with exit status 1" >&2\nexit 1\n' \
-      "$bash" > "$t/scripts/demo-plots"
+    printf '#!%s\necho demo-plots >> "%s"\necho "demo: the step \\"plotmtv\\" failed: plotmtv ended with exit status 1" >&2\nexit 1\n' \
+      "$bash" "$ran" > "$t/scripts/demo-plots"
     chmod +x "$t/scripts/demo-plots"
   fi
   "$bash" "$t/scripts/demo" > "$work/out.txt" 2> "$work/err.txt"
@@ -54,16 +59,21 @@ while IFS='|' read -r i b m p status last; do
     cat "$work/err.txt" >&2
     failures=$((failures + 1))
   fi
+  gotsteps=$(cat "$ran" 2> /dev/null | tr '\n' ' ')
+  if [ "$gotsteps" != "$steps " ]; then
+    echo "FAIL ($what): the steps run were \"$gotsteps\"; expected \"$steps \"" >&2
+    failures=$((failures + 1))
+  fi
   if [ "$status" = 0 ] && [ ! -s "$t/demo-run/wave.png" ]; then
     echo "FAIL ($what): no demo-run/wave.png" >&2
     failures=$((failures + 1))
   fi
 done <<'TABLE'
-good|good|good|good|0|
-fails|good|good|good|1|demo: the step "scripts/install-deps" failed (exit status 3)
-good|fails|good|good|1|demo: the step "scripts/build "$dir" "${opts[@]}" --target programs" failed (exit status 3)
-good|good|fails|good|1|demo: the step "Myovolt" failed (exit status 3); its output is in demo-run/myovolt.out
-good|good|good|fails|1|demo: the step "plotmtv" failed: plotmtv ended with exit status 1
+good|good|good|good|0|install-deps build Myovolt demo-plots|
+fails|good|good|good|1|install-deps|demo: the step "scripts/install-deps" failed (exit status 3)
+good|fails|good|good|1|install-deps build|demo: the step "scripts/build "$dir" "${opts[@]}" --target programs" failed (exit status 3)
+good|good|fails|good|1|install-deps build Myovolt|demo: the step "Myovolt" failed (exit status 3); its output is in demo-run/myovolt.out
+good|good|good|fails|1|install-deps build Myovolt demo-plots|demo: the step "plotmtv" failed: plotmtv ended with exit status 1
 TABLE
 [ "$failures" -eq 0 ] && echo "demo: every run as expected"
 exit $(( failures > 0 ))

@@ -51,11 +51,12 @@ std::vector<std::string> entries(const std::filesystem::path& dir) {
   return names;
 }
 
-// The white pixels inside the drawing area of a PNG image: the widest band of columns that all
-// hold coloured (not grey) pixels, between its highest and lowest coloured pixel (the colour bar
-// beside it is a band of its own). Counted from gnuplot's own decoding of the image (a table
-// of x, y, red, green, blue).
-long whiteInsideColour(const std::string& image, std::string& why) {
+// The pixels of a PNG image, from gnuplot's own decoding of it (a table of x, y, red, green,
+// blue; y grows upwards); empty, with why, when it cannot be decoded.
+struct Pixel {
+  int x, y, r, g, b;
+};
+std::vector<Pixel> decode(const std::string& image, std::string& why) {
   const std::string table = image + ".table";
   std::string out;
   if (convtest::run({"gnuplot", "-e",
@@ -63,25 +64,37 @@ long whiteInsideColour(const std::string& image, std::string& why) {
                          "' binary filetype=png with rgbimage; unset table"},
                     out) != 0) {
     why = out;
-    return -1;
+    return {};
   }
-  struct Pixel {
-    int x, y;
-    bool white, coloured;
-  };
   std::vector<Pixel> pixels;
-  std::vector<bool> colouredColumn;
   std::istringstream in(qvtest::readFile(table));
   for (std::string line; std::getline(in, line);) {
     std::istringstream p(line);
-    int x = 0, y = 0, r = 0, g = 0, b = 0;
-    if (line.empty() || line[0] == '#' || !(p >> x >> y >> r >> g >> b) || x < 0 || y < 0)
+    Pixel px{};
+    if (line.empty() || line[0] == '#' || !(p >> px.x >> px.y >> px.r >> px.g >> px.b) ||
+        px.x < 0 || px.y < 0)
       continue;
-    pixels.push_back({x, y, r == 255 && g == 255 && b == 255, r != g || g != b});
-    if (colouredColumn.size() <= static_cast<size_t>(x))
-      colouredColumn.resize(static_cast<size_t>(x) + 1, false);
-    if (pixels.back().coloured)
-      colouredColumn[static_cast<size_t>(x)] = true;
+    pixels.push_back(px);
+  }
+  if (pixels.empty())
+    why = "no pixel in " + image;
+  return pixels;
+}
+
+// The white pixels inside the drawing area of a PNG image: the widest band of columns that all
+// hold coloured (not grey) pixels, between its highest and lowest coloured pixel (the colour bar
+// beside it is a band of its own).
+long whiteInsideColour(const std::string& image, std::string& why) {
+  const std::vector<Pixel> pixels = decode(image, why);
+  if (pixels.empty())
+    return -1;
+  std::vector<bool> colouredColumn;
+  auto coloured = [](const Pixel& p) { return p.r != p.g || p.g != p.b; };
+  for (const Pixel& p : pixels) {
+    if (colouredColumn.size() <= static_cast<size_t>(p.x))
+      colouredColumn.resize(static_cast<size_t>(p.x) + 1, false);
+    if (coloured(p))
+      colouredColumn[static_cast<size_t>(p.x)] = true;
   }
   int x0 = 0, x1 = -1;
   for (int x = 0, start = 0; x <= static_cast<int>(colouredColumn.size()); ++x) {
@@ -95,7 +108,7 @@ long whiteInsideColour(const std::string& image, std::string& why) {
   }
   int y0 = 1 << 30, y1 = -1;
   for (const Pixel& p : pixels)
-    if (p.coloured && p.x >= x0 && p.x <= x1) {
+    if (coloured(p) && p.x >= x0 && p.x <= x1) {
       y0 = std::min(y0, p.y);
       y1 = std::max(y1, p.y);
     }
@@ -104,9 +117,69 @@ long whiteInsideColour(const std::string& image, std::string& why) {
     return -1;
   }
   long white = 0;
-  for (const Pixel& p : pixels)
-    white += p.white && p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1 ? 1 : 0;
+  for (const Pixel& p : pixels) {
+    const bool isWhite = p.r == 255 && p.g == 255 && p.b == 255;
+    white += isWhite && p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1 ? 1 : 0;
+  }
   return white;
+}
+
+// The frame of a plot in a PNG image and the tick labels under it: the frame's width and height
+// (its longest black lines across and down), and the widths of the groups of dark columns in the
+// band of the labels under the frame (groups apart by at least 3 empty columns).
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<int> labels;
+};
+Frame frameOf(const std::string& image, std::string& why) {
+  const std::vector<Pixel> pixels = decode(image, why);
+  Frame f;
+  if (pixels.empty())
+    return f;
+  int w = 0, h = 0;
+  for (const Pixel& p : pixels) {
+    w = std::max(w, p.x + 1);
+    h = std::max(h, p.y + 1);
+  }
+  std::vector<std::vector<char>> black(static_cast<size_t>(h),
+                                       std::vector<char>(static_cast<size_t>(w), 0));
+  std::vector<std::vector<char>> dark = black;
+  for (const Pixel& p : pixels) {
+    black[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)] = p.r + p.g + p.b == 0;
+    dark[static_cast<size_t>(p.y)][static_cast<size_t>(p.x)] = p.r + p.g + p.b < 3 * 160;
+  }
+  int bottom = h; // the lowest row of the longest line across
+  for (int y = 0; y < h; ++y)
+    for (int x = 0, run = 0; x < w; ++x) {
+      run = black[static_cast<size_t>(y)][static_cast<size_t>(x)] ? run + 1 : 0;
+      if (run > f.width || (run == f.width && y < bottom)) {
+        f.width = run;
+        bottom = y;
+      }
+    }
+  for (int x = 0; x < w; ++x)
+    for (int y = 0, run = 0; y < h; ++y) {
+      run = black[static_cast<size_t>(y)][static_cast<size_t>(x)] ? run + 1 : 0;
+      f.height = std::max(f.height, run);
+    }
+  // The labels lie in the rows 3 to 30 pixels under the frame (below its tick marks).
+  std::vector<bool> column(static_cast<size_t>(w), false);
+  for (int y = std::max(0, bottom - 30); y <= bottom - 3; ++y)
+    for (int x = 0; x < w; ++x)
+      if (dark[static_cast<size_t>(y)][static_cast<size_t>(x)])
+        column[static_cast<size_t>(x)] = true;
+  for (int x = 0, start = -1, last = -1; x <= w; ++x) {
+    if (x < w && !column[static_cast<size_t>(x)])
+      continue;
+    if (start >= 0 && (x == w || x - last > 3)) {
+      f.labels.push_back(last - start + 1);
+      start = -1;
+    }
+    if (start < 0)
+      start = x;
+    last = x;
+  }
+  return f;
 }
 
 } // namespace
@@ -232,4 +305,52 @@ TEST(PlotMtv, FilledContourCellsMeetWithoutGaps) {
   ASSERT_EQ(convtest::run({plotmtv(), "-check", "-png", "cells.png", "cells.mtv"}, out), 0) << out;
   std::string why;
   EXPECT_EQ(whiteInsideColour("cells.png", why), 0) << why;
+}
+
+// A curve, such as the potential along a line, is drawn with its axes scaled to its data: the
+// frame takes the image's width and the tick labels under it stand apart. A region (filled cells
+// of a 40 x 20 sheet) keeps equal scales, and so does a curve that asks for them.
+TEST(PlotMtv, ACurveIsScaledToItsDataAndARegionToEqualScales) {
+  qvtest::ScratchDir dir;
+  std::ostringstream curve; // a front: +20 mV up to x = 20, -100 mV beyond
+  for (int i = 0; i <= 160; ++i)
+    curve << 0.25 * i << " " << (i <= 80 ? 20 : -100) << "\n";
+  std::ostringstream cells; // 4 x 2 cells of 10 x 10
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i)
+      cells << 10 * i << " " << 10 * j << " " << i << "\n"
+            << 10 * i + 10 << " " << 10 * j << " " << i << "\n"
+            << 10 * i + 10 << " " << 10 * j + 10 << " " << i << "\n"
+            << 10 * i << " " << 10 * j + 10 << " " << i << "\n\n";
+  const struct {
+    const char* what;
+    std::string text;
+    double heightPerWidth; // 0: the frame is wide (at least 1.2 times its height)
+  } cases[] = {
+      {"a value along a line", "$ DATA=CURVE2D\n% toplabel=\"v\"\n" + curve.str(), 0},
+      {"a curve that asks for equal scales", "$ DATA=CURVE2D\n% equalscale=True\n" + curve.str(),
+       120.0 / 40.0},
+      {"the cells of a region", "$ DATA=CONTCURVE\n% contstyle=2\n" + cells.str(), 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::writeFile("c.mtv", c.text);
+    std::string out;
+    ASSERT_EQ(convtest::run({plotmtv(), "-geom", "400x300", "-png", "c.png", "c.mtv"}, out), 0)
+        << out;
+    std::string why;
+    const Frame f = frameOf("c.png", why);
+    ASSERT_GT(f.width, 60) << why;
+    ASSERT_GT(f.height, 60) << why;
+    const double ratio = static_cast<double>(f.height) / f.width;
+    if (c.heightPerWidth > 0) {
+      EXPECT_NEAR(ratio, c.heightPerWidth, 0.03 * c.heightPerWidth) << f.width << " x " << f.height;
+      continue;
+    }
+    EXPECT_LT(ratio, 1 / 1.2) << f.width << " x " << f.height;
+    // The labels 0, 5, ..., 40 stand apart: each a group of at most three characters.
+    EXPECT_GE(f.labels.size(), 5u);
+    for (int width : f.labels)
+      EXPECT_LE(width, 30) << "tick labels run together";
+  }
 }

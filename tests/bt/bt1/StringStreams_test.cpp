@@ -1,6 +1,7 @@
 // The in-memory back ends: number scanning, words, lines and the collected output text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Os_String.h"
@@ -224,10 +226,12 @@ TEST(OsString, BinaryNumbersAreMarked) {
 // Every real format gives the text snprintf gives: the plain ones written by a faster path (to
 // the last digit, with signs of zeros, infinities and NaNs), and the others, beside them.
 TEST(OsString, RealFormatsWriteWhatPrintfWrites) {
-  const char* const formats[] = {"%g",    "%e",     "%f",      "%.0g",  "%.0e",   "%.0f",
-                                 "%.17g", "%12.4e", "%-12.4e", "%20f",  "%-9g",   "%.15g",
-                                 "%.3f",  "%99.2e", "%.99e",   "%+g",   "%012g",  "%#g",
-                                 "% e",   "%G",     "[%g]",    "%100g", "%10.3g", "%.20f"};
+  const char* const formats[] = {"%g", "%e", "%f", "%.0g", "%.0e", "%.0f", "%.17g", "%12.4e",
+                                 "%-12.4e", "%20f", "%-9g", "%.15g", "%.3f", "%99.2e", "%.99e",
+                                 "%+g", "%012g", "%#g", "% e", "%G", "[%g]", "%100g", "%10.3g",
+                                 "%.20f",
+                                 // a zero flag; text after the conversion
+                                 "%05g", "%08.3f", "%-08.3f", "%g mV", "%12.4e,", "%.3f%%"};
   std::vector<double> values = {0.0,
                                 -0.0,
                                 1.0,
@@ -257,13 +261,30 @@ TEST(OsString, RealFormatsWriteWhatPrintfWrites) {
     Os_String os("");
     os.setRealFormat(format);
     std::string expected;
+    std::vector<std::size_t> ends; // where the text of each value ends in expected
     for (double x : values) {
       os.put(x);
       char text[512];
       std::snprintf(text, sizeof text, format, x);
       expected += text;
+      ends.push_back(expected.size());
     }
-    EXPECT_EQ(std::string(os.getText().c_str()), expected) << format;
+    const std::string got = os.getText().c_str();
+    if (got == expected)
+      continue;
+    // A failure names the first value written otherwise (the last, when the text is longer),
+    // with a few bytes of each text from its start.
+    std::size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+      ++at;
+    const std::size_t k =
+        std::min(std::size_t(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin()),
+                 ends.size() - 1);
+    const std::size_t from = k == 0 ? 0 : ends[k - 1];
+    ADD_FAILURE() << "the format \"" << format << "\" writes value " << k + 1 << " of "
+                  << values.size() << " (" << aform("%.17g", values[k]).c_str() << ") as \""
+                  << got.substr(std::min(from, got.size()), 40) << "\"..., printf as \""
+                  << expected.substr(from, 40) << "\"...";
   }
 }
 

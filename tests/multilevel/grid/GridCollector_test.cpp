@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -161,6 +167,67 @@ TEST(GridCollector, TriangleLevelsFromAGeomPackCommand) {
   EXPECT_GT(gc.getGrid(1).getNoElms(), 0);
   EXPECT_EQ(gc.getGrid(2).getNoElms(), 4 * gc.getGrid(1).getNoElms());
   EXPECT_TRUE(gc.ok());
+}
+
+// The GeomPack answers of the user's guide, as written there: each region text it shows (the
+// indented ">" lines before the answer, the same text as the file of cases/ where it names one)
+// in the file the answer names, meshed by the answer, gives the nodes and elements the guide
+// states after the answer.
+TEST(GridCollector, TheGuidesGeomPackAnswersMeshAsWritten) {
+  const std::string top = std::string(QV_TEST_DATA_DIR) + "/..";
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(qvtest::readFile(top + "/docs/myovolt.md"));
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+  }
+  const std::string prefix = "    set gridfile = ";
+  const std::regex counts(R"(No of nodes: (\d+), no of (\w+) elements: (\d+))");
+  std::set<int> dimensions;
+  for (size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at].rfind(prefix + "P=PreproGeomPack | FILE=", 0) != 0)
+      continue;
+    const std::string answer = lines[at].substr(prefix.size());
+    SCOPED_TRACE(answer);
+    const size_t from = answer.find("FILE=") + 5;
+    const std::string name = answer.substr(from, answer.find(' ', from) - from);
+    // The region: the last block of indented ">" lines before the answer.
+    size_t end = at;
+    while (end > 0 && lines[end - 1].rfind("    >", 0) != 0)
+      --end;
+    size_t begin = end;
+    while (begin > 0 && lines[begin - 1].rfind("    >", 0) == 0)
+      --begin;
+    ASSERT_LT(begin, end) << "no region text before the answer";
+    std::string region;
+    for (size_t k = begin; k < end; ++k)
+      region += lines[k].substr(4) + "\n";
+    const std::string shipped = top + "/cases/" + name;
+    if (std::filesystem::exists(shipped)) {
+      EXPECT_EQ(qvtest::readFile(shipped), region) << shipped;
+    }
+    // The counts stated after the answer (a stated line may break across lines of the guide).
+    std::string after;
+    for (size_t k = at + 1; k < lines.size() && k < at + 6; ++k)
+      after += lines[k] + " ";
+    after = std::regex_replace(after, std::regex(R"(\s+)"), " ");
+    std::smatch stated;
+    ASSERT_TRUE(std::regex_search(after, stated, counts)) << after;
+    qvtest::ScratchDir dir;
+    qvtest::ToolsOnPath tools;
+    qvtest::writeFile(name, region);
+    ReportCapture cap;
+    Collected c(NESTED_LEVELS, {{"gridfile", answer}, {"no of grid levels", "1"}});
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    ASSERT_EQ(c.gc->getNoOfSpaces(), 1);
+    const GridFE& g = c.gc->getGrid(1);
+    EXPECT_EQ(g.getNoNodes(), std::stoi(stated[1].str()));
+    EXPECT_EQ(g.getElmType(1), String(stated[2].str().c_str()));
+    EXPECT_EQ(g.getNoElms(), std::stoi(stated[3].str()));
+    dimensions.insert(g.getNoSpaceDim());
+  }
+  // The guide's frame in two dimensions and its box in three.
+  EXPECT_EQ(dimensions, (std::set<int>{2, 3}));
 }
 
 TEST(GridCollector, TetrahedraFromABoxCommand) {
