@@ -270,7 +270,7 @@ void stripString(char* buf) {
 bool okFilename(const String& name) {
   if (name.empty())
     return false;
-  return std::strpbrk(name.c_str(), " \n\t[]{}()") == nullptr;
+  return std::strpbrk(name.c_str(), "\n\t[]{}()") == nullptr;
 }
 
 void externalpackmsg(void*, ...) {

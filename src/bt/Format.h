@@ -63,7 +63,8 @@ String convertToLower(const String& s);
 String convertToUpper(const String& s);
 // Removes leading and trailing white space of a NUL-terminated buffer in place.
 void stripString(char* buf);
-// False when name is empty or holds a blank, newline, tab, [, ], {, }, ( or ).
+// False when name is empty or holds a newline, tab, [, ], {, }, ( or ) (a blank is a letter of
+// a file name as any other).
 bool okFilename(const String& name);
 // Body of routines of an absent external package: a fatal error.
 void externalpackmsg(void*, ...);

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <iterator>
 #include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -87,8 +88,8 @@ String pending_case_dir;
 const char* pending_logsuffix = "qv";
 std::string pending_log;       // log text given while the case files were put off
 std::string pending_file_list; // lines of the file list given then
-// A temporary run (the converter) whose present folder takes no new files: its own files (the
-// file list and the log) are no result, so it goes on without them.
+// A temporary run (the converter) whose own files (the file list and the log) cannot be written
+// in its present folder, for any reason: they are no result, so it goes on without them.
 bool temporary_run = false;
 bool case_files_off = false;
 
@@ -325,19 +326,6 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
   return errorCount() - errorsBefore;
 }
 
-// The run's own file, opened; a file that cannot be written (a folder the user may not write, a
-// full disk) ends the run at once with one message, before any work is done: every later output
-// of the run would fail the same way.
-Os openRunFile(const String& name, FileMode mode) {
-  errno = 0;
-  Os os(name, mode);
-  if (!os->ok())
-    fatalerrorFP(where, "could not write \"%s\" in the folder %s (%s); the run is stopped",
-                 name.c_str(), OpSysUtil::getCurrWorkDir().c_str(),
-                 errno ? std::strerror(errno) : "the file could not be opened");
-  return os;
-}
-
 // A file of the run that could not be made (in the folder named) or written further.
 [[noreturn]] void cannotWrite(const String& name, const std::string& why, bool made = true) {
   if (made)
@@ -349,29 +337,68 @@ Os openRunFile(const String& name, FileMode mode) {
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
-// Writes a file of the run whole (through a temporary beside it, renamed when complete); a
-// failure stops the run naming the file and the system's reason, and an earlier file stays.
-void writeRunFile(const String& name, const std::string& text) {
-  std::string why;
+// Writes a file of the run whole (through a temporary beside it, renamed when complete, so that
+// a link of that name is replaced, never written through); false with the system's reason when
+// it could not, and an earlier file stays.
+bool wroteRunFile(const String& name, const std::string& text, std::string& why) {
   bool written = false;
   {
     wholefile::interruptCleanup::Held held;
     written = wholefile::writeWholeFile(name.c_str(), text, why);
   }
   if (!written)
-    cannotWrite(name, wholefile::reasonAfterName(name.c_str(), why));
+    why = wholefile::reasonAfterName(name.c_str(), why);
+  return written;
 }
 
-// Creates a deferred-command script with its header, readable and executable by all.
-void startScript(const String& name, const String& text) {
-  writeRunFile(name, text.c_str());
+// The same where a failure stops the run naming the file and the reason.
+void writeRunFile(const String& name, const std::string& text) {
+  std::string why;
+  if (!wroteRunFile(name, text, why))
+    cannotWrite(name, why);
+}
+
+// A temporary run (the converter) in the present folder: its own files (the file list and the
+// log) hold no result, so it may go on without them.
+bool mayGoWithoutCaseFiles() {
+  return temporary_run && pending_case_dir.empty();
+}
+
+// The run's own files turned off, said in one line naming the file that could not be written.
+void goWithoutCaseFiles(const String& name, const std::string& why) {
+  s_o << aform("This run goes on without its own files %s.files and %s, which hold no "
+               "result: \"%s\" cannot be written in the present folder (%s).\n",
+               casename_orig.c_str(), logfile_name.c_str(), name.c_str(), why.c_str());
+  s_o->flush();
+  case_files_off = true;
+  case_files_pending = false;
+  pending_log.clear();
+  pending_file_list.clear();
+}
+
+// A file start-up could not write (made: not even made in its folder): a run that may go on
+// without its files does (false), any other stops naming the file.
+bool startUpFileFailed(const String& name, const std::string& why, bool made = true) {
+  if (!mayGoWithoutCaseFiles())
+    cannotWrite(name, why, made);
+  goWithoutCaseFiles(name, why);
+  return false;
+}
+
+// Creates a deferred-command script with its header, readable and executable by all; false when
+// the run goes on without its files.
+bool startScript(const String& name, const String& text) {
+  std::string why;
+  if (!wroteRunFile(name, text.c_str(), why))
+    return startUpFileFailed(name, why);
   OpSysUtil::chmod2rx(name);
+  return true;
 }
 
 // The run's files start-up writes and whether each goes through a temporary beside it.
 std::vector<std::pair<String, bool>> caseFiles() {
   std::vector<std::pair<String, bool>> files = {{casename_orig + ".files", true},
-                                                {logfile_name, false}};
+                                                {logfile_name, true}};
   if (nounix)
     files.push_back({casename_orig + ".unix", true});
   if (nographics)
@@ -408,7 +435,8 @@ void checkCaseFiles() {
   std::exit(1);
 }
 
-void writeCaseFiles() {
+// Writes the file list and the scripts start-up makes; false when the run goes on without them.
+bool writeCaseFiles() {
   const String list = casename_orig + ".files";
   const String unixScript = casename_orig + ".unix";
   const String graphicsScript = casename_orig + ".makegraphics";
@@ -417,7 +445,8 @@ void writeCaseFiles() {
   files += std::string(list.c_str()) + " - this file\n\n";
   if (nounix) {
     files += std::string(unixScript.c_str()) + " - script for delayed unix commands\n\n";
-    startScript(unixScript, "#!/bin/sh -x\n\n");
+    if (!startScript(unixScript, "#!/bin/sh -x\n\n"))
+      return false;
   }
   if (nographics) {
     files +=
@@ -427,16 +456,20 @@ void writeCaseFiles() {
       text += aform("# the script %s must be executed prior to %s\n\n", unixScript.c_str(),
                     graphicsScript.c_str());
     text += "$QVR/bin/etc/sweepgraphs\n\n";
-    startScript(graphicsScript, text);
+    if (!startScript(graphicsScript, text))
+      return false;
   }
   files += pending_file_list;
   pending_file_list.clear();
-  writeRunFile(list, files);
+  std::string why;
+  return wroteRunFile(list, files, why) || startUpFileFailed(list, why);
 }
 
+// Starts the log whole (a link of its name is replaced); the later lines are appended to it.
 void writeLog() {
+  std::ostringstream text;
   {
-    Os log = openRunFile(logfile_name, NEWFILE);
+    Os log(text);
     const int major = later_revision ? 4 : 3, minor = later_revision ? 0 : 7;
     log << OpSysUtil::getCurrDate(true) << "\nCase " << casename_orig << " at "
         << OpSysUtil::getCurrHostname()
@@ -445,15 +478,18 @@ void writeLog() {
         << "opt"
         << " version (QVR=" << OpSysUtil::getCurrEnvValue("QVR") << ")\n";
     printCommandLineArguments(log);
-    errno = 0;
     log->flush();
-    if (!log->ok())
-      cannotWrite(logfile_name, errno ? std::strerror(errno) : "the file could not be written",
-                  false);
-    Os::describeFile(logfile_name,
-                     "log file containing program name, host name, intermediate messages etc");
-    total_CPU.init(logfile_name);
   }
+  std::string why;
+  if (!wroteRunFile(logfile_name, text.str(), why)) {
+    startUpFileFailed(logfile_name, why, false);
+    // The run goes on without its files: the list it has just written goes as well.
+    std::remove((casename_orig + ".files").c_str());
+    return;
+  }
+  Os::describeFile(logfile_name,
+                   "log file containing program name, host name, intermediate messages etc");
+  total_CPU.init(logfile_name);
 }
 
 } // namespace
@@ -533,8 +569,11 @@ void printCommandLineArguments(Os os) {
     const char* w = cl_argv[i];
     if (w[0] == '+' || w[0] == '-') {
       os << w << " ";
-      if (i + 1 < cl_argc)
-        os << cl_argv[++i] << " ";
+      // A value with a blank (a case name "my run") is quoted, so that the line reads as given.
+      if (i + 1 < cl_argc) {
+        const char* v = cl_argv[++i];
+        os << (std::strchr(v, ' ') ? aform("\"%s\" ", v) : aform("%s ", v));
+      }
     } else {
       os << "\"" << w << "\" ";
     }
@@ -638,15 +677,8 @@ void openCaseFiles(const std::function<void()>& checkProgramFiles) {
   }
   String name;
   std::string why;
-  if (temporary_run && pending_case_dir.empty() && unwritableCaseFile(name, why)) {
-    s_o << aform("This run goes on without its own files %s.files and %s, which hold no "
-                 "result: \"%s\" cannot be written in the present folder (%s).\n",
-                 casename_orig.c_str(), logfile_name.c_str(), name.c_str(), why.c_str());
-    s_o->flush();
-    case_files_off = true;
-    case_files_pending = false;
-    pending_log.clear();
-    pending_file_list.clear();
+  if (mayGoWithoutCaseFiles() && unwritableCaseFile(name, why)) {
+    goWithoutCaseFiles(name, why);
     if (checkProgramFiles)
       checkProgramFiles();
     return;
@@ -658,7 +690,8 @@ void openCaseFiles(const std::function<void()>& checkProgramFiles) {
     return;
   // The case files count as written only with the file list complete: a run stopped by a list
   // that could not be written (a full device) writes no menu tree at its end either.
-  writeCaseFiles();
+  if (!writeCaseFiles())
+    return;
   case_files_pending = false;
   writeLog();
   if (!pending_log.empty()) {

@@ -164,7 +164,8 @@ bool PreproStdGeom::unitBox(const char* geometry) {
 void PreproStdGeom::triangleRoute() {
   PreproTriangle t;
   t.partition().scan(Is("commands=-q30pIa"));
-  t.geometry().scan(Is(aform("filename=.tmp.%s", casename.c_str())));
+  // Set, not scanned: the answer's reader takes one word, and a case name may hold a blank.
+  t.geometryTriangle().filename = aform(".tmp.%s", casename.c_str());
   t.generateMesh(*grid);
 }
 

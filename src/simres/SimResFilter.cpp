@@ -449,9 +449,14 @@ void SimResFilter::makeOutputFilename(FieldInformation& fi, PlotSpecifications& 
   // A stored field name never leads the output into another folder.
   base.replace('/', '_');
   base.replace('\\', '_');
-  String name = ps.outputname.empty() ? aform("%s.%s", ps.dataset.c_str(), base.c_str())
-                                      : ps.outputname.pureCopy();
-  name.replace(' ', '_');
+  std::string path = ps.outputname.empty()
+                         ? std::string(aform("%s.%s", ps.dataset.c_str(), base.c_str()).c_str())
+                         : std::string(ps.outputname.c_str());
+  // The plot file's own name has no blanks (they become _); its folder is the one named.
+  const std::size_t slash = path.rfind('/');
+  std::replace(path.begin() + std::ptrdiff_t(slash == std::string::npos ? 0 : slash), path.end(),
+               ' ', '_');
+  String name = path.c_str();
   const int numbers = ps.fieldnos.getNoMembers();
   const int times = ps.times.getNoMembers();
   if (ps.everything || ps.allTimes)

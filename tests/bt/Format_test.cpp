@@ -108,7 +108,7 @@ TEST(Format, Texts) {
   const struct {
     const char* name;
     bool ok;
-  } names[] = {{"", false},     {"run.dat", true}, {"a b", false},  {"f(1)", false},
+  } names[] = {{"", false},     {"run.dat", true}, {"a b", true},   {"f(1)", false},
                {"x[2]", false}, {"a{b}", false},   {"t\tx", false}, {"dir/run.dat", true}};
   for (const auto& n : names)
     EXPECT_EQ(okFilename(n.name), n.ok) << n.name;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FullDevice.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -526,6 +527,100 @@ TEST(InitQuvera, TemporaryRunHasNoBannerAndNoTotalLine) {
   EXPECT_TRUE(fs::exists(plain.run / ".tmp.qv"));
 }
 
+// A link in the place of the log (one's own, to a file outside the run's files) is replaced by
+// the log, never written through: the file it names stays as it was, and a link that names no
+// file makes none.
+TEST(InitQuvera, ALinkInThePlaceOfTheLogIsReplacedNotWrittenThrough) {
+  const struct Case {
+    const char* what;
+    bool temporary;
+    std::vector<std::string> words;
+    const char* log;
+    bool target; // whether the file the link names is there
+  } cases[] = {
+      {"a run's log", false, {"--casename", "s"}, "s.qv", true},
+      {"a temporary run's log", true, {}, ".tmp.qv", true},
+      {"a link that names no file", false, {"--casename", "d"}, "d.qv", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    const fs::path target = box.root / "victim.txt";
+    if (c.target)
+      writeFile(target, "victim text\n");
+    fs::create_symlink("../victim.txt", box.run / c.log);
+    const Result r = runStartup(box, c.words, c.temporary);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.settings.at("logfile_name"), c.log);
+    EXPECT_FALSE(fs::is_symlink(box.run / c.log));
+    EXPECT_NE(readFile(box.run / c.log).find("Execution command: "), std::string::npos);
+    if (c.target)
+      EXPECT_EQ(readFile(target), "victim text\n");
+    else
+      EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+// A temporary run (the converter) in a folder where its own files cannot be written for any
+// reason, here a full device, goes on without them (they hold no result) and says so in one
+// line: an earlier pair stays as it was, and a list written before the log failed goes. Any
+// other run stops, naming the file.
+TEST(InitQuvera, ATemporaryRunOnAFullDeviceGoesOnWithoutItsOwnFiles) {
+  const std::string goesOn = "This run goes on without its own files .tmp.files and .tmp.qv, "
+                             "which hold no result: ";
+  const struct Case {
+    const char* what;
+    bool temporary;
+    bool earlier;      // an earlier pair .tmp.files and .tmp.qv in the folder
+    std::size_t pages; // the room left, in pages of 4 KiB
+    int status;
+    std::string said; // the line that says what became of the files
+  } cases[] = {
+      {"a full device", true, true, 0, 0,
+       goesOn + "\".tmp.files\" cannot be written in the present folder (No space left on "
+                "device)."},
+      {"room for the list alone", true, false, 1, 0,
+       goesOn + "\".tmp.qv\" cannot be written in the present folder (No space left on "
+                "device)."},
+      {"a run that is not temporary", false, true, 0, 1,
+       "qvstartup: stopped by the error at init_arr1 (called from initQuvera): could not write "
+       "\"DIDIVUTION.files\" in the folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    const qvtest::ChildOutcome outcome =
+        qvtest::onTmpfs(box.run.string(), 64 * 4096, [&]() -> std::string {
+          if (c.earlier) {
+            writeFile(box.run / ".tmp.files", "earlier list\n");
+            writeFile(box.run / ".tmp.qv", "earlier log\n");
+          }
+          const fs::path filler = box.run / "filler";
+          if (!qvtest::fillDevice(filler.string()))
+            return "the device could not be filled";
+          fs::resize_file(filler, fs::file_size(filler) - c.pages * 4096);
+          const Result r = runStartup(box, {}, c.temporary);
+          std::string seen = std::to_string(r.status);
+          for (const std::string& p : pathsUnder(box.run))
+            seen += " " + p + (p == "filler" ? "" : ":" + readFile(box.run / p));
+          fs::copy_file(box.root / "stdout.txt", box.root / "seen.txt");
+          return seen;
+        });
+    if (qvtest::tmpfsRefused(outcome))
+      GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
+    ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
+    const std::string out = readFile(box.root / "seen.txt");
+    const std::string earlier = c.earlier ? " .tmp.files:earlier list\n .tmp.qv:earlier log\n" : "";
+    EXPECT_EQ(outcome.out, std::to_string(c.status) + earlier + " filler") << out;
+    EXPECT_EQ(count(out, c.said), 1) << out;
+    EXPECT_EQ(count(out, "goes on without"), c.temporary ? 1 : 0) << out;
+    if (c.temporary)
+      EXPECT_NE(out.find("\n  logfile_name = .tmp.qv\n"), std::string::npos) << out;
+    else
+      EXPECT_EQ(lines(out).back().rfind(c.said, 0), 0u) << out;
+  }
+}
+
 TEST(InitQuvera, HelpTextLetterForLetter) {
   Sandbox box;
   const Result r = runStartup(box, {"--help"});
@@ -536,7 +631,7 @@ TEST(InitQuvera, HelpTextLetterForLetter) {
 // In-process parts: the command-line line, the banner lines and the version texts.
 using qvtest::CaptureStdout;
 
-TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
+TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesQuotedOnlyWhenTheyHoldABlank) {
   qvtest::SetForScope<int> argc(cl_argc, cl_argc);
   qvtest::SetForScope<char**> argv(cl_argv, cl_argv);
   {
@@ -556,6 +651,8 @@ TEST(InitQuvera, CommandLineIsLoggedWithOptionValuesUnquoted) {
       {{"prog"}, "Execution command: prog \n"},
       {{"prog", "x y", "+verbose", "2", "--nounix"},
        "Execution command: prog \"x y\" +verbose 2 --nounix \n"},
+      {{"prog", "--casename", "my run", "--cmt", "Beeler"},
+       "Execution command: prog --casename \"my run\" --cmt Beeler \n"},
   };
   for (Case& c : cases) {
     cl_argc = int(c.words.size());

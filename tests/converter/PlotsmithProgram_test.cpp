@@ -13,6 +13,7 @@
 #include "../didivutor/MyovoltProcess.h"
 #include "../simres/SimResTestEnv.h"
 #include "ConverterTestUtil.h"
+#include "FullDevice.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
 #include "bt/StopReason.h"
@@ -631,4 +632,89 @@ TEST(PlotsmithProgram, AFolderThatTakesNoNewFilesIsReadAndThePlotGoesWhereOutSay
   EXPECT_TRUE(fs::exists(".tmp.files"));
   EXPECT_TRUE(fs::exists(".tmp.qv"));
   EXPECT_EQ(out.find("goes on without its own files"), std::string::npos) << out;
+}
+
+TEST(PlotsmithProgram, ACaseNamedWithABlankIsWrittenAndReadBackAndNoLogLinkIsFollowed) {
+  // A case name with a blank ("my run") is a name as a folder's ("case folder") is: Myovolt
+  // writes its dataset, file list and log under it, and Plotsmith reads the dataset back and puts
+  // its plot beside it (the plot file's own name has _ for the blank). A link in the place of
+  // either program's log is replaced by the log; the file it names stays as it was.
+  namespace fs = std::filesystem;
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  const fs::path folder = dir.path / "case folder";
+  fs::create_directory(folder);
+  qvtest::writeFile("victim.txt", "victim text\n");
+  fs::create_symlink("../victim.txt", folder / "my run.qv");
+  fs::create_symlink("victim.txt", ".tmp.qv");
+  qvtest::writeFile("case.i",
+                    "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+                    "set time parameters = dt=0.1 t in [0,0.2]\n");
+  const qvtest::ProcessRun myovolt = qvtest::runProcess(
+      std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump", "--casename", "my run"},
+      dir.file("case.i"), folder.string(), dir.path.string(), 60);
+  ASSERT_EQ(myovolt.exitCode, 0) << myovolt.out << myovolt.err;
+  for (const char* f : {".my run.simres", ".my run.field", ".my run.grid", ".my run.field_ix",
+                        ".my run.grid_ix", "my run.dat", "points.track"})
+    EXPECT_TRUE(fs::is_regular_file(folder / f)) << f;
+  EXPECT_NE(readFile(folder / "my run.files")
+                .find(".my run.field - storage of field values (associated grids are in .my "
+                      "run.grid)\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::is_symlink(folder / "my run.qv"));
+  EXPECT_NE(readFile(folder / "my run.qv").find(" --casename \"my run\" \n"), std::string::npos);
+  std::string out;
+  ASSERT_EQ(
+      run({convtest::plotsmith(), "-f", "case folder/my run", "-n", "v", "-s", "-a", "-t", "0.1"},
+          out),
+      0)
+      << out;
+  EXPECT_NE(out.find("scalar \"v\" at t=0.1 in dataset \"case folder/my run\" found -> case "
+                     "folder/my_run.v_t00000000.100000.mtv\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(
+      readFile(folder / "my_run.v_t00000000.100000.mtv").find("toplabel=\"v at time=  0.100\""),
+      std::string::npos);
+  EXPECT_FALSE(fs::is_symlink(".tmp.qv"));
+  EXPECT_NE(readFile(".tmp.qv").find("Execution command: "), std::string::npos);
+  EXPECT_EQ(readFile("victim.txt"), "victim text\n");
+}
+
+TEST(PlotsmithProgram, AFolderOnAFullDeviceIsReadAndThePlotGoesWhereOutSays) {
+  // The folder of the dataset is on a full device: the run's own files cannot be written there,
+  // so the run goes on without them, says so in one line, leaves the folder as it was and writes
+  // its plot where -out says.
+  namespace fs = std::filesystem;
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  const fs::path full = dir.path / "full";
+  fs::create_directory(full);
+  fs::create_directory("out");
+  const qvtest::ChildOutcome outcome =
+      qvtest::onTmpfs(full.string(), 64 * 4096, [&]() -> std::string {
+        fs::current_path(full);
+        convtest::writeDataset();
+        if (!qvtest::fillDevice("filler"))
+          return "the device could not be filled";
+        const auto before = qvtest::namesIn(full);
+        std::string out;
+        const int status = run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-s", "-a", "-t",
+                                "0.5", "-out", (dir.path / "out" / "v").string()},
+                               out);
+        return std::to_string(status) +
+               (qvtest::namesIn(full) == before ? " kept\n" : " changed\n") + out;
+      });
+  if (qvtest::tmpfsRefused(outcome))
+    GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
+  ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
+  EXPECT_EQ(outcome.out.rfind("0 kept\n", 0), 0u) << outcome.out;
+  EXPECT_EQ(qvtest::occurrences(outcome.out,
+                                "This run goes on without its own files .tmp.files and .tmp.qv, "
+                                "which hold no result: \".tmp.files\" cannot be written in the "
+                                "present folder (No space left on device).\n"),
+            1)
+      << outcome.out;
+  EXPECT_NE(readFile("out/v_t00000000.500000.mtv").find("toplabel=\"v at time=  0.500\""),
+            std::string::npos);
 }

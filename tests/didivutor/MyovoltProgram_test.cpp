@@ -1166,8 +1166,9 @@ TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
   // Each output in turn cannot be written, whoever runs the test: a link to /dev/full (every
   // write fails with "No space left on device") or a folder in the place of the file. The first
   // failed write ends the run with one message naming the file, also the dataset file that a
-  // record did not reach. (lineplots is written through a temporary of a fresh name, never
-  // through a link: its failed write is RunFiles's test.)
+  // record did not reach. (lineplots and the log are written through a temporary of a fresh
+  // name, never through a link: their failed writes are RunFiles's test and the full-device
+  // test of the log.)
   struct Case {
     const char* name;  // the name that cannot be written
     bool folder;       // a folder, else a link to /dev/full
@@ -1179,8 +1180,7 @@ TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
         Case{".DIDIVUTION.grid", false, ".DIDIVUTION.grid", "No space left on device"},
         Case{".DIDIVUTION.field_ix", false, ".DIDIVUTION.field_ix", "No space left on device"},
         Case{".DIDIVUTION.simres", false, ".DIDIVUTION.simres", "No space left on device"},
-        Case{"points.track", false, "points.track", "No space left on device"},
-        Case{"DIDIVUTION.qv", false, "DIDIVUTION.qv", "No space left on device"}}) {
+        Case{"points.track", false, "points.track", "No space left on device"}}) {
     SCOPED_TRACE(c.name);
     qvtest::ScratchDir dir{"qvmyovoltfull"};
     if (c.folder)

@@ -130,6 +130,19 @@ TEST(PreproStdGeom, EveryShapeHasItsArea) {
   }
 }
 
+TEST(PreproStdGeom, TheTriangleRouteTakesACaseNameWithABlank) {
+  // The Triangle input is named after the case: a case name with a blank names it whole.
+  StdGeomCase run;
+  qvtest::SetForScope<String> name(casename, String("my run"));
+  ReportCapture reports;
+  GridFE g;
+  stdGeomMesh(g, "DISK(triangle) R=1 degrees=90", "e=ElmT3n2D nel=200 npts=41");
+  EXPECT_TRUE(reports.reports().empty()) << reports.last().text;
+  ASSERT_GT(g.getNoElms(), 0);
+  EXPECT_NEAR(stdGeomMeasure(g, "disk"), M_PI / 4, 0.01 * M_PI / 4);
+  EXPECT_TRUE(std::filesystem::exists(".tmp.my run.poly"));
+}
+
 TEST(PreproStdGeom, DefaultAnswersAreTheBoxGrid) {
   qvtest::CommandLine commandLine({"qvtest_prep"});
   MenuSystem menu;

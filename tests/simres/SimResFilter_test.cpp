@@ -144,6 +144,10 @@ TEST(SimResFilter, SelectionsAndTheirOutputNames) {
       {{"-n", "q", "-v", "-t", "0.1", "-out", "my result", "-q"},
        {"vector 3 my_result_t00000000.100000.gnu"},
        {}},
+      // A folder keeps its blank; the file's own name has _ for it.
+      {{"-n", "q", "-v", "-t", "0.1", "-out", "my place/my result", "-q"},
+       {"vector 3 my place/my_result_t00000000.100000.gnu"},
+       {}},
       {{"-z", "-n", "v", "-s", "x", "-q"}, {"scalar FieldFE DIDIVUTION.v.gnu"}, {"-z", "x"}},
   };
   for (const Case& c : cases) {

@@ -137,7 +137,15 @@ TEST(CurvePlot, MisuseIsReported) {
   }
   EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "CurvePlot::destructor",
                         "finish() has not been called for filename=.named_1"));
-  EXPECT_THROW(unnamed.open("bad name"), QvException);
+  EXPECT_THROW(unnamed.open("bad\nname"), QvException);
+  // A blank is a letter of a name as any other (the curves of a case named "my run").
+  unnamed.open("my run");
+  CurvePlot blank(unnamed);
+  blank.initPair("t", "u", "x", "c", ASCII, 0);
+  blank.addPair(1, 2);
+  blank.finish();
+  EXPECT_EQ(readFile("my run.map"), ".my run_1@t@u@c@1@1@x\n");
+  EXPECT_EQ(readFile(".my run_1"), "1 2\n");
 }
 
 // An array of curves, one per quantity, each bound to the family and writing its own file.
