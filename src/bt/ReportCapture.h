@@ -24,7 +24,9 @@ public:
   const std::vector<Report>& reports() const { return reports_; }
   std::size_t count(Kind k) const;
   bool empty() const { return reports_.empty(); }
-  const Report& last() const { return reports_.back(); }
+  // The newest report; with none recorded, a report that names no location and says so, so that
+  // a test comparing it fails on its comparison instead of reading past an empty list.
+  const Report& last() const { return reports_.empty() ? none_ : reports_.back(); }
   void clear() { reports_.clear(); }
 
 private:
@@ -36,6 +38,7 @@ private:
   friend void endRun(int);
   void add(Kind k, const char* location, const char* text);
   static ReportCapture* active_;
+  static inline const Report none_{ERROR, "", "(no report was recorded)"};
   std::vector<Report> reports_;
   ReporterFn saved_[4];
   ReportCapture* outer_;

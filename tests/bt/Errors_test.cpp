@@ -98,7 +98,12 @@ TEST(Errors, CaptureRecordsAndRestores) {
   const ReporterFn error_before = errorFPcf, warning_before = warningFPcf;
   {
     ReportCapture cap;
+    // Nothing recorded yet: the newest report is one that says so (a test comparing it fails on
+    // its comparison, it does not read past an empty list).
+    EXPECT_EQ(cap.last().location, "");
+    EXPECT_EQ(cap.last().text, "(no report was recorded)");
     errorFP("L1", "e %d", 1);
+    EXPECT_EQ(cap.last().text, "e 1");
     warningFP("L2", "w");
     EXPECT_THROW(fatalerrorFP("L3", "f"), QvException);
     ASSERT_EQ(cap.reports().size(), 3u);
