@@ -1,15 +1,17 @@
 // Helpers shared by the test programs: whole files as bytes and the names in a folder, fixtures
-// under the tests folder, what an object prints as text, a scratch directory that is removed with
-// its files, s_o and standard output captured, a program command line, the standard reporters into
-// memory, scoped settings of globals, and a function run in a child process under an address-space
-// limit.
+// under the tests folder, what an object prints as text, long texts in failure reports (bounded), a
+// scratch directory that is removed with its files, s_o and standard output captured, a program
+// command line, the standard reporters into memory, scoped settings of globals, and a function run
+// in a child process under an address-space limit.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +107,66 @@ template <class Write> std::string written(Write&& write) {
 // What os << v writes, as text.
 template <class T> std::string streamed(const T& v) {
   return written([&](Os& os) { os << v; });
+}
+
+// What a failure report shows of a text that may be long: the text itself up to bytes, else its
+// size and its last bytes (where a program's output says why it stopped).
+inline std::string tail(const std::string& text, std::size_t bytes = 2048) {
+  if (text.size() <= bytes)
+    return text;
+  return "[" + std::to_string(text.size()) + " bytes, the last " + std::to_string(bytes) + ":]\n" +
+         text.substr(text.size() - bytes);
+}
+
+// A program's output held for the checks: a string that a failure report shows by its tail(),
+// however much the program wrote (GoogleTest prints a whole string, and compares two texts of
+// many lines at a cost in time and memory of the product of their line counts: a run that went on
+// where it should have stopped made a report of many gigabytes).
+class Output : public std::string {
+public:
+  Output() = default;
+  explicit Output(std::string text) : std::string(std::move(text)) {}
+  Output& operator=(std::string text) {
+    std::string::operator=(std::move(text));
+    return *this;
+  }
+};
+inline std::ostream& operator<<(std::ostream& os, const Output& text) {
+  return os << tail(text);
+}
+// (how GoogleTest prints it in the report of a failed comparison)
+inline void PrintTo(const Output& text, std::ostream* os) {
+  *os << ::testing::PrintToString(tail(text));
+}
+
+} // namespace qvtest
+
+// A text in quotes compared with an Output shows as that text in the report (GoogleTest shows a
+// C string as its address unless the other side is a std::string).
+template <> class testing::internal::FormatForComparison<const char*, qvtest::Output> {
+public:
+  static std::string Format(const char* value) { return ::testing::PrintToString(value); }
+};
+template <> class testing::internal::FormatForComparison<char*, qvtest::Output> {
+public:
+  static std::string Format(char* value) { return ::testing::PrintToString(value); }
+};
+
+namespace qvtest {
+
+// Whether two byte strings (a file's, a program's output) are the same; when not, a report of
+// bounded size: both sizes, the first byte that differs and a few bytes of each from there.
+inline ::testing::AssertionResult sameBytes(const std::string& got, const std::string& expected) {
+  if (got == expected)
+    return ::testing::AssertionSuccess();
+  const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+  const std::size_t at = std::size_t(differ.first - got.begin());
+  const auto excerpt = [at](const std::string& s) {
+    return ::testing::PrintToString(s.substr(std::min(at, s.size()), 40));
+  };
+  return ::testing::AssertionFailure()
+         << got.size() << " bytes where " << expected.size() << " were expected; from byte " << at
+         << " on: " << excerpt(got) << " where " << excerpt(expected) << " was expected";
 }
 
 // The names in the folder (links not followed), sorted.

@@ -141,6 +141,7 @@ TEST(CellLayer, RegionFilesThatFailTheirChecksApplyNothing) {
     ReportCapture cap;
     EXPECT_FALSE(L.cells->readICFile(Is(String(text)))) << text;
     EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u) << text;
+    ASSERT_FALSE(cap.empty()) << text << " was read without a report";
     EXPECT_EQ(cap.last().location, "StimulusRegions::scan") << text;
     EXPECT_EQ(L.aux(6, 1), 5.0) << text; // nothing applied, the earlier regions stay
   }
@@ -242,7 +243,7 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   qvtest::writeFile(L.dir.file("word.ICstim"), "1 0 0 0 x 1 2 3\n");
   EXPECT_TRUE(cap.empty());
   EXPECT_FALSE(L.cells->readICFile(Is(String(("FILE=" + L.dir.file("word.ICstim")).c_str()))));
-  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
   EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
 }

@@ -1,6 +1,7 @@
 // Runs the Myovolt program as a process: arguments as a vector (no shell), standard input from a
 // file, standard output and standard error into files, and a time limit after which the process
-// is ended by SIGALRM (a hang fails the test instead of stalling the suite).
+// is ended by SIGALRM (a hang fails the test instead of stalling the suite). A run, its outputs
+// and a folder's contents show in a failure report by a bounded part (see Output).
 #pragma once
 
 #include <fcntl.h>
@@ -9,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,10 +25,19 @@
 namespace qvtest {
 
 struct ProcessRun {
-  std::string out, err; // standard output and standard error
-  int exitCode = -1;    // when it exited
-  int signal = 0;       // when a signal ended it (SIGALRM: the time limit)
+  Output out, err;   // standard output and standard error
+  int exitCode = -1; // when it exited
+  int signal = 0;    // when a signal ended it (SIGALRM: the time limit)
 };
+
+// A run in a failure report: how it ended, and the tails of standard error and standard output.
+inline std::ostream& operator<<(std::ostream& os, const ProcessRun& run) {
+  if (run.signal != 0)
+    os << "ended by signal " << run.signal << (run.signal == SIGALRM ? " (the time limit)" : "");
+  else
+    os << "exit status " << run.exitCode;
+  return os << "\nstandard error: " << run.err << "\nstandard output: " << run.out;
+}
 
 // Runs program with args in the working directory dir; output files are kept in outDir. With
 // addressBytes > 0 the process gets no more address space than that. With stdoutPath given,
@@ -114,11 +127,70 @@ inline std::string lastLine(const std::string& text) {
   return all.empty() ? std::string() : all.back();
 }
 
+// The files and folders below a folder by their relative paths, with their bytes ("<folder>" for a
+// folder). A failure report shows each by its size and a checksum of its bytes, not the bytes.
+class FolderContents : public std::map<std::string, std::string> {};
+
+// A checksum of bytes (64-bit FNV-1a): equal bytes, equal sums.
+inline unsigned long long checksum(const std::string& bytes) {
+  unsigned long long h = 14695981039346656037ull;
+  for (const unsigned char c : bytes)
+    h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// An entry of a folder as a report shows it: its name and size and the checksum of its bytes.
+inline std::string entryInReport(const std::string& name, const std::string& bytes) {
+  if (bytes == "<folder>")
+    return name + "/";
+  char sum[20];
+  std::snprintf(sum, sizeof sum, "%016llx", checksum(bytes));
+  return name + " (" + std::to_string(bytes.size()) + " bytes, sum " + sum + ")";
+}
+
+// (how GoogleTest prints it in the report of a failed comparison: at most 64 entries)
+inline void PrintTo(const FolderContents& all, std::ostream* os) {
+  *os << all.size() << " entries {";
+  int shown = 0;
+  for (const auto& [name, bytes] : all) {
+    if (++shown > 64) {
+      *os << " ...";
+      break;
+    }
+    *os << (shown > 1 ? ", " : " ") << entryInReport(name, bytes);
+  }
+  *os << " }";
+}
+
+// What differs between two contents of a folder: empty when nothing, else the count of entries
+// made, removed or changed and the first 8 of them.
+inline std::string folderChanges(const FolderContents& before, const FolderContents& after) {
+  std::vector<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    if (now == after.end())
+      changed.push_back("removed " + entryInReport(name, bytes));
+    else if (now->second != bytes)
+      changed.push_back("changed " + entryInReport(name, bytes) + " to " +
+                        entryInReport(name, now->second));
+  }
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name))
+      changed.push_back("made " + entryInReport(name, bytes));
+  if (changed.empty())
+    return "";
+  std::string text = std::to_string(changed.size()) +
+                     (changed.size() == 1 ? " entry differs:" : " entries differ:");
+  for (std::size_t i = 0; i < changed.size() && i < 8; ++i)
+    text += (i ? "; " : " ") + changed[i];
+  return text + (changed.size() > 8 ? "; ..." : "");
+}
+
 // Every file and folder below dir (by its path relative to dir) with its bytes ("<folder>" for a
 // folder), but those whose relative path is in skip.
-inline std::map<std::string, std::string> folderContents(const std::filesystem::path& dir,
-                                                         const std::set<std::string>& skip = {}) {
-  std::map<std::string, std::string> all;
+inline FolderContents folderContents(const std::filesystem::path& dir,
+                                     const std::set<std::string>& skip = {}) {
+  FolderContents all;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string name = e.path().lexically_relative(dir).string();
     if (!skip.count(name))

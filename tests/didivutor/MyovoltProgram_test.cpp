@@ -865,45 +865,37 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     SCOPED_TRACE(c.label);
     const auto folderBefore = qvtest::folderContents(dir.path, ownFiles);
     const ProcessRun run = runCase(dir, c.answers, c.args, "", c.menuTree);
-    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.signal, 0) << run;
     const auto folderAfter = qvtest::folderContents(dir.path, ownFiles);
-    // a refused run writes nothing: no file of the folder is written, made or removed
-    EXPECT_EQ(folderAfter, folderBefore);
-    // the earlier run of the case folder and the folder named as an option stay
-    const auto below = [](const std::map<std::string, std::string>& all) {
-      std::map<std::string, std::string> some;
-      for (const auto& [name, bytes] : all)
-        if (name.rfind("run1", 0) == 0 || name.rfind("--nographics", 0) == 0)
-          some[name] = bytes;
-      return some;
-    };
-    EXPECT_EQ(below(folderAfter), below(folderBefore));
-    EXPECT_EQ(run.exitCode, 1) << run.out;
+    // a refused run writes nothing: no file of the folder is written, made or removed (the case
+    // folder run1 and the folder named as an option among them)
+    EXPECT_EQ(qvtest::folderChanges(folderBefore, folderAfter), "");
+    EXPECT_EQ(run.exitCode, 1) << run;
     const std::string last = lastLine(run.err);
     if (c.named) {
       const std::string start = "Myovolt: stopped by the error at ";
-      EXPECT_EQ(last.rfind(start, 0), 0u) << run.err;
-      EXPECT_NE(last.find(c.stop, start.size()), std::string::npos) << run.err;
+      EXPECT_EQ(last.rfind(start, 0), 0u) << run;
+      EXPECT_NE(last.find(c.stop, start.size()), std::string::npos) << run;
       EXPECT_TRUE(last.size() > report.size() &&
                   last.compare(last.size() - report.size(), report.size(), report) == 0)
-          << run.err;
+          << run;
     } else {
       EXPECT_EQ(last, std::string("Myovolt: ") + (c.error ? "stopped by the error at " : "") +
                           c.stop + report)
-          << run.err;
+          << run;
     }
     // (a line of the time loop; a report may quote an answer "dt=0.1 ...")
-    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on:\n" << run.out;
+    EXPECT_EQ(run.out.find("\nt=0"), std::string::npos) << "the run went on: " << run;
     if (c.errors > 0) {
-      EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run.out;
+      EXPECT_EQ(occurrences(run.out, ">>>>>"), c.errors) << run;
       EXPECT_EQ(occurrences(run.out, "The menu answers had " + std::to_string(c.errors) +
                                          " errors (reported above); the run is stopped before "
                                          "its work."),
                 1)
-          << run.out;
+          << run;
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
-      EXPECT_EQ(qvtest::readFile(dir.path / kept[i]), before[i]) << kept[i];
+      EXPECT_TRUE(qvtest::sameBytes(qvtest::readFile(dir.path / kept[i]), before[i])) << kept[i];
     EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
   }
 }
@@ -1284,8 +1276,11 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     const auto after = qvtest::folderContents(run);
     for (const char* f :
          {".DIDIVUTION.simres", ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
-          ".DIDIVUTION.grid_ix", "points.track", "DIDIVUTION.files"})
-      EXPECT_EQ(after.at(f), before.at(f)) << f;
+          ".DIDIVUTION.grid_ix", "points.track", "DIDIVUTION.files"}) {
+      ASSERT_EQ(before.count(f), 1u) << f;
+      ASSERT_EQ(after.count(f), 1u) << f;
+      EXPECT_TRUE(qvtest::sameBytes(after.at(f), before.at(f))) << f;
+    }
   }
 }
 
@@ -1487,7 +1482,7 @@ TEST(MyovoltProgram, TheMenuTreeAndTheFileListAreWrittenWholeOrReportedWithTheEa
     EXPECT_EQ(lastLine(run.err),
               "Myovolt: stopped by the error at " + stop + " (full report on standard output)")
         << run.err;
-    EXPECT_EQ(qvtest::readFile(dir.path / c.file), before);
+    EXPECT_TRUE(qvtest::sameBytes(qvtest::readFile(dir.path / c.file), before));
   }
   for (const char* file : {".menutree", "DIDIVUTION.files"}) {
     SCOPED_TRACE(std::string(file) + " a link to /dev/full");
@@ -1577,9 +1572,11 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
     const auto earlier = qvtest::folderContents(base.path / "earlier");
     const auto after = qvtest::folderContents(base.path / "after");
     if (full) {
-      EXPECT_EQ(after, earlier);
+      EXPECT_EQ(qvtest::folderChanges(earlier, after), "");
     } else {
-      EXPECT_EQ(after.at(".menutree"), earlier.at(".menutree"));
+      ASSERT_EQ(earlier.count(".menutree"), 1u);
+      ASSERT_EQ(after.count(".menutree"), 1u);
+      EXPECT_TRUE(qvtest::sameBytes(after.at(".menutree"), earlier.at(".menutree")));
       std::set<std::string> namesBefore, namesAfter;
       for (const auto& [name, bytes] : earlier)
         namesBefore.insert(name);

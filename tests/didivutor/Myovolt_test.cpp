@@ -691,7 +691,7 @@ TEST(MyovoltTimeLoop, ASolutionThatIsNotFiniteStopsTheRunAtItsStep) {
     ReportCapture cap;
     EXPECT_THROW(run.sim.solveProblem(), QvException);
     // the warnings of an iterative solver that cannot reach its test come before the stop
-    EXPECT_EQ(cap.count(ReportCapture::FATAL), 1u);
+    ASSERT_EQ(cap.count(ReportCapture::FATAL), 1u);
     EXPECT_EQ(cap.count(ReportCapture::ERROR), 0u);
     EXPECT_EQ(cap.last().location, "Myovolt::solveAtThisTimeStep");
     EXPECT_EQ(cap.last().text, std::string("in time step 1 (t=0 to 0.1) the linear solver ") +
