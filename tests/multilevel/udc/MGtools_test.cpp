@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +279,51 @@ TEST(MGtools, NoPostSmoothingWithZeroSweeps) {
   EXPECT_TRUE(mg.solveSubSystem(b, x, 2, USER_START, PRE_SMOOTHING));
   EXPECT_NE((*xv)(m / 2), 0.5);
   EXPECT_TRUE(p.solve()); // the cycle without post-smoothing still converges
+}
+
+// Prism levels of the unit cube (each prism of a level cut into eight of the next): V cycles
+// reach the solution Gaussian elimination gives on the finest grid made alone (the box of its
+// divisions split into prisms), node for node by place, in few cycles (measured 7 on two levels
+// and 10 on three; hexahedra on the same levels take 5 and 8, and 8 on four levels).
+TEST(MGtools, PrismLevelsSolveAsTheFinestGridAlone) {
+  MultilevelMasters ml;
+  // The values of the finest level of p by the lattice point of their node (spacing 1/D).
+  const auto byPlace = [](PoissonMG& p, int D) {
+    const GridFE& g = p.mg->getGrid(p.mg->getNoOfSpaces());
+    std::map<std::array<long, 3>, double> v;
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      v[{std::lround(g.getCoor(n, 1) * D), std::lround(g.getCoor(n, 2) * D),
+         std::lround(g.getCoor(n, 3) * D)}] = p.u(n);
+    return v;
+  };
+  std::vector<int> cycles;
+  for (int levels = 2; levels <= 3; ++levels) {
+    PoissonMGOptions o{levels, "MLIter", "PrecNone", "[1,1]", "SSOR"};
+    o.dim = 3;
+    o.element3 = "ElmBT6n3D";
+    PoissonMG mg(o);
+    ASSERT_TRUE(mg.solve()) << levels;
+    cycles.push_back(mg.iterations());
+    const int D = o.cells << (levels - 1);
+    o.levels = 1;
+    o.cells = D;
+    o.solver = "GaussElim";
+    PoissonMG alone(o);
+    ASSERT_TRUE(alone.solve()) << levels;
+    const auto a = byPlace(mg, D), b = byPlace(alone, D);
+    ASSERT_EQ(a.size(), size_t((D + 1) * (D + 1) * (D + 1))) << levels;
+    ASSERT_EQ(b.size(), a.size()) << levels;
+    double diff = 0, top = 0;
+    for (const auto& [place, value] : b) {
+      ASSERT_EQ(a.count(place), 1u) << levels;
+      diff = std::max(diff, std::fabs(a.at(place) - value));
+      top = std::max(top, std::fabs(value));
+    }
+    EXPECT_GT(top, 0.5) << levels;
+    EXPECT_LE(diff, 1e-8 * top) << levels;
+  }
+  EXPECT_LE(cycles[0], 8) << ::testing::PrintToString(cycles);
+  EXPECT_LE(cycles[1], 11) << ::testing::PrintToString(cycles);
 }
 
 // Transfers go between neighbouring levels only; storage is counted once, work both ways.
