@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/OpSysUtil.h"
 #include "bt/ReportCapture.h"
 #include "fem/MxFEM.h"
 #include "multilevel/alg/NonLinML.h"
@@ -324,6 +325,30 @@ TEST(MGtools, PrismLevelsSolveAsTheFinestGridAlone) {
   }
   EXPECT_LE(cycles[0], 8) << ::testing::PrintToString(cycles);
   EXPECT_LE(cycles[1], 11) << ::testing::PrintToString(cycles);
+}
+
+// The set-up's memory check on the band of a 200 x 200 box of triangles on one level (the
+// largest band a run took before the check), with the room a matrix may take cut to what a
+// 4 GB address space leaves, where a band of 16.5 GB is refused: the band passes, its matrix is
+// made, and it holds what the check counted (403 stored diagonals of 40401 rows, and the row
+// table).
+TEST(MGtools, TheBandOfA200By200GridPassesTheMemoryCheck) {
+  MultilevelMasters ml;
+  OpSysUtil::capBytesAvailable(4e9);
+  PoissonMGOptions o{1, "GaussElim", "PrecNone"};
+  o.cells = 200;
+  o.storage = "MatBand";
+  o.lineqadmMat = false;
+  PoissonMG p(o);
+  OpSysUtil::capBytesAvailable(HUGE_VAL);
+  EXPECT_TRUE(p.mg->canServeLevels(true));
+  const Matrix_double& A = p.mg->getLinEqSystem(1).A().mat(1, 1);
+  ASSERT_NE(A.cast2MatBand_double(), nullptr);
+  EXPECT_EQ(A.getNoRows(), 40401);
+  EXPECT_EQ(p.mg->getMatrix_prm(1).bandwidth, 202);
+  const double bytes = 8.0 * 40401 * (403 + 1);
+  EXPECT_DOUBLE_EQ(A.getStorage() * 1048576.0 + 8.0 * 40401, bytes);
+  EXPECT_DOUBLE_EQ(A.storageBytesFor(p.mg->getMatrix_prm(1)), bytes);
 }
 
 // Transfers go between neighbouring levels only; storage is counted once, work both ways.
