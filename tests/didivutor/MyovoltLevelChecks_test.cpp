@@ -198,7 +198,8 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
 // Matrices the machine cannot hold, under an address-space limit of 4 GB (a check that let
 // them through would stop on its allocation there, not squeeze the machine): the band (the
 // default storage) of the finest of three levels of a 64 x 32 box of triangles, laid out by the
-// administrator, and the dense matrix of level 3 of 4, laid out by the toolbox, are refused in the
+// administrator, and the dense matrix of level 3 of 4 and a band of level 6 of 9, laid out by
+// the toolbox, are refused in the
 // set-up, naming the storage, the level, the size and a storage that fits, before any matrix is
 // made and before the case folder is touched.
 TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolderIsTouched) {
@@ -208,14 +209,20 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
   const char* const box =
       "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[64,32] grading=[1,1]";
   struct Row {
+    const char* grid;
     const char* storage;
     int levels;
     const char* refusal;
   };
   const Row rows[] = {
-      {"MatBand", 3,
+      {box, "MatBand", 3,
        "the matrix type MatBand of grid level 3 of 3 needs 16.5 GB for its 33153 rows"},
-      {"Mat", 4, "the matrix type Mat of grid level 3 of 4 needs 8.79 GB for its 33153 rows"},
+      {box, "Mat", 4, "the matrix type Mat of grid level 3 of 4 needs 8.79 GB for its 33153 rows"},
+      // The default grid (4 x 4 squares of triangles) on nine levels: the first level whose
+      // band cannot be had beside those below it is refused (the run went on into the time
+      // loop without its matrices, then stopped on the allocation of level 6).
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]", "MatBand", 9,
+       "the matrix type MatBand of grid level 6 of 9 needs 4.4 GB for its 16641 rows"},
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
@@ -225,7 +232,7 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
     std::filesystem::create_directory(folder);
     qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
     qvtest::writeFile(scratch.file("case.i"),
-                      caseText({box, 1, row.levels, row.storage, "ConjGrad", "PrecML", ""}));
+                      caseText({row.grid, 1, row.levels, row.storage, "ConjGrad", "PrecML", ""}));
     const ProcessRun r = qvtest::runProcess(
         std::string(QV_BINARY_DIR) + "/Myovolt",
         {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
