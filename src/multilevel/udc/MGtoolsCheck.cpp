@@ -42,16 +42,16 @@ bool MGtools::levelStoragesFit() {
       continue;
     // The administrator lays the finest matrix out at its first assembly: its storage and
     // settings, laid out here without a pattern (a pattern's storage is bounded by the grid).
-    Handle_Matrix_prm_double own;
+    Handle_Matrix_prm_double finest;
     if (shared) {
       const Matrix_prm_double& q = lineqadm->getMatrixPrm();
-      own.rebind(Matrix_prm_double::construct());
-      own->storage = q.storage;
-      own->symm_storage = q.symm_storage;
-      own->pivot_allowed = q.pivot_allowed;
-      levelLayout(k, *own, false);
+      finest.rebind(Matrix_prm_double::construct());
+      finest->storage = q.storage;
+      finest->symm_storage = q.symm_storage;
+      finest->pivot_allowed = q.pivot_allowed;
+      levelLayout(k, *finest, false);
     }
-    const Matrix_prm_double& p = shared ? *own : *matrix_prms(k);
+    const Matrix_prm_double& p = shared ? *finest : *matrix_prms(k);
     const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(p.storage));
     if (!empty.ok())
       return false;
