@@ -108,6 +108,10 @@ double Mat_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& 
   return 8.0 * m * (n + 1.0); // the block and the row table
 }
 
+double Mat_double::storageBytesFor(const Matrix_prm_double& p) const {
+  return 8.0 * p.nrows * (p.ncolumns + 1.0); // the block and the row table
+}
+
 void Mat_double::swapDense(Mat_double& other) noexcept {
   std::swap(rowBase1, other.rowBase1);
   std::swap(nrows, other.nrows);

@@ -148,6 +148,12 @@ double MatBand_double::storageBytes(const VecSimple_int& ivec, const VecSimple_i
   return 8.0 * squareOrder(ivec, jvec, n, m) * (b > 0 ? 2.0 * b : 1.0);
 }
 
+double MatBand_double::storageBytesFor(const Matrix_prm_double& p) const {
+  // n rows of the stored width (pivoting keeps no symmetric storage), and the row table
+  const int w = actual_bandwidth(p.bandwidth, p.symm_storage && !p.pivot_allowed, p.pivot_allowed);
+  return 8.0 * p.nrows * (w + 1.0);
+}
+
 void MatBand_double::swapContents(Matrix_double& other) {
   MatBand_double* o = QV_BAND_CAST_REF(other, MatBand_double);
   if (!o)

@@ -139,6 +139,11 @@ double MatStructSparsedouble::storageBytes(const VecSimple_int& ivec, const VecS
   return 8.0 * nrows * (double(diagonals) + 1.0); // a row of values each, and the row table
 }
 
+double MatStructSparsedouble::storageBytesFor(const Matrix_prm_double& p) const {
+  // a row of values for each diagonal, and the row table
+  return 8.0 * p.nrows * (std::max(p.no_of_diagonals, p.offsets.size()) + 1.0);
+}
+
 void MatStructSparsedouble::swapContents(Matrix_double& other) {
   MatStructSparsedouble* o = QV_CAST_REF(other, MatStructSparsedouble);
   if (!o)

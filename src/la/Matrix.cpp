@@ -155,6 +155,11 @@ double Matrix_double::storageBytes(const VecSimple_int&, const VecSimple_int&, i
   return 8.0 * nrows * ncols;
 }
 
+double Matrix_double::roomForStorage() {
+  const double machine = OpSysUtil::physicalMemory();
+  return std::min(OpSysUtil::bytesAvailable(), machine > 0 ? machine / 2 : HUGE_VAL);
+}
+
 void Matrix_double::swapContents(Matrix_double&) {
   notOffered("swapContents");
 }
@@ -227,11 +232,9 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
             m, n, getInfo(), std::numeric_limits<int>::max() - 1);
     return;
   }
-  // What the storage would hold must fit in the memory this process can have, and in half the
-  // machine's memory: the solves that use the matrix need room beside it.
+  // What the storage would hold must fit in the memory this process can have.
   const double bytes = storageBytes(rows, cols, int(m), int(n));
-  const double machine = OpSysUtil::physicalMemory();
-  const double have = std::min(OpSysUtil::bytesAvailable(), machine > 0 ? machine / 2 : HUGE_VAL);
+  const double have = roomForStorage();
   if (bytes > have) {
     errorFP(where,
             "a %lld x %lld matrix from %d entries needs %.0f bytes as a %s, more than the %.0f "

@@ -1,7 +1,7 @@
 // Myovolt on every matrix storage and for many steps: a run of more time steps than the limit of
 // 1000 warnings ends with status 0 and gives each of its warnings once, and a storage that cannot
-// serve the grid levels, their numbering or the solvers is refused in the set-up, before the
-// case folder of an earlier run is touched.
+// serve the grid levels, their numbering or the solvers, or that the machine cannot hold, is
+// refused in the set-up, before the case folder of an earlier run is touched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/Format.h"
 
 namespace {
@@ -192,4 +193,67 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
             0u)
       << lastLine(r.err);
   EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"});
+}
+
+// Matrices the machine cannot hold, under an address-space limit of 4 GB (a check that let
+// them through would stop on its allocation there, not squeeze the machine): the band (the
+// default storage) of the finest of three levels of a 64 x 32 box of triangles, laid out by the
+// administrator, and the dense matrix of level 3 of 4 and a band of level 6 of 9, laid out by
+// the toolbox, are refused in the
+// set-up, naming the storage, the level, the size and a storage that fits, before any matrix is
+// made and before the case folder is touched.
+TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolderIsTouched) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const char* const box =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[64,32] grading=[1,1]";
+  struct Row {
+    const char* grid;
+    const char* storage;
+    int levels;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {box, "MatBand", 3,
+       "the matrix type MatBand of grid level 3 of 3 needs 16.5 GB for its 33153 rows"},
+      {box, "Mat", 4, "the matrix type Mat of grid level 3 of 4 needs 8.79 GB for its 33153 rows"},
+      // The default grid (4 x 4 squares of triangles) on nine levels: the first level whose
+      // band cannot be had beside those below it is refused (the run went on into the time
+      // loop without its matrices, then stopped on the allocation of level 6).
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]", "MatBand", 9,
+       "the matrix type MatBand of grid level 6 of 9 needs 4.4 GB for its 16641 rows"},
+  };
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  for (const Row& row : rows) {
+    const std::string what = aform("%s on %d levels", row.storage, row.levels).c_str();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+    qvtest::writeFile(scratch.file("case.i"),
+                      caseText({row.grid, 1, row.levels, row.storage, "ConjGrad", "PrecML", ""}));
+    const ProcessRun r = qvtest::runProcess(
+        std::string(QV_BINARY_DIR) + "/Myovolt",
+        {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
+        scratch.file("case.i"), scratch.path.string(), scratch.path.string(), 120, 4ull << 30);
+    EXPECT_EQ(r.signal, 0) << what;
+    EXPECT_EQ(r.exitCode, 1) << what;
+    const std::string last = lastLine(r.err);
+    EXPECT_EQ(last.rfind(std::string("Myovolt: stopped by the error at MGtools::initStructure: ") +
+                             row.refusal + ", more than the ",
+                         0),
+              0u)
+        << what << ": " << last;
+    EXPECT_NE(last.find("; the matrix type MatSparse stores only the nonzero entries (the answers "
+                        "\"matrix type\" and \"no of grid levels\")"),
+              std::string::npos)
+        << what << ": " << last;
+    // The one error, no matrix made (a band wider than its matrix would be warned about).
+    EXPECT_EQ(occurrences(r.out, "MGtools::initStructure reports:"), 1) << what;
+    EXPECT_EQ(occurrences(r.out, "WARNING:"), 0) << what;
+    EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"}) << what;
+    EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
+  }
+#endif
 }

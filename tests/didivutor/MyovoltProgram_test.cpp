@@ -178,19 +178,13 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
   };
   const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const std::vector<Case> cases = {
+      // (in compressed rows: the set-up refuses the default band of 128 GB before any allocation)
       {"a grid too large",
        "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D "
        "div=[2000,2000] grading=[1,1]\n" +
-           steps,
+           steps + "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nok\n",
        "the cell states for a finest grid of 4004001 nodes on 1 levels; the run is stopped",
        "VecSimplest(double)::allocate: new had problems, length=4004001"},
-      // The band matrices of nine levels: the first one that cannot be had stops the run (it
-      // went on into the time loop without its matrices).
-      {"band matrices of nine levels",
-       steps + "sub MGtools\nsub GridCollector\n"
-               "set no of grid levels = 9\nset refinement = [3,3]\nok\nok\n",
-       "the grid hierarchy, its systems and the multigrid solver; the run is stopped",
-       "MatSimplest(double)::allocate: new ["},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -115,8 +115,53 @@ void TemporaryMLGridFEAdB::copyConstraintFromPreviousGrid(const int& prevNode, c
 // --- the refinement
 
 namespace {
-// The reference box [-1,1]^nsd cut into partition^nsd elements of the type.
+// The reference prism (the unit triangle times [-1,1]) cut into partition^3 prisms: the
+// triangle into partition^2 triangles of the lines parallel to its sides, [-1,1] into
+// partition layers. The nodes on the prism's surface carry indicator 1.
+void referencePrisms(GridFE& R, int partition) {
+  const int p = partition, perLayer = (p + 1) * (p + 2) / 2;
+  R.redim(3, perLayer * (p + 1), p * p * p, 6, 1, 6, true);
+  R.setElmType(String("ElmBT6n3D"));
+  R.putBoIndName(String("surface"), 1);
+  // The node at (i/p, j/p) of the triangle (i + j <= p) in layer k = 0..p.
+  const auto node = [p, perLayer](int i, int j, int k) {
+    return k * perLayer + j * (p + 1) - j * (j - 1) / 2 + i + 1;
+  };
+  for (int k = 0; k <= p; ++k)
+    for (int j = 0; j <= p; ++j)
+      for (int i = 0; i + j <= p; ++i) {
+        const int n = node(i, j, k);
+        R.putCoor(double(i) / p, n, 1);
+        R.putCoor(double(j) / p, n, 2);
+        R.putCoor(-1 + 2.0 * k / p, n, 3);
+        if (i == 0 || j == 0 || i + j == p || k == 0 || k == p)
+          R.setBoInd(n, 1);
+      }
+  int e = 0;
+  const auto prism = [&](int a1, int a2, int b1, int b2, int c1, int c2, int k) {
+    ++e;
+    const int bottom[3] = {node(a1, a2, k), node(b1, b2, k), node(c1, c2, k)};
+    for (int s = 0; s < 3; ++s) {
+      R.putLoc2Glob(bottom[s], e, s + 1);
+      R.putLoc2Glob(bottom[s] + perLayer, e, s + 4);
+    }
+  };
+  for (int k = 0; k < p; ++k)
+    for (int j = 0; j < p; ++j)
+      for (int i = 0; i + j < p; ++i) {
+        prism(i, j, i + 1, j, i, j + 1, k);
+        if (i + j + 2 <= p)
+          prism(i + 1, j, i + 1, j + 1, i, j + 1, k);
+      }
+}
+
+// The reference element of the type (the box [-1,1]^nsd, or the prism) cut into
+// partition^nsd elements of the type.
 void referenceSubdivision(GridFE& R, int nsd, const String& type, int partition) {
+  if (type == "ElmBT6n3D") {
+    referencePrisms(R, partition);
+    return;
+  }
   PreproBox box;
   box.geometry().scan(Is(new Is_String(aform("d=%d, [-1,1]x[-1,1]x[-1,1]", nsd))));
   box.partition().scan(Is(new Is_String(aform("d=%d et=%s div=[%d,%d,%d] g=[1,1,1]", nsd,

@@ -246,6 +246,13 @@ void MGtools::initStructure() {
   for (int i = 1; i <= n; ++i)
     dofs(i).rebind(usefieldcollector ? new DegFreeFE(fieldcoll->getFields(i))
                                      : new DegFreeFE(gridcoll->getGrid(i), ndpn));
+  // Every level's layout, and a matrix the machine cannot hold refused before any is made.
+  const int own = use_lineqadm_mat ? n - 1 : n;
+  for (int i = 1; i <= own; ++i)
+    levelLayout(i, *matrix_prms(i), true);
+  storages_fit = levelStoragesFit();
+  if (!storages_fit)
+    return;
   for (int i = 1; i <= n; ++i) {
     solvers(i).rebind(solver_prms(i)->create());
     systems(i).rebind(new LinEqSystemStd(EXTERNAL_STORAGE));
@@ -275,21 +282,28 @@ void MGtools::initStructure() {
     refactor(i) = true;
 }
 
-void MGtools::matrixSetUp(int k) {
-  Matrix_prm_double& p = *matrix_prms(k);
+void MGtools::levelLayout(int k, Matrix_prm_double& p, bool patterns) {
   DegFreeFE& d = *dofs(k);
   p.nrows = d.getTotalNoEqs();
   p.ncolumns = d.getTotalNoDof();
   p.space_dim = d.grid().getNoSpaceDim();
   if (p.storage == "MatStructSparse") {
-    makeSparsityPattern(p.offsets, p.no_of_diagonals, d);
+    if (patterns)
+      makeSparsityPattern(p.offsets, p.no_of_diagonals, d);
   } else if (p.storage.contains(String("Sparse"))) {
+    if (!patterns)
+      return;
     if (!p.sparse_adrs.ok())
       p.sparse_adrs.rebind(new SparseDS());
     makeSparsityPattern(*p.sparse_adrs, d);
   } else if (p.storage == "MatBand") {
     p.bandwidth = d.getHalfBandwidth();
   }
+}
+
+void MGtools::matrixSetUp(int k) {
+  Matrix_prm_double& p = *matrix_prms(k);
+  DegFreeFE& d = *dofs(k);
   Handle_Matrix_double A(p.create());
   matrices(k).rebind(new LinEqMatrix(*A));
   systems(k)->attach(*matrices(k));

@@ -59,6 +59,7 @@ protected:
   int nu = 1; // pre-smoothing sweeps
   int mu = 1; // post-smoothing sweeps
   bool structure_initialized = false;
+  bool storages_fit = true; // every level's matrix fits (set by initStructure)
   bool use_lineqadm_mat = true;
   bool isoparametric = true;
   bool iterative_coarse_solver = false;
@@ -86,7 +87,13 @@ protected:
   void init();
   // A new FieldCollector on the grid hierarchy, scanned, when one is used and none attached.
   void initFieldCollector(MenuSystem& menu);
-  // Storage, sparsity pattern and matrix of level k from its matrix parameters and numbering.
+  // The layout of level k's matrix into p from the level's numbering: rows, columns and what
+  // p's storage needs (band width; with patterns, the sparsity pattern or the diagonals).
+  void levelLayout(int k, Matrix_prm_double& p, bool patterns);
+  // After every level's layout: whether each level's matrix, and the levels below it, fit in
+  // the memory a matrix may take (the first that does not is reported with a storage that fits).
+  bool levelStoragesFit();
+  // The matrix of level k from its matrix parameters (laid out by levelLayout).
   void matrixSetUp(int k);
   // The level's matrix, reported when it is missing.
   Matrix_double* levelMatrix(int k, const char* where);
@@ -116,7 +123,9 @@ public:
   // and the multilevel solver. False, reported, when the hierarchy holds no usable grid: the
   // toolbox is then not set up and the caller must not go on with it.
   virtual bool scan(MenuSystem& menu);
-  // Numberings, level solvers and systems, projections, coarse vectors and matrices.
+  // Numberings, level solvers and systems, projections, coarse vectors and matrices; nothing
+  // after the numberings when a level's matrix would not fit in memory (reported, and then
+  // canServeLevels says no).
   void initStructure();
   // After initStructure: whether every level's matrix storage takes the elements of the level's
   // numbering and, with cycles (the multilevel solver is used), whether each level's solver

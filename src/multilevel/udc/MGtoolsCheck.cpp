@@ -1,5 +1,7 @@
-// The set-up check of the toolbox's levels: storage against numbering and level solver.
+// The set-up checks of the toolbox's levels: storage against memory, numbering and level
+// solver.
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "fem/DegFreeFE.h"
 #include "fem/GridFE.h"
 #include "la/Matrix.h"
@@ -24,10 +26,58 @@ bool elementsFit(const DegFreeFE& d, const Matrix_double& empty, const Matrix_do
   }
   return true;
 }
+
+// Bytes in gigabytes, three digits.
+String gigabytes(double bytes) {
+  return aform("%.3g GB", bytes / 1e9);
+}
 } // namespace
+
+bool MGtools::levelStoragesFit() {
+  const double room = Matrix_double::roomForStorage();
+  double below = 0; // the bytes of the levels below
+  for (int k = 1; k <= no_of_spaces; ++k) {
+    const bool shared = use_lineqadm_mat && k == no_of_spaces;
+    if ((shared && !lineqadm.ok()) || !dofs(k).ok())
+      continue;
+    // The administrator lays the finest matrix out at its first assembly: its storage and
+    // settings, laid out here without a pattern (a pattern's storage is bounded by the grid).
+    Handle_Matrix_prm_double finest;
+    if (shared) {
+      const Matrix_prm_double& q = lineqadm->getMatrixPrm();
+      finest.rebind(Matrix_prm_double::construct());
+      finest->storage = q.storage;
+      finest->symm_storage = q.symm_storage;
+      finest->pivot_allowed = q.pivot_allowed;
+      levelLayout(k, *finest, false);
+    }
+    const Matrix_prm_double& p = shared ? *finest : *matrix_prms(k);
+    const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(p.storage));
+    if (!empty.ok())
+      return false;
+    const double bytes = empty->storageBytesFor(p);
+    if (below + bytes > room) {
+      const String less =
+          below > 0 ? aform(", less the %s of the levels below it", gigabytes(below).c_str())
+                    : String("");
+      errorFP("MGtools::initStructure",
+              "the matrix type %s of grid level %d of %d needs %s for its %d rows, more than the "
+              "%s a matrix may take in this run (half the machine's memory, or what its "
+              "address-space limit leaves%s); the matrix type MatSparse stores only the nonzero "
+              "entries (the answers \"matrix type\" and \"no of grid levels\")",
+              p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
+              gigabytes(room - below).c_str(), less.c_str());
+      return false;
+    }
+    below += bytes;
+  }
+  return true;
+}
 
 bool MGtools::canServeLevels(bool cycles) {
   const char* where = "MGtools::canServeLevels";
+  if (!storages_fit)
+    return false; // reported by initStructure
   for (int k = 1; k <= no_of_spaces; ++k) {
     const bool shared = use_lineqadm_mat && k == no_of_spaces;
     if ((shared && !lineqadm.ok()) || !dofs(k).ok())

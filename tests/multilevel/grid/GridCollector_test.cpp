@@ -3,16 +3,21 @@
 // indicators, the summary and the consistency test, and the reports of what cannot be built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "GridTestUtil.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "la/LaTestUtil.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -287,6 +292,105 @@ TEST(GridCollector, BoxLevelsAreCutByTheFirstRefinementNumber) {
     }
     const int side = k.children == 4 ? 16 : 36;
     EXPECT_EQ(gc.getGrid(3).getNoNodes(), (side + 1) * (side + 1));
+  }
+}
+
+namespace {
+
+using LatticePoint = std::array<long, 3>;
+
+// Node n of g as a point of the lattice of spacing 1/D.
+LatticePoint latticePoint(const GridFE& g, int n, int D) {
+  LatticePoint p{};
+  for (int d = 0; d < 3; ++d)
+    p[static_cast<size_t>(d)] = std::lround(g.getCoor(n, d + 1) * D);
+  return p;
+}
+
+// The nodes of g as lattice points with the indicators each carries, sorted.
+std::vector<std::pair<LatticePoint, std::vector<int>>> nodesOf(const GridFE& g, int D) {
+  std::vector<std::pair<LatticePoint, std::vector<int>>> v;
+  for (int n = 1; n <= g.getNoNodes(); ++n) {
+    std::vector<int> on;
+    for (int i = 1; i <= g.getNoBoInds(); ++i)
+      if (g.boNode(n, i))
+        on.push_back(i);
+    v.emplace_back(latticePoint(g, n, D), on);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The elements of g, each as the sorted lattice points of its nodes, sorted.
+std::vector<std::vector<LatticePoint>> elementsOf(const GridFE& g, int D) {
+  std::vector<std::vector<LatticePoint>> v;
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    std::vector<LatticePoint> points;
+    for (int i = 1; i <= g.getNoNodesInElm(e); ++i)
+      points.push_back(latticePoint(g, g.loc2glob(e, i), D));
+    std::sort(points.begin(), points.end());
+    v.push_back(points);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Six times the signed volume of the tetrahedron of the first four nodes of element e.
+double signedVolume6(const GridFE& g, int e) {
+  double a[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d)
+      a[k][d] = g.getCoor(g.loc2glob(e, k + 2), d + 1) - g.getCoor(g.loc2glob(e, 1), d + 1);
+  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+         a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+} // namespace
+
+// Prism levels of the unit cube: each level is the box of its divisions split into prisms by
+// the box preprocessor itself, node for node (place and indicators) and prism for prism, with
+// no node twice, none hanging, and every prism turned as the preprocessor turns it (its first
+// four nodes span a positive volume).
+TEST(GridCollector, PrismLevelsAreTheRefinedBoxSplitIntoPrisms) {
+  struct Case {
+    int coarse; // divisions of the first level
+    int refinement;
+    int levels;
+  };
+  for (const Case& k : {Case{4, 2, 2}, Case{2, 2, 3}, Case{2, 3, 2}}) {
+    const std::string what =
+        aform("%d divisions, refinement %d, %d levels", k.coarse, k.refinement, k.levels).c_str();
+    const char* prisms = "P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmBT6n3D div=[%d,%d,%d] "
+                         "grading=[1,1,1]";
+    Collected c(
+        NESTED_LEVELS,
+        {{"gridfile", aform(prisms, k.coarse, k.coarse, k.coarse).c_str()},
+         {"refinement", aform("[%d,%d,%d]", k.refinement, k.refinement, k.refinement).c_str()},
+         {"no of grid levels", aform("%d", k.levels).c_str()}});
+    GridCollector& gc = *c.gc;
+    ASSERT_EQ(gc.getNoOfSpaces(), k.levels) << what;
+    ASSERT_TRUE(gc.ok()) << what;
+    int D = k.coarse;
+    for (int i = 1; i <= k.levels; ++i, D *= k.refinement) {
+      const GridFE& g = gc.getGrid(i);
+      const GridFE box =
+          qvtest::boxGrid("d=3 [0,1]x[0,1]x[0,1]",
+                          aform("d=3 e=ElmBT6n3D div=[%d,%d,%d] grading=[1,1,1]", D, D, D).c_str());
+      ASSERT_EQ(g.getNoNodes(), (D + 1) * (D + 1) * (D + 1)) << what << ", level " << i;
+      ASSERT_EQ(g.getNoElms(), 2 * D * D * D) << what << ", level " << i;
+      EXPECT_EQ(g.getElmType(1), String("ElmBT6n3D"));
+      EXPECT_EQ(g.getNoConstraints(), 0) << what << ", level " << i;
+      const auto nodes = nodesOf(g, D);
+      EXPECT_TRUE(std::adjacent_find(nodes.begin(), nodes.end(),
+                                     [](auto& a, auto& b) { return a.first == b.first; }) ==
+                  nodes.end())
+          << what << ", level " << i;
+      EXPECT_TRUE(nodes == nodesOf(box, D)) << what << ", level " << i;
+      EXPECT_TRUE(elementsOf(g, D) == elementsOf(box, D)) << what << ", level " << i;
+      for (int e = 1; e <= g.getNoElms(); ++e)
+        ASSERT_GT(signedVolume6(g, e), 0.5 / (D * D * D)) << what << ", level " << i << ": " << e;
+    }
   }
 }
 

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/OpSysUtil.h"
 #include "bt/ReportCapture.h"
 #include "fem/MxFEM.h"
 #include "multilevel/alg/NonLinML.h"
@@ -277,6 +280,75 @@ TEST(MGtools, NoPostSmoothingWithZeroSweeps) {
   EXPECT_TRUE(mg.solveSubSystem(b, x, 2, USER_START, PRE_SMOOTHING));
   EXPECT_NE((*xv)(m / 2), 0.5);
   EXPECT_TRUE(p.solve()); // the cycle without post-smoothing still converges
+}
+
+// Prism levels of the unit cube (each prism of a level cut into eight of the next): V cycles
+// reach the solution Gaussian elimination gives on the finest grid made alone (the box of its
+// divisions split into prisms), node for node by place, in few cycles (measured 7 on two levels
+// and 10 on three; hexahedra on the same levels take 5 and 8, and 8 on four levels).
+TEST(MGtools, PrismLevelsSolveAsTheFinestGridAlone) {
+  MultilevelMasters ml;
+  // The values of the finest level of p by the lattice point of their node (spacing 1/D).
+  const auto byPlace = [](PoissonMG& p, int D) {
+    const GridFE& g = p.mg->getGrid(p.mg->getNoOfSpaces());
+    std::map<std::array<long, 3>, double> v;
+    for (int n = 1; n <= g.getNoNodes(); ++n)
+      v[{std::lround(g.getCoor(n, 1) * D), std::lround(g.getCoor(n, 2) * D),
+         std::lround(g.getCoor(n, 3) * D)}] = p.u(n);
+    return v;
+  };
+  std::vector<int> cycles;
+  for (int levels = 2; levels <= 3; ++levels) {
+    PoissonMGOptions o{levels, "MLIter", "PrecNone", "[1,1]", "SSOR"};
+    o.dim = 3;
+    o.element3 = "ElmBT6n3D";
+    PoissonMG mg(o);
+    ASSERT_TRUE(mg.solve()) << levels;
+    cycles.push_back(mg.iterations());
+    const int D = o.cells << (levels - 1);
+    o.levels = 1;
+    o.cells = D;
+    o.solver = "GaussElim";
+    PoissonMG alone(o);
+    ASSERT_TRUE(alone.solve()) << levels;
+    const auto a = byPlace(mg, D), b = byPlace(alone, D);
+    ASSERT_EQ(a.size(), size_t((D + 1) * (D + 1) * (D + 1))) << levels;
+    ASSERT_EQ(b.size(), a.size()) << levels;
+    double diff = 0, top = 0;
+    for (const auto& [place, value] : b) {
+      ASSERT_EQ(a.count(place), 1u) << levels;
+      diff = std::max(diff, std::fabs(a.at(place) - value));
+      top = std::max(top, std::fabs(value));
+    }
+    EXPECT_GT(top, 0.5) << levels;
+    EXPECT_LE(diff, 1e-8 * top) << levels;
+  }
+  EXPECT_LE(cycles[0], 8) << ::testing::PrintToString(cycles);
+  EXPECT_LE(cycles[1], 11) << ::testing::PrintToString(cycles);
+}
+
+// The set-up's memory check on the band of a 200 x 200 box of triangles on one level (the
+// largest band a run took before the check), with the room a matrix may take cut to what a
+// 4 GB address space leaves, where a band of 16.5 GB is refused: the band passes, its matrix is
+// made, and it holds what the check counted (403 stored diagonals of 40401 rows, and the row
+// table).
+TEST(MGtools, TheBandOfA200By200GridPassesTheMemoryCheck) {
+  MultilevelMasters ml;
+  OpSysUtil::capBytesAvailable(4e9);
+  PoissonMGOptions o{1, "GaussElim", "PrecNone"};
+  o.cells = 200;
+  o.storage = "MatBand";
+  o.lineqadmMat = false;
+  PoissonMG p(o);
+  OpSysUtil::capBytesAvailable(HUGE_VAL);
+  EXPECT_TRUE(p.mg->canServeLevels(true));
+  const Matrix_double& A = p.mg->getLinEqSystem(1).A().mat(1, 1);
+  ASSERT_NE(A.cast2MatBand_double(), nullptr);
+  EXPECT_EQ(A.getNoRows(), 40401);
+  EXPECT_EQ(p.mg->getMatrix_prm(1).bandwidth, 202);
+  const double bytes = 8.0 * 40401 * (403 + 1);
+  EXPECT_DOUBLE_EQ(A.getStorage() * 1048576.0 + 8.0 * 40401, bytes);
+  EXPECT_DOUBLE_EQ(A.storageBytesFor(p.mg->getMatrix_prm(1)), bytes);
 }
 
 // Transfers go between neighbouring levels only; storage is counted once, work both ways.

@@ -1,10 +1,10 @@
 // A Poisson simulator on the multigrid toolbox, for the toolbox's tests and the multigrid
 // benchmark: -Laplace(u) = f on the unit square (cube), u = g on the boundary with
 // u = sin(pi x) sin(pi y) + x y (in 3-D sin(pi x) sin(pi y) sin(pi z)), linear triangles
-// (tetrahedra) on uniformly refined levels of a box grid of cells x cells (x cells) boxes; the
-// solver, preconditioner, sweeps and smoother from the menu, the coarsest level solved by
-// Gaussian elimination (or the smoother's method). Every level's essential values come from
-// mgFillEssBC.
+// (tetrahedra, or another 3-D element type) on uniformly refined levels of a box grid of cells x
+// cells (x cells) boxes; the solver, preconditioner, sweeps and smoother from the menu, the
+// coarsest level solved by Gaussian elimination (or the smoother's method). Every level's essential
+// values come from mgFillEssBC.
 #pragma once
 
 #include <cmath>
@@ -41,6 +41,7 @@ struct PoissonMGOptions {
   const char* monitor = "CMRelTrueResidual"; // b - A x recomputed; "CMRelResidual": the solver's
   GridCollector* grids = nullptr;            // levels made by the caller (then no grid answers)
   const char* storage = "MatSparse";         // every level's matrix type
+  const char* element3 = "ElmT4n3D";         // the elements of the 3-D box
   bool gaussCoarse = true; // Gaussian elimination on level 1; else the smoother's method
 };
 
@@ -81,9 +82,9 @@ public:
     menu.set("#1: convergence tolerance", aform("%g", o.tol));
     const int c = o.cells;
     menu.set("gridfile", o.dim == 3
-                             ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D "
+                             ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=%s "
                                      "div=[%d,%d,%d] grading=[1,1,1]",
-                                     c, c, c)
+                                     o.element3, c, c, c)
                              : aform("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[%d,%d] "
                                      "grading=[1,1]",
                                      c, c));
