@@ -116,8 +116,8 @@ TEST(PlotsmithProgram, ReadsADatasetThatARunStillWrites) {
   convtest::ToolsOnPath tools;
   convtest::writeDataset();
   int taken[2], release[2];
-  ASSERT_EQ(pipe(taken), 0);
-  ASSERT_EQ(pipe(release), 0);
+  ASSERT_EQ(pipe2(taken, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
   const pid_t holder = fork();
   if (holder == 0) {
     close(taken[0]);

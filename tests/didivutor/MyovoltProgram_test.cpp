@@ -1858,7 +1858,8 @@ public:
   HeldRun(const std::vector<std::string>& args, const std::filesystem::path& dir,
           const std::filesystem::path& out, const std::filesystem::path& err) {
     int fds[2];
-    if (pipe(fds) != 0)
+    // (no other child of the test keeps the pipe open)
+    if (pipe2(fds, O_CLOEXEC) != 0)
       return;
     pid = fork();
     if (pid == 0) {
