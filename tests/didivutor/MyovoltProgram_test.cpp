@@ -1891,10 +1891,11 @@ public:
       waitpid(pid, nullptr, 0);
   }
   // Whether the run holds a lock on the lock's file of folder: checked (with the system's lock
-  // query) until it does, or the run has ended.
+  // query) until it does, or the run has ended, or a minute has passed (a run that never takes
+  // the lock fails the test instead of waiting for its answers for ever).
   bool holdsTheLockOf(const std::filesystem::path& folder) {
     const std::string file = (folder / ".runlock").string();
-    for (;;) {
+    for (int check = 0; check < 60000; ++check) {
       const int fd = open(file.c_str(), O_RDONLY);
       if (fd >= 0) {
         struct flock query {};
@@ -1912,6 +1913,7 @@ public:
       }
       usleep(1000); // (the run is starting: the lock is asked for again)
     }
+    return false;
   }
   // Writes the answers, closes the pipe and waits for the run's end; its exit status.
   int finish(const std::string& text) {
