@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bt/RunInputs.h"
+#include "bt/RunLock.h"
 
 namespace casedirectory {
 namespace {
@@ -40,31 +42,58 @@ std::string withoutTrailingSlashes(std::string name) {
   return name.empty() ? std::string(".") : name;
 }
 
-// The folder of the file system a name stands for: its device and inode when it is there,
-// otherwise its parent's with its last name (a folder that is still to be made). False when
-// neither is there.
-struct FolderId {
+// Where a name lies in the file system: the nearest folder that is there (reached as the
+// system goes through the names: links followed, ".." the folder above) and the names below it
+// that are not there yet, a ".." after such a name taking it back. False when a name on the way
+// cannot be looked up (a file that is no folder, a folder that may not be searched).
+struct Place {
+  std::string there; // a name of the folder that is there, for the system
   FileId id{};
-  std::string name; // empty when the folder is there
-  bool operator==(const FolderId&) const = default;
+  std::vector<std::string> below; // the names still to be made, outermost first
 };
-bool folderId(const std::string& path, FolderId& out) {
-  const std::string p = withoutTrailingSlashes(path);
-  struct stat st {};
-  if (::stat(p.c_str(), &st) == 0) {
-    out = {{st.st_dev, st.st_ino}, std::string()};
-    return true;
+bool placeOf(const std::string& path, Place& out) {
+  Place p;
+  p.there = !path.empty() && path[0] == '/' ? "/" : ".";
+  const auto join = [](const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+  };
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".")
+      continue;
+    if (name == ".." && !p.below.empty()) {
+      p.below.pop_back();
+      continue;
+    }
+    if (p.below.empty()) {
+      struct stat st {};
+      const std::string next = join(p.there, name);
+      if (::stat(next.c_str(), &st) == 0) {
+        p.there = next;
+        continue;
+      }
+      if (errno != ENOENT || name == "..")
+        return false;
+    }
+    p.below.push_back(name);
   }
-  const std::size_t slash = p.rfind('/');
-  const std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
-  if (last == "." || last == "..")
+  struct stat st {};
+  if (::stat(p.there.c_str(), &st) != 0 || (!p.below.empty() && !S_ISDIR(st.st_mode)))
     return false;
-  const std::string parent =
-      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : p.substr(0, slash));
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return false;
-  out = {{st.st_dev, st.st_ino}, last};
+  p.id = {st.st_dev, st.st_ino};
+  out = std::move(p);
   return true;
+}
+
+// The name of a place for the system: the folder that is there and the names below it.
+std::string nameOf(const Place& p) {
+  std::string name = p.there;
+  for (const std::string& n : p.below)
+    name += "/" + n;
+  return name;
 }
 
 // The device and inode of a name that is there (links followed).
@@ -76,11 +105,19 @@ bool idOf(const std::string& path, FileId& id) {
   return true;
 }
 
-// The mount points of this process's view of the file system (/proc/self/mountinfo, bind mounts
-// included), with the escapes of their names undone.
-std::vector<std::string> mountPoints() {
+const char* const mountTable = "/proc/self/mountinfo";
+
+// The mount points of this process's view of the file system (the mount table, bind mounts
+// included), with the escapes of their names undone. unreadable: why the table cannot be read
+// (then there are no points).
+std::vector<std::string> mountPoints(std::string& unreadable) {
   std::vector<std::string> points;
-  std::ifstream info("/proc/self/mountinfo");
+  errno = 0;
+  std::ifstream info(mountTable);
+  if (!info.is_open()) {
+    unreadable = errno ? std::strerror(errno) : "it cannot be opened";
+    return points;
+  }
   std::string line;
   while (std::getline(info, line)) {
     // mount id, parent id, major:minor, root, mount point, ...
@@ -105,31 +142,47 @@ std::vector<std::string> mountPoints() {
   return points;
 }
 
-// The device and inode of every mount point that lies in dir (not dir itself).
-std::set<FileId> mountsWithin(const std::string& dir) {
-  std::set<FileId> within;
-  FolderId d;
-  if (!folderId(dir, d) || !d.name.empty())
-    return within;
-  for (const std::string& point : mountPoints()) {
+// Whether the folder inner (there) lies in the folder of the id target or is it: up through
+// "..", as the kernel resolves it (across mount points and links), to the root.
+bool within(const std::string& inner, const FileId& target) {
+  FileId here, above;
+  if (!idOf(inner, here))
+    return false;
+  std::string path = withoutTrailingSlashes(inner);
+  for (int depth = 0; depth < 4096; ++depth) {
+    if (here == target)
+      return true;
+    path += "/..";
+    if (!idOf(path, above) || above == here)
+      return false;
+    here = above;
+  }
+  return false;
+}
+
+// The device and inode of every mount point that lies in the folder of the id dir (not dir
+// itself). unreadable: why the mount table cannot be read.
+std::set<FileId> mountsWithin(const FileId& dir, std::string& unreadable) {
+  std::set<FileId> in;
+  for (const std::string& point : mountPoints(unreadable)) {
     FileId id;
     // (the folder that holds it: a file may be mounted too; the names in the table are whole)
     const std::size_t slash = point.rfind('/');
-    if (slash == std::string::npos || !idOf(point, id) || id == d.id)
+    if (slash == std::string::npos || !idOf(point, id) || id == dir)
       continue;
-    if (folderWithin(slash == 0 ? std::string("/") : point.substr(0, slash), dir))
-      within.insert(id);
+    if (within(slash == 0 ? std::string("/") : point.substr(0, slash), dir))
+      in.insert(id);
   }
-  return within;
+  return in;
 }
 
-// Whether the flags of the file system keep the regular file or folder p from being removed,
-// or its folder's entries from being removed (immutable, append-only). Entries whose flags
-// cannot be read are left to the removal.
-bool removalFlagged(const fs::path& p, const struct stat& st) {
+// Whether the flags of the file system keep the regular file or folder name (in the open folder
+// at) from being removed, or its folder's entries from being removed (immutable, append-only).
+// Entries whose flags cannot be read are left to the removal.
+bool removalFlagged(int at, const char* name, const struct stat& st) {
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return false;
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return false;
   int flags = 0;
@@ -141,64 +194,189 @@ bool removalFlagged(const fs::path& p, const struct stat& st) {
 
 const char* const flaggedReason = "Operation not permitted (it is immutable or append-only)";
 
+// The names of the entries of the open folder fd ("." and ".." left out), sorted; false (errno
+// set) when it cannot be listed.
+bool entriesOf(int fd, std::vector<std::string>& names) {
+  const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (listing == nullptr) {
+    const int err = errno;
+    if (copy >= 0)
+      ::close(copy);
+    errno = err;
+    return false;
+  }
+  errno = 0;
+  while (const dirent* e = ::readdir(listing))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  const int err = errno;
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  errno = err;
+  return err == 0;
+}
+
+// Why the open folder fd, named dir, may not be emptied: see whyNoRunsFolder.
+std::string whyNoRunsFolder(int fd, const std::string& dir) {
+  std::vector<std::string> names;
+  if (!entriesOf(fd, names))
+    return std::string();
+  std::set<std::string> files;
+  std::string first;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        keptEntry(st.st_dev, st.st_ino))
+      continue;
+    if (first.empty())
+      first = name;
+    if (S_ISREG(st.st_mode))
+      files.insert(name);
+  }
+  const auto endsWith = [](const std::string& name, const std::string& end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const std::string& name : files) {
+    if (name == ".menutree" || name == "points.track" || name == runlock::fileName)
+      return std::string();
+    if (name[0] == '.' && endsWith(name, ".simres"))
+      return std::string();
+    if (endsWith(name, ".files") &&
+        files.count(name.substr(0, name.size() - std::string(".files").size()) + ".qv"))
+      return std::string();
+  }
+  if (first.empty())
+    return std::string();
+  return "it holds " + quoted(fs::path(dir) / first) +
+         " and no earlier run made it (remove its entries or choose another folder)";
+}
+
 struct Walk {
   std::set<FileId> mounts;
+  std::string noMountTable; // why the mount table cannot be read (empty when it can)
   Obstacle input, blocked;
   void block(const std::string& why) {
     if (blocked.why.empty())
       blocked.why = why;
   }
-  // Walks the folder d (with its status dst): the first input of the run found in it goes to
-  // input, the first entry that cannot be removed to blocked. Stops at the first input.
-  void folder(const fs::path& d, const struct stat& dst);
+  // Walks the open folder fd, named d (with its status dst): the first input of the run found in
+  // it goes to input, the first entry that cannot be removed to blocked. Stops at the first
+  // input.
+  void folder(int fd, const fs::path& d, const struct stat& dst);
 };
 
-void Walk::folder(const fs::path& d, const struct stat& dst) {
-  DIR* listing = ::opendir(d.c_str());
-  if (listing == nullptr) {
+void Walk::folder(int fd, const fs::path& d, const struct stat& dst) {
+  std::vector<std::string> names;
+  if (!entriesOf(fd, names)) {
     block("the entries of " + quoted(d) + " cannot be listed: " + std::strerror(errno));
     return;
   }
   const uid_t me = ::geteuid();
   bool any = false;
-  while (const dirent* e = ::readdir(listing)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..")
-      continue;
-    any = true;
+  for (const std::string& name : names) {
     const fs::path p = d / name;
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) {
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       block(quoted(p) + " cannot be looked at: " + std::strerror(errno));
       continue;
     }
-    if (const runinputs::Input* in = runinputs::find(st.st_dev, st.st_ino)) {
-      input.why = "it holds " + quoted(p) + ", " + in->what;
+    if (keptEntry(st.st_dev, st.st_ino))
+      continue;
+    any = true;
+    // An input, or a link on the way to one (the run reads through it).
+    const runinputs::Input* in = runinputs::find(st.st_dev, st.st_ino);
+    const char* through = "";
+    if (in == nullptr && S_ISLNK(st.st_mode) &&
+        (in = runinputs::findLink(st.st_dev, st.st_ino)) != nullptr)
+      through = "a link through which the run reads ";
+    if (in != nullptr) {
+      input.why = "it holds " + quoted(p) + ", " + through + in->what;
       if (in->name != p.string())
         input.why += " (" + in->name + ")";
-      input.input = true;
+      input.refused = true;
       break;
     }
     // In a folder with the sticky bit only the owner of an entry or of the folder removes it.
     if ((dst.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dst.st_uid != me)
       block(quoted(p) + " cannot be removed: " + std::strerror(EPERM));
-    // A mount point (of another device, or a bind mount of the same one) is never entered: its
-    // files lie outside the folder.
-    if (st.st_dev != dst.st_dev || mounts.count({st.st_dev, st.st_ino})) {
+    // A mount point (a folder of another device, or one the mount table lists, bind mounts of
+    // the same device included) is never entered: its files lie outside the folder. A file's
+    // device says nothing (on an overlay it is its layer's).
+    const bool isFolder = S_ISDIR(st.st_mode);
+    if ((isFolder && st.st_dev != dst.st_dev) || mounts.count({st.st_dev, st.st_ino})) {
       block(quoted(p) + " cannot be removed: " + std::strerror(EBUSY) + " (it is a mount point)");
       continue;
     }
-    if (removalFlagged(p, st))
+    if (isFolder && !noMountTable.empty()) {
+      block(quoted(p) + " may be a mount point: the mount table " + mountTable +
+            " cannot be read (" + noMountTable + ")");
+      continue;
+    }
+    pid_t holder = 0;
+    if (name == runlock::fileName && S_ISREG(st.st_mode) &&
+        runlock::heldByAnother(fd, name.c_str(), holder))
+      block(quoted(d) + " is written by another run (process " + std::to_string(holder) + ")");
+    if (removalFlagged(fd, name.c_str(), st))
       block(quoted(p) + " cannot be removed: " + flaggedReason);
-    if (S_ISDIR(st.st_mode)) {
-      folder(p, st);
-      if (input.input)
+    if (isFolder) {
+      const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) {
+        block("the entries of " + quoted(p) + " cannot be listed: " + std::strerror(errno));
+        continue;
+      }
+      folder(sub, p, st);
+      ::close(sub);
+      if (input.refused)
         break;
     }
   }
-  ::closedir(listing);
-  if (any && ::access(d.c_str(), W_OK | X_OK) != 0)
+  if (any && ::faccessat(fd, ".", W_OK | X_OK, 0) != 0)
     block("the entries of " + quoted(d) + " cannot be removed: " + std::strerror(errno));
+}
+
+// Removes the entries of the open folder fd but the kept ones (holds: a kept entry stays in
+// it, or in a folder below); false with the system's reason on failure.
+bool removeEntries(int fd, bool& holds, std::string& why) {
+  std::vector<std::string> names;
+  if (!entriesOf(fd, names)) {
+    why = std::strerror(errno);
+    return false;
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT)
+        continue;
+      why = std::strerror(errno);
+      return false;
+    }
+    if (keptEntry(st.st_dev, st.st_ino)) {
+      holds = true;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) {
+        why = std::strerror(errno);
+        return false;
+      }
+      bool subHolds = false;
+      const bool removed = removeEntries(sub, subHolds, why);
+      ::close(sub);
+      if (!removed)
+        return false;
+      if (subHolds) {
+        holds = true;
+        continue;
+      }
+    }
+    if (::unlinkat(fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
 }
 
 // The folder a file name lies in.
@@ -228,87 +406,106 @@ std::string shown(const fs::path& p) {
   return withoutTrailingSlashes(full.string());
 }
 
-// Whether the folder f lies in the folder d (not d itself): by the file system where both are
-// there, otherwise by f's names above it.
+// Whether the folder f lies in the folder d (not d itself), by the file system, where either may
+// be still to be made (see placeOf).
 bool inside(const fs::path& f, const std::string& d) {
-  FileId fid, did;
-  if (idOf(f.string(), fid) && idOf(d, did))
-    return fid != did && folderWithin(f.string(), d);
-  for (fs::path up = f; up.has_parent_path() && up.parent_path() != up;) {
-    up = up.parent_path();
-    if (sameFolder(up.string(), d))
-      return true;
-  }
-  return false;
+  Place pf, pd;
+  if (!placeOf(f.string(), pf) || !placeOf(d, pd))
+    return false;
+  if (pd.below.empty())
+    return pf.id == pd.id ? !pf.below.empty() : within(pf.there, pd.id);
+  return pf.id == pd.id && pf.below.size() > pd.below.size() &&
+         std::equal(pd.below.begin(), pd.below.end(), pf.below.begin());
 }
 
 } // namespace
 
 bool sameFolder(const std::string& a, const std::string& b) {
-  FolderId x, y;
-  return folderId(a, x) && folderId(b, y) && x == y;
+  Place x, y;
+  return placeOf(a, x) && placeOf(b, y) && x.id == y.id && x.below == y.below;
 }
 
 bool folderWithin(const std::string& inner, const std::string& outer) {
-  FileId target, here, above;
-  if (!idOf(outer, target) || !idOf(inner, here))
-    return false;
-  std::string path = withoutTrailingSlashes(inner);
-  // Up through "..", as the kernel resolves it (across mount points and links), to the root.
-  for (int depth = 0; depth < 4096; ++depth) {
-    if (here == target)
-      return true;
-    path += "/..";
-    if (!idOf(path, above) || above == here)
-      return false;
-    here = above;
-  }
-  return false;
+  FileId target;
+  return idOf(outer, target) && within(inner, target);
 }
 
-Obstacle findObstacle(const std::string& dir) {
+bool keptEntry(dev_t device, ino_t inode) {
   struct stat st {};
-  // A link to a folder: the emptying works in the folder it names.
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+    if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode)
+      return true;
+  dev_t lockDevice = 0;
+  ino_t lockInode = 0;
+  return runlock::heldFile(lockDevice, lockInode) && lockDevice == device && lockInode == inode;
+}
+
+std::string whyNoRunsFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return std::string();
+  const std::string why = whyNoRunsFolder(fd, dir);
+  ::close(fd);
+  return why;
+}
+
+std::string whyCannotMakeOrEnter(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode))
+      return std::strerror(ENOTDIR);
+    return ::access(dir.c_str(), X_OK) == 0 ? std::string() : std::strerror(errno);
+  }
+  if (errno != ENOENT)
+    return std::strerror(errno);
+  // Not there: it is made in its parent (the names before its last one, as the system goes
+  // through them), which must be a folder that takes new folders.
+  const std::string path = withoutTrailingSlashes(dir);
+  const std::size_t slash = path.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (::stat(parent.c_str(), &st) != 0)
+    return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode))
+    return std::strerror(ENOTDIR);
+  return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+Obstacle findObstacle(int dirFd, const std::string& dir) {
+  struct stat st {};
+  if (::fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode))
     return {};
   Walk walk;
-  walk.mounts = mountsWithin(dir);
-  walk.folder(dir, st);
-  if (!walk.input.input && removalFlagged(dir, st)) {
-    DIR* listing = ::opendir(dir.c_str());
-    bool any = false;
-    while (listing && !any)
-      if (const dirent* e = ::readdir(listing))
-        any = std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
-      else
-        break;
-    if (listing)
-      ::closedir(listing);
+  walk.mounts = mountsWithin({st.st_dev, st.st_ino}, walk.noMountTable);
+  walk.folder(dirFd, dir, st);
+  if (walk.input.refused)
+    return walk.input;
+  if (std::string why = whyNoRunsFolder(dirFd, dir); !why.empty())
+    return {why, true};
+  std::vector<std::string> names;
+  if (removalFlagged(dirFd, ".", st) && entriesOf(dirFd, names)) {
+    const bool any = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      struct stat e {};
+      return ::fstatat(dirFd, name.c_str(), &e, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !keptEntry(e.st_dev, e.st_ino);
+    });
     if (any)
       walk.block("the entries of " + quoted(fs::path(dir)) +
                  " cannot be removed: " + flaggedReason);
   }
-  return walk.input.input ? walk.input : walk.blocked;
+  return walk.blocked;
 }
 
-bool emptyEntries(const std::string& dir, std::string& why) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    fs::remove_all(it->path(), ec);
-    if (ec)
-      break;
-  }
-  if (ec)
-    why = ec.message();
-  return !ec;
+bool emptyEntries(int dirFd, std::string& why) {
+  bool holds = false;
+  return removeEntries(dirFd, holds, why);
 }
 
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                               const std::string& dirToEnter) {
-  const fs::path p = !dirToEnter.empty() && fs::path(name).is_relative()
-                         ? fs::path(dirToEnter) / name
-                         : fs::path(name);
-  const fs::path folder = folderOf(p);
+  fs::path p = !dirToEnter.empty() && fs::path(name).is_relative() ? fs::path(dirToEnter) / name
+                                                                   : fs::path(name);
+  fs::path folder = folderOf(p);
   if (!dirToEnter.empty()) {
     // In the case directory itself: it takes new files when it is made, or when it may be
     // written. Below it: nothing is there once it is emptied.
@@ -321,6 +518,11 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
     if (inside(folder, dirToEnter))
       return "the folder " + shown(folder) + " is not there: the case directory \"" + dirToEnter +
              "\" is emptied before the run writes into it";
+    // Elsewhere: the folder as the system finds it once the case directory is made.
+    if (Place place; placeOf(folder.string(), place)) {
+      p = fs::path(nameOf(place)) / p.filename();
+      folder = folderOf(p);
+    }
   }
   std::error_code ec;
   const bool exists = fs::exists(p, ec);

@@ -1,6 +1,6 @@
 // RunInputs: the files a run reads (the file standard input reads from, the case file, files its
-// answers name), known by device and inode, so that start-up refuses a case directory it would
-// empty while it holds one of them.
+// answers name), known by device and inode (links followed), and the links on the way to them, so
+// that start-up refuses a case directory it would empty while it holds one of them.
 #pragma once
 #include <string>
 #include <sys/types.h>
@@ -31,6 +31,9 @@ void noteRead(const std::string& name);
 void noteStandardInput();
 // The recorded input that is the file of this device and inode; null when none is.
 const Input* find(dev_t device, ino_t inode);
+// The recorded input whose name the run opens through the symbolic link of this device and
+// inode (the link itself, not the file it names); null when none is.
+const Input* findLink(dev_t device, ino_t inode);
 // Forgets every input and the start folder (for tests).
 void clear();
 

@@ -7,6 +7,7 @@
 #include "bt/Os.h"
 #include "bt/ProcManager.h"
 #include "bt/RunInputs.h"
+#include "bt/RunLock.h"
 #include "bt/RunSettings.h"
 #include "bt/TotalCPU.h"
 #include "bt/WholeFile.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -93,34 +95,6 @@ std::string pending_file_list; // lines of the file list given then
 bool temporary_run = false;
 bool case_files_off = false;
 
-// Why dir cannot be made or entered as the case directory, in the system's words: a name in
-// its path that is no directory, a parent that is not there or takes no new folders, a folder
-// that cannot be entered. Empty when it can; the check changes nothing.
-std::string caseDirProblem(const char* dir) {
-  namespace fs = std::filesystem;
-  struct stat st {};
-  if (::stat(dir, &st) == 0) {
-    if (!S_ISDIR(st.st_mode))
-      return std::strerror(ENOTDIR);
-    return ::access(dir, X_OK) == 0 ? std::string() : std::strerror(errno);
-  }
-  if (errno != ENOENT)
-    return std::strerror(errno);
-  // Not there: it is made in its parent (the names before its last one, as the system goes
-  // through them), which must be a folder that takes new folders.
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  const std::size_t slash = path.rfind('/');
-  const fs::path parent =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (::stat(parent.c_str(), &st) != 0)
-    return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode))
-    return std::strerror(ENOTDIR);
-  return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
-}
-
 // The reports of a case directory that is refused, and of one that cannot be made or entered.
 String refusedCaseDir(const char* dir, const char* why) {
   return aform("the case directory \"%s\" is refused: %s, and start-up empties the case "
@@ -132,42 +106,81 @@ String cannotEnterCaseDir(const char* dir, const std::string& why) {
                why.c_str());
 }
 
+// Another run holds the lock of the case directory dir (or, dir null, of the run's case in the
+// present folder).
+String lockedCase(const char* dir, pid_t holder) {
+  if (dir != nullptr)
+    return aform("another run (process %d) writes in the case directory \"%s\"; the run is stopped",
+                 static_cast<int>(holder), dir);
+  return aform("another run (process %d) writes the files of the case \"%s\" in the folder %s; the "
+               "run is stopped",
+               static_cast<int>(holder), casename_orig.c_str(),
+               OpSysUtil::getCurrWorkDir().c_str());
+}
+
+// Takes the lock of the run's case (see runlock): the whole case directory when there is one
+// and it is there (one still to be made is locked when it is made), else the case's part of the
+// present folder. A run refused here has read no answer and written nothing.
+void lockCase() {
+  const bool whole = !pending_case_dir.empty();
+  const int fd = ::open(whole ? pending_case_dir.c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  pid_t holder = 0;
+  const bool taken = runlock::take(fd, casename_orig.c_str(), whole, holder);
+  ::close(fd);
+  if (!taken) {
+    fatalerrorFP(where, "%s",
+                 lockedCase(whole ? pending_case_dir.c_str() : nullptr, holder).c_str());
+    std::exit(1);
+  }
+}
+
 // Empties and enters the case directory (made when it is not there); the directory itself stays.
-// Before the first entry is removed every entry is looked at: a directory that holds an input of
-// the run is refused, and one with an entry that cannot be removed stops the run with the
-// system's reason, whole. A directory that cannot be made or entered stops the run too; the
-// run's files are then not written (they would replace those of the present directory).
+// The folder is opened once: the folder looked at, emptied and entered is that one, whatever its
+// name comes to stand for meanwhile. The run locks it first (a folder another run writes in
+// stops the run). Before the first entry is removed every entry is looked at: a directory that
+// holds an input of the run, or that no run made, is refused, and one with an entry that cannot
+// be removed stops the run with the system's reason, whole. A directory that cannot be made or
+// entered stops the run too; the run's files are then not written (they would replace those of
+// the present directory).
 bool enterCaseDir(const char* dir) {
-  namespace fs = std::filesystem;
   const char* const location = "openCaseFiles";
   if (const char* why = caseDirRefusal(dir)) {
     fatalerrorFP(location, "%s", refusedCaseDir(dir, why).c_str());
     return false;
   }
-  std::error_code ec;
-  const fs::path path(dir);
-  if (fs::is_directory(path, ec)) {
-    const casedirectory::Obstacle obstacle = casedirectory::findObstacle(dir);
-    std::string why = obstacle.why;
-    if (obstacle.input) {
-      fatalerrorFP(location, "%s", refusedCaseDir(dir, why.c_str()).c_str());
-      return false;
-    }
-    if (why.empty())
-      casedirectory::emptyEntries(dir, why);
-    if (!why.empty()) {
-      fatalerrorFP(location, "could not empty the case directory \"%s\" (%s); the run is stopped",
-                   dir, why.c_str());
-      return false;
-    }
+  int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && (::mkdir(dir, 0777) == 0 || errno == EEXIST))
+    fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, std::strerror(errno)).c_str());
+    return false;
   }
-  ec.clear();
-  if (!fs::create_directory(path, ec) && ec && ec != std::errc::file_exists) {
-    fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, ec.message()).c_str());
+  struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } closed{fd};
+  pid_t holder = 0;
+  if (!runlock::take(fd, casename_orig.c_str(), true, holder)) {
+    fatalerrorFP(location, "%s", lockedCase(dir, holder).c_str());
+    return false;
+  }
+  const casedirectory::Obstacle obstacle = casedirectory::findObstacle(fd, dir);
+  std::string why = obstacle.why;
+  if (obstacle.refused) {
+    fatalerrorFP(location, "%s", refusedCaseDir(dir, why.c_str()).c_str());
+    return false;
+  }
+  if (why.empty())
+    casedirectory::emptyEntries(fd, why);
+  if (!why.empty()) {
+    fatalerrorFP(location, "could not empty the case directory \"%s\" (%s); the run is stopped",
+                 dir, why.c_str());
     return false;
   }
   runinputs::leaveStartFolder();
-  if (::chdir(dir) != 0) {
+  if (::fchdir(fd) != 0) {
     fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, std::strerror(errno)).c_str());
     return false;
   }
@@ -242,10 +255,13 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--casedir")) {
       if (!value)
         errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
-      else if (const std::string problem = caseDirProblem(value); !problem.empty())
+      else if (const std::string problem = casedirectory::whyCannotMakeOrEnter(value);
+               !problem.empty())
         errorFP(where, "%s", cannotEnterCaseDir(value, problem).c_str());
       else if (const char* refusal = caseDirRefusal(value))
         errorFP(where, "%s", refusedCaseDir(value, refusal).c_str());
+      else if (const std::string foreign = casedirectory::whyNoRunsFolder(value); !foreign.empty())
+        errorFP(where, "%s", refusedCaseDir(value, foreign.c_str()).c_str());
       else
         pending_case_dir = value;
     }
@@ -642,6 +658,8 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
     logfile_name = casename + "." + logsuffix;
   }
   pending_logsuffix = logsuffix;
+  if (!temporary)
+    lockCase();
   case_files_pending = true;
   if (!defer_case_files)
     openCaseFiles();
@@ -669,7 +687,8 @@ void openCaseFiles(const std::function<void()>& checkProgramFiles) {
   // every file start-up writes is first found to be possible where it goes.
   if (!pending_case_dir.empty()) {
     // (its place may have been taken since start-up checked it)
-    if (const std::string why = caseDirProblem(pending_case_dir.c_str()); !why.empty()) {
+    if (const std::string why = casedirectory::whyCannotMakeOrEnter(pending_case_dir.c_str());
+        !why.empty()) {
       fatalerrorFP("openCaseFiles", "%s",
                    cannotEnterCaseDir(pending_case_dir.c_str(), why).c_str());
       return;

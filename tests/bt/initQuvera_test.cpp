@@ -290,11 +290,13 @@ TEST(InitQuvera, OptionsThatCannotBeUsedStopTheRunBeforeItWritesAnything) {
 TEST(InitQuvera, DeferredCaseFilesAreWrittenWhenOpened) {
   Sandbox box;
   fs::create_directories(box.run / "out");
+  writeFile(box.run / "out" / ".menutree", "an earlier run's");
   writeFile(box.run / "out" / "earlier.txt", "old");
   const Result r = runStartup(box, {"--casedir", "out", "--casename", "d"}, false, true);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.settings.at("pending casedir"), ".");
-  EXPECT_EQ(r.settings.at("pending files"), "out/earlier.txt");
+  // (and the lock's file of the run, which holds the folder from start-up on)
+  EXPECT_EQ(r.settings.at("pending files"), "out/.menutree out/.runlock out/earlier.txt");
   EXPECT_EQ(r.settings.at("casedir"), "out");
   EXPECT_FALSE(fs::exists(box.run / "out" / "earlier.txt"));
   EXPECT_TRUE(fs::exists(box.run / "out" / "d.files"));
@@ -307,12 +309,14 @@ TEST(InitQuvera, CaseDirectoryIsEmptiedAndEntered) {
   fs::create_directories(box.run / "out" / "old");
   writeFile(box.run / "out" / "old" / "stale.txt", "old");
   writeFile(box.run / "out" / "stale.qv", "old");
+  writeFile(box.run / "out" / "stale.files", "old"); // (an earlier run's log and file list)
   const Result r = runStartup(box, {"--casedir", "out"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.settings.at("casedir"), "out");
   EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / "out"));
   EXPECT_FALSE(fs::exists(box.run / "out" / "old"));
   EXPECT_FALSE(fs::exists(box.run / "out" / "stale.qv"));
+  EXPECT_FALSE(fs::exists(box.run / "out" / ".runlock")); // (removed at the run's end)
   EXPECT_EQ(readFile(box.run / "out" / "DIDIVUTION.files"), startFixture("default.files"));
   EXPECT_TRUE(fs::exists(box.run / "out" / "DIDIVUTION.qv"));
   EXPECT_FALSE(fs::exists(box.run / "DIDIVUTION.qv"));
@@ -429,6 +433,112 @@ TEST(InitQuvera, ACaseDirectoryLostBeforeTheCaseFilesStopsTheRunWithoutWriting) 
   const std::vector<std::string> left = pathsUnder(box.run);
   EXPECT_EQ(left, std::vector<std::string>{"out"});
   EXPECT_EQ(readFile(box.run / "out"), "in the way");
+}
+
+// A case name that leads out of a case directory still to be made, or there, names the file
+// where the system puts it once the directory is made: the run writes it there. One that leads
+// to a folder that is not there stops the run with the system's reason, writing nothing.
+TEST(InitQuvera, ACaseNameThatLeadsOutOfANewCaseDirectoryIsWrittenWhereTheSystemPutsIt) {
+  const struct {
+    std::vector<std::string> words;
+    const char* made;      // a folder there before the run (in run)
+    const char* caseFiles; // the folder the case files go to
+    const char* dir;       // the case directory
+  } cases[] = {
+      {{"--casedir", "run1", "--casename", "../s"}, nullptr, ".", "run1"},
+      {{"--casedir", "run1", "--casename", "../s"}, "run1", ".", "run1"},
+      {{"--casedir", "runs/r1", "--casename", "../s"}, "runs", "runs", "runs/r1"},
+      {{"--casedir", "runs/r1/", "--casename", "../../s"}, "runs", ".", "runs/r1"},
+  };
+  for (const bool deferred : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.words[1] + " " + c.words[3] + (c.made ? " (there)" : "") +
+                   (deferred ? ", put off" : ""));
+      Sandbox box;
+      if (c.made)
+        fs::create_directories(box.run / c.made);
+      const Result r = runStartup(box, c.words, false, deferred);
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_TRUE(fs::exists(box.run / c.caseFiles / "s.files"));
+      EXPECT_TRUE(fs::exists(box.run / c.caseFiles / "s.qv"));
+      EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / c.dir));
+    }
+  Sandbox box;
+  const Result r = runStartup(box, {"--casedir", "run1", "--casename", "../nodir/s"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::vector<std::string> all = lines(r.out);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
+                             "initQuvera): could not write \"../nodir/s.files\" in the folder run1 "
+                             "(the folder " +
+                                 fs::canonical(box.run).string() +
+                                 "/nodir takes no new files: No such file or directory); the run "
+                                 "is stopped",
+                             0),
+            0u)
+      << all.back();
+  EXPECT_TRUE(pathsUnder(box.run).empty());
+}
+
+// The case directory named through a link into it ("latest/.." with latest -> results/run42,
+// which the system resolves to results): the folder looked at, emptied and entered is the one
+// the name stood for when the run opened it, although the emptying takes the link's target.
+TEST(InitQuvera, TheCaseDirectoryEmptiedIsTheOneEntered) {
+  Sandbox box;
+  fs::create_directories(box.run / "results" / "run42");
+  writeFile(box.run / "results" / ".menutree", "an earlier run's");
+  writeFile(box.run / "results" / "run42" / "s.qv", "an earlier run's");
+  fs::create_directory_symlink("results/run42", box.run / "latest");
+  const Result r = runStartup(box, {"--casedir", "latest/..", "--casename", "s"}, false, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / "results"));
+  EXPECT_EQ(pathsUnder(box.run / "results"), (std::vector<std::string>{"s.files", "s.qv"}));
+  EXPECT_TRUE(fs::is_symlink(box.run / "latest"));
+}
+
+// A case directory with entries that no earlier run made is refused before anything, naming one
+// entry: at start-up, or when the case files are opened (an entry put into an empty one
+// meanwhile).
+TEST(InitQuvera, ACaseDirectoryNoRunMadeIsRefusedBeforeAnything) {
+  const std::string refusal =
+      " is refused: it holds \"thesis/chapter1.tex\" and no earlier run made it (remove its "
+      "entries or choose another folder), and start-up empties the case directory; the run is "
+      "stopped";
+  const struct {
+    bool deferred;
+    const char* before;  // a file written before the case files are opened (null: none)
+    const char* planted; // the file in thesis before the run (null: none)
+    const char* where;
+  } cases[] = {
+      {false, nullptr, "chapter1.tex", "init_arr1 (called from initQuvera)"},
+      {true, nullptr, "chapter1.tex", "init_arr1 (called from initQuvera)"},
+      {true, "thesis/chapter1.tex", nullptr, "openCaseFiles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + (c.deferred ? ", put off" : ""));
+    Sandbox box;
+    fs::create_directories(box.run / "thesis");
+    std::vector<std::string> left = {"thesis", "thesis/chapter1.tex"};
+    if (c.planted) {
+      fs::create_directory(box.run / "thesis" / "figs");
+      writeFile(box.run / "thesis" / c.planted, "in the way");
+      left.push_back("thesis/figs");
+    }
+    if (c.before)
+      setenv("QVSTARTUP_BEFORE_OPEN", c.before, 1);
+    const Result r = runStartup(box, {"--casedir", "thesis"}, false, c.deferred);
+    unsetenv("QVSTARTUP_BEFORE_OPEN");
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<std::string> all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().rfind(std::string("qvstartup: stopped by the error at ") + c.where +
+                                   ": the case directory \"thesis\"" + refusal,
+                               0),
+              0u)
+        << all.back();
+    EXPECT_EQ(pathsUnder(box.run), left);
+    EXPECT_EQ(readFile(box.run / "thesis" / "chapter1.tex"), "in the way");
+  }
 }
 
 TEST(InitQuvera, RefusalOfCaseDirectories) {

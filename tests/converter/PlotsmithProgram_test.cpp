@@ -2,7 +2,9 @@
 // them, and its answers to bad command lines, missing datasets and hostile names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "FullDevice.h"
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/RunLock.h"
 #include "bt/StopReason.h"
 #include "converter/MtvText.h"
 #include "converter/Plotsmith.h"
@@ -105,6 +108,41 @@ TEST(PlotsmithProgram, BadCommandLinesAndMissingDatasetsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(".tmp.qv")) << c.text;
     EXPECT_FALSE(std::filesystem::exists(".tmp.files")) << c.text;
   }
+}
+
+TEST(PlotsmithProgram, ReadsADatasetThatARunStillWrites) {
+  // A run holds the lock of its folder (here the whole folder, as a run in its case directory
+  // does, held by a child until the test lets it go): the converter takes no lock and converts.
+  qvtest::ScratchDir dir;
+  convtest::ToolsOnPath tools;
+  convtest::writeDataset();
+  int taken[2], release[2];
+  ASSERT_EQ(pipe2(taken, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(taken[0]);
+    close(release[1]);
+    const int folder = open(".", O_RDONLY | O_DIRECTORY);
+    pid_t other = 0;
+    const char held = runlock::take(folder, "RUN", true, other) ? 'y' : 'n';
+    char end = 0;
+    if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
+      _exit(1);
+    _exit(0);
+  }
+  close(taken[1]);
+  close(release[0]);
+  char held = 0;
+  ASSERT_EQ(read(taken[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  std::string out;
+  EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a"}, out), 0)
+      << out;
+  EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"RUN.v_t00000000.500000.mtv"});
+  close(release[1]);
+  close(taken[0]);
+  waitpid(holder, nullptr, 0);
 }
 
 TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {

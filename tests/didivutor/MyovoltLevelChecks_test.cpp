@@ -164,6 +164,7 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
             aform("%s %s %s %s on %d levels", s, m.basic, m.prec, m.smoother, levels).c_str();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
+        qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
         qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
         const ProcessRun r = runAnswers(
             scratch, {line40, 1, levels, s, m.basic, m.prec, m.smoother}, {"--casedir", "run1"});
@@ -175,12 +176,14 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
         EXPECT_EQ(r.exitCode, 1) << what;
         EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at " + stop, 0), 0u)
             << what << ": " << lastLine(r.err);
-        EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"}) << what;
+        EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
+            << what;
         EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
       }
   // A later realization of a multiple answer is checked in the set-up too.
   std::filesystem::remove_all(folder);
   std::filesystem::create_directory(folder);
+  qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
   qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
   const ProcessRun r =
       runAnswers(scratch, {line40, 1, 2, "{ MatSparse & MatTri }", "GaussElim", "PrecNone", ""},
@@ -192,7 +195,7 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
                                   0),
             0u)
       << lastLine(r.err);
-  EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"});
+  EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}));
 }
 
 // Matrices the machine cannot hold, under an address-space limit of 4 GB (a check that let

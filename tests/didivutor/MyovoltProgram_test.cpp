@@ -1389,6 +1389,7 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
     const fs::path shared = scratch->path / "shared", run1 = shared / "run1";
     fs::create_directories(run1);
     qvtest::writeFile(run1 / "old.txt", "an earlier file");
+    qvtest::writeFile(run1 / ".menutree", "an earlier run's menu tree");
     giveTo(run1);
     fs::permissions(shared, readOnly);
     const ProcessRun run = runAs(user, *scratch, "shared/run1");
@@ -1417,6 +1418,26 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
                   report(*scratch))
         << run.err;
     EXPECT_EQ(qvtest::folderContents(run1), before);
+  }
+  {
+    SCOPED_TRACE("standard output and standard error written into the case folder");
+    // A shell opens "> run1/stdout.txt 2> run1/stderr.txt" before the run starts: the emptying
+    // leaves those two files, and the run writes on into them to its end.
+    const auto scratch = scratchFor(good);
+    const fs::path run1 = scratch->path / "run1";
+    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    qvtest::writeFile(run1 / "old.txt", "an earlier file");
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt",
+                           {"--nomenudump", "--casename", "s", "--casedir", "run1"},
+                           scratch->file("case.i"), scratch->path.string(), run1.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
+    EXPECT_EQ(run.out.rfind("------", 0), 0u) << run.out; // the banner, before the emptying
+    // the steps and the summary, after it
+    EXPECT_EQ(run.err.rfind("step 3  t=0.3 of 0.3  ", 0), 0u) << run.err;
+    EXPECT_EQ(lastLine(run.err).rfind("CPU seconds: ", 0), 0u) << run.err;
   }
   {
     SCOPED_TRACE("a grid made by the Triangle preprocessor");
@@ -1845,5 +1866,152 @@ TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
     EXPECT_EQ(qvtest::folderContents(run1), before);
     EXPECT_EQ(qvtest::folderContents(dir.path / "outside"), outsideBefore);
     EXPECT_EQ(qvtest::readFile(dir.path / "outside.txt"), "a file of another project");
+  }
+}
+
+namespace {
+
+// A run of the program that reads its answers from a pipe the test holds: it waits at its first
+// answer until the test writes them and closes the pipe (finish). Its standard output and
+// standard error go to the files out and err.
+class HeldRun {
+public:
+  HeldRun(const std::vector<std::string>& args, const std::filesystem::path& dir,
+          const std::filesystem::path& out, const std::filesystem::path& err) {
+    int fds[2];
+    // (no other child of the test keeps the pipe open)
+    if (pipe2(fds, O_CLOEXEC) != 0)
+      return;
+    pid = fork();
+    if (pid == 0) {
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0 || chdir(dir.c_str()) != 0)
+        _exit(126);
+      dup2(fds[0], 0);
+      dup2(o, 1);
+      dup2(e, 2);
+      close(fds[0]);
+      close(fds[1]);
+      const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      alarm(300);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(fds[0]);
+    answers = fds[1];
+  }
+  ~HeldRun() {
+    if (answers >= 0)
+      close(answers);
+    if (pid > 0 && !ended)
+      waitpid(pid, nullptr, 0);
+  }
+  // Whether the run holds a lock on the lock's file of folder: checked (with the system's lock
+  // query) until it does, or the run has ended, or a minute has passed (a run that never takes
+  // the lock fails the test instead of waiting for its answers for ever).
+  bool holdsTheLockOf(const std::filesystem::path& folder) {
+    const std::string file = (folder / ".runlock").string();
+    for (int check = 0; check < 60000; ++check) {
+      const int fd = open(file.c_str(), O_RDONLY);
+      if (fd >= 0) {
+        struct flock query {};
+        query.l_type = F_WRLCK;
+        query.l_whence = SEEK_SET;
+        const bool held =
+            fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid == pid;
+        close(fd);
+        if (held)
+          return true;
+      }
+      if (waitpid(pid, &status, WNOHANG) != 0) {
+        ended = true;
+        return false;
+      }
+      usleep(1000); // (the run is starting: the lock is asked for again)
+    }
+    return false;
+  }
+  // Writes the answers, closes the pipe and waits for the run's end; its exit status.
+  int finish(const std::string& text) {
+    const bool sent = write(answers, text.data(), text.size()) == ssize_t(text.size());
+    close(answers);
+    answers = -1;
+    if (!ended)
+      waitpid(pid, &status, 0);
+    ended = true;
+    return sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  pid_t pid = -1;
+
+private:
+  int answers = -1;
+  int status = 0;
+  bool ended = false;
+};
+
+} // namespace
+
+TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnce) {
+  // Two runs of one case name in one folder, or of one case folder (by any spelling): the first,
+  // held at its answers, holds the lock of its case; the second stops at start-up, before it
+  // reads an answer, naming the case and the first run's process, and touches nothing. Another
+  // case name in the same folder runs beside it. The first then ends as a run alone does: its
+  // dataset holds its own records only, and the lock's file is gone.
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const struct {
+    const char* trace;
+    std::vector<std::string> first, second;
+    const char* folder; // the folder the first writes in (below work)
+    const char* refusal;
+  } cases[] = {
+      {"one case name in one folder",
+       {"--casename", "s"},
+       {"--casename", "s"},
+       ".",
+       "another run (process %d) writes the files of the case \"s\" in the folder %s; the run is "
+       "stopped"},
+      {"one case folder",
+       {"--casename", "s", "--casedir", "run1"},
+       {"--casename", "t", "--casedir", "./run1/"},
+       "run1",
+       "another run (process %d) writes in the case directory \"./run1/\"; the run is stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    qvtest::ScratchDir dir{"qvmyovolttworuns"};
+    const fs::path work = dir.path / "work", folder = work / c.folder;
+    fs::create_directories(folder);
+    qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree");
+    std::vector<std::string> first = {"--nomenudump"};
+    first.insert(first.end(), c.first.begin(), c.first.end());
+    HeldRun held(first, work, dir.path / "held.out", dir.path / "held.err");
+    ASSERT_TRUE(held.holdsTheLockOf(folder)) << qvtest::readFile(dir.path / "held.err");
+    const auto before = qvtest::folderContents(work);
+    const ProcessRun second = runCase(dir, oneD, c.second, work.string());
+    EXPECT_EQ(second.exitCode, 1) << second.out;
+    EXPECT_EQ(
+        lastLine(second.err),
+        "Myovolt: stopped by the error at init_arr1 (called from initQuvera): " +
+            std::string(
+                aform(c.refusal, int(held.pid), fs::canonical(folder).string().c_str()).c_str()) +
+            " (full report on standard output, the file " + fs::canonical(dir.path).string() +
+            "/stdout.txt)");
+    EXPECT_EQ(qvtest::folderContents(work), before);
+    if (std::string(c.folder) == ".") {
+      const ProcessRun other = runCase(dir, oneD, {"--casename", "t"}, work.string());
+      EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
+    }
+    EXPECT_EQ(held.finish(oneD), 0) << qvtest::readFile(dir.path / "held.err");
+    const std::string records = qvtest::readFile(folder / ".s.field_ix");
+    EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 3) << records; // t = 0, 0.1, 0.2
+    EXPECT_FALSE(fs::exists(folder / ".runlock"));
   }
 }
