@@ -867,9 +867,9 @@ TEST(Triangulate, TheQualitySwitchKeepsOnlyABetterMeshWithinItsCount) {
 TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
   // Regions with holes whose vertices lie on the horizontal or vertical lines of the outer
   // curve's or another hole's vertices, where the ray from a hole's rightmost vertex meets a
-  // vertex: each meshes to a count and, as the Triangle route meshes, to an area limit without
-  // and with a smallest angle, every triangle counter-clockwise and within the limit, the areas
-  // summing to the region's.
+  // vertex (one that an earlier bridge repeats, too): each meshes to a count and, as the Triangle
+  // route meshes, to an area limit without and with a smallest angle, every triangle
+  // counter-clockwise and within the limit, the areas summing to the region's.
   const double a = 9.242641, b = 0.757359, c = 4.242641;
   std::vector<Point> ring48 = regularPolygon(48, 10), hole16 = regularPolygon(16, 4);
   const auto scaled = [](std::vector<Point> loop, double by) {
@@ -895,6 +895,10 @@ TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
        {{{0, 2}, {2, 0}, {10, 0}, {12, 2}, {10, 4}, {2, 4}},
         {{5, 2}, {4, 3}, {3, 2}, {4, 1}},
         {{9, 2}, {8, 3.5}, {7, 2.5}}}},
+      {"a hole bridged to a vertex an earlier bridge repeats",
+       {{{9, 2}, {8, 3}, {7, 9}, {-6, 9}, {-9, 3}, {-5, -11}, {3, -10}, {7, -6}, {7, -5}},
+        {{-3, 1}, {-4, 2}, {-3, 3}, {-2, 2}},
+        {{5, 1}, {1, 1}, {2, -2}, {2, -3}, {4, -3}}}},
       {"two holes level at tenths",
        {scaled({{11, 1}, {8, 9}, {-4, 10}, {-8, 5}, {-11, 4}, {-1, -11}}, 0.1),
         scaled({{0, 0}, {-1, 1}, {-2, 0}, {-1, -1}}, 0.1),
