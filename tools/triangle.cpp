@@ -5,10 +5,12 @@
 // a alone (the area limits of the file's regions), I (outputs <name>.node and <name>.ele instead
 // of <name>.1.node and <name>.1.ele), q<angle> (quality: the mesh is refined further where a
 // triangle's smallest angle is below the angle in degrees, 20 for q alone, taken as at most 34,
-// by at most as many triangles again and 1000, and then to the area limit once more; kept when
-// the smallest angle of the triangles it may change does not fall, else the mesh without q is
-// written: a bound is sought, not promised; the triangles at the region's own corners sharper
-// than twice the angle keep theirs); the other letters are accepted and ignored.
+// and then to the area limit once more, by at most as many triangles again and 1000 in all; kept
+// when it is better by its own measure over the triangles it may change (their smallest angle
+// not smaller, and larger by a hundredth of the angle asked for or fewer of them below it), else
+// the mesh without q is written: a bound is sought, not promised; the triangles at the region's
+// own corners sharper than twice the angle keep theirs); the other letters are accepted and
+// ignored.
 // Output: <name>.node: "N 2 0 1", then per point "i x y marker" (the input points first, with
 // their markers; a new point on an input segment has the segment's marker, others 0);
 // <name>.ele: "M 3 0", then per triangle "i v1 v2 v3" (counter-clockwise). Exit status 1 when

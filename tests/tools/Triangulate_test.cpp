@@ -813,3 +813,111 @@ TEST(Triangulate, AQualityMeshRefusedByTheLastCheckGivesWayToTheMeshWithoutIt) {
   ASSERT_EQ(qvmesh::triangulate(region({regularPolygon(64, 1)}), 1, t, message, 0, 30), 0);
   EXPECT_GT(t.triangles.size(), 4 * plain.triangles.size());
 }
+
+TEST(Triangulate, TheQualitySwitchKeepsOnlyABetterMeshWithinItsCount) {
+  // The mesh refined for the smallest angle asked for is kept only where it meets the area limit
+  // with at most as many triangles again and 1000 as the mesh without it, and is better by the
+  // refinement's own measure: its smallest angle larger (by a hundredth of the angle asked for)
+  // or fewer triangles below that angle, the smallest not smaller. Else the mesh without it is
+  // written. A notched strip whose refinement only doubles its triangles below 30 degrees, and a
+  // sliver whose angles, all far below 20 degrees, it doubles at most, keep their meshes; the
+  // circle's refinement to 30 degrees takes the whole count, the area limit's splits after it
+  // among them; the same strip at a coarser limit has its smallest angle raised.
+  const std::vector<Point> notch = {{0, 0},    {10, 0},   {10, 1}, {5.05, 1},
+                                    {5, 0.05}, {4.95, 1}, {0, 1}},
+                           sliver = {{0, 0}, {1, 0}, {0.5, 1e-6}};
+  const struct {
+    const char* what;
+    qvmesh::Region region;
+    double maxArea, minAngle;
+    bool kept;
+  } cases[] = {
+      {"notched strip", region({notch}), 0.003, 30, false},
+      {"sliver", region({sliver}), 5e-9, 20, false},
+      {"sliver, finer", region({sliver}), 5e-10, 20, false},
+      {"circle of 64 points, 30 degrees", region({regularPolygon(64, 1)}), 0.05, 30, true},
+      {"notched strip, coarser", region({notch}), 0.01, 30, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvmesh::Triangulation plain, t;
+    std::string message;
+    ASSERT_EQ(qvmesh::meshWithAreaLimit(c.region, c.maxArea, 1, plain, message), 0) << message;
+    ASSERT_EQ(qvmesh::meshWithAreaLimit(c.region, c.maxArea, 1, t, message, c.minAngle), 0)
+        << message;
+    qvtest::expectAreasNearRegion(c.region, t, c.maxArea);
+    EXPECT_LE(t.triangles.size(), 2 * plain.triangles.size() + 1000);
+    if (!c.kept) {
+      EXPECT_EQ(t.triangles, plain.triangles);
+      EXPECT_EQ(t.points.size(), plain.points.size());
+      continue;
+    }
+    ASSERT_GT(t.triangles.size(), plain.triangles.size());
+    const auto below = [&](const qvmesh::Triangulation& m) {
+      size_t n = 0;
+      for (size_t k = 0; k < m.triangles.size(); ++k)
+        n += smallestAngleOf(m, k) < c.minAngle;
+      return n;
+    };
+    EXPECT_TRUE(qvtest::smallestAngle(t) >= qvtest::smallestAngle(plain) + c.minAngle / 100 ||
+                below(t) < below(plain));
+  }
+}
+
+TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
+  // Regions with holes whose vertices lie on the horizontal or vertical lines of the outer
+  // curve's or another hole's vertices, where the ray from a hole's rightmost vertex meets a
+  // vertex (one that an earlier bridge repeats, too): each meshes to a count and, as the Triangle
+  // route meshes, to an area limit without and with a smallest angle, every triangle
+  // counter-clockwise and within the limit, the areas summing to the region's.
+  const double a = 9.242641, b = 0.757359, c = 4.242641;
+  std::vector<Point> ring48 = regularPolygon(48, 10), hole16 = regularPolygon(16, 4);
+  const auto scaled = [](std::vector<Point> loop, double by) {
+    for (Point& p : loop)
+      p = {p.x * by, p.y * by};
+    return loop;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point>> loops;
+  } cases[] = {
+      {"octagon with a diamond hole level with two corners",
+       {{{11, 0}, {a, c}, {5, 6}, {b, c}, {-1, 0}, {b, -c}, {5, -6}, {a, -c}},
+        {{7, 0}, {5, 2}, {3, 0}, {5, -2}}}},
+      {"48-gon with a 16-gon hole", {ring48, hole16}},
+      {"hexagon with a hole on the verticals of four corners",
+       {{{0, 0}, {2, -3}, {8, -3}, {10, 0}, {8, 3}, {2, 3}}, {{2, 0}, {5, -1}, {8, 0}, {5, 1}}}},
+      {"two holes level with each other and two corners",
+       {{{0, 2}, {2, 0}, {10, 0}, {12, 2}, {10, 4}, {2, 4}},
+        {{5, 2}, {4, 3}, {3, 2}, {4, 1}},
+        {{9, 2}, {8, 3}, {7, 2}, {8, 1}}}},
+      {"a hole level with the end of another's bridge",
+       {{{0, 2}, {2, 0}, {10, 0}, {12, 2}, {10, 4}, {2, 4}},
+        {{5, 2}, {4, 3}, {3, 2}, {4, 1}},
+        {{9, 2}, {8, 3.5}, {7, 2.5}}}},
+      {"a hole bridged to a vertex an earlier bridge repeats",
+       {{{9, 2}, {8, 3}, {7, 9}, {-6, 9}, {-9, 3}, {-5, -11}, {3, -10}, {7, -6}, {7, -5}},
+        {{-3, 1}, {-4, 2}, {-3, 3}, {-2, 2}},
+        {{5, 1}, {1, 1}, {2, -2}, {2, -3}, {4, -3}}}},
+      {"two holes level at tenths",
+       {scaled({{11, 1}, {8, 9}, {-4, 10}, {-8, 5}, {-11, 4}, {-1, -11}}, 0.1),
+        scaled({{0, 0}, {-1, 1}, {-2, 0}, {-1, -1}}, 0.1),
+        scaled({{-3, -1}, {-4, 0}, {-5, -1}, {-4, -2}}, 0.1)}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qvmesh::Region r = region(k.loops);
+    qvmesh::Triangulation t;
+    std::string message;
+    for (const int requested : {1, 300}) {
+      ASSERT_EQ(qvmesh::triangulate(r, requested, t, message), 0) << message;
+      EXPECT_GE(static_cast<int>(t.triangles.size()), requested);
+      qvtest::expectAreasNearRegion(r, t, 0);
+    }
+    const double limit = qvmesh::regionArea(r) / 50;
+    for (const double angle : {0.0, 20.0}) {
+      ASSERT_EQ(qvmesh::meshWithAreaLimit(r, limit, 1, t, message, angle), 0) << message;
+      qvtest::expectAreasNearRegion(r, t, limit);
+    }
+  }
+}

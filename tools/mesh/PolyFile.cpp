@@ -255,37 +255,9 @@ bool polyLoops(const PolyRegion& poly, Region& region, std::string& why) {
   return true;
 }
 
-namespace {
-
-// The triangulator, once more on the region turned by a small angle when its hole bridging
-// fails (a hole's rightmost vertex level with a boundary vertex); the points of the mesh are
-// turned back, the input points keep their exact coordinates.
-int triangulateTurning(const Region& region, int requested, double maxArea, double minAngle,
-                       Triangulation& out, std::string& message) {
-  const int code = triangulate(region, requested, out, message, maxArea, minAngle);
-  if (code != 204 || region.loops.size() < 2)
-    return code;
-  const double c = std::cos(0.0123), s = std::sin(0.0123);
-  Region turned = region;
-  for (Point& p : turned.points)
-    p = {c * p.x - s * p.y, s * p.x + c * p.y};
-  const int again = triangulate(turned, requested, out, message, maxArea, minAngle);
-  if (again != 0)
-    return again;
-  for (size_t k = 0; k < out.points.size(); ++k) {
-    const Point& p = out.points[k];
-    out.points[k] =
-        k < region.points.size() ? region.points[k] : Point{c * p.x + s * p.y, -s * p.x + c * p.y};
-  }
-  // Turning back rounds the new points: the mesh is checked again where it is written.
-  return checkMeshExactly(region, out, message, maxArea);
-}
-
-} // namespace
-
 int meshWithAreaLimit(const Region& region, double maxArea, int requested, Triangulation& out,
                       std::string& message, double minAngle) {
-  return triangulateTurning(region, std::max(1, requested), maxArea, minAngle, out, message);
+  return triangulate(region, std::max(1, requested), out, message, maxArea, minAngle);
 }
 
 std::vector<long> meshMarkers(const PolyRegion& poly, const Triangulation& t) {

@@ -83,11 +83,12 @@ bool insideLoop(const std::vector<Point>& pts, const std::vector<int>& loop, con
 // (minAngle, degrees): the angle inside the region at each is below 2 minAngle.
 struct SharpCorners {
   double minAngle = 0;
+  double sine = 0;         // of minAngle
   std::vector<char> sharp; // per vertex of the region
 
   SharpCorners(const std::vector<Point>& pts, const std::vector<std::vector<int>>& loops,
                double angle)
-      : minAngle(angle), sharp(pts.size(), 0) {
+      : minAngle(angle), sine(std::sin(angle * std::numbers::pi / 180)), sharp(pts.size(), 0) {
     for (const auto& loop : loops)
       for (size_t i = 0; i < loop.size(); ++i) {
         const Point &p = pts[static_cast<size_t>(loop[i])],
@@ -103,6 +104,25 @@ struct SharpCorners {
 
   bool isSharp(int v) const {
     return static_cast<size_t>(v) < sharp.size() && sharp[static_cast<size_t>(v)];
+  }
+};
+
+// The measure of a mesh's angles the quality refinement goes by (see Mesher::angleQuality).
+struct AngleQuality {
+  double smallestSine = 1;
+  long long below = 0;
+
+  // Better than before for the angle asked for (minAngle, degrees): no smaller smallest angle,
+  // and fewer triangles below minAngle or a smallest angle larger by a hundredth of minAngle at
+  // least (a sliver's angles, a ten-thousandth of a degree, that grow by as much again are no
+  // better).
+  bool betterThan(const AngleQuality& before, double minAngle) const {
+    const auto degrees = [](double sine) {
+      return std::asin(std::min(sine, 1.0)) * 180 / std::numbers::pi;
+    };
+    return !(smallestSine < before.smallestSine) &&
+           (below < before.below ||
+            degrees(smallestSine) - degrees(before.smallestSine) >= minAngle / 100);
   }
 };
 
@@ -253,22 +273,25 @@ public:
            (std::sqrt(length[(shortest + 1) % 3]) * std::sqrt(length[(shortest + 2) % 3]));
   }
 
-  // The least changeableSine of the mesh's triangles: the smallest angle the quality
-  // refinement may raise.
-  double smallestChangeableSine(const SharpCorners& corners) const {
-    double smallest = 1;
-    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
-      smallest = std::min(smallest, changeableSine(t, corners));
-    return smallest;
+  // The quality refinement's own measure of the mesh: over the triangles whose angles it may
+  // raise (changeableSine), the least sine and how many lie below the angle asked for.
+  AngleQuality angleQuality(const SharpCorners& corners) const {
+    AngleQuality q;
+    for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t) {
+      const double sine = changeableSine(t, corners);
+      q.smallestSine = std::min(q.smallestSine, sine);
+      q.below += sine < corners.sine;
+    }
+    return q;
   }
 
   // Triangles whose changeableSine is below that of the smallest angle asked for split further
   // by their longest-edge paths, in the order found, until none is left or budget triangles more
   // have been made; but for those whose longest edge is at most shortest.
   void improveAngles(const SharpCorners& corners, long long budget, double shortest) {
-    const double sine = std::sin(corners.minAngle * std::numbers::pi / 180);
     const auto bad = [&](int t) {
-      return edgeLength(t, longest(t)) > shortest * shortest && changeableSine(t, corners) < sine;
+      return edgeLength(t, longest(t)) > shortest * shortest &&
+             changeableSine(t, corners) < corners.sine;
     };
     std::vector<int> queue, touched;
     for (int t = 0; t < static_cast<int>(m.triangles.size()); ++t)
@@ -473,6 +496,26 @@ private:
   std::vector<int> loopNext;
 };
 
+// Of the places in the polygon seq (counter-clockwise, the inside on the left) of the point at
+// seq[pos], which appears twice or more where earlier bridges end at it, the one whose corner
+// holds M strictly inside; pos where none does.
+size_t cornerTowards(const std::vector<Point>& pts, const std::vector<int>& seq, size_t pos,
+                     const Point& M) {
+  const auto at = [&](size_t i) -> const Point& {
+    return pts[static_cast<size_t>(seq[(i + seq.size()) % seq.size()])];
+  };
+  const Point P = at(pos);
+  for (size_t i = 0; i < seq.size(); ++i) {
+    if (at(i).x != P.x || at(i).y != P.y)
+      continue;
+    const Point &before = at(i + seq.size() - 1), &after = at(i + 1);
+    const bool leftOfIn = orientation(before, P, M) > 0, leftOfOut = orientation(P, after, M) > 0;
+    if (orientation(before, P, after) > 0 ? leftOfIn && leftOfOut : leftOfIn || leftOfOut)
+      return i;
+  }
+  return pos;
+}
+
 // The outer loop with the holes joined in by bridges (each hole from its rightmost vertex to
 // a visible vertex of the polygon so far).
 bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> loops,
@@ -496,40 +539,47 @@ bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> lo
     const size_t mi = rightmost(h);
     const Point M = pts[static_cast<size_t>(h[mi])];
     examined += 2 * static_cast<long long>(seq.size()) + static_cast<long long>(h.size());
-    // The nearest crossing of the ray from M towards +x with an edge of the polygon.
+    // The nearest crossing of the ray from M towards +x with an edge of the polygon: at a vertex
+    // level with M exactly, elsewhere ranked by its rounded place.
     double bestX = 1e300;
-    size_t edge = seq.size();
+    size_t edge = seq.size(), hit = seq.size();
     for (size_t i = 0; i < seq.size(); ++i) {
+      const size_t next = (i + 1) % seq.size();
       const Point& a = pts[static_cast<size_t>(seq[i])];
-      const Point& b = pts[static_cast<size_t>(seq[(i + 1) % seq.size()])];
+      const Point& b = pts[static_cast<size_t>(seq[next])];
       if (a.y == b.y || std::min(a.y, b.y) > M.y || M.y > std::max(a.y, b.y))
         continue;
-      // The edge passes at or right of M when M is not right of it going up (exactly); the
-      // rounded place of the crossing only ranks the edges that do.
+      // The edge passes at or right of M when M is not right of it going up (exactly).
       if (orientation(a, b, M) * (a.y < b.y ? 1 : -1) < 0)
         continue;
-      const double x = std::max(M.x, a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y));
+      const size_t vertex = a.y == M.y ? i : b.y == M.y ? next : seq.size();
+      const double x = vertex < seq.size()
+                           ? pts[static_cast<size_t>(seq[vertex])].x
+                           : std::max(M.x, a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y));
       if (x < bestX) {
         bestX = x;
         edge = i;
+        hit = vertex;
       }
     }
     if (edge == seq.size())
       return false;
     const size_t i0 = edge, i1 = (edge + 1) % seq.size();
-    size_t pos =
-        pts[static_cast<size_t>(seq[i0])].x > pts[static_cast<size_t>(seq[i1])].x ? i0 : i1;
-    const Point I{bestX, M.y};
-    Point P = pts[static_cast<size_t>(seq[pos])];
-    // A vertex inside the triangle (M, I, P) hides P: take the one of smallest angle to the ray.
+    const Point &A = pts[static_cast<size_t>(seq[i0])], &B = pts[static_cast<size_t>(seq[i1])];
+    // The ray meets the polygon at a vertex: nothing hides it. Else the end P of the edge right
+    // of the crossing is visible unless a vertex lies inside (or on) the triangle of M, the
+    // crossing and P (decided exactly: beyond the ray towards P, not beyond the line from M to P
+    // nor beyond the edge): then the one of smallest angle to the ray is.
+    size_t pos = hit < seq.size() ? hit : A.x > B.x ? i0 : i1;
+    const Point P = pts[static_cast<size_t>(seq[pos])];
+    const int up = P.y > M.y ? 1 : -1, sideOfM = orientation(A, B, M);
     double bestAngle = 1e300, bestDist = 1e300;
-    const bool upper = P.y > M.y;
-    for (size_t i = 0; i < seq.size(); ++i) {
+    for (size_t i = 0; i < seq.size() && hit == seq.size(); ++i) {
       const Point& r = pts[static_cast<size_t>(seq[i])];
-      if (i == pos || (r.x == P.x && r.y == P.y))
+      if (i == pos || (r.x == P.x && r.y == P.y) || (r.x == M.x && r.y == M.y))
         continue;
-      const bool inside = upper ? inTriangle(M, I, P, r) : inTriangle(M, P, I, r);
-      if (!inside || (r.x == M.x && r.y == M.y))
+      const int side = orientation(A, B, r);
+      if ((r.y - M.y) * up < 0 || orientation(M, P, r) * up > 0 || (side != 0 && side != sideOfM))
         continue;
       const double angle = std::fabs(std::atan2(r.y - M.y, r.x - M.x));
       const double dist = (r.x - M.x) * (r.x - M.x) + (r.y - M.y) * (r.y - M.y);
@@ -539,6 +589,7 @@ bool bridgeHoles(const std::vector<Point>& pts, std::vector<std::vector<int>> lo
         pos = i;
       }
     }
+    pos = cornerTowards(pts, seq, pos, M);
     std::vector<int> joined(seq.begin(), seq.begin() + static_cast<long>(pos) + 1);
     for (size_t k = 0; k <= h.size(); ++k)
       joined.push_back(h[(mi + k) % h.size()]);
@@ -634,14 +685,15 @@ double projectedCount(const Triangulation& t, double limit) {
   return count;
 }
 
-// How a refinement ended: count and area limit met, more than maxTriangles needed, or a
-// triangle above the limit that cannot be split in double precision.
+// How a refinement ended: count and area limit met, more than the triangles it may make
+// needed, or a triangle above the limit that cannot be split in double precision.
 enum class Refined { met, tooMany, stuck };
 
 // Refinement: the largest triangle first (ties: the lower number), until the count and the
-// area limit are met. A triangle that cannot be split in double precision stays as it is
-// while the others can make up the count.
-Refined refine(Mesher& mesher, Triangulation& out, int requested, double areaLimit) {
+// area limit are met, with at most most triangles. A triangle that cannot be split in double
+// precision stays as it is while the others can make up the count.
+Refined refine(Mesher& mesher, Triangulation& out, int requested, double areaLimit,
+               long long most = maxTriangles) {
   using Entry = std::pair<double, int>;
   auto later = [](const Entry& x, const Entry& y) {
     return x.first < y.first || (x.first == y.first && x.second > y.second);
@@ -682,7 +734,7 @@ Refined refine(Mesher& mesher, Triangulation& out, int requested, double areaLim
       for (int t : large)
         if (mesher.above(t, areaLimit) &&
             mesher.splitLongestEdge(t, touched,
-                                    maxTriangles - static_cast<long long>(out.triangles.size()))) {
+                                    most - static_cast<long long>(out.triangles.size()))) {
           split = true;
           for (int n : touched)
             push(n);
@@ -699,11 +751,11 @@ Refined refine(Mesher& mesher, Triangulation& out, int requested, double areaLim
       if (projectedCount(out, areaLimit) > maxTriangles)
         return Refined::tooMany;
     }
-    if (count >= maxTriangles)
+    if (count >= static_cast<double>(most))
       return Refined::tooMany;
     queue.pop();
     // Without an area limit the count is met exactly.
-    const long long spare = areaLimit > 0 ? maxTriangles - static_cast<long long>(count)
+    const long long spare = areaLimit > 0 ? most - static_cast<long long>(count)
                                           : requested - static_cast<long long>(count);
     if (mesher.splitLongestEdge(top.second, touched, spare)) {
       for (int t : touched)
@@ -839,27 +891,39 @@ int triangulate(const Region& region, int requested, Triangulation& out, std::st
     return 206;
   }
   // The quality asked for: at most as many triangles again and 1000 (and within maxTriangles),
-  // then the area limit once more (a flip of the quality's splits may leave a triangle above
-  // it). Kept when the limit is met and the smallest angle among the triangles the refinement
-  // may change is not smaller than before (the triangles may run out half-way). Where it is not,
-  // once more from the mesh before it without splitting triangles whose longest edge is below
-  // 2^-20 of the region's size (at the work's unit size): near a sharp corner the splits may
-  // otherwise run on until the rounding of the points placed near a segment leaves slivers.
-  // Where that is not kept either, or the last check refuses it, the mesh without it is kept.
+  // among them the splits the area limit needs once more after the quality's (a flip of those
+  // may leave a triangle above it); where the area limit is not met within that count, once
+  // more from the mesh before it with a budget smaller by the splits it lacked (twice). Kept
+  // when the limit is met and the mesh is better by the refinement's own measure
+  // (AngleQuality::betterThan: the triangles may run out half-way). Where it is not, once more
+  // from the mesh before it without splitting triangles whose longest edge is below 2^-20 of
+  // the region's size (at the work's unit size): near a sharp corner the splits may otherwise
+  // run on until the rounding of the points placed near a segment leaves slivers. Where that
+  // is not kept either, or the last check refuses it, the mesh without it is kept.
   Triangulation plain;
   if (minAngle > 0) {
     const SharpCorners corners(pts, loops, std::min(minAngle, 34.0));
     const auto count = static_cast<long long>(out.triangles.size());
-    const double smallest = mesher.smallestChangeableSine(corners);
+    const long long most = std::min<long long>(2 * count + 1000, maxTriangles);
+    const AngleQuality before = mesher.angleQuality(corners);
     plain = out;
-    bool kept = false;
+    bool kept = false, fresh = true;
     for (const double shortest : {0.0, 0x1p-20}) {
-      if (shortest > 0)
-        mesher.restart(plain);
-      mesher.improveAngles(corners, std::min<long long>(count + 1000, maxTriangles - count),
-                           shortest);
-      kept = refine(mesher, out, requested, areaLimit) == Refined::met &&
-             !(mesher.smallestChangeableSine(corners) < smallest);
+      long long budget = most - count;
+      for (int attempt = 0; attempt < 3 && !kept && budget >= 2; ++attempt) {
+        if (!fresh)
+          mesher.restart(plain);
+        fresh = false;
+        mesher.improveAngles(corners, budget, shortest);
+        const Refined limit = refine(mesher, out, requested, areaLimit, most);
+        kept = limit == Refined::met &&
+               mesher.angleQuality(corners).betterThan(before, corners.minAngle);
+        if (kept || limit != Refined::tooMany)
+          break;
+        const auto lacked = static_cast<long long>(projectedCount(out, areaLimit)) -
+                            static_cast<long long>(out.triangles.size());
+        budget -= std::max<long long>(lacked, 1) << attempt;
+      }
       if (kept)
         break;
     }

@@ -1,5 +1,6 @@
 // A small deterministic triangulator of polygonal regions, shared by the mesher stand-ins:
-// ear clipping of the outer boundary with its holes bridged in, refinement by splitting the
+// ear clipping of the outer boundary with its holes bridged in (whatever lines their vertices
+// share with the others'), refinement by splitting the
 // longest edge of the largest triangle until the requested count (and an area limit) is met,
 // and Delaunay edge flips inside (boundary edges are never flipped, so every boundary segment
 // stays a union of triangle edges). Triangles are counter-clockwise by exact orientation tests
@@ -54,12 +55,14 @@ inline constexpr int maxTriangles = 4000000;
 // maxTriangles triangles is refused from the region's area, or from the areas of the triangles
 // above the limit once the refinement has made a few, before it is reached. With minAngle > 0
 // (degrees, taken as at most 34) the mesh that meets the count and the limit is refined further
-// where a triangle's smallest angle is below minAngle, by at most as many triangles again and
-// 1000, and then to the area limit once more; left alone are the triangles whose smallest angle
-// lies at a corner of the region sharper than twice minAngle. The refined mesh is kept when it
-// meets the limit, the smallest angle of the other triangles is not smaller than before and it
-// passes the last check; else the mesh made without minAngle is (no bound is promised: the
-// triangles may run out first). A region that meshes without minAngle meshes with it.
+// where a triangle's smallest angle is below minAngle and then to the area limit once more, by
+// at most as many triangles again and 1000 in all; left alone are the triangles whose smallest
+// angle lies at a corner of the region sharper than twice minAngle. The refined mesh is kept
+// when it meets the limit within that count, is better by the refinement's own measure over the
+// other triangles (the smallest angle not smaller, and larger by a hundredth of minAngle or
+// fewer triangles below minAngle) and passes the last check; else the mesh made without
+// minAngle is (no bound is promised: the triangles may run out first). A region that meshes
+// without minAngle meshes with it.
 int triangulate(const Region& region, int requestedTriangles, Triangulation& out,
                 std::string& message, double maxArea = 0, double minAngle = 0);
 
