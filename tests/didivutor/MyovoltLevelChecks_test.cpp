@@ -233,6 +233,7 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
     const std::string what = aform("%s on %d levels", row.storage, row.levels).c_str();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);
+    qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
     qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
     qvtest::writeFile(scratch.file("case.i"),
                       caseText({row.grid, 1, row.levels, row.storage, "ConjGrad", "PrecML", ""}));
@@ -255,7 +256,8 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
     // The one error, no matrix made (a band wider than its matrix would be warned about).
     EXPECT_EQ(occurrences(r.out, "MGtools::initStructure reports:"), 1) << what;
     EXPECT_EQ(occurrences(r.out, "WARNING:"), 0) << what;
-    EXPECT_EQ(qvtest::namesIn(folder), std::vector<std::string>{"earlier.txt"}) << what;
+    EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
+        << what;
     EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
   }
 #endif
