@@ -178,6 +178,16 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// Everything under a folder (files and folders at any depth, links not followed), by its path
+// within it, sorted.
+inline std::vector<std::string> pathsUnder(const std::filesystem::path& folder) {
+  std::vector<std::string> paths;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    paths.push_back(e.path().lexically_relative(folder).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 // A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter
 // is set it is the working directory while the object lives.
 class ScratchDir {

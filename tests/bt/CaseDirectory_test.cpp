@@ -37,15 +37,6 @@ std::string obstacleOf(const std::string& dir) {
   return (o.refused ? "refused: " : "") + o.why;
 }
 
-// Every name under folder (links not followed), by its path within it, sorted.
-std::vector<std::string> pathsUnder(const fs::path& folder) {
-  std::vector<std::string> paths;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    paths.push_back(e.path().lexically_relative(folder).string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 // A case folder an earlier run made (its menu tree), with the entries given ("x/": a folder).
 void makeRunsFolder(const fs::path& dir, const std::vector<std::string>& entries) {
   fs::create_directories(dir);
@@ -196,7 +187,8 @@ TEST(CaseDirectory, TheFilesStandardOutputAndStandardErrorWriteToStayWhenTheFold
   });
   ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
   EXPECT_EQ(outcome.out, "|emptied|");
-  EXPECT_EQ(pathsUnder("run1"), (std::vector<std::string>{"logs", "logs/err.txt", "out.txt"}));
+  EXPECT_EQ(qvtest::pathsUnder("run1"),
+            (std::vector<std::string>{"logs", "logs/err.txt", "out.txt"}));
   EXPECT_EQ(qvtest::readFile("run1/out.txt"), "before after");
 }
 
@@ -246,9 +238,9 @@ TEST(CaseDirectory, ALinkInTheFolderThroughWhichAnInputIsReadIsAnInput) {
     c.plant();
     runinputs::clear();
     runinputs::note(c.input, c.what);
-    const auto before = pathsUnder("run1");
+    const auto before = qvtest::pathsUnder("run1");
     EXPECT_EQ(obstacleOf("run1"), c.why);
-    EXPECT_EQ(pathsUnder("run1"), before);
+    EXPECT_EQ(qvtest::pathsUnder("run1"), before);
   }
   runinputs::clear();
 }

@@ -122,15 +122,6 @@ bool executableByAll(const fs::path& p) {
   return stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
 }
 
-// Everything under a folder (files and folders, at any depth), by its path within it, sorted.
-std::vector<std::string> pathsUnder(const fs::path& folder) {
-  std::vector<std::string> paths;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    paths.push_back(e.path().lexically_relative(folder).string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 } // namespace
 
 // Start-up as a table of command lines: the files a run leaves and the texts it writes.
@@ -278,7 +269,7 @@ TEST(InitQuvera, OptionsThatCannotBeUsedStopTheRunBeforeItWritesAnything) {
                                0),
               0u)
         << all.back();
-    const std::vector<std::string> left = pathsUnder(box.run);
+    const std::vector<std::string> left = qvtest::pathsUnder(box.run);
     EXPECT_EQ(left,
               (std::vector<std::string>{"--nographics", "--nographics/keep", "DIDIVUTION.qv"}));
     EXPECT_EQ(readFile(box.run / "DIDIVUTION.qv"), "earlier log");
@@ -410,7 +401,7 @@ TEST(InitQuvera, ACaseDirectoryThatCannotBeMadeStopsTheRunWithTheSystemsReason) 
                 0u)
           << all.back();
       // nothing of the run, in no folder
-      const std::vector<std::string> left = pathsUnder(box.run);
+      const std::vector<std::string> left = qvtest::pathsUnder(box.run);
       EXPECT_EQ(left, (std::vector<std::string>{"locked", "locked/inside", "plainfile"}));
     }
   }
@@ -430,7 +421,7 @@ TEST(InitQuvera, ACaseDirectoryLostBeforeTheCaseFilesStopsTheRunWithoutWriting) 
   const std::vector<std::string> all = lines(r.out);
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at " + message, 0), 0u) << all.back();
-  const std::vector<std::string> left = pathsUnder(box.run);
+  const std::vector<std::string> left = qvtest::pathsUnder(box.run);
   EXPECT_EQ(left, std::vector<std::string>{"out"});
   EXPECT_EQ(readFile(box.run / "out"), "in the way");
 }
@@ -477,7 +468,7 @@ TEST(InitQuvera, ACaseNameThatLeadsOutOfANewCaseDirectoryIsWrittenWhereTheSystem
                              0),
             0u)
       << all.back();
-  EXPECT_TRUE(pathsUnder(box.run).empty());
+  EXPECT_TRUE(qvtest::pathsUnder(box.run).empty());
 }
 
 // The case directory named through a link into it ("latest/.." with latest -> results/run42,
@@ -492,7 +483,7 @@ TEST(InitQuvera, TheCaseDirectoryEmptiedIsTheOneEntered) {
   const Result r = runStartup(box, {"--casedir", "latest/..", "--casename", "s"}, false, true);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(fs::canonical(r.settings.at("working directory")), fs::canonical(box.run / "results"));
-  EXPECT_EQ(pathsUnder(box.run / "results"), (std::vector<std::string>{"s.files", "s.qv"}));
+  EXPECT_EQ(qvtest::pathsUnder(box.run / "results"), (std::vector<std::string>{"s.files", "s.qv"}));
   EXPECT_TRUE(fs::is_symlink(box.run / "latest"));
 }
 
@@ -536,7 +527,7 @@ TEST(InitQuvera, ACaseDirectoryNoRunMadeIsRefusedBeforeAnything) {
                                0),
               0u)
         << all.back();
-    EXPECT_EQ(pathsUnder(box.run), left);
+    EXPECT_EQ(qvtest::pathsUnder(box.run), left);
     EXPECT_EQ(readFile(box.run / "thesis" / "chapter1.tex"), "in the way");
   }
 }
@@ -711,7 +702,7 @@ TEST(InitQuvera, ATemporaryRunOnAFullDeviceGoesOnWithoutItsOwnFiles) {
           fs::resize_file(filler, fs::file_size(filler) - c.pages * 4096);
           const Result r = runStartup(box, {}, c.temporary);
           std::string seen = std::to_string(r.status);
-          for (const std::string& p : pathsUnder(box.run))
+          for (const std::string& p : qvtest::pathsUnder(box.run))
             seen += " " + p + (p == "filler" ? "" : ":" + readFile(box.run / p));
           fs::copy_file(box.root / "stdout.txt", box.root / "seen.txt");
           return seen;

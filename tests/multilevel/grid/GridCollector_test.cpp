@@ -25,6 +25,7 @@
 #include "multilevel/grid/GridCollector.h"
 #include "multilevel/grid/MLGridFEAdB.h"
 #include "multilevel/grid/MLGridFEAdT.h"
+#include "multilevel/grid/SimplexTestUtil.h"
 #include "multilevel/hidden/CollectorText.h"
 #include "prep/PreproBox.h"
 
@@ -335,17 +336,6 @@ std::vector<std::vector<LatticePoint>> elementsOf(const GridFE& g, int D) {
   return v;
 }
 
-// Six times the signed volume of the tetrahedron of the first four nodes of element e.
-double signedVolume6(const GridFE& g, int e) {
-  double a[3][3];
-  for (int k = 0; k < 3; ++k)
-    for (int d = 0; d < 3; ++d)
-      a[k][d] = g.getCoor(g.loc2glob(e, k + 2), d + 1) - g.getCoor(g.loc2glob(e, 1), d + 1);
-  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-         a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-}
-
 } // namespace
 
 // Prism levels of the unit cube: each level is the box of its divisions split into prisms by
@@ -389,7 +379,8 @@ TEST(GridCollector, PrismLevelsAreTheRefinedBoxSplitIntoPrisms) {
       EXPECT_TRUE(nodes == nodesOf(box, D)) << what << ", level " << i;
       EXPECT_TRUE(elementsOf(g, D) == elementsOf(box, D)) << what << ", level " << i;
       for (int e = 1; e <= g.getNoElms(); ++e)
-        ASSERT_GT(signedVolume6(g, e), 0.5 / (D * D * D)) << what << ", level " << i << ": " << e;
+        ASSERT_GT(simplexcheck::volume6(g, e), 0.5 / (D * D * D))
+            << what << ", level " << i << ": " << e;
     }
   }
 }
