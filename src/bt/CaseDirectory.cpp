@@ -217,8 +217,67 @@ bool entriesOf(int fd, std::vector<std::string>& names) {
   return err == 0;
 }
 
+// Whether the open file /proc/<pid>/fd/<fd> is open for writing, by the flags of its fdinfo.
+bool openForWriting(const std::string& pid, const std::string& fd) {
+  std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+  std::string key;
+  unsigned long flags = 0;
+  while (info >> key)
+    if (key == "flags:")
+      return bool(info >> std::oct >> flags) &&
+             ((flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR);
+  return false;
+}
+
+// The device and inode of every entry the emptying leaves (see keptEntry): what standard output
+// and standard error write to, and where either is a pipe, the regular files open for writing
+// of the processes whose standard input is that pipe (found through /proc where it can be read;
+// processes that cannot be looked at are passed over); and the run's lock file. Reads only.
+std::set<FileId> keptFiles() {
+  std::set<FileId> kept, pipes;
+  struct stat st {};
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+    if (::fstat(fd, &st) == 0) {
+      kept.insert({st.st_dev, st.st_ino});
+      if (S_ISFIFO(st.st_mode))
+        pipes.insert({st.st_dev, st.st_ino});
+    }
+  dev_t lockDevice = 0;
+  ino_t lockInode = 0;
+  if (runlock::heldFile(lockDevice, lockInode))
+    kept.insert({lockDevice, lockInode});
+  if (pipes.empty())
+    return kept;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr)
+    return kept;
+  const std::string self = std::to_string(::getpid());
+  while (const dirent* e = ::readdir(proc)) {
+    const std::string pid = e->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+      continue;
+    const std::string fds = "/proc/" + pid + "/fd";
+    if (::stat((fds + "/0").c_str(), &st) != 0 || !pipes.count({st.st_dev, st.st_ino}))
+      continue;
+    DIR* listing = ::opendir(fds.c_str());
+    if (listing == nullptr)
+      continue;
+    while (const dirent* f = ::readdir(listing)) {
+      const std::string fd = f->d_name;
+      if (fd.find_first_not_of("0123456789") == std::string::npos &&
+          ::stat((fds + "/" + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          openForWriting(pid, fd))
+        kept.insert({st.st_dev, st.st_ino});
+    }
+    ::closedir(listing);
+  }
+  ::closedir(proc);
+  return kept;
+}
+
 // Why the open folder fd, named dir, may not be emptied: see whyNoRunsFolder.
-std::string whyNoRunsFolder(int fd, const std::string& dir) {
+// kept: the entries the emptying leaves.
+std::string whyNoRunsFolder(int fd, const std::string& dir, const std::set<FileId>& kept) {
   std::vector<std::string> names;
   if (!entriesOf(fd, names))
     return std::string();
@@ -227,7 +286,7 @@ std::string whyNoRunsFolder(int fd, const std::string& dir) {
   for (const std::string& name : names) {
     struct stat st {};
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        keptEntry(st.st_dev, st.st_ino))
+        kept.count({st.st_dev, st.st_ino}))
       continue;
     if (first.empty())
       first = name;
@@ -253,6 +312,7 @@ std::string whyNoRunsFolder(int fd, const std::string& dir) {
 }
 
 struct Walk {
+  std::set<FileId> kept; // the entries the emptying leaves
   std::set<FileId> mounts;
   std::string noMountTable; // why the mount table cannot be read (empty when it can)
   Obstacle input, blocked;
@@ -281,7 +341,7 @@ void Walk::folder(int fd, const fs::path& d, const struct stat& dst) {
       block(quoted(p) + " cannot be looked at: " + std::strerror(errno));
       continue;
     }
-    if (keptEntry(st.st_dev, st.st_ino))
+    if (kept.count({st.st_dev, st.st_ino}))
       continue;
     any = true;
     // An input, or a link on the way to one (the run reads through it).
@@ -337,7 +397,7 @@ void Walk::folder(int fd, const fs::path& d, const struct stat& dst) {
 
 // Removes the entries of the open folder fd but the kept ones (holds: a kept entry stays in
 // it, or in a folder below); false with the system's reason on failure.
-bool removeEntries(int fd, bool& holds, std::string& why) {
+bool removeEntries(int fd, const std::set<FileId>& kept, bool& holds, std::string& why) {
   std::vector<std::string> names;
   if (!entriesOf(fd, names)) {
     why = std::strerror(errno);
@@ -351,7 +411,7 @@ bool removeEntries(int fd, bool& holds, std::string& why) {
       why = std::strerror(errno);
       return false;
     }
-    if (keptEntry(st.st_dev, st.st_ino)) {
+    if (kept.count({st.st_dev, st.st_ino})) {
       holds = true;
       continue;
     }
@@ -362,7 +422,7 @@ bool removeEntries(int fd, bool& holds, std::string& why) {
         return false;
       }
       bool subHolds = false;
-      const bool removed = removeEntries(sub, subHolds, why);
+      const bool removed = removeEntries(sub, kept, subHolds, why);
       ::close(sub);
       if (!removed)
         return false;
@@ -431,20 +491,14 @@ bool folderWithin(const std::string& inner, const std::string& outer) {
 }
 
 bool keptEntry(dev_t device, ino_t inode) {
-  struct stat st {};
-  for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-    if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode)
-      return true;
-  dev_t lockDevice = 0;
-  ino_t lockInode = 0;
-  return runlock::heldFile(lockDevice, lockInode) && lockDevice == device && lockInode == inode;
+  return keptFiles().count({device, inode}) != 0;
 }
 
 std::string whyNoRunsFolder(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return std::string();
-  const std::string why = whyNoRunsFolder(fd, dir);
+  const std::string why = whyNoRunsFolder(fd, dir, keptFiles());
   ::close(fd);
   return why;
 }
@@ -476,18 +530,19 @@ Obstacle findObstacle(int dirFd, const std::string& dir) {
   if (::fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode))
     return {};
   Walk walk;
+  walk.kept = keptFiles();
   walk.mounts = mountsWithin({st.st_dev, st.st_ino}, walk.noMountTable);
   walk.folder(dirFd, dir, st);
   if (walk.input.refused)
     return walk.input;
-  if (std::string why = whyNoRunsFolder(dirFd, dir); !why.empty())
+  if (std::string why = whyNoRunsFolder(dirFd, dir, walk.kept); !why.empty())
     return {why, true};
   std::vector<std::string> names;
   if (removalFlagged(dirFd, ".", st) && entriesOf(dirFd, names)) {
     const bool any = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
       struct stat e {};
       return ::fstatat(dirFd, name.c_str(), &e, AT_SYMLINK_NOFOLLOW) != 0 ||
-             !keptEntry(e.st_dev, e.st_ino);
+             !walk.kept.count({e.st_dev, e.st_ino});
     });
     if (any)
       walk.block("the entries of " + quoted(fs::path(dir)) +
@@ -498,7 +553,7 @@ Obstacle findObstacle(int dirFd, const std::string& dir) {
 
 bool emptyEntries(int dirFd, std::string& why) {
   bool holds = false;
-  return removeEntries(dirFd, holds, why);
+  return removeEntries(dirFd, keptFiles(), holds, why);
 }
 
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,

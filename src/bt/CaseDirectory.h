@@ -28,7 +28,10 @@ Obstacle findObstacle(int dirFd, const std::string& dir);
 bool emptyEntries(int dirFd, std::string& why);
 // Whether the entry of this device and inode stays when the case directory is emptied: the
 // files standard output and standard error write to (a shell opens "> run1/out.txt" before the
-// run starts; the run writes on into them) and the run's lock file.
+// run starts; the run writes on into them); where either is a pipe, the regular files open for
+// writing of the processes that read it as their standard input ("| tee run1/log.txt": tee
+// makes the file before the run starts), as far as /proc shows them; and the run's lock file.
+// Each call looks through /proc anew (findObstacle and emptyEntries look once per call).
 bool keptEntry(dev_t device, ino_t inode);
 // Why the folder dir may not be emptied although every entry could go: it holds entries (one is
 // named, the first by name) and no earlier run made it (it holds neither the menu tree, nor a

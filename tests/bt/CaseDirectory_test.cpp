@@ -1,7 +1,8 @@
 // The case directory's checks by the file system: names in a folder still to be made, the
 // folder no run made, the entries the emptying leaves (the files standard output and standard
-// error write to), links through which an input is read, and mount points on an overlay and
-// without a mount table (in a mount namespace of a child's own, skipped where none can be made).
+// error write to, and those the reader of a piped one writes to), links through which an input
+// is read, and mount points on an overlay and without a mount table (in a mount namespace of a
+// child's own, skipped where none can be made).
 #include "bt/CaseDirectory.h"
 #include "bt/RunInputs.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,6 +192,65 @@ TEST(CaseDirectory, TheFilesStandardOutputAndStandardErrorWriteToStayWhenTheFold
   EXPECT_EQ(qvtest::pathsUnder("run1"),
             (std::vector<std::string>{"logs", "logs/err.txt", "out.txt"}));
   EXPECT_EQ(qvtest::readFile("run1/out.txt"), "before after");
+}
+
+TEST(CaseDirectory, TheFilesTheReaderOfAPipedStandardOutputOrErrorWritesToStay) {
+  // "| tee run1/logs/log.txt" (or "2>&1 |"): the shell starts tee, which makes its file, before
+  // the run empties run1. The files a process reading the run's standard output or standard
+  // error as its standard input holds open for writing stay (and the folder that holds one), and
+  // the reader writes the run's whole text into them; a file it only reads goes with the rest.
+  qvtest::ScratchDir dir;
+  for (const int piped : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(piped == STDOUT_FILENO ? "standard output piped" : "standard error piped");
+    fs::remove_all("run1");
+    makeRunsFolder("run1", {"old/", "old/x.txt", "logs/", "logs/old.txt", "input.txt"});
+    const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+      int run[2], ready[2];
+      if (pipe(run) != 0 || pipe(ready) != 0)
+        return "no pipes";
+      const pid_t reader = fork();
+      if (reader == 0) {
+        dup2(run[0], STDIN_FILENO);
+        close(run[0]);
+        close(run[1]);
+        close(ready[0]);
+        const int log = open("run1/logs/log.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int input = open("run1/input.txt", O_RDONLY);
+        if (log < 0 || input < 0 || write(ready[1], "r", 1) != 1)
+          _exit(1);
+        close(ready[1]);
+        char text[64];
+        for (ssize_t n; (n = read(STDIN_FILENO, text, sizeof text)) > 0;)
+          if (write(log, text, std::size_t(n)) != n)
+            _exit(1);
+        _exit(0);
+      }
+      close(run[0]);
+      close(ready[1]);
+      char started = 0;
+      if (read(ready[0], &started, 1) != 1)
+        return "the reader did not start";
+      close(ready[0]);
+      dup2(run[1], piped);
+      close(run[1]);
+      std::string text = obstacleOf("run1") + "|";
+      const int fd = open("run1", O_RDONLY | O_DIRECTORY);
+      std::string why;
+      text += casedirectory::emptyEntries(fd, why) ? "emptied|" : "not emptied: " + why + "|";
+      close(fd);
+      if (write(piped, "the run's text", 14) != 14)
+        return "the run could not write on";
+      const int none = open("/dev/null", O_WRONLY);
+      dup2(none, piped); // the reader sees the end of the pipe
+      int status = -1;
+      waitpid(reader, &status, 0);
+      return text + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "read" : "reader failed");
+    });
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
+    EXPECT_EQ(outcome.out, "|emptied|read");
+    EXPECT_EQ(pathsUnder("run1"), (std::vector<std::string>{"logs", "logs/log.txt"}));
+    EXPECT_EQ(qvtest::readFile("run1/logs/log.txt"), "the run's text");
+  }
 }
 
 TEST(CaseDirectory, ALinkInTheFolderThroughWhichAnInputIsReadIsAnInput) {

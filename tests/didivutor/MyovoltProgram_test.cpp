@@ -1421,11 +1421,30 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
   }
   {
     SCOPED_TRACE("standard output and standard error written into the case folder");
-    // A shell opens "> run1/stdout.txt 2> run1/stderr.txt" before the run starts: the emptying
-    // leaves those two files, and the run writes on into them to its end.
+    // "2>&1 | tee run1/log.txt": the shell starts tee, which makes its file, before the run
+    // empties run1: the file stays, and tee writes the run's whole text into it.
     const auto scratch = scratchFor(good);
     const fs::path run1 = scratch->path / "run1";
-    ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
+    fs::create_directory(run1);
+    qvtest::writeFile(run1 / ".menutree", "an earlier run's menu tree");
+    qvtest::writeFile(run1 / "old.txt", "an earlier file");
+    const ProcessRun teed = qvtest::runProcess(
+        "/bin/sh",
+        {"-c", "\"$0\" --nomenudump --casename s --casedir run1 2>&1 | tee run1/log.txt",
+         std::string(QV_BINARY_DIR) + "/Myovolt"},
+        scratch->file("case.i"), scratch->path.string(), scratch->path.string());
+    EXPECT_EQ(teed.exitCode, 0) << teed.out << teed.err;
+    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
+    const std::string log = qvtest::readFile(run1 / "log.txt");
+    EXPECT_EQ(log, teed.out);
+    EXPECT_NE(log.find("------"), std::string::npos) << log; // the banner, before the emptying
+    // the steps and the summary, after it
+    EXPECT_NE(log.find("\nstep 3  t=0.3 of 0.3  "), std::string::npos) << log;
+    EXPECT_NE(log.find("\nCPU seconds: "), std::string::npos) << log;
+    // A shell opens "> run1/stdout.txt 2> run1/stderr.txt" before the run starts: the emptying
+    // leaves those two files (tee's file of the run before goes), and the run writes on into
+    // them to its end.
     qvtest::writeFile(run1 / "old.txt", "an earlier file");
     const ProcessRun run =
         qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt",
@@ -1433,6 +1452,7 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
                            scratch->file("case.i"), scratch->path.string(), run1.string());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_FALSE(fs::exists(run1 / "log.txt"));
     EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
     EXPECT_EQ(run.out.rfind("------", 0), 0u) << run.out; // the banner, before the emptying
     // the steps and the summary, after it
