@@ -248,7 +248,7 @@ TEST(CaseDirectory, TheFilesTheReaderOfAPipedStandardOutputOrErrorWritesToStay) 
     });
     ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
     EXPECT_EQ(outcome.out, "|emptied|read");
-    EXPECT_EQ(pathsUnder("run1"), (std::vector<std::string>{"logs", "logs/log.txt"}));
+    EXPECT_EQ(qvtest::pathsUnder("run1"), (std::vector<std::string>{"logs", "logs/log.txt"}));
     EXPECT_EQ(qvtest::readFile("run1/logs/log.txt"), "the run's text");
   }
 }
