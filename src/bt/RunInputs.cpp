@@ -65,7 +65,7 @@ std::vector<FileId> linksOnTheWay(std::string path) {
       if (next[0] != '/' && !done.empty())
         next = (done.back() == '/' ? done : done + "/") + next;
       if (start < path.size())
-        next += "/" + path.substr(start);
+        next.append(1, '/').append(path, start, std::string::npos);
       path = next;
       followed = true;
     }
