@@ -229,7 +229,7 @@ bool openForWriting(const std::string& pid, const std::string& fd) {
   return false;
 }
 
-// The device and inode of every entry the emptying leaves (see keptEntry): what standard output
+// The device and inode of every entry the emptying leaves (see emptyEntries): what standard output
 // and standard error write to, and where either is a pipe, the regular files open for writing
 // of the processes whose standard input is that pipe (found through /proc where it can be read;
 // processes that cannot be looked at are passed over); and the run's lock file. Reads only.
@@ -488,10 +488,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
 bool folderWithin(const std::string& inner, const std::string& outer) {
   FileId target;
   return idOf(outer, target) && within(inner, target);
-}
-
-bool keptEntry(dev_t device, ino_t inode) {
-  return keptFiles().count({device, inode}) != 0;
 }
 
 std::string whyNoRunsFolder(const std::string& dir) {

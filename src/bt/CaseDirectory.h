@@ -5,7 +5,6 @@
 // inode), never by the spelling of their names.
 #pragma once
 #include <string>
-#include <sys/types.h>
 
 namespace casedirectory {
 
@@ -16,7 +15,7 @@ namespace casedirectory {
 // cannot remove (why: the entry or the folder and the reason): one it may not remove, a mount
 // point (bind mounts included; a folder below it when the mount table cannot be read), an
 // immutable or append-only entry, a folder another run writes in. The entries the emptying
-// leaves (see keptEntry) are no obstacle. Nothing of dir is changed; why is empty when every
+// leaves (see emptyEntries) are no obstacle. Nothing of dir is changed; why is empty when every
 // entry can go. Links are removed, never followed.
 struct Obstacle {
   std::string why;
@@ -24,15 +23,12 @@ struct Obstacle {
 };
 Obstacle findObstacle(int dirFd, const std::string& dir);
 // Removes every entry of the open folder dirFd (the folder itself stays) but the entries the
-// run keeps and the folders that hold them; false with the system's reason on failure.
-bool emptyEntries(int dirFd, std::string& why);
-// Whether the entry of this device and inode stays when the case directory is emptied: the
-// files standard output and standard error write to (a shell opens "> run1/out.txt" before the
-// run starts; the run writes on into them); where either is a pipe, the regular files open for
-// writing of the processes that read it as their standard input ("| tee run1/log.txt": tee
+// run keeps and the folders that hold them; false with the system's reason on failure. Kept:
+// the files standard output and standard error write to (a shell opens "> run1/out.txt" before
+// the run starts; the run writes on into them); where either is a pipe, the regular files open
+// for writing of the processes that read it as their standard input ("| tee run1/log.txt": tee
 // makes the file before the run starts), as far as /proc shows them; and the run's lock file.
-// Each call looks through /proc anew (findObstacle and emptyEntries look once per call).
-bool keptEntry(dev_t device, ino_t inode);
+bool emptyEntries(int dirFd, std::string& why);
 // Why the folder dir may not be emptied although every entry could go: it holds entries (one is
 // named, the first by name) and no earlier run made it (it holds neither the menu tree, nor a
 // file list with its log, nor a dataset, nor the track file or the lock file of a run). Empty
