@@ -1,9 +1,12 @@
-// Box-element generations: subdivision of marked elements, hanging nodes and their constraints
-// (found, nested through earlier generations, written as equations, filled into nodal values),
-// the refusals, and a Poisson solution over hanging nodes that stays continuous and converges.
+// Box-element generations (prisms among them): subdivision of marked elements, hanging nodes and
+// their constraints (found, nested through earlier generations, written as equations, filled into
+// nodal values), the refusals, and a Poisson solution over hanging nodes that stays continuous and
+// converges.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "../cases/PoissonSim.h"
 #include "GridTestUtil.h"
@@ -73,6 +76,66 @@ TEST(MLGridFEAdB, OneRefinedSquareHangsOneNode) {
   // Nodes 1..9 in the refined square, 10 and 11 the right square's own: the widest element is
   // the right square (3..11).
   EXPECT_EQ(g1->calcBandwidth(), 9);
+}
+
+TEST(MLGridFEAdB, OneRefinedPrismHangsItsSlantedFace) {
+  // The unit cube as two prisms, the first cut into 8: the nodes it gets on the slanted face it
+  // shares with the second (the midpoints of the face's 4 sides and its centre) hang on that
+  // face, and only they. Values at them are filled from the face's corners: a linear function
+  // is reproduced.
+  Handle_MLGridFEAdB g0 =
+      firstGeneration("d=3 [0,1]x[0,1]x[0,1]", "d=3 e=ElmBT6n3D div=[1,1,1] grading=[1,1,1]");
+  ASSERT_EQ(g0->getNoElms(), 2);
+  Handle_MLGridFEAdB g1 = refined(*g0, {1});
+  EXPECT_EQ(g1->getNoElms(), 9);
+  ASSERT_EQ(g1->getNoNodes(), 20); // 18 of the refined prism, 2 of the other's own
+  // The corners the prisms share span the slanted face.
+  std::vector<std::array<double, 3>> face;
+  for (int s = 1; s <= 6; ++s)
+    for (int t = 1; t <= 6; ++t)
+      if (g0->loc2glob(1, s) == g0->loc2glob(2, t))
+        face.push_back({g0->getCoor(g0->loc2glob(1, s), 1), g0->getCoor(g0->loc2glob(1, s), 2),
+                        g0->getCoor(g0->loc2glob(1, s), 3)});
+  ASSERT_EQ(face.size(), 4u);
+  const auto onFace = [&](int n) {
+    double u[3], v[3], w[3];
+    for (int d = 0; d < 3; ++d) {
+      u[d] = face[1][d] - face[0][d];
+      v[d] = face[2][d] - face[0][d];
+      w[d] = g1->getCoor(n, d + 1) - face[0][d];
+    }
+    const double det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                       u[2] * (v[0] * w[1] - v[1] * w[0]);
+    return std::fabs(det) < 1e-12;
+  };
+  const auto corner = [&](int n) {
+    for (const auto& c : face)
+      if (std::fabs(g1->getCoor(n, 1) - c[0]) + std::fabs(g1->getCoor(n, 2) - c[1]) +
+              std::fabs(g1->getCoor(n, 3) - c[2]) <
+          1e-12)
+        return true;
+    return false;
+  };
+  const auto linear = [&](int n) {
+    return 1 + 2 * g1->getCoor(n, 1) + 3 * g1->getCoor(n, 2) + 5 * g1->getCoor(n, 3);
+  };
+  int centre = 0;
+  Vec_double v(g1->getNoNodes());
+  for (int n = 1; n <= g1->getNoNodes(); ++n) {
+    const bool hangs = onFace(n) && !corner(n);
+    EXPECT_EQ(g1->constrainedNode(n), hangs) << n;
+    v(n) = hangs ? 100 : linear(n);
+    if (std::fabs(g1->getCoor(n, 1) - 0.5) + std::fabs(g1->getCoor(n, 2) - 0.5) +
+            std::fabs(g1->getCoor(n, 3) - 0.5) <
+        1e-12)
+      centre = n;
+  }
+  EXPECT_EQ(g1->getNoConstraints(), 5);
+  ASSERT_NE(centre, 0);
+  EXPECT_TRUE(g1->constrainedNode(centre));
+  g1->fillConstraints(v);
+  for (int n = 1; n <= g1->getNoNodes(); ++n)
+    EXPECT_NEAR(v(n), linear(n), 1e-12) << n;
 }
 
 TEST(MLGridFEAdB, AThirdGenerationNestsThroughAHangingParent) {
