@@ -822,10 +822,16 @@ TEST(Triangulate, TheQualitySwitchKeepsOnlyABetterMeshWithinItsCount) {
   // written. A notched strip whose refinement only doubles its triangles below 30 degrees, and a
   // sliver whose angles, all far below 20 degrees, it doubles at most, keep their meshes; the
   // circle's refinement to 30 degrees takes the whole count, the area limit's splits after it
-  // among them; the same strip at a coarser limit has its smallest angle raised.
+  // among them; the same strip at a coarser limit has its smallest angle raised. An eight-corner
+  // region's refinement to 28 degrees ends at its smallest angle and is no better: its 31
+  // triangles stay.
   const std::vector<Point> notch = {{0, 0},    {10, 0},   {10, 1}, {5.05, 1},
                                     {5, 0.05}, {4.95, 1}, {0, 1}},
-                           sliver = {{0, 0}, {1, 0}, {0.5, 1e-6}};
+                           sliver = {{0, 0}, {1, 0}, {0.5, 1e-6}},
+                           eight = {{-0.106223, 0.477527},  {-1.537546, 0.042556},
+                                    {-0.772093, -0.051849}, {-2.239983, -0.123988},
+                                    {-1.435845, -0.516299}, {0.019314, -0.539577},
+                                    {0.455096, -0.449515},  {0.600244, -0.228270}};
   const struct {
     const char* what;
     qvmesh::Region region;
@@ -837,6 +843,7 @@ TEST(Triangulate, TheQualitySwitchKeepsOnlyABetterMeshWithinItsCount) {
       {"sliver, finer", region({sliver}), 5e-10, 20, false},
       {"circle of 64 points, 30 degrees", region({regularPolygon(64, 1)}), 0.05, 30, true},
       {"notched strip, coarser", region({notch}), 0.01, 30, true},
+      {"eight corners, 28 degrees", region({eight}), 0.0812564, 28, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -869,7 +876,10 @@ TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
   // curve's or another hole's vertices, where the ray from a hole's rightmost vertex meets a
   // vertex (one that an earlier bridge repeats, too): each meshes to a count and, as the Triangle
   // route meshes, to an area limit without and with a smallest angle, every triangle
-  // counter-clockwise and within the limit, the areas summing to the region's.
+  // counter-clockwise and within the limit, the areas summing to the region's. Where the ray
+  // meets a vertex exactly, the bridge goes to that vertex (the ends of the edges beside it may be
+  // hidden); where it crosses an edge, a vertex on the line from the hole to the edge's end
+  // hides that end.
   const double a = 9.242641, b = 0.757359, c = 4.242641;
   std::vector<Point> ring48 = regularPolygon(48, 10), hole16 = regularPolygon(16, 4);
   const auto scaled = [](std::vector<Point> loop, double by) {
@@ -899,6 +909,23 @@ TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
        {{{9, 2}, {8, 3}, {7, 9}, {-6, 9}, {-9, 3}, {-5, -11}, {3, -10}, {7, -6}, {7, -5}},
         {{-3, 1}, {-4, 2}, {-3, 3}, {-2, 2}},
         {{5, 1}, {1, 1}, {2, -2}, {2, -3}, {4, -3}}}},
+      {"a hole level with the tip of a notch between two spikes",
+       {{{0, -20},
+         {18, -20},
+         {20, -3},
+         {22, -20},
+         {40, -20},
+         {40, -8},
+         {10, 0},
+         {40, 8},
+         {40, 20},
+         {22, 20},
+         {20, 3},
+         {18, 20},
+         {0, 20}},
+        {{7, 0}, {5, 2}, {3, 0}, {5, -2}}}},
+      {"a hole whose bridge to the crossed edge's end passes a vertex",
+       {{{-3, -3}, {4, -3}, {4, 2}, {2, 1}, {2, 4}, {-3, 4}}, {{-1, -0.5}, {0, 0}, {-1, 0.5}}}},
       {"two holes level at tenths",
        {scaled({{11, 1}, {8, 9}, {-4, 10}, {-8, 5}, {-11, 4}, {-1, -11}}, 0.1),
         scaled({{0, 0}, {-1, 1}, {-2, 0}, {-1, -1}}, 0.1),
@@ -913,6 +940,13 @@ TEST(Triangulate, HolesLevelWithOtherVerticesAreMeshed) {
       ASSERT_EQ(qvmesh::triangulate(r, requested, t, message), 0) << message;
       EXPECT_GE(static_cast<int>(t.triangles.size()), requested);
       qvtest::expectAreasNearRegion(r, t, 0);
+      // Unrefined, the given vertices only: a region of n vertices and h holes is cut into
+      // n + 2h - 2 triangles, its n segments the mesh's boundary edges.
+      if (requested == 1) {
+        EXPECT_EQ(t.points.size(), r.points.size());
+        checkedArea(t, static_cast<int>(r.points.size()));
+        EXPECT_EQ(t.triangles.size(), r.points.size() + 2 * (r.loops.size() - 1) - 2);
+      }
     }
     const double limit = qvmesh::regionArea(r) / 50;
     for (const double angle : {0.0, 20.0}) {
