@@ -25,15 +25,18 @@
 namespace qvtest {
 
 struct ProcessRun {
-  Output out, err;   // standard output and standard error
-  int exitCode = -1; // when it exited
-  int signal = 0;    // when a signal ended it (SIGALRM: the time limit)
+  Output out, err;      // standard output and standard error
+  int exitCode = -1;    // when it exited
+  int signal = 0;       // when a signal ended it (SIGALRM: the time limit)
+  unsigned seconds = 0; // the time limit it ran under
 };
 
 // A run in a failure report: how it ended, and the tails of standard error and standard output.
 inline std::ostream& operator<<(std::ostream& os, const ProcessRun& run) {
   if (run.signal != 0)
-    os << "ended by signal " << run.signal << (run.signal == SIGALRM ? " (the time limit)" : "");
+    os << "ended by signal " << run.signal
+       << (run.signal == SIGALRM ? " (the time limit of " + std::to_string(run.seconds) + " s)"
+                                 : std::string());
   else
     os << "exit status " << run.exitCode;
   return os << "\nstandard error: " << run.err << "\nstandard output: " << run.out;
@@ -53,6 +56,7 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
                              unsigned long long fileBytes = 0) {
   const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
   ProcessRun r;
+  r.seconds = seconds;
   int errPipe[2] = {-1, -1};
   if (fileBytes > 0 && pipe(errPipe) != 0)
     return r;

@@ -137,11 +137,15 @@ TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
       {"theta abc", "set theta = 0.5abc\n",
        "theta \"0.5abc\" is refused: the theta rule takes a number in [0,1]"},
   };
+  // Each run ends at its refusal, in a fraction of a second (about 0.2 s in the checking tree):
+  // one that lets a value through and runs on is stopped at its own time limit and fails here,
+  // long before the test's.
+  const unsigned seconds = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovolthostile"};
-    const ProcessRun run = runCase(dir, c.answers);
-    EXPECT_EQ(run.signal, 0) << "ended by a signal (SIGALRM: it hung)";
+    const ProcessRun run = runCase(dir, c.answers, {}, "", false, seconds);
+    EXPECT_EQ(run.signal, 0) << run;
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
     EXPECT_EQ(occurrences(run.out, c.message), 1) << run.out;
