@@ -62,13 +62,15 @@ TEST(FailureReports, ShowARunByItsStatusAndTheTailsOfItsOutputs) {
       << qvtest::tail(report);
   // (a text in quotes shows as text, not as its address)
   EXPECT_EQ(report.find("Which is: 0x"), std::string::npos) << qvtest::tail(report);
-  // A short output shows whole; a run ended by the time limit says so.
+  // A short output shows whole; a run ended by the time limit says so, naming the limit.
   run = qvtest::ProcessRun{};
   run.signal = SIGALRM;
+  run.seconds = 20;
   run.err = std::string("a short report\n");
-  EXPECT_EQ(failures([&] { EXPECT_EQ(run.signal, 0) << run; }),
-            "Expected equality of these values:\n  run.signal\n    Which is: 14\n  0\nended by "
-            "signal 14 (the time limit)\nstandard error: a short report\n\nstandard output: \n");
+  EXPECT_EQ(
+      failures([&] { EXPECT_EQ(run.signal, 0) << run; }),
+      "Expected equality of these values:\n  run.signal\n    Which is: 14\n  0\nended by "
+      "signal 14 (the time limit of 20 s)\nstandard error: a short report\n\nstandard output: \n");
 }
 
 TEST(FailureReports, ShowAFolderByItsEntriesAndTwoFilesByWhereTheyPart) {
