@@ -138,6 +138,30 @@ TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRun
     EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
 }
 
+TEST(MyovoltMultipleAnswer, ACurveAskedForInALaterRealizationStopsTheRunBeforeTheFirstOne) {
+  // Myovolt draws no curve along a line: the second alternative, which asks for one, is refused
+  // with its realization before the first realization runs; nothing is written.
+  qvtest::ScratchDir dir{"qvmyovoltcurverealizations"};
+  const qvtest::ProcessRun run = runAnswers(dir, "set time parameters = dt=0.1 t in [0,0.1]\n"
+                                                 "sub SaveSimRes\nset line1: start = {NONE & "
+                                                 "(0,0)}\nok\n");
+  EXPECT_EQ(run.signal, 0) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  const std::string refusal =
+      "in realization no. 2 of 2 of the multiple answers: the answer \"(0,0)\" of \"line1: "
+      "start\" is refused: Myovolt draws no curve along a line";
+  EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
+  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
+  const std::vector<std::string> err = qvtest::lines(run.err);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at Myovolt::scan: " + refusal, 0), 0u)
+      << err.back();
+  for (const char* f : firstDataset)
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+  for (const char* f : {"points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+}
+
 TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {
   // SSOR cannot read the residual the default monitor asks for: found in the set-up of the second
   // realization, which is made before the first one runs, so that nothing is written. A stop in

@@ -771,6 +771,31 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "Cells::checkAnswers: in the file \"disc.ICstim\" of \"Cells ICfile\": the regions would "
        "stimulate nothing: the model Beeler takes no stimulus (the regions move the potential of "
        "Winslow and Winslow_opt only); \"set Cells ICfile = 0\" gives no regions"},
+      // Myovolt draws no curves along lines and no time series at chosen points: answers asking
+      // for them are refused (they ran and made nothing), naming what Myovolt writes instead.
+      {"a curve line, which Myovolt does not draw",
+       good + "sub SaveSimRes\nset line1: start = (0,0)\nset line1: stop = (40,0)\nok\n",
+       {},
+       "Myovolt::scan: the answer \"(0,0)\" of \"line1: start\" is refused: Myovolt draws no "
+       "curve along a line (its curves are points.track, the potential at three points after "
+       "every step, and lineplots, along five rays from the origin); \"set line1: start = NONE\" "
+       "asks for none",
+       true,
+       2},
+      {"a resolution of a curve line",
+       good + "sub SaveSimRes\nset line3: resolution = 61\nok\n",
+       {},
+       "Myovolt::scan: the answer \"61\" of \"line3: resolution\" is refused: Myovolt draws no "
+       "curve along a line (its curves are points.track, the potential at three points after "
+       "every step, and lineplots, along five rays from the origin); the default 31 goes with no "
+       "line"},
+      {"time series points",
+       good + "sub SaveSimRes\nset time series points = d=2 n=1 (20,10)\nok\n",
+       {},
+       "Myovolt::scan: the answer \"d=2 n=1 (20,10)\" of \"time series points\" is refused: "
+       "Myovolt writes no time series at points of the answers (its time series are "
+       "points.track, the potential at three points after every step); \"set time series "
+       "points = d=2 n=0\" asks for none"},
       {"a stimulus that starts after its end",
        good + "sub Cells\nset Cells ICfile = 1 0 20 10 1.5 -80 2 1\nok\n",
        {"--cmt", "Winslow"},
@@ -1035,6 +1060,37 @@ TEST(MyovoltProgram, AStopAfterASolveWithoutConvergenceNamesThatSolve) {
             "to 0.1, on grid level 2 of 2 did not converge: the linear solver MLIter reached its "
             "limit of 300 iterations) (the report goes on for 1 more line; full report on "
             "standard output, the file " +
+                std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
+      << run.err;
+}
+
+// Theta 0 with a step 3.5 times the stability bound of the explicit diffusion step: the set-up
+// warns once (the set-up of the first realization is made twice, and the second realization's
+// warning would say the same), and the closing line of the cell model's stop names the warning.
+TEST(MyovoltProgram, AStopAfterAStepBeyondItsStabilityBoundNamesTheWarning) {
+  qvtest::ScratchDir dir{"qvmyovoltunstable"};
+  const ProcessRun run =
+      runCase(dir, "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
+                   "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = 0\n"
+                   "set diffusion coefficient = {1 & 1.0}\nsub SaveSimRes\n"
+                   "set time points for plot = NONE\nok\n");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  // (the bound 2 h^2 / 36 of the grid's right triangles of legs h = 1.25)
+  EXPECT_EQ(occurrences(run.out,
+                        "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds "
+                        "0.0868, the bound under which the diffusion step of theta=0 is stable "
+                        "on the finest grid (level 1 of 1, diffusion coefficient 1): beyond it "
+                        "the potential may oscillate from node to node and grow without bound; a "
+                        "step under the bound keeps it stable, or theta=0.5 or more, which has no "
+                        "bound\n"),
+            1)
+      << run.out;
+  EXPECT_EQ(occurrences(run.out, ">>>>>"), 2) << run.out;
+  EXPECT_EQ(lastLine(run.err),
+            "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a finite "
+            "number even at the minimum step 1e-13 (after the warning that the time step dt=0.3 "
+            "exceeds 0.0868, the stability bound of theta=0 on the finest grid) (the report goes "
+            "on for 1 more line; full report on standard output, the file " +
                 std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
       << run.err;
 }
