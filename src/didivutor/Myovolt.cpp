@@ -136,7 +136,11 @@ void Myovolt::define(MenuSystem& menu, int level) {
                "S/GAUSS_POINTS/NODAL_POINTS");
   menu.addItem(level, "theta", "theta", "time discretization parameter", "1.0", "R1");
   menu.addItem(level, "compute error norms", "e_norms", "compute error norms", "false", "S");
-  SaveSimRes::defineStatic(menu, level + 1);
+  SaveSimRes::defineStatic(
+      menu, level + 1,
+      "not used: Myovolt draws no curve along a line and no time series at points of the "
+      "answers (its curves are points.track and lineplots); an answer other than the default is "
+      "refused");
   LinEqAdmFE::defineStatic(menu, level + 1);
   FEM::defineStatic(menu, level + 1);
   MGtools::defineStatic(menu, level + 1, false);
@@ -241,6 +245,8 @@ void Myovolt::build(MenuSystem& menu) {
     making = "the point search of the line plots";
     findLinePlotPoints();
   }
+  making = "the stability bound of the time step";
+  checkStepBound();
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
@@ -285,6 +291,10 @@ void Myovolt::solveProblem() {
     errorFP("Myovolt::solveProblem", "there is no cell model; no time loop is run");
     return;
   }
+  // A later stop (a cell model meeting a potential that is not finite) may come of a step beyond
+  // its stability bound: the closing line names the warning.
+  if (!stepBoundNote.empty())
+    stopreason::addContext(stepBoundNote);
   making = "the work of the time loop (systems, solver vectors, dataset records)";
   try {
     timeLoop();
@@ -471,8 +481,7 @@ void Myovolt::integrands(ElmMatVec& elmat, const FiniteElement& fe) {
                   aform("in time step %d (t=%g to %g), ", step, t, t + dt).c_str(),
                   "Myovolt::integrands", "the run is stopped");
   }
-  const double r = nsd == 1 ? fe.getGlobalEvalPt()(1) : 1.0;
-  const double w = fe.detJxW() * r;
+  const double w = integrationWeight(fe);
   // The basis functions and their derivatives at the point, and the element's matrix and
   // vector, one-based: the loops run at every point of every element.
   const double* N = fe.N().getPtr0() - 1;

@@ -5,6 +5,9 @@
 // linear solver of the menu (multigrid itself, or a Krylov method preconditioned by it).
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "bt/CPUclock.h"
 #include "bt/Handle.h"
 #include "bt/String.h"
@@ -40,6 +43,10 @@ private:
 
 // Whether every entry of v (1..size) is a finite number: a solve's solution is checked with it.
 bool allFinite(const Vec_double& v);
+
+// The largest lambda of K x = lambda M x for the symmetric n x n matrices K and M (row by row),
+// M positive definite (infinity when it is not).
+double largestEigenvalueOfPair(const double* K, const double* M, int n);
 
 class Myovolt : public FEM {
 public:
@@ -80,6 +87,14 @@ public:
 
   // One call of the cell layer over [t, t + h] (the hook through which every part-step goes).
   virtual void cellStep(double t, double h);
+  // The weight of the point of fe's integration in the diffusion's integrals (det J times the
+  // rule's weight, times the radius r in 1-D: a 1-D grid is the radius of a disc).
+  static double integrationWeight(const FiniteElement& fe) {
+    return fe.detJxW() * (fe.getNoSpaceDim() == 1 ? fe.getGlobalEvalPt()(1) : 1.0);
+  }
+  // The largest eigenvalue of the element pairs (stiffness, mass) of the finest grid, integrated
+  // as the assembly integrates them: a bound of the largest of the grid's pair (K, M).
+  double largestElementEigenvalue();
 
   double getDiffusion() const { return diffusion; }
   double getTheta() const { return theta; }
@@ -151,6 +166,11 @@ private:
   [[noreturn]] void refuseElement(const FiniteElement& fe, int element, int level,
                                   const std::string& when, const char* where,
                                   const std::string& end) const;
+  // With theta below 1/2 and k > 0: the step's stability bound from largestElementEigenvalue, and
+  // one warning (once per text in a run of realizations) when the longest time step exceeds it,
+  // naming dt, the bound and theta; stepBoundNote then names it for the closing line of a later
+  // stop.
+  void checkStepBound();
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);
@@ -166,4 +186,6 @@ private:
   bool nonConvergenceNamed = false; // the first solve without convergence was named
   const char* making = nullptr;     // what is being made, for the message of a failed allocation
   double wallStart = 0, wallLastReport = 0;
+  std::string stepBoundNote;              // the step exceeds its stability bound (or empty)
+  std::set<std::string> stepBoundsWarned; // the texts of the warnings of the bound given
 };

@@ -24,6 +24,7 @@
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "didivutor/ChoiceAnswers.h"
+#include "gen/GridScatPt.h"
 #include "gen/TimePrm.h"
 #include "menu/MenuSystem/MenuAnswer.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -181,6 +182,53 @@ void warnUnreachedPlotTimes(TimePrm& tp, const SetOfNo_double& times, const Stri
   warningFP(where, "%s%s", prefix.c_str(), text.c_str());
 }
 
+// The curve items of "SaveSimRes", which Myovolt reads but draws no curve of: an answer that
+// asks for a curve (an end of a line, a line's resolution other than the default, one or more
+// time series points) is refused, naming what Myovolt writes instead. An answer that cannot be
+// read is left to the reading of the run, which reports it. Returns the number refused.
+int refuseCurveAnswers(MenuSystem& menu, const String& prefix) {
+  const auto refuse = [&](const String& item, const String& answer, const char* why,
+                          const String& instead) {
+    errorFP(where, "%sthe answer \"%s\" of \"%s\" is refused: %s; %s", prefix.c_str(),
+            MenuAnswer::excerpt(answer.c_str()).c_str(), item.c_str(), why, instead.c_str());
+    return 1;
+  };
+  const char* const lines = "Myovolt draws no curve along a line (its curves are points.track, "
+                            "the potential at three points after every step, and lineplots, "
+                            "along five rays from the origin)";
+  int refused = 0;
+  for (int l = 1; l <= 3; ++l) {
+    for (const char* end : {"start", "stop"}) {
+      const String item = aform("line%d: %s", l, end);
+      const String answer = menu.get(item);
+      if (SaveSimRes::lineEndGiven(answer))
+        refused +=
+            refuse(item, answer, lines, aform("\"set %s = NONE\" asks for none", item.c_str()));
+    }
+    const String item = aform("line%d: resolution", l);
+    const String answer = menu.get(item);
+    if (SaveSimRes::readLineResolution(answer) != SaveSimRes::defaultLineResolution)
+      refused +=
+          refuse(item, answer, lines,
+                 aform("the default %d goes with no line", SaveSimRes::defaultLineResolution));
+  }
+  const String answer = menu.get("time series points");
+  GridScatPt points;
+  {
+    ReportCapture quiet;
+    try {
+      SaveSimRes::readTimeSeriesPoints(answer, points);
+    } catch (const QvException&) {
+    }
+  }
+  if (points.getNoPoints() > 0)
+    refused += refuse("time series points", answer,
+                      "Myovolt writes no time series at points of the answers (its time series "
+                      "are points.track, the potential at three points after every step)",
+                      "\"set time series points = d=2 n=0\" asks for none");
+  return refused;
+}
+
 // Whether read refused nothing (see heldRefusals).
 bool refusalsAsErrors(const std::function<void()>& read, const String& context) {
   return runparameters::heldRefusals(read, context) == 0;
@@ -253,6 +301,7 @@ int checkValues(MenuSystem& menu, const String& context) {
   refused += timesRead ? 0 : 1;
   if (timeAccepted && timesRead && listed)
     warnUnreachedPlotTimes(tp, times, prefix, context.empty());
+  refused += refuseCurveAnswers(menu, prefix);
   // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
   // every alternative of them: a typo there would otherwise stop the run in its set-up. Checked
   // once, with the first realization's values (the check of a later one would repeat it).

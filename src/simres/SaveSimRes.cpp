@@ -68,7 +68,7 @@ SaveSimRes::~SaveSimRes() {
   finishTimeSeriesPlot();
 }
 
-void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
+void SaveSimRes::defineStatic(MenuSystem& menu, int level, const char* noCurves) {
   MenuSystem::makeSubMenuHeader(menu, "Parameters for visualization of FEM results", "SaveSimRes",
                                 level, 'P');
   menu.addItem(level, "time points for plot", "plot_times",
@@ -76,17 +76,19 @@ void SaveSimRes::defineStatic(MenuSystem& menu, int level) {
                "calling forcePlotting(ON)",
                "ALL", "S");
   for (int l = 1; l <= 3; ++l) {
+    const auto help = [&](const String& text) { return noCurves ? String(noCurves) : text; };
     menu.addItem(level, aform("line%d: start", l), aform("line%d_start", l),
-                 aform("start point for a curve plot along line%d through the domain", l), "NONE",
-                 "S");
+                 help(aform("start point for a curve plot along line%d through the domain", l)),
+                 "NONE", "S");
     menu.addItem(level, aform("line%d: stop", l), aform("line%d_stop", l),
-                 aform("stop point for a curve plot along line%d through the domain", l), "NONE",
-                 "S");
+                 help(aform("stop point for a curve plot along line%d through the domain", l)),
+                 "NONE", "S");
     menu.addItem(level, aform("line%d: resolution", l), aform("line%d_resol", l),
-                 aform("no of sampled points along line %d", l), "31", "I1");
+                 help(aform("no of sampled points along line %d", l)),
+                 aform("%d", defaultLineResolution), "I1");
   }
   menu.addItem(level, "time series points", "timeseries_pt",
-               "GridScatPt::scan syntax for a set of spatial points",
+               noCurves ? noCurves : "GridScatPt::scan syntax for a set of spatial points",
                "d=2 n=0 (empty set) or d=2 n=2 (1,1) (0,0.1)", "S");
   menu.addItem(level, "field storage format", "field_format",
                "ASCII or BINARY storage mode for fields", "ASCII", "S/ASCII/BINARY/");
@@ -107,6 +109,18 @@ SaveSimRes::PlotTimes SaveSimRes::readPlotTimes(const String& answer, SetOfNo_do
   return PlotTimes::listed;
 }
 
+bool SaveSimRes::lineEndGiven(const String& answer) {
+  return !answer.contains(String("NONE"));
+}
+
+int SaveSimRes::readLineResolution(const String& answer) {
+  return std::atoi(answer.c_str());
+}
+
+void SaveSimRes::readTimeSeriesPoints(const String& answer, GridScatPt& points) {
+  readAnswer("time series points", answer, [&] { points.scan(answerStream(answer)); });
+}
+
 void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile) {
   plotAll = readPlotTimes(menu.get("time points for plot"), plot_times) == PlotTimes::all;
 
@@ -117,7 +131,7 @@ void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, boo
     const char* item[2] = {"start", "stop"};
     for (int k = 0; k < 2; ++k) {
       const String answer = menu.get(aform("line%d: %s", l, item[k]));
-      if (answer.contains(String("NONE")))
+      if (!lineEndGiven(answer))
         continue;
       Ptv0ddouble& p = *ends[l - 1][k];
       if (p.n != nsd)
@@ -125,11 +139,10 @@ void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, boo
       readAnswer(aform("line%d: %s", l, item[k]).c_str(), answer,
                  [&] { p.scan(answerStream(answer)); });
     }
-    *resolutions[l - 1] = std::atoi(menu.get(aform("line%d: resolution", l)).c_str());
+    *resolutions[l - 1] = readLineResolution(menu.get(aform("line%d: resolution", l)));
   }
 
-  const String points = menu.get("time series points");
-  readAnswer("time series points", points, [&] { timeseriesPoints.scan(answerStream(points)); });
+  readTimeSeriesPoints(menu.get("time series points"), timeseriesPoints);
   if (timeseriesPoints.getNoPoints() > 0 && timeseriesPoints.getNoSpaceDim() != nsd)
     fatalerrorFP("SaveSimRes::scan",
                  "This is a %dD problem, but the menu\nanswers for \"time series points\" "

@@ -29,14 +29,24 @@ public:
   SaveSimRes(const SaveSimRes&) = delete;
   SaveSimRes& operator=(const SaveSimRes&) = delete;
 
-  // The submenu "SaveSimRes" and its items.
-  static void defineStatic(MenuSystem& menu, int level);
+  // The submenu "SaveSimRes" and its items. A program that draws no curves gives, in noCurves,
+  // the help of the curve items (the lines and the time series points) that says so.
+  static void defineStatic(MenuSystem& menu, int level, const char* noCurves = nullptr);
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
   // Reads an answer of "time points for plot": "NONE" and "ALL" leave the set as it was;
   // otherwise the set is read from the answer (at most SetOfNo_double::maxScanMembers times),
   // and what stops the reading is an error naming the item and the answer.
   enum class PlotTimes { none, all, listed };
   static PlotTimes readPlotTimes(const String& answer, SetOfNo_double& times);
+  // Whether an answer of "lineN: start" or "lineN: stop" gives a point ("NONE" gives none).
+  static bool lineEndGiven(const String& answer);
+  // The resolution of a line when its answer is the default.
+  static constexpr int defaultLineResolution = 31;
+  // The resolution an answer of "lineN: resolution" gives.
+  static int readLineResolution(const String& answer);
+  // Reads an answer of "time series points" into points; what stops the reading is an error
+  // naming the item and the answer.
+  static void readTimeSeriesPoints(const String& answer, GridScatPt& points);
   // Reads the answers and opens the dataset named after the case (after the menu's command
   // prefix when prefixWithMenuCommand); the curve file is hidden when hiddenCurveFile.
   void scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, bool hiddenCurveFile);
@@ -109,6 +119,7 @@ private:
   SetOfNo_double plot_times;
   GridScatPt timeseriesPoints;
   Ptv0ddouble line1Start, line1Stop, line2Start, line2Stop, line3Start, line3Stop;
-  int line1Resolution = 31, line2Resolution = 31, line3Resolution = 31;
+  int line1Resolution = defaultLineResolution, line2Resolution = defaultLineResolution,
+      line3Resolution = defaultLineResolution;
   VecSimplest_CurvePlot seriesCurves;
 };

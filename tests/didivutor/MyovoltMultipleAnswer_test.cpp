@@ -109,33 +109,50 @@ TEST(MyovoltMultipleAnswer, AValueRefusedInALaterRealizationStopsTheRunBeforeThe
 
 TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRunBeforeTheFirstOne) {
   // The cell model's answers are checked in every realization too: the second one's k value is
-  // refused, with its realization, before the first realization runs; nothing is written.
-  qvtest::ScratchDir dir{"qvmyovoltcellrealizations"};
-  const qvtest::ProcessRun run =
-      runAnswers(dir,
-                 "set time parameters = dt=0.1 t in [0,0.1]\nsub FitzHugh\n"
-                 "set k value = {0.0000416 & abc}\nok\n",
-                 {"--cmt", "FitzHugh"});
-  EXPECT_EQ(run.signal, 0) << run.out;
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  const std::string refusal = "in realization no. 2 of 2 of the multiple answers: the answer "
-                              "\"abc\" of \"k value\" is refused: it must be a finite number in "
-                              "[-100000, 100000]";
-  EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
-  EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
-  EXPECT_EQ(qvtest::occurrences(run.out, "The menu answers had 1 error (reported above); the run "
-                                         "is stopped before its work."),
-            1)
-      << run.out;
-  const std::vector<std::string> err = qvtest::lines(run.err);
-  ASSERT_FALSE(err.empty());
-  EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at FitzHugh::scan: " + refusal, 0), 0u)
-      << err.back();
-  for (const char* f : firstDataset)
-    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
-  for (const char* f :
-       {"DIDIVUTION_m01.dat", "points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
-    EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+  // refused, with its realization, before the first realization runs; nothing is written. So is
+  // a curve along a line, which Myovolt does not draw, asked for by the second alternative.
+  const struct {
+    const char* label;
+    std::string answers;
+    std::vector<std::string> args;
+    std::string refusal; // the location and text of the one report
+  } cases[] = {
+      {"a cell model's value",
+       "set time parameters = dt=0.1 t in [0,0.1]\nsub FitzHugh\nset k value = {0.0000416 & "
+       "abc}\nok\n",
+       {"--cmt", "FitzHugh"},
+       "FitzHugh::scan: in realization no. 2 of 2 of the multiple answers: the answer \"abc\" of "
+       "\"k value\" is refused: it must be a finite number in [-100000, 100000]"},
+      {"a curve line",
+       "set time parameters = dt=0.1 t in [0,0.1]\nsub SaveSimRes\nset line1: start = {NONE & "
+       "(0,0)}\nok\n",
+       {},
+       "Myovolt::scan: in realization no. 2 of 2 of the multiple answers: the answer \"(0,0)\" of "
+       "\"line1: start\" is refused: Myovolt draws no curve along a line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltcellrealizations"};
+    const qvtest::ProcessRun run = runAnswers(dir, c.answers, c.args);
+    EXPECT_EQ(run.signal, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    const std::string refusal = c.refusal.substr(c.refusal.find(": ") + 2);
+    EXPECT_EQ(qvtest::occurrences(run.out, refusal), 1) << run.out;
+    EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
+    EXPECT_EQ(qvtest::occurrences(run.out, "The menu answers had 1 error (reported above); the "
+                                           "run is stopped before its work."),
+              1)
+        << run.out;
+    const std::vector<std::string> err = qvtest::lines(run.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at " + c.refusal, 0), 0u)
+        << err.back();
+    for (const char* f : firstDataset)
+      EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+    for (const char* f :
+         {"DIDIVUTION_m01.dat", "points.track", "lineplots", "DIDIVUTION.qv", "DIDIVUTION.files"})
+      EXPECT_FALSE(std::filesystem::exists(dir.path / f)) << f;
+  }
 }
 
 TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {

@@ -775,6 +775,31 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "Cells::checkAnswers: in the file \"disc.ICstim\" of \"Cells ICfile\": the regions would "
        "stimulate nothing: the model Beeler takes no stimulus (the regions move the potential of "
        "Winslow and Winslow_opt only); \"set Cells ICfile = 0\" gives no regions"},
+      // Myovolt draws no curves along lines and no time series at chosen points: answers asking
+      // for them are refused (they ran and made nothing), naming what Myovolt writes instead.
+      {"a curve line, which Myovolt does not draw",
+       good + "sub SaveSimRes\nset line1: start = (0,0)\nset line1: stop = (40,0)\nok\n",
+       {},
+       "Myovolt::scan: the answer \"(0,0)\" of \"line1: start\" is refused: Myovolt draws no "
+       "curve along a line (its curves are points.track, the potential at three points after "
+       "every step, and lineplots, along five rays from the origin); \"set line1: start = NONE\" "
+       "asks for none",
+       true,
+       2},
+      {"a resolution of a curve line",
+       good + "sub SaveSimRes\nset line3: resolution = 61\nok\n",
+       {},
+       "Myovolt::scan: the answer \"61\" of \"line3: resolution\" is refused: Myovolt draws no "
+       "curve along a line (its curves are points.track, the potential at three points after "
+       "every step, and lineplots, along five rays from the origin); the default 31 goes with no "
+       "line"},
+      {"time series points",
+       good + "sub SaveSimRes\nset time series points = d=2 n=1 (20,10)\nok\n",
+       {},
+       "Myovolt::scan: the answer \"d=2 n=1 (20,10)\" of \"time series points\" is refused: "
+       "Myovolt writes no time series at points of the answers (its time series are "
+       "points.track, the potential at three points after every step); \"set time series "
+       "points = d=2 n=0\" asks for none"},
       {"a stimulus that starts after its end",
        good + "sub Cells\nset Cells ICfile = 1 0 20 10 1.5 -80 2 1\nok\n",
        {"--cmt", "Winslow"},
@@ -1013,34 +1038,67 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
   EXPECT_EQ(qvtest::lines(qvtest::readFile(dir.file("points.track"))).size(), 3u);
 }
 
-// Additive multigrid as the iteration, with an undamped Jacobi smoother, does not converge: its
-// solution grows so far that the cell model meets a state that is not finite in the next cell
-// step. The closing line names the cell model's report and the solve that did not converge before
-// it, where and when.
-TEST(MyovoltProgram, AStopAfterASolveWithoutConvergenceNamesThatSolve) {
-  qvtest::ScratchDir dir{"qvmyovoltdiverging"};
-  const ProcessRun run = runCase(
-      dir, "set gridfile = P=PreproBox | d=2 [0,8]x[0,4] | d=2 e=ElmT3n2D div=[8,4] "
-           "grading=[1,1]\nset time parameters = dt=0.1 t in [0,0.3]\n"
-           "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
-           "sub LinEqSolver_prm\nset basic method = MLIter\nok\n"
-           "sub Precond_prm\nset preconditioning type = PrecNone\nok\n"
-           "sub ConvMonitorList_prm\nsub Define ConvMonitor #1\n"
-           "set #1: convergence monitor name = CMRelTrueResidual\nok\nok\nok\n"
-           "sub MGtools\nsub MLSolver_prm\nset multilevel method = AddMultigrid\nok\n"
-           "sub smoother LinEqSolver_prm\nset smoother basic method = Jacobi\n"
-           "set smoother max iterations = 1\nok\n"
-           "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n");
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
-  EXPECT_EQ(lastLine(run.err),
-            "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a finite "
-            "number even at the minimum step 1e-13 (after the diffusion solve of time step 1, t=0 "
-            "to 0.1, on grid level 2 of 2 did not converge: the linear solver MLIter reached its "
-            "limit of 300 iterations) (the report goes on for 1 more line; full report on "
-            "standard output, the file " +
-                std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
-      << run.err;
+// A cell model that meets a state that is not finite stops the run; the closing line names its
+// report and the event before it that may have caused it. Additive multigrid as the iteration,
+// with an undamped Jacobi smoother, does not converge: its solution grows so far that the cell
+// model fails in the next cell step (the solve that did not converge is named, where and when).
+// Theta 0 with a step 3.5 times the stability bound of the explicit diffusion step: the set-up
+// warns once (the set-up of the first realization is made twice, and the second realization's
+// warning would say the same), and the closing line names the warning.
+TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt) {
+  const struct {
+    const char* label;
+    std::string answers;
+    std::string warning; // the one warning of the run (or empty)
+    std::string event;   // what the closing line names in parentheses
+  } cases[] = {
+      {"a solve without convergence",
+       "set gridfile = P=PreproBox | d=2 [0,8]x[0,4] | d=2 e=ElmT3n2D div=[8,4] "
+       "grading=[1,1]\nset time parameters = dt=0.1 t in [0,0.3]\n"
+       "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\n"
+       "sub LinEqSolver_prm\nset basic method = MLIter\nok\n"
+       "sub Precond_prm\nset preconditioning type = PrecNone\nok\n"
+       "sub ConvMonitorList_prm\nsub Define ConvMonitor #1\n"
+       "set #1: convergence monitor name = CMRelTrueResidual\nok\nok\nok\n"
+       "sub MGtools\nsub MLSolver_prm\nset multilevel method = AddMultigrid\nok\n"
+       "sub smoother LinEqSolver_prm\nset smoother basic method = Jacobi\n"
+       "set smoother max iterations = 1\nok\n"
+       "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n",
+       "",
+       "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
+       "converge: the linear solver MLIter reached its limit of 300 iterations"},
+      // (the bound 2 h^2 / 36 of the grid's right triangles of legs h = 1.25)
+      {"a step beyond the stability bound of theta 0",
+       "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
+       "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = 0\n"
+       "set diffusion coefficient = {1 & 1.0}\nsub SaveSimRes\n"
+       "set time points for plot = NONE\nok\n",
+       "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds 0.0868, the bound "
+       "under which the diffusion step of theta=0 is stable on the finest grid (level 1 of 1, "
+       "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
+       "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
+       "has no bound\n",
+       "after the warning that the time step dt=0.3 exceeds 0.0868, the stability bound of "
+       "theta=0 on the finest grid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    qvtest::ScratchDir dir{"qvmyovoltcellstop"};
+    const ProcessRun run = runCase(dir, c.answers);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_EQ(occurrences(run.out, ">>>>>"), c.warning.empty() ? 1 : 2) << run.out;
+    if (!c.warning.empty()) {
+      EXPECT_EQ(occurrences(run.out, c.warning), 1) << run.out;
+    }
+    EXPECT_EQ(lastLine(run.err),
+              "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
+              "finite number even at the minimum step 1e-13 (" +
+                  c.event +
+                  ") (the report goes on for 1 more line; full report on standard output, the "
+                  "file " +
+                  std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
+        << run.err;
+  }
 }
 
 TEST(MyovoltProgram, AStimulusFileThatCannotBeReadStopsTheRunBeforeItsFirstStep) {

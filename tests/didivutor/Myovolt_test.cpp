@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "datastruct/LinEqSystemPrec.h"
@@ -188,17 +190,134 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(cap.last().text, c.text);
   }
   // The limits themselves are taken: theta 0 and 1, the longest run the step counter holds.
-  for (const auto& [item, answer] : {std::pair{"theta", "0"}, std::pair{"theta", " 1 "},
-                                     std::pair{"time parameters", "dt=1 t in [0,2147483646]"},
-                                     std::pair{"time parameters", " dt = 0.1 , t in [ 0 , 1 ] "},
-                                     std::pair{"time parameters", "dt=0.1 t in [0,1] 0.05"},
-                                     std::pair{"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 "
-                                                                  "0.02"},
-                                     std::pair{"time parameters", "dt=0.1 t in [0,1x]"},
-                                     std::pair{"diffusion coefficient", "1e150"}}) {
+  for (const auto& [item, answer] :
+       {std::pair{"theta", "0"}, std::pair{"theta", " 1 "},
+        std::pair{"time parameters", "dt=1 t in [0,2147483646]"},
+        std::pair{"time parameters", " dt = 0.1 , t in [ 0 , 1 ] "},
+        std::pair{"time parameters", "dt=0.1 t in [0,1] 0.05"},
+        std::pair{"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 "
+                                     "0.02"},
+        std::pair{"time parameters", "dt=0.1 t in [0,1x]"},
+        std::pair{"diffusion coefficient", "1e150"},
+        // (the answers of curves that ask for none)
+        std::pair{"line1: start", " NONE"}, std::pair{"line2: resolution", "31"},
+        std::pair{"time series points", "d=2 n=0"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
+    ReportCapture cap;
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}});
     EXPECT_EQ(run.sim.getNoLevels(), 1);
+    // (theta 0 is warned of: the default step 0.1 exceeds its bound on this grid)
+    const bool explicitStep = std::string(item) == "theta" && std::string(answer) == "0";
+    EXPECT_EQ(cap.count(ReportCapture::WARNING), explicitStep ? 1u : 0u);
+    EXPECT_EQ(cap.reports().size(), cap.count(ReportCapture::WARNING));
+  }
+}
+
+TEST(MyovoltStepBound, TheLargestEigenvalueOfASmallPair) {
+  // Row by row: the 1-D linear element of length h (its pair's largest eigenvalue 12 / h^2),
+  // the right triangle of legs h (36 / h^2), a diagonal pair, a mass that is not positive.
+  const double h = 0.5;
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* label;
+    std::vector<double> K, M;
+    double lambda;
+  } cases[] = {
+      {"segment", {1 / h, -1 / h, -1 / h, 1 / h}, {h / 3, h / 6, h / 6, h / 3}, 12 / (h * h)},
+      {"right triangle",
+       {1, -0.5, -0.5, -0.5, 0.5, 0, -0.5, 0, 0.5},
+       {h * h / 12, h * h / 24, h * h / 24, h * h / 24, h * h / 12, h * h / 24, h * h / 24,
+        h * h / 24, h * h / 12},
+       36 / (h * h)},
+      {"diagonal", {1, 0, 0, 5}, {2, 0, 0, 1}, 5},
+      {"a mass that is not positive", {1, 0, 0, 1}, {1, 0, 0, 0}, inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int n = int(std::lround(std::sqrt(double(c.K.size()))));
+    const double lambda = largestEigenvalueOfPair(c.K.data(), c.M.data(), n);
+    if (std::isinf(c.lambda))
+      EXPECT_EQ(lambda, c.lambda);
+    else
+      EXPECT_NEAR(lambda, c.lambda, 1e-12 * c.lambda);
+  }
+}
+
+namespace {
+constexpr const char* squares =
+    "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[8,8] grading=[1,1]";
+} // namespace
+
+TEST(MyovoltStepBound, TheBoundOfUniformGridsIsTheirElementsEigenvalue) {
+  // Squares of side h: 24 / h^2, the grid's own largest eigenvalue (of the checkerboard
+  // potential, zero flux); right triangles of legs h: 36 / h^2, the element's.
+  SimRun quads("Cubic", {{"gridfile", squares}});
+  EXPECT_NEAR(quads.sim.largestElementEigenvalue(), 24 * 64, 1e-9 * 24 * 64);
+  SimRun triangles("Cubic", {{"gridfile", smallBox}});
+  EXPECT_NEAR(triangles.sim.largestElementEigenvalue(), 36 * 16, 1e-9 * 36 * 16);
+}
+
+TEST(MyovoltStepBound, AStepBeyondTheBoundIsWarnedOnceAndGrows) {
+  // Pure diffusion on the squares of side 1/8 with a checkerboard added to the initial
+  // potential: the step bound is 2 / ((1 - 2 theta) k 24 / h^2). A step 3 % under it keeps the
+  // potential bounded, 3 % over it makes the checkerboard grow, and is warned of once.
+  const struct {
+    double theta, k, factor;
+    bool over;
+  } cases[] = {{0, 1, 0.97, false},
+               {0, 1, 1.03, true},
+               {0.25, 0.5, 0.97, false},
+               {0.25, 0.5, 1.03, true},
+               {0.5, 1, 5, false}};
+  for (const auto& c : cases) {
+    const double lambda = 24 * 64;
+    const double bound = c.theta < 0.5 ? 2 / ((1 - 2 * c.theta) * c.k * lambda) : 2 / lambda;
+    const double dt = c.factor * bound;
+    SCOPED_TRACE(aform("theta=%g k=%g dt=%g", c.theta, c.k, dt).c_str());
+    const std::string theta = aform("%g", c.theta).c_str(), k = aform("%g", c.k).c_str();
+    const std::string steps = aform("dt=%.17g t in [0,%.17g]", dt, 200 * dt).c_str();
+    ReportCapture cap;
+    SimRun run("Cubic", {{"gridfile", squares},
+                         {"time parameters", steps.c_str()},
+                         {"time points for plot", "NONE"},
+                         {"theta", theta.c_str()},
+                         {"diffusion coefficient", k.c_str()}});
+    run.sim.stepCells = false;
+    double first = 0, last = 0;
+    const auto largest = [](Myovolt& s) {
+      double m = 0;
+      for (int n = 1; n <= s.getGrid().getNoNodes(); ++n)
+        m = std::max(m, std::fabs(s.getV().valueNode(n)));
+      return m;
+    };
+    run.sim.afterIC = [&](RecordingMyovolt& s) {
+      const GridFE& g = s.getGrid();
+      for (int n = 1; n <= g.getNoNodes(); ++n) {
+        const long i = std::lround(8 * g.getCoor(n, 1)), j = std::lround(8 * g.getCoor(n, 2));
+        s.setPotential(n, s.getV().valueNode(n) + ((i + j) % 2 ? 1 : -1));
+      }
+      first = largest(s);
+    };
+    run.sim.onStep = [&](RecordingMyovolt& s) { last = largest(s); };
+    run.sim.solveProblem();
+    ASSERT_EQ(run.sim.getNoSolves(), 200);
+    if (c.over)
+      EXPECT_GT(last, 3 * first);
+    else
+      EXPECT_LT(last, 1.5 * first);
+    ASSERT_EQ(cap.reports().size(), c.over ? 1u : 0u) << cap.last().text;
+    if (!c.over)
+      continue;
+    EXPECT_EQ(cap.last().kind, ReportCapture::WARNING);
+    EXPECT_EQ(cap.last().location, "Myovolt::scan");
+    EXPECT_EQ(cap.last().text,
+              aform("the time step dt=%g exceeds %.3g, the bound under which the diffusion step of "
+                    "theta=%g is stable on the finest grid (level 1 of 1, diffusion coefficient "
+                    "%g): beyond it the potential may oscillate from node to node and grow "
+                    "without bound; a step under the bound keeps it stable, or theta=0.5 or more, "
+                    "which has no bound",
+                    dt, bound, c.theta, c.k)
+                  .c_str());
   }
 }
 

@@ -1,0 +1,188 @@
+// The stability bound of the theta rule's explicit part: with theta below 1/2 the diffusion step
+// of M dv/dt = -k K v is stable only for dt * k * lambda_max(M^-1 K) * (1 - 2 theta) <= 2. The
+// largest eigenvalue is bounded by the largest of the finest grid's element pairs (Ke, Me),
+// integrated as the assembly integrates them: a dt under the bound is stable, and on a uniform
+// grid of segments or boxes the bound is the grid's own eigenvalue.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "bt/Errors.h"
+#include "bt/Format.h"
+#include "didivutor/Myovolt.h"
+#include "didivutor/RunParameters.h"
+#include "fem/FiniteElement.h"
+#include "fem/GridFE.h"
+#include "gen/TimePrm.h"
+
+double largestEigenvalueOfPair(const double* K, const double* M, int n) {
+  // M = L L^T; C = L^-1 K L^-T, whose eigenvalues are those of the pair; C's by cyclic Jacobi.
+  std::vector<double> L(std::size_t(n) * n, 0.0), C(std::size_t(n) * n, 0.0);
+  const auto at = [n](std::vector<double>& a, int i, int j) -> double& {
+    return a[std::size_t(i) * n + j];
+  };
+  for (int j = 0; j < n; ++j) {
+    double d = M[j * n + j];
+    for (int k = 0; k < j; ++k)
+      d -= at(L, j, k) * at(L, j, k);
+    if (!(d > 0))
+      return std::numeric_limits<double>::infinity();
+    at(L, j, j) = std::sqrt(d);
+    for (int i = j + 1; i < n; ++i) {
+      double s = M[i * n + j];
+      for (int k = 0; k < j; ++k)
+        s -= at(L, i, k) * at(L, j, k);
+      at(L, i, j) = s / at(L, j, j);
+    }
+  }
+  // Y = L^-1 K (column by column), then C = L^-1 Y^T (Y^T = K L^-T).
+  std::vector<double> Y(std::size_t(n) * n);
+  for (int c = 0; c < n; ++c)
+    for (int i = 0; i < n; ++i) {
+      double s = K[i * n + c];
+      for (int k = 0; k < i; ++k)
+        s -= at(L, i, k) * at(Y, k, c);
+      at(Y, i, c) = s / at(L, i, i);
+    }
+  for (int c = 0; c < n; ++c)
+    for (int i = 0; i < n; ++i) {
+      double s = at(Y, c, i);
+      for (int k = 0; k < i; ++k)
+        s -= at(L, i, k) * at(C, k, c);
+      at(C, i, c) = s / at(L, i, i);
+    }
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    double off = 0, diag = 0;
+    for (int i = 0; i < n; ++i) {
+      diag += at(C, i, i) * at(C, i, i);
+      for (int j = i + 1; j < n; ++j)
+        off += at(C, i, j) * at(C, i, j);
+    }
+    if (!(off > 1e-30 * diag))
+      break;
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        const double apq = at(C, p, q);
+        if (apq == 0)
+          continue;
+        const double tau = (at(C, q, q) - at(C, p, p)) / (2 * apq);
+        const double t = (tau >= 0 ? 1 : -1) / (std::fabs(tau) + std::sqrt(1 + tau * tau));
+        const double c = 1 / std::sqrt(1 + t * t), s = t * c;
+        for (int k = 0; k < n; ++k) {
+          const double akp = at(C, k, p), akq = at(C, k, q);
+          at(C, k, p) = c * akp - s * akq;
+          at(C, k, q) = s * akp + c * akq;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double apk = at(C, p, k), aqk = at(C, q, k);
+          at(C, p, k) = c * apk - s * aqk;
+          at(C, q, k) = s * apk + c * aqk;
+        }
+      }
+  }
+  double largest = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i < n; ++i)
+    largest = std::max(largest, at(C, i, i));
+  return largest;
+}
+
+double Myovolt::largestElementEigenvalue() {
+  // Box grids repeat a few element shapes: the pairs of the latest shapes are kept with their
+  // eigenvalue, so that a uniform grid costs about one pass of its assembly.
+  struct Shape {
+    std::vector<double> K, M;
+    double lambda = 0;
+  };
+  std::array<Shape, 4> seen;
+  std::size_t next = 0;
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::fabs(a[i] - b[i]) > 1e-12 * (std::fabs(a[i]) + std::fabs(b[i])))
+        return false;
+    return true;
+  };
+  FiniteElement fe(*grid, true);
+  fe.errorMsg4detJlt0(false);
+  double largest = 0;
+  std::vector<double> K, M;
+  for (int e = 1; e <= grid->getNoElms(); ++e) {
+    fe.refill(e, this, true, true);
+    fe.setLocalEvalPts(itg_rules, true);
+    const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
+    K.assign(std::size_t(n) * n, 0.0);
+    M.assign(std::size_t(n) * n, 0.0);
+    fe.initNumItg();
+    while (fe.moreItgPoints()) {
+      fe.update4nextItgPt();
+      const double w = integrationWeight(fe);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          double s = 0;
+          for (int d = 1; d <= nsd; ++d)
+            s += fe.dN(i, d) * fe.dN(j, d);
+          K[std::size_t(i - 1) * n + j - 1] += s * w;
+          M[std::size_t(i - 1) * n + j - 1] += fe.N(i) * fe.N(j) * w;
+        }
+    }
+    const Shape* known = nullptr;
+    for (const Shape& s : seen)
+      if (same(s.K, K) && same(s.M, M))
+        known = &s;
+    double lambda = 0;
+    if (known) {
+      lambda = known->lambda;
+    } else {
+      lambda = largestEigenvalueOfPair(K.data(), M.data(), n);
+      seen[next] = {K, M, lambda};
+      next = (next + 1) % seen.size();
+    }
+    largest = std::max(largest, lambda);
+  }
+  return largest;
+}
+
+namespace {
+// The longest step of the time parameters: the first of an interval, or with steps growing by a
+// grading factor its last whole step.
+double longestStep(const TimePrm& tp) {
+  double longest = 0;
+  for (int i = 1; i <= tp.getNoIntervals(); ++i) {
+    const Interval_double span = tp.getInterval(i);
+    const double dt = tp.getIntervalStep(i);
+    const double g = i <= tp.getNoGradingFactors() ? tp.getGradingFactor(i) : 1.0;
+    double smallest = 0;
+    const double steps = runparameters::stepsToCover(span.upper - span.lower, dt, g, smallest);
+    longest = std::max(longest, g > 1 ? dt * std::pow(g, std::max(std::ceil(steps) - 1, 0.0)) : dt);
+  }
+  return longest;
+}
+} // namespace
+
+void Myovolt::checkStepBound() {
+  stepBoundNote.clear();
+  if (!(theta < 0.5) || !(diffusion > 0))
+    return;
+  const double lambda = largestElementEigenvalue();
+  const double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
+  const double dt = longestStep(*timePrm);
+  if (!(dt > bound))
+    return;
+  stepBoundNote = aform("after the warning that the time step dt=%g exceeds %.3g, the stability "
+                        "bound of theta=%g on the finest grid",
+                        dt, bound, theta)
+                      .c_str();
+  const std::string text =
+      aform("the time step dt=%g exceeds %.3g, the bound under which the diffusion step of "
+            "theta=%g is stable on the finest grid (level %d of %d, diffusion coefficient %g): "
+            "beyond it the potential may oscillate from node to node and grow without bound; "
+            "a step under the bound keeps it stable, or theta=0.5 or more, which has no bound",
+            dt, bound, theta, noLevels, noLevels, diffusion)
+          .c_str();
+  if (!stepBoundsWarned.insert(text).second)
+    return; // (the set-up of a realization made again)
+  warningFP("Myovolt::scan", "%s", text.c_str());
+}
