@@ -138,9 +138,10 @@ Step lockIn(int fd, const std::string& name, bool whole, Outcome& out) {
   if (lookUp(fd, name, entry, out.holder) &&
       (step = lockRange(fd, range(F_WRLCK, entry, entrySize), out)) == Step::taken) {
     const std::string text = name.substr(0, entrySize - 1) + '\0';
-    // (on a device without room the entry stays unrecorded: the run stops at its first file)
+    // (on a device without room, or past the file-size limit, the entry stays unrecorded: the
+    // run stops at its first file)
     if (::pwrite(fd, text.data(), text.size(), entry) != ssize_t(text.size()) && errno != ENOSPC &&
-        errno != EDQUOT) {
+        errno != EDQUOT && errno != EFBIG) {
       out.why = "this run's entry cannot be written in it (" + reason(errno) + ")";
       step = Step::refused;
     }

@@ -1623,9 +1623,9 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
 }
 
 TEST(MyovoltProgram, ALogThatCannotBeWrittenStopsTheRunAndIsNotListed) {
-  // On a device with room for the file list alone (one page), the log's first write fails: the
-  // run stops with status 1 naming the log and the system's reason, and the file list does not
-  // list the log.
+  // On a device with room for the file list alone (one page, and one for the entry of the run
+  // lock), the log's first write fails: the run stops with status 1 naming the log and the
+  // system's reason, and the file list does not list the log.
   namespace fs = std::filesystem;
   qvtest::ScratchDir base{"qvmyovoltlog", false};
   qvtest::writeFile(base.file("case.i"),
@@ -1638,7 +1638,7 @@ TEST(MyovoltProgram, ALogThatCannotBeWrittenStopsTheRunAndIsNotListed) {
         const fs::path filler = run / "filler";
         if (!qvtest::fillDevice(filler.string()))
           return "the device could not be filled";
-        fs::resize_file(filler, fs::file_size(filler) - 4096);
+        fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
         const ProcessRun r =
             qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
                                base.file("case.i"), run.string(), base.path.string(), 30);
