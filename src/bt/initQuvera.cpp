@@ -190,7 +190,9 @@ void lockCase() {
       return; // (refused when it is entered)
     if (base >= 0 && !takeLock(base, dir, dir.c_str()))
       std::exit(1);
-    if (base < 0 && folder[0] != '/') {
+    if (base < 0 && folder[0] == '/') {
+      base = AT_FDCWD;
+    } else if (base < 0) {
       // The case's folder from the folder DIR will be, made in the folder above its name.
       std::size_t at = 0;
       while (folder.compare(at, 2, "./") == 0 || folder.compare(at, 1, "/") == 0)
