@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace runlock {
 
@@ -14,28 +15,31 @@ const char* const fileName = ".runlock";
 
 namespace {
 
-// The lock this run holds: the folder (an open handle), the lock's file and the process that
-// took it (a child made by fork holds no lock and removes nothing).
+// The layout of the lock's file: byte 0 stands for the folder, byte 1 for its register of cases
+// (held while a run looks its case up and records its entry), and from firstEntry on each run
+// of a case has an entry of entrySize bytes, locked while it runs, that records the case's name
+// (ending with a zero byte; a file's name has fewer bytes). An entry no run holds is free, what
+// ever it records.
+constexpr off_t folderByte = 0, registerByte = 1, firstEntry = 256, entrySize = 256;
+
+// A folder whose lock this run holds: the folder and the lock's file (open handles), the
+// folder's device and inode, and whether the run holds it whole.
 struct Held {
   int folder = -1;
   int file = -1;
-  pid_t owner = 0;
-  dev_t folderDevice = 0;
-  ino_t folderInode = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool whole = false;
 };
-Held& held() {
-  static Held h;
-  return h;
-}
-
-// Byte 0 of the lock's file stands for the folder; the case name has a byte of its own.
-off_t caseByte(const std::string& name) {
-  std::uint32_t h = 2166136261u;
-  for (const unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return 1 + static_cast<off_t>(h & 0x3fffffffu);
+// The locks of this run and the process that took them (a child made by fork holds none and
+// removes nothing).
+struct Locks {
+  std::vector<Held> held;
+  pid_t owner = 0;
+};
+Locks& locks() {
+  static Locks l;
+  return l;
 }
 
 struct flock range(short type, off_t start, off_t length) {
@@ -55,95 +59,294 @@ bool conflict(int fd, struct flock asked, pid_t& holder) {
   return true;
 }
 
-// Takes the lock asked for; false when another process holds one that keeps it. A file system
-// without locks takes none (true).
-bool lock(int fd, const struct flock& asked, pid_t& holder) {
-  if (::fcntl(fd, F_SETLK, &asked) == 0)
-    return true;
-  if (errno != EACCES && errno != EAGAIN)
-    return true;
-  holder = 0;
-  conflict(fd, asked, holder);
-  return false;
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// At the end of the run: the file goes when no other run holds a part of it (the whole file
-// locked first, so that a run that opens it meanwhile finds it gone and makes a new one).
-void release() {
-  Held& h = held();
-  if (h.file < 0 || ::getpid() != h.owner)
-    return;
-  struct flock whole = range(F_WRLCK, 0, 0);
+// Whether the lock's file of the folder is still the open file fd.
+bool stillNamed(int dirFd, int fd) {
   struct stat mine {
   }, there{};
-  if (::fcntl(h.file, F_SETLK, &whole) == 0 && ::fstat(h.file, &mine) == 0 &&
-      ::fstatat(h.folder, fileName, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(mine, there))
-    ::unlinkat(h.folder, fileName, 0);
-  ::close(h.file);
-  ::close(h.folder);
-  h = Held{};
+  return ::fstat(fd, &mine) == 0 && ::fstatat(dirFd, fileName, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(mine, there);
+}
+
+std::string reason(int error) {
+  return std::strerror(error);
+}
+
+enum class Step { taken, refused, noLocks };
+
+// Takes the lock asked for (waiting for it when wait): refused when another process holds one
+// that keeps it (out.holder), noLocks when the file system takes none (out.why).
+Step lockRange(int fd, const struct flock& asked, Outcome& out, bool wait = false) {
+  for (;;) {
+    if (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &asked) == 0)
+      return Step::taken;
+    if (errno == EINTR)
+      continue;
+    if (errno == EACCES || errno == EAGAIN || errno == EDEADLK) {
+      out.holder = 0;
+      conflict(fd, asked, out.holder);
+      return Step::refused;
+    }
+    out.why = "the file system of the folder takes no locks (" + reason(errno) +
+              "): this run holds none, and a second run of its case there is not kept out";
+    return Step::noLocks;
+  }
+}
+
+// Looks the case up in the register of the lock's file fd (the register held): false when a
+// run of that name holds an entry (holder: its process); else entry is the first free one.
+bool lookUp(int fd, const std::string& name, off_t& entry, pid_t& holder) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    st.st_size = 0;
+  entry = -1;
+  off_t at = firstEntry;
+  for (; at < st.st_size; at += entrySize) {
+    pid_t by = 0;
+    if (!conflict(fd, range(F_WRLCK, at, entrySize), by)) {
+      if (entry < 0)
+        entry = at;
+      continue;
+    }
+    char text[entrySize] = {};
+    const ssize_t n = ::pread(fd, text, entrySize - 1, at);
+    if (n > 0 && name.compare(0, entrySize - 1, text, ::strnlen(text, std::size_t(n))) == 0) {
+      holder = by;
+      return false;
+    }
+  }
+  if (entry < 0)
+    entry = at;
+  return true;
+}
+
+// Takes the lock of the open lock's file fd: the folder whole, or a share of it and an entry of
+// the case name (none when a run of that name holds one).
+Step lockIn(int fd, const std::string& name, bool whole, Outcome& out) {
+  if (whole)
+    return lockRange(fd, range(F_WRLCK, folderByte, 1), out);
+  Step step = lockRange(fd, range(F_RDLCK, folderByte, 1), out);
+  out.holderWhole = step == Step::refused;
+  if (step != Step::taken ||
+      (step = lockRange(fd, range(F_WRLCK, registerByte, 1), out, true)) != Step::taken)
+    return step;
+  off_t entry = 0;
+  step = Step::refused;
+  if (lookUp(fd, name, entry, out.holder) &&
+      (step = lockRange(fd, range(F_WRLCK, entry, entrySize), out)) == Step::taken) {
+    const std::string text = name.substr(0, entrySize - 1) + '\0';
+    // (on a device without room, or past the file-size limit, the entry stays unrecorded: the
+    // run stops at its first file)
+    if (::pwrite(fd, text.data(), text.size(), entry) != ssize_t(text.size()) && errno != ENOSPC &&
+        errno != EDQUOT && errno != EFBIG) {
+      out.why = "this run's entry cannot be written in it (" + reason(errno) + ")";
+      step = Step::refused;
+    }
+  }
+  const struct flock open = range(F_UNLCK, registerByte, 1);
+  ::fcntl(fd, F_SETLK, &open);
+  return step;
+}
+
+// What an entry of the lock's name that is not a regular file or a link is.
+std::string kindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode))
+    return "it is a folder";
+  if (S_ISFIFO(st.st_mode))
+    return "it is a pipe (FIFO)";
+  if (S_ISSOCK(st.st_mode))
+    return "it is a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    return "it is a device";
+  return "it is not a regular file";
+}
+
+// Replaces the entry of the lock's name (st: its status; a link, or a file this user may not
+// write because of cantWrite) by a new empty file every user may write, when no run holds the
+// old one: true when it is replaced (or gone meanwhile), false with the reason in out.
+bool replace(int dirFd, const struct stat& st, int cantWrite, Outcome& out) {
+  const std::string owner = " (user id " + std::to_string(st.st_uid) + ")";
+  int old = -1;
+  if (S_ISREG(st.st_mode)) {
+    old = ::openat(dirFd, fileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat now {};
+    if (old < 0 || ::fstat(old, &now) != 0 || !sameFile(st, now)) {
+      const bool gone = old >= 0 || errno == ENOENT || errno == ELOOP;
+      if (!gone)
+        out.why = "this user may neither write nor read it (" + reason(errno) + "): its owner" +
+                  owner + " or root may remove it";
+      if (old >= 0)
+        ::close(old);
+      return gone;
+    }
+    // (held for reading while it is replaced: a run that meanwhile asks for an entry waits
+    // for it, then finds the name standing for another file and starts again)
+    Outcome held;
+    if (lockRange(old, range(F_RDLCK, 0, 0), held) == Step::refused ||
+        conflict(old, range(F_WRLCK, 0, 0), held.holder)) {
+      out.holder = held.holder;
+      out.why = "this user may not write it (" + reason(cantWrite) + "), and a run (process " +
+                std::to_string(held.holder) + ") holds it: its owner" + owner +
+                " may make it writable for all (chmod a+w), or run again when that run has ended";
+      ::close(old);
+      return false;
+    }
+  }
+  const std::string temporary = std::string(fileName) + "." + std::to_string(::getpid()) + ".new";
+  ::unlinkat(dirFd, temporary.c_str(), 0); // (one left by a killed run of this process id)
+  const int fd =
+      ::openat(dirFd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    ::fchmod(fd, 0666);
+    ::close(fd);
+    if (::renameat(dirFd, temporary.c_str(), dirFd, fileName) != 0) {
+      error = errno;
+      ::unlinkat(dirFd, temporary.c_str(), 0);
+    }
+  }
+  if (old >= 0)
+    ::close(old);
+  if (error == 0)
+    return true;
+  out.why = S_ISLNK(st.st_mode)
+                ? "it is a symbolic link, which this user cannot replace (" + reason(error) +
+                      "): remove it"
+                : "this user may not write it (" + reason(cantWrite) + ") nor replace it (" +
+                      reason(error) + "), and no run holds it: it was left by a run of its owner" +
+                      owner + ", who or root may remove it";
+  return false;
+}
+
+enum class Opened { file, none, refused };
+
+// Opens the lock's file of the folder for reading and writing, made when it is not there (a
+// link of its name, or a file no run holds that this user may not write, replaced): none when
+// no file can be made in the folder, refused (out.why) when the entry cannot serve.
+Opened openFile(int dirFd, int& fd, Outcome& out) {
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // (an entry changed meanwhile is looked at again)
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    struct stat st {};
+    if (::fstatat(dirFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {
+        out.why = "it cannot be looked at (" + reason(errno) + ")";
+        return Opened::refused;
+      }
+      fd = ::openat(dirFd, fileName, flags | O_CREAT | O_EXCL, 0666);
+      if (fd >= 0) {
+        // (every user who writes in the folder shares it, whatever the creator's umask)
+        ::fchmod(fd, 0666);
+        return Opened::file;
+      }
+      if (errno == EEXIST)
+        continue;
+      return Opened::none;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (!replace(dirFd, st, 0, out))
+        return Opened::refused;
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      out.why = kindOf(st) + ", where a run keeps an empty file: remove it";
+      return Opened::refused;
+    }
+    fd = ::openat(dirFd, fileName, flags);
+    if (fd >= 0)
+      return Opened::file;
+    if (errno == ENOENT || errno == ELOOP)
+      continue;
+    if (errno == EROFS)
+      return Opened::none;
+    if (errno != EACCES && errno != EPERM) {
+      out.why = "it cannot be opened (" + reason(errno) + ")";
+      return Opened::refused;
+    }
+    if (!replace(dirFd, st, errno, out))
+      return Opened::refused;
+  }
+  out.why = "it was replaced again and again while this run opened it: run again";
+  return Opened::refused;
+}
+
+// At the end of the run: each lock's file goes when no other run holds a part of it (the whole
+// file locked first, so that a run that opens it meanwhile finds it gone and makes a new one).
+void release() {
+  Locks& l = locks();
+  if (::getpid() != l.owner)
+    return;
+  for (const Held& h : l.held) {
+    const struct flock all = range(F_WRLCK, 0, 0);
+    if (::fcntl(h.file, F_SETLK, &all) == 0 && stillNamed(h.folder, h.file))
+      ::unlinkat(h.folder, fileName, 0);
+    ::close(h.file);
+    ::close(h.folder);
+  }
+  l.held.clear();
 }
 
 } // namespace
 
-bool take(int dirFd, const std::string& caseName, bool whole, pid_t& holder) {
+bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
+  out = Outcome{};
+  Locks& l = locks();
+  if (l.owner != ::getpid()) {
+    l.held.clear();
+    l.owner = ::getpid();
+  }
   struct stat folder {};
-  if (::fstat(dirFd, &folder) != 0)
-    return true;
-  Held& h = held();
-  if (h.file >= 0) {
-    if (h.folderDevice == folder.st_dev && h.folderInode == folder.st_ino)
-      return true;
-    release();
+  if (::fstat(dirFd, &folder) != 0) {
+    out.why = "its folder cannot be looked at (" + reason(errno) + ")";
+    return false;
   }
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  // (a file that was removed between its opening and its locking is made again)
+  for (Held& h : l.held)
+    if (h.device == folder.st_dev && h.inode == folder.st_ino) {
+      if (h.whole || !whole)
+        return true;
+      // (a case of the folder held: now the whole folder)
+      const Step step = lockRange(h.file, range(F_WRLCK, folderByte, 1), out);
+      h.whole = step == Step::taken;
+      return step != Step::refused;
+    }
+  // (a file that was replaced or removed between its opening and its locking is opened again)
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = ::openat(dirFd, fileName, O_RDWR | O_CREAT | flags, 0666);
-    if (fd < 0) {
-      // A lock's file of another user that this one may not write: it tells whether the case
-      // is written.
-      const int readOnly = ::openat(dirFd, fileName, O_RDONLY | flags);
-      const bool kept =
-          readOnly >= 0 &&
-          (whole ? conflict(readOnly, range(F_WRLCK, 0, 0), holder)
-                 : conflict(readOnly, range(F_RDLCK, 0, 1), holder) ||
-                       conflict(readOnly, range(F_WRLCK, caseByte(caseName), 1), holder));
-      if (readOnly >= 0)
-        ::close(readOnly);
-      return !kept;
-    }
-    struct stat st {
-    }, now{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int fd = -1;
+    const Opened opened = openFile(dirFd, fd, out);
+    if (opened != Opened::file)
+      return opened == Opened::none;
+    const Step step = lockIn(fd, caseName, whole, out);
+    if (!stillNamed(dirFd, fd)) {
       ::close(fd);
-      return true;
+      out = Outcome{};
+      continue;
     }
-    const bool locked = whole ? lock(fd, range(F_WRLCK, 0, 0), holder)
-                              : lock(fd, range(F_RDLCK, 0, 1), holder) &&
-                                    lock(fd, range(F_WRLCK, caseByte(caseName), 1), holder);
-    if (!locked) {
+    if (step != Step::taken) {
       ::close(fd);
-      return false;
+      return step == Step::noLocks;
     }
-    if (::fstatat(dirFd, fileName, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, now)) {
-      static const bool registered = std::atexit(release) == 0;
-      (void)registered;
-      h = {::fcntl(dirFd, F_DUPFD_CLOEXEC, 0), fd, ::getpid(), folder.st_dev, folder.st_ino};
-      return true;
-    }
-    ::close(fd);
+    static const bool registered = std::atexit(release) == 0;
+    (void)registered;
+    l.held.push_back({::fcntl(dirFd, F_DUPFD_CLOEXEC, 0), fd, folder.st_dev, folder.st_ino, whole});
+    return true;
   }
-  return true;
+  out.why = "it was replaced again and again while this run locked it: run again";
+  return false;
 }
 
 bool heldFile(dev_t& device, ino_t& inode) {
+  const std::vector<Held>& held = locks().held;
+  if (held.empty() || locks().owner != ::getpid())
+    return false;
+  const Held* h = &held.front();
+  for (const Held& each : held)
+    if (each.whole)
+      h = &each;
   struct stat st {};
-  if (held().file < 0 || ::fstat(held().file, &st) != 0)
+  if (::fstat(h->file, &st) != 0)
     return false;
   device = st.st_dev;
   inode = st.st_ino;

@@ -1,8 +1,11 @@
 // RunLock: the lock a run holds on the files of its case while it runs, so that a second run
-// that would write them (the same case name in the same folder, or the same case directory) is
-// refused before it starts its work. It is an advisory lock of the system (fcntl) on the file
-// ".runlock" in the folder the run writes in: the system drops it when the run ends, also when
-// it is killed; the file is removed when the run ends and no other run holds it.
+// that would write them (the same case name in the same folder, by any spelling, or a case
+// directory it empties) is refused before it starts its work. It is an advisory lock of the
+// system (fcntl) on the file ".runlock" in the folder the case's files go to: its byte 0 is the
+// folder (held shared by every run that writes there, whole by a run that empties it), and each
+// run of a case holds an entry of its own that records the case's name, so that names never
+// share a lock. The system drops the locks when the run ends, also when it is killed; the file
+// is removed when the run ends and no other run holds it.
 #pragma once
 #include <string>
 #include <sys/types.h>
@@ -12,15 +15,27 @@ namespace runlock {
 // The name of the lock's file in a run's folder.
 extern const char* const fileName;
 
-// Takes the lock of the case caseName in the open folder dirFd: the whole folder when whole (a
-// case directory the run empties; no other run may write in it), else the part of the case (and
-// a share of the folder). Taken once: a later call for the same folder does nothing. False when
-// another run holds what is asked for (holder: its process id, 0 when the system does not tell).
-// A folder in which the lock's file cannot be made takes no lock (true): nothing of the run can
-// be written there either.
-bool take(int dirFd, const std::string& caseName, bool whole, pid_t& holder);
-// The device and inode of the lock's file this run holds (false when it holds none): an entry
-// the emptying of the case directory leaves.
+// Why a lock was not taken, or (taken) why the run holds none.
+struct Outcome {
+  pid_t holder = 0;         // the run that holds what was asked for (0: the system does not tell)
+  bool holderWhole = false; // that run holds the whole folder (it empties it as its case directory)
+  // Refused: why the lock's file cannot serve and what to do (empty: a run holds the lock).
+  // Taken: why the run goes without a lock (a file system without locks), said once as a warning.
+  std::string why;
+};
+
+// Takes the lock of the case caseName (the name its files take in the folder, without a folder)
+// in the open folder dirFd: the whole folder when whole (a case directory the run empties; no
+// other run may write in it), else the case's entry and a share of the folder. A folder this run
+// already holds whole, or a case it holds, is taken again at no cost. False when another run
+// holds what is asked for, or when the lock's file cannot serve (a folder, a FIFO, another
+// user's file this one may not write that cannot be replaced): out says which. A link of the
+// file's name, or a file no run holds that this user may not write, is replaced where the
+// folder allows. A folder in which no file can be made takes no lock (true): nothing of the run
+// can be written there either.
+bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out);
+// The device and inode of the lock's file this run holds in the folder it holds whole, else in
+// its case's folder (false when it holds none): an entry the emptying of the case directory leaves.
 bool heldFile(dev_t& device, ino_t& inode);
 // Whether another process holds a lock on a part of the lock's file name in the open folder
 // dirFd (holder: its process id, 0 when the system does not tell); false when the file is not

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,34 +107,112 @@ String cannotEnterCaseDir(const char* dir, const std::string& why) {
                why.c_str());
 }
 
-// Another run holds the lock of the case directory dir (or, dir null, of the run's case in the
-// present folder).
-String lockedCase(const char* dir, pid_t holder) {
-  if (dir != nullptr)
-    return aform("another run (process %d) writes in the case directory \"%s\"; the run is stopped",
-                 static_cast<int>(holder), dir);
-  return aform("another run (process %d) writes the files of the case \"%s\" in the folder %s; the "
-               "run is stopped",
-               static_cast<int>(holder), casename_orig.c_str(),
-               OpSysUtil::getCurrWorkDir().c_str());
+// The absolute name of the open folder fd (its name as given when the system does not tell).
+std::string folderName(int fd, const std::string& given) {
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return n > 0 && std::size_t(n) < sizeof path ? std::string(path, std::size_t(n)) : given;
 }
 
-// Takes the lock of the run's case (see runlock): the whole case directory when there is one
-// and it is there (one still to be made is locked when it is made), else the case's part of the
-// present folder. A run refused here has read no answer and written nothing.
-void lockCase() {
-  const bool whole = !pending_case_dir.empty();
-  const int fd = ::open(whole ? pending_case_dir.c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  pid_t holder = 0;
-  const bool taken = runlock::take(fd, casename_orig.c_str(), whole, holder);
-  ::close(fd);
-  if (!taken) {
-    fatalerrorFP(where, "%s",
-                 lockedCase(whole ? pending_case_dir.c_str() : nullptr, holder).c_str());
-    std::exit(1);
+// The case name's folder part (empty when it has none) and the name the case's files take there.
+std::pair<std::string, std::string> caseNameParts() {
+  const std::string name = casename_orig.c_str();
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos)
+    return {std::string(), name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+// Takes the run lock in the open folder fd, named name (see runlock): the whole folder when
+// dir is the case directory so named, else the case's files there. A refusal is reported at
+// the option that placed the files (false); a file system without locks is said once.
+bool takeLock(int fd, const std::string& name, const char* dir) {
+  const std::string leaf = caseNameParts().second;
+  runlock::Outcome out;
+  const bool taken = runlock::take(fd, leaf, dir != nullptr, out);
+  const char* const option = dir ? "--casedir" : "--casename";
+  static bool warned = false;
+  if (taken && !out.why.empty() && !warned) {
+    warned = true;
+    warningFP(option, "the run lock's file \"%s/%s\" takes no lock: %s",
+              folderName(fd, name).c_str(), runlock::fileName, out.why.c_str());
   }
+  if (taken)
+    return true;
+  const std::string folder = folderName(fd, name);
+  if (!out.why.empty())
+    fatalerrorFP(option, "the run lock's file \"%s/%s\" cannot serve: %s; the run is stopped",
+                 folder.c_str(), runlock::fileName, out.why.c_str());
+  else if (dir)
+    fatalerrorFP(option,
+                 "another run (process %d) writes in the case directory \"%s\"; the run is stopped",
+                 static_cast<int>(out.holder), dir);
+  else if (out.holderWhole)
+    fatalerrorFP(option,
+                 "another run (process %d) empties the folder %s as its case directory and writes "
+                 "in it; the run is stopped",
+                 static_cast<int>(out.holder), folder.c_str());
+  else
+    fatalerrorFP(option,
+                 "another run (process %d) writes the files of the case \"%s\" in the folder %s; "
+                 "the run is stopped",
+                 static_cast<int>(out.holder), leaf.c_str(), folder.c_str());
+  return false;
+}
+
+// Takes the lock of the run's case in the folder its files go to: the case name's folder
+// reached from the open folder base (named baseName). A folder that is not there takes none:
+// the run's files cannot be made, which stops it before anything.
+bool lockCaseFolder(int base, const std::string& baseName, const std::string& folder) {
+  const std::string path = folder.empty() ? std::string(".") : folder;
+  const int fd = ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return true;
+  const bool taken = takeLock(fd, folder[0] == '/' ? folder : baseName + "/" + path, nullptr);
+  ::close(fd);
+  return taken;
+}
+
+// Takes the lock of the run's case before it reads an answer: the whole case directory when
+// there is one and it is there, and the folder the case's files go to (from the case directory
+// when there is one). A case directory still to be made is locked when it is made, with a
+// case's folder in it; one its case name leads out of (--casename ../s) is locked now. A run
+// refused here has read no answer and written nothing.
+void lockCase() {
+  const std::string dir = pending_case_dir.c_str();
+  std::string folder = caseNameParts().first;
+  int base = AT_FDCWD;
+  std::string baseName = ".";
+  if (!dir.empty()) {
+    base = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    baseName = dir;
+    if (base < 0 && errno != ENOENT)
+      return; // (refused when it is entered)
+    if (base >= 0 && !takeLock(base, dir, dir.c_str()))
+      std::exit(1);
+    if (base < 0 && folder[0] == '/') {
+      base = AT_FDCWD;
+    } else if (base < 0) {
+      // The case's folder from the folder DIR will be, made in the folder above its name.
+      std::size_t at = 0;
+      while (folder.compare(at, 2, "./") == 0 || folder.compare(at, 1, "/") == 0)
+        at += folder[at] == '.' ? 2 : 1;
+      if (folder.compare(at, 3, "../") != 0)
+        return;
+      folder = folder.substr(at + 3);
+      baseName = dir.substr(0, dir.find_last_not_of('/') + 1);
+      const std::size_t slash = baseName.rfind('/');
+      baseName = slash == std::string::npos ? "." : slash == 0 ? "/" : baseName.substr(0, slash);
+      base = ::open(baseName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (base < 0)
+        return;
+    }
+  }
+  const bool taken = lockCaseFolder(base, baseName, folder);
+  if (base != AT_FDCWD)
+    ::close(base);
+  if (!taken)
+    std::exit(1);
 }
 
 // Empties and enters the case directory (made when it is not there); the directory itself stays.
@@ -161,11 +240,8 @@ bool enterCaseDir(const char* dir) {
     int fd;
     ~Closed() { ::close(fd); }
   } closed{fd};
-  pid_t holder = 0;
-  if (!runlock::take(fd, casename_orig.c_str(), true, holder)) {
-    fatalerrorFP(location, "%s", lockedCase(dir, holder).c_str());
+  if (!takeLock(fd, dir, dir) || !lockCaseFolder(fd, dir, caseNameParts().first))
     return false;
-  }
   const casedirectory::Obstacle obstacle = casedirectory::findObstacle(fd, dir);
   std::string why = obstacle.why;
   if (obstacle.refused) {

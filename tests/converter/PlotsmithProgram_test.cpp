@@ -124,7 +124,7 @@ TEST(PlotsmithProgram, ReadsADatasetThatARunStillWrites) {
     close(taken[0]);
     close(release[1]);
     const int folder = open(".", O_RDONLY | O_DIRECTORY);
-    pid_t other = 0;
+    runlock::Outcome other;
     const char held = runlock::take(folder, "RUN", true, other) ? 'y' : 'n';
     char end = 0;
     if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)

@@ -1685,9 +1685,9 @@ TEST(MyovoltProgram, ARunOnAFullDeviceNamesTheFileItCouldNotWriteAndKeepsTheEarl
 }
 
 TEST(MyovoltProgram, ALogThatCannotBeWrittenStopsTheRunAndIsNotListed) {
-  // On a device with room for the file list alone (one page), the log's first write fails: the
-  // run stops with status 1 naming the log and the system's reason, and the file list does not
-  // list the log.
+  // On a device with room for the file list alone (one page, and one for the entry of the run
+  // lock), the log's first write fails: the run stops with status 1 naming the log and the
+  // system's reason, and the file list does not list the log.
   namespace fs = std::filesystem;
   qvtest::ScratchDir base{"qvmyovoltlog", false};
   qvtest::writeFile(base.file("case.i"),
@@ -1700,7 +1700,7 @@ TEST(MyovoltProgram, ALogThatCannotBeWrittenStopsTheRunAndIsNotListed) {
         const fs::path filler = run / "filler";
         if (!qvtest::fillDevice(filler.string()))
           return "the device could not be filled";
-        fs::resize_file(filler, fs::file_size(filler) - 4096);
+        fs::resize_file(filler, fs::file_size(filler) - 2 * 4096);
         const ProcessRun r =
             qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
                                base.file("case.i"), run.string(), base.path.string(), 30);
@@ -1993,19 +1993,26 @@ public:
     if (pid > 0 && !ended)
       waitpid(pid, nullptr, 0);
   }
-  // Whether the run holds a lock on the lock's file of folder: checked (with the system's lock
-  // query) until it does, or the run has ended, or a minute has passed (a run that never takes
-  // the lock fails the test instead of waiting for its answers for ever).
+  // Whether the run holds the lock of folder (the whole folder, or a case's entry recorded: its
+  // register let go): checked (with the system's lock query) until it does, or the run has
+  // ended, or a minute has passed (a run that never takes the lock fails the test instead of
+  // waiting for its answers for ever).
   bool holdsTheLockOf(const std::filesystem::path& folder) {
     const std::string file = (folder / ".runlock").string();
     for (int check = 0; check < 60000; ++check) {
       const int fd = open(file.c_str(), O_RDONLY);
       if (fd >= 0) {
-        struct flock query {};
-        query.l_type = F_WRLCK;
-        query.l_whence = SEEK_SET;
+        // (the folder at byte 0, the register at byte 1, the cases' entries from byte 256 on)
+        const auto heldBy = [&](short type, off_t start, off_t length) {
+          struct flock query {};
+          query.l_type = type;
+          query.l_whence = SEEK_SET;
+          query.l_start = start;
+          query.l_len = length;
+          return fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid == pid;
+        };
         const bool held =
-            fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid == pid;
+            heldBy(F_RDLCK, 0, 1) || (heldBy(F_WRLCK, 256, 0) && !heldBy(F_WRLCK, 1, 1));
         close(fd);
         if (held)
           return true;
@@ -2039,60 +2046,108 @@ private:
 } // namespace
 
 TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnce) {
-  // Two runs of one case name in one folder, or of one case folder (by any spelling): the first,
-  // held at its answers, holds the lock of its case; the second stops at start-up, before it
-  // reads an answer, naming the case and the first run's process, and touches nothing. Another
-  // case name in the same folder runs beside it. The first then ends as a run alone does: its
-  // dataset holds its own records only, and the lock's file is gone.
+  // Two runs that write one case's files, by any spelling of its name or its folder, or a run
+  // that would empty a folder another writes in: the first, held at its answers, holds the lock
+  // of the folder its files go to; the second stops at start-up, before it reads an answer,
+  // naming the option that placed its files, the case or folder and the first run's process,
+  // and touches nothing. Another case name in the same folder runs beside it. The first then
+  // ends as a run alone does: its dataset holds its own records only, and the lock's file is
+  // gone.
   namespace fs = std::filesystem;
   const std::string oneD =
       "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
       "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string sameCase = "--casename: another run (process %d) writes the files of the case "
+                               "\"s\" in the folder %s; the run is stopped";
   const struct {
     const char* trace;
     std::vector<std::string> first, second;
-    const char* folder; // the folder the first writes in (below work)
-    const char* refusal;
+    const char* folder;   // the folder the first writes its files in (below work)
+    const char* dataset;  // the first's case files there
+    const char* secondIn; // the folder the second starts in (below work)
+    std::string refusal;
   } cases[] = {
       {"one case name in one folder",
        {"--casename", "s"},
        {"--casename", "s"},
        ".",
-       "another run (process %d) writes the files of the case \"s\" in the folder %s; the run is "
-       "stopped"},
+       "s",
+       ".",
+       sameCase},
+      {"one case by two spellings",
+       {"--casename", "s"},
+       {"--casename", "./s"},
+       ".",
+       "s",
+       ".",
+       sameCase},
+      {"one case from the folder above",
+       {"--casename", "sub/s"},
+       {"--casename", "s"},
+       "sub",
+       "s",
+       "sub",
+       sameCase},
+      {"one case beside two case folders",
+       {"--casedir", "run1", "--casename", "../s"},
+       {"--casedir", "run2", "--casename", "../s"},
+       ".",
+       "s",
+       ".",
+       sameCase},
       {"one case folder",
        {"--casename", "s", "--casedir", "run1"},
        {"--casename", "t", "--casedir", "./run1/"},
        "run1",
-       "another run (process %d) writes in the case directory \"./run1/\"; the run is stopped"},
+       "s",
+       ".",
+       "--casedir: another run (process %d) writes in the case directory \"./run1/\"; the run is "
+       "stopped"},
+      {"a case folder a run writes in",
+       {"--casename", "run1/t"},
+       {"--casename", "s", "--casedir", "run1"},
+       "run1",
+       "t",
+       ".",
+       "--casedir: another run (process %d) writes in the case directory \"run1\"; the run is "
+       "stopped"},
+      {"a case in a folder a run empties",
+       {"--casename", "s", "--casedir", "run1"},
+       {"--casename", "run1/t"},
+       "run1",
+       "s",
+       ".",
+       "--casename: another run (process %d) empties the folder %s as its case directory and "
+       "writes in it; the run is stopped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);
     qvtest::ScratchDir dir{"qvmyovolttworuns"};
     const fs::path work = dir.path / "work", folder = work / c.folder;
     fs::create_directories(folder);
+    fs::create_directories(work / c.secondIn);
     qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree");
     std::vector<std::string> first = {"--nomenudump"};
     first.insert(first.end(), c.first.begin(), c.first.end());
     HeldRun held(first, work, dir.path / "held.out", dir.path / "held.err");
     ASSERT_TRUE(held.holdsTheLockOf(folder)) << qvtest::readFile(dir.path / "held.err");
     const auto before = qvtest::folderContents(work);
-    const ProcessRun second = runCase(dir, oneD, c.second, work.string());
+    const ProcessRun second = runCase(dir, oneD, c.second, (work / c.secondIn).string());
     EXPECT_EQ(second.exitCode, 1) << second.out;
-    EXPECT_EQ(
-        lastLine(second.err),
-        "Myovolt: stopped by the error at init_arr1 (called from initQuvera): " +
-            std::string(
-                aform(c.refusal, int(held.pid), fs::canonical(folder).string().c_str()).c_str()) +
-            " (full report on standard output, the file " + fs::canonical(dir.path).string() +
-            "/stdout.txt)");
+    EXPECT_EQ(lastLine(second.err), "Myovolt: stopped by the error at " +
+                                        std::string(aform(c.refusal.c_str(), int(held.pid),
+                                                          fs::canonical(folder).string().c_str())
+                                                        .c_str()) +
+                                        " (full report on standard output, the file " +
+                                        fs::canonical(dir.path).string() + "/stdout.txt)");
     EXPECT_EQ(qvtest::folderContents(work), before);
     if (std::string(c.folder) == ".") {
       const ProcessRun other = runCase(dir, oneD, {"--casename", "t"}, work.string());
       EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
     }
     EXPECT_EQ(held.finish(oneD), 0) << qvtest::readFile(dir.path / "held.err");
-    const std::string records = qvtest::readFile(folder / ".s.field_ix");
+    const std::string records =
+        qvtest::readFile(folder / ("." + std::string(c.dataset) + ".field_ix"));
     EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 3) << records; // t = 0, 0.1, 0.2
     EXPECT_FALSE(fs::exists(folder / ".runlock"));
   }
