@@ -56,7 +56,6 @@ protected:
   int refusedWith = 0; // the system's reason when a flush or close failed (0: none known)
 
 private:
-
 public:
   static int protection; // permission bits of created output files (0664)
 
