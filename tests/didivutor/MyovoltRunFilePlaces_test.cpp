@@ -54,43 +54,58 @@ private:
 } // namespace
 
 TEST(MyovoltRunFilePlaces, ALinkInThePlaceOfARunFileIsReplaced) {
-  // Each file the run writes, in turn, is a link to a file outside the run's folder (or to a name
-  // that is not there): the run writes its own file in the link's place, and the file the link
-  // names stays as it was (points.track, which runs append to, starts anew: the earlier lines
-  // stay in the file the link named).
+  // Each file the run writes, in turn, is a link to a file outside the run's folder, to a name
+  // that is not there, or to a folder: the run writes its own file in the link's place, and what
+  // the link names stays as it was (points.track, which runs append to, starts anew: the earlier
+  // lines stay in the file the link named).
+  enum Target { file, none, folder };
   const struct {
     const char* name;
-    bool dangling; // the link names no file
+    Target target;
   } cases[] = {
-      {".DIDIVUTION.simres", false},   {".DIDIVUTION.field", false},   {".DIDIVUTION.grid", false},
-      {".DIDIVUTION.field_ix", false}, {".DIDIVUTION.grid_ix", false}, {"points.track", false},
-      {"points.track", true},          {"lineplots", false},           {"DIDIVUTION.dat", false},
-      {"DIDIVUTION.files", false},     {"DIDIVUTION.qv", false},       {".menutree", false},
-      {".DIDIVUTION.simres", true},
+      {".DIDIVUTION.simres", file},  {".DIDIVUTION.field", file},
+      {".DIDIVUTION.grid", file},    {".DIDIVUTION.field_ix", file},
+      {".DIDIVUTION.grid_ix", file}, {"points.track", file},
+      {"lineplots", file},           {"DIDIVUTION.dat", file},
+      {"DIDIVUTION.files", file},    {"DIDIVUTION.qv", file},
+      {".menutree", file},           {"points.track", none},
+      {".DIDIVUTION.simres", none},  {"points.track", folder},
+      {".DIDIVUTION.grid", folder},
   };
   const std::string victimText = "0.1 1 2 3\nthe user's text\n";
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.dangling ? " (a dangling link)" : ""));
+    SCOPED_TRACE(std::string(c.name) + (c.target == none     ? " (a dangling link)"
+                                        : c.target == folder ? " (a link to a folder)"
+                                                             : ""));
     qvtest::ScratchDir scratch{"qvmyovoltlinks"};
-    const fs::path run = scratch.path / "run", victim = scratch.path / "victim.txt";
+    const fs::path run = scratch.path / "run", victim = scratch.path / "victim";
     fs::create_directory(run);
-    if (!c.dangling)
+    if (c.target == file)
       qvtest::writeFile(victim, victimText);
-    fs::create_symlink("../victim.txt", run / c.name);
+    if (c.target == folder) {
+      fs::create_directory(victim);
+      qvtest::writeFile(victim / "notes.txt", victimText);
+    }
+    fs::create_symlink("../victim", run / c.name);
     qvtest::writeFile(scratch.file("case.i"), "set time parameters = dt=0.1 t in [0,0.3]\n");
     const ProcessRun r = runIn(run, scratch.file("case.i"), scratch.path, {});
     EXPECT_EQ(r.exitCode, 0) << r;
-    if (c.dangling) {
+    if (c.target == none) {
       EXPECT_FALSE(fs::exists(victim));
+    } else if (c.target == folder) {
+      EXPECT_EQ(qvtest::namesIn(victim), std::vector<std::string>{"notes.txt"});
+      EXPECT_EQ(qvtest::readFile(victim / "notes.txt"), victimText);
     } else {
       EXPECT_EQ(qvtest::readFile(victim), victimText);
     }
     EXPECT_FALSE(fs::is_symlink(run / c.name));
     ASSERT_TRUE(fs::is_regular_file(run / c.name));
     // (the cell model's result file stays empty; the track holds this run's three lines)
-    const std::string name = c.name;
-    EXPECT_EQ(fs::file_size(run / c.name) == 0, name == "DIDIVUTION.dat");
-    EXPECT_EQ(qvtest::lines(qvtest::readFile(run / c.name)).size() == 3, name == "points.track");
+    const std::string name = c.name, text = qvtest::readFile(run / c.name);
+    EXPECT_EQ(text.empty(), name == "DIDIVUTION.dat");
+    if (name == "points.track") {
+      EXPECT_EQ(qvtest::lines(text).size(), 3u) << text;
+    }
   }
 }
 
