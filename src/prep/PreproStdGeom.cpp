@@ -8,7 +8,6 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/OpSysUtil.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "la/LaCast.h"
