@@ -577,11 +577,13 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
   }
   std::error_code ec;
   const bool exists = fs::exists(p, ec);
-  if (exists) {
+  // A link in the file's place is replaced by a new file, never written through.
+  const bool link = fs::is_symlink(p, ec);
+  if (exists && !link) {
     if (std::string why = openProblem(p); !why.empty())
       return why;
   }
-  if (!exists || throughTemporary) {
+  if (!exists || throughTemporary || link) {
     const std::string why = folderProblem(p);
     if (!why.empty())
       return std::string(exists ? "it is written through a temporary file, and " : "") +

@@ -42,7 +42,8 @@ std::string whyCannotMakeOrEnter(const std::string& dir);
 
 // Why the run cannot write the file name where it goes (empty when it can): the system's reason
 // for opening an existing file, or for its folder when the file is new or written through a
-// temporary file beside it (the text then names the folder). With dirToEnter not empty, the
+// temporary file beside it (the text then names the folder); a link in the file's place is
+// replaced, so it counts as a new file. With dirToEnter not empty, the
 // case directory that is still to be emptied (or made) and entered: a relative name lies in it,
 // and whatever lies in it now is gone by then.
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,

@@ -1,5 +1,6 @@
 #include "bt/Os.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -18,15 +19,26 @@
 // built. Their back ends are static objects, which the handles never delete.
 static Os_ostream stdoutBackEnd __attribute__((init_priority(200))) (std::cout);
 static Os_ostream stderrBackEnd __attribute__((init_priority(200))) (std::cerr);
-Os s_o __attribute__((init_priority(201))) (&stdoutBackEnd);
-Os s_e __attribute__((init_priority(201))) (&stderrBackEnd);
+namespace {
+Os_base* named(Os_base& b, const char* text) {
+  b.nameForReports(text);
+  return &b;
+}
+} // namespace
+Os s_o __attribute__((init_priority(201))) (named(stdoutBackEnd, "standard output"));
+Os s_e __attribute__((init_priority(201))) (named(stderrBackEnd, "standard error"));
 
 void Os::bindSpec(const String& spec) {
   const String name = string2file(spec);
   if (name == "'''")
     backEnd.rebind(new Os_String(spec));
   else
-    backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), false)));
+    bindFile(name, false);
+}
+
+void Os::bindFile(const String& name, bool append) {
+  backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), append)));
+  backEnd->nameForReports(aform("\"%s\"", name.c_str()));
 }
 
 Os::Os(const char* s) {
@@ -65,7 +77,7 @@ void Os::rebind(const String& name, FileMode mode) {
   if (mode != APPEND && mode != NEWFILE)
     fatalerrorFP("Os:: rebind (const String& filename, enum FileMode mode)",
                  "Only modes NEWFILE and APPEND are supported.");
-  backEnd.rebind(new Os_ofstream(Os_ofstream::openFile(name.c_str(), mode == APPEND)));
+  bindFile(name, mode == APPEND);
 }
 
 void Os::rebind(std::ostream& os) {
@@ -110,29 +122,53 @@ void Os::describeFile(const String& file, const String& description) {
   appendToFileList(aform("%s - %s\n\n", file.c_str(), description.c_str()));
 }
 
-Os& operator<<(Os& os, double a) {
-  os->put(a);
+namespace {
+
+// Writes by put on the back end of os unless its output has ended. A write the system refused
+// (errno set, the back end no longer writes: a full device, a closed pipe) ends the output with
+// one report; any other refusal (a value the format cannot take) is reported by refused.
+template <class Put, class Refused> Os& written(Os& os, Put put, Refused refused) {
+  Os_base* b = os.operator->();
+  if (b->outputEnded())
+    return os;
+  errno = 0;
+  if (put(b))
+    return os;
+  const int reason = errno;
+  if (reason != 0 && !b->ok())
+    b->endOutput(reason);
+  else
+    refused(b);
   return os;
+}
+
+} // namespace
+
+Os& operator<<(Os& os, double a) {
+  return written(
+      os, [&](Os_base* b) { return b->put(a); }, [](Os_base*) {});
 }
 
 Os& operator<<(Os& os, float a) {
-  Os_base* b = os.operator->();
-  if (!b->put(a))
-    errorFP("Os::operator<<", "Could not write a float %g on [%s]", a, b->getInfo());
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(a); },
+      [&](Os_base* b) {
+        errorFP("Os::operator<<", "Could not write a float %g on [%s]", a, b->getInfo());
+      });
 }
 
 Os& operator<<(Os& os, int i) {
-  Os_base* b = os.operator->();
-  if (!b->put(i))
-    errorFP("Os::operator<<", "Could not write an int %d on [%s]", i, b->getInfo());
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(i); },
+      [&](Os_base* b) {
+        errorFP("Os::operator<<", "Could not write an int %d on [%s]", i, b->getInfo());
+      });
 }
 
 Os& operator<<(Os& os, long i) {
-  if (!os->put(i))
-    errorFP("Os::operator<<", "Could not write a long %ld", i);
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(i); },
+      [&](Os_base*) { errorFP("Os::operator<<", "Could not write a long %ld", i); });
 }
 
 Os& operator<<(Os& os, unsigned int i) {
@@ -149,32 +185,31 @@ Os& operator<<(Os& os, unsigned long long i) {
 }
 
 Os& operator<<(Os& os, char c) {
-  if (!os->put(c))
-    errorFP("Os::operator<<", "Could not write a char %c", c);
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(c); },
+      [&](Os_base*) { errorFP("Os::operator<<", "Could not write a char %c", c); });
 }
 
 Os& operator<<(Os& os, const char* s) {
-  Os_base* b = os.operator->();
-  if (!b->put(s))
-    errorFP("Os::operator<<", "Could not write a const char* \"%s\" on [%s]", s ? s : "(null)",
-            b->getInfo());
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(s); },
+      [&](Os_base* b) {
+        errorFP("Os::operator<<", "Could not write a const char* \"%s\" on [%s]", s ? s : "(null)",
+                b->getInfo());
+      });
 }
 
 Os& operator<<(Os& os, const String& s) {
-  Os_base* b = os.operator->();
-  if (!b->put(s))
-    errorFP("Os::operator<<", "Could not write a String \"%s\" on [%s]", s.c_str(), b->getInfo());
-  return os;
+  return written(
+      os, [&](Os_base* b) { return b->put(s); },
+      [&](Os_base* b) {
+        errorFP("Os::operator<<", "Could not write a String \"%s\" on [%s]", s.c_str(),
+                b->getInfo());
+      });
 }
 
 Os& operator<<(Os& os, void* p) {
-  const int value = static_cast<int>(reinterpret_cast<std::uintptr_t>(p));
-  Os_base* b = os.operator->();
-  if (!b->put(value))
-    errorFP("Os::operator<<", "Could not write an int %d on [%s]", value, b->getInfo());
-  return os;
+  return os << static_cast<int>(reinterpret_cast<std::uintptr_t>(p));
 }
 
 Os& operator<<(Os& os, std::ostream& (*manipulator)(std::ostream&)) {

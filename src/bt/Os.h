@@ -13,6 +13,8 @@ class Os {
   mutable Handle<Os_base> backEnd; // shared; a handle is pointer-like
 
   void bindSpec(const String& spec);
+  // A file opened by name (anew or to append), named in the report of a failed write.
+  void bindFile(const String& name, bool append);
 
 public:
   Os() = default;

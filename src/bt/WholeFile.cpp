@@ -280,6 +280,13 @@ bool writeWholeFile(const std::string& name, const std::string& text, std::strin
       why);
 }
 
+bool replaceLink(const std::string& name, std::string& why) {
+  struct stat st {};
+  if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    return true;
+  return writeWholeFile(name, std::string(), why);
+}
+
 std::string reasonAfterName(const std::string& name, const std::string& why) {
   const std::string prefix = "cannot write " + name + ": ";
   return why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why;

@@ -30,6 +30,12 @@ bool writeWholeFile(const std::string& name, const FileWriter& write, std::strin
 bool writeWholeFiles(const std::vector<std::pair<std::string, FileWriter>>& files,
                      std::string& why);
 
+// Makes name a file of the writer's own before it is opened in place (anew or to append): a link
+// of that name is replaced by a new empty file, as writeWholeFile replaces it (the file the link
+// names stays as it was); a file of that name, or none, is left as it is. False with why when the
+// link could not be replaced.
+bool replaceLink(const std::string& name, std::string& why);
+
 // The reason of a failure of name as a message gives it after the name: the system's reason alone
 // when why is "cannot write <name>: <reason>", else why.
 std::string reasonAfterName(const std::string& name, const std::string& why);

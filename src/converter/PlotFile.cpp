@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "converter/InterruptCleanup.h"
 
 namespace {
@@ -48,16 +49,8 @@ void release(int slot, const String& temporary) {
 }
 
 // Gives the complete temporary file of the slot its final name, with the permissions of a new
-// file; an incomplete one (a plot, or a plot with a picture appended) is reported and removed.
-bool publish(int slot, const String& temporary, const String& name, bool complete, bool appended) {
-  if (!complete) {
-    if (appended)
-      errorFP("PlotFile", "the grid picture cannot be appended to the plot file %s", name.c_str());
-    else
-      errorFP("PlotFile", "the plot file %s could not be written completely", name.c_str());
-    release(slot, temporary);
-    return false;
-  }
+// file.
+bool publish(int slot, const String& temporary, const String& name) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(temporary.c_str(), 0666 & ~mask);
@@ -79,8 +72,11 @@ namespace mtv {
 
 PlotFile::PlotFile(const String& name) : finalName(name.pureCopy()) {
   slot = makeTemporary(finalName, temporaryName);
-  if (slot >= 0)
-    stream.rebind(temporaryName, NEWFILE);
+  if (slot < 0)
+    return;
+  stream.rebind(temporaryName, NEWFILE);
+  // A failed write names the plot file, not its temporary name.
+  stream->nameForReports(aform("\"%s\"", finalName.c_str()));
 }
 
 PlotFile::~PlotFile() {
@@ -95,12 +91,20 @@ bool PlotFile::commit() {
   if (!ok())
     return false;
   // The writers close the stream after their end line; a failed write or close shows in its
-  // state (closing it once more would fail).
+  // state (closing it once more would fail). A failed write ended the output with its one report
+  // (naming the plot file and the reason); one that shows only now is reported so too.
+  errno = 0;
   stream->flush();
   const bool good = stream->ok();
+  if (!good)
+    stream->endOutput(errno);
   stream->close();
   committed = true;
-  return publish(slot, temporaryName, finalName, good, false);
+  if (!good) {
+    release(slot, temporaryName);
+    return false;
+  }
+  return publish(slot, temporaryName, finalName);
 }
 
 bool PlotFile::append(const String& name, const String& from) {
@@ -113,16 +117,25 @@ bool PlotFile::join(const String& name, const String& first, const String& secon
   if (slot < 0)
     return false;
   bool good;
+  int reason = 0;
   {
     std::ofstream out(temporary.c_str(), std::ios::binary | std::ios::trunc);
     std::ifstream a(first.c_str(), std::ios::binary), b(second.c_str(), std::ios::binary);
+    errno = 0;
     out << a.rdbuf();
     if (b.peek() != std::ifstream::traits_type::eof())
       out << b.rdbuf();
     out.flush();
     good = a.good() && out.good();
+    reason = errno;
   }
-  return publish(slot, temporary, name, good, true);
+  if (!good) {
+    errorFP("PlotFile", "the grid picture cannot be appended to the plot file %s (%s)",
+            name.c_str(), reason ? std::strerror(reason) : "it could not be read or written");
+    release(slot, temporary);
+    return false;
+  }
+  return publish(slot, temporary, name);
 }
 
 } // namespace mtv

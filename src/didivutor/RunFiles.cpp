@@ -50,8 +50,11 @@ std::string firstErrorOf(const std::function<void()>& body) {
   return first.empty() && thrown ? std::string("the writer stopped") : first;
 }
 
-// Appends to name; a failure stops the run.
+// Appends to name (a link in its place is replaced by a new file first, never written through);
+// a failure stops the run.
 void appendFile(const String& name, const std::function<void(Os&)>& fill) {
+  if (std::string why; !wholefile::replaceLink(name.c_str(), why))
+    stopRun(name, wholefile::reasonAfterName(name.c_str(), why));
   errno = 0;
   Os out(name, APPEND);
   if (!out->ok())

@@ -19,7 +19,8 @@ namespace runfiles {
 // folder (an existing file or link of any name is never written through), which is renamed to
 // the final name when complete.
 void writeText(const String& name, const std::function<void(Os&)>& write);
-// Appends to a text file (opened and closed again).
+// Appends to a text file (opened and closed again); a link in its place is replaced by a new
+// file, never written through (the file it names keeps the earlier lines).
 void appendText(const String& name, const std::function<void(Os&)>& write);
 // An output of a run: its name, and whether it is written through a temporary file in its
 // folder (writeText), which the folder must then take even when the file exists.

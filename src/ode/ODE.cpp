@@ -1,10 +1,12 @@
 #include "ode/ODE.h"
 
 #include <cmath>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/RunSettings.h"
+#include "bt/WholeFile.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 namespace {
@@ -33,7 +35,14 @@ void ODE::scan(MenuSystem& menu) {
 }
 
 void ODE::openResultFile() {
-  resfile_.rebind(casename + ".dat", NEWFILE);
+  // A link in the file's place is replaced by a file of the run's own, never written through.
+  const String name = casename + ".dat";
+  if (std::string why; !wholefile::replaceLink(name.c_str(), why)) {
+    errorFP("ODE::openResultFile", "could not write \"%s\" (%s)", name.c_str(),
+            wholefile::reasonAfterName(name.c_str(), why).c_str());
+    return;
+  }
+  resfile_.rebind(name, NEWFILE);
 }
 
 void ODE::setPlotSpacing(double dt) {

@@ -24,16 +24,17 @@ bool checkSwitches(const String& switches, const char* where) {
   return true;
 }
 
-bool readGridFile(const String& file, GridFE& grid, const char* where) {
+bool readGridFile(const String& file, GridFE& grid, const char* where, const String& shown) {
+  const String& named = shown.empty() ? file : shown;
   if (!OpSysUtil::fileExists(file)) {
-    errorFP(where, "the mesher left no grid file %s; the grid is not changed", file.c_str());
+    errorFP(where, "the mesher left no grid file %s; the grid is not changed", named.c_str());
     return false;
   }
   GridFE made;
   made.scan(Is(file, INFILE));
   OpSysUtil::removeFile(file);
   if (made.getNoNodes() == 0 || made.getNoElms() == 0) {
-    errorFP(where, "the grid file %s holds no grid; the grid is not changed", file.c_str());
+    errorFP(where, "the grid file %s holds no grid; the grid is not changed", named.c_str());
     return false;
   }
   grid = made;

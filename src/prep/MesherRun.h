@@ -14,7 +14,8 @@ bool checkSwitches(const String& switches, const char* where);
 
 // Reads the grid file into grid (replaced only by a complete grid) and removes the file;
 // false, reported at where and with the grid unchanged, when the file is missing or holds no
-// grid.
-bool readGridFile(const String& file, GridFE& grid, const char* where);
+// grid. The reports name the file shown (the file itself when empty).
+bool readGridFile(const String& file, GridFE& grid, const char* where,
+                  const String& shown = String());
 
 } // namespace mesher_run

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "bt/OpSysUtil.h"
+#include "bt/PrivateFolder.h"
+#include "bt/RunInputs.h"
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -152,14 +155,28 @@ void PreproGrummp2D::generateMesh(Grid& grid) {
                                  part.generate ? "1" : "0"};
   command = aform("gmp_tri.exe -i %s  -q %d  -s %e  -g %d", geom.basename.c_str(), part.quality,
                   static_cast<double>(part.scale), part.generate ? 1 : 0);
-  // A grid file of an earlier run must not be taken for this run's.
-  if (OpSysUtil::fileExists(geom.gridfile))
-    OpSysUtil::removeFile(geom.gridfile);
-  const int status = OpSysUtil::runProgram(args);
+  // The mesher works on a copy of the input in a folder of the run's own, which takes its grid
+  // file too and is removed whatever the outcome: no file beside the input is made, replaced or
+  // removed, and runs side by side never share one.
+  const std::string in = std::string("in") + (part.generate ? ".poly" : ".mesh");
+  const PrivateFolder folder("qvgrummp", {in, "in.grid"});
+  std::error_code ec;
+  if (folder.ok())
+    std::filesystem::copy_file(runinputs::place(input.c_str()), folder.file(in), ec);
+  if (!folder.ok() || ec) {
+    errorFP(where,
+            "the GRUMMP input %s could not be handed to the mesher (%s); the grid is not changed",
+            input.c_str(), folder.ok() ? ec.message().c_str() : folder.why().c_str());
+    return;
+  }
+  runinputs::note(input.c_str(), "the GRUMMP input file");
+  std::vector<String> run = args;
+  run[2] = folder.file("in").c_str();
+  const int status = OpSysUtil::runProgram(run);
   if (status != 0) {
     errorFP(where, "%s failed (exit status %d); the grid is not changed",
             OpSysUtil::commandText(args).c_str(), status);
     return;
   }
-  mesher_run::readGridFile(geom.gridfile, *target, where);
+  mesher_run::readGridFile(folder.file("in.grid").c_str(), *target, where, geom.gridfile);
 }

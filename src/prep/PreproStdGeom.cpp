@@ -1,11 +1,13 @@
 #include "prep/PreproStdGeom.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/OpSysUtil.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "la/LaCast.h"
@@ -23,6 +25,12 @@
 #include "prep/TransfMap.h"
 
 namespace {
+
+// The text of the file name (empty when it cannot be read).
+std::string textOfFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // The number after the next '=' (false, reported at where, when the text ends before it).
 template <class T> bool stdGeomValue(Is& is, T& v, const char* where, const char* what) {
@@ -161,28 +169,39 @@ bool PreproStdGeom::unitBox(const char* geometry) {
   return grid->getNoNodes() > 0;
 }
 
-void PreproStdGeom::triangleRoute() {
+template <class Write> void PreproStdGeom::triangleRoute(Write write) {
+  // The region goes to the mesher through the mesher's folder of the run's own, removed whatever
+  // the outcome: runs side by side never share it, and nothing is left where the run started.
+  if (nounix) {
+    errorFP("PreproStdGeom::generateMesh",
+            "shell commands are deferred, and the region of a standard shape is meshed by "
+            "Triangle only at once; no grid is made");
+    return;
+  }
   PreproTriangle t;
   t.partition().scan(Is("commands=-q30pIa"));
-  // Set, not scanned: the answer's reader takes one word, and a case name may hold a blank.
-  t.geometryTriangle().filename = aform(".tmp.%s", casename.c_str());
-  t.generateMesh(*grid);
+  const auto put = [&](const std::string& base, std::string& why) {
+    write(String(base.c_str()));
+    handed = {textOfFile(base + ".poly"), std::string()};
+    why = "it could not be written";
+    return !handed.first.empty();
+  };
+  t.meshRegion(put, String("region"), *grid);
 }
 
 template <class Write> void PreproStdGeom::geomPackRoute(Write write) {
-  const String g = aform(".PreproStdGeom.%s.geom.tmp", casename.c_str());
-  const String p = aform(".PreproStdGeom.%s.part.tmp", casename.c_str());
-  if (!OpSysUtil::caseFileName(g, "PreproStdGeom", "the GeomPack geometry text"))
-    return;
+  // The texts are handed over in memory: no file is made for them.
+  std::ostringstream g, p;
   {
-    Os go(g, NEWFILE), po(p, NEWFILE);
+    Os go(g), po(p);
     write(go, po);
-    go->close();
-    po->close();
+    go->flush();
+    po->flush();
   }
+  handed = {g.str(), p.str()};
   PreproGeomPack gp;
-  gp.geometry().scan(Is(aform("FILE=%s", g.c_str())));
-  gp.partition().scan(Is(aform("FILE=%s", p.c_str())));
+  gp.geometry().scan(Is(String(g.str().c_str())));
+  gp.partition().scan(Is(String(p.str().c_str())));
   gp.generateMesh(*grid);
 }
 
@@ -346,15 +365,13 @@ void PreproStdGeom::boxWithEllipticHole(const String& arg) {
       errorFP(where, "Specified degrees not in <0,360], degrees is set to 90");
       k = 90;
     }
-    const String base = aform(".tmp.%s", casename.c_str());
-    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
-      return;
-    StdGeomTriangle shape(base, "BOX_WITH_ELLIPTIC_HOLE");
-    shape.findCoor(a, b, c, d, k, points);
-    shape.print(base);
-    if (nel != 0)
-      shape.findElmArea(nel);
-    triangleRoute();
+    triangleRoute([&](const String& base) {
+      StdGeomTriangle shape(base, "BOX_WITH_ELLIPTIC_HOLE");
+      shape.findCoor(a, b, c, d, k, points);
+      shape.print(base);
+      if (nel != 0)
+        shape.findElmArea(nel);
+    });
     return;
   }
   // The box route: the mapping has sides for angles below 90, 90 and 180 only.
@@ -417,13 +434,11 @@ void PreproStdGeom::boxT(const String& arg) {
     return;
   const double x0 = b.getMin(1), x1 = b.getMax(1), y0 = b.getMin(2), y1 = b.getMax(2);
   if (arg == "triangle") {
-    const String base = aform(".tmp.%s", casename.c_str());
-    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
-      return;
-    Os os(base + ".poly", NEWFILE);
-    stdgeom_files::triangleBox(os, x0, x1, y0, y1, b.getNoSpaceDim(), n);
-    os->close();
-    triangleRoute();
+    triangleRoute([&](const String& base) {
+      Os os(base + ".poly", NEWFILE);
+      stdgeom_files::triangleBox(os, x0, x1, y0, y1, b.getNoSpaceDim(), n);
+      os->close();
+    });
     return;
   }
   geomPackRoute([&](Os& g, Os& p) {
@@ -453,13 +468,11 @@ void PreproStdGeom::triangle(const String& arg) {
   if (!stdGeomCount(n, 1, stdGeomMaxElements, where, "requested number of triangles"))
     return;
   if (arg == "triangle") {
-    const String base = aform(".tmp.%s", casename.c_str());
-    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
-      return;
-    Os os(base + ".poly", NEWFILE);
-    stdgeom_files::triangleTriangle(os, p1, p2, p3, n);
-    os->close();
-    triangleRoute();
+    triangleRoute([&](const String& base) {
+      Os os(base + ".poly", NEWFILE);
+      stdgeom_files::triangleTriangle(os, p1, p2, p3, n);
+      os->close();
+    });
     return;
   }
   geomPackRoute([&](Os& g, Os& p) {
@@ -505,15 +518,13 @@ void PreproStdGeom::disk(const String& arg) {
   if (k > 0)
     points -= (points - 1) % k;
   if (arg == "triangle") {
-    const String base = aform(".tmp.%s", casename.c_str());
-    if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
-      return;
-    StdGeomTriangle shape(base, "DISK");
-    shape.findCoor(R, degrees, points);
-    shape.print(base);
-    if (nel != 0)
-      shape.findElmArea(nel);
-    triangleRoute();
+    triangleRoute([&](const String& base) {
+      StdGeomTriangle shape(base, "DISK");
+      shape.findCoor(R, degrees, points);
+      shape.print(base);
+      if (nel != 0)
+        shape.findElmArea(nel);
+    });
     return;
   }
   if (arg != "default" && arg != "Geompack") {
@@ -572,13 +583,11 @@ void PreproStdGeom::ellipseWithEllipticHole(const String& arg) {
   if (!stdGeomCount(points, 3, stdGeomMaxPoints, where, "number of points per ellipse") ||
       !stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
     return;
-  const String base = aform(".tmp.%s", casename.c_str());
-  if (!OpSysUtil::caseFileName(base, where, "the Triangle input"))
-    return;
-  StdGeomTriangle shape(base, "ELLIPSE_WITH_ELLIPTIC_HOLE");
-  shape.findCoor(a, b, c, d, k, points, x0, y0);
-  shape.print(base);
-  if (nel != 0)
-    shape.findElmArea(nel);
-  triangleRoute();
+  triangleRoute([&](const String& base) {
+    StdGeomTriangle shape(base, "ELLIPSE_WITH_ELLIPTIC_HOLE");
+    shape.findCoor(a, b, c, d, k, points, x0, y0);
+    shape.print(base);
+    if (nel != 0)
+      shape.findElmArea(nel);
+  });
 }

@@ -3,9 +3,13 @@
 // BOX_WITH_BELL, BOX_WITH_ELLIPTIC_HOLE, ELLIPSE_WITH_ELLIPTIC_HOLE; an argument in parentheses
 // chooses the mesher: "BOXT(triangle)"). Each shape goes to another preprocessor: the box
 // preprocessor (alone or followed by a mapping of the unit square or cube), GeomPack or Triangle
-// on input files written for the shape. The shape operations read the geometry and partition
-// texts token by token, so a description is consumed by the generateMesh that reads it.
+// on the region written for the shape (handed to the mesher in memory or through a folder of the
+// run's own, never a file where the run works). The shape operations read the geometry and
+// partition texts token by token, so a description is consumed by the generateMesh that reads it.
 #pragma once
+
+#include <string>
+#include <utility>
 
 #include "bt/Is.h"
 #include "fem/GridFE.h"
@@ -54,6 +58,10 @@ public:
   const char* getInfo() const override { return type_info; }
   PreproStdGeom* cast2PreproStdGeom() const override { return const_cast<PreproStdGeom*>(this); }
 
+  // What the last route handed to its mesher: the region (Triangle's ".poly" text or GeomPack's
+  // geometry) and GeomPack's partition (empty for Triangle).
+  const std::pair<std::string, std::string>& handedTexts() const { return handed; }
+
   // The shape named by word ("KEY" or "KEY(argument)") into the current grid.
   void classify(String& word);
   void box(const String& arg);
@@ -75,14 +83,16 @@ private:
   // The box preprocessor on the fixed geometry text and the partition stream, into the grid;
   // false when it made no grid.
   bool unitBox(const char* geometry);
-  // Runs the Triangle route on the case's ".tmp.<case>.poly".
-  void triangleRoute();
-  // Runs the GeomPack route on the case's texts, written by write(geometry, partition).
+  // Runs the Triangle route on the region write(base) writes to base + ".poly" in a folder of
+  // the run's own, removed whatever the outcome.
+  template <class Write> void triangleRoute(Write write);
+  // Runs the GeomPack route on the texts write(geometry, partition) writes, handed over in memory.
   template <class Write> void geomPackRoute(Write write);
 
   GeometryStdGeom geom;
   PartitionStdGeom part;
   Handle_GridFE grid;
+  std::pair<std::string, std::string> handed;
 };
 
 using Handle_PreproStdGeom = Handle<PreproStdGeom>;

@@ -77,19 +77,25 @@ void PreproTriangle::scan(MenuSystem& menu) {
   part.scan(Is(menu.get("Triangle partition")));
 }
 
+namespace {
+// The switches with -p and -I, which the route needs (warned when missing).
+void addNeededSwitches(String& options, const char* where) {
+  if (!options.contains('p')) {
+    warningFP(where, "You forgot to include the -p option to the triangle partition");
+    options += "p";
+  }
+  if (!options.contains('I')) {
+    warningFP(where, "You forgot to include the -I option to the triangle partition");
+    options += "I";
+  }
+}
+} // namespace
+
 void PreproTriangle::generateMesh(Grid& grid) {
   const char* where = "PreproTriangle::generateMesh";
-  GridFE* target = QV_CAST_REF(grid, GridFE);
-  if (!target)
+  if (!QV_CAST_REF(grid, GridFE))
     return;
-  if (!part.options.contains('p')) {
-    warningFP(where, "You forgot to include the -p option to the triangle partition");
-    part.options += "p";
-  }
-  if (!part.options.contains('I')) {
-    warningFP(where, "You forgot to include the -I option to the triangle partition");
-    part.options += "I";
-  }
+  addNeededSwitches(part.options, where);
   const String& name = geom.filename;
   if (!OpSysUtil::caseFileName(name, where, "the base name of the Triangle input") ||
       !mesher_run::checkSwitches(part.options, where))
@@ -106,22 +112,40 @@ void PreproTriangle::generateMesh(Grid& grid) {
             name.c_str());
     return;
   }
+  runinputs::note(poly.c_str(), "the Triangle input file");
+  const auto copy = [&](const std::string& base, std::string& why) {
+    std::error_code ec;
+    std::filesystem::copy_file(runinputs::place(poly.c_str()), base + ".poly", ec);
+    why = ec.message();
+    return !ec;
+  };
+  meshRegion(copy, name, grid);
+}
+
+void PreproTriangle::meshRegion(const RegionWriter& put, const String& name, Grid& grid) {
+  const char* where = "PreproTriangle::generateMesh";
+  GridFE* target = QV_CAST_REF(grid, GridFE);
+  if (!target)
+    return;
+  addNeededSwitches(part.options, where);
+  if (!mesher_run::checkSwitches(part.options, where))
+    return;
+  const std::vector<String> triangle{"triangle", part.options, name};
+  const std::vector<String> trimport{"trimport", name};
+  const String shownPoly = name + ".poly";
   // The region is meshed in a folder of the run's own (a copy of the .poly file in, the mesh and
   // the grid file out), removed whatever the outcome: no file beside the input is made or
   // replaced.
   const PrivateFolder folder("qvtriangle",
                              {"in.poly", "in.node", "in.ele", "in.grid", "out.txt", "errors.txt"});
-  std::error_code ec;
-  if (folder.ok())
-    std::filesystem::copy_file(runinputs::place(poly.c_str()), folder.file("in.poly"), ec);
-  if (!folder.ok() || ec) {
+  std::string why = folder.why();
+  if (!folder.ok() || !put(folder.file("in"), why)) {
     errorFP(where,
             "the Triangle input %s could not be handed to the mesher (%s); the grid is not "
             "changed",
-            poly.c_str(), folder.ok() ? ec.message().c_str() : folder.why().c_str());
+            shownPoly.c_str(), why.c_str());
     return;
   }
-  runinputs::note(poly.c_str(), "the Triangle input file");
   const String base = folder.file("in").c_str();
   const std::vector<String> run[2] = {{"triangle", part.options, base}, {"trimport", base}};
   for (int k = 0; k < 2; ++k) {

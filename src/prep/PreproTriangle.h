@@ -6,6 +6,9 @@
 // ".unix" script and no grid is made now. A failed run leaves the grid as it was.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "prep/GeometryTriangle.h"
 #include "prep/PartitionTriangle.h"
 #include "prep/Prepro.h"
@@ -20,6 +23,11 @@ public:
   // Both descriptions are ok.
   bool ok() const override { return geom.ok() && part.ok(); }
   void generateMesh(Grid& grid) override;
+  // What puts the region into the file base + ".poly" (false with why when it could not).
+  using RegionWriter = std::function<bool(const std::string& base, std::string& why)>;
+  // Meshes the region put writes, in a folder of the run's own (base is a name in it), with the
+  // partition's switches; the mesher's reports name the region's file shownBase + ".poly".
+  void meshRegion(const RegionWriter& put, const String& shownBase, Grid& grid);
   const Geometry& geometry() const override { return geom; }
   Geometry& geometry() override { return geom; }
   const Partition& partition() const override { return part; }

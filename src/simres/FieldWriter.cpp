@@ -9,6 +9,7 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "bt/RunSettings.h"
+#include "bt/WholeFile.h"
 #include "gen/Field.h"
 #include "gen/Grid.h"
 #include "simres/SimResFormat.h"
@@ -77,6 +78,19 @@ void FieldWriter::open() {
   }
   if (openFlag)
     return;
+  // The dataset's files are written in place: a link in the place of one is replaced by a file of
+  // the dataset's own, never written through.
+  for (const String* ext : {&field_extension, &grid_extension, &field_ix_extension,
+                            &grid_ix_extension, &mapfile_extension}) {
+    std::string why;
+    if (!wholefile::replaceLink((basePath + *ext).c_str(), why)) {
+      failedFile = basePath + *ext;
+      failure = wholefile::reasonAfterName(failedFile.c_str(), why).c_str();
+      errorFP("FieldWriter::open", "could not write \"%s\" (%s); the dataset %s is not written",
+              failedFile.c_str(), failure.c_str(), datasetName.c_str());
+      return;
+    }
+  }
   xdr = simresUsesXdr();
   fieldStream.rebind(basePath + field_extension, fieldFormat, dataMode, xdr);
   gridStream.rebind(basePath + grid_extension, gridFormat, dataMode, xdr);

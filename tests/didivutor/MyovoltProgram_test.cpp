@@ -1211,15 +1211,15 @@ TEST(MyovoltProgram, AnElementOfANonPositiveJacobianStopsTheRunInItsSetUpWithOne
 }
 
 TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
-  // Each output in turn cannot be written, whoever runs the test: a link to /dev/full (every
-  // write fails with "No space left on device") or a folder in the place of the file. The first
-  // failed write ends the run with one message naming the file, also the dataset file that a
-  // record did not reach. (lineplots and the log are written through a temporary of a fresh
-  // name, never through a link: their failed writes are RunFiles's test and the full-device
+  // Each output in turn cannot be written: /dev/full mounted on the file (every write fails
+  // with "No space left on device"; a link would be replaced, not written through) or a folder in
+  // the place of the file. The first failed write ends the run with one message naming the file,
+  // also the dataset file that a record did not reach. (lineplots and the log are written through
+  // a temporary of a fresh name: their failed writes are RunFiles's test and the full-device
   // test of the log.)
   struct Case {
     const char* name;  // the name that cannot be written
-    bool folder;       // a folder, else a link to /dev/full
+    bool folder;       // a folder, else /dev/full mounted on the file
     const char* named; // the file the message names
     const char* why;
   };
@@ -1231,19 +1231,33 @@ TEST(MyovoltProgram, AFailedWriteStopsTheRunWithOneMessage) {
         Case{"points.track", false, "points.track", "No space left on device"}}) {
     SCOPED_TRACE(c.name);
     qvtest::ScratchDir dir{"qvmyovoltfull"};
+    const std::filesystem::path file = dir.path / c.name;
     if (c.folder)
-      std::filesystem::create_directory(dir.path / c.name);
+      std::filesystem::create_directory(file);
     else
-      std::filesystem::create_symlink("/dev/full", dir.path / c.name);
-    const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n");
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(occurrences(run.out, ">>>>>"), 1) << run.out;
-    EXPECT_EQ(occurrences(run.out, std::string("could not write \"") + c.named + "\" (" + c.why +
-                                       "); the run is stopped"),
-              1)
-        << run.out;
-    EXPECT_EQ(run.out.find("t=0.1"), std::string::npos) << "the run went on:\n" << run.out;
+      qvtest::writeFile(file, "");
+    const std::string message =
+        std::string("could not write \"") + c.named + "\" (" + c.why + "); the run is stopped";
+    // How the run ended: its status, the reports, the message and whether it went on.
+    const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+      if (!c.folder) {
+        if (const std::string why = qvtest::ownMountNamespace(); !why.empty())
+          return "skip: " + why;
+        if (mount("/dev/full", file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return std::string("skip: no bind mount (") + std::strerror(errno) + ")";
+      }
+      const ProcessRun run = runCase(dir, "set time parameters = dt=0.1 t in [0,0.3]\n");
+      return "signal " + std::to_string(run.signal) + ", status " + std::to_string(run.exitCode) +
+             ", reports " + std::to_string(occurrences(run.out, ">>>>>")) + ", messages " +
+             std::to_string(occurrences(run.out, message)) +
+             (run.out.find("t=0.1") == std::string::npos ? "" : ", the run went on");
+    });
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
+    if (outcome.out.rfind("skip: ", 0) == 0) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": " << outcome.out.substr(6) << "\n";
+      continue;
+    }
+    EXPECT_EQ(outcome.out, "signal 0, status 1, reports 1, messages 1") << message;
   }
 }
 

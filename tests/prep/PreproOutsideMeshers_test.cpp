@@ -302,8 +302,11 @@ TEST(PreproGrummp2D, DefaultAnswers) {
   GridFE grid = oneTriangle();
   ReportCapture cap;
   p.generateMesh(grid);
-  EXPECT_EQ(qvtest::readFile("args.txt"),
-            "gmp_tri.exe\t-i\tscram\t-q\t2\t-s\t1.000000e+00\t-g\t1\n");
+  // The mesher gets a copy of the input in a folder of the run's own.
+  const std::string args = qvtest::readFile("args.txt");
+  const std::string folder = (std::filesystem::temp_directory_path() / "qvgrummp.").string();
+  EXPECT_EQ(args.rfind("gmp_tri.exe\t-i\t" + folder, 0), 0u) << args;
+  EXPECT_EQ(args.substr(args.find("/in\t")), "/in\t-q\t2\t-s\t1.000000e+00\t-g\t1\n");
   EXPECT_EQ(p.lastCommand(), String("gmp_tri.exe -i scram  -q 2  -s 1.000000e+00  -g 1"));
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "the mesher left no grid file scram.grid; the grid is not changed");
@@ -365,7 +368,12 @@ TEST(PreproGrummp2D, StandInGeneratesAndRefines) {
   ASSERT_GE(g.getNoElms(), 4);
   EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
   expectSquareIndicators(g);
-  EXPECT_FALSE(std::filesystem::exists("square.grid"));
+  // A grid file of that name is the user's: neither read nor replaced nor removed.
+  qvtest::writeFile("square.grid", "the user's grid file");
+  p.generateMesh(g);
+  EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
+  EXPECT_EQ(qvtest::readFile("square.grid"), "the user's grid file");
+  std::filesystem::remove("square.grid");
   // Refinement of a two-triangle mesh: eight triangles, the midpoints on the sides marked.
   qvtest::writeFile("square.mesh", "4 2 0 1\n1 0 0 21001\n2 1 0 21100\n3 1 1 20110\n4 0 1 20011\n"
                                    "2 3 0\n1 1 2 3\n2 1 3 4\n");
@@ -375,4 +383,5 @@ TEST(PreproGrummp2D, StandInGeneratesAndRefines) {
   ASSERT_EQ(g.getNoNodes(), 9);
   EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
   expectSquareIndicators(g);
+  EXPECT_EQ(qvtest::namesIn(dir.path), (std::vector<std::string>{"square.mesh", "square.poly"}));
 }

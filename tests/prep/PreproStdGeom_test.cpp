@@ -35,12 +35,14 @@ struct StdGeomCase {
   ~StdGeomCase() { setenv("PATH", oldPath.c_str(), 1); }
 };
 
-// The grid of the two texts.
-void stdGeomMesh(GridFE& g, const char* geometry, const char* partition) {
+// The grid of the two texts; the texts handed to the mesher (region, partition).
+std::pair<std::string, std::string> stdGeomMesh(GridFE& g, const char* geometry,
+                                                const char* partition) {
   PreproStdGeom p;
   p.geometry().scan(Is(geometry));
   p.partition().scan(Is(partition));
   p.generateMesh(g);
+  return p.handedTexts();
 }
 
 // The measure of the grid by Gauss integration; every integration point must have det J > 0,
@@ -131,7 +133,8 @@ TEST(PreproStdGeom, EveryShapeHasItsArea) {
 }
 
 TEST(PreproStdGeom, TheTriangleRouteTakesACaseNameWithABlank) {
-  // The Triangle input is named after the case: a case name with a blank names it whole.
+  // The region goes to the mesher through a folder of the run's own: a case name with a blank
+  // names no file, and nothing is left where the run works.
   StdGeomCase run;
   qvtest::SetForScope<String> name(casename, String("my run"));
   ReportCapture reports;
@@ -140,7 +143,7 @@ TEST(PreproStdGeom, TheTriangleRouteTakesACaseNameWithABlank) {
   EXPECT_TRUE(reports.reports().empty()) << reports.last().text;
   ASSERT_GT(g.getNoElms(), 0);
   EXPECT_NEAR(stdGeomMeasure(g, "disk"), M_PI / 4, 0.01 * M_PI / 4);
-  EXPECT_TRUE(std::filesystem::exists(".tmp.my run.poly"));
+  EXPECT_TRUE(qvtest::namesIn(run.dir.path).empty());
 }
 
 TEST(PreproStdGeom, DefaultAnswersAreTheBoxGrid) {
@@ -224,38 +227,39 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
 }
 
 TEST(PreproStdGeom, InputFilesOfTheOutsideMeshers) {
+  // The texts each route hands to its mesher; none is left where the run works.
   StdGeomCase run;
   GridFE g;
-  stdGeomMesh(g, "BOXT(triangle) d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100");
-  const std::string poly = qvtest::readFile(".tmp.DIDIVUTION.poly");
+  const std::string poly =
+      stdGeomMesh(g, "BOXT(triangle) d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100").first;
   EXPECT_EQ(poly, "4 2 0 1\n1 2 0 21001\n2 2 1 21100\n3 0 1 20110\n4 0 0 20011\n4 1\n"
                   "1 2 1 21000\n2 1 4 20001\n3 4 3 20010\n4 3 2 20100\n0\n1\n1 1 0.5 0.02");
   EXPECT_GE(g.getNoElms(), 100);
-  stdGeomMesh(g, "BOXT d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100");
-  const std::string geom = qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp");
+  const auto [geom, part] = stdGeomMesh(g, "BOXT d=2 [0,2]x[0,1]", "e=ElmT3n2D n=100");
   EXPECT_NE(geom.find(">distinct_boundary_coor = [\n2 0\n2 1\n0 1\n0 0\n>no_of_boundary_"),
             std::string::npos);
-  EXPECT_EQ(qvtest::readFile(".PreproStdGeom.DIDIVUTION.part.tmp"),
-            ">no_of_space_dimensions = 2\n>relative_tolerance = 0.000000000001\n"
-            ">angle_spacing_parameter = 25.0\n>angle_tolerance = 10.0\n"
-            ">mesh_smoothness_parameter_kappa = 1.50\n>minimum_dividing_parameter = 0.7\n"
-            ">minimum_no_of_triangles = 10\n>requested_no_of_triangles = 100\n\n");
-  stdGeomMesh(g, "TRIANGLE(triangle) (0,0) (0,1) (1,0)", "e=ElmT3n2D n=50");
-  EXPECT_EQ(lastLine(qvtest::readFile(".tmp.DIDIVUTION.poly")), "1 0.333333 0.333333 0.01");
+  EXPECT_EQ(part, ">no_of_space_dimensions = 2\n>relative_tolerance = 0.000000000001\n"
+                  ">angle_spacing_parameter = 25.0\n>angle_tolerance = 10.0\n"
+                  ">mesh_smoothness_parameter_kappa = 1.50\n>minimum_dividing_parameter = 0.7\n"
+                  ">minimum_no_of_triangles = 10\n>requested_no_of_triangles = 100\n\n");
+  EXPECT_EQ(
+      lastLine(stdGeomMesh(g, "TRIANGLE(triangle) (0,0) (0,1) (1,0)", "e=ElmT3n2D n=50").first),
+      "1 0.333333 0.333333 0.01");
   // The points of a disk: 97 of 100 at 360 degrees, 99 at 180, 100 at 270 and at 90.
   const struct { int degrees, vertices; } disks[] = {{360, 96}, {180, 100}, {270, 101}, {90, 101}};
   for (const auto& d : disks) {
-    stdGeomMesh(g, ("DISK R=1 degrees=" + std::to_string(d.degrees)).c_str(),
-                "e=ElmT3n2D nel=2000 npts=100");
-    const std::string text = qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp");
+    const std::string text =
+        stdGeomMesh(g, ("DISK R=1 degrees=" + std::to_string(d.degrees)).c_str(),
+                    "e=ElmT3n2D nel=2000 npts=100")
+            .first;
     EXPECT_NE(text.find(">no_of_boundary_vertices = " + std::to_string(d.vertices) + "\n"),
               std::string::npos)
         << d.degrees;
   }
-  stdGeomMesh(g, "DISK R=1 degrees=90", "e=ElmT3n2D nel=50 npts=5");
-  EXPECT_NE(qvtest::readFile(".PreproStdGeom.DIDIVUTION.geom.tmp")
-                .find(">boundary_indicator_list = [ \n 211 210 210 210\n211 201 ]\n"),
+  EXPECT_NE(stdGeomMesh(g, "DISK R=1 degrees=90", "e=ElmT3n2D nel=50 npts=5")
+                .first.find(">boundary_indicator_list = [ \n 211 210 210 210\n211 201 ]\n"),
             std::string::npos);
+  EXPECT_TRUE(qvtest::namesIn(run.dir.path).empty());
 }
 
 TEST(PreproStdGeom, DiskCountsAndAngles) {

@@ -38,6 +38,16 @@ Os_base::~Os_base() {
   delete[] numberText;
 }
 
+void Os_base::endOutput(int reason) {
+  if (ended)
+    return;
+  ended = true;
+  reason = reason ? reason : refusedWith;
+  errorFP("Os::write", "could not write %s (%s); the output to it ends here",
+          shownName.empty() ? getInfo() : shownName.c_str(),
+          reason ? std::strerror(reason) : "the data could not be written");
+}
+
 void Os_base::notImplemented(const char* location) const {
   errorFP(location, "Not impl. for class %s", getInfo());
 }

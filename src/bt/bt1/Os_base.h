@@ -49,7 +49,13 @@ private:
   char* numberText = nullptr; // reused storage of textOf (new[]), numberTextSize bytes
   std::size_t numberTextSize = 0;
   bool longFormatIsLong; // the long format converts a long ("%ld"), else an int
+  String shownName;      // what a failed write's report names (nameForReports)
+  bool ended = false;    // a write the system refused ended the output (endOutput)
 
+protected:
+  int refusedWith = 0; // the system's reason when a flush or close failed (0: none known)
+
+private:
 public:
   static int protection; // permission bits of created output files (0664)
 
@@ -70,6 +76,16 @@ public:
   virtual void setPosition(long pos);
   virtual void close();
   virtual const char* getInfo() const;
+
+  // What the report of a failed write names the output by: a file's name in quotes (set where
+  // the file is opened, or by its owner), "standard output"; the back end's kind when unset.
+  void nameForReports(const String& text) { shownName = text.pureCopy(); }
+  // A write the system refused (reason: its errno; 0: the reason a failed flush or close gave)
+  // ends the output to this back end, with one report naming the output and the reason; later
+  // calls report nothing.
+  void endOutput(int reason);
+  // Whether the output has ended: the writes that follow are dropped unreported.
+  bool outputEnded() const { return ended; }
 
   virtual Os_ostream* cast2Os_ostream() { return nullptr; }
   virtual Os_ofstream* cast2Os_ofstream() { return nullptr; }

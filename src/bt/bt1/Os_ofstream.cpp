@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 Os_ofstream::Os_ofstream(std::ofstream& f) : Os_ostream(f), file(&f) {}
 
 Os_ofstream::Os_ofstream(std::unique_ptr<std::ofstream> f)
@@ -14,12 +16,27 @@ bool Os_ofstream::ok() {
   return file->good();
 }
 
+namespace {
+// Runs step on the file; the system's reason of its failure kept in reason (the first one). The
+// caller's errno stays unless the step set one.
+template <class Step> void keepingReason(std::ofstream& file, int& reason, Step step) {
+  const int before = errno;
+  errno = 0;
+  step();
+  const int now = errno;
+  if (!file.good() && now && !reason)
+    reason = now;
+  if (!now)
+    errno = before;
+}
+} // namespace
+
 void Os_ofstream::flush() {
-  file->flush();
+  keepingReason(*file, refusedWith, [&] { file->flush(); });
 }
 
 void Os_ofstream::close() {
-  file->close();
+  keepingReason(*file, refusedWith, [&] { file->close(); });
 }
 
 std::unique_ptr<std::ofstream> Os_ofstream::openFile(const char* name, bool append) {

@@ -1,5 +1,6 @@
 #include "bt/bt1/Os_ostream.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -65,7 +66,14 @@ bool Os_ostream::put(const String& word) {
 
 bool Os_ostream::put(char* data, int size, int count) {
   const long bytes = static_cast<long>(size) * count;
-  if (bytes < 0 || !putRaw(data, bytes)) {
+  if (outputEnded())
+    return false;
+  errno = 0;
+  if (bytes >= 0 && !putRaw(data, bytes) && errno != 0) {
+    endOutput(errno);
+    return false;
+  }
+  if (bytes < 0 || !ok()) {
     errorFP("Os_ostream::put(char* data, int,int",
             "binary put of a data chunk was not successful.");
     return false;

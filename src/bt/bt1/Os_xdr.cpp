@@ -45,6 +45,7 @@ std::FILE* openOutput(const char* name, FileMode mode, bool binary) {
 
 Os_xdr::Os_xdr(const String& name, Format_type f, FileMode mode, bool xdr)
     : Os_base(f), file(nullptr), fileName(name.pureCopy()), useXdr(xdr) {
+  nameForReports(String("\"") + name + "\"");
   const char* where = "Os_xdr constructor";
   if (verbose > 1)
     s_o << "Binary format: " << (useXdr ? "xdr (hardware independent)" : "plain C (char* chunk)")

@@ -1,9 +1,11 @@
 #include "menu/MenuSystem/CurvePlot.h"
 
 #include <cstdio>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/WholeFile.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
 #include "templates/VecSimplest.templates.h"
@@ -38,8 +40,11 @@ String CurvePlot::initPair(const String& title, const String& curvename, const S
   if (file_.is_open())
     file_.close();
   file_.clear();
-  file_.open(filename_.c_str(), std::ios::out | std::ios::trunc);
-  if (!file_)
+  // A link in the curve's place is replaced by a file of its own, never written through.
+  std::string why;
+  if (wholefile::replaceLink(filename_.c_str(), why))
+    file_.open(filename_.c_str(), std::ios::out | std::ios::trunc);
+  if (!file_.is_open())
     errorFP("CurvePlot::initPair", "could not open file \"%s\"", filename_.c_str());
   format_ = format;
   title_ = title;

@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/WholeFile.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuText.h"
 
@@ -47,14 +48,18 @@ void CurvePlotFile::writeMapData(const String& line) {
             l.c_str());
   const String mapName = aform("%s.map", name_.c_str());
   const bool append = counter_ > 1;
-  std::ofstream map(mapName.c_str(), append ? std::ios::app : std::ios::out | std::ios::trunc);
+  // A link in the map's place is replaced by a file of its own, never written through.
+  std::string why;
+  std::ofstream map;
+  if (wholefile::replaceLink(mapName.c_str(), why))
+    map.open(mapName.c_str(), append ? std::ios::app : std::ios::out | std::ios::trunc);
   if (!append) {
     menuDescribeFile(mapName, "listing of curves: filename, title, curve-name, comment");
     menuDescribeFile(
         aform(".%s_1,.%s_2,...", name_.c_str(), name_.c_str()),
         aform("files containing curves, description of each file is found in %s", mapName.c_str()));
   }
-  if (!map) {
+  if (!map.is_open()) {
     errorFP("CurvePlotFile::writeMapData", "Could not open file \"%s\"", mapName.c_str());
     return;
   }
