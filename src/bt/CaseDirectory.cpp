@@ -231,7 +231,7 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
 // Whether the rest of an entry's name (from at on) is the end of a name of the table (after its
 // NAME, or all of it): letter for letter, a final "_N" standing for "_" and a number.
 bool restMatches(const std::string& entry, std::size_t at, const std::string& end) {
-  if (endsWith(end, "_N")) {
+  if (end.size() >= 2 && end.compare(end.size() - 2, 2, "_N") == 0) {
     const std::size_t stem = end.size() - 1;
     return entry.compare(at, stem, end, 0, stem) == 0 && allDigits(entry, at + stem, entry.size());
   }
@@ -455,7 +455,7 @@ bool runEntries(int dirFd, std::vector<std::string>& names) {
   for (const std::string& r : recorded) {
     if (r.find('/') != std::string::npos || r == "." || r == ".." || r[0] == '*')
       continue;
-    if (endsWith(r, "_1,...") || r.find(',') != std::string::npos) {
+    if (r.find(',') != std::string::npos) {
       const std::size_t first = r.find(',');
       if (endsWith(r.substr(0, first), "_1") && endsWith(r, ",..."))
         patterns.push_back(r.substr(0, first - 1) + "N");
@@ -573,7 +573,10 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
         return ::access(dirToEnter.c_str(), W_OK | X_OK) == 0 ? std::string()
                                                               : std::strerror(errno);
     } else if (dirFd >= 0 && throughGoing(folder.string(), dirFd)) {
-      return "the folder " + shown(folder) + " is not there: the case directory \"" + dirToEnter +
+      // (named as given: the link it goes through is gone)
+      const fs::path named = fs::absolute(folder).lexically_normal();
+      return "the folder " + withoutTrailingSlashes(named.string()) +
+             " is not there: the case directory \"" + dirToEnter +
              "\" is emptied before the run writes into it";
     } else if (Place place; placeOf(folder.string(), place)) {
       // Elsewhere: the folder as the system finds it once the case directory is made.
