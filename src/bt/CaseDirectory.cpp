@@ -449,30 +449,29 @@ bool runEntries(int dirFd, std::vector<std::string>& names) {
     if (!found.empty())
       cases.push_back(found);
   }
-  // A recorded name "*NAME_mNN*" stands for the realization's files, ".F_1,.F_2,..." for the
-  // files .F_N; a name with a folder is not in this one.
-  std::vector<std::string> patterns;
+  // A recorded name "*NAME_mNN*" stands for the realization's files (the table's), ".F_1,.F_2,..."
+  // for the files .F_N; a name with a folder is not in this one.
+  std::vector<std::string> exact, families;
   for (const std::string& r : recorded) {
     if (r.find('/') != std::string::npos || r == "." || r == ".." || r[0] == '*')
       continue;
-    if (r.find(',') != std::string::npos) {
-      const std::size_t first = r.find(',');
-      if (endsWith(r.substr(0, first), "_1") && endsWith(r, ",..."))
-        patterns.push_back(r.substr(0, first - 1) + "N");
-      continue;
-    }
-    patterns.push_back(r);
+    const std::size_t comma = r.find(',');
+    if (comma == std::string::npos)
+      exact.push_back(r);
+    else if (endsWith(r.substr(0, comma), "_1") && endsWith(r, ",..."))
+      families.push_back(r.substr(0, comma - 1) + "N");
   }
   for (const std::string& name : all) {
     const auto byTable = [&](const std::string& pattern) {
       if (pattern.find("NAME") == std::string::npos)
-        return matches(name, pattern, std::string());
+        return restMatches(name, 0, pattern);
       return std::any_of(cases.begin(), cases.end(),
                          [&](const std::string& c) { return matches(name, pattern, c); });
     };
     if (std::any_of(runFileNames().begin(), runFileNames().end(), byTable) ||
-        std::any_of(patterns.begin(), patterns.end(),
-                    [&](const std::string& p) { return matches(name, p, std::string()); }))
+        std::find(exact.begin(), exact.end(), name) != exact.end() ||
+        std::any_of(families.begin(), families.end(),
+                    [&](const std::string& f) { return restMatches(name, 0, f); }))
       names.push_back(name);
   }
   return true;
