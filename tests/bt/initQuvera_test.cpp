@@ -117,6 +117,14 @@ int count(const std::string& s, const std::string& text) {
   return n;
 }
 
+// The run stopped with status 1, the last line of its output naming the error (its place first).
+void expectStoppedBy(const Result& r, const std::string& error) {
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::vector<std::string> all = lines(r.out);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at " + error, 0), 0u) << all.back();
+}
+
 bool executableByAll(const fs::path& p) {
   struct stat st {};
   return stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
@@ -529,16 +537,9 @@ TEST(InitQuvera, ACaseDirectoryKeepsEveryEntryNoRunMade) {
   Sandbox box;
   fs::create_directories(box.run / "run1" / ".menutree");
   writeFile(box.run / "run1" / "DIDIVUTION.qv", "an earlier log");
-  const Result r = runStartup(box, {"--casedir", "run1"});
-  EXPECT_EQ(r.status, 1) << r.out;
-  const std::vector<std::string> all = lines(r.out);
-  ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
-                             "initQuvera): could not write \".menutree\" in the folder run1 (Is a "
-                             "directory); the run is stopped",
-                             0),
-            0u)
-      << all.back();
+  expectStoppedBy(runStartup(box, {"--casedir", "run1"}),
+                  "init_arr1 (called from initQuvera): could not write \".menutree\" in the folder "
+                  "run1 (Is a directory); the run is stopped");
   EXPECT_EQ(qvtest::pathsUnder(box.run),
             (std::vector<std::string>{"run1", "run1/.menutree", "run1/DIDIVUTION.qv"}));
 }
@@ -606,15 +607,8 @@ TEST(InitQuvera, AFileListThatCannotBeReadBackStopsTheRunNamingIt) {
   setenv("QVSTARTUP_LIST_MODE", "1", 1);
   const Result r = runStartup(box, {"--casename", "c"}, false, false, user, prog);
   unsetenv("QVSTARTUP_LIST_MODE");
-  EXPECT_EQ(r.status, 1) << r.out;
-  const std::vector<std::string> all = lines(r.out);
-  ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all.back().rfind("qvstartup: stopped by the error at init_arr1 (called from "
-                             "initQuvera): could not write \"c.files\" (Permission denied); the "
-                             "run is stopped",
-                             0),
-            0u)
-      << all.back();
+  expectStoppedBy(r, "init_arr1 (called from initQuvera): could not write \"c.files\" "
+                     "(Permission denied); the run is stopped");
   fs::permissions(box.run / "c.files", fs::perms::owner_read, fs::perm_options::add);
   const std::string list = readFile(box.run / "c.files");
   EXPECT_NE(list.find("c.files - this file"), std::string::npos) << list;

@@ -1745,15 +1745,22 @@ TEST(MyovoltProgram, TheClosingLineOfTwoRefusalsIsWhole) {
       << run.out;
 }
 
+namespace {
+
+// A short run on a 1-D box: the case folder tests' case.
+const std::string shortOneD =
+    "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+    "set time parameters = dt=0.1 t in [0,0.2]\n";
+
+} // namespace
+
 TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
   // The case folder is known by the file system, not by its spelling: each spelling a user types
   // (tab completion adds the slash) runs as "run1" does, new, empty and holding an earlier run
   // (with a file of the user's, which stays): status 0, the same names in the folder, nothing
   // beside.
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   qvtest::ScratchDir dir{"qvmyovoltspelling"};
   const std::string absolute = (fs::canonical(dir.path) / "run1").string();
   const struct {
@@ -1820,16 +1827,12 @@ TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
   // reader further down a pipe writes. A rerun over a run of multiple answers removes every
   // realization's files.
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   qvtest::ScratchDir dir{"qvmyovoltrerun"};
   const fs::path work = dir.path / "work", run1 = dir.path / "run1";
   const auto names = [](const fs::path& folder) {
-    std::set<std::string> all;
-    for (const auto& e : fs::directory_iterator(folder))
-      all.insert(e.path().filename().string());
-    return all;
+    const std::vector<std::string> all = qvtest::namesIn(folder);
+    return std::set<std::string>(all.begin(), all.end());
   };
   const std::set<std::string> oneRun = {".s.field",   ".s.field_ix", ".s.grid",
                                         ".s.grid_ix", ".s.simres",   "points.track",
