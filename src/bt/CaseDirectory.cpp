@@ -160,20 +160,21 @@ bool within(const std::string& inner, const FileId& target) {
   return false;
 }
 
-// The device and inode of every mount point that lies in the folder of the id dir (not dir
-// itself). unreadable: why the mount table cannot be read.
-std::set<FileId> mountsWithin(const FileId& dir, std::string& unreadable) {
-  std::set<FileId> in;
-  for (const std::string& point : mountPoints(unreadable)) {
+// Whether the regular file name (in the open folder at, of status st) is a mount point, a file
+// bound on it (on an overlay a file's device is its layer's, so the device says nothing). The
+// system tells; where it does not, the mount table does, and unknown says why that cannot be
+// read.
+bool mountedOn(int at, const char* name, const struct stat& st, std::string& unknown) {
+  struct statx sx {};
+  if (::statx(at, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  for (const std::string& point : mountPoints(unknown)) {
     FileId id;
-    // (the folder that holds it: a file may be mounted too; the names in the table are whole)
-    const std::size_t slash = point.rfind('/');
-    if (slash == std::string::npos || !idOf(point, id) || id == dir)
-      continue;
-    if (within(slash == 0 ? std::string("/") : point.substr(0, slash), dir))
-      in.insert(id);
+    if (idOf(point, id) && id == FileId{st.st_dev, st.st_ino})
+      return true;
   }
-  return in;
+  return false;
 }
 
 // Whether the flags of the file system keep the regular file or folder name (in the open folder
@@ -217,224 +218,118 @@ bool entriesOf(int fd, std::vector<std::string>& names) {
   return err == 0;
 }
 
-// Whether the open file /proc/<pid>/fd/<fd> is open for writing, by the flags of its fdinfo.
-bool openForWriting(const std::string& pid, const std::string& fd) {
-  std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
-  std::string key;
-  unsigned long flags = 0;
-  while (info >> key)
-    if (key == "flags:")
-      return bool(info >> std::oct >> flags) &&
-             ((flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR);
+bool endsWith(const std::string& name, const std::string& end) {
+  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
+  return from < to && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                  text.begin() + static_cast<std::ptrdiff_t>(to),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the rest of an entry's name (from at on) is the end of a name of the table (after its
+// NAME, or all of it): letter for letter, a final "_N" standing for "_" and a number.
+bool restMatches(const std::string& entry, std::size_t at, const std::string& end) {
+  if (end.size() >= 2 && end.compare(end.size() - 2, 2, "_N") == 0) {
+    const std::size_t stem = end.size() - 1;
+    return entry.compare(at, stem, end, 0, stem) == 0 && allDigits(entry, at + stem, entry.size());
+  }
+  return entry.compare(at, std::string::npos, end) == 0;
+}
+
+// Whether entry is the name of the table pattern for the case name (or for one of its
+// realizations, name_mNN).
+bool matches(const std::string& entry, const std::string& pattern, const std::string& name) {
+  const std::size_t at = pattern.find("NAME");
+  if (at == std::string::npos)
+    return restMatches(entry, 0, pattern);
+  const std::string end = pattern.substr(at + 4);
+  std::size_t from = at + name.size();
+  if (entry.compare(0, at, pattern, 0, at) != 0 || entry.compare(at, name.size(), name) != 0)
+    return false;
+  if (restMatches(entry, from, end))
+    return true;
+  // a realization: name_mNN
+  if (entry.compare(from, 2, "_m") != 0)
+    return false;
+  from += 2;
+  std::size_t digits = from;
+  while (digits < entry.size() && entry[digits] >= '0' && entry[digits] <= '9')
+    ++digits;
+  for (std::size_t to = from + 2; to <= digits; ++to)
+    if (restMatches(entry, to, end))
+      return true;
   return false;
 }
 
-// The device and inode of every entry the emptying leaves (see emptyEntries): what standard output
-// and standard error write to, and where either is a pipe, the regular files open for writing
-// of the processes whose standard input is that pipe (found through /proc where it can be read;
-// processes that cannot be looked at are passed over); and the run's lock file. Reads only.
+// The case whose file list the regular file name (in the open folder fd) is: name without
+// ".files" when the file begins as the file list of that case does (a case named with a folder
+// before it counts by its last name); empty when it is no file list. recorded: the names its
+// lines record.
+std::string fileListCase(int fd, const std::string& name, std::vector<std::string>& recorded) {
+  const std::string caseName = name.substr(0, name.size() - std::string(".files").size());
+  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0)
+    return std::string();
+  // (a file list records a few dozen names; what lies beyond this is not looked at)
+  std::string text(1 << 16, '\0');
+  const ssize_t n = ::read(file, text.data(), text.size());
+  ::close(file);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::string head = "\nFiles generated by the didivution ";
+  const std::size_t colon = text.find(":\n", head.size());
+  if (text.compare(0, head.size(), head) != 0 || colon == std::string::npos)
+    return std::string();
+  const std::string spelt = text.substr(head.size(), colon - head.size());
+  if (spelt != caseName && !endsWith(spelt, "/" + caseName))
+    return std::string();
+  // Each record is "NAME - what it is" (a case name may hold " - ": the name ends at the first
+  // " - " after the case name).
+  std::istringstream lines(text.substr(colon + 2));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t own = line.find(spelt);
+    const std::size_t dash = own == std::string::npos ? own : line.find(" - ", own + spelt.size());
+    if (dash != std::string::npos)
+      recorded.push_back(line.substr(0, dash));
+  }
+  return caseName;
+}
+
+// The entries a run's files may be kept by: the files standard output and standard error write
+// to, and the run's lock file.
 std::set<FileId> keptFiles() {
-  std::set<FileId> kept, pipes;
+  std::set<FileId> kept;
   struct stat st {};
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-    if (::fstat(fd, &st) == 0) {
+    if (::fstat(fd, &st) == 0)
       kept.insert({st.st_dev, st.st_ino});
-      if (S_ISFIFO(st.st_mode))
-        pipes.insert({st.st_dev, st.st_ino});
-    }
   dev_t lockDevice = 0;
   ino_t lockInode = 0;
   if (runlock::heldFile(lockDevice, lockInode))
     kept.insert({lockDevice, lockInode});
-  if (pipes.empty())
-    return kept;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr)
-    return kept;
-  const std::string self = std::to_string(::getpid());
-  while (const dirent* e = ::readdir(proc)) {
-    const std::string pid = e->d_name;
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
-      continue;
-    const std::string fds = "/proc/" + pid + "/fd";
-    if (::stat((fds + "/0").c_str(), &st) != 0 || !pipes.count({st.st_dev, st.st_ino}))
-      continue;
-    DIR* listing = ::opendir(fds.c_str());
-    if (listing == nullptr)
-      continue;
-    while (const dirent* f = ::readdir(listing)) {
-      const std::string fd = f->d_name;
-      if (fd.find_first_not_of("0123456789") == std::string::npos &&
-          ::stat((fds + "/" + fd).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-          openForWriting(pid, fd))
-        kept.insert({st.st_dev, st.st_ino});
-    }
-    ::closedir(listing);
-  }
-  ::closedir(proc);
   return kept;
 }
 
-// Why the open folder fd, named dir, may not be emptied: see whyNoRunsFolder.
-// kept: the entries the emptying leaves.
-std::string whyNoRunsFolder(int fd, const std::string& dir, const std::set<FileId>& kept) {
-  std::vector<std::string> names;
-  if (!entriesOf(fd, names))
-    return std::string();
-  std::set<std::string> files;
-  std::string first;
-  for (const std::string& name : names) {
-    struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        kept.count({st.st_dev, st.st_ino}))
-      continue;
-    if (first.empty())
-      first = name;
-    if (S_ISREG(st.st_mode))
-      files.insert(name);
-  }
-  const auto endsWith = [](const std::string& name, const std::string& end) {
-    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-  };
-  for (const std::string& name : files) {
-    if (name == ".menutree" || name == "points.track" || name == runlock::fileName)
-      return std::string();
-    if (name[0] == '.' && endsWith(name, ".simres"))
-      return std::string();
-    if (endsWith(name, ".files") &&
-        files.count(name.substr(0, name.size() - std::string(".files").size()) + ".qv"))
-      return std::string();
-  }
-  if (first.empty())
-    return std::string();
-  return "it holds " + quoted(fs::path(dir) / first) +
-         " and no earlier run made it (remove its entries or choose another folder)";
-}
-
-struct Walk {
-  std::set<FileId> kept; // the entries the emptying leaves
-  std::set<FileId> mounts;
-  std::string noMountTable; // why the mount table cannot be read (empty when it can)
-  Obstacle input, blocked;
-  void block(const std::string& why) {
-    if (blocked.why.empty())
-      blocked.why = why;
-  }
-  // Walks the open folder fd, named d (with its status dst): the first input of the run found in
-  // it goes to input, the first entry that cannot be removed to blocked. Stops at the first
-  // input.
-  void folder(int fd, const fs::path& d, const struct stat& dst);
+// An entry of the case directory that the emptying removes.
+struct Going {
+  std::string name;
+  struct stat st;
 };
 
-void Walk::folder(int fd, const fs::path& d, const struct stat& dst) {
+// The entries of the open folder fd that the emptying removes: the regular files and links named
+// as a run's files (see runEntries) but those kept (see keptFiles). false (errno set) when the
+// folder cannot be listed.
+bool goingEntries(int fd, std::vector<Going>& going) {
   std::vector<std::string> names;
-  if (!entriesOf(fd, names)) {
-    block("the entries of " + quoted(d) + " cannot be listed: " + std::strerror(errno));
-    return;
-  }
-  const uid_t me = ::geteuid();
-  bool any = false;
-  for (const std::string& name : names) {
-    const fs::path p = d / name;
-    struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      block(quoted(p) + " cannot be looked at: " + std::strerror(errno));
-      continue;
-    }
-    if (kept.count({st.st_dev, st.st_ino}))
-      continue;
-    any = true;
-    // An input, or a link on the way to one (the run reads through it).
-    const runinputs::Input* in = runinputs::find(st.st_dev, st.st_ino);
-    const char* through = "";
-    if (in == nullptr && S_ISLNK(st.st_mode) &&
-        (in = runinputs::findLink(st.st_dev, st.st_ino)) != nullptr)
-      through = "a link through which the run reads ";
-    if (in != nullptr) {
-      input.why = "it holds " + quoted(p) + ", " + through + in->what;
-      if (in->name != p.string())
-        input.why += " (" + in->name + ")";
-      input.refused = true;
-      break;
-    }
-    // In a folder with the sticky bit only the owner of an entry or of the folder removes it.
-    if ((dst.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dst.st_uid != me)
-      block(quoted(p) + " cannot be removed: " + std::strerror(EPERM));
-    // A mount point (a folder of another device, or one the mount table lists, bind mounts of
-    // the same device included) is never entered: its files lie outside the folder. A file's
-    // device says nothing (on an overlay it is its layer's).
-    const bool isFolder = S_ISDIR(st.st_mode);
-    if ((isFolder && st.st_dev != dst.st_dev) || mounts.count({st.st_dev, st.st_ino})) {
-      block(quoted(p) + " cannot be removed: " + std::strerror(EBUSY) + " (it is a mount point)");
-      continue;
-    }
-    if (isFolder && !noMountTable.empty()) {
-      block(quoted(p) + " may be a mount point: the mount table " + mountTable +
-            " cannot be read (" + noMountTable + ")");
-      continue;
-    }
-    pid_t holder = 0;
-    if (name == runlock::fileName && S_ISREG(st.st_mode) &&
-        runlock::heldByAnother(fd, name.c_str(), holder))
-      block(quoted(d) + " is written by another run (process " + std::to_string(holder) + ")");
-    if (removalFlagged(fd, name.c_str(), st))
-      block(quoted(p) + " cannot be removed: " + flaggedReason);
-    if (isFolder) {
-      const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0) {
-        block("the entries of " + quoted(p) + " cannot be listed: " + std::strerror(errno));
-        continue;
-      }
-      folder(sub, p, st);
-      ::close(sub);
-      if (input.refused)
-        break;
-    }
-  }
-  if (any && ::faccessat(fd, ".", W_OK | X_OK, 0) != 0)
-    block("the entries of " + quoted(d) + " cannot be removed: " + std::strerror(errno));
-}
-
-// Removes the entries of the open folder fd but the kept ones (holds: a kept entry stays in
-// it, or in a folder below); false with the system's reason on failure.
-bool removeEntries(int fd, const std::set<FileId>& kept, bool& holds, std::string& why) {
-  std::vector<std::string> names;
-  if (!entriesOf(fd, names)) {
-    why = std::strerror(errno);
+  if (!runEntries(fd, names))
     return false;
-  }
+  const std::set<FileId> kept = keptFiles();
   for (const std::string& name : names) {
     struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT)
-        continue;
-      why = std::strerror(errno);
-      return false;
-    }
-    if (kept.count({st.st_dev, st.st_ino})) {
-      holds = true;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0) {
-        why = std::strerror(errno);
-        return false;
-      }
-      bool subHolds = false;
-      const bool removed = removeEntries(sub, kept, subHolds, why);
-      ::close(sub);
-      if (!removed)
-        return false;
-      if (subHolds) {
-        holds = true;
-        continue;
-      }
-    }
-    if (::unlinkat(fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
-      why = std::strerror(errno);
-      return false;
-    }
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !kept.count({st.st_dev, st.st_ino}))
+      going.push_back({name, st});
   }
   return true;
 }
@@ -466,16 +361,27 @@ std::string shown(const fs::path& p) {
   return withoutTrailingSlashes(full.string());
 }
 
-// Whether the folder f lies in the folder d (not d itself), by the file system, where either may
-// be still to be made (see placeOf).
-bool inside(const fs::path& f, const std::string& d) {
-  Place pf, pd;
-  if (!placeOf(f.string(), pf) || !placeOf(d, pd))
+// Whether the system, going through the names of path, goes through an entry of the open folder
+// dirFd that the emptying removes (a link: nothing else can be gone through).
+bool throughGoing(const std::string& path, int dirFd) {
+  std::vector<Going> going;
+  struct stat dir {};
+  if (::fstat(dirFd, &dir) != 0 || !goingEntries(dirFd, going) || going.empty())
     return false;
-  if (pd.below.empty())
-    return pf.id == pd.id ? !pf.below.empty() : within(pf.there, pd.id);
-  return pf.id == pd.id && pf.below.size() > pd.below.size() &&
-         std::equal(pd.below.begin(), pd.below.end(), pf.below.begin());
+  bool through = false;
+  runinputs::walkPath(path, [&](const std::string& folder, const std::string& name,
+                                const struct stat& st) {
+    struct stat in {};
+    through =
+        std::any_of(going.begin(), going.end(),
+                    [&](const Going& g) {
+                      return g.st.st_dev == st.st_dev && g.st.st_ino == st.st_ino && g.name == name;
+                    }) &&
+        ::stat(folder.empty() ? "." : folder.c_str(), &in) == 0 && in.st_dev == dir.st_dev &&
+        in.st_ino == dir.st_ino;
+    return !through;
+  });
+  return through;
 }
 
 } // namespace
@@ -488,15 +394,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
 bool folderWithin(const std::string& inner, const std::string& outer) {
   FileId target;
   return idOf(outer, target) && within(inner, target);
-}
-
-std::string whyNoRunsFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return std::string();
-  const std::string why = whyNoRunsFolder(fd, dir, keptFiles());
-  ::close(fd);
-  return why;
 }
 
 std::string whyCannotMakeOrEnter(const std::string& dir) {
@@ -521,35 +418,132 @@ std::string whyCannotMakeOrEnter(const std::string& dir) {
   return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
-Obstacle findObstacle(int dirFd, const std::string& dir) {
-  struct stat st {};
-  if (::fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode))
-    return {};
-  Walk walk;
-  walk.kept = keptFiles();
-  walk.mounts = mountsWithin({st.st_dev, st.st_ino}, walk.noMountTable);
-  walk.folder(dirFd, dir, st);
-  if (walk.input.refused)
-    return walk.input;
-  if (std::string why = whyNoRunsFolder(dirFd, dir, walk.kept); !why.empty())
-    return {why, true};
-  std::vector<std::string> names;
-  if (removalFlagged(dirFd, ".", st) && entriesOf(dirFd, names)) {
-    const bool any = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-      struct stat e {};
-      return ::fstatat(dirFd, name.c_str(), &e, AT_SYMLINK_NOFOLLOW) != 0 ||
-             !walk.kept.count({e.st_dev, e.st_ino});
-    });
-    if (any)
-      walk.block("the entries of " + quoted(fs::path(dir)) +
-                 " cannot be removed: " + flaggedReason);
+const std::vector<std::string>& runFileNames() {
+  static const std::vector<std::string> names = {
+      // every run's
+      ".menutree", "lineplots", "points.track", "errors", "tmp.convhist_figures.pl.map",
+      ".tmp.convhist_figures.pl_N", runlock::fileName,
+      // every case's (and its realizations', NAME_mNN)
+      "NAME.files", "NAME.qv", "NAME.dat", "NAME.ml", "NAME.unix", "NAME.makegraphics",
+      ".NAME.simres", ".NAME.field", ".NAME.grid", ".NAME.field_ix", ".NAME.grid_ix",
+      ".NAME.nonlinconv", "tmp.LinEqConvMonitorData.NAME.map", ".tmp.LinEqConvMonitorData.NAME_N",
+      ".PreproStdGeom.NAME.geom.tmp", ".PreproStdGeom.NAME.part.tmp", ".tmp.NAME.poly"};
+  return names;
+}
+
+bool runEntries(int dirFd, std::vector<std::string>& names) {
+  std::vector<std::string> all;
+  if (!entriesOf(dirFd, all))
+    return false;
+  // The cases of the folder: by their file lists and datasets.
+  std::vector<std::string> cases, recorded;
+  for (const std::string& name : all) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    std::string found;
+    if (endsWith(name, ".files"))
+      found = fileListCase(dirFd, name, recorded);
+    else if (name[0] == '.' && endsWith(name, ".simres"))
+      found = name.substr(1, name.size() - 1 - std::string(".simres").size());
+    if (!found.empty())
+      cases.push_back(found);
   }
-  return walk.blocked;
+  // A recorded name "*NAME_mNN*" stands for the realization's files (the table's), ".F_1,.F_2,..."
+  // for the files .F_N; a name with a folder is not in this one.
+  std::vector<std::string> exact, families;
+  for (const std::string& r : recorded) {
+    if (r.find('/') != std::string::npos || r == "." || r == ".." || r[0] == '*')
+      continue;
+    const std::size_t comma = r.find(',');
+    if (comma == std::string::npos)
+      exact.push_back(r);
+    else if (endsWith(r.substr(0, comma), "_1") && endsWith(r, ",..."))
+      families.push_back(r.substr(0, comma - 1) + "N");
+  }
+  for (const std::string& name : all) {
+    const auto byTable = [&](const std::string& pattern) {
+      if (pattern.find("NAME") == std::string::npos)
+        return restMatches(name, 0, pattern);
+      return std::any_of(cases.begin(), cases.end(),
+                         [&](const std::string& c) { return matches(name, pattern, c); });
+    };
+    if (std::any_of(runFileNames().begin(), runFileNames().end(), byTable) ||
+        std::find(exact.begin(), exact.end(), name) != exact.end() ||
+        std::any_of(families.begin(), families.end(),
+                    [&](const std::string& f) { return restMatches(name, 0, f); }))
+      names.push_back(name);
+  }
+  return true;
+}
+
+Obstacle findObstacle(int dirFd, const std::string& dir) {
+  struct stat dst {};
+  if (::fstat(dirFd, &dst) != 0 || !S_ISDIR(dst.st_mode))
+    return {};
+  std::vector<Going> going;
+  if (!goingEntries(dirFd, going))
+    return {"the entries of " + quoted(fs::path(dir)) +
+            " cannot be listed: " + std::strerror(errno)};
+  Obstacle blocked;
+  const auto block = [&](const std::string& why) {
+    if (blocked.why.empty())
+      blocked.why = why;
+  };
+  const uid_t me = ::geteuid();
+  for (const Going& g : going) {
+    const fs::path p = fs::path(dir) / g.name;
+    const struct stat& st = g.st;
+    // An input, or a link on the way to one (the run reads through it).
+    const runinputs::Input* in = runinputs::find(st.st_dev, st.st_ino);
+    const char* through = "";
+    if (in == nullptr && S_ISLNK(st.st_mode) &&
+        (in = runinputs::findLink(st.st_dev, st.st_ino)) != nullptr)
+      through = "a link through which the run reads ";
+    if (in != nullptr) {
+      Obstacle input{"it holds " + quoted(p) + ", " + through + in->what, true};
+      if (in->name != p.string())
+        input.why += " (" + in->name + ")";
+      return input;
+    }
+    // In a folder with the sticky bit only the owner of an entry or of the folder removes it.
+    if ((dst.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dst.st_uid != me)
+      block(quoted(p) + " cannot be removed: " + std::strerror(EPERM));
+    if (!S_ISREG(st.st_mode))
+      continue;
+    std::string unknown;
+    if (mountedOn(dirFd, g.name.c_str(), st, unknown))
+      block(quoted(p) + " cannot be removed: " + std::strerror(EBUSY) + " (it is a mount point)");
+    else if (!unknown.empty())
+      block(quoted(p) + " may be a mount point: the mount table " + mountTable +
+            " cannot be read (" + unknown + ")");
+    pid_t holder = 0;
+    if (g.name == runlock::fileName && runlock::heldByAnother(dirFd, g.name.c_str(), holder))
+      block(quoted(fs::path(dir)) + " is written by another run (process " +
+            std::to_string(holder) + ")");
+    if (removalFlagged(dirFd, g.name.c_str(), st))
+      block(quoted(p) + " cannot be removed: " + flaggedReason);
+  }
+  if (!going.empty() && ::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0)
+    block("the entries of " + quoted(fs::path(dir)) +
+          " cannot be removed: " + std::strerror(errno));
+  if (!going.empty() && removalFlagged(dirFd, ".", dst))
+    block("the entries of " + quoted(fs::path(dir)) + " cannot be removed: " + flaggedReason);
+  return blocked;
 }
 
 bool emptyEntries(int dirFd, std::string& why) {
-  bool holds = false;
-  return removeEntries(dirFd, keptFiles(), holds, why);
+  std::vector<Going> going;
+  if (!goingEntries(dirFd, going)) {
+    why = std::strerror(errno);
+    return false;
+  }
+  for (const Going& g : going)
+    if (::unlinkat(dirFd, g.name.c_str(), 0) != 0 && errno != ENOENT) {
+      why = quoted(fs::path(g.name)) + " cannot be removed: " + std::strerror(errno);
+      return false;
+    }
+  return true;
 }
 
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
@@ -558,19 +552,33 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                                                                    : fs::path(name);
   fs::path folder = folderOf(p);
   if (!dirToEnter.empty()) {
-    // In the case directory itself: it takes new files when it is made, or when it may be
-    // written. Below it: nothing is there once it is emptied.
+    const int dirFd = ::open(dirToEnter.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct Closed {
+      int fd;
+      ~Closed() {
+        if (fd >= 0)
+          ::close(fd);
+      }
+    } closed{dirFd};
     if (sameFolder(folder.string(), dirToEnter)) {
-      struct stat st {};
-      if (::stat(dirToEnter.c_str(), &st) != 0)
+      // In the case directory itself: it takes new files when it is made, or when it may be
+      // written, and a run's file there now is gone by then. Another entry of that name stays.
+      if (dirFd < 0)
         return std::string();
-      return ::access(dirToEnter.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
-    }
-    if (inside(folder, dirToEnter))
-      return "the folder " + shown(folder) + " is not there: the case directory \"" + dirToEnter +
+      std::vector<Going> going;
+      goingEntries(dirFd, going);
+      const std::string base = p.filename().string();
+      if (std::any_of(going.begin(), going.end(), [&](const Going& g) { return g.name == base; }))
+        return ::access(dirToEnter.c_str(), W_OK | X_OK) == 0 ? std::string()
+                                                              : std::strerror(errno);
+    } else if (dirFd >= 0 && throughGoing(folder.string(), dirFd)) {
+      // (named as given: the link it goes through is gone)
+      const fs::path named = fs::absolute(folder).lexically_normal();
+      return "the folder " + withoutTrailingSlashes(named.string()) +
+             " is not there: the case directory \"" + dirToEnter +
              "\" is emptied before the run writes into it";
-    // Elsewhere: the folder as the system finds it once the case directory is made.
-    if (Place place; placeOf(folder.string(), place)) {
+    } else if (Place place; placeOf(folder.string(), place)) {
+      // Elsewhere: the folder as the system finds it once the case directory is made.
       p = fs::path(nameOf(place)) / p.filename();
       folder = folderOf(p);
     }

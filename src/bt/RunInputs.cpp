@@ -33,45 +33,13 @@ const char* const anAnswersFile = "a file an answer reads";
 
 // The symbolic links the system goes through to open path (a link in a link's target too), as
 // the device and inode of each link itself.
-std::vector<FileId> linksOnTheWay(std::string path) {
+std::vector<FileId> linksOnTheWay(const std::string& path) {
   std::vector<FileId> links;
-  // (as the system does: at most 40 links)
-  for (int hops = 0; hops < 40; ++hops) {
-    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
-    std::size_t start = 0;
-    bool followed = false;
-    while (start < path.size() && !followed) {
-      std::size_t end = path.find('/', start);
-      if (end == std::string::npos)
-        end = path.size();
-      const std::string name = path.substr(start, end - start);
-      start = end + 1;
-      if (name.empty())
-        continue;
-      const std::string at = done.empty() ? name : (done.back() == '/' ? done : done + "/") + name;
-      struct stat st {};
-      if (::lstat(at.c_str(), &st) != 0)
-        return links;
-      if (!S_ISLNK(st.st_mode)) {
-        done = at;
-        continue;
-      }
+  walkPath(path, [&](const std::string&, const std::string&, const struct stat& st) {
+    if (S_ISLNK(st.st_mode))
       links.push_back({st.st_dev, st.st_ino});
-      char target[4096];
-      const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
-      if (n <= 0)
-        return links;
-      std::string next(target, static_cast<std::size_t>(n));
-      if (next[0] != '/' && !done.empty())
-        next = (done.back() == '/' ? done : done + "/") + next;
-      if (start < path.size())
-        next.append(1, '/').append(path, start, std::string::npos);
-      path = next;
-      followed = true;
-    }
-    if (!followed)
-      break;
-  }
+    return true;
+  });
   return links;
 }
 
@@ -94,6 +62,45 @@ void add(const struct stat& st, const std::string& name, const std::string& open
 }
 
 } // namespace
+
+void walkPath(std::string path, const PathVisit& visit) {
+  // (as the system does: at most 40 links)
+  for (int hops = 0; hops < 40; ++hops) {
+    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    bool followed = false;
+    while (start < path.size() && !followed) {
+      std::size_t end = path.find('/', start);
+      if (end == std::string::npos)
+        end = path.size();
+      const std::string name = path.substr(start, end - start);
+      start = end + 1;
+      if (name.empty())
+        continue;
+      const std::string at = done.empty() ? name : (done.back() == '/' ? done : done + "/") + name;
+      struct stat st {};
+      if (::lstat(at.c_str(), &st) != 0 || !visit(done, name, st))
+        return;
+      if (!S_ISLNK(st.st_mode)) {
+        done = at;
+        continue;
+      }
+      char target[4096];
+      const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+      if (n <= 0)
+        return;
+      std::string next(target, static_cast<std::size_t>(n));
+      if (next[0] != '/' && !done.empty())
+        next = (done.back() == '/' ? done : done + "/") + next;
+      if (start < path.size())
+        next.append(1, '/').append(path, start, std::string::npos);
+      path = next;
+      followed = true;
+    }
+    if (!followed)
+      return;
+  }
+}
 
 std::string place(const std::string& name) {
   if (startFolder().empty() || name.empty() || name[0] == '/')

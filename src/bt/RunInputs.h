@@ -2,7 +2,9 @@
 // answers name), known by device and inode (links followed), and the links on the way to them, so
 // that start-up refuses a case directory it would empty while it holds one of them.
 #pragma once
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace runinputs {
@@ -34,6 +36,14 @@ const Input* find(dev_t device, ino_t inode);
 // The recorded input whose name the run opens through the symbolic link of this device and
 // inode (the link itself, not the file it names); null when none is.
 const Input* findLink(dev_t device, ino_t inode);
+// Goes through the names of path as the system does when it opens it: a symbolic link is
+// followed (the names of its target, then the rest of the path after the link; a link in a
+// target too, at most 40), ".." is the folder above. visit gets each name that is there, with
+// the folder it lies in (a name for the system, empty for the present folder) and its status
+// (the link itself for a link), until it returns false.
+using PathVisit =
+    std::function<bool(const std::string& folder, const std::string& name, const struct stat& st)>;
+void walkPath(std::string path, const PathVisit& visit);
 // Forgets every input and the start folder (for tests).
 void clear();
 

@@ -96,6 +96,12 @@ std::string pending_file_list; // lines of the file list given then
 bool temporary_run = false;
 bool case_files_off = false;
 
+// Where a refusal of the case directory or of the run's lock is reported: the option that names
+// what is refused (the case directory's, or the case name's for a run without one).
+const char* refusalPlace(bool caseDir) {
+  return caseDir ? "--casedir" : "--casename";
+}
+
 // The reports of a case directory that is refused, and of one that cannot be made or entered.
 String refusedCaseDir(const char* dir, const char* why) {
   return aform("the case directory \"%s\" is refused: %s, and start-up empties the case "
@@ -130,7 +136,7 @@ bool takeLock(int fd, const std::string& name, const char* dir) {
   const std::string leaf = caseNameParts().second;
   runlock::Outcome out;
   const bool taken = runlock::take(fd, leaf, dir != nullptr, out);
-  const char* const option = dir ? "--casedir" : "--casename";
+  const char* const option = refusalPlace(dir != nullptr);
   static bool warned = false;
   if (taken && !out.why.empty() && !warned) {
     warned = true;
@@ -218,13 +224,13 @@ void lockCase() {
 // Empties and enters the case directory (made when it is not there); the directory itself stays.
 // The folder is opened once: the folder looked at, emptied and entered is that one, whatever its
 // name comes to stand for meanwhile. The run locks it first (a folder another run writes in
-// stops the run). Before the first entry is removed every entry is looked at: a directory that
-// holds an input of the run, or that no run made, is refused, and one with an entry that cannot
-// be removed stops the run with the system's reason, whole. A directory that cannot be made or
+// stops the run). Before the first entry is removed every entry that goes is looked at: a
+// directory where one is an input of the run is refused, and one with an entry that cannot be
+// removed stops the run with the system's reason, whole. A directory that cannot be made or
 // entered stops the run too; the run's files are then not written (they would replace those of
 // the present directory).
 bool enterCaseDir(const char* dir) {
-  const char* const location = "openCaseFiles";
+  const char* const location = refusalPlace(true);
   if (const char* why = caseDirRefusal(dir)) {
     fatalerrorFP(location, "%s", refusedCaseDir(dir, why).c_str());
     return false;
@@ -333,11 +339,9 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
         errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
       else if (const std::string problem = casedirectory::whyCannotMakeOrEnter(value);
                !problem.empty())
-        errorFP(where, "%s", cannotEnterCaseDir(value, problem).c_str());
+        errorFP(refusalPlace(true), "%s", cannotEnterCaseDir(value, problem).c_str());
       else if (const char* refusal = caseDirRefusal(value))
-        errorFP(where, "%s", refusedCaseDir(value, refusal).c_str());
-      else if (const std::string foreign = casedirectory::whyNoRunsFolder(value); !foreign.empty())
-        errorFP(where, "%s", refusedCaseDir(value, foreign.c_str()).c_str());
+        errorFP(refusalPlace(true), "%s", refusedCaseDir(value, refusal).c_str());
       else
         pending_case_dir = value;
     }
@@ -765,7 +769,7 @@ void openCaseFiles(const std::function<void()>& checkProgramFiles) {
     // (its place may have been taken since start-up checked it)
     if (const std::string why = casedirectory::whyCannotMakeOrEnter(pending_case_dir.c_str());
         !why.empty()) {
-      fatalerrorFP("openCaseFiles", "%s",
+      fatalerrorFP(refusalPlace(true), "%s",
                    cannotEnterCaseDir(pending_case_dir.c_str(), why).c_str());
       return;
     }

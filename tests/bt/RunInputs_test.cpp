@@ -97,6 +97,7 @@ TEST(RunInputs, AnInputIsKnownByTheFileItOpensAndTheLinksOnItsWay) {
   fs::create_directory_symlink("../inputs", "run1/in");
   fs::create_symlink("../../inputs/stim.txt", "run1/deep/l2");
   fs::create_symlink("run1/deep/l2", "l1");
+  fs::create_directory_symlink("run1/deep", "l0");
   struct stat file {};
   ASSERT_EQ(stat("inputs/stim.txt", &file), 0);
   const struct {
@@ -104,9 +105,11 @@ TEST(RunInputs, AnInputIsKnownByTheFileItOpensAndTheLinksOnItsWay) {
     std::vector<const char*> links; // the links on its way
     std::vector<const char*> not_;  // links not on its way
   } cases[] = {
-      {"inputs/stim.txt", {}, {"run1/in", "run1/deep/l2", "l1"}},
-      {"run1/in/stim.txt", {"run1/in"}, {"run1/deep/l2", "l1"}},
-      {"l1", {"l1", "run1/deep/l2"}, {"run1/in"}},
+      {"inputs/stim.txt", {}, {"run1/in", "run1/deep/l2", "l1", "l0"}},
+      {"run1/in/stim.txt", {"run1/in"}, {"run1/deep/l2", "l1", "l0"}},
+      {"l1", {"l1", "run1/deep/l2"}, {"run1/in", "l0"}},
+      // (the rest of the path after a link to a folder is gone through too)
+      {"l0/l2", {"l0", "run1/deep/l2"}, {"run1/in", "l1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

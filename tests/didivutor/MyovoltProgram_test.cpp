@@ -319,7 +319,7 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       {"the present folder as case folder",
        good,
        {"--casedir", "."},
-       "init_arr1 (called from initQuvera): the case directory \".\" is refused: it is the "
+       "--casedir: the case directory \".\" is refused: it is the "
        "present directory or one of its ancestors, and start-up empties the case directory; the "
        "run is stopped"},
       {"a misspelt option",
@@ -636,52 +636,63 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       inCaseFolder("Jacobi with the published residual in the second realization in a case folder",
                    good + solver("set basic method = {ConjGrad & Jacobi}\n"), laterSetUp, true),
       // Every file the run makes is found to be possible where it goes before the folder is
-      // emptied (the case name in a folder that would not be there).
+      // emptied (the case name in a folder that is not there, or behind a link the emptying
+      // removes).
       {"a case name in a folder that is not there in a case folder",
        good,
        {"--casename", "nodir/s", "--casedir", "run1"},
-       "is not there: the case directory \"run1\" is emptied before the run writes into it); "
-       "the run is stopped",
+       "/run1/nodir takes no new files: No such file or directory); the run is stopped",
        true,
        0,
        true,
        true},
-      // A case folder holding an input of the run is refused, as the present folder is.
+      {"a case name through a link of the case folder that goes",
+       good,
+       {"--casename", "errors/s", "--casedir", "run1"},
+       "/run1/errors is not there: the case directory \"run1\" is emptied before the run writes "
+       "into it); the run is stopped",
+       true,
+       0,
+       true,
+       true},
+      // A case folder where an input of the run is a run's file is refused, as the present
+      // folder is.
       {"the --Default case in the case folder",
        "",
-       {"--casename", "s", "--casedir", "run1", "--iscl", "--Default", "run1/case2.i"},
-       "openCaseFiles: the case directory \"run1\" is refused: it holds \"run1/case2.i\", the "
+       {"--casename", "s", "--casedir", "run1", "--iscl", "--Default", "run1/s.unix"},
+       "--casedir: the case directory \"run1\" is refused: it holds \"run1/s.unix\", the "
        "case file of --Default, and start-up empties the case directory; the run is stopped",
        true,
        0,
        true},
-      inCaseFolder("a file of the file command in the case folder", "file run1/theta2.i\n" + good,
-                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
-                   "\"run1/theta2.i\", a file the file command reads, and start-up empties the "
-                   "case directory; the run is stopped"),
+      inCaseFolder("a file of the file command in the case folder",
+                   "file run1/s.makegraphics\n" + good,
+                   "--casedir: the case directory \"run1\" is refused: it holds "
+                   "\"run1/s.makegraphics\", a file the file command reads, and start-up empties "
+                   "the case directory; the run is stopped"),
       inCaseFolder("a stimulus file in the case folder",
-                   good + "sub Cells\nset Cells ICfile = FILE=run1/stim.txt\nok\n",
-                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
-                   "\"run1/stim.txt\", the stimulus file of \"Cells ICfile\", and start-up "
+                   good + "sub Cells\nset Cells ICfile = FILE=run1/s.ml\nok\n",
+                   "--casedir: the case directory \"run1\" is refused: it holds "
+                   "\"run1/s.ml\", the stimulus file of \"Cells ICfile\", and start-up "
                    "empties the case directory; the run is stopped"),
       inCaseFolder("a grid file in the case folder", good + "set gridfile = run1/.s.grid\n",
-                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
+                   "--casedir: the case directory \"run1\" is refused: it holds "
                    "\"run1/.s.grid\", the grid file of the run, and start-up empties the case "
                    "directory; the run is stopped"),
       // Every file the stream layer opens for an answer ("FILE=") is an input too.
       inCaseFolder("a box geometry read from a file in the case folder",
-                   good + "set gridfile = P=PreproBox | FILE=run1/geom.txt | d=2 e=ElmT3n2D "
+                   good + "set gridfile = P=PreproBox | FILE=run1/.s.nonlinconv | d=2 e=ElmT3n2D "
                           "div=[4,4] grading=[1,1]\n",
-                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
-                   "\"run1/geom.txt\", a file an answer reads, and start-up empties the case "
+                   "--casedir: the case directory \"run1\" is refused: it holds "
+                   "\"run1/.s.nonlinconv\", a file an answer reads, and start-up empties the case "
                    "directory; the run is stopped"),
       inCaseFolder("time parameters read from a file in the case folder",
-                   "set time parameters = FILE=run1/tp.txt\n",
-                   "openCaseFiles: the case directory \"run1\" is refused: it holds "
-                   "\"run1/tp.txt\", a file an answer reads, and start-up empties the case "
+                   "set time parameters = FILE=run1/s.dat\n",
+                   "--casedir: the case directory \"run1\" is refused: it holds "
+                   "\"run1/s.dat\", a file an answer reads, and start-up empties the case "
                    "directory; the run is stopped"),
       inCaseFolder("a case folder inside a file", good,
-                   "init_arr1 (called from initQuvera): could not create or enter the case "
+                   "--casedir: could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
                    false, "afile/run"),
       // Boxes whose interval is reversed or empty give elements of det J <= 0 everywhere: they
@@ -866,11 +877,13 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   ASSERT_EQ(runCase(dir, good, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
   ASSERT_TRUE(std::filesystem::exists(dir.path / "run1" / "points.track"));
   // inputs of the cases above inside the case folder
-  qvtest::writeFile(dir.path / "run1" / "case2.i", good);
-  qvtest::writeFile(dir.path / "run1" / "theta2.i", "set theta = 0.5\n");
-  qvtest::writeFile(dir.path / "run1" / "stim.txt", "0\n");
-  qvtest::writeFile(dir.path / "run1" / "geom.txt", "d=2 [0,1]x[0,1]\n");
-  qvtest::writeFile(dir.path / "run1" / "tp.txt", "dt=0.1 t in [0,0.3]\n");
+  // (named as the earlier run's files, which go)
+  qvtest::writeFile(dir.path / "run1" / "s.unix", good);
+  qvtest::writeFile(dir.path / "run1" / "s.makegraphics", "set theta = 0.5\n");
+  qvtest::writeFile(dir.path / "run1" / "s.ml", "0\n");
+  qvtest::writeFile(dir.path / "run1" / ".s.nonlinconv", "d=2 [0,1]x[0,1]\n");
+  qvtest::writeFile(dir.path / "run1" / "s.dat", "dt=0.1 t in [0,0.3]\n");
+  std::filesystem::create_directory_symlink("../--nographics", dir.path / "run1" / "errors");
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
   qvtest::writeFile(dir.path / "afile", "a file, not a folder");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
@@ -1355,13 +1368,13 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
 }
 
 TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
-  // "--casedir DIR" empties the entries of DIR and keeps DIR. As a plain user (root runs the
-  // program as the user nobody): a folder with an entry the user cannot remove (in a folder of
-  // mode 555, or, when the test runs as root, a file of another user in a sticky folder) stays
-  // byte for byte, and the run stops with the system's reason; a folder whose parent the user
-  // cannot write is emptied, and the run goes on. A folder holding the file standard input reads
-  // from is refused. A set-up that exchanges files with an outside mesher leaves nothing beside
-  // DIR.
+  // "--casedir DIR" removes the earlier runs' files of DIR and keeps DIR and every other entry.
+  // As a plain user (root runs the program as the user nobody): a folder with a run's file the
+  // user cannot remove (another user's, in a sticky folder), or a folder the user cannot write,
+  // stays byte for byte, and the run stops with the system's reason; a folder whose parent the
+  // user cannot write is emptied, and the run goes on. A folder where the file standard input
+  // reads from is a run's file is refused; one of the user's own there stays. A set-up that
+  // exchanges files with an outside mesher leaves nothing beside DIR.
   namespace fs = std::filesystem;
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
   const unsigned user = getuid() == 0 ? 65534 : 0;
@@ -1395,31 +1408,29 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec;
-  // An entry the user cannot remove (planted after a good run): the folder stays whole.
+  // An entry the user cannot remove, or a folder the user cannot write (planted after a good
+  // run): the folder stays whole.
   const struct {
     const char* trace;
     bool onlyForAnotherUser; // the test runs as root and the program as nobody
     std::function<void(const fs::path& run1)> plant;
-    const char* why;
+    const char* stop; // where and why the run stops
   } blocked[] = {
-      {"an entry the user cannot remove", false,
+      {"a folder the user cannot write", false,
        [&](const fs::path& run1) {
-         const fs::path archive = run1 / "archive";
-         fs::create_directory(archive);
-         qvtest::writeFile(archive / "notes.txt", "kept results");
+         qvtest::writeFile(run1 / "notes.txt", "kept notes");
          giveTo(run1);
-         fs::permissions(archive, readOnly);
+         fs::permissions(run1, readOnly);
        },
-       "the entries of \"run1/archive\" cannot be removed: Permission denied"},
-      {"a file of another user in a sticky folder", true,
+       "init_arr1 (called from initQuvera): could not write \"s.files\" in the folder run1 "
+       "(Permission denied)"},
+      {"a run's file of another user in a sticky folder", true,
        [&](const fs::path& run1) {
-         giveTo(run1);
-         const fs::path shared = run1 / "shared";
-         fs::create_directory(shared);
-         qvtest::writeFile(shared / "theirs.txt", "a file of root's");
-         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+         qvtest::writeFile(run1 / "notes.txt", "kept notes");
+         fs::permissions(run1, fs::perms::all | fs::perms::sticky_bit);
        },
-       "\"run1/shared/theirs.txt\" cannot be removed: Operation not permitted"},
+       "--casedir: could not empty the case directory \"run1\" (\"run1/.s.field\" cannot be "
+       "removed: Operation not permitted)"},
   };
   for (const auto& b : blocked) {
     if (b.onlyForAnotherUser && user == 0)
@@ -1431,32 +1442,28 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
     b.plant(run1);
     const auto before = qvtest::folderContents(run1);
     const ProcessRun run = runAs(user, *scratch, "run1");
-    for (const auto& e : fs::recursive_directory_iterator(run1))
-      if (e.is_directory())
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(run1, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: stopped by the error at openCaseFiles: "
-                                             "could not empty the case directory \"run1\" (") +
-                                     b.why + "); the run is stopped" + report(*scratch))
+    EXPECT_EQ(lastLine(run.err), std::string("Myovolt: stopped by the error at ") + b.stop +
+                                     "; the run is stopped" + report(*scratch))
         << run.err;
     EXPECT_EQ(qvtest::folderContents(run1), before);
     EXPECT_TRUE(before.count(".s.grid"));
   }
   if (user != 0) {
-    SCOPED_TRACE("a sticky folder of the user's own holding another user's file");
+    SCOPED_TRACE("a sticky folder of the user's own holding another user's run file");
     // The owner of a sticky folder may remove every entry of it: the run goes ahead.
     const auto scratch = scratchFor(good);
-    const fs::path run1 = scratch->path / "run1", mine = run1 / "mine";
+    const fs::path run1 = scratch->path / "run1";
     ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
-    fs::create_directory(mine);
     giveTo(run1);
-    qvtest::writeFile(mine / "theirs.txt", "a file of root's");
-    fs::permissions(mine, fs::perms::all | fs::perms::sticky_bit);
+    qvtest::writeFile(run1 / "errors", "a file of root's");
+    fs::permissions(run1, fs::perms::all | fs::perms::sticky_bit);
     const ProcessRun run = runAs(user, *scratch, "run1");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_FALSE(fs::exists(run1 / "errors"));
     EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
   }
   {
@@ -1472,28 +1479,35 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
     fs::permissions(shared, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_EQ(qvtest::readFile(run1 / "old.txt"), "an earlier file");
+    EXPECT_FALSE(fs::exists(run1 / ".menutree"));
     EXPECT_TRUE(fs::exists(run1 / ".s.grid"));
     EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
   }
   {
-    SCOPED_TRACE("standard input reading from the case folder");
+    SCOPED_TRACE("standard input reading from a run's file in the case folder");
     const auto scratch = scratchFor(good);
     const fs::path run1 = scratch->path / "run1";
     ASSERT_EQ(runAs(0, *scratch, "run1").exitCode, 0);
-    qvtest::writeFile(run1 / "case.i", good);
+    qvtest::writeFile(run1 / "s.unix", good);
     const auto before = qvtest::folderContents(run1);
-    const ProcessRun run = runAs(0, *scratch, "run1", (run1 / "case.i").string());
+    const ProcessRun run = runAs(0, *scratch, "run1", (run1 / "s.unix").string());
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(lastLine(run.err),
-              "Myovolt: stopped by the error at openCaseFiles: the case directory \"run1\" is "
-              "refused: it holds \"run1/case.i\", the file standard input reads from (" +
-                  fs::canonical(run1 / "case.i").string() +
+              "Myovolt: stopped by the error at --casedir: the case directory \"run1\" is "
+              "refused: it holds \"run1/s.unix\", the file standard input reads from (" +
+                  fs::canonical(run1 / "s.unix").string() +
                   "), and start-up empties the case directory; the run is stopped" +
                   report(*scratch))
         << run.err;
     EXPECT_EQ(qvtest::folderContents(run1), before);
+    // The case file of the user's own there stays, and is read.
+    qvtest::writeFile(run1 / "case.i", good);
+    fs::remove(run1 / "s.unix");
+    const ProcessRun own = runAs(0, *scratch, "run1", (run1 / "case.i").string());
+    EXPECT_EQ(own.exitCode, 0) << own.out << own.err;
+    EXPECT_EQ(qvtest::readFile(run1 / "case.i"), good);
   }
   {
     SCOPED_TRACE("standard output and standard error written into the case folder");
@@ -1510,7 +1524,8 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
          std::string(QV_BINARY_DIR) + "/Myovolt"},
         scratch->file("case.i"), scratch->path.string(), scratch->path.string());
     EXPECT_EQ(teed.exitCode, 0) << teed.out << teed.err;
-    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
+    EXPECT_FALSE(fs::exists(run1 / ".menutree"));
+    EXPECT_EQ(qvtest::readFile(run1 / "old.txt"), "an earlier file");
     EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
     const std::string log = qvtest::readFile(run1 / "log.txt");
     EXPECT_EQ(log, teed.out);
@@ -1519,16 +1534,15 @@ TEST(MyovoltProgram, ACaseFolderIsEmptiedWholeOrNotAtAll) {
     EXPECT_NE(log.find("\nstep 3  t=0.3 of 0.3  "), std::string::npos) << log;
     EXPECT_NE(log.find("\nCPU seconds: "), std::string::npos) << log;
     // A shell opens "> run1/stdout.txt 2> run1/stderr.txt" before the run starts: the emptying
-    // leaves those two files (tee's file of the run before goes), and the run writes on into
-    // them to its end.
-    qvtest::writeFile(run1 / "old.txt", "an earlier file");
+    // leaves those two files (and tee's file of the run before, no run's file either), and the
+    // run writes on into them to its end.
     const ProcessRun run =
         qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt",
                            {"--nomenudump", "--casename", "s", "--casedir", "run1"},
                            scratch->file("case.i"), scratch->path.string(), run1.string());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_FALSE(fs::exists(run1 / "old.txt"));
-    EXPECT_FALSE(fs::exists(run1 / "log.txt"));
+    EXPECT_EQ(qvtest::readFile(run1 / "old.txt"), "an earlier file");
+    EXPECT_EQ(qvtest::readFile(run1 / "log.txt"), log);
     EXPECT_FALSE(qvtest::readFile(run1 / "points.track").empty());
     EXPECT_EQ(run.out.rfind("------", 0), 0u) << run.out; // the banner, before the emptying
     // the steps and the summary, after it
@@ -1807,14 +1821,22 @@ TEST(MyovoltProgram, TheClosingLineOfTwoRefusalsIsWhole) {
       << run.out;
 }
 
+namespace {
+
+// A short run on a 1-D box: the case folder tests' case.
+const std::string shortOneD =
+    "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+    "set time parameters = dt=0.1 t in [0,0.2]\n";
+
+} // namespace
+
 TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
   // The case folder is known by the file system, not by its spelling: each spelling a user types
   // (tab completion adds the slash) runs as "run1" does, new, empty and holding an earlier run
-  // (with a file of its own, which goes): status 0, the same names in the folder, nothing beside.
+  // (with a file of the user's, which stays): status 0, the same names in the folder, nothing
+  // beside.
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   qvtest::ScratchDir dir{"qvmyovoltspelling"};
   const std::string absolute = (fs::canonical(dir.path) / "run1").string();
   const struct {
@@ -1848,6 +1870,8 @@ TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
       std::set<std::string> names;
       for (const auto& e : fs::directory_iterator(folder))
         names.insert(e.path().filename().string());
+      if (std::string(state) == "earlier")
+        names.erase("old.txt");
       EXPECT_EQ(names, expected);
       std::set<std::string> beside;
       for (const auto& e : fs::directory_iterator(dir.path))
@@ -1867,7 +1891,104 @@ TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path / "run1"))
       names.insert(e.path().filename().string());
+    EXPECT_EQ(names.erase("old.txt"), 1u);
     EXPECT_EQ(names, expected);
+  }
+}
+
+TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
+  // "--casedir DIR" over a folder where runs were made removes their files and nothing else:
+  // the user's files and folders beside a plain run's files or a conversion's, a link of the
+  // user's the case name is written through, a folder an input is named through, the file a
+  // reader further down a pipe writes. A rerun over a run of multiple answers removes every
+  // realization's files.
+  namespace fs = std::filesystem;
+  const std::string& oneD = shortOneD;
+  qvtest::ScratchDir dir{"qvmyovoltrerun"};
+  const fs::path work = dir.path / "work", run1 = dir.path / "run1";
+  const auto names = [](const fs::path& folder) {
+    const std::vector<std::string> all = qvtest::namesIn(folder);
+    return std::set<std::string>(all.begin(), all.end());
+  };
+  const std::set<std::string> oneRun = {".s.field",   ".s.field_ix", ".s.grid",
+                                        ".s.grid_ix", ".s.simres",   "points.track",
+                                        "s.dat",      "s.files",     "s.qv"};
+  const auto with = [](std::set<std::string> a, const std::set<std::string>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  {
+    SCOPED_TRACE("a working folder a plain run and a conversion were made in");
+    fs::create_directories(work / "thesis");
+    qvtest::writeFile(work / "notes.txt", "my notes");
+    qvtest::writeFile(work / "thesis" / "ch1.tex", "chapter");
+    ASSERT_EQ(runCase(dir, oneD, {"--casename", "first"}, work.string()).exitCode, 0);
+    const ProcessRun plot =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Plotsmith",
+                           {"-f", "first", "-n", "v", "-s", "-a", "-out", "fig"}, "/dev/null",
+                           work.string(), dir.path.string());
+    ASSERT_EQ(plot.exitCode, 0) << plot.out << plot.err;
+    std::set<std::string> user;
+    for (const std::string& n : names(work))
+      if (n.rfind("fig", 0) == 0)
+        user.insert(n);
+    ASSERT_FALSE(user.empty());
+    ASSERT_TRUE(names(work).count(".tmp.files"));
+    user.insert({"notes.txt", "thesis"});
+    const ProcessRun run = runCase(dir, oneD, {"--casename", "s", "--casedir", "work"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(names(work), with(oneRun, user));
+    EXPECT_EQ(qvtest::readFile(work / "thesis" / "ch1.tex"), "chapter");
+  }
+  {
+    SCOPED_TRACE("a rerun over a run of multiple answers");
+    ASSERT_EQ(
+        runCase(dir, oneD + "set theta = {1 & 0.5}\n", {"--casename", "s", "--casedir", "run1"})
+            .exitCode,
+        0);
+    ASSERT_TRUE(names(run1).count("s_m02.ml"));
+    qvtest::writeFile(run1 / "notes.txt", "my notes");
+    const ProcessRun run = runCase(dir, oneD, {"--casename", "s", "--casedir", "run1"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(names(run1), with(oneRun, {"notes.txt"}));
+  }
+  {
+    SCOPED_TRACE("a case name written through a link of the user's in the case folder");
+    fs::create_directory(dir.path / "out2");
+    fs::create_directory_symlink("../out2", run1 / "o");
+    const ProcessRun run = runCase(dir, oneD, {"--casename", "o/s", "--casedir", "run1"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(names(run1), (std::set<std::string>{"notes.txt", "o", "points.track"}));
+    EXPECT_TRUE(fs::exists(dir.path / "out2" / "s.files"));
+    EXPECT_TRUE(fs::exists(dir.path / "out2" / ".s.simres"));
+  }
+  {
+    SCOPED_TRACE("an input named through a folder of the case folder and back");
+    ASSERT_EQ(runCase(dir, oneD, {"--casename", "s", "--casedir", "run1"}).exitCode, 0);
+    fs::create_directory(run1 / "sub");
+    fs::copy_file(run1 / ".s.grid", dir.path / "g.grid");
+    const ProcessRun run =
+        runCase(dir,
+                "set gridfile = {run1/sub/../../g.grid & run1/sub/../../g.grid}\n"
+                "set time parameters = dt=0.1 t in [0,0.2]\n",
+                {"--casename", "s", "--casedir", "run1"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(names(run1).count("sub"));
+    EXPECT_TRUE(names(run1).count(".s_m02.simres"));
+  }
+  {
+    SCOPED_TRACE("a reader further down the pipe writing into the case folder");
+    qvtest::writeFile(dir.file("case.i"), oneD);
+    const ProcessRun teed = qvtest::runProcess(
+        "/bin/sh",
+        {"-c",
+         "\"$0\" --nomenudump --casename s --casedir run1 2>&1 | grep -v Warning | tee "
+         "run1/log.txt",
+         std::string(QV_BINARY_DIR) + "/Myovolt"},
+        dir.file("case.i"), dir.path.string(), dir.path.string());
+    EXPECT_EQ(teed.exitCode, 0) << teed.out << teed.err;
+    EXPECT_EQ(qvtest::readFile(run1 / "log.txt"), teed.out);
+    EXPECT_NE(teed.out.find("\nCPU seconds: "), std::string::npos) << teed.out;
   }
 }
 
@@ -1892,31 +2013,35 @@ std::string changeFlags(const std::filesystem::path& p, int add, int remove) {
 } // namespace
 
 TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
-  // Entries no permission check finds unremovable: a bind mount of a folder or a file of the same
-  // device (its files lie outside the case folder), an immutable or append-only file or folder.
-  // Each is found before the first removal: the run stops with status 1 naming it, the case
-  // folder stays byte for byte and the files outside it stay. The mounts are made in a mount
-  // namespace of a child's own (skipped where none can be made), the flags where the file
-  // system and the user may set them (else skipped).
+  // Entries no permission check finds unremovable: a run's file with a file of the same device
+  // bound on it, an immutable or append-only run's file or case folder. Each is found before the
+  // first removal: the run stops with status 1 naming it, the case folder stays byte for byte and
+  // the files outside it stay. A folder bound on one in the case folder stays, and the run goes
+  // on. The mounts are made in a mount namespace of a child's own (skipped where none can be
+  // made), the flags where the file system and the user may set them (else skipped).
   namespace fs = std::filesystem;
   const std::string oneD =
       "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
       "set time parameters = dt=0.1 t in [0,0.2]\n";
-  const char* const busy = "Device or resource busy (it is a mount point)";
-  const char* const flagged = "Operation not permitted (it is immutable or append-only)";
+  const std::string busy = "\" cannot be removed: Device or resource busy (it is a mount point)";
+  const std::string flagged = " cannot be removed: Operation not permitted (it is immutable or "
+                              "append-only)";
   const struct {
     const char* trace;
-    const char* entry;  // in run1: made before the earlier run's folder is looked at
+    const char* entry;  // in run1 (empty: run1): made before the earlier run's folder is looked at
     bool folder;        // the entry is a folder (else a file)
     const char* source; // the folder or file outside mounted on it (null: none)
     int flags;          // the flags set on it (0: none)
-    const char* why;
+    std::string why;    // empty: the run goes on
   } cases[] = {
-      {"a bind mount of a folder", "shared", true, "outside", 0, busy},
-      {"a bind mount of a file", "over.txt", false, "outside.txt", 0, busy},
-      {"an immutable file", "zz", false, nullptr, FS_IMMUTABLE_FL, flagged},
-      {"an append-only file", "log.txt", false, nullptr, FS_APPEND_FL, flagged},
-      {"an immutable folder", "keep", true, nullptr, FS_IMMUTABLE_FL, flagged},
+      {"a bind mount of a folder", "shared", true, "outside", 0, ""},
+      {"a bind mount of a file", "errors", false, "outside.txt", 0, "\"run1/errors" + busy},
+      {"an immutable file", "DIDIVUTION.ml", false, nullptr, FS_IMMUTABLE_FL,
+       "\"run1/DIDIVUTION.ml\"" + flagged},
+      {"an append-only file", "lineplots", false, nullptr, FS_APPEND_FL,
+       "\"run1/lineplots\"" + flagged},
+      {"an append-only case folder", "", true, nullptr, FS_APPEND_FL,
+       "the entries of \"run1\"" + flagged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);
@@ -1924,7 +2049,7 @@ TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
     ASSERT_EQ(runCase(dir, oneD, {"--casedir", "run1"}).exitCode, 0);
     const fs::path run1 = dir.path / "run1", entry = run1 / c.entry;
     if (c.folder)
-      fs::create_directory(entry);
+      fs::create_directories(entry);
     else
       qvtest::writeFile(entry, "an entry of the case folder");
     fs::create_directory(dir.path / "outside");
@@ -1954,12 +2079,22 @@ TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
       std::cout << "[ SKIPPED  ] " << c.trace << ": " << outcome.out.substr(6) << "\n";
       continue;
     }
-    EXPECT_EQ(outcome.out, "1\nMyovolt: stopped by the error at openCaseFiles: could not empty the "
-                           "case directory \"run1\" (\"run1/" +
-                               std::string(c.entry) + "\" cannot be removed: " + c.why +
-                               "); the run is stopped (full report on standard output, the file " +
-                               fs::canonical(dir.path).string() + "/stdout.txt)");
-    EXPECT_EQ(qvtest::folderContents(run1), before);
+    if (c.why.empty()) {
+      EXPECT_EQ(outcome.out.rfind("0\n", 0), 0u) << outcome.out;
+      EXPECT_TRUE(fs::exists(run1 / c.entry));
+    } else {
+      EXPECT_EQ(outcome.out, "1\nMyovolt: stopped by the error at --casedir: could not empty the "
+                             "case directory \"run1\" (" +
+                                 c.why +
+                                 "); the run is stopped (full report on standard output, the "
+                                 "file " +
+                                 fs::canonical(dir.path).string() + "/stdout.txt)");
+      auto after = qvtest::folderContents(run1);
+      // (in an append-only folder the refused run's lock file cannot go)
+      if (c.entry[0] == '\0')
+        after.erase(".runlock");
+      EXPECT_EQ(after, before);
+    }
     EXPECT_EQ(qvtest::folderContents(dir.path / "outside"), outsideBefore);
     EXPECT_EQ(qvtest::readFile(dir.path / "outside.txt"), "a file of another project");
   }

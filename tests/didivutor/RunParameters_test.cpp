@@ -149,7 +149,8 @@ TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {
   EXPECT_EQ(timeRefusal("FILE=none.txt", tp),
             "the time parameters \"FILE=none.txt\" are refused: could not open file \"none.txt\" "
             "(No such file or directory)");
-  // The file read is an input of the run (a case directory holding it is refused).
+  // The file read is an input of the run (a case directory where it is a run's file is
+  // refused).
   struct stat st {};
   ASSERT_EQ(stat("largest.txt", &st), 0);
   EXPECT_NE(runinputs::find(st.st_dev, st.st_ino), nullptr);
