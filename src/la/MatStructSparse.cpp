@@ -141,11 +141,11 @@ double MatStructSparsedouble::storageBytes(const VecSimple_int& ivec, const VecS
 
 double MatStructSparsedouble::storageBytesFor(const Matrix_prm_double& p) const {
   // the offsets of the layout that lie inside the matrix (redim keeps those): a row of values
-  // for each such diagonal, and the row table
+  // for each such diagonal, and the row table; the offsets of the layout and the matrix's copy
   double diagonals = 0;
   for (int k = 1; k <= p.offsets.size(); ++k)
     diagonals += std::abs(p.offsets(k)) < p.nrows ? 1 : 0;
-  return 8.0 * p.nrows * (diagonals + 1.0);
+  return 8.0 * p.nrows * (diagonals + 1.0) + 8.0 * diagonals;
 }
 
 void MatStructSparsedouble::swapContents(Matrix_double& other) {

@@ -67,23 +67,23 @@ bool MGtools::levelStoragesFit() {
     const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(p.storage));
     if (!empty.ok())
       return false;
-    double bytes = empty->storageBytesFor(p);
     // A factorizing level solver factorizes a copy of the level's matrix where the factors
     // would replace its entries (the cycle's residuals need the matrix whole).
-    if (solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim" &&
-        empty->factorsReplaceEntries(LU_FACT))
-      bytes *= 2;
+    const bool copied = solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim" &&
+                        empty->factorsReplaceEntries(LU_FACT);
+    const double bytes = empty->storageBytesFor(p) * (copied ? 2 : 1);
     if (below + bytes > room) {
       const String less =
           below > 0 ? aform(", less the %s of the levels below it", gigabytes(below).c_str())
                     : String("");
       errorFP("MGtools::initStructure",
-              "the matrix type %s of grid level %d of %d needs %s for its %d rows, more than the "
-              "%s a matrix may take in this run (half the memory of the machine or of the run's "
-              "control group, or what its address-space limit leaves%s); the matrix type "
+              "the matrix type %s of grid level %d of %d needs %s for its %d rows%s, more than "
+              "the %s a matrix may take in this run (half the memory of the machine or of the "
+              "run's control group, or what its address-space limit leaves%s); the matrix type "
               "MatSparse stores only the nonzero entries (the answers \"matrix type\" and \"no of "
               "grid levels\")",
               p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
+              copied ? " and the copy its solver GaussElim factorizes" : "",
               gigabytes(room - below).c_str(), less.c_str());
       return false;
     }
