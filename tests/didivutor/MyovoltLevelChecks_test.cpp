@@ -201,10 +201,10 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
 // Matrices the machine cannot hold, under an address-space limit of 4 GB (a check that let
 // them through would stop on its allocation there, not squeeze the machine): the band (the
 // default storage) and the diagonal storage of the finest of three levels of a 64 x 32 box of
-// triangles, laid out by the administrator, and the dense matrix of level 3 of 4 and a band of level 6 of 9, laid out by
-// the toolbox, are refused in the
-// set-up, naming the storage, the level, the size and a storage that fits, before any matrix is
-// made and before the case folder is touched.
+// triangles, laid out by the administrator, and the dense matrix of level 3 of 4 and a band of
+// level 6 of 9, laid out by the toolbox, are refused in the set-up, naming the storage, the level,
+// the size and a storage that fits, before any matrix is made and before the case folder is
+// touched.
 TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolderIsTouched) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";

@@ -174,7 +174,7 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
   struct Case {
     const char* label;
     std::string answers;
-    const char* made; // what the message says was being made, and of what size
+    const char* made;         // what the message says was being made, and of what size
     unsigned long long limit; // the address-space limit
   };
   const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
@@ -204,12 +204,13 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovoltmemory"};
     qvtest::writeFile(dir.file("case.i"), c.answers);
-    const ProcessRun run = qvtest::runProcess(
-        std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"}, dir.file("case.i"),
-        dir.path.string(), dir.path.string(), 120, c.limit);
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                           dir.file("case.i"), dir.path.string(), dir.path.string(), 120, c.limit);
     EXPECT_EQ(run.signal, 0) << run.out;
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    const std::string message = std::string("there is not memory enough to make ") + c.made + change;
+    const std::string message =
+        std::string("there is not memory enough to make ") + c.made + change;
     EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
     EXPECT_EQ(occurrences(run.out, message), 1) << run.out;
     // the allocation's report, where one was given, and the stop

@@ -187,10 +187,10 @@ void GridCollector::scanLevels(MenuSystem& menu) {
 void GridCollector::tooManyElements(int i, double elements) const {
   errorFP("GridCollector::makeRefinedGrid",
           "Level %d of %d would have %g elements, more than the %g a grid level may have: the "
-          "grid hierarchy is not made and the run stops (ask for at most %d grid levels, a "
+          "grid hierarchy is not made and the run stops (ask for at most %d grid level%s, a "
           "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
           "\"refinement\" and \"gridfile\")",
-          i, no_of_spaces, elements, maxElements, i - 1);
+          i, no_of_spaces, elements, maxElements, i - 1, i - 1 == 1 ? "" : "s");
 }
 
 void GridCollector::makeRefinedGrid() {

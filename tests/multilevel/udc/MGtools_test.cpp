@@ -405,11 +405,10 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
     for (int levels = 1; levels <= 3; ++levels)
       for (const Storage& s : storages)
         for (const bool shared : {true, false}) {
-          const std::string what =
-              aform("%s%s, %d-D, %d levels, %s finest matrix", s.name,
-                    s.pivoting ? " with pivoting" : "", dim, levels,
-                    shared ? "the administrator's" : "the toolbox's")
-                  .c_str();
+          const std::string what = aform("%s%s, %d-D, %d levels, %s finest matrix", s.name,
+                                         s.pivoting ? " with pivoting" : "", dim, levels,
+                                         shared ? "the administrator's" : "the toolbox's")
+                                       .c_str();
           PoissonMGOptions o{levels, "MLIter", "PrecNone"};
           o.dim = dim;
           o.storage = s.name;
@@ -440,8 +439,9 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
             OpSysUtil::capBytesAvailable(HUGE_VAL);
             ASSERT_EQ(cap.reports().size(), 1u) << what;
             EXPECT_EQ(cap.last().location, "MGtools::initStructure") << what;
-            EXPECT_NE(cap.last().text.find(aform("the matrix type %s of grid level ", s.name).c_str()),
-                      std::string::npos)
+            EXPECT_NE(
+                cap.last().text.find(aform("the matrix type %s of grid level ", s.name).c_str()),
+                std::string::npos)
                 << what << ": " << cap.last().text;
             EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
           }
@@ -478,10 +478,16 @@ TEST(MGtools, HierarchiesBeyondTheRoomAreRefused) {
   const int side = int(std::sqrt(0.75 * memory / 8.0)) - 1;
   const int halfCells = int(std::sqrt(double(side))) - 1;
   const std::vector<Row> rows = {
-      {"two levels together", 2, 8, 0,
+      {"two levels together",
+       2,
+       8,
+       0,
        {"the matrix type Mat of grid level 2 of 2 needs ", "for its 289 rows",
         ", less the 5.31e-05 GB of the levels below it)"}},
-      {"three quarters of the memory", 1, halfCells, HUGE_VAL,
+      {"three quarters of the memory",
+       1,
+       halfCells,
+       HUGE_VAL,
        {"the matrix type Mat of grid level 1 of 1 needs ",
         aform("for its %d rows", (halfCells + 1) * (halfCells + 1)).c_str(),
         aform("more than the %s a matrix", aform("%.3g GB", memory / 2e9).c_str()).c_str()}},

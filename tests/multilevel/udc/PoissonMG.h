@@ -2,9 +2,9 @@
 // benchmark: -Laplace(u) = f on the unit square (cube), u = g on the boundary with
 // u = sin(pi x) sin(pi y) + x y (in 3-D sin(pi x) sin(pi y) sin(pi z), in 1-D sin(pi x) + x),
 // linear triangles (tetrahedra, or another 3-D element type; 1-D segments) on uniformly refined
-// levels of a box grid of cells x cells (x cells) boxes; the solver, preconditioner, sweeps and smoother from the menu, the
-// coarsest level solved by Gaussian elimination (or the smoother's method). Every level's essential
-// values come from mgFillEssBC.
+// levels of a box grid of cells x cells (x cells) boxes; the solver, preconditioner, sweeps and
+// smoother from the menu, the coarsest level solved by Gaussian elimination (or the smoother's
+// method). Every level's essential values come from mgFillEssBC.
 #pragma once
 
 #include <cmath>
@@ -87,13 +87,14 @@ public:
     const int c = o.cells;
     menu.set("pivoting allowed", o.pivoting ? "true" : "false");
     menu.set("gridfile",
-             o.dim == 3   ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=%s "
-                                  "div=[%d,%d,%d] grading=[1,1,1]",
-                                  o.element3, c, c, c)
-             : o.dim == 1 ? aform("P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[%d] grading=[1]", c)
-                          : aform("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[%d,%d] "
-                                  "grading=[1,1]",
-                                  c, c));
+             o.dim == 3 ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=%s "
+                                "div=[%d,%d,%d] grading=[1,1,1]",
+                                o.element3, c, c, c)
+             : o.dim == 1
+                 ? aform("P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[%d] grading=[1]", c)
+                 : aform("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[%d,%d] "
+                         "grading=[1,1]",
+                         c, c));
     menu.set("refinement", o.dim == 3 ? "[2,2,2]" : o.dim == 1 ? "[2]" : "[2,2]");
     menu.set("no of grid levels", aform("%d", o.levels));
     menu.set("sweeps", o.sweeps);
