@@ -541,20 +541,20 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
   ReportCapture cap;
   Collected c(
       NESTED_LEVELS,
-      {{"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[3,3] grading=[1,1]"},
+      {{"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]"},
        {"no of grid levels", "3"},
        {"refinement", "[100,100]"}});
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().location, "GridCollector::makeRefinedGrid");
   EXPECT_EQ(cap.last().text,
-            "Level 3 of 3 would have 9e+08 elements, more than the 2e+07 a grid level may have: "
-            "the grid hierarchy is not made and the run stops (ask for at most 2 grid levels, a "
+            "Level 2 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: "
+            "the grid hierarchy is not made and the run stops (ask for at most 1 grid level, a "
             "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
             "\"refinement\" and \"gridfile\")");
-  EXPECT_EQ(c.gc->levelsMade(), 2);
-  EXPECT_EQ(c.gc->nodesOf(2), 301 * 301);
+  EXPECT_EQ(c.gc->levelsMade(), 1);
+  EXPECT_EQ(c.gc->nodesOf(1), 51 * 51);
   EXPECT_FALSE(c.gc->ok());
-  EXPECT_EQ(cap.last().text, "The GridFE comp no 3 is not ok");
+  EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
 }
 
 // Decompositions whose global divisions do not fit an int are refused before anything is
