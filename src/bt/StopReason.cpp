@@ -152,6 +152,13 @@ void note(const char* location, const std::string& text) {
   }
 }
 
+void restate(const char* location, const std::string& text) {
+  Recorded& r = recorded();
+  r.set = false;
+  r.moreLines = 0;
+  note(location, text);
+}
+
 const std::string& location() {
   return recorded().location;
 }

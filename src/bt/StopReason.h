@@ -9,6 +9,9 @@ namespace stopreason {
 // Records the first report shown: its location and the first line of its text (later ones are
 // ignored).
 void note(const char* location, const std::string& text);
+// Records this report in place of the one recorded: a report that says in a user's terms why
+// the recorded one stopped the run (a refusal of memory after the failed allocation's report).
+void restate(const char* location, const std::string& text);
 // The recorded location and first line; empty before any.
 const std::string& location();
 const std::string& firstLine();

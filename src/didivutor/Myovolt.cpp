@@ -255,12 +255,26 @@ void Myovolt::build(MenuSystem& menu) {
 }
 
 void Myovolt::outOfMemory(const char* where) {
-  const long long nodes = grid.ok() ? grid->getNoNodes() : 0;
-  const String size = nodes > 0
-                          ? aform(" for a finest grid of %lld nodes on %d levels", nodes, noLevels)
-                          : String("");
-  fatalerrorFP(where, "there is not memory enough to make %s%s; the run is stopped",
-               making ? making : "the run's data", size.c_str());
+  // The sizes of the grid levels made so far: the finest, or the last one made before the
+  // level that could not be made.
+  const GridCollector* levels = mgtools.ok() ? mgtools->gridCollector() : nullptr;
+  const int asked = levels ? levels->getNoOfSpaces() : 0;
+  const int made = levels ? levels->levelsMade() : 0;
+  const long long nodes = made > 0 ? levels->nodesOf(made) : (grid.ok() ? grid->getNoNodes() : 0);
+  String size;
+  if (made > 0 && made < asked)
+    size = aform(" (grid level %d of %d could not be made; level %d has %lld nodes)", made + 1,
+                 asked, made, nodes);
+  else if (nodes > 0)
+    size =
+        aform(" for a finest grid of %lld nodes on %d levels", nodes, asked > 0 ? asked : noLevels);
+  const String text =
+      aform("there is not memory enough to make %s%s; the run is stopped (fewer grid levels or a "
+            "coarser grid need less: the answers \"no of grid levels\" and \"gridfile\")",
+            making ? making : "the run's data", size.c_str());
+  // The failed allocation reported first: this is the reason the closing line gives.
+  stopreason::restate(where, text.c_str());
+  fatalerrorFP(where, "%s", text.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 

@@ -444,43 +444,33 @@ void makeSparsityPattern(VecSort_int& offsets, int& count, const DegFreeFE& dof)
   }
   const GridFE& g = dof.grid();
   const int nno = g.getNoNodes(), nel = g.getNoElms();
-  const int max_elms = 1 << (2 * g.getNoSpaceDim() - 1);
-  // Elements per node beyond the limit are reported and not recorded.
-  std::vector<int> used(size_t(nno) + 1, 0), n2e(size_t(nno) * size_t(max_elms), 0);
+  // The elements of each node, however many share it: counted, then listed.
+  std::vector<std::size_t> first(size_t(nno) + 2, 0);
   for (int e = 1; e <= nel; ++e)
-    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-      const int n = g.loc2glob(e, i);
-      if (used[size_t(n)] == max_elms) {
-        errorFP(where, "max_neighbors is too small");
-        continue;
-      }
-      n2e[size_t(n - 1) * size_t(max_elms) + size_t(used[size_t(n)]++)] = e;
-    }
+    for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i)
+      ++first[size_t(g.loc2glob(e, i)) + 1];
+  for (int n = 1; n <= nno + 1; ++n)
+    first[size_t(n)] += first[size_t(n) - 1];
+  std::vector<int> n2e(first[size_t(nno) + 1]);
+  {
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (int e = 1; e <= nel; ++e)
+      for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i)
+        n2e[next[size_t(g.loc2glob(e, i))]++] = e;
+  }
   // Offsets (c-1)m + j - ((n-1)m + t) lie in [-(nno m), nno m]: a mark per possible offset.
   const long span = long(nno) * m;
   std::vector<char> seen(size_t(2 * span + 1), 0);
-  constexpr int max_couplings = 300;
-  VecSimple_int list(max_couplings);
-  for (int n = 1; n <= nno; ++n) {
-    int len = 0;
-    bool too_many = false;
-    for (int s = 0; s < used[size_t(n)] && !too_many; ++s) {
-      const int e = n2e[size_t(n - 1) * size_t(max_elms) + size_t(s)];
+  for (int n = 1; n <= nno; ++n)
+    for (std::size_t s = first[size_t(n)]; s < first[size_t(n) + 1]; ++s) {
+      const int e = n2e[s];
       for (int i = 1, ni = g.getNoNodesInElm(e); i <= ni; ++i) {
-        if (len == max_couplings) {
-          errorFP(where, "too many couplings");
-          too_many = true;
-          break;
-        }
-        list(++len) = g.loc2glob(e, i);
+        const long c = g.loc2glob(e, i);
+        for (int t = 1; t <= m; ++t)
+          for (int j = 1; j <= m; ++j)
+            seen[size_t((c - 1) * m + j - ((n - 1) * long(m) + t) + span)] = 1;
       }
     }
-    sortd(list, len);
-    for (int t = 1; t <= m; ++t)
-      for (int k = 1; k <= len; ++k)
-        for (int j = 1; j <= m; ++j)
-          seen[size_t((list(k) - 1) * m + j - ((n - 1) * m + t) + span)] = 1;
-  }
   for (long k = 0; k <= 2 * span; ++k)
     count += seen[size_t(k)];
   offsets.redim(count);

@@ -79,6 +79,10 @@ double MatDiag_double::storageBytes(const VecSimple_int& ivec, const VecSimple_i
   return 8.0 * squareOrder(ivec, jvec, n, m);
 }
 
+double MatDiag_double::storageBytesFor(const Matrix_prm_double& p) const {
+  return 8.0 * p.nrows;
+}
+
 void MatDiag_double::swapContents(Matrix_double& other) {
   MatDiag_double* o = QV_CAST_REF(other, MatDiag_double);
   if (!o)

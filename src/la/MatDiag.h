@@ -37,6 +37,7 @@ public:
   bool makeItSimilar(Handle_Matrix_double& h) const override;
   double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                       int ncols) const override;
+  double storageBytesFor(const Matrix_prm_double& p) const override;
   Matrix_double* newEmpty() const override { return new MatDiag_double; }
   void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& p) override;

@@ -1,5 +1,6 @@
 #include "la/MatEBE.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bt/Errors.h"
@@ -47,6 +48,13 @@ bool MatEBEdouble::redim(int nr, int nc, int ne, int meq, int mdof, bool st) {
 bool MatEBEdouble::redim(const Matrix_prm_double& p) {
   return redim(p.ebe_rows, p.ebe_columns, p.ebe_elements, p.ebe_block_rows, p.ebe_block_columns,
                p.ebe_flag);
+}
+
+double MatEBEdouble::storageBytesFor(const Matrix_prm_double& p) const {
+  // an element matrix of values per element, and its rows' and columns' maps
+  const double elements = std::max(p.ebe_elements, 0), eqs = std::max(p.ebe_block_rows, 0),
+               dofs = std::max(p.ebe_block_columns, 0);
+  return elements * (8.0 * eqs * dofs + 4.0 * (eqs + dofs));
 }
 
 bool MatEBEdouble::redim(const VecSimple_int&, const VecSimple_int&, int, int) {

@@ -16,6 +16,7 @@ public:
 
   bool redim(int nrows, int ncols, int nelm, int maxeqs, int maxdof, bool sametype);
   bool redim(const Matrix_prm_double& p) override;
+  double storageBytesFor(const Matrix_prm_double& p) const override;
   bool redim(const VecSimple_int& rows, const VecSimple_int& cols, int nrows, int ncols) override;
   bool makeItSimilar(Handle_Matrix_double& h) const override;
   void reset() override;

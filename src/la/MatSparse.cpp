@@ -243,12 +243,26 @@ void MatSparse_double::compressPattern(double eps) {
   values = nv;
 }
 
+namespace {
+// The bytes of a matrix of m rows storing n positions: the row starts and the diagonal
+// positions; a column and a value per position.
+double patternBytes(double m, double n) {
+  return 8.0 * (m + 2.0) + 12.0 * n;
+}
+} // namespace
+
 double MatSparse_double::storageBytes(const VecSimple_int& ivec, const VecSimple_int& jvec, int m,
                                       int) const {
   for (int k = 1; k <= ivec.size(); ++k)
     m = std::max(m, ivec(k));
-  // the row starts and the diagonal positions; a column and a value per position
-  return 8.0 * (m + 2.0) + 12.0 * std::min(ivec.size(), jvec.size());
+  return patternBytes(m, std::min(ivec.size(), jvec.size()));
+}
+
+double MatSparse_double::storageBytesFor(const Matrix_prm_double& p) const {
+  if (!p.sparse_adrs.ok())
+    return 0; // redim refuses it
+  return patternBytes(std::max(p.nrows, p.sparse_adrs->getNoRows()),
+                      std::max(p.sparse_adrs->getNoNonzeroes(), p.sparse_adrs->maxNonZeroes()));
 }
 
 void MatSparse_double::swapContents(Matrix_double& other) {

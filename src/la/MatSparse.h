@@ -74,6 +74,8 @@ public:
   bool makeItSimilar(Handle_Matrix_double& h) const override;
   double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                       int ncols) const override;
+  // The pattern of the parameters and a value per position (the pattern is laid out first).
+  double storageBytesFor(const Matrix_prm_double& p) const override;
   Matrix_double* newEmpty() const override { return new MatSparse_double; }
   void swapContents(Matrix_double& other) override;
   bool redim(const Matrix_prm_double& prm) override;

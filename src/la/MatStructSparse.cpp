@@ -140,8 +140,12 @@ double MatStructSparsedouble::storageBytes(const VecSimple_int& ivec, const VecS
 }
 
 double MatStructSparsedouble::storageBytesFor(const Matrix_prm_double& p) const {
-  // a row of values for each diagonal, and the row table
-  return 8.0 * p.nrows * (std::max(p.no_of_diagonals, p.offsets.size()) + 1.0);
+  // the offsets of the layout that lie inside the matrix (redim keeps those): a row of values
+  // for each such diagonal, and the row table; the offsets of the layout and the matrix's copy
+  double diagonals = 0;
+  for (int k = 1; k <= p.offsets.size(); ++k)
+    diagonals += std::abs(p.offsets(k)) < p.nrows ? 1 : 0;
+  return 8.0 * p.nrows * (diagonals + 1.0) + 8.0 * diagonals;
 }
 
 void MatStructSparsedouble::swapContents(Matrix_double& other) {

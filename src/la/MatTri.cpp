@@ -153,6 +153,10 @@ double MatTri_double::storageBytes(const VecSimple_int& ivec, const VecSimple_in
   return 24.0 * squareOrder(ivec, jvec, n, m); // three diagonals
 }
 
+double MatTri_double::storageBytesFor(const Matrix_prm_double& p) const {
+  return 24.0 * p.nrows; // three diagonals
+}
+
 void MatTri_double::swapContents(Matrix_double& other) {
   MatTri_double* o = QV_CAST_REF(other, MatTri_double);
   if (!o)

@@ -9,6 +9,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/MemoryLimit.h"
 #include "bt/OpSysUtil.h"
 #include "la/LaText.h"
 #include "la/MatlabEntries.h"
@@ -156,8 +157,10 @@ double Matrix_double::storageBytes(const VecSimple_int&, const VecSimple_int&, i
 }
 
 double Matrix_double::roomForStorage() {
-  const double machine = OpSysUtil::physicalMemory();
-  return std::min(OpSysUtil::bytesAvailable(), machine > 0 ? machine / 2 : HUGE_VAL);
+  double memory = OpSysUtil::physicalMemory();
+  if (const double limit = memorylimit::controlGroupLimit(); limit > 0)
+    memory = memory > 0 ? std::min(memory, limit) : limit;
+  return std::min(OpSysUtil::bytesAvailable(), memory > 0 ? memory / 2 : HUGE_VAL);
 }
 
 void Matrix_double::swapContents(Matrix_double&) {

@@ -83,12 +83,13 @@ public:
   // load bounds it before any allocation); the base counts every position of a dense matrix.
   virtual double storageBytes(const VecSimple_int& rows, const VecSimple_int& cols, int nrows,
                               int ncols) const;
-  // The bytes redim(p) allocates on an empty matrix of this format, asked before the matrix is
-  // made; the base: 0, for a format whose storage follows the couplings of the grid's elements,
-  // which the grid bounds.
+  // The bytes redim(p) allocates on an empty matrix of this format, with p laid out as the
+  // matrix will be (its pattern, diagonals or band), asked before the matrix is made; the base:
+  // 0, for a format that allocates nothing.
   virtual double storageBytesFor(const Matrix_prm_double&) const { return 0; }
   // The bytes a matrix's storage may take: what this process can still map, and at most half
-  // the machine's memory (the solves that use the matrix need room beside it).
+  // the memory the run may have, the machine's or its control group's limit where one is set
+  // (the solves that use the matrix need room beside it).
   static double roomForStorage();
   // A new empty matrix of this format (a load reads into one); null when the format has none.
   virtual Matrix_double* newEmpty() const { return nullptr; }

@@ -200,11 +200,11 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
 
 // Matrices the machine cannot hold, under an address-space limit of 4 GB (a check that let
 // them through would stop on its allocation there, not squeeze the machine): the band (the
-// default storage) of the finest of three levels of a 64 x 32 box of triangles, laid out by the
-// administrator, and the dense matrix of level 3 of 4 and a band of level 6 of 9, laid out by
-// the toolbox, are refused in the
-// set-up, naming the storage, the level, the size and a storage that fits, before any matrix is
-// made and before the case folder is touched.
+// default storage) and the diagonal storage of the finest of three levels of a 64 x 32 box of
+// triangles, laid out by the administrator, and the dense matrix of level 3 of 4 and a band of
+// level 6 of 9, laid out by the toolbox, are refused in the set-up, naming the storage, the level,
+// the size and a storage that fits, before any matrix is made and before the case folder is
+// touched.
 TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolderIsTouched) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -219,13 +219,22 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
   };
   const Row rows[] = {
       {box, "MatBand", 3,
-       "the matrix type MatBand of grid level 3 of 3 needs 16.5 GB for its 33153 rows"},
-      {box, "Mat", 4, "the matrix type Mat of grid level 3 of 4 needs 8.79 GB for its 33153 rows"},
+       "the matrix type MatBand of grid level 3 of 3 needs 33 GB for its 33153 rows and the copy "
+       "its solver GaussElim factorizes"},
+      // The diagonals of the finest level's numbering (43083: a refined level numbers its new
+      // nodes after those of the level below), which the administrator lays out.
+      {box, "MatStructSparse", 3,
+       "the matrix type MatStructSparse of grid level 3 of 3 needs 22.9 GB for its 33153 rows and "
+       "the copy its solver GaussElim factorizes"},
+      {box, "Mat", 4,
+       "the matrix type Mat of grid level 3 of 4 needs 17.6 GB for its 33153 rows and the copy its "
+       "solver GaussElim factorizes"},
       // The default grid (4 x 4 squares of triangles) on nine levels: the first level whose
       // band cannot be had beside those below it is refused (the run went on into the time
       // loop without its matrices, then stopped on the allocation of level 6).
       {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]", "MatBand", 9,
-       "the matrix type MatBand of grid level 6 of 9 needs 4.4 GB for its 16641 rows"},
+       "the matrix type MatBand of grid level 6 of 9 needs 8.79 GB for its 16641 rows and the copy "
+       "its solver GaussElim factorizes"},
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";

@@ -167,9 +167,10 @@ TEST(MyovoltProgram, NoGridLevelsIsRefusedWithoutAHang) {
 }
 
 // Arrays that do not fit in the memory the process may have: one message naming what was being
-// made (and the grid's size when it is known), exit status 1, the failed allocation named in the
-// last line on standard error, no time step and no dataset started. (The sanitizers' shadow
-// memory does not run under an address-space limit.)
+// made, the grid's size when it is known and what to change, exit status 1, the same reason in
+// the last line on standard error (after the failed allocation's own report, where one was
+// given), no time step and no dataset started. (The sanitizers' shadow memory does not run under
+// an address-space limit.)
 TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -177,38 +178,55 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
   struct Case {
     const char* label;
     std::string answers;
-    const char* made;   // what the message says was being made
-    const char* failed; // the allocation that failed, as the last line names it
+    const char* made;         // what the message says was being made, and of what size
+    unsigned long long limit; // the address-space limit
   };
   const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  const std::string change = "; the run is stopped (fewer grid levels or a coarser grid need "
+                             "less: the answers \"no of grid levels\" and \"gridfile\")";
   const std::vector<Case> cases = {
       // (in compressed rows: the set-up refuses the default band of 128 GB before any allocation)
       {"a grid too large",
        "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D "
        "div=[2000,2000] grading=[1,1]\n" +
            steps + "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nok\n",
-       "the cell states for a finest grid of 4004001 nodes on 1 levels; the run is stopped",
-       "VecSimplest(double)::allocate: new had problems, length=4004001"},
+       "the cell states for a finest grid of 4004001 nodes on 1 levels", 1ull << 30},
+      // The slab case on seven levels in compressed rows (2100225 nodes) in 700 MB.
+      {"seven levels of the slab",
+       "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
+       "grading=[1,1]\n" +
+           steps +
+           "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nsub "
+           "LinEqSolver_prm\nset basic method = ConjGrad\nok\nsub Precond_prm\nset "
+           "preconditioning type = PrecML\nok\nok\nsub MGtools\nsub GridCollector\nset no of "
+           "grid levels = 7\nset refinement = [2,2]\nok\nok\n",
+       "the grid hierarchy, its systems and the multigrid solver for a finest grid of 2100225 "
+       "nodes on 7 levels",
+       700000ull << 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     qvtest::ScratchDir dir{"qvmyovoltmemory"};
     qvtest::writeFile(dir.file("case.i"), c.answers);
-    const ProcessRun run = qvtest::runProcess(
-        std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"}, dir.file("case.i"),
-        dir.path.string(), dir.path.string(), 120, 1ull << 30);
+    const ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", {"--nomenudump"},
+                           dir.file("case.i"), dir.path.string(), dir.path.string(), 120, c.limit);
     EXPECT_EQ(run.signal, 0) << run.out;
     EXPECT_EQ(run.exitCode, 1) << run.out;
+    const std::string message =
+        std::string("there is not memory enough to make ") + c.made + change;
     EXPECT_EQ(occurrences(run.out, "there is not memory enough to make "), 1) << run.out;
-    EXPECT_EQ(occurrences(run.out, std::string("there is not memory enough to make ") + c.made), 1)
-        << run.out;
-    // the allocation's report and the stop (the band matrices add warnings)
-    EXPECT_EQ(occurrences(run.out, ">>>>> Handling"), 2) << run.out;
+    EXPECT_EQ(occurrences(run.out, message), 1) << run.out;
+    // the allocation's report, where one was given, and the stop
+    EXPECT_LE(occurrences(run.out, ">>>>> Handling"), 2) << run.out;
     EXPECT_EQ(run.out.find("t=0"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("An exception has been thrown"), std::string::npos) << run.out;
     const std::vector<std::string> err = qvtest::lines(run.err);
     ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.back().rfind(std::string("Myovolt: stopped by the error at ") + c.failed, 0), 0u)
+    EXPECT_EQ(err.back().rfind("Myovolt: stopped by the error at Myovolt::scan: " + message +
+                                   " (full report on ",
+                               0),
+              0u)
         << err.back();
     expectNothingWritten(dir.path);
   }

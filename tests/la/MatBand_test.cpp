@@ -376,3 +376,33 @@ TEST(MatBand, ZeroEntriesPerLinePrintOnePerLine) {
   EXPECT_EQ(qvtest::printed(A, "A", 0), qvtest::printed(A, "A", 1));
   EXPECT_EQ(qvtest::printed(A, "A", -1), qvtest::printed(A, "A", 1));
 }
+
+// What a band is priced at before it is made, and what it then takes: n rows of the stored width
+// (2b - 1 diagonals; b with symmetric storage; 3b - 2 with pivoting, which keeps no symmetric
+// storage) and the row table. 1,000 rows of half-bandwidth 10 with pivoting: 8 x 1000 x (3 x 10 -
+// 2 + 1) bytes.
+TEST(MatBand, PricedByTheBandItWillStore) {
+  struct Row {
+    bool symmetric, pivoting;
+    double bytes;
+  };
+  const Row rows[] = {
+      {false, false, 8.0 * 1000 * (2 * 10 - 1 + 1)},
+      {true, false, 8.0 * 1000 * (10 + 1)},
+      {false, true, 8.0 * 1000 * (3 * 10 - 2 + 1)},
+      {true, true, 8.0 * 1000 * (3 * 10 - 2 + 1)},
+  };
+  for (const Row& r : rows) {
+    Matrix_prm_double p;
+    p.storage = "MatBand";
+    p.nrows = p.ncolumns = 1000;
+    p.bandwidth = 10;
+    p.symm_storage = r.symmetric;
+    p.pivot_allowed = r.pivoting;
+    const std::string what = aform("symmetric %d, pivoting %d", r.symmetric, r.pivoting).c_str();
+    EXPECT_DOUBLE_EQ(MatBand_double().storageBytesFor(p), r.bytes) << what;
+    ReportCapture cap; // symmetric storage with pivoting is warned about and not used
+    MatBand_double A(p);
+    EXPECT_DOUBLE_EQ(A.getStorage() * 1048576.0 + 8.0 * 1000, r.bytes) << what;
+  }
+}

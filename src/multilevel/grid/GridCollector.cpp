@@ -184,6 +184,15 @@ void GridCollector::scanLevels(MenuSystem& menu) {
   makeRefinedGrid();
 }
 
+void GridCollector::tooManyElements(int i, double elements) const {
+  errorFP("GridCollector::makeRefinedGrid",
+          "Level %d of %d would have %g elements, more than the %g a grid level may have: the "
+          "grid hierarchy is not made and the run stops (ask for at most %d grid level%s, a "
+          "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
+          "\"refinement\" and \"gridfile\")",
+          i, no_of_spaces, elements, maxElements, i - 1, i - 1 == 1 ? "" : "s");
+}
+
 void GridCollector::makeRefinedGrid() {
   if (!coarse_grid_attached) {
     errorFP("GridCollector::makeRefinedGrid",
@@ -209,9 +218,7 @@ bool GridCollector::refineBoxLevel(int i) {
   for (int k = 0; k < prev->getNoSpaceDim(); ++k)
     children *= p;
   if (prev->getNoElms() * children > maxElements) {
-    errorFP("GridCollector::makeRefinedGrid",
-            "Level %d would have %g elements; the refinement stops at level %d", i,
-            prev->getNoElms() * children, i - 1);
+    tooManyElements(i, prev->getNoElms() * children);
     return false;
   }
   Handle_MLGridFEAdB g(new MLGridFEAdB(*prev, false));
@@ -234,9 +241,7 @@ bool GridCollector::refineSimplexLevel(int i) {
     return false;
   const double children = prev->getNoSpaceDim() == 1 ? 4 : (prev->getNoSpaceDim() == 2 ? 4 : 8);
   if (prev->getNoElms() * children > maxElements) {
-    errorFP("GridCollector::makeRefinedGrid",
-            "Level %d would have %g elements; the refinement stops at level %d", i,
-            prev->getNoElms() * children, i - 1);
+    tooManyElements(i, prev->getNoElms() * children);
     return false;
   }
   MLGridFEAdT* child = prev->refineUniformly(3, false);
@@ -330,6 +335,17 @@ void GridCollector::print(Os os, int level) {
     if (level > 2)
       g.print(s_o);
   }
+}
+
+int GridCollector::levelsMade() const {
+  int k = 0;
+  while (k < no_of_spaces && k < grids.size() && grids(k + 1).ok())
+    ++k;
+  return k;
+}
+
+long long GridCollector::nodesOf(int i) const {
+  return i >= 1 && i <= levelsMade() ? grids(i)->getNoNodes() : 0;
 }
 
 bool GridCollector::ok() const {

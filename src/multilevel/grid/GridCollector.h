@@ -57,6 +57,10 @@ public:
   void useCoarseGrid(bool b) { use_coarse_grid = b; }
   // The grid of space i (1..n, present).
   GridFE& getGrid(int i);
+  // The levels 1..k made so far (k of them; 0 before the coarse grid), and the nodes of level i
+  // of those.
+  int levelsMade() const;
+  long long nodesOf(int i) const;
   bool boxElements() const { return box_elements; }
 
   String description;
@@ -73,6 +77,8 @@ private:
   // The coarse grid of level mode from the answers.
   void scanLevels(MenuSystem& menu);
   void scanSubdomains(MenuSystem& menu);
+  // Reports that level i would have more elements than a grid may have (the hierarchy stops).
+  void tooManyElements(int i, double elements) const;
   // The refinement of space i from space i-1 (false: the refinement cannot go on).
   bool refineBoxLevel(int i);
   bool refineSimplexLevel(int i);

@@ -249,7 +249,7 @@ void MGtools::initStructure() {
   // Every level's layout, and a matrix the machine cannot hold refused before any is made.
   const int own = use_lineqadm_mat ? n - 1 : n;
   for (int i = 1; i <= own; ++i)
-    levelLayout(i, *matrix_prms(i), true);
+    levelLayout(i, *matrix_prms(i));
   storages_fit = levelStoragesFit();
   if (!storages_fit)
     return;
@@ -282,17 +282,14 @@ void MGtools::initStructure() {
     refactor(i) = true;
 }
 
-void MGtools::levelLayout(int k, Matrix_prm_double& p, bool patterns) {
+void MGtools::levelLayout(int k, Matrix_prm_double& p) {
   DegFreeFE& d = *dofs(k);
   p.nrows = d.getTotalNoEqs();
   p.ncolumns = d.getTotalNoDof();
   p.space_dim = d.grid().getNoSpaceDim();
   if (p.storage == "MatStructSparse") {
-    if (patterns)
-      makeSparsityPattern(p.offsets, p.no_of_diagonals, d);
+    makeSparsityPattern(p.offsets, p.no_of_diagonals, d);
   } else if (p.storage.contains(String("Sparse"))) {
-    if (!patterns)
-      return;
     if (!p.sparse_adrs.ok())
       p.sparse_adrs.rebind(new SparseDS());
     makeSparsityPattern(*p.sparse_adrs, d);

@@ -88,10 +88,12 @@ protected:
   // A new FieldCollector on the grid hierarchy, scanned, when one is used and none attached.
   void initFieldCollector(MenuSystem& menu);
   // The layout of level k's matrix into p from the level's numbering: rows, columns and what
-  // p's storage needs (band width; with patterns, the sparsity pattern or the diagonals).
-  void levelLayout(int k, Matrix_prm_double& p, bool patterns);
-  // After every level's layout: whether each level's matrix, and the levels below it, fit in
-  // the memory a matrix may take (the first that does not is reported with a storage that fits).
+  // p's storage needs (band width, the sparsity pattern or the diagonals).
+  void levelLayout(int k, Matrix_prm_double& p);
+  // After every level's layout: whether each level's matrix (and the copy a factorizing level
+  // solver factorizes), and the levels below it, fit in the memory a matrix may take, each
+  // priced by the layout its matrix will have (the first that does not is reported with a
+  // storage that fits).
   bool levelStoragesFit();
   // The matrix of level k from its matrix parameters (laid out by levelLayout).
   void matrixSetUp(int k);
@@ -173,6 +175,8 @@ public:
   LinEqAdmFE& getLinEqAdm() { return *lineqadm; }
   GridFE& getGrid(int i) { return gridcoll->getGrid(i); }
   GridCollector& getGridCollector() { return *gridcoll; }
+  // The grid hierarchy, null before scan made or attached one.
+  const GridCollector* gridCollector() const { return gridcoll.ok() ? gridcoll.getPtr() : nullptr; }
   // The fields of level i; fatal when no FieldCollector is in use.
   FieldsFE& getFields(int i);
   int getCorrentGridLevel() const { return current_level; }

@@ -4,6 +4,7 @@
 #include "bt/Format.h"
 #include "fem/DegFreeFE.h"
 #include "fem/GridFE.h"
+#include "la/FactStrategy.h"
 #include "la/Matrix.h"
 #include "la/Matrix_prm.h"
 #include "linsol/gen/LinEqAdm.h"
@@ -27,6 +28,11 @@ bool elementsFit(const DegFreeFE& d, const Matrix_double& empty, const Matrix_do
   return true;
 }
 
+// Whether a storage keeps a general sparsity pattern (the diagonal storage keeps offsets).
+bool generalSparse(const String& storage) {
+  return storage.contains(String("Sparse")) && storage != "MatStructSparse";
+}
+
 // Bytes in gigabytes, three digits.
 String gigabytes(double bytes) {
   return aform("%.3g GB", bytes / 1e9);
@@ -40,32 +46,44 @@ bool MGtools::levelStoragesFit() {
     const bool shared = use_lineqadm_mat && k == no_of_spaces;
     if ((shared && !lineqadm.ok()) || !dofs(k).ok())
       continue;
-    // The administrator lays the finest matrix out at its first assembly: its storage and
-    // settings, laid out here without a pattern (a pattern's storage is bounded by the grid).
+    // The administrator lays the finest matrix out at its first assembly. A general sparse
+    // matrix's pattern is laid out into the administrator's parameters now, as that assembly
+    // lays it out (which then keeps it); any other storage is laid out here with its settings.
     Handle_Matrix_prm_double finest;
     if (shared) {
-      const Matrix_prm_double& q = lineqadm->getMatrixPrm();
-      finest.rebind(Matrix_prm_double::construct());
-      finest->storage = q.storage;
-      finest->symm_storage = q.symm_storage;
-      finest->pivot_allowed = q.pivot_allowed;
-      levelLayout(k, *finest, false);
+      Matrix_prm_double& q = lineqadm->getMatrixPrm();
+      if (generalSparse(q.storage)) {
+        dofs(k)->updateMatrixPrm(q);
+        finest.rebind(q);
+      } else {
+        finest.rebind(Matrix_prm_double::construct());
+        finest->storage = q.storage;
+        finest->symm_storage = q.symm_storage;
+        finest->pivot_allowed = q.pivot_allowed;
+        levelLayout(k, *finest);
+      }
     }
     const Matrix_prm_double& p = shared ? *finest : *matrix_prms(k);
     const Handle<Matrix_double> empty(Matrix_prm_double::createEmptyOf(p.storage));
     if (!empty.ok())
       return false;
-    const double bytes = empty->storageBytesFor(p);
+    // A factorizing level solver factorizes a copy of the level's matrix where the factors
+    // would replace its entries (the cycle's residuals need the matrix whole).
+    const bool copied = solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim" &&
+                        empty->factorsReplaceEntries(LU_FACT);
+    const double bytes = empty->storageBytesFor(p) * (copied ? 2 : 1);
     if (below + bytes > room) {
       const String less =
           below > 0 ? aform(", less the %s of the levels below it", gigabytes(below).c_str())
                     : String("");
       errorFP("MGtools::initStructure",
-              "the matrix type %s of grid level %d of %d needs %s for its %d rows, more than the "
-              "%s a matrix may take in this run (half the machine's memory, or what its "
-              "address-space limit leaves%s); the matrix type MatSparse stores only the nonzero "
-              "entries (the answers \"matrix type\" and \"no of grid levels\")",
+              "the matrix type %s of grid level %d of %d needs %s for its %d rows%s, more than "
+              "the %s a matrix may take in this run (half the memory of the machine or of the "
+              "run's control group, or what its address-space limit leaves%s); the matrix type "
+              "MatSparse stores only the nonzero entries (the answers \"matrix type\" and \"no of "
+              "grid levels\")",
               p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
+              copied ? " and the copy its solver GaussElim factorizes" : "",
               gigabytes(room - below).c_str(), less.c_str());
       return false;
     }

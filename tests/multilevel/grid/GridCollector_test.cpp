@@ -534,6 +534,29 @@ TEST(GridCollector, ReportsWhatItCannotBuild) {
   EXPECT_NE(qvtest::printed(gc, 1).find("Grid: 3:\t no grid\n"), std::string::npos);
 }
 
+// A level beyond the elements a grid may have is refused before it is refined, naming the levels
+// that would fit and the answers that change it: the levels below stay, and the hierarchy is not
+// usable (the run stops).
+TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
+  ReportCapture cap;
+  Collected c(
+      NESTED_LEVELS,
+      {{"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]"},
+       {"no of grid levels", "3"},
+       {"refinement", "[100,100]"}});
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "GridCollector::makeRefinedGrid");
+  EXPECT_EQ(cap.last().text,
+            "Level 2 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: "
+            "the grid hierarchy is not made and the run stops (ask for at most 1 grid level, a "
+            "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
+            "\"refinement\" and \"gridfile\")");
+  EXPECT_EQ(c.gc->levelsMade(), 1);
+  EXPECT_EQ(c.gc->nodesOf(1), 51 * 51);
+  EXPECT_FALSE(c.gc->ok());
+  EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
+}
+
 // Decompositions whose global divisions do not fit an int are refused before anything is
 // converted or built.
 TEST(GridCollector, SubdomainSizesBeyondTheBoundsAreRefused) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/Errors.h"
+#include "bt/MemoryLimit.h"
 #include "bt/OpSysUtil.h"
 #include "bt/ReportCapture.h"
 #include "fem/MxFEM.h"
@@ -349,6 +351,179 @@ TEST(MGtools, TheBandOfA200By200GridPassesTheMemoryCheck) {
   const double bytes = 8.0 * 40401 * (403 + 1);
   EXPECT_DOUBLE_EQ(A.getStorage() * 1048576.0 + 8.0 * 40401, bytes);
   EXPECT_DOUBLE_EQ(A.storageBytesFor(p.mg->getMatrix_prm(1)), bytes);
+}
+
+// The bytes the library's vectors and matrices hold now, by its accounting of their arrays.
+double arrayBytesInUse() {
+  return double(VecSimplest_double::nbytes - VecSimplest_double::nbytes_dealloc) +
+         double(VecSimplest_int::nbytes - VecSimplest_int::nbytes_dealloc) +
+         double(MatSimplest_double::nbytes - MatSimplest_double::nbytes_dealloc) +
+         double(MatSimplest_int::nbytes - MatSimplest_int::nbytes_dealloc);
+}
+
+// The bytes of level k's matrix (and of the copy its level solver factorizes, where the factors
+// would replace the entries) made as a run makes it: the numbering's layout of the level's
+// storage and settings (the administrator's own routine, as its first assembly lays out the
+// finest matrix), then the matrix; measured by the accounting of the arrays that stay. The rows
+// are added to rows.
+double levelBytesMade(mltest::PoissonMG& p, int k, bool shared, double& rows) {
+  const Matrix_prm_double& level = shared ? p.lineq.getMatrixPrm() : p.mg->getMatrix_prm(k);
+  Handle_Matrix_prm_double q(Matrix_prm_double::construct());
+  q->storage = level.storage;
+  q->symm_storage = level.symm_storage;
+  q->pivot_allowed = level.pivot_allowed;
+  const double before = arrayBytesInUse();
+  p.mg->getDof(k).updateMatrixPrm(*q);
+  Handle_Matrix_double A(q->create());
+  double copies = 1;
+  Handle_Matrix_double copy;
+  if (p.mg->getLinEqSolver_prm(k).solver_classname == "GaussElim" &&
+      A->factorsReplaceEntries(LU_FACT)) {
+    A->makeItSimilar(copy);
+    copies = 2;
+  }
+  rows += copies * q->nrows;
+  return arrayBytesInUse() - before;
+}
+
+// The set-up's memory check against the bytes the levels' matrices really take, for every
+// storage on 1 to 3 levels in 1-D to 3-D (the band also with pivoting, level 1 solved by
+// Gaussian elimination on a copy; the finest level the administrator's or the toolbox's own):
+// with the room cut to a byte less than they take the check refuses the hierarchy, with the room
+// cut to what they take and their row tables it passes. So no matrix made after the check is
+// larger than the check priced it, nor priced far above what it takes.
+TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
+  MultilevelMasters ml;
+  struct Storage {
+    const char* name;
+    bool pivoting;
+  };
+  const Storage storages[] = {{"Mat", false},       {"MatBand", false},         {"MatBand", true},
+                              {"MatSparse", false}, {"MatStructSparse", false}, {"MatDiag", false},
+                              {"MatTri", false}};
+  for (int dim = 1; dim <= 3; ++dim)
+    for (int levels = 1; levels <= 3; ++levels)
+      for (const Storage& s : storages)
+        for (const bool shared : {true, false}) {
+          const std::string what = aform("%s%s, %d-D, %d levels, %s finest matrix", s.name,
+                                         s.pivoting ? " with pivoting" : "", dim, levels,
+                                         shared ? "the administrator's" : "the toolbox's")
+                                       .c_str();
+          PoissonMGOptions o{levels, "MLIter", "PrecNone"};
+          o.dim = dim;
+          o.storage = s.name;
+          o.pivoting = s.pivoting;
+          o.lineqadmMat = shared;
+          // A band wider than its matrix is warned about wherever one is made.
+          const auto errors = [](const ReportCapture& cap) {
+            std::vector<ReportCapture::Report> found;
+            for (const ReportCapture::Report& r : cap.reports())
+              if (r.location != "MatBand::validAttributes")
+                found.push_back(r);
+            return found;
+          };
+          double made = 0, rows = 0;
+          {
+            ReportCapture cap;
+            PoissonMG p(o);
+            for (int k = 1; k <= levels; ++k)
+              made += levelBytesMade(p, k, shared && k == levels, rows);
+            EXPECT_TRUE(errors(cap).empty()) << what << ": " << errors(cap).front().text;
+          }
+          ASSERT_GT(made, 0) << what;
+          {
+            PoissonMG p(o, false);
+            OpSysUtil::capBytesAvailable(made - 1);
+            ReportCapture cap;
+            p.initStructure();
+            OpSysUtil::capBytesAvailable(HUGE_VAL);
+            ASSERT_EQ(cap.reports().size(), 1u) << what;
+            EXPECT_EQ(cap.last().location, "MGtools::initStructure") << what;
+            EXPECT_NE(
+                cap.last().text.find(aform("the matrix type %s of grid level ", s.name).c_str()),
+                std::string::npos)
+                << what << ": " << cap.last().text;
+            EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
+          }
+          {
+            PoissonMG p(o, false);
+            // the row tables (and the row starts of a pattern), which the accounting leaves out
+            OpSysUtil::capBytesAvailable(made + 8 * rows + 64 * levels);
+            ReportCapture cap;
+            p.initStructure();
+            OpSysUtil::capBytesAvailable(HUGE_VAL);
+            EXPECT_TRUE(errors(cap).empty()) << what << ": " << errors(cap).front().text;
+          }
+        }
+}
+
+// Hierarchies the room a matrix may take cannot hold, refused before any matrix is made, naming
+// the level: two dense levels that each fit in the room alone but not together (the room cut to
+// the finest level's matrix: the report names the levels below it); and one dense level that
+// needs three quarters of the memory the run may have, less than all of it but more than the
+// half a matrix may take (the solves need the other half).
+TEST(MGtools, HierarchiesBeyondTheRoomAreRefused) {
+  MultilevelMasters ml;
+  struct Row {
+    const char* name;
+    int levels;
+    int cells;
+    double cap; // the room cut to this (bytes; 0: cut to the finest level alone)
+    std::vector<std::string> refusal;
+  };
+  double memory = OpSysUtil::physicalMemory();
+  if (const double limit = memorylimit::controlGroupLimit(); limit > 0)
+    memory = std::min(memory, limit);
+  // n rows of n + 1 entries (the row table) at three quarters of the memory
+  const int side = int(std::sqrt(0.75 * memory / 8.0)) - 1;
+  const int halfCells = int(std::sqrt(double(side))) - 1;
+  const std::vector<Row> rows = {
+      {"two levels together",
+       2,
+       8,
+       0,
+       {"the matrix type Mat of grid level 2 of 2 needs ", "for its 289 rows",
+        ", less the 5.31e-05 GB of the levels below it)"}},
+      {"three quarters of the memory",
+       1,
+       halfCells,
+       HUGE_VAL,
+       {"the matrix type Mat of grid level 1 of 1 needs ",
+        aform("for its %d rows", (halfCells + 1) * (halfCells + 1)).c_str(),
+        aform("more than the %s a matrix", aform("%.3g GB", memory / 2e9).c_str()).c_str()}},
+  };
+  for (const Row& row : rows) {
+#if QV_ADDRESS_CHECKED
+    if (row.cap == HUGE_VAL)
+      continue; // a check that let it through would make the matrix
+#endif
+    PoissonMGOptions o{row.levels, "MLIter", "PrecNone"};
+    o.cells = row.cells;
+    o.storage = "Mat";
+    o.lineqadmMat = false;
+    o.gaussCoarse = false;
+    double room = row.cap;
+    if (room == 0) {
+      PoissonMG p(o);
+      double below = 0, belowRows = 0, finestRows = 0;
+      for (int k = 1; k < row.levels; ++k)
+        below += levelBytesMade(p, k, false, belowRows);
+      room = levelBytesMade(p, row.levels, false, finestRows) + 8 * finestRows + 64;
+      ASSERT_GT(below, 0) << row.name;
+      ASSERT_GT(room, below + 8 * belowRows + 64) << row.name << ": each level alone fits";
+    }
+    PoissonMG p(o, false);
+    OpSysUtil::capBytesAvailable(room);
+    ReportCapture cap;
+    p.initStructure();
+    OpSysUtil::capBytesAvailable(HUGE_VAL);
+    ASSERT_EQ(cap.reports().size(), 1u) << row.name;
+    EXPECT_EQ(cap.last().location, "MGtools::initStructure") << row.name;
+    for (const std::string& part : row.refusal)
+      EXPECT_NE(cap.last().text.find(part), std::string::npos)
+          << row.name << ": " << part << " in " << cap.last().text;
+    EXPECT_FALSE(p.mg->canServeLevels(false)) << row.name;
+  }
 }
 
 // Transfers go between neighbouring levels only; storage is counted once, work both ways.

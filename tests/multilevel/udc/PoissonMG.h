@@ -1,10 +1,10 @@
 // A Poisson simulator on the multigrid toolbox, for the toolbox's tests and the multigrid
 // benchmark: -Laplace(u) = f on the unit square (cube), u = g on the boundary with
-// u = sin(pi x) sin(pi y) + x y (in 3-D sin(pi x) sin(pi y) sin(pi z)), linear triangles
-// (tetrahedra, or another 3-D element type) on uniformly refined levels of a box grid of cells x
-// cells (x cells) boxes; the solver, preconditioner, sweeps and smoother from the menu, the
-// coarsest level solved by Gaussian elimination (or the smoother's method). Every level's essential
-// values come from mgFillEssBC.
+// u = sin(pi x) sin(pi y) + x y (in 3-D sin(pi x) sin(pi y) sin(pi z), in 1-D sin(pi x) + x),
+// linear triangles (tetrahedra, or another 3-D element type; 1-D segments) on uniformly refined
+// levels of a box grid of cells x cells (x cells) boxes; the solver, preconditioner, sweeps and
+// smoother from the menu, the coarsest level solved by Gaussian elimination (or the smoother's
+// method). Every level's essential values come from mgFillEssBC.
 #pragma once
 
 #include <cmath>
@@ -43,6 +43,7 @@ struct PoissonMGOptions {
   const char* storage = "MatSparse";         // every level's matrix type
   const char* element3 = "ElmT4n3D";         // the elements of the 3-D box
   bool gaussCoarse = true; // Gaussian elimination on level 1; else the smoother's method
+  bool pivoting = false;   // the answer "pivoting allowed" of every level's matrix
 };
 
 class PoissonMG : public FEM {
@@ -58,7 +59,10 @@ public:
   bool record = true; // record the levels (the tests) or not (the benchmark)
 
   double exact(const GridFE& g, int n) const {
-    const double x = g.getCoor(n, 1), y = g.getCoor(n, 2);
+    const double x = g.getCoor(n, 1);
+    if (dim == 1)
+      return std::sin(M_PI * x) + x;
+    const double y = g.getCoor(n, 2);
     if (dim == 3)
       return std::sin(M_PI * x) * std::sin(M_PI * y) * std::sin(M_PI * g.getCoor(n, 3));
     return std::sin(M_PI * x) * std::sin(M_PI * y) + x * y;
@@ -81,14 +85,17 @@ public:
     menu.set("#1: convergence monitor name", o.monitor);
     menu.set("#1: convergence tolerance", aform("%g", o.tol));
     const int c = o.cells;
-    menu.set("gridfile", o.dim == 3
-                             ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=%s "
-                                     "div=[%d,%d,%d] grading=[1,1,1]",
-                                     o.element3, c, c, c)
-                             : aform("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[%d,%d] "
-                                     "grading=[1,1]",
-                                     c, c));
-    menu.set("refinement", o.dim == 3 ? "[2,2,2]" : "[2,2]");
+    menu.set("pivoting allowed", o.pivoting ? "true" : "false");
+    menu.set("gridfile",
+             o.dim == 3 ? aform("P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=%s "
+                                "div=[%d,%d,%d] grading=[1,1,1]",
+                                o.element3, c, c, c)
+             : o.dim == 1
+                 ? aform("P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[%d] grading=[1]", c)
+                 : aform("P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[%d,%d] "
+                         "grading=[1,1]",
+                         c, c));
+    menu.set("refinement", o.dim == 3 ? "[2,2,2]" : o.dim == 1 ? "[2]" : "[2,2]");
     menu.set("no of grid levels", aform("%d", o.levels));
     menu.set("sweeps", o.sweeps);
     menu.set("smoother basic method", o.smoother);
