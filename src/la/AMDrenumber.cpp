@@ -475,8 +475,8 @@ QV_AMD_VARIANT(amdtru_, Tru)
 
 #undef QV_AMD_VARIANT
 
-void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, SparseDS& pattern,
-                 int algorithm) {
+void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, const SparseDS& pattern,
+                 int algorithm, int* sweeps) {
   const int n = pattern.getNoRows();
   if (order.size() != n)
     order.redim(n);
@@ -575,6 +575,8 @@ void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, SparseDS& pa
   }
   routine(&nn, liststart.data(), lists.data(), listlen.data(), &listcap, &listfree, nodewt,
           nextnode, ord, headof, pos, degree, &ncompress, marks, &intlimit);
-  if (ncompress != 0)
+  if (sweeps)
+    *sweeps = ncompress;
+  else if (ncompress != 0)
     warningFP("AMDrenumber", "%d compression sweep(s) on IW", ncompress);
 }

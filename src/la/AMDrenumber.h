@@ -10,9 +10,11 @@ class SparseDS;
 // algorithm <= 0: identity; 1 approximate external degree; 2 approximate true degree; 3 exact
 // external degree; 4 element-sum external degree, exact with one element; 5 element-sum external
 // degree; 6 and above exact true degree. order(k) is the node placed k-th, position its inverse.
-// The adjacency used is that of A + A^T without the diagonal.
-void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, SparseDS& pattern,
-                 int algorithm);
+// The adjacency used is that of A + A^T without the diagonal. The compressions of the lists the
+// ordering needed are warned about, or counted into *sweeps where given (a check that only
+// looks ahead says nothing).
+void AMDrenumber(VecSimplest_int& order, VecSimplest_int& position, const SparseDS& pattern,
+                 int algorithm, int* sweeps = nullptr);
 
 extern "C" {
 // Arguments: n, liststart, lists, listlen, listcap, listfree, nodewt, nextnode, order, headof,

@@ -13,6 +13,7 @@
 #include "la/Mat.h"
 #include "la/Matrix_prm.h"
 #include "la/SparseKernels.h"
+#include "la/SparseLUBound.h"
 #include "la/Vec.h"
 
 const char* MatSparse_double::type_info = "MatSparse_double";
@@ -263,6 +264,16 @@ double MatSparse_double::storageBytesFor(const Matrix_prm_double& p) const {
     return 0; // redim refuses it
   return patternBytes(std::max(p.nrows, p.sparse_adrs->getNoRows()),
                       std::max(p.sparse_adrs->getNoNonzeroes(), p.sparse_adrs->maxNonZeroes()));
+}
+
+double MatSparse_double::factorBytesFor(const Matrix_prm_double& p, FactType tp,
+                                        double limit) const {
+  if (tp != LU_FACT || !p.sparse_adrs.ok())
+    return 0;
+  // beside the workspace: the ordering and its inverse, and factLU's right-hand side of zeros
+  const double n = p.sparse_adrs->getNoRows(), beside = n * (2 * sizeof(int) + sizeof(double));
+  return beside + sizeof(double) * sparseLUWords(*p.sparse_adrs, p.amd_algorithm,
+                                                 (limit - beside) / sizeof(double));
 }
 
 void MatSparse_double::swapContents(Matrix_double& other) {

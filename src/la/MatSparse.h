@@ -100,6 +100,9 @@ public:
   bool factorize(const FactStrategy& s) override;
   bool canFactorize(FactType tp) const override; // RILU, LU and AMG
   bool factorsReplaceEntries(FactType tp) const override { return tp == RILU_FACT; }
+  // The sparse direct LU's workspace for the parameters' pattern and ordering (its bound), with
+  // the ordering's arrays.
+  double factorBytesFor(const Matrix_prm_double& p, FactType tp, double limit) const override;
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;

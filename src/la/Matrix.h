@@ -133,6 +133,12 @@ public:
   virtual bool canFactorize(FactType tp) const;
   // Whether factorize(tp) puts the factors in place of the entries; the base: yes.
   virtual bool factorsReplaceEntries(FactType) const { return true; }
+  // The bytes factorize(tp) allocates beside the entries of a matrix laid out as p, asked before
+  // the matrix is made; counting may stop once past limit (the answer then exceeds it). The base:
+  // 0, for a format whose factors take no storage of their own.
+  virtual double factorBytesFor(const Matrix_prm_double&, FactType, double /*limit*/) const {
+    return 0;
+  }
   // Whether assemble takes element matrices of elementRows rows; on no, the report assemble
   // gives for them. The base takes any.
   virtual bool canAssemble(int elementRows) const;

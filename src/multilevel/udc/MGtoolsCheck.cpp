@@ -68,10 +68,17 @@ bool MGtools::levelStoragesFit() {
     if (!empty.ok())
       return false;
     // A factorizing level solver factorizes a copy of the level's matrix where the factors
-    // would replace its entries (the cycle's residuals need the matrix whole).
-    const bool copied = solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim" &&
-                        empty->factorsReplaceEntries(LU_FACT);
-    const double bytes = empty->storageBytesFor(p) * (copied ? 2 : 1);
+    // would replace its entries (the cycle's residuals need the matrix whole); the
+    // administrator's solves the matrix it shares in place. Factors that take storage of their
+    // own are priced beside the matrix.
+    const bool levelGauss = solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim";
+    const bool factorized =
+        levelGauss || (shared && lineqadm->getSolverPrm().solver_classname == "GaussElim");
+    const bool copied = levelGauss && empty->factorsReplaceEntries(LU_FACT);
+    const double matrix = empty->storageBytesFor(p) * (copied ? 2 : 1);
+    const double factors =
+        factorized && !copied ? empty->factorBytesFor(p, LU_FACT, room - below - matrix) : 0;
+    const double bytes = matrix + factors;
     if (below + bytes > room) {
       const String less =
           below > 0 ? aform(", less the %s of the levels below it", gigabytes(below).c_str())
@@ -83,7 +90,9 @@ bool MGtools::levelStoragesFit() {
               "MatSparse stores only the nonzero entries (the answers \"matrix type\" and \"no of "
               "grid levels\")",
               p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
-              copied ? " and the copy its solver GaussElim factorizes" : "",
+              copied        ? " and the copy its solver GaussElim factorizes"
+              : factors > 0 ? " and the factors its solver GaussElim makes"
+                            : "",
               gigabytes(room - below).c_str(), less.c_str());
       return false;
     }

@@ -19,6 +19,8 @@
 #include "bt/OpSysUtil.h"
 #include "bt/ReportCapture.h"
 #include "fem/MxFEM.h"
+#include "la/FactStrategy.h"
+#include "la/MatSparse.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
 #include "multilevel/udc/MultilevelMasters.h"
@@ -372,18 +374,31 @@ double levelBytesMade(mltest::PoissonMG& p, int k, bool shared, double& rows) {
   q->storage = level.storage;
   q->symm_storage = level.symm_storage;
   q->pivot_allowed = level.pivot_allowed;
+  q->amd_algorithm = level.amd_algorithm;
   const double before = arrayBytesInUse();
   p.mg->getDof(k).updateMatrixPrm(*q);
   Handle_Matrix_double A(q->create());
-  double copies = 1;
+  double copies = 1, factors = 0;
   Handle_Matrix_double copy;
-  if (p.mg->getLinEqSolver_prm(k).solver_classname == "GaussElim" &&
-      A->factorsReplaceEntries(LU_FACT)) {
+  const bool levelGauss = p.mg->getLinEqSolver_prm(k).solver_classname == "GaussElim";
+  const bool gauss =
+      levelGauss || (shared && p.lineq.getSolverPrm().solver_classname == "GaussElim");
+  if (levelGauss && A->factorsReplaceEntries(LU_FACT)) {
     A->makeItSimilar(copy);
     copies = 2;
+  } else if (MatSparse_double* s = A->cast2MatSparse_double(); gauss && s) {
+    // the sparse LU's own workspace, as factLU reserves it on the identity in this pattern
+    s->fill(0.0);
+    for (int i = 1; i <= s->getNoRows(); ++i)
+      s->elm(i, i) = 1.0;
+    FactStrategy lu;
+    lu.fact_tp = LU_FACT;
+    qvtest::CaptureStdout out;
+    EXPECT_TRUE(s->factorize(lu));
+    factors = 8.0 * s->getLUsize();
   }
   rows += copies * q->nrows;
-  return arrayBytesInUse() - before;
+  return arrayBytesInUse() - before + factors;
 }
 
 // The set-up's memory check against the bytes the levels' matrices really take, for every
@@ -455,6 +470,58 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
             EXPECT_TRUE(errors(cap).empty()) << what << ": " << errors(cap).front().text;
           }
         }
+}
+
+// The sparse LU's workspace is priced before anything is made, on a level factorized by its level
+// solver GaussElim and on a finest level the administrator solves directly (3-D, where the fill
+// is well above the matrix): with the room cut to a byte less than matrices and workspaces take the
+// check refuses the hierarchy, naming the factors; with the room cut to what they take and their
+// row tables it passes.
+TEST(MGtools, TheSparseLUWorkspaceIsPricedBeforeAnything) {
+  MultilevelMasters ml;
+  struct Row {
+    const char* name;
+    int levels;
+    const char* solver;
+    bool gaussCoarse;
+    bool shared; // the finest level uses the administrator's matrix
+  };
+  const Row rows[] = {{"the level solver GaussElim", 1, "MLIter", true, false},
+                      {"the finest level solved directly", 1, "GaussElim", false, true}};
+  for (const Row& row : rows) {
+    PoissonMGOptions o{row.levels, row.solver, "PrecNone"};
+    o.dim = 3;
+    o.cells = 6;
+    o.gaussCoarse = row.gaussCoarse;
+    o.lineqadmMat = row.shared;
+    double made = 0, rowCount = 0;
+    {
+      PoissonMG p(o);
+      for (int k = 1; k <= row.levels; ++k)
+        made += levelBytesMade(p, k, row.shared && k == row.levels, rowCount);
+    }
+    {
+      PoissonMG p(o, false);
+      OpSysUtil::capBytesAvailable(made - 1);
+      ReportCapture cap;
+      p.initStructure();
+      OpSysUtil::capBytesAvailable(HUGE_VAL);
+      ASSERT_EQ(cap.reports().size(), 1u) << row.name;
+      EXPECT_EQ(cap.last().location, "MGtools::initStructure") << row.name;
+      EXPECT_NE(cap.last().text.find(" and the factors its solver GaussElim makes, more than"),
+                std::string::npos)
+          << row.name << ": " << cap.last().text;
+    }
+    {
+      PoissonMG p(o, false);
+      OpSysUtil::capBytesAvailable(made + 8 * rowCount + 64 * row.levels);
+      ReportCapture cap;
+      p.initStructure();
+      OpSysUtil::capBytesAvailable(HUGE_VAL);
+      EXPECT_TRUE(cap.reports().empty()) << row.name << ": " << cap.last().text;
+      EXPECT_TRUE(p.mg->canServeLevels(false)) << row.name;
+    }
+  }
 }
 
 // Hierarchies the room a matrix may take cannot hold, refused before any matrix is made, naming
