@@ -62,11 +62,14 @@ TEST(SparseLUWords, BoundsWhatTheSparseLUReserves) {
     }
 }
 
-// A limit stops the count early with an answer past it; a limit above the bound changes nothing.
+// A limit stops the count early (short of the whole) with an answer past it; a limit above the
+// bound changes nothing.
 TEST(SparseLUWords, StopsPastItsLimit) {
   const MatSparse_double a = sptest::fromDense(lattice(3, 10, false));
   const double whole = sparseLUWords(a.pattern(), 1, HUGE_VAL);
-  EXPECT_GT(sparseLUWords(a.pattern(), 1, whole / 4), whole / 4);
+  const double stopped = sparseLUWords(a.pattern(), 1, whole / 4);
+  EXPECT_GT(stopped, whole / 4);
+  EXPECT_LT(stopped, whole);
   EXPECT_EQ(sparseLUWords(a.pattern(), 1, whole), whole);
 }
 
