@@ -364,10 +364,11 @@ double arrayBytesInUse() {
 }
 
 // The bytes of level k's matrix (and of the copy its level solver factorizes, where the factors
-// would replace the entries) made as a run makes it: the numbering's layout of the level's
-// storage and settings (the administrator's own routine, as its first assembly lays out the
-// finest matrix), then the matrix; measured by the accounting of the arrays that stay. The rows
-// are added to rows.
+// would replace the entries, or of the sparse LU's workspace that GaussElim, the level's or the
+// administrator's on the matrix it shares, makes beside it) made as a run makes it: the numbering's
+// layout of the level's storage and settings (the administrator's own routine, as its first
+// assembly lays out the finest matrix), then the matrix; measured by the accounting of the arrays
+// that stay. The rows are added to rows.
 double levelBytesMade(mltest::PoissonMG& p, int k, bool shared, double& rows) {
   const Matrix_prm_double& level = shared ? p.lineq.getMatrixPrm() : p.mg->getMatrix_prm(k);
   Handle_Matrix_prm_double q(Matrix_prm_double::construct());
