@@ -268,7 +268,13 @@ double MatSparse_double::storageBytesFor(const Matrix_prm_double& p) const {
 
 double MatSparse_double::factorBytesFor(const Matrix_prm_double& p, FactType tp,
                                         double limit) const {
-  if (tp != LU_FACT || !p.sparse_adrs.ok())
+  if (!p.sparse_adrs.ok())
+    return 0;
+  if (tp == AMG_FACT)
+    return amgBytesFor(p.sparse_adrs->getNoRows(),
+                       std::max(p.sparse_adrs->getNoNonzeroes(), p.sparse_adrs->maxNonZeroes()),
+                       p.space_dim == 2 ? 2 : 3); // an unknown dimension by its bound
+  if (tp != LU_FACT)
     return 0;
   // beside the workspace: the ordering and its inverse, and factLU's right-hand side of zeros
   const double n = p.sparse_adrs->getNoRows(), beside = n * (2 * sizeof(int) + sizeof(double));

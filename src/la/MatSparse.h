@@ -101,7 +101,7 @@ public:
   bool canFactorize(FactType tp) const override; // RILU, LU and AMG
   bool factorsReplaceEntries(FactType tp) const override { return tp == RILU_FACT; }
   // The sparse direct LU's workspace for the parameters' pattern and ordering (its bound), with
-  // the ordering's arrays.
+  // the ordering's arrays; the multigrid routine's arrays.
   double factorBytesFor(const Matrix_prm_double& p, FactType tp, double limit) const override;
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
@@ -170,6 +170,10 @@ public:
   bool factAMG();
   // The multigrid set-up and cycles; false (x unchanged) when the routine ends abnormally.
   bool forwBackAMG(Vec_double& b, Vec_double& x);
+  // The bytes of the arrays a multigrid solve first allocates for n rows, nnz entries and the
+  // space dimension dim (it grows them only when the routine asks, and then stops where the
+  // machine gives no more).
+  static double amgBytesFor(long n, long nnz, int dim);
   // Whether the last forwBack delivered a solution (false after a failed multigrid run or a
   // failed sparse LU solve).
   bool lastForwBackOk() const { return forwback_ok; }

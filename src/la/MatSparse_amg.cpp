@@ -22,6 +22,19 @@ constexpr long maxLength = 2147483647L; // the routine's lengths are ints
 constexpr int maxDoublings = 6;         // per array: at most 64 times the first length
 constexpr int maxCalls = 12;            // calls of the routine in one solve
 
+// The lengths a solve first gives A, IA, JA, U, F and IG (in the order of the routine's codes 1
+// to 6) for n rows, nnz entries and the space dimension dim (2 or 3).
+std::array<long, 6> firstLengths(long n, long nnz, int dim) {
+  const long s = dim == 3 ? 2 : 1;
+  const long lnda = s * (5L * n + 3L * nnz);
+  return {lnda,
+          long(2.2 * double(s) * n) + 1,
+          lnda,
+          long(2.2 * double(s) * n),
+          long(2.2 * double(s) * n),
+          n + long((dim == 3 ? 11.8 : 5.4) * n)};
+}
+
 template <class T> Block<T> allocate(long n, const char* what, bool fatal) {
   T* p = static_cast<T*>(std::malloc(std::size_t(n > 0 ? n : 1) * sizeof(T)));
   if (!p && fatal)
@@ -174,19 +187,11 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
     warningFP(here, "space dimension??");
     dim = 2;
   }
-  const long s = dim == 3 ? 2 : 1;
-  const long lnda = s * (5L * n + 3L * nnz);
-  if (lnda > maxLength) {
-    errorFP(here, "trying to allocate real[%ld], A failed", lnda);
+  std::array<long, 6> length = firstLengths(n, nnz, dim);
+  if (length[0] > maxLength) {
+    errorFP(here, "trying to allocate real[%ld], A failed", length[0]);
     return false;
   }
-  // The lengths of A, IA, JA, U, F and IG (in the order of the routine's codes 1 to 6).
-  std::array<long, 6> length = {lnda,
-                                long(2.2 * double(s) * n) + 1,
-                                lnda,
-                                long(2.2 * double(s) * n),
-                                long(2.2 * double(s) * n),
-                                n + long((dim == 3 ? 11.8 : 5.4) * n)};
   // The coarse operators of some matrices (mass matrices, with positive off-diagonal entries)
   // need more room than these lengths give: the routine then names the array that is too short,
   // which is grown and the solve run again. The lengths that sufficed are kept for the next
@@ -233,4 +238,10 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
       warningFP(here, "%s", text);
   }
   return ierror <= 0;
+}
+
+double MatSparse_double::amgBytesFor(long n, long nnz, int dim) {
+  const std::array<long, 6> l = firstLengths(n, nnz, dim == 3 ? 3 : 2);
+  return double(sizeof(double)) * double(l[0] + l[3] + l[4]) +
+         double(sizeof(int)) * double(l[1] + l[2] + l[5]);
 }

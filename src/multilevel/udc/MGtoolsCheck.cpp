@@ -70,14 +70,16 @@ bool MGtools::levelStoragesFit() {
     // A factorizing level solver factorizes a copy of the level's matrix where the factors
     // would replace its entries (the cycle's residuals need the matrix whole); the
     // administrator's solves the matrix it shares in place. Factors that take storage of their
-    // own are priced beside the matrix.
-    const bool levelGauss = solver_prms(k).ok() && solver_prms(k)->solver_classname == "GaussElim";
-    const bool factorized =
-        levelGauss || (shared && lineqadm->getSolverPrm().solver_classname == "GaussElim");
-    const bool copied = levelGauss && empty->factorsReplaceEntries(LU_FACT);
+    // own (the sparse LU's, the multigrid routine's arrays) are priced beside the matrix.
+    const String levelSolver = solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
+    const String adminSolver = shared ? lineqadm->getSolverPrm().solver_classname : String();
+    const auto uses = [&](const char* name) { return levelSolver == name || adminSolver == name; };
+    const bool factorized = uses("GaussElim") || uses("AMG");
+    const FactType kind = uses("GaussElim") ? LU_FACT : AMG_FACT;
+    const bool copied = levelSolver == "GaussElim" && empty->factorsReplaceEntries(LU_FACT);
     const double matrix = empty->storageBytesFor(p) * (copied ? 2 : 1);
     const double factors =
-        factorized && !copied ? empty->factorBytesFor(p, LU_FACT, room - below - matrix) : 0;
+        factorized && !copied ? empty->factorBytesFor(p, kind, room - below - matrix) : 0;
     const double bytes = matrix + factors;
     if (below + bytes > room) {
       const String less =
@@ -91,7 +93,8 @@ bool MGtools::levelStoragesFit() {
               "grid levels\")",
               p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
               copied        ? " and the copy its solver GaussElim factorizes"
-              : factors > 0 ? " and the factors its solver GaussElim makes"
+              : factors > 0 ? (kind == AMG_FACT ? " and the arrays its solver AMG works in"
+                                                : " and the factors its solver GaussElim makes")
                             : "",
               gigabytes(room - below).c_str(), less.c_str());
       return false;

@@ -397,6 +397,14 @@ double levelBytesMade(mltest::PoissonMG& p, int k, bool shared, double& rows) {
     qvtest::CaptureStdout out;
     EXPECT_TRUE(s->factorize(lu));
     factors = 8.0 * s->getLUsize();
+  } else if (MatSparse_double* s = A->cast2MatSparse_double();
+             s && (p.mg->getLinEqSolver_prm(k).solver_classname == "AMG" ||
+                   (shared && p.lineq.getSolverPrm().solver_classname == "AMG"))) {
+    // the arrays the multigrid routine is first given in 3-D: A and JA of 2 (5n + 3 nnz)
+    // entries, IA of 4.4n + 1, U and F of 4.4n, IG of 12.8n
+    const double n = s->getNoRows(), nnz = s->getNoNonzeroes(), a = 2 * (5 * n + 3 * nnz);
+    factors = 8.0 * (a + 2 * std::floor(4.4 * n)) +
+              4.0 * (std::floor(4.4 * n) + 1 + a + n + std::floor(11.8 * n));
   }
   rows += copies * q->nrows;
   return arrayBytesInUse() - before + factors;
@@ -475,10 +483,11 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
 
 // The sparse LU's workspace is priced before anything is made, on a level factorized by its level
 // solver GaussElim and on a finest level the administrator solves directly (3-D, where the fill
-// is well above the matrix): with the room cut to a byte less than matrices and workspaces take the
-// check refuses the hierarchy, naming the factors; with the room cut to what they take and their
-// row tables it passes.
-TEST(MGtools, TheSparseLUWorkspaceIsPricedBeforeAnything) {
+// is well above the matrix), and so are the arrays of the algebraic multigrid routine on a finest
+// level the administrator solves by AMG: with the room cut to a byte less than matrices and
+// workspaces take the check refuses the hierarchy, naming the factors or the arrays; with the
+// room cut to what they take and their row tables it passes.
+TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
   MultilevelMasters ml;
   struct Row {
     const char* name;
@@ -488,7 +497,8 @@ TEST(MGtools, TheSparseLUWorkspaceIsPricedBeforeAnything) {
     bool shared; // the finest level uses the administrator's matrix
   };
   const Row rows[] = {{"the level solver GaussElim", 1, "MLIter", true, false},
-                      {"the finest level solved directly", 1, "GaussElim", false, true}};
+                      {"the finest level solved directly", 1, "GaussElim", false, true},
+                      {"the finest level solved by AMG", 1, "AMG", false, true}};
   for (const Row& row : rows) {
     PoissonMGOptions o{row.levels, row.solver, "PrecNone"};
     o.dim = 3;
@@ -509,8 +519,10 @@ TEST(MGtools, TheSparseLUWorkspaceIsPricedBeforeAnything) {
       OpSysUtil::capBytesAvailable(HUGE_VAL);
       ASSERT_EQ(cap.reports().size(), 1u) << row.name;
       EXPECT_EQ(cap.last().location, "MGtools::initStructure") << row.name;
-      EXPECT_NE(cap.last().text.find(" and the factors its solver GaussElim makes, more than"),
-                std::string::npos)
+      const std::string named = std::string(row.solver) == "AMG"
+                                    ? " and the arrays its solver AMG works in, more than"
+                                    : " and the factors its solver GaussElim makes, more than";
+      EXPECT_NE(cap.last().text.find(named), std::string::npos)
           << row.name << ": " << cap.last().text;
     }
     {
