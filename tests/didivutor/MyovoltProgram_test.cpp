@@ -182,6 +182,10 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
     unsigned long long limit; // the address-space limit
   };
   const std::string steps = "set time parameters = dt=0.1 t in [0,0.3]\n";
+  // Solved and smoothed as the slab case is: the set-up prices the factors of levels solved by
+  // Gaussian elimination, and would refuse these hierarchies before anything is made.
+  const std::string smoother =
+      "sub MGtools\nsub smoother LinEqSolver_prm\nset smoother basic method = SSOR\nok\nok\n";
   const std::string change = "; the run is stopped (fewer grid levels or a coarser grid need "
                              "less: the answers \"no of grid levels\" and \"gridfile\")";
   const std::vector<Case> cases = {
@@ -189,7 +193,10 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
       {"a grid too large",
        "set gridfile = P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D "
        "div=[2000,2000] grading=[1,1]\n" +
-           steps + "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nok\n",
+           steps +
+           "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nsub "
+           "LinEqSolver_prm\nset basic method = ConjGrad\nok\nok\n" +
+           smoother,
        "the cell states for a finest grid of 4004001 nodes on 1 levels", 1ull << 30},
       // The slab case on seven levels in compressed rows (2100225 nodes) in 700 MB.
       {"seven levels of the slab",
@@ -198,8 +205,10 @@ TEST(MyovoltProgram, AFailedAllocationStopsTheRunWithOneMessage) {
            steps +
            "sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = MatSparse\nok\nsub "
            "LinEqSolver_prm\nset basic method = ConjGrad\nok\nsub Precond_prm\nset "
-           "preconditioning type = PrecML\nok\nok\nsub MGtools\nsub GridCollector\nset no of "
-           "grid levels = 7\nset refinement = [2,2]\nok\nok\n",
+           "preconditioning type = PrecML\nok\nok\n" +
+           smoother +
+           "sub MGtools\nsub GridCollector\nset no of grid levels = 7\nset refinement = "
+           "[2,2]\nok\nok\n",
        "the grid hierarchy, its systems and the multigrid solver for a finest grid of 2100225 "
        "nodes on 7 levels",
        700000ull << 10},
