@@ -1,5 +1,6 @@
 # Checks that the shards of a test program in the checking tree ran, together, each of its tests
-# exactly once (a shard setting that drops or repeats tests fails here, by name).
+# exactly once and no other (a shard setting that drops or repeats tests, or a report that holds a
+# test the program does not list, fails here, by name).
 # Run as: cmake -DPROGRAM=<test program> -DREPORTS=<folder> -DSHARDS=<n> -P CheckedShards.cmake
 # after the n entries that ran the program with GTEST_SHARD_INDEX 0..n-1 and wrote their XML reports
 # <folder>/<k>.xml (into a folder emptied before them: a report is of this run).
@@ -39,6 +40,18 @@ foreach(k RANGE ${last})
   endforeach()
 endforeach()
 
+# "<count> <what>" of the names after what, with the first eight of them when there are any.
+function(counted var what)
+  list(LENGTH ARGN n)
+  set(text "${n} ${what}")
+  if(n GREATER 0)
+    list(SUBLIST ARGN 0 8 some)
+    list(JOIN some ", " some)
+    string(APPEND text ": ${some}")
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 list(LENGTH listed nListed)
 list(LENGTH ran nRan)
 set(missing ${listed})
@@ -49,10 +62,15 @@ set(once ${ran})
 list(REMOVE_DUPLICATES once)
 list(LENGTH once nOnce)
 if(missing OR NOT nRan EQUAL nListed OR NOT nOnce EQUAL nRan)
-  list(LENGTH missing nMissing)
-  list(SUBLIST missing 0 8 someMissing)
-  list(JOIN someMissing ", " someMissing)
+  # The tests the reports hold that the program does not list (a report of another program or
+  # build).
+  set(unlisted ${once})
+  if(listed)
+    list(REMOVE_ITEM unlisted ${listed})
+  endif()
+  counted(notRun "not run" ${missing})
+  counted(notListed "not listed" ${unlisted})
   message(FATAL_ERROR "the ${SHARDS} shards ran ${nRan} tests (${nOnce} different) of the "
-                      "${nListed} the program has; ${nMissing} not run: ${someMissing}")
+                      "${nListed} the program has; ${notRun}; ${notListed}")
 endif()
 message(STATUS "the ${SHARDS} shards ran each of the ${nListed} tests once")

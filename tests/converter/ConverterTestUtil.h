@@ -3,9 +3,13 @@
 // and piecewise-constant fields on the unit square.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -23,7 +27,8 @@ namespace convtest {
 
 // Runs the program (a path or a name on PATH) with the arguments, standard output and error
 // into one text, or standard error alone into error when it is given; the exit status (-1 when
-// it did not run or end normally).
+// it did not run or end normally). The texts come through pipes: a program that runs under a
+// file size limit (the caller's, inherited) still gives all it said.
 inline int run(const std::vector<std::string>& words, std::string& output,
                std::string* error = nullptr) {
   std::vector<char*> argv;
@@ -31,27 +36,54 @@ inline int run(const std::vector<std::string>& words, std::string& output,
   for (std::string& w : copy)
     argv.push_back(w.data());
   argv.push_back(nullptr);
-  char name[] = "/tmp/qvconvXXXXXX";
-  char errorName[] = "/tmp/qvconvXXXXXX";
-  const int fd = mkstemp(name);
-  const int errorFd = error ? mkstemp(errorName) : fd;
+  output.clear();
+  if (error)
+    error->clear();
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (pipe2(out, O_CLOEXEC) != 0 || (error && pipe2(err, O_CLOEXEC) != 0)) {
+    for (const int fd : {out[0], out[1]})
+      if (fd >= 0)
+        close(fd);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, error ? err[1] : out[1], 2);
   pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
+  const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  close(fd);
-  output = qvtest::readFile(name);
-  std::filesystem::remove(name);
-  if (error) {
-    close(errorFd);
-    *error = qvtest::readFile(errorName);
-    std::filesystem::remove(errorName);
+  close(out[1]);
+  if (error)
+    close(err[1]);
+  // Both pipes read as they fill, so that neither writer waits for the other to be read.
+  pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&output, error};
+  char buffer[4096];
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (poll(ends, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (ends[k].fd < 0 || ends[k].revents == 0)
+        continue;
+      const ssize_t n = read(ends[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[k]->append(buffer, std::size_t(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(ends[k].fd);
+        ends[k].fd = -1;
+      }
+    }
   }
+  for (const pollfd& end : ends)
+    if (end.fd >= 0)
+      close(end.fd);
+  int status = -1;
+  if (started)
+    waitpid(pid, &status, 0);
   return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -757,10 +757,18 @@ TEST(PlotsmithProgram, AFolderOnAFullDeviceIsReadAndThePlotGoesWhereOutSays) {
             std::string::npos);
 }
 
-TEST(PlotsmithProgram, APlotOnAFullDeviceEndsWithOneReport) {
-  // The plot goes to a full device: the first failed write ends the plot's output with one
-  // report naming the plot file and the system's reason, which the closing line repeats; no plot,
-  // whole or partial, is left. A small plot fails when it is closed, a large one within it.
+namespace {
+
+// The two ways the writes of a plot fail: on a full device (a tmpfs mounted in a child's own
+// mount namespace and filled, where one can be made) and beyond a file size limit of nothing
+// (RLIMIT_FSIZE, which needs no mount and so is made everywhere).
+enum class FailedWrite { fullDevice, fileSizeLimit };
+
+// The plot of v at 0.5 of a small and of a large dataset, made where its writes fail the way
+// given: the first failed write ends the plot's output with one report naming the plot file and
+// the system's reason, which the closing line repeats; no plot, whole or partial, is left. A small
+// plot fails when it is closed, a large one within it.
+void expectOneReportForAFailedPlot(FailedWrite way) {
   namespace fs = std::filesystem;
   const struct {
     const char* dataset;
@@ -768,44 +776,60 @@ TEST(PlotsmithProgram, APlotOnAFullDeviceEndsWithOneReport) {
   } cases[] = {{"RUN", nullptr},
                {"BIG", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[64,64] "
                        "grading=[1,1]"}};
+  const bool full = way == FailedWrite::fullDevice;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dataset);
     qvtest::ScratchDir dir;
     convtest::ToolsOnPath tools;
-    const fs::path full = dir.path / "full";
-    fs::create_directory(full);
+    const fs::path folder = dir.path / "full";
+    fs::create_directory(folder);
+    // In the child: the dataset, the writes made to fail, then the plot.
+    const auto plot = [&]() -> std::string {
+      fs::current_path(folder);
+      if (!c.grid) {
+        convtest::writeDataset(c.dataset);
+      } else {
+        Handle<GridFE> g(new GridFE());
+        readOrMakeGrid(*g, String(c.grid));
+        SimResFile s(String(c.dataset), false);
+        SimResFile::writeField(*simrestest::scalar(*g, "v", 0, 0.001), s, "v", 0.5, "");
+      }
+      if (full && !qvtest::fillDevice("filler"))
+        return "the device could not be filled";
+      const auto before = qvtest::namesIn(folder);
+      if (!full)
+        simrestest::limitFileSize(0);
+      std::string out, err;
+      const int status = run(
+          {convtest::plotsmith(), "-f", c.dataset, "-n", "v", "-s", "-a", "-t", "0.5"}, out, &err);
+      return std::to_string(status) +
+             (qvtest::namesIn(folder) == before ? " kept\n" : " changed\n") +
+             std::to_string(qvtest::occurrences(out, ">>>>>")) + " reports, " +
+             std::to_string(qvtest::occurrences(out, "ould not write")) + " failed writes\n" +
+             lastLine(err);
+    };
     const qvtest::ChildOutcome outcome =
-        qvtest::onTmpfs(full.string(), 512 * 4096, [&]() -> std::string {
-          fs::current_path(full);
-          if (!c.grid) {
-            convtest::writeDataset(c.dataset);
-          } else {
-            Handle<GridFE> g(new GridFE());
-            readOrMakeGrid(*g, String(c.grid));
-            SimResFile s(String(c.dataset), false);
-            SimResFile::writeField(*simrestest::scalar(*g, "v", 0, 0.001), s, "v", 0.5, "");
-          }
-          if (!qvtest::fillDevice("filler"))
-            return "the device could not be filled";
-          const auto before = qvtest::namesIn(full);
-          std::string out, err;
-          const int status =
-              run({convtest::plotsmith(), "-f", c.dataset, "-n", "v", "-s", "-a", "-t", "0.5"}, out,
-                  &err);
-          return std::to_string(status) +
-                 (qvtest::namesIn(full) == before ? " kept\n" : " changed\n") +
-                 std::to_string(qvtest::occurrences(out, ">>>>>")) + " reports, " +
-                 std::to_string(qvtest::occurrences(out, "ould not write")) + " failed writes\n" +
-                 lastLine(err);
-        });
+        full ? qvtest::onTmpfs(folder.string(), 512 * 4096, plot) : qvtest::inChild(plot);
     if (qvtest::tmpfsRefused(outcome))
       GTEST_SKIP() << "no full device can be made here: " << outcome.out.substr(6);
     ASSERT_TRUE(outcome.exited) << "the child ended by signal " << outcome.status;
-    const std::string plot = std::string(c.dataset) + ".v_t00000000.500000.mtv";
+    const std::string file = std::string(c.dataset) + ".v_t00000000.500000.mtv";
     const std::string expected =
         "1 kept\n1 reports, 1 failed writes\nPlotsmith: stopped by the error at Os::write: could "
         "not write \"" +
-        plot + "\" (No space left on device); the output to it ends here (full report on ";
+        file + "\" (" + (full ? "No space left on device" : "File too large") +
+        "); the output to it ends here (full report on ";
     EXPECT_EQ(outcome.out.substr(0, expected.size()), expected) << outcome.out;
   }
+}
+
+} // namespace
+
+TEST(PlotsmithProgram, APlotOnAFullDeviceEndsWithOneReport) {
+  expectOneReportForAFailedPlot(FailedWrite::fullDevice);
+}
+
+TEST(PlotsmithProgram, APlotBeyondTheFileSizeLimitEndsWithOneReport) {
+  // The same failed write made without a mount, so that the check runs where none can be made.
+  expectOneReportForAFailedPlot(FailedWrite::fileSizeLimit);
 }

@@ -68,7 +68,8 @@ qvtest_grid|Grid.Refine Grid.Coarsen Sizes/Fits.Row/0 Sizes/Fits.Row/1|0|the 1 s
 qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Sizes/Fits.Row/0 Grid.Refine|1|the 2 shards ran 5 tests (4 different) of the 4 the program has; 0 not run
 qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Grid.Refine|1|the 2 shards ran 4 tests (3 different) of the 4 the program has; 1 not run: Sizes/Fits.Row/0
 qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen|1|the 2 shards ran 3 tests (3 different) of the 4 the program has; 1 not run: Sizes/Fits.Row/0
-qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Grid.Split|1|the 2 shards ran 4 tests (4 different) of the 4 the program has; 1 not run: Sizes/Fits.Row/0
+qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Grid.Split|1|the 2 shards ran 4 tests (4 different) of the 4 the program has; 1 not run: Sizes/Fits.Row/0; 1 not listed: Grid.Split
+qvtest_grid|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Sizes/Fits.Row/0 Grid.Split|1|the 2 shards ran 5 tests (5 different) of the 4 the program has; 0 not run; 1 not listed: Grid.Split
 qvtest_grid|Grid.Refine Sizes/Fits.Row/1 Grid.Coarsen Sizes/Fits.Row/0;-|1|shard 1 of 2 left no report
 qvtest_broken|Grid.Refine Sizes/Fits.Row/1;Grid.Coarsen Sizes/Fits.Row/0|1|--gtest_list_tests ended with 3
 TABLE
