@@ -2,11 +2,16 @@
 // of M dv/dt = -k K v is stable only for dt * k * lambda_max(M^-1 K) * (1 - 2 theta) <= 2. The
 // largest eigenvalue is bounded by the largest of the finest grid's element pairs (Ke, Me),
 // integrated as the assembly integrates them: a dt under the bound is stable, and on a uniform
-// grid of segments or boxes the bound is the grid's own eigenvalue.
+// grid of boxes the bound is the grid's own eigenvalue. A 1-D grid (the radius of a disc, where
+// the segments next to the axis carry little mass at r = 0 and their pairs lie well above the
+// grid's) is a banded pair whose largest eigenvalue is found within 1e-6 by counting.
+#include "didivutor/MyovoltStepBound.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -88,7 +93,78 @@ double largestEigenvalueOfPair(const double* K, const double* M, int n) {
   return largest;
 }
 
-double Myovolt::largestElementEigenvalue() {
+int eigenvaluesBelow(const BandMatrix& K, const BandMatrix& M, double sigma) {
+  // L D L^T of A = K - sigma M, L unit lower of half bandwidth b: row j of U = D L^T is kept
+  // for the b rows below it.
+  const int n = K.n, b = K.b, w = b + 1;
+  std::vector<double> U(std::size_t(n) * w, 0.0); // U(j, j + k) at j * w + k
+  int below = 0;
+  for (int j = 0; j < n; ++j) {
+    // row j of A from its band, less the rows above (A(j, i) = sum_k L(j, k) U(k, i))
+    double* u = &U[std::size_t(j) * w];
+    for (int k = 0; k < w && j + k < n; ++k)
+      u[k] = K.at[std::size_t(j) * w + k] - sigma * M.at[std::size_t(j) * w + k];
+    for (int p = std::max(0, j - b); p < j; ++p) {
+      const double* up = &U[std::size_t(p) * w];
+      const double l = up[j - p] / up[0]; // L(j, p)
+      for (int k = 0; k < w && j + k < n && j + k - p <= b; ++k)
+        u[k] -= l * up[j + k - p];
+    }
+    // a zero pivot (sigma an eigenvalue of a leading block) counted as just below it
+    if (u[0] == 0)
+      u[0] = -std::numeric_limits<double>::min();
+    below += u[0] < 0;
+  }
+  return below;
+}
+
+double largestEigenvalueOfBandPair(const BandMatrix& K, const BandMatrix& M, double above) {
+  // Every eigenvalue is below hi, and not every one below lo (K is positive semidefinite).
+  double lo = 0, hi = above * (1 + 1e-9);
+  if (eigenvaluesBelow(K, M, hi) < K.n)
+    return above; // (rounding: the given bound stands)
+  while (hi - lo > 1e-7 * hi) {
+    const double mid = (lo + hi) / 2;
+    (eigenvaluesBelow(K, M, mid) < K.n ? lo : hi) = mid;
+  }
+  // (a margin for the rounding of the factorization)
+  return std::min(above, hi * (1 + 1e-7));
+}
+
+double Myovolt::largestGridEigenvalueBound(int* singular) {
+  if (grid->getNoSpaceDim() != 1)
+    return largestElementEigenvalue(singular);
+  // The nodes in the order of their coordinate, and the half bandwidth of the pair in it.
+  const int nodes = grid->getNoNodes();
+  std::vector<int> order(nodes), at(nodes + 1);
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int a, int b) { return grid->getCoor(a, 1) < grid->getCoor(b, 1); });
+  for (int i = 0; i < nodes; ++i)
+    at[order[i]] = i;
+  int b = 0;
+  for (int e = 1; e <= grid->getNoElms(); ++e)
+    for (int i = 1; i <= grid->getNoNodesInElm(e); ++i)
+      for (int j = 1; j <= grid->getNoNodesInElm(e); ++j)
+        b = std::max(b, at[grid->loc2glob(e, j)] - at[grid->loc2glob(e, i)]);
+  BandMatrix K(nodes, b), M(nodes, b);
+  const double elements =
+      largestElementEigenvalue(singular, [&](int e, const double* Ke, const double* Me, int n) {
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            const int r = at[grid->loc2glob(e, i + 1)], c = at[grid->loc2glob(e, j + 1)];
+            if (r <= c) {
+              K(r, c) += Ke[i * n + j];
+              M(r, c) += Me[i * n + j];
+            }
+          }
+      });
+  if (!std::isfinite(elements))
+    return elements;
+  return largestEigenvalueOfBandPair(K, M, elements);
+}
+
+double Myovolt::largestElementEigenvalue(int* singular, const ElementPairs& visit) {
   // Box grids repeat a few element shapes: the pairs of the latest shapes are kept with their
   // eigenvalue, so that a uniform grid costs about one pass of its assembly.
   struct Shape {
@@ -108,6 +184,8 @@ double Myovolt::largestElementEigenvalue() {
   FiniteElement fe(*grid, true);
   fe.errorMsg4detJlt0(false);
   double largest = 0;
+  if (singular)
+    *singular = 0;
   std::vector<double> K, M;
   for (int e = 1; e <= grid->getNoElms(); ++e) {
     fe.refill(e, this, true, true);
@@ -140,6 +218,10 @@ double Myovolt::largestElementEigenvalue() {
       seen[next] = {K, M, lambda};
       next = (next + 1) % seen.size();
     }
+    if (singular && *singular == 0 && std::isinf(lambda))
+      *singular = e;
+    if (visit)
+      visit(e, K.data(), M.data(), n);
     largest = std::max(largest, lambda);
   }
   return largest;
@@ -162,11 +244,22 @@ double longestStep(const TimePrm& tp) {
 }
 } // namespace
 
-void Myovolt::checkStepBound() {
+void Myovolt::checkStepBound(const std::string& end) {
   stepBoundNote.clear();
   if (!(theta < 0.5) || !(diffusion > 0))
     return;
-  const double lambda = largestElementEigenvalue();
+  int singular = 0;
+  const double lambda = largestGridEigenvalueBound(&singular);
+  if (singular > 0)
+    // A potential of no mass but of a gradient: the explicit part multiplies it without bound at
+    // any step (the solves before a cell model fails may take the run's whole time).
+    fatalerrorFP("Myovolt::scan",
+                 "theta=%g is refused on the elements %s of the finest grid: the mass matrix of "
+                 "element %d, integrated by the rule of the assembly, is not positive definite, "
+                 "so no time step keeps the explicit part of the diffusion step (theta below "
+                 "0.5) stable; theta >= 0.5 (no explicit part) or elements of linear basis "
+                 "functions run; %s",
+                 theta, grid->getElmType(singular).c_str(), singular, end.c_str());
   const double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
   const double dt = longestStep(*timePrm);
   if (!(dt > bound))
@@ -185,4 +278,5 @@ void Myovolt::checkStepBound() {
   if (!stepBoundsWarned.insert(text).second)
     return; // (the set-up of a realization made again)
   warningFP("Myovolt::scan", "%s", text.c_str());
+  noteOnStandardError(text);
 }

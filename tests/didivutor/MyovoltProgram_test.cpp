@@ -738,6 +738,17 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
           "the interval [1,0] of direction 3 of the box is reversed"),
       box("an empty 3-D box", "d=3 [0,1]x[2,2]x[0,1] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]",
           "the interval [2,2] of direction 2 of the box is empty"),
+      // Quadratic triangles: the mass of an element under its rule is not positive, and no step
+      // keeps the explicit part of theta below 0.5 stable (the run ground on for minutes).
+      inCaseFolder("quadratic triangles with theta below 0.5 in a case folder",
+                   good + "set theta = 0.25\nset gridfile = P=PreproBox | d=2 [0,4]x[0,2] | d=2 "
+                          "e=ElmT6n2D div=[4,2] grading=[1,1]\n",
+                   "Myovolt::scan: theta=0.25 is refused on the elements ElmT6n2D of the finest "
+                   "grid: the mass matrix of element 1, integrated by the rule of the assembly, "
+                   "is not positive definite, so no time step keeps the explicit part of the "
+                   "diffusion step (theta below 0.5) stable; theta >= 0.5 (no explicit part) or "
+                   "elements of linear basis functions run; the run is stopped",
+                   true),
       inCaseFolder("a reversed box in a case folder",
                    good + "set gridfile = P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D "
                           "div=[16,8] grading=[1,1]\n",
@@ -1091,6 +1102,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     std::string answers;
     std::string warning; // the one warning of the run (or empty)
     std::string event;   // what the closing line names in parentheses
+    std::string note;    // the line of the warning on standard error (or empty)
   } cases[] = {
       {"a solve without convergence",
        "set gridfile = P=PreproBox | d=2 [0,8]x[0,4] | d=2 e=ElmT3n2D div=[8,4] "
@@ -1106,7 +1118,8 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n",
        "",
        "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
-       "converge: the linear solver MLIter reached its limit of 300 iterations"},
+       "converge: the linear solver MLIter reached its limit of 300 iterations",
+       ""},
       // (the bound 2 h^2 / 36 of the grid's right triangles of legs h = 1.25)
       {"a step beyond the stability bound of theta 0",
        "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
@@ -1119,7 +1132,11 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
        "after the warning that the time step dt=0.3 exceeds 0.0868, the stability bound of "
-       "theta=0 on the finest grid"},
+       "theta=0 on the finest grid",
+       "Myovolt: the time step dt=0.3 exceeds 0.0868, the bound under which the diffusion step "
+       "of theta=0 is stable on the finest grid (level 1 of 1, diffusion coefficient 1): beyond "
+       "it the potential may oscillate from node to node and grow without bound; a step under "
+       "the bound keeps it stable, or theta=0.5 or more, which has no bound\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -1129,6 +1146,11 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     EXPECT_EQ(occurrences(run.out, ">>>>>"), c.warning.empty() ? 1 : 2) << run.out;
     if (!c.warning.empty()) {
       EXPECT_EQ(occurrences(run.out, c.warning), 1) << run.out;
+    }
+    // (a user who keeps standard output in a file sees the warning too)
+    EXPECT_EQ(occurrences(run.err, "Myovolt: the time step"), c.note.empty() ? 0 : 1) << run.err;
+    if (!c.note.empty()) {
+      EXPECT_EQ(occurrences(run.err, c.note), 1) << run.err;
     }
     EXPECT_EQ(lastLine(run.err),
               "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
