@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bt/CPUclock.h"
 #include "bt/Handle.h"
@@ -99,6 +100,11 @@ public:
   // The bound the step is checked against: on a 1-D grid the grid's own largest eigenvalue
   // (within 1e-6, never below it), else that of the element pairs.
   double largestGridEigenvalueBound(int* singular = nullptr);
+  // The largest eigenvalue of the pairs of the finest grid's patches (the elements of a cell of
+  // a lattice of about 4 x 4 elements, in 3-D 2 x 2 x 2): a bound of the grid's largest that is
+  // never above the elements', and nearer the grid's where their modes cannot fit together.
+  // The elements' masses positive definite; infinity when no lattice fits the grid.
+  double largestPatchEigenvalue();
 
   double getDiffusion() const { return diffusion; }
   double getTheta() const { return theta; }
@@ -176,6 +182,8 @@ private:
   // names it for the closing line of a later stop. An element whose mass is not positive under
   // its rule has no bound: the run is stopped, its message ending with end.
   void checkStepBound(const std::string& end);
+  // The pair (K, M) of element e as the assembly integrates it, n x n row by row; n.
+  int integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M);
   // A note of the run that goes on, on standard error (standard output may be kept in a file):
   // the text after "Myovolt: ", as one line.
   static void noteOnStandardError(const std::string& text);

@@ -2,9 +2,11 @@
 // of M dv/dt = -k K v is stable only for dt * k * lambda_max(M^-1 K) * (1 - 2 theta) <= 2. The
 // largest eigenvalue is bounded by the largest of the finest grid's element pairs (Ke, Me),
 // integrated as the assembly integrates them: a dt under the bound is stable, and on a uniform
-// grid of boxes the bound is the grid's own eigenvalue. A 1-D grid (the radius of a disc, where
-// the segments next to the axis carry little mass at r = 0 and their pairs lie well above the
-// grid's) is a banded pair whose largest eigenvalue is found within 1e-6 by counting.
+// grid of boxes the bound is the grid's own eigenvalue. A step beyond it is checked again against
+// the pairs of patches of elements (on triangles all split one way the elements' bound lies 28 %
+// above the grid's eigenvalue, patches of 4 x 4 squares 2 %). A 1-D grid (the radius of a disc,
+// where the segments next to the axis carry little mass at r = 0 and their pairs lie well above
+// the grid's) is a banded pair whose largest eigenvalue is found within 1e-6 by counting.
 #include "didivutor/MyovoltStepBound.h"
 
 #include <algorithm>
@@ -164,23 +166,64 @@ double Myovolt::largestGridEigenvalueBound(int* singular) {
   return largestEigenvalueOfBandPair(K, M, elements);
 }
 
-double Myovolt::largestElementEigenvalue(int* singular, const ElementPairs& visit) {
-  // Box grids repeat a few element shapes: the pairs of the latest shapes are kept with their
-  // eigenvalue, so that a uniform grid costs about one pass of its assembly.
+namespace {
+// The pairs (K, M) of the latest few shapes seen, with their largest eigenvalue: a uniform grid
+// repeats a few element (or patch) shapes, so that it costs about one pass of its assembly.
+class RecentPairs {
+public:
+  double largest(const std::vector<double>& K, const std::vector<double>& M, int n) {
+    for (const Shape& s : seen)
+      if (same(s.K, K) && same(s.M, M))
+        return s.lambda;
+    const double lambda = largestEigenvalueOfPair(K.data(), M.data(), n);
+    seen[next] = {K, M, lambda};
+    next = (next + 1) % seen.size();
+    return lambda;
+  }
+
+private:
   struct Shape {
     std::vector<double> K, M;
     double lambda = 0;
   };
-  std::array<Shape, 4> seen;
-  std::size_t next = 0;
-  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+  static bool same(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size())
       return false;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (std::fabs(a[i] - b[i]) > 1e-12 * (std::fabs(a[i]) + std::fabs(b[i])))
         return false;
     return true;
-  };
+  }
+  std::array<Shape, 4> seen;
+  std::size_t next = 0;
+};
+} // namespace
+
+int Myovolt::integratePair(FiniteElement& fe, int e, std::vector<double>& K,
+                           std::vector<double>& M) {
+  fe.refill(e, this, true, true);
+  fe.setLocalEvalPts(itg_rules, true);
+  const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
+  K.assign(std::size_t(n) * n, 0.0);
+  M.assign(std::size_t(n) * n, 0.0);
+  fe.initNumItg();
+  while (fe.moreItgPoints()) {
+    fe.update4nextItgPt();
+    const double w = integrationWeight(fe);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        double s = 0;
+        for (int d = 1; d <= nsd; ++d)
+          s += fe.dN(i, d) * fe.dN(j, d);
+        K[std::size_t(i - 1) * n + j - 1] += s * w;
+        M[std::size_t(i - 1) * n + j - 1] += fe.N(i) * fe.N(j) * w;
+      }
+  }
+  return n;
+}
+
+double Myovolt::largestElementEigenvalue(int* singular, const ElementPairs& visit) {
+  RecentPairs recent;
   FiniteElement fe(*grid, true);
   fe.errorMsg4detJlt0(false);
   double largest = 0;
@@ -188,41 +231,104 @@ double Myovolt::largestElementEigenvalue(int* singular, const ElementPairs& visi
     *singular = 0;
   std::vector<double> K, M;
   for (int e = 1; e <= grid->getNoElms(); ++e) {
-    fe.refill(e, this, true, true);
-    fe.setLocalEvalPts(itg_rules, true);
-    const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
-    K.assign(std::size_t(n) * n, 0.0);
-    M.assign(std::size_t(n) * n, 0.0);
-    fe.initNumItg();
-    while (fe.moreItgPoints()) {
-      fe.update4nextItgPt();
-      const double w = integrationWeight(fe);
-      for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-          double s = 0;
-          for (int d = 1; d <= nsd; ++d)
-            s += fe.dN(i, d) * fe.dN(j, d);
-          K[std::size_t(i - 1) * n + j - 1] += s * w;
-          M[std::size_t(i - 1) * n + j - 1] += fe.N(i) * fe.N(j) * w;
-        }
-    }
-    const Shape* known = nullptr;
-    for (const Shape& s : seen)
-      if (same(s.K, K) && same(s.M, M))
-        known = &s;
-    double lambda = 0;
-    if (known) {
-      lambda = known->lambda;
-    } else {
-      lambda = largestEigenvalueOfPair(K.data(), M.data(), n);
-      seen[next] = {K, M, lambda};
-      next = (next + 1) % seen.size();
-    }
+    const int n = integratePair(fe, e, K, M);
+    const double lambda = recent.largest(K, M, n);
     if (singular && *singular == 0 && std::isinf(lambda))
       *singular = e;
     if (visit)
       visit(e, K.data(), M.data(), n);
     largest = std::max(largest, lambda);
+  }
+  return largest;
+}
+
+double Myovolt::largestPatchEigenvalue() {
+  // The patches: the elements whose centroid lies in one cell of a lattice from the grid's
+  // lowest corner, its cells 4 (in 3-D 2) times the smallest extent of an element per direction
+  // (on a grid of boxes split into triangles or tetrahedra, 4 x 4 or 2 x 2 x 2 boxes).
+  const int nsd = grid->getNoSpaceDim(), elements = grid->getNoElms();
+  const double inf = std::numeric_limits<double>::infinity();
+  if (nsd < 1 || nsd > 3 || elements < 1)
+    return inf;
+  Ptv0ddouble lowest(nsd), highest(nsd);
+  grid->getMinMaxCoord(lowest, highest);
+  std::array<double, 3> cell = {inf, inf, inf};
+  for (int e = 1; e <= elements; ++e)
+    for (int d = 0; d < nsd; ++d) {
+      double lo = inf, hi = -inf;
+      for (int i = 1; i <= grid->getNoNodesInElm(e); ++i) {
+        const double x = grid->getCoor(grid->loc2glob(e, i), d + 1);
+        lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+      cell[d] = std::min(cell[d], (nsd == 3 ? 2 : 4) * (hi - lo));
+    }
+  std::vector<std::array<long long, 3>> key(elements + 1, {0, 0, 0});
+  for (int d = 0; d < nsd; ++d) {
+    // (cells too small for the grid's extent give patches of one element: a cell for each)
+    if (!(cell[d] > 0) || !((highest(d + 1) - lowest(d + 1)) / cell[d] < 1e15))
+      return inf;
+    for (int e = 1; e <= elements; ++e) {
+      const int nne = grid->getNoNodesInElm(e);
+      double c = 0;
+      for (int i = 1; i <= nne; ++i)
+        c += grid->getCoor(grid->loc2glob(e, i), d + 1);
+      key[e][d] = (long long)std::floor((c / nne - lowest(d + 1)) / cell[d]);
+    }
+  }
+  std::vector<int> order(elements);
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key[a] < key[b]; });
+
+  RecentPairs recent;
+  FiniteElement fe(*grid, true);
+  fe.errorMsg4detJlt0(false);
+  double largest = 0;
+  std::vector<double> Ke, Me, K, M;
+  std::vector<int> nodes;
+  std::vector<std::array<long long, 3>> place;
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last < order.size() && key[order[last]] == key[order[first]])
+      ++last;
+    // The patch's nodes in the order of their place in its cell (so that equal patches give
+    // equal matrices), each place rounded to 1e-9 of the cell.
+    nodes.clear();
+    for (std::size_t k = first; k < last; ++k)
+      for (int i = 1; i <= grid->getNoNodesInElm(order[k]); ++i)
+        nodes.push_back(grid->loc2glob(order[k], i));
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    const int m = int(nodes.size());
+    place.assign(m, {0, 0, 0});
+    for (int i = 0; i < m; ++i)
+      for (int d = 0; d < nsd; ++d)
+        place[i][d] = std::llround(
+            ((grid->getCoor(nodes[i], d + 1) - lowest(d + 1)) / cell[d] - key[order[first]][d]) *
+            1e9);
+    std::vector<int> local(m);
+    std::iota(local.begin(), local.end(), 0);
+    std::sort(local.begin(), local.end(), [&place](int a, int b) { return place[a] < place[b]; });
+    std::vector<int> at(m);
+    for (int i = 0; i < m; ++i)
+      at[local[i]] = i;
+    const auto localOf = [&](int node) {
+      return at[std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin()];
+    };
+    K.assign(std::size_t(m) * m, 0.0);
+    M.assign(std::size_t(m) * m, 0.0);
+    for (std::size_t k = first; k < last; ++k) {
+      const int e = order[k];
+      const int n = integratePair(fe, e, Ke, Me);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const std::size_t to = std::size_t(localOf(grid->loc2glob(e, i + 1))) * m +
+                                 localOf(grid->loc2glob(e, j + 1));
+          K[to] += Ke[std::size_t(i) * n + j];
+          M[to] += Me[std::size_t(i) * n + j];
+        }
+    }
+    largest = std::max(largest, recent.largest(K, M, m));
+    first = last;
   }
   return largest;
 }
@@ -260,8 +366,14 @@ void Myovolt::checkStepBound(const std::string& end) {
                  "0.5) stable; theta >= 0.5 (no explicit part) or elements of linear basis "
                  "functions run; %s",
                  theta, grid->getElmType(singular).c_str(), singular, end.c_str());
-  const double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
+  double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
   const double dt = longestStep(*timePrm);
+  if (!(dt > bound))
+    return;
+  // A step beyond the elements' bound: the bound of the grid's patches, nearer the grid's own
+  // where the elements' lies well above it (triangles all split one way), decides the warning.
+  if (grid->getNoSpaceDim() > 1)
+    bound = std::max(bound, 2 / ((1 - 2 * theta) * diffusion * largestPatchEigenvalue()));
   if (!(dt > bound))
     return;
   stepBoundNote = aform("after the warning that the time step dt=%g exceeds %.3g, the stability "

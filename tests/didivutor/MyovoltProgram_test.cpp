@@ -1093,7 +1093,7 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
 // report and the event before it that may have caused it. Additive multigrid as the iteration,
 // with an undamped Jacobi smoother, does not converge: its solution grows so far that the cell
 // model fails in the next cell step (the solve that did not converge is named, where and when).
-// Theta 0 with a step 3.5 times the stability bound of the explicit diffusion step: the set-up
+// Theta 0 with a step 2.75 times the stability bound of the explicit diffusion step: the set-up
 // warns once (the set-up of the first realization is made twice, and the second realization's
 // warning would say the same), and the closing line names the warning.
 TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt) {
@@ -1120,20 +1120,21 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
        "converge: the linear solver MLIter reached its limit of 300 iterations",
        ""},
-      // (the bound 2 h^2 / 36 of the grid's right triangles of legs h = 1.25)
+      // (the bound 2 h^2 / 28.72 of the grid's patches of 4 x 4 squares halved into right
+      // triangles, legs h = 1.25; its elements alone give 2 h^2 / 36 = 0.0868)
       {"a step beyond the stability bound of theta 0",
        "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
        "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = 0\n"
        "set diffusion coefficient = {1 & 1.0}\nsub SaveSimRes\n"
        "set time points for plot = NONE\nok\n",
-       "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds 0.0868, the bound "
+       "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds 0.109, the bound "
        "under which the diffusion step of theta=0 is stable on the finest grid (level 1 of 1, "
        "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
-       "after the warning that the time step dt=0.3 exceeds 0.0868, the stability bound of "
+       "after the warning that the time step dt=0.3 exceeds 0.109, the stability bound of "
        "theta=0 on the finest grid",
-       "Myovolt: the time step dt=0.3 exceeds 0.0868, the bound under which the diffusion step "
+       "Myovolt: the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step "
        "of theta=0 is stable on the finest grid (level 1 of 1, diffusion coefficient 1): beyond "
        "it the potential may oscillate from node to node and grow without bound; a step under "
        "the bound keeps it stable, or theta=0.5 or more, which has no bound\n"},

@@ -353,25 +353,32 @@ double gridEigenvalue(GridFE& g) {
 TEST(MyovoltStepBound, TheBoundIsNeverBelowTheGridsEigenvalue) {
   // The bound against the grid's own largest eigenvalue (a dense problem of the whole grid,
   // solved by the routine of the table above): never below it. The element pairs' bound is the
-  // grid's on squares; right triangles all split one way lie above it. A 1-D grid (the radius of
-  // a disc) is counted as a whole: the segments next to the axis (whose node at r = 0 carries
-  // little mass) would give 450 for the 331.7 of h = 0.2.
+  // grid's on squares; right triangles all split one way lie 28 % above it (36 / h^2 against
+  // 28.1 / h^2), their patches of 4 x 4 squares 2 %. A 1-D grid (the radius of a disc) is
+  // counted as a whole: the segments next to the axis (whose node at r = 0 carries little mass)
+  // would give 450 for the 331.7 of h = 0.2.
+  const char* triangles = "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[8,8] grading=[1,1]";
   const struct {
     const char* label;
     const char* grid;
-    double most; // the largest ratio of the bound to the grid's eigenvalue
+    bool patches; // the bound of the patches (else the one the step is first checked against)
+    double most;  // the largest ratio of the bound to the grid's eigenvalue
   } cases[] = {
-      {"squares", squares, 1 + 1e-9},
-      {"right triangles", smallBox, 1.26},
+      {"squares", squares, false, 1 + 1e-9},
+      {"right triangles", triangles, false, 1.29},
       {"segments on the radius", "P=PreproBox | d=1 [0,4] | d=1 e=ElmB2n1D div=[20] grading=[1]",
-       1 + 1e-6},
+       false, 1 + 1e-6},
       {"graded segments away from the axis",
-       "P=PreproBox | d=1 [1,5] | d=1 e=ElmB2n1D div=[24] grading=[1.5]", 1 + 1e-6},
+       "P=PreproBox | d=1 [1,5] | d=1 e=ElmB2n1D div=[24] grading=[1.5]", false, 1 + 1e-6},
+      // (patches of 4 x 4 squares, their halves in the triangles)
+      {"patches of squares", squares, true, 1 + 1e-9},
+      {"patches of right triangles", triangles, true, 1.03},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     SimRun run("Cubic", {{"gridfile", c.grid}});
-    const double bound = run.sim.largestGridEigenvalueBound();
+    const double bound =
+        c.patches ? run.sim.largestPatchEigenvalue() : run.sim.largestGridEigenvalueBound();
     const double grid = gridEigenvalue(run.sim.getGrid());
     EXPECT_GE(bound, grid * (1 - 1e-12));
     EXPECT_LE(bound, grid * c.most) << bound / grid;
