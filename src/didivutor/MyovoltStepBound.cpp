@@ -264,7 +264,7 @@ double Myovolt::largestPatchEigenvalue() {
     }
   std::vector<std::array<long long, 3>> key(elements + 1, {0, 0, 0});
   for (int d = 0; d < nsd; ++d) {
-    // (cells too small for the grid's extent give patches of one element: a cell for each)
+    // (cells of no extent, or too many of them to number: no patches)
     if (!(cell[d] > 0) || !((highest(d + 1) - lowest(d + 1)) / cell[d] < 1e15))
       return inf;
     for (int e = 1; e <= elements; ++e) {
@@ -314,11 +314,20 @@ double Myovolt::largestPatchEigenvalue() {
     const auto localOf = [&](int node) {
       return at[std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin()];
     };
-    K.assign(std::size_t(m) * m, 0.0);
-    M.assign(std::size_t(m) * m, 0.0);
+    // A patch of more than 64 nodes (elements of higher order, or a grid far from boxes) stands
+    // as its elements: its dense problem would cost more than the bound is worth.
+    const bool whole = m <= 64;
+    if (whole) {
+      K.assign(std::size_t(m) * m, 0.0);
+      M.assign(std::size_t(m) * m, 0.0);
+    }
     for (std::size_t k = first; k < last; ++k) {
       const int e = order[k];
       const int n = integratePair(fe, e, Ke, Me);
+      if (!whole) {
+        largest = std::max(largest, recent.largest(Ke, Me, n));
+        continue;
+      }
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
           const std::size_t to = std::size_t(localOf(grid->loc2glob(e, i + 1))) * m +
@@ -327,7 +336,8 @@ double Myovolt::largestPatchEigenvalue() {
           M[to] += Me[std::size_t(i) * n + j];
         }
     }
-    largest = std::max(largest, recent.largest(K, M, m));
+    if (whole)
+      largest = std::max(largest, recent.largest(K, M, m));
     first = last;
   }
   return largest;
