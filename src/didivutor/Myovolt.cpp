@@ -246,7 +246,7 @@ void Myovolt::build(MenuSystem& menu) {
     findLinePlotPoints();
   }
   making = "the stability bound of the time step";
-  checkStepBound();
+  checkStepBound(stopped(menu));
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
@@ -576,10 +576,15 @@ void Myovolt::checkSolve(bool solved, bool reported, bool finite, bool iterative
                                  step, t, t + stepLength, noLevels, noLevels, solver.getInfo(),
                                  iterations)
                                .c_str());
-    s_e << aform("Myovolt: in %s the linear solver %s reached its limit of %d iterations "
-                 "without convergence; the run goes on (later solves that do not converge are "
-                 "not named here)\n",
-                 when.c_str(), solver.getInfo(), iterations);
-    s_e->flush();
+    noteOnStandardError(aform("in %s the linear solver %s reached its limit of %d iterations "
+                              "without convergence; the run goes on (later solves that do not "
+                              "converge are not named here)",
+                              when.c_str(), solver.getInfo(), iterations)
+                            .c_str());
   }
+}
+
+void Myovolt::noteOnStandardError(const std::string& text) {
+  s_e << "Myovolt: " << text.c_str() << "\n";
+  s_e->flush();
 }

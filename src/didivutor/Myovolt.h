@@ -5,8 +5,10 @@
 // linear solver of the menu (multigrid itself, or a Krylov method preconditioned by it).
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bt/CPUclock.h"
 #include "bt/Handle.h"
@@ -43,10 +45,6 @@ private:
 
 // Whether every entry of v (1..size) is a finite number: a solve's solution is checked with it.
 bool allFinite(const Vec_double& v);
-
-// The largest lambda of K x = lambda M x for the symmetric n x n matrices K and M (row by row),
-// M positive definite (infinity when it is not).
-double largestEigenvalueOfPair(const double* K, const double* M, int n);
 
 class Myovolt : public FEM {
 public:
@@ -93,8 +91,20 @@ public:
     return fe.detJxW() * (fe.getNoSpaceDim() == 1 ? fe.getGlobalEvalPt()(1) : 1.0);
   }
   // The largest eigenvalue of the element pairs (stiffness, mass) of the finest grid, integrated
-  // as the assembly integrates them: a bound of the largest of the grid's pair (K, M).
-  double largestElementEigenvalue();
+  // as the assembly integrates them: a bound of the largest of the grid's pair (K, M). Infinite
+  // when the mass of an element is not positive definite under its rule (with singular given:
+  // the first such element). With visit given, each element's pair (n x n, row by row) is handed
+  // to it.
+  using ElementPairs = std::function<void(int e, const double* K, const double* M, int n)>;
+  double largestElementEigenvalue(int* singular = nullptr, const ElementPairs& visit = {});
+  // The bound the step is checked against: on a 1-D grid the grid's own largest eigenvalue
+  // (within 1e-6, never below it), else that of the element pairs.
+  double largestGridEigenvalueBound(int* singular = nullptr);
+  // The largest eigenvalue of the pairs of the finest grid's patches (the elements of a cell of
+  // a lattice of about 4 x 4 elements, in 3-D 2 x 2 x 2): a bound of the grid's largest that is
+  // never above the elements', and nearer the grid's where their modes cannot fit together.
+  // The elements' masses positive definite; infinity when no lattice fits the grid.
+  double largestPatchEigenvalue();
 
   double getDiffusion() const { return diffusion; }
   double getTheta() const { return theta; }
@@ -167,10 +177,16 @@ private:
                                   const std::string& when, const char* where,
                                   const std::string& end) const;
   // With theta below 1/2 and k > 0: the step's stability bound from largestElementEigenvalue, and
-  // one warning (once per text in a run of realizations) when the longest time step exceeds it,
-  // naming dt, the bound and theta; stepBoundNote then names it for the closing line of a later
-  // stop.
-  void checkStepBound();
+  // one warning (once per text in a run of realizations, on standard output and standard error)
+  // when the longest time step exceeds it, naming dt, the bound and theta; stepBoundNote then
+  // names it for the closing line of a later stop. An element whose mass is not positive under
+  // its rule has no bound: the run is stopped, its message ending with end.
+  void checkStepBound(const std::string& end);
+  // The pair (K, M) of element e as the assembly integrates it, n x n row by row; n.
+  int integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M);
+  // A note of the run that goes on, on standard error (standard output may be kept in a file):
+  // the text after "Myovolt: ", as one line.
+  static void noteOnStandardError(const std::string& text);
   // A one-line progress report with a running estimate of the time left, at most once a second
   // of wall time and at the last step.
   void progress(bool last);

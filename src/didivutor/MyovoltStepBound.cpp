@@ -2,11 +2,18 @@
 // of M dv/dt = -k K v is stable only for dt * k * lambda_max(M^-1 K) * (1 - 2 theta) <= 2. The
 // largest eigenvalue is bounded by the largest of the finest grid's element pairs (Ke, Me),
 // integrated as the assembly integrates them: a dt under the bound is stable, and on a uniform
-// grid of segments or boxes the bound is the grid's own eigenvalue.
+// grid of boxes the bound is the grid's own eigenvalue. A step beyond it is checked again against
+// the pairs of patches of elements (on triangles all split one way the elements' bound lies 28 %
+// above the grid's eigenvalue, patches of 4 x 4 squares 2 %). A 1-D grid (the radius of a disc,
+// where the segments next to the axis carry little mass at r = 0 and their pairs lie well above
+// the grid's) is a banded pair whose largest eigenvalue is found within 1e-6 by counting.
+#include "didivutor/MyovoltStepBound.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -88,59 +95,250 @@ double largestEigenvalueOfPair(const double* K, const double* M, int n) {
   return largest;
 }
 
-double Myovolt::largestElementEigenvalue() {
-  // Box grids repeat a few element shapes: the pairs of the latest shapes are kept with their
-  // eigenvalue, so that a uniform grid costs about one pass of its assembly.
+int eigenvaluesBelow(const BandMatrix& K, const BandMatrix& M, double sigma) {
+  // L D L^T of A = K - sigma M, L unit lower of half bandwidth b: row j of U = D L^T is kept
+  // for the b rows below it.
+  const int n = K.n, b = K.b, w = b + 1;
+  std::vector<double> U(std::size_t(n) * w, 0.0); // U(j, j + k) at j * w + k
+  int below = 0;
+  for (int j = 0; j < n; ++j) {
+    // row j of A from its band, less the rows above (A(j, i) = sum_k L(j, k) U(k, i))
+    double* u = &U[std::size_t(j) * w];
+    for (int k = 0; k < w && j + k < n; ++k)
+      u[k] = K.at[std::size_t(j) * w + k] - sigma * M.at[std::size_t(j) * w + k];
+    for (int p = std::max(0, j - b); p < j; ++p) {
+      const double* up = &U[std::size_t(p) * w];
+      const double l = up[j - p] / up[0]; // L(j, p)
+      for (int k = 0; k < w && j + k < n && j + k - p <= b; ++k)
+        u[k] -= l * up[j + k - p];
+    }
+    // a zero pivot (sigma an eigenvalue of a leading block) counted as just below it
+    if (u[0] == 0)
+      u[0] = -std::numeric_limits<double>::min();
+    below += u[0] < 0;
+  }
+  return below;
+}
+
+double largestEigenvalueOfBandPair(const BandMatrix& K, const BandMatrix& M, double above) {
+  // Every eigenvalue is below hi, and not every one below lo (K is positive semidefinite).
+  double lo = 0, hi = above * (1 + 1e-9);
+  if (eigenvaluesBelow(K, M, hi) < K.n)
+    return above; // (rounding: the given bound stands)
+  while (hi - lo > 1e-7 * hi) {
+    const double mid = (lo + hi) / 2;
+    (eigenvaluesBelow(K, M, mid) < K.n ? lo : hi) = mid;
+  }
+  // (a margin for the rounding of the factorization)
+  return std::min(above, hi * (1 + 1e-7));
+}
+
+double Myovolt::largestGridEigenvalueBound(int* singular) {
+  if (grid->getNoSpaceDim() != 1)
+    return largestElementEigenvalue(singular);
+  // The nodes in the order of their coordinate, and the half bandwidth of the pair in it.
+  const int nodes = grid->getNoNodes();
+  std::vector<int> order(nodes), at(nodes + 1);
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int a, int b) { return grid->getCoor(a, 1) < grid->getCoor(b, 1); });
+  for (int i = 0; i < nodes; ++i)
+    at[order[i]] = i;
+  int b = 0;
+  for (int e = 1; e <= grid->getNoElms(); ++e)
+    for (int i = 1; i <= grid->getNoNodesInElm(e); ++i)
+      for (int j = 1; j <= grid->getNoNodesInElm(e); ++j)
+        b = std::max(b, at[grid->loc2glob(e, j)] - at[grid->loc2glob(e, i)]);
+  BandMatrix K(nodes, b), M(nodes, b);
+  const double elements =
+      largestElementEigenvalue(singular, [&](int e, const double* Ke, const double* Me, int n) {
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            const int r = at[grid->loc2glob(e, i + 1)], c = at[grid->loc2glob(e, j + 1)];
+            if (r <= c) {
+              K(r, c) += Ke[i * n + j];
+              M(r, c) += Me[i * n + j];
+            }
+          }
+      });
+  if (!std::isfinite(elements))
+    return elements;
+  return largestEigenvalueOfBandPair(K, M, elements);
+}
+
+namespace {
+// The pairs (K, M) of the latest few shapes seen, with their largest eigenvalue: a uniform grid
+// repeats a few element (or patch) shapes, so that it costs about one pass of its assembly.
+class RecentPairs {
+public:
+  double largest(const std::vector<double>& K, const std::vector<double>& M, int n) {
+    for (const Shape& s : seen)
+      if (same(s.K, K) && same(s.M, M))
+        return s.lambda;
+    const double lambda = largestEigenvalueOfPair(K.data(), M.data(), n);
+    seen[next] = {K, M, lambda};
+    next = (next + 1) % seen.size();
+    return lambda;
+  }
+
+private:
   struct Shape {
     std::vector<double> K, M;
     double lambda = 0;
   };
-  std::array<Shape, 4> seen;
-  std::size_t next = 0;
-  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+  static bool same(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size())
       return false;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (std::fabs(a[i] - b[i]) > 1e-12 * (std::fabs(a[i]) + std::fabs(b[i])))
         return false;
     return true;
-  };
+  }
+  std::array<Shape, 4> seen;
+  std::size_t next = 0;
+};
+} // namespace
+
+int Myovolt::integratePair(FiniteElement& fe, int e, std::vector<double>& K,
+                           std::vector<double>& M) {
+  fe.refill(e, this, true, true);
+  fe.setLocalEvalPts(itg_rules, true);
+  const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
+  K.assign(std::size_t(n) * n, 0.0);
+  M.assign(std::size_t(n) * n, 0.0);
+  fe.initNumItg();
+  while (fe.moreItgPoints()) {
+    fe.update4nextItgPt();
+    const double w = integrationWeight(fe);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        double s = 0;
+        for (int d = 1; d <= nsd; ++d)
+          s += fe.dN(i, d) * fe.dN(j, d);
+        K[std::size_t(i - 1) * n + j - 1] += s * w;
+        M[std::size_t(i - 1) * n + j - 1] += fe.N(i) * fe.N(j) * w;
+      }
+  }
+  return n;
+}
+
+double Myovolt::largestElementEigenvalue(int* singular, const ElementPairs& visit) {
+  RecentPairs recent;
   FiniteElement fe(*grid, true);
   fe.errorMsg4detJlt0(false);
   double largest = 0;
+  if (singular)
+    *singular = 0;
   std::vector<double> K, M;
   for (int e = 1; e <= grid->getNoElms(); ++e) {
-    fe.refill(e, this, true, true);
-    fe.setLocalEvalPts(itg_rules, true);
-    const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
-    K.assign(std::size_t(n) * n, 0.0);
-    M.assign(std::size_t(n) * n, 0.0);
-    fe.initNumItg();
-    while (fe.moreItgPoints()) {
-      fe.update4nextItgPt();
-      const double w = integrationWeight(fe);
-      for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-          double s = 0;
-          for (int d = 1; d <= nsd; ++d)
-            s += fe.dN(i, d) * fe.dN(j, d);
-          K[std::size_t(i - 1) * n + j - 1] += s * w;
-          M[std::size_t(i - 1) * n + j - 1] += fe.N(i) * fe.N(j) * w;
+    const int n = integratePair(fe, e, K, M);
+    const double lambda = recent.largest(K, M, n);
+    if (singular && *singular == 0 && std::isinf(lambda))
+      *singular = e;
+    if (visit)
+      visit(e, K.data(), M.data(), n);
+    largest = std::max(largest, lambda);
+  }
+  return largest;
+}
+
+double Myovolt::largestPatchEigenvalue() {
+  // The patches: the elements whose centroid lies in one cell of a lattice from the grid's
+  // lowest corner, its cells 4 (in 3-D 2) times the smallest extent of an element per direction
+  // (on a grid of boxes split into triangles or tetrahedra, 4 x 4 or 2 x 2 x 2 boxes).
+  const int nsd = grid->getNoSpaceDim(), elements = grid->getNoElms();
+  const double inf = std::numeric_limits<double>::infinity();
+  if (nsd < 1 || nsd > 3 || elements < 1)
+    return inf;
+  Ptv0ddouble lowest(nsd), highest(nsd);
+  grid->getMinMaxCoord(lowest, highest);
+  std::array<double, 3> cell = {inf, inf, inf};
+  for (int e = 1; e <= elements; ++e)
+    for (int d = 0; d < nsd; ++d) {
+      double lo = inf, hi = -inf;
+      for (int i = 1; i <= grid->getNoNodesInElm(e); ++i) {
+        const double x = grid->getCoor(grid->loc2glob(e, i), d + 1);
+        lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+      cell[d] = std::min(cell[d], (nsd == 3 ? 2 : 4) * (hi - lo));
+    }
+  std::vector<std::array<long long, 3>> key(elements + 1, {0, 0, 0});
+  for (int d = 0; d < nsd; ++d) {
+    // (cells of no extent, or too many of them to number: no patches)
+    if (!(cell[d] > 0) || !((highest(d + 1) - lowest(d + 1)) / cell[d] < 1e15))
+      return inf;
+    for (int e = 1; e <= elements; ++e) {
+      const int nne = grid->getNoNodesInElm(e);
+      double c = 0;
+      for (int i = 1; i <= nne; ++i)
+        c += grid->getCoor(grid->loc2glob(e, i), d + 1);
+      key[e][d] = (long long)std::floor((c / nne - lowest(d + 1)) / cell[d]);
+    }
+  }
+  std::vector<int> order(elements);
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key[a] < key[b]; });
+
+  RecentPairs recent;
+  FiniteElement fe(*grid, true);
+  fe.errorMsg4detJlt0(false);
+  double largest = 0;
+  std::vector<double> Ke, Me, K, M;
+  std::vector<int> nodes;
+  std::vector<std::array<long long, 3>> place;
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last < order.size() && key[order[last]] == key[order[first]])
+      ++last;
+    // The patch's nodes in the order of their place in its cell (so that equal patches give
+    // equal matrices), each place rounded to 1e-9 of the cell.
+    nodes.clear();
+    for (std::size_t k = first; k < last; ++k)
+      for (int i = 1; i <= grid->getNoNodesInElm(order[k]); ++i)
+        nodes.push_back(grid->loc2glob(order[k], i));
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    const int m = int(nodes.size());
+    place.assign(m, {0, 0, 0});
+    for (int i = 0; i < m; ++i)
+      for (int d = 0; d < nsd; ++d)
+        place[i][d] = std::llround(
+            ((grid->getCoor(nodes[i], d + 1) - lowest(d + 1)) / cell[d] - key[order[first]][d]) *
+            1e9);
+    std::vector<int> local(m);
+    std::iota(local.begin(), local.end(), 0);
+    std::sort(local.begin(), local.end(), [&place](int a, int b) { return place[a] < place[b]; });
+    std::vector<int> at(m);
+    for (int i = 0; i < m; ++i)
+      at[local[i]] = i;
+    const auto localOf = [&](int node) {
+      return at[std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin()];
+    };
+    // A patch of more than 64 nodes (elements of higher order, or a grid far from boxes) stands
+    // as its elements: its dense problem would cost more than the bound is worth.
+    const bool whole = m <= 64;
+    if (whole) {
+      K.assign(std::size_t(m) * m, 0.0);
+      M.assign(std::size_t(m) * m, 0.0);
+    }
+    for (std::size_t k = first; k < last; ++k) {
+      const int e = order[k];
+      const int n = integratePair(fe, e, Ke, Me);
+      if (!whole) {
+        largest = std::max(largest, recent.largest(Ke, Me, n));
+        continue;
+      }
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const std::size_t to = std::size_t(localOf(grid->loc2glob(e, i + 1))) * m +
+                                 localOf(grid->loc2glob(e, j + 1));
+          K[to] += Ke[std::size_t(i) * n + j];
+          M[to] += Me[std::size_t(i) * n + j];
         }
     }
-    const Shape* known = nullptr;
-    for (const Shape& s : seen)
-      if (same(s.K, K) && same(s.M, M))
-        known = &s;
-    double lambda = 0;
-    if (known) {
-      lambda = known->lambda;
-    } else {
-      lambda = largestEigenvalueOfPair(K.data(), M.data(), n);
-      seen[next] = {K, M, lambda};
-      next = (next + 1) % seen.size();
-    }
-    largest = std::max(largest, lambda);
+    if (whole)
+      largest = std::max(largest, recent.largest(K, M, m));
+    first = last;
   }
   return largest;
 }
@@ -162,13 +360,30 @@ double longestStep(const TimePrm& tp) {
 }
 } // namespace
 
-void Myovolt::checkStepBound() {
+void Myovolt::checkStepBound(const std::string& end) {
   stepBoundNote.clear();
   if (!(theta < 0.5) || !(diffusion > 0))
     return;
-  const double lambda = largestElementEigenvalue();
-  const double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
+  int singular = 0;
+  const double lambda = largestGridEigenvalueBound(&singular);
+  if (singular > 0)
+    // A potential of no mass but of a gradient: the explicit part multiplies it without bound at
+    // any step (the solves before a cell model fails may take the run's whole time).
+    fatalerrorFP("Myovolt::scan",
+                 "theta=%g is refused on the elements %s of the finest grid: the mass matrix of "
+                 "element %d, integrated by the rule of the assembly, is not positive definite, "
+                 "so no time step keeps the explicit part of the diffusion step (theta below "
+                 "0.5) stable; theta >= 0.5 (no explicit part) or elements of linear basis "
+                 "functions run; %s",
+                 theta, grid->getElmType(singular).c_str(), singular, end.c_str());
+  double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
   const double dt = longestStep(*timePrm);
+  if (!(dt > bound))
+    return;
+  // A step beyond the elements' bound: the bound of the grid's patches, nearer the grid's own
+  // where the elements' lies well above it (triangles all split one way), decides the warning.
+  if (grid->getNoSpaceDim() > 1)
+    bound = std::max(bound, 2 / ((1 - 2 * theta) * diffusion * largestPatchEigenvalue()));
   if (!(dt > bound))
     return;
   stepBoundNote = aform("after the warning that the time step dt=%g exceeds %.3g, the stability "
@@ -185,4 +400,5 @@ void Myovolt::checkStepBound() {
   if (!stepBoundsWarned.insert(text).second)
     return; // (the set-up of a realization made again)
   warningFP("Myovolt::scan", "%s", text.c_str());
+  noteOnStandardError(text);
 }

@@ -738,6 +738,17 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
           "the interval [1,0] of direction 3 of the box is reversed"),
       box("an empty 3-D box", "d=3 [0,1]x[2,2]x[0,1] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]",
           "the interval [2,2] of direction 2 of the box is empty"),
+      // Quadratic triangles: the mass of an element under its rule is not positive, and no step
+      // keeps the explicit part of theta below 0.5 stable (the run ground on for minutes).
+      inCaseFolder("quadratic triangles with theta below 0.5 in a case folder",
+                   good + "set theta = 0.25\nset gridfile = P=PreproBox | d=2 [0,4]x[0,2] | d=2 "
+                          "e=ElmT6n2D div=[4,2] grading=[1,1]\n",
+                   "Myovolt::scan: theta=0.25 is refused on the elements ElmT6n2D of the finest "
+                   "grid: the mass matrix of element 1, integrated by the rule of the assembly, "
+                   "is not positive definite, so no time step keeps the explicit part of the "
+                   "diffusion step (theta below 0.5) stable; theta >= 0.5 (no explicit part) or "
+                   "elements of linear basis functions run; the run is stopped",
+                   true),
       inCaseFolder("a reversed box in a case folder",
                    good + "set gridfile = P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D "
                           "div=[16,8] grading=[1,1]\n",
@@ -1082,7 +1093,7 @@ TEST(MyovoltProgram, ASolverThatOnlyRunsOutOfIterationsIsNamedOnceAndTheRunGoesO
 // report and the event before it that may have caused it. Additive multigrid as the iteration,
 // with an undamped Jacobi smoother, does not converge: its solution grows so far that the cell
 // model fails in the next cell step (the solve that did not converge is named, where and when).
-// Theta 0 with a step 3.5 times the stability bound of the explicit diffusion step: the set-up
+// Theta 0 with a step 2.75 times the stability bound of the explicit diffusion step: the set-up
 // warns once (the set-up of the first realization is made twice, and the second realization's
 // warning would say the same), and the closing line names the warning.
 TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt) {
@@ -1091,6 +1102,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     std::string answers;
     std::string warning; // the one warning of the run (or empty)
     std::string event;   // what the closing line names in parentheses
+    std::string note;    // the line of the warning on standard error (or empty)
   } cases[] = {
       {"a solve without convergence",
        "set gridfile = P=PreproBox | d=2 [0,8]x[0,4] | d=2 e=ElmT3n2D div=[8,4] "
@@ -1106,20 +1118,26 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n",
        "",
        "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
-       "converge: the linear solver MLIter reached its limit of 300 iterations"},
-      // (the bound 2 h^2 / 36 of the grid's right triangles of legs h = 1.25)
+       "converge: the linear solver MLIter reached its limit of 300 iterations",
+       ""},
+      // (the bound 2 h^2 / 28.72 of the grid's patches of 4 x 4 squares halved into right
+      // triangles, legs h = 1.25; its elements alone give 2 h^2 / 36 = 0.0868)
       {"a step beyond the stability bound of theta 0",
        "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
        "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = 0\n"
        "set diffusion coefficient = {1 & 1.0}\nsub SaveSimRes\n"
        "set time points for plot = NONE\nok\n",
-       "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds 0.0868, the bound "
+       "Myovolt::scan reports: (warning no. 1)\nthe time step dt=0.3 exceeds 0.109, the bound "
        "under which the diffusion step of theta=0 is stable on the finest grid (level 1 of 1, "
        "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
-       "after the warning that the time step dt=0.3 exceeds 0.0868, the stability bound of "
-       "theta=0 on the finest grid"},
+       "after the warning that the time step dt=0.3 exceeds 0.109, the stability bound of "
+       "theta=0 on the finest grid",
+       "Myovolt: the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step "
+       "of theta=0 is stable on the finest grid (level 1 of 1, diffusion coefficient 1): beyond "
+       "it the potential may oscillate from node to node and grow without bound; a step under "
+       "the bound keeps it stable, or theta=0.5 or more, which has no bound\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -1129,6 +1147,11 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     EXPECT_EQ(occurrences(run.out, ">>>>>"), c.warning.empty() ? 1 : 2) << run.out;
     if (!c.warning.empty()) {
       EXPECT_EQ(occurrences(run.out, c.warning), 1) << run.out;
+    }
+    // (a user who keeps standard output in a file sees the warning too)
+    EXPECT_EQ(occurrences(run.err, "Myovolt: the time step"), c.note.empty() ? 0 : 1) << run.err;
+    if (!c.note.empty()) {
+      EXPECT_EQ(occurrences(run.err, c.note), 1) << run.err;
     }
     EXPECT_EQ(lastLine(run.err),
               "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "

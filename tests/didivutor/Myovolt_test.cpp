@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "datastruct/LinEqSystemPrec.h"
 #include "didivutor/Cells.h"
 #include "didivutor/Myovolt.h"
+#include "didivutor/MyovoltStepBound.h"
 #include "didivutor/RunParameters.h"
 #include "fem/FieldFE.h"
 #include "fem/FieldsFE.h"
@@ -243,6 +245,41 @@ TEST(MyovoltStepBound, TheLargestEigenvalueOfASmallPair) {
   }
 }
 
+TEST(MyovoltStepBound, TheLargestEigenvalueOfABandedPairByItsCounts) {
+  // Pairs of half bandwidth 1 and 2 (the 1-D grids of linear and quadratic segments) against
+  // the dense routine: the counts of eigenvalues below a value, and the largest within 1e-6 of
+  // it and not below.
+  for (const int b : {1, 2}) {
+    SCOPED_TRACE(b);
+    const int n = 9;
+    BandMatrix K(n, b), M(n, b);
+    std::vector<double> k(n * n, 0.0), m(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = i; j <= std::min(n - 1, i + b); ++j) {
+        // K: a weighted graph Laplacian (semidefinite); M: diagonally dominant
+        const double kij = i == j ? 0 : -(1 + 0.3 * ((i * 7 + j) % 5));
+        const double mij = i == j ? 0 : 0.1 + 0.05 * ((i + 3 * j) % 4);
+        K(i, j) = k[i * n + j] = k[j * n + i] = kij;
+        M(i, j) = m[i * n + j] = m[j * n + i] = mij;
+      }
+    for (int i = 0; i < n; ++i) {
+      double row = 0, off = 0;
+      for (int j = 0; j < n; ++j)
+        if (j != i)
+          row -= k[i * n + j], off += m[i * n + j];
+      K(i, i) = k[i * n + i] = row;
+      M(i, i) = m[i * n + i] = 2 * off + 1;
+    }
+    const double largest = largestEigenvalueOfPair(k.data(), m.data(), n);
+    EXPECT_EQ(eigenvaluesBelow(K, M, largest * (1 + 1e-9)), n);
+    EXPECT_EQ(eigenvaluesBelow(K, M, largest * (1 - 1e-9)), n - 1);
+    EXPECT_EQ(eigenvaluesBelow(K, M, 1e-9), 1); // (the constant vector)
+    const double banded = largestEigenvalueOfBandPair(K, M, 10 * largest);
+    EXPECT_GE(banded, largest);
+    EXPECT_LE(banded, largest * (1 + 1e-6));
+  }
+}
+
 namespace {
 constexpr const char* squares =
     "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[8,8] grading=[1,1]";
@@ -255,6 +292,97 @@ TEST(MyovoltStepBound, TheBoundOfUniformGridsIsTheirElementsEigenvalue) {
   EXPECT_NEAR(quads.sim.largestElementEigenvalue(), 24 * 64, 1e-9 * 24 * 64);
   SimRun triangles("Cubic", {{"gridfile", smallBox}});
   EXPECT_NEAR(triangles.sim.largestElementEigenvalue(), 36 * 16, 1e-9 * 36 * 16);
+}
+
+namespace {
+// The largest eigenvalue of the finest grid's pair (K, M) as a dense problem, its element
+// matrices written out here: linear segments on the radius (the 1-D grid is the radius of a disc,
+// every integral weighted by r), linear triangles and axis-parallel bilinear boxes.
+double gridEigenvalue(GridFE& g) {
+  const int n = g.getNoNodes();
+  std::vector<double> K(std::size_t(n) * n, 0.0), M(std::size_t(n) * n, 0.0);
+  for (int e = 1; e <= g.getNoElms(); ++e) {
+    const int m = g.getNoNodesInElm(e);
+    std::vector<double> k(std::size_t(m) * m), s(std::size_t(m) * m);
+    const auto x = [&](int i, int d) { return g.getCoor(g.loc2glob(e, i), d); };
+    if (g.getNoSpaceDim() == 1) {
+      const double a = std::min(x(1, 1), x(2, 1)), b = std::max(x(1, 1), x(2, 1)), h = b - a;
+      const double left = x(1, 1) < x(2, 1) ? 0 : 1; // the local node at r = a
+      const double kk = (a + b) / (2 * h);
+      k = {kk, -kk, -kk, kk};
+      const double ma = h * (3 * a + b) / 12, mb = h * (a + 3 * b) / 12, mab = h * (a + b) / 12;
+      s = left == 0 ? std::vector<double>{ma, mab, mab, mb} : std::vector<double>{mb, mab, mab, ma};
+    } else if (m == 3) {
+      const double bx[3] = {x(2, 2) - x(3, 2), x(3, 2) - x(1, 2), x(1, 2) - x(2, 2)};
+      const double cy[3] = {x(3, 1) - x(2, 1), x(1, 1) - x(3, 1), x(2, 1) - x(1, 1)};
+      const double area = std::fabs(bx[0] * cy[1] - bx[1] * cy[0]) / 2;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          k[i * 3 + j] = (bx[i] * bx[j] + cy[i] * cy[j]) / (4 * area);
+          s[i * 3 + j] = area / (i == j ? 6 : 12);
+        }
+    } else {
+      // the box [x0, x0 + hx] x [y0, y0 + hy]: products of the 1-D matrices of its sides
+      double x0 = x(1, 1), y0 = x(1, 2), x1 = x0, y1 = y0;
+      for (int i = 2; i <= 4; ++i) {
+        x0 = std::min(x0, x(i, 1)), x1 = std::max(x1, x(i, 1));
+        y0 = std::min(y0, x(i, 2)), y1 = std::max(y1, x(i, 2));
+      }
+      const double hx = x1 - x0, hy = y1 - y0;
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          const bool sx = (x(i + 1, 1) == x0) == (x(j + 1, 1) == x0);
+          const bool sy = (x(i + 1, 2) == y0) == (x(j + 1, 2) == y0);
+          const double kx = (sx ? 1 : -1) / hx, mx = hx / (sx ? 3 : 6);
+          const double ky = (sy ? 1 : -1) / hy, my = hy / (sy ? 3 : 6);
+          k[i * 4 + j] = kx * my + mx * ky;
+          s[i * 4 + j] = mx * my;
+        }
+    }
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) {
+        const std::size_t at = std::size_t(g.loc2glob(e, i + 1) - 1) * n + g.loc2glob(e, j + 1) - 1;
+        K[at] += k[i * m + j];
+        M[at] += s[i * m + j];
+      }
+  }
+  return largestEigenvalueOfPair(K.data(), M.data(), n);
+}
+} // namespace
+
+TEST(MyovoltStepBound, TheBoundIsNeverBelowTheGridsEigenvalue) {
+  // The bound against the grid's own largest eigenvalue (a dense problem of the whole grid,
+  // solved by the routine of the table above): never below it. The element pairs' bound is the
+  // grid's on squares; right triangles all split one way lie 28 % above it (36 / h^2 against
+  // 28.1 / h^2), their patches of 4 x 4 squares 2 %. A 1-D grid (the radius of a disc) is
+  // counted as a whole: the segments next to the axis (whose node at r = 0 carries little mass)
+  // would give 450 for the 331.7 of h = 0.2.
+  const char* triangles = "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[8,8] grading=[1,1]";
+  const struct {
+    const char* label;
+    const char* grid;
+    bool patches; // the bound of the patches (else the one the step is first checked against)
+    double most;  // the largest ratio of the bound to the grid's eigenvalue
+  } cases[] = {
+      {"squares", squares, false, 1 + 1e-9},
+      {"right triangles", triangles, false, 1.29},
+      {"segments on the radius", "P=PreproBox | d=1 [0,4] | d=1 e=ElmB2n1D div=[20] grading=[1]",
+       false, 1 + 1e-6},
+      {"graded segments away from the axis",
+       "P=PreproBox | d=1 [1,5] | d=1 e=ElmB2n1D div=[24] grading=[1.5]", false, 1 + 1e-6},
+      // (patches of 4 x 4 squares, their halves in the triangles)
+      {"patches of squares", squares, true, 1 + 1e-9},
+      {"patches of right triangles", triangles, true, 1.03},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SimRun run("Cubic", {{"gridfile", c.grid}});
+    const double bound =
+        c.patches ? run.sim.largestPatchEigenvalue() : run.sim.largestGridEigenvalueBound();
+    const double grid = gridEigenvalue(run.sim.getGrid());
+    EXPECT_GE(bound, grid * (1 - 1e-12));
+    EXPECT_LE(bound, grid * c.most) << bound / grid;
+  }
 }
 
 TEST(MyovoltStepBound, AStepBeyondTheBoundIsWarnedOnceAndGrows) {
