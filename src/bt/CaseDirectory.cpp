@@ -371,10 +371,10 @@ std::string shown(const fs::path& p) {
 
 // Why the run cannot write the entry p because standard output or standard error writes to it
 // (empty when neither does): the run would replace or mix what goes there. A link in p's place is
-// replaced, never written through, so it is no such entry.
+// replaced, never written through, so it is looked at itself (it is no stream's file).
 std::string streamProblem(const fs::path& p) {
   struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+  if (::lstat(p.c_str(), &st) != 0)
     return std::string();
   const FileId entry{st.st_dev, st.st_ino};
   FileId out, err;
