@@ -158,9 +158,10 @@ TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRun
 TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {
   // SSOR cannot read the residual the default monitor asks for: found in the set-up of the second
   // realization, which is made before the first one runs, so that nothing is written. A stop in
-  // the second realization's work (a folder in the place of one of its dataset files) says which
-  // realization stopped, on standard error too, and the first one's dataset is the one a run
-  // that goes on writes, byte for byte.
+  // the second realization's work (its cell model meeting a potential that is not finite) says
+  // which realization stopped, on standard error too, and the first one's dataset and .ml file
+  // are the ones a run that goes on writes, byte for byte. (A folder in the place of one of its
+  // files stops the run before anything: see the test below.)
   const std::string answers =
       "set time parameters = dt=0.1 t in [0,0.2]\n"
       "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = {ConjGrad&%s}\n"
@@ -208,7 +209,7 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
     // meets a potential that is not finite in its work.
     SCOPED_TRACE("a cell model that fails in the second realization's work");
     const std::string cells =
-        "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
+        "set gridfile = P=PreproBox | d=2 [0,10]x[0,5] | d=2 e=ElmT3n2D div=[8,4] "
         "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = {1 & %s}\n";
     const auto withTheta = [&](const std::string& second) {
       std::string text = cells;
