@@ -1,8 +1,9 @@
 // The case directory's checks by the file system: names in a folder still to be made, what the
-// emptying removes (the files of runs, by the table of their names) and what it leaves (every
-// other entry, the files standard output and standard error write to), entries that cannot go,
-// links through which an input is read, and file mount points on an overlay and without a mount
-// table (in a mount namespace of a child's own, skipped where none can be made).
+// emptying removes (the files of runs, by the table of their names) and what it leaves (every other
+// entry, the files standard output and standard error write to, which no file of the run itself may
+// be), entries that cannot go, links through which an input is read, and file mount points on an
+// overlay and without a mount table (in a mount namespace of a child's own, skipped where none can
+// be made).
 #include "bt/CaseDirectory.h"
 #include "bt/RunInputs.h"
 

@@ -2,10 +2,10 @@
 // (100000 alternatives of a 25 KB text: 2 GB): the answer is refused at once with one message
 // saying how much it would take, and the run stops with status 1 before anything is written,
 // well inside an address space of 1 GB, with that message as its only report.
-// Multiple answers whose values or set-up a later realization refuses stop the run before the
-// first realization runs; a stop in a later realization's work says which one stopped, and the
-// earlier realizations' files stand whole. Class names of alternatives are read without the
-// blanks around them.
+// Multiple answers whose values or set-up a later realization refuses stop the run before the first
+// realization runs, and so do names the files of any realization cannot take; a stop in a later
+// realization's work says which one stopped, and the earlier realizations' files stand whole. Class
+// names of alternatives are read without the blanks around them.
 #include <gtest/gtest.h>
 
 #include <filesystem>

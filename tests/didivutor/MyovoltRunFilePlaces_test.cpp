@@ -1,7 +1,8 @@
 // Where the program's files go: a link in the place of a file the run writes is replaced by the
-// run's own file (the file it names stays as it was), and the standard shapes hand their region
-// to the mesher through a folder of the run's own in the system's temporary folder, so that runs
-// started side by side from one folder each mesh their own region and leave nothing behind.
+// run's own file (the file it names stays as it was), a standard stream sent to a file of the run
+// stops it before anything, and the standard shapes hand their region to the mesher through a
+// folder of the run's own in the system's temporary folder, so that runs started side by side from
+// one folder each mesh their own region and leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
