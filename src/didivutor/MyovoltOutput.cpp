@@ -66,10 +66,11 @@ void Myovolt::checkOutputs() {
   // before anything of the run is written: each has its own dataset, NAME_mNN.dat and the
   // NAME_mNN.ml written through a temporary beside it when it ends.
   const MenuSystem& menu = getMenuSystem();
-  const int realizations = std::max(menu.getMultipleLoopLimit(), 1);
+  const std::vector<String> names = menu.realizationCaseNames();
+  const int realizations = static_cast<int>(names.size());
   std::vector<runfiles::Output> outputs;
   for (int k = std::max(menu.getMultipleLoopIndex(), 1); k <= realizations; ++k) {
-    const String name = menu.realizationCaseName(k);
+    const String& name = names[static_cast<std::size_t>(k - 1)];
     const std::string whose =
         realizations > 1
             ? aform(", a file of realization no. %d of %d of the multiple answers", k, realizations)

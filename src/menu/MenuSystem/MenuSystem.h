@@ -138,6 +138,8 @@ public:
   // NAME_mNN.dat and NAME_mNN.ml); the case name itself in a run of one realization. The number
   // of realizations is known once checkLaterRealizations has run.
   String realizationCaseName(int k) const;
+  // The case names of every realization, the first's first (one name in a run of one).
+  std::vector<String> realizationCaseNames() const;
   const MenuAnswerTable& getAnswerTable() const { return table_; }
   void multipleLoop(SimCase& sc);
 

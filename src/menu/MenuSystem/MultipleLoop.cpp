@@ -1,4 +1,5 @@
 // MenuSystem::multipleLoop: runs a case once for every combination of multiple answers.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -35,6 +36,13 @@ String MenuSystem::realizationCaseName(int k) const {
   if (k <= 1)
     return aform("%s_m01", casename_orig.c_str());
   return aform("%s_m%0*d", casename_orig.c_str(), runNumberWidth(loop_limit_), k);
+}
+
+std::vector<String> MenuSystem::realizationCaseNames() const {
+  std::vector<String> names;
+  for (int k = 1; k <= std::max(loop_limit_, 1); ++k)
+    names.push_back(realizationCaseName(k));
+  return names;
 }
 
 void MenuSystem::multipleLoop(SimCase& sc) {
