@@ -296,14 +296,22 @@ std::string fileListCase(int fd, const std::string& name, std::vector<std::strin
   return caseName;
 }
 
+// The file the standard stream fd writes to (false when it is closed).
+bool streamFile(int fd, FileId& id) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
 // The entries a run's files may be kept by: the files standard output and standard error write
 // to, and the run's lock file.
 std::set<FileId> keptFiles() {
   std::set<FileId> kept;
-  struct stat st {};
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-    if (::fstat(fd, &st) == 0)
-      kept.insert({st.st_dev, st.st_ino});
+    if (FileId id; streamFile(fd, id))
+      kept.insert(id);
   dev_t lockDevice = 0;
   ino_t lockInode = 0;
   if (runlock::heldFile(lockDevice, lockInode))
@@ -359,6 +367,26 @@ std::string shown(const fs::path& p) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(p, ec), ec);
   return withoutTrailingSlashes(full.string());
+}
+
+// Why the run cannot write the entry p because standard output or standard error writes to it
+// (empty when neither does): the run would replace or mix what goes there. A link in p's place is
+// replaced, never written through, so it is looked at itself (it is no stream's file).
+std::string streamProblem(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0)
+    return std::string();
+  const FileId entry{st.st_dev, st.st_ino};
+  FileId out, err;
+  const bool toOut = streamFile(STDOUT_FILENO, out) && out == entry;
+  const bool toErr = streamFile(STDERR_FILENO, err) && err == entry;
+  if (toOut && toErr)
+    return "standard output and standard error go to it, a file this run writes: send them to "
+           "another file";
+  if (toOut || toErr)
+    return std::string(toOut ? "standard output" : "standard error") +
+           " goes to it, a file this run writes: send it to another file";
+  return std::string();
 }
 
 // Whether the system, going through the names of path, goes through an entry of the open folder
@@ -583,6 +611,8 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
       folder = folderOf(p);
     }
   }
+  if (std::string why = streamProblem(p); !why.empty())
+    return why;
   std::error_code ec;
   const bool exists = fs::exists(p, ec);
   // A link in the file's place is replaced by a new file, never written through.

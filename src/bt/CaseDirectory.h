@@ -44,8 +44,10 @@ bool emptyEntries(int dirFd, std::string& why);
 // Empty when it can; the check changes nothing.
 std::string whyCannotMakeOrEnter(const std::string& dir);
 
-// Why the run cannot write the file name where it goes (empty when it can): the system's reason
-// for opening an existing file, or for its folder when the file is new or written through a
+// Why the run cannot write the file name where it goes (empty when it can): standard output or
+// standard error goes to the file there (the run would replace or mix it; the files of other
+// runs that the emptying keeps for them are no files of this run), the system's reason for
+// opening an existing file, or for its folder when the file is new or written through a
 // temporary file beside it (the text then names the folder); a link in the file's place is
 // replaced, so it counts as a new file. With dirToEnter not empty, the case directory that is
 // still to be emptied (or made) and entered: a relative name lies in it; a run's file there now

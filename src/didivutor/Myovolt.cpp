@@ -119,7 +119,8 @@ void Myovolt::adm(MenuSystem& menu) {
   // The run is made (its grids, storage, solver, cells and stimulus) and every output it will
   // write is found to be possible where it goes: only now is the case directory emptied and
   // entered, and are the case files and the log written, so that a stop in the set-up leaves
-  // every folder as it was.
+  // every folder as it was. The check before the emptying covers the files of every realization
+  // (their case names: MenuSystem::realizationCaseNames).
   openCaseFiles([this] { checkOutputs(); });
 }
 

@@ -1,9 +1,12 @@
 // The result storage and text outputs of the monodomain simulator: the potential in the
 // dataset, "points.track", "lineplots" and "errors".
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
 #include "didivutor/Myovolt.h"
@@ -11,6 +14,7 @@
 #include "fem/FieldFE.h"
 #include "fem/GridFE.h"
 #include "gen/TimePrm.h"
+#include "menu/MenuSystem/MenuSystem.h"
 #include "multilevel/ErrorNorms.h"
 #include "simres/SaveSimRes.h"
 #include "simres/SimResFile.h"
@@ -57,20 +61,36 @@ void Myovolt::createTrackPoints() {
 
 void Myovolt::checkOutputs() {
   // Replaced whole: the dataset's files are written in place, lineplots and errors through a
-  // temporary beside them; points.track is appended to, the cell model's result file made.
-  const String base = simresBasePath(results->dataset().getDatasetName());
+  // temporary beside them; points.track is appended to, the cell model's result file made. With
+  // multiple answers the files of every realization still to run are checked with the first's,
+  // before anything of the run is written: each has its own dataset, NAME_mNN.dat and the
+  // NAME_mNN.ml written through a temporary beside it when it ends.
+  const MenuSystem& menu = getMenuSystem();
+  const std::vector<String> names = menu.realizationCaseNames();
+  const int realizations = static_cast<int>(names.size());
   std::vector<runfiles::Output> outputs;
-  for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
-                            &field_ix_extension, &grid_ix_extension})
-    outputs.push_back({base + *ext, false});
-  outputs.push_back({"points.track", false});
-  // The cell model's result file, made at the first cell step.
-  if (cells)
-    outputs.push_back({casename + ".dat", false});
+  for (int k = std::max(menu.getMultipleLoopIndex(), 1); k <= realizations; ++k) {
+    const String& name = names[static_cast<std::size_t>(k - 1)];
+    const std::string whose =
+        realizations > 1
+            ? aform(", a file of realization no. %d of %d of the multiple answers", k, realizations)
+                  .c_str()
+            : "";
+    const String base = simresBasePath(name);
+    for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
+                              &field_ix_extension, &grid_ix_extension})
+      outputs.push_back({base + *ext, false, whose});
+    // The cell model's result file, made at the first cell step.
+    if (cells)
+      outputs.push_back({name + String(".dat"), false, whose});
+    if (realizations > 1)
+      outputs.push_back({name + String(".ml"), true, whose});
+  }
+  outputs.push_back({"points.track", false, ""});
   if (grid->getNoSpaceDim() == 2)
-    outputs.push_back({"lineplots", true});
+    outputs.push_back({"lineplots", true, ""});
   if (errorNormsOn)
-    outputs.push_back({"errors", true});
+    outputs.push_back({"errors", true, ""});
   runfiles::checkOutputs(outputs);
 }
 

@@ -19,9 +19,10 @@
 
 namespace {
 
-[[noreturn]] void stopRun(const String& name, const std::string& why) {
-  fatalerrorFP("Myovolt", "could not write \"%s\" (%s); the run is stopped", name.c_str(),
-               why.c_str());
+[[noreturn]] void stopRun(const String& name, const std::string& why,
+                          const std::string& whose = std::string()) {
+  fatalerrorFP("Myovolt", "could not write \"%s\"%s (%s); the run is stopped", name.c_str(),
+               whose.c_str(), why.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
@@ -104,7 +105,7 @@ void checkOutputs(const std::vector<Output>& outputs) {
     const std::string why =
         casedirectory::whyRunCannotWrite(o.name.c_str(), o.throughTemporary, caseDirToEnter());
     if (!why.empty())
-      stopRun(o.name, why);
+      stopRun(o.name, why, o.whose);
   }
 }
 

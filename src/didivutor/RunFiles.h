@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bt/Os.h"
@@ -22,11 +23,13 @@ void writeText(const String& name, const std::function<void(Os&)>& write);
 // Appends to a text file (opened and closed again); a link in its place is replaced by a new
 // file, never written through (the file it names keeps the earlier lines).
 void appendText(const String& name, const std::function<void(Os&)>& write);
-// An output of a run: its name, and whether it is written through a temporary file in its
-// folder (writeText), which the folder must then take even when the file exists.
+// An output of a run: its name, whether it is written through a temporary file in its folder
+// (writeText), which the folder must then take even when the file exists, and whose file it is
+// when not the run's alone (", a file of realization no. 2 of 3 ...", after the name).
 struct Output {
   String name;
   bool throughTemporary = false;
+  std::string whose;
 };
 // Stops the run, before any of these outputs is opened, when one of them cannot be written: an
 // existing file that cannot be opened for writing, or a folder that takes no new files where a

@@ -1,8 +1,9 @@
 // The case directory's checks by the file system: names in a folder still to be made, what the
-// emptying removes (the files of runs, by the table of their names) and what it leaves (every
-// other entry, the files standard output and standard error write to), entries that cannot go,
-// links through which an input is read, and file mount points on an overlay and without a mount
-// table (in a mount namespace of a child's own, skipped where none can be made).
+// emptying removes (the files of runs, by the table of their names) and what it leaves (every other
+// entry, the files standard output and standard error write to, which no file of the run itself may
+// be), entries that cannot go, links through which an input is read, and file mount points on an
+// overlay and without a mount table (in a mount namespace of a child's own, skipped where none can
+// be made).
 #include "bt/CaseDirectory.h"
 #include "bt/RunInputs.h"
 
@@ -49,11 +50,13 @@ std::string fileList(const std::string& name, const std::vector<std::string>& re
 }
 
 // Makes the entries given in dir ("x/": a folder; "NAME.files": the file list of NAME; "x!": a
-// file x of a line of text).
+// file x of a line of text; "x=NAME": a file x holding the file list of NAME).
 void makeEntries(const fs::path& dir, const std::vector<std::string>& entries) {
   fs::create_directories(dir);
   for (const std::string& e : entries)
-    if (e.back() == '/')
+    if (const std::size_t is = e.find('='); is != std::string::npos)
+      qvtest::writeFile(dir / e.substr(0, is), fileList(e.substr(is + 1)));
+    else if (e.back() == '/')
       fs::create_directories(dir / e);
     else if (e.back() == '!')
       qvtest::writeFile(dir / e.substr(0, e.size() - 1), "a file of the user's");
@@ -208,6 +211,13 @@ TEST(CaseDirectory, TheEmptyingRemovesTheFilesOfRunsAndLeavesEveryOtherEntry) {
         ".PreproStdGeom.s.geom.tmp", ".tmp.s.poly", "t.qv", ".t.grid", ".runlock"},
        {".t.grid", "t.qv"}},
       {"a file list no run wrote", {"x.files!", "x.qv", "x.dat"}, {"x.dat", "x.files", "x.qv"}},
+      // (a file list is its case's only when its header names that case)
+      {"a copy of a file list the user saved under another name",
+       {"s.files", "s.qv", "backup.files=s", "backup.qv", "backup.dat", "backup.txt"},
+       {"backup.dat", "backup.files", "backup.qv", "backup.txt"}},
+      {"a case made with a folder in its name, then with the folder as the case directory",
+       {"s.files=run1/s", "s.qv", "s.dat", "notes.txt"},
+       {"notes.txt"}},
       {"a case name with a blank and a dash",
        {"a - b.files", "a - b.qv", "a", "a.qv"},
        {"a", "a.qv"}},
@@ -262,6 +272,55 @@ TEST(CaseDirectory, TheFilesStandardOutputAndStandardErrorWriteToStayWhenTheFold
   EXPECT_EQ(outcome.out, "||");
   EXPECT_EQ(qvtest::pathsUnder("run1"), (std::vector<std::string>{"points.track", "s.qv"}));
   EXPECT_EQ(qvtest::readFile("run1/s.qv"), "before after");
+}
+
+TEST(CaseDirectory, AFileOfThisRunThatAStandardStreamGoesToCannotBeWritten) {
+  // "> run1/t.qv 2> run1/lineplots" with the case t: the run would replace or mix what goes
+  // there, so those files of the run cannot be written (in the case directory still to be
+  // entered, or named as they lie). A file of another case's name that the emptying keeps for a
+  // stream is no file of this run; a link to the stream's file is replaced, never written
+  // through.
+  qvtest::ScratchDir dir;
+  makeRunsFolder("run1", {"t.files", "t.qv", "lineplots", "s.qv"});
+  fs::create_symlink("t.qv", "run1/points.track");
+  const std::string out = "standard output goes to it, a file this run writes: send it to "
+                          "another file",
+                    err = "standard error goes to it, a file this run writes: send it to "
+                          "another file",
+                    both = "standard output and standard error go to it, a file this run "
+                           "writes: send them to another file";
+  const struct {
+    const char* name;
+    bool throughTemporary;
+    const char* dirToEnter;
+    bool errToOut; // standard error sent where standard output goes ("2>&1")
+    std::string why;
+  } cases[] = {
+      {"t.qv", true, "run1", false, out},   {"lineplots", true, "run1", false, err},
+      {"run1/t.qv", false, "", false, out}, {"run1/lineplots", false, "", false, err},
+      {"t.files", true, "run1", false, ""}, {"points.track", false, "run1", false, ""},
+      {"t.qv", true, "run1", true, both},
+  };
+  const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+    const int o = open("run1/t.qv", O_WRONLY | O_TRUNC);
+    const int e = open("run1/lineplots", O_WRONLY | O_TRUNC);
+    if (o < 0 || e < 0)
+      return "the files could not be opened";
+    dup2(o, STDOUT_FILENO);
+    dup2(e, STDERR_FILENO);
+    std::string text;
+    for (const auto& c : cases) {
+      if (c.errToOut)
+        dup2(o, STDERR_FILENO);
+      text += casedirectory::whyRunCannotWrite(c.name, c.throughTemporary, c.dirToEnter) + "|";
+    }
+    return text;
+  });
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
+  std::string expected;
+  for (const auto& c : cases)
+    expected += c.why + "|";
+  EXPECT_EQ(outcome.out, expected);
 }
 
 TEST(CaseDirectory, AnEntryThatCannotGoLeavesTheFolderWhole) {
@@ -361,6 +420,15 @@ TEST(CaseDirectory, ALinkInTheFolderThroughWhichAnInputIsReadIsAnInput) {
        "l1", "the grid file of the run",
        "refused: it holds \"run1/errors\", a link through which the run reads the grid file of "
        "the run (l1)"},
+      {"a link met inside a subfolder on the way of a link outside",
+       [] {
+         fs::create_symlink("../g.grid", "run1/errors");
+         fs::create_directory("in");
+         fs::create_symlink("../run1/errors", "in/l2");
+       },
+       "in/l2", "the grid file of the run",
+       "refused: it holds \"run1/errors\", a link through which the run reads the grid file of "
+       "the run (in/l2)"},
       {"a link to an input the run reads by its own name",
        [] { fs::create_symlink("../g.grid", "run1/lineplots"); }, "g.grid",
        "the grid file of the run", ""},
@@ -377,6 +445,7 @@ TEST(CaseDirectory, ALinkInTheFolderThroughWhichAnInputIsReadIsAnInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);
     fs::remove_all("run1");
+    fs::remove_all("in");
     fs::remove("l1");
     makeRunsFolder("run1", {"s.dat", ".s.simres"});
     c.plant();

@@ -2,10 +2,10 @@
 // (100000 alternatives of a 25 KB text: 2 GB): the answer is refused at once with one message
 // saying how much it would take, and the run stops with status 1 before anything is written,
 // well inside an address space of 1 GB, with that message as its only report.
-// Multiple answers whose values or set-up a later realization refuses stop the run before the
-// first realization runs; a stop in a later realization's work says which one stopped, and the
-// earlier realizations' files stand whole. Class names of alternatives are read without the
-// blanks around them.
+// Multiple answers whose values or set-up a later realization refuses stop the run before the first
+// realization runs, and so do names the files of any realization cannot take; a stop in a later
+// realization's work says which one stopped, and the earlier realizations' files stand whole. Class
+// names of alternatives are read without the blanks around them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,9 +158,10 @@ TEST(MyovoltMultipleAnswer, ACellModelValueRefusedInALaterRealizationStopsTheRun
 TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlierFilesWhole) {
   // SSOR cannot read the residual the default monitor asks for: found in the set-up of the second
   // realization, which is made before the first one runs, so that nothing is written. A stop in
-  // the second realization's work (a folder in the place of one of its dataset files) says which
-  // realization stopped, on standard error too, and the first one's dataset is the one a run
-  // that goes on writes, byte for byte.
+  // the second realization's work (its cell model meeting a potential that is not finite) says
+  // which realization stopped, on standard error too, and the first one's dataset and .ml file
+  // are the ones a run that goes on writes, byte for byte. (A folder in the place of one of its
+  // files stops the run before anything: see the test below.)
   const std::string answers =
       "set time parameters = dt=0.1 t in [0,0.2]\n"
       "sub LinEqAdmFE\nsub LinEqSolver_prm\nset basic method = {ConjGrad&%s}\n"
@@ -204,24 +205,99 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
               (std::map<std::string, std::string>{}));
   }
   {
-    SCOPED_TRACE("a folder in the place of a file of the second realization");
-    std::filesystem::create_directory(stopped.path / ".DIDIVUTION_m02.grid");
-    const qvtest::ProcessRun run = runAnswers(stopped, with("BiCGStab"));
+    // Theta 0 with a step beyond its stability bound in the second realization: its cell model
+    // meets a potential that is not finite in its work.
+    SCOPED_TRACE("a cell model that fails in the second realization's work");
+    const std::string cells =
+        "set gridfile = P=PreproBox | d=2 [0,10]x[0,5] | d=2 e=ElmT3n2D div=[8,4] "
+        "grading=[1,1]\nset time parameters = dt=0.3 t in [0,3]\nset theta = {1 & %s}\n";
+    const auto withTheta = [&](const std::string& second) {
+      std::string text = cells;
+      return text.replace(text.find("%s"), 2, second);
+    };
+    qvtest::ScratchDir goes{"qvmyovoltrealizationgoes"}, fails{"qvmyovoltrealizationfails"};
+    ASSERT_EQ(runAnswers(goes, withTheta("0.5")).exitCode, 0);
+    const qvtest::ProcessRun run = runAnswers(fails, withTheta("0"));
     EXPECT_EQ(run.signal, 0) << run.out;
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_EQ(qvtest::occurrences(run.out, ">>>>>"), 1) << run.out;
     EXPECT_EQ(qvtest::lastLine(run.err),
-              "Myovolt: stopped by the error at Myovolt: could not write \".DIDIVUTION_m02.grid\" "
-              "(Is a directory); the run is stopped (in realization no. 2 of 2 of the multiple "
-              "answers; the files of realization no. 1 stand)" +
-                  report)
+              "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
+              "finite number even at the minimum step 1e-13 (in realization no. 2 of 2 of the "
+              "multiple answers; the files of realization no. 1 stand; after the warning that the "
+              "time step dt=0.3 exceeds 0.0868, the stability bound of theta=0 on the finest "
+              "grid) (the report goes on for 1 more line; full report on standard output, the "
+              "file " +
+                  std::filesystem::canonical(fails.path).string() + "/stdout.txt)")
         << run.err;
     for (const char* f : firstDataset) {
-      const std::string kept = qvtest::readFile(stopped.path / f);
+      const std::string kept = qvtest::readFile(fails.path / f);
       EXPECT_FALSE(kept.empty()) << f;
-      EXPECT_EQ(kept, qvtest::readFile(good.path / f)) << f;
+      EXPECT_EQ(kept, qvtest::readFile(goes.path / f)) << f;
     }
-    EXPECT_FALSE(std::filesystem::exists(stopped.path / ".DIDIVUTION_m02.simres"));
+    EXPECT_EQ(qvtest::readFile(fails.path / "DIDIVUTION_m01.ml"),
+              qvtest::readFile(goes.path / "DIDIVUTION_m01.ml"));
+    EXPECT_FALSE(std::filesystem::exists(fails.path / "DIDIVUTION_m02.ml"));
+  }
+}
+
+TEST(MyovoltMultipleAnswer, ANameAFileOfAnyRealizationCannotTakeStopsTheRunBeforeAnything) {
+  // A folder named as a file of a realization (its .ml, its dataset, its .dat) in the case
+  // directory, or in the present folder of a plain run: the run stops before anything, naming
+  // the file and its realization, and every folder stays as it was (an earlier run's files in
+  // the case directory too). A file standard output goes to that a realization writes is
+  // refused the same way.
+  const std::string multiple = "set time parameters = dt=0.1 t in [0,0.2]\nset theta = {1 & 0.5}\n";
+  const struct {
+    const char* name;
+    bool caseDir;     // with --casedir run1, after an earlier run of the case there
+    bool standardOut; // standard output goes to the entry (a file), not a folder
+    int realization;
+  } cases[] = {
+      {"s_m01.ml", true, false, 1},  {".s_m02.simres", true, false, 2},
+      {"s_m02.dat", true, false, 2}, {"s_m02.dat", false, false, 2},
+      {"s_m02.ml", true, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.caseDir ? " in the case directory" : " in a plain run") +
+                 (c.standardOut ? ", standard output" : ", a folder"));
+    qvtest::ScratchDir dir{"qvmyovoltrealizationnames"};
+    const std::filesystem::path where = c.caseDir ? dir.path / "run1" : dir.path;
+    const std::vector<std::string> args = {"--casename", "s", "--casedir", "run1"};
+    std::vector<std::string> used = {"--casename", "s"};
+    if (c.caseDir) {
+      used = args;
+      ASSERT_EQ(runAnswers(dir, "set time parameters = dt=0.1 t in [0,0.2]\n", args).exitCode, 0);
+    }
+    std::string stdoutPath;
+    if (c.standardOut)
+      stdoutPath = (where / c.name).string();
+    else
+      std::filesystem::create_directory(where / c.name);
+    const std::set<std::string> skip = {"stdout.txt", "stderr.txt", "case.i",
+                                        (where / c.name).lexically_relative(dir.path).string()};
+    const qvtest::FolderContents before = qvtest::folderContents(dir.path, skip);
+    qvtest::writeFile(dir.file("case.i"), multiple);
+    const qvtest::ProcessRun run =
+        qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Myovolt", used, dir.file("case.i"),
+                           dir.path.string(), dir.path.string(), 300, 0, stdoutPath);
+    EXPECT_EQ(run.signal, 0) << run;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    const std::string why = c.standardOut ? "standard output goes to it, a file this run writes: "
+                                            "send it to another file"
+                                          : "Is a directory";
+    const std::string report =
+        c.standardOut
+            ? "standard output, the file " + std::filesystem::canonical(where / c.name).string()
+            : "standard output, the file " + std::filesystem::canonical(dir.path).string() +
+                  "/stdout.txt";
+    EXPECT_EQ(qvtest::lastLine(run.err),
+              "Myovolt: stopped by the error at Myovolt: could not write \"" + std::string(c.name) +
+                  "\", a file of realization no. " + std::to_string(c.realization) +
+                  " of 2 of the multiple answers (" + why +
+                  "); the run is stopped (full report on " + report + ")")
+        << run.err;
+    EXPECT_EQ(std::filesystem::is_directory(where / c.name), !c.standardOut);
+    EXPECT_EQ(qvtest::folderChanges(before, qvtest::folderContents(dir.path, skip)), "");
   }
 }
 

@@ -47,14 +47,16 @@ inline std::ostream& operator<<(std::ostream& os, const ProcessRun& run) {
 // standard output goes there ("-": standard output is closed) and run.out stays empty. With
 // user given (not 0) the program runs as that user (the test runs as root). With fileBytes > 0
 // no file the program writes may grow past that size (as under a shell's "ulimit -f", SIGXFSZ
-// left as it is), and standard error comes through a pipe.
+// left as it is), and standard error comes through a pipe. With stderrPath given, standard error
+// goes there (opened as a shell's "2>" does) and run.err is read from it.
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
                              const std::string& outDir, unsigned seconds = 300,
                              unsigned long long addressBytes = 0,
                              const std::string& stdoutPath = "", unsigned user = 0,
-                             unsigned long long fileBytes = 0) {
-  const std::string outFile = outDir + "/stdout.txt", errFile = outDir + "/stderr.txt";
+                             unsigned long long fileBytes = 0, const std::string& stderrPath = "") {
+  const std::string outFile = outDir + "/stdout.txt",
+                    errFile = stderrPath.empty() ? outDir + "/stderr.txt" : stderrPath;
   ProcessRun r;
   r.seconds = seconds;
   int errPipe[2] = {-1, -1};

@@ -1132,8 +1132,8 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
-       "after the warning that the time step dt=0.3 exceeds 0.109, the stability bound of "
-       "theta=0 on the finest grid",
+       "in realization no. 1 of 2 of the multiple answers; after the warning that the time step "
+       "dt=0.3 exceeds 0.109, the stability bound of theta=0 on the finest grid",
        "Myovolt: the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step "
        "of theta=0 is stable on the finest grid (level 1 of 1, diffusion coefficient 1): beyond "
        "it the potential may oscillate from node to node and grow without bound; a step under "

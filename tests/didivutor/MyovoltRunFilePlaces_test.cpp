@@ -1,7 +1,8 @@
 // Where the program's files go: a link in the place of a file the run writes is replaced by the
-// run's own file (the file it names stays as it was), and the standard shapes hand their region
-// to the mesher through a folder of the run's own in the system's temporary folder, so that runs
-// started side by side from one folder each mesh their own region and leave nothing behind.
+// run's own file (the file it names stays as it was), a standard stream sent to a file of the run
+// stops it before anything, and the standard shapes hand their region to the mesher through a
+// folder of the run's own in the system's temporary folder, so that runs started side by side from
+// one folder each mesh their own region and leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,68 @@ TEST(MyovoltRunFilePlaces, ALinkInThePlaceOfARunFileIsReplaced) {
     if (name == "points.track") {
       EXPECT_EQ(qvtest::lines(text).size(), 3u) << text;
     }
+  }
+}
+
+TEST(MyovoltRunFilePlaces, AStandardStreamSentToAFileOfThisRunStopsItBeforeAnything) {
+  // "> run1/t.qv", "2> run1/lineplots", "> run1/points.track" with --casename t --casedir run1,
+  // and "> t.qv" in a plain run's folder: the run would replace or mix what goes there, so it
+  // stops before anything, naming the file, and the earlier run's files stay as they were.
+  // Files of no run's name ("> run1/out.txt 2> run1/err.txt") take the run's output as before.
+  const struct {
+    const char* out; // where standard output goes (in the scratch folder)
+    const char* err; // where standard error goes ("": stderr.txt beside the run)
+    bool caseDir;
+    const char* refused; // the file named ("": the run goes ahead)
+    const char* who;
+  } cases[] = {
+      {"run1/t.qv", "", true, "t.qv", "standard output"},
+      {"run1/o.txt", "run1/lineplots", true, "lineplots", "standard error"},
+      {"run1/points.track", "", true, "points.track", "standard output"},
+      {"run1/.t.simres", "", true, ".t.simres", "standard output"},
+      {"t.qv", "", false, "t.qv", "standard output"},
+      {"run1/out.txt", "run1/err.txt", true, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("> ") + c.out + (*c.err ? std::string(" 2> ") + c.err : ""));
+    qvtest::ScratchDir scratch{"qvmyovoltstreams"};
+    const fs::path where = c.caseDir ? scratch.path / "run1" : scratch.path;
+    std::vector<std::string> args = {"--casename", "t"};
+    if (c.caseDir) {
+      args.push_back("--casedir");
+      args.push_back("run1");
+    }
+    qvtest::writeFile(scratch.file("case.i"), "set time parameters = dt=0.1 t in [0,0.3]\n");
+    const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+    const auto run = [&](const std::string& out, const std::string& err) {
+      return qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
+                                scratch.path.string(), 300, 0, out, 0, 0, err);
+    };
+    ASSERT_EQ(run("", "").exitCode, 0);
+    const std::string out = (scratch.path / c.out).string(),
+                      err = *c.err ? (scratch.path / c.err).string() : std::string();
+    const std::set<std::string> streams = {"stdout.txt", "stderr.txt", "case.i", c.out, c.err};
+    const qvtest::FolderContents before = qvtest::folderContents(scratch.path, streams);
+    const qvtest::ProcessRun r = run(out, err);
+    const qvtest::FolderContents after = qvtest::folderContents(scratch.path, streams);
+    if (!*c.refused) {
+      EXPECT_EQ(r.exitCode, 0) << r;
+      EXPECT_EQ(qvtest::lines(qvtest::readFile(where / "points.track")).size(), 3u);
+      EXPECT_NE(qvtest::occurrences(qvtest::readFile(out), "t=0.2"), 0);
+      EXPECT_NE(qvtest::occurrences(r.err, "CPU seconds: cells"), 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.signal, 0) << r;
+    EXPECT_EQ(r.exitCode, 1) << r;
+    const std::string last = qvtest::lastLine(r.err);
+    EXPECT_EQ(qvtest::occurrences(last, std::string("could not write \"") + c.refused + "\""), 1)
+        << last;
+    EXPECT_EQ(qvtest::occurrences(last, std::string(" (") + c.who +
+                                            " goes to it, a file this run writes: send it to "
+                                            "another file); the run is stopped (full report on "),
+              1)
+        << last;
+    EXPECT_EQ(qvtest::folderChanges(before, after), "");
   }
 }
 

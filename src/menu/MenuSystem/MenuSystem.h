@@ -134,6 +134,12 @@ public:
   bool insideMultipleLoop() const { return inside_loop_; }
   int getMultipleLoopLimit() const { return loop_limit_; }
   int getMultipleLoopIndex() const { return loop_index_; }
+  // The case name of realization k of the multiple answers (NAME_m01, NAME_m02, ...: its dataset,
+  // NAME_mNN.dat and NAME_mNN.ml); the case name itself in a run of one realization. The number
+  // of realizations is known once checkLaterRealizations has run.
+  String realizationCaseName(int k) const;
+  // The case names of every realization, the first's first (one name in a run of one).
+  std::vector<String> realizationCaseNames() const;
   const MenuAnswerTable& getAnswerTable() const { return table_; }
   void multipleLoop(SimCase& sc);
 

@@ -1,4 +1,5 @@
 // MenuSystem::multipleLoop: runs a case once for every combination of multiple answers.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -27,6 +28,22 @@ void noReportLine(const char* call) {
 }
 
 } // namespace
+
+String MenuSystem::realizationCaseName(int k) const {
+  if (loop_limit_ < 2)
+    return casename;
+  // (the first realization's name is given when its multiple answer is read)
+  if (k <= 1)
+    return aform("%s_m01", casename_orig.c_str());
+  return aform("%s_m%0*d", casename_orig.c_str(), runNumberWidth(loop_limit_), k);
+}
+
+std::vector<String> MenuSystem::realizationCaseNames() const {
+  std::vector<String> names;
+  for (int k = 1; k <= std::max(loop_limit_, 1); ++k)
+    names.push_back(realizationCaseName(k));
+  return names;
+}
 
 void MenuSystem::multipleLoop(SimCase& sc) {
   std::ostream& out = menutext::out();
@@ -58,8 +75,7 @@ void MenuSystem::multipleLoop(SimCase& sc) {
   for (int i = 1; i <= loop_limit_; ++i) {
     loop_index_ = i;
     if (i >= 2) {
-      const int w = runNumberWidth(loop_limit_);
-      casename = aform("%s_m%0*d", casename_orig.c_str(), w, i);
+      casename = realizationCaseName(i);
       menuDescribeFile(aform("*%s*", casename.c_str()),
                        aform("files generated in run no. %d in a multiple loop", i));
       out << "\n ***** Multiple loop realization no. " << i << "\n";
@@ -71,6 +87,10 @@ void MenuSystem::multipleLoop(SimCase& sc) {
                 i == 2 ? "realization no. 1" : aform("realizations no. 1 to %d", i - 1).c_str())
               .c_str());
       sc.adm(*this);
+    } else if (loop_limit_ > 1) {
+      // A stop in the first realization's work names it too (its set-up was made before).
+      stopreason::setContext(
+          aform("in realization no. 1 of %d of the multiple answers", loop_limit_).c_str());
     }
     sc.solveProblem();
     if (noreport)
@@ -79,7 +99,7 @@ void MenuSystem::multipleLoop(SimCase& sc) {
       sc.resultReport();
     if (loop_limit_ > 1) {
       appendToLog(aform("\n** multipleLoop: finished combination %d out of %d\n", i, loop_limit_));
-      table_.makeMultipleLoopPrmFile(aform("%s.ml", casename.c_str()), i);
+      table_.makeMultipleLoopPrmFile(realizationCaseName(i) + ".ml", i);
     }
   }
 

@@ -160,6 +160,11 @@ TEST(MultipleLoop, RunNamesFor12And150Runs) {
       EXPECT_DOUBLE_EQ(sim.runs[run - 1].lambda, run) << c.answer;
       EXPECT_TRUE(std::filesystem::exists(c.stem + suffix + ".ml")) << suffix;
     }
+    // The list of the realizations' names that a case checks its files by before it writes any.
+    const std::vector<String> names = menu.realizationCaseNames();
+    ASSERT_EQ(static_cast<int>(names.size()), c.runs) << c.answer;
+    for (int k = 1; k <= c.runs; ++k)
+      EXPECT_EQ(std::string(names[k - 1].c_str()), std::string(sim.runs[k - 1].name.c_str())) << k;
   }
 }
 
@@ -175,6 +180,8 @@ TEST(MultipleLoop, SingleRunAndNoReport) {
   menu.multipleLoop(sim);
   ASSERT_EQ(sim.runs.size(), 1u);
   EXPECT_EQ(sim.runs[0].name, "DIDIVUTION");
+  ASSERT_EQ(menu.realizationCaseNames().size(), 1u);
+  EXPECT_STREQ(menu.realizationCaseNames()[0].c_str(), "DIDIVUTION");
   EXPECT_EQ(sim.opened + sim.reported + sim.closed, 0);
   EXPECT_EQ(out.text(),
             "\n>>> MenuSystem::multipleLoop: call to openReport is avoided due to --noreport\n\n"
