@@ -163,6 +163,7 @@ TEST(RunLock, ASecondRunThatWouldWriteTheSameFilesIsRefusedNamingTheFirst) {
       {"a realization's name of a running case", "s*2", false, "s_m01", false, " (s_m01 of s)"},
       {"the last realization's name", "s*12", false, "s_m12", false, " (s_m12 of s)"},
       {"a running case named as a realization", "s_m02", false, "s*2", false, " (s_m02)"},
+      {"the same case beside its realizations", "s*2", false, "s", false, ""},
       {"two cases of one name's realizations", "s*2", false, "s*3", false, ""},
       {"a number past the realizations", "s*2", false, "s_m03", false, nullptr},
       {"a name that only begins as a realization's", "s*2", false, "s_m01x", false, nullptr},
