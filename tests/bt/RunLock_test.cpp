@@ -210,8 +210,10 @@ TEST(RunLock, ManyCasesInOneFolderEachMeetOnlyTheirOwnName) {
 }
 
 TEST(RunLock, AnEntryFreedByOneNameAndTakenByAShorterOneRecordsThatNameAlone) {
-  // The entry of "run1", freed at that run's end, is the first free one: "run" takes it.
+  // The entry of "run1", freed at that run's end, is the first free one: "run" takes it (a run
+  // of another case keeps the lock's file).
   qvtest::ScratchDir dir{"qvrunlock"};
+  Holder other("s", false);
   Holder first("run1", false);
   ASSERT_TRUE(first.held);
   first.end();

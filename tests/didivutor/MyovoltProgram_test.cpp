@@ -2188,7 +2188,7 @@ public:
           query.l_len = length;
           return fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid == pid;
         };
-        const bool held = fixedNames ? heldBy(F_RDLCK, 2, 1)
+        const bool held = fixedNames ? heldBy(F_WRLCK, 2, 1)
                                      : heldBy(F_RDLCK, 0, 1) ||
                                            (heldBy(F_WRLCK, 256, 0) && !heldBy(F_WRLCK, 1, 1));
         close(fd);
