@@ -112,11 +112,14 @@ struct Record {
   std::string name;
   unsigned long count = 0;
 };
+// (a text with a slash but no count after it stands for no file's name: it meets no name)
 Record recordOf(const std::string& text) {
   const std::size_t slash = text.find('/');
-  if (slash == std::string::npos)
+  const std::string count = slash == std::string::npos ? std::string() : text.substr(slash + 1);
+  if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != count.npos ||
+      std::strtoul(count.c_str(), nullptr, 10) == 0)
     return {text, 0};
-  return {text.substr(0, slash), std::strtoul(text.c_str() + slash + 1, nullptr, 10)};
+  return {text.substr(0, slash), std::strtoul(count.c_str(), nullptr, 10)};
 }
 
 // Whether name is one of the realizations of the case r ("NAME_m" and a number from 1 to its
@@ -134,7 +137,7 @@ bool isRealizationOf(const std::string& name, const Record& r) {
 // Whether the files of the records a (asked for) and b (held by another run) meet: out names
 // the files both would write and the case of the other run they are a realization of.
 bool meet(const Record& a, const Record& b, Outcome& out) {
-  if (a.count == 0 && b.count == 0 && a.name == b.name) {
+  if (a.count == 0 && b.count == 0 && a.name == b.name && a.name.find('/') == std::string::npos) {
     out.holderCase = a.name;
     return true;
   }
@@ -163,7 +166,6 @@ bool lookUp(int fd, const std::string& asked, const std::vector<off_t>& own, off
   struct stat st {};
   if (::fstat(fd, &st) != 0)
     st.st_size = 0;
-  const Record record = recordOf(asked);
   entry = -1;
   off_t at = firstEntry;
   for (; at < st.st_size; at += entrySize) {
@@ -178,7 +180,7 @@ bool lookUp(int fd, const std::string& asked, const std::vector<off_t>& own, off
     }
     char text[entrySize] = {};
     const ssize_t n = ::pread(fd, text, entrySize - 1, at);
-    if (n > 0 && meet(record, recordOf(std::string(text, ::strnlen(text, std::size_t(n)))), out)) {
+    if (n > 0 && entriesMeet(asked, std::string(text, ::strnlen(text, std::size_t(n))), out)) {
       out.holder = by;
       return false;
     }
@@ -436,6 +438,10 @@ bool takePart(int dirFd, Part part, const std::string& text, Outcome& out) {
 }
 
 } // namespace
+
+bool entriesMeet(const std::string& asked, const std::string& recorded, Outcome& out) {
+  return meet(recordOf(asked), recordOf(recorded), out);
+}
 
 bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
   return takePart(dirFd, whole ? Part::whole : Part::entry, caseName, out);

@@ -49,6 +49,11 @@ bool takeFixedNames(int dirFd, Outcome& out);
 // entry is taken: refused where another run holds the entry of such a name, or of a case whose
 // realizations meet these.
 bool takeRealizations(int dirFd, const std::string& caseName, int count, Outcome& out);
+// Whether the files of a run asking for the entry that records asked (take: a case's name;
+// takeRealizations: "NAME/N") meet those of the run whose entry records recorded (as read from
+// the lock's file, up to its zero byte): out names the files both would write and, when they are
+// a realization of the other's case, that case.
+bool entriesMeet(const std::string& asked, const std::string& recorded, Outcome& out);
 // The device and inode of the lock's file this run holds in the folder it holds whole, else in
 // its case's folder (false when it holds none): an entry the emptying of the case directory leaves.
 bool heldFile(dev_t& device, ino_t& inode);

@@ -333,3 +333,45 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
     EXPECT_FALSE(fs::exists(".runlock." + std::to_string(getpid()) + ".new"));
   }
 }
+
+TEST(RunLock, WhatAnEntryRecordsMeetsTheNamesItsRunWrites) {
+  // asked: what the second run asks for; recorded: the entry another run holds; met: the files
+  // both would write ("" when they do not meet) and, after "of", the case they are a realization
+  // of.
+  const struct {
+    const char* asked;
+    const char* recorded;
+    std::string met;
+  } cases[] = {
+      {"s", "s", "s"},
+      {"s", "t", ""},
+      {"run", "run1", ""},
+      {"s_m01", "s/2", "s_m01 of s"},
+      {"s_m2", "s/2", "s_m2 of s"}, // (any number's spelling)
+      {"s_m0000001", "s/1", "s_m0000001 of s"},
+      {"s_m00", "s/2", ""},
+      {"s_m03", "s/2", ""},
+      {"s_m", "s/2", ""},
+      {"s_m1x", "s/2", ""},
+      {"t_m01", "s/2", ""},
+      {"s/2", "s_m02", "s_m02"},
+      {"s/2", "s/3", "s_m01 of s"},
+      {"s/2", "t/2", ""},
+      // A text with a slash but no count after it meets no name.
+      {"s_m01", "s/x", ""},
+      {"s/x", "s/x", ""},
+      {"s_m01", "s/0", ""},
+      {"s_m01", "s/", ""},
+      {"s_m1", "s/4294967296", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.asked) + " against " + c.recorded);
+    runlock::Outcome out, back;
+    const bool met = runlock::entriesMeet(c.asked, c.recorded, out);
+    EXPECT_EQ(met ? out.holderCase +
+                        (out.holderRealizationOf.empty() ? "" : " of " + out.holderRealizationOf)
+                  : "",
+              c.met);
+    EXPECT_EQ(runlock::entriesMeet(c.recorded, c.asked, back), met);
+  }
+}
