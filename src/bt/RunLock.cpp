@@ -137,7 +137,8 @@ bool isRealizationOf(const std::string& name, const Record& r) {
 // Whether the files of the records a (asked for) and b (held by another run) meet: out names
 // the files both would write and the case of the other run they are a realization of.
 bool meet(const Record& a, const Record& b, Outcome& out) {
-  if (a.count == 0 && b.count == 0 && a.name == b.name && a.name.find('/') == std::string::npos) {
+  if (a.count == 0 && b.count == 0 && a.name == b.name && !a.name.empty() &&
+      a.name.find('/') == std::string::npos) {
     out.holderCase = a.name;
     return true;
   }

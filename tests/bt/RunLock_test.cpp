@@ -362,6 +362,7 @@ TEST(RunLock, WhatAnEntryRecordsMeetsTheNamesItsRunWrites) {
       {"s/x", "s/x", ""},
       {"s_m01", "s/0", ""},
       {"s", "s/0", ""},
+      {"", "", ""},
       {"s_m01", "s/", ""},
       {"s_m1", "s/4294967296", ""},
   };
