@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,20 +17,30 @@ const char* const fileName = ".runlock";
 namespace {
 
 // The layout of the lock's file: byte 0 stands for the folder, byte 1 for its register of cases
-// (held while a run looks its case up and records its entry), and from firstEntry on each run
-// of a case has an entry of entrySize bytes, locked while it runs, that records the case's name
-// (ending with a zero byte; a file's name has fewer bytes). An entry no run holds is free, what
-// ever it records.
-constexpr off_t folderByte = 0, registerByte = 1, firstEntry = 256, entrySize = 256;
+// (held while a run looks its case up and records its entry), byte 2 for the fixed names every
+// run writes in its folder, and from firstEntry on each run of a case has an entry of entrySize
+// bytes, locked while it runs, that records the case's name (ending with a zero byte; a file's
+// name has fewer bytes), or, for the realizations of its multiple answers, the case's name, a
+// slash and their number ("s/2": the names s_m01 and s_m02; no file's name holds a slash). An
+// entry no run holds is free, what ever it records.
+constexpr off_t folderByte = 0, registerByte = 1, fixedNamesByte = 2, firstEntry = 256,
+                entrySize = 256;
+
+// What of a folder a run asks for.
+enum class Part { whole, fixedNames, entry };
 
 // A folder whose lock this run holds: the folder and the lock's file (open handles), the
-// folder's device and inode, and whether the run holds it whole.
+// folder's device and inode, whether the run holds it whole or its fixed names, and the entries
+// it holds (their places and what they record).
 struct Held {
   int folder = -1;
   int file = -1;
   dev_t device = 0;
   ino_t inode = 0;
   bool whole = false;
+  bool fixedNames = false;
+  std::vector<off_t> entries;
+  std::vector<std::string> records;
 };
 // The locks of this run and the process that took them (a child made by fork holds none and
 // removes nothing).
@@ -96,15 +107,72 @@ Step lockRange(int fd, const struct flock& asked, Outcome& out, bool wait = fals
   }
 }
 
-// Looks the case up in the register of the lock's file fd (the register held): false when a
-// run of that name holds an entry (holder: its process); else entry is the first free one.
-bool lookUp(int fd, const std::string& name, off_t& entry, pid_t& holder) {
+// What an entry records: a case's name, or (count > 0) the realizations of a case.
+struct Record {
+  std::string name;
+  unsigned long count = 0;
+};
+// (a text with a slash but no count after it stands for no file's name: it meets no name)
+Record recordOf(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  const std::string count = slash == std::string::npos ? std::string() : text.substr(slash + 1);
+  if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != count.npos ||
+      std::strtoul(count.c_str(), nullptr, 10) == 0)
+    return {text, 0};
+  return {text.substr(0, slash), std::strtoul(count.c_str(), nullptr, 10)};
+}
+
+// Whether name is one of the realizations of the case r ("NAME_m" and a number from 1 to its
+// count, leading zeros allowed).
+bool isRealizationOf(const std::string& name, const Record& r) {
+  const std::size_t digits = r.name.size() + 2;
+  if (r.count == 0 || name.size() <= digits || name.size() > digits + 9 ||
+      name.compare(0, r.name.size(), r.name) != 0 || name.compare(r.name.size(), 2, "_m") != 0 ||
+      name.find_first_not_of("0123456789", digits) != std::string::npos)
+    return false;
+  const unsigned long number = std::strtoul(name.c_str() + digits, nullptr, 10);
+  return number >= 1 && number <= r.count;
+}
+
+// Whether the files of the records a (asked for) and b (held by another run) meet: out names
+// the files both would write and the case of the other run they are a realization of.
+bool meet(const Record& a, const Record& b, Outcome& out) {
+  if (a.count == 0 && b.count == 0 && a.name == b.name && !a.name.empty() &&
+      a.name.find('/') == std::string::npos) {
+    out.holderCase = a.name;
+    return true;
+  }
+  if (a.count == 0 && isRealizationOf(a.name, b)) {
+    out.holderCase = a.name;
+    out.holderRealizationOf = b.name;
+    return true;
+  }
+  if (b.count == 0 && isRealizationOf(b.name, a)) {
+    out.holderCase = b.name;
+    return true;
+  }
+  if (a.count > 0 && b.count > 0 && a.name == b.name) {
+    out.holderCase = a.name + "_m01";
+    out.holderRealizationOf = b.name;
+    return true;
+  }
+  return false;
+}
+
+// Looks the record up in the register of the lock's file fd (the register held; own: the
+// entries this run holds there): false when another run holds an entry whose files meet its
+// (out: that run's process and what meets); else entry is the first free one.
+bool lookUp(int fd, const std::string& asked, const std::vector<off_t>& own, off_t& entry,
+            Outcome& out) {
   struct stat st {};
   if (::fstat(fd, &st) != 0)
     st.st_size = 0;
   entry = -1;
   off_t at = firstEntry;
   for (; at < st.st_size; at += entrySize) {
+    // (the system reports no lock of this process: its own entries are not free)
+    if (std::find(own.begin(), own.end(), at) != own.end())
+      continue;
     pid_t by = 0;
     if (!conflict(fd, range(F_WRLCK, at, entrySize), by)) {
       if (entry < 0)
@@ -113,8 +181,8 @@ bool lookUp(int fd, const std::string& name, off_t& entry, pid_t& holder) {
     }
     char text[entrySize] = {};
     const ssize_t n = ::pread(fd, text, entrySize - 1, at);
-    if (n > 0 && name.compare(0, entrySize - 1, text, ::strnlen(text, std::size_t(n))) == 0) {
-      holder = by;
+    if (n > 0 && entriesMeet(asked, std::string(text, ::strnlen(text, std::size_t(n))), out)) {
+      out.holder = by;
       return false;
     }
   }
@@ -123,25 +191,36 @@ bool lookUp(int fd, const std::string& name, off_t& entry, pid_t& holder) {
   return true;
 }
 
-// Takes the lock of the open lock's file fd: the folder whole, or a share of it and an entry of
-// the case name (none when a run of that name holds one).
-Step lockIn(int fd, const std::string& name, bool whole, Outcome& out) {
-  if (whole)
+// Takes the part asked for of the open lock's file fd (first: the run holds nothing of it yet,
+// and takes a share of the folder with any part but the whole; own: the entries it holds): the
+// folder whole, the fixed names, or an entry that records text (none when another run holds
+// one whose files meet its). entry: the entry taken.
+Step lockIn(int fd, Part part, const std::string& text, bool first, const std::vector<off_t>& own,
+            off_t& entry, Outcome& out) {
+  if (part == Part::whole)
     return lockRange(fd, range(F_WRLCK, folderByte, 1), out);
-  Step step = lockRange(fd, range(F_RDLCK, folderByte, 1), out);
-  out.holderWhole = step == Step::refused;
-  if (step != Step::taken ||
-      (step = lockRange(fd, range(F_WRLCK, registerByte, 1), out, true)) != Step::taken)
+  Step step = Step::taken;
+  if (first) {
+    step = lockRange(fd, range(F_RDLCK, folderByte, 1), out);
+    out.holderWhole = step == Step::refused;
+    if (step != Step::taken)
+      return step;
+  }
+  if (part == Part::fixedNames) {
+    step = lockRange(fd, range(F_WRLCK, fixedNamesByte, 1), out);
+    out.holderFixedNames = step == Step::refused;
     return step;
-  off_t entry = 0;
+  }
+  if ((step = lockRange(fd, range(F_WRLCK, registerByte, 1), out, true)) != Step::taken)
+    return step;
   step = Step::refused;
-  if (lookUp(fd, name, entry, out.holder) &&
+  if (lookUp(fd, text, own, entry, out) &&
       (step = lockRange(fd, range(F_WRLCK, entry, entrySize), out)) == Step::taken) {
-    const std::string text = name.substr(0, entrySize - 1) + '\0';
+    const std::string record = text.substr(0, entrySize - 1) + '\0';
     // (on a device without room, or past the file-size limit, the entry stays unrecorded: the
     // run stops at its first file)
-    if (::pwrite(fd, text.data(), text.size(), entry) != ssize_t(text.size()) && errno != ENOSPC &&
-        errno != EDQUOT && errno != EFBIG) {
+    if (::pwrite(fd, record.data(), record.size(), entry) != ssize_t(record.size()) &&
+        errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
       out.why = "this run's entry cannot be written in it (" + reason(errno) + ")";
       step = Step::refused;
     }
@@ -289,9 +368,9 @@ void release() {
   l.held.clear();
 }
 
-} // namespace
-
-bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
+// Takes the part asked for of the lock of the open folder dirFd (text: what an entry records):
+// see take.
+bool takePart(int dirFd, Part part, const std::string& text, Outcome& out) {
   out = Outcome{};
   Locks& l = locks();
   if (l.owner != ::getpid()) {
@@ -305,11 +384,21 @@ bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
   }
   for (Held& h : l.held)
     if (h.device == folder.st_dev && h.inode == folder.st_ino) {
-      if (h.whole || !whole)
+      if (h.whole || (part == Part::fixedNames && h.fixedNames) ||
+          (part == Part::entry &&
+           std::find(h.records.begin(), h.records.end(), text) != h.records.end()))
         return true;
-      // (a case of the folder held: now the whole folder)
-      const Step step = lockRange(h.file, range(F_WRLCK, folderByte, 1), out);
-      h.whole = step == Step::taken;
+      // (a part of the folder held: now the whole folder, its fixed names or another entry)
+      off_t entry = 0;
+      const Step step = lockIn(h.file, part, text, false, h.entries, entry, out);
+      if (step == Step::taken && part == Part::whole)
+        h.whole = true;
+      else if (step == Step::taken && part == Part::fixedNames)
+        h.fixedNames = true;
+      else if (step == Step::taken) {
+        h.entries.push_back(entry);
+        h.records.push_back(text);
+      }
       return step != Step::refused;
     }
   // (a file that was replaced or removed between its opening and its locking is opened again)
@@ -318,7 +407,8 @@ bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
     const Opened opened = openFile(dirFd, fd, out);
     if (opened != Opened::file)
       return opened == Opened::none;
-    const Step step = lockIn(fd, caseName, whole, out);
+    off_t entry = 0;
+    const Step step = lockIn(fd, part, text, true, {}, entry, out);
     if (!stillNamed(dirFd, fd)) {
       ::close(fd);
       out = Outcome{};
@@ -330,11 +420,47 @@ bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
     }
     static const bool registered = std::atexit(release) == 0;
     (void)registered;
-    l.held.push_back({::fcntl(dirFd, F_DUPFD_CLOEXEC, 0), fd, folder.st_dev, folder.st_ino, whole});
+    Held h;
+    h.folder = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    h.file = fd;
+    h.device = folder.st_dev;
+    h.inode = folder.st_ino;
+    h.whole = part == Part::whole;
+    h.fixedNames = part == Part::fixedNames;
+    if (part == Part::entry) {
+      h.entries.push_back(entry);
+      h.records.push_back(text);
+    }
+    l.held.push_back(std::move(h));
     return true;
   }
   out.why = "it was replaced again and again while this run locked it: run again";
   return false;
+}
+
+} // namespace
+
+bool entriesMeet(const std::string& asked, const std::string& recorded, Outcome& out) {
+  return meet(recordOf(asked), recordOf(recorded), out);
+}
+
+bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out) {
+  return takePart(dirFd, whole ? Part::whole : Part::entry, caseName, out);
+}
+
+bool takeFixedNames(int dirFd, Outcome& out) {
+  return takePart(dirFd, Part::fixedNames, std::string(), out);
+}
+
+bool takeRealizations(int dirFd, const std::string& caseName, int count, Outcome& out) {
+  const std::string text = caseName + "/" + std::to_string(count);
+  // (a name too long for an entry is too long for the realizations' files as well: none of
+  // them can be made)
+  if (count < 1 || text.size() >= std::size_t(entrySize)) {
+    out = Outcome{};
+    return true;
+  }
+  return takePart(dirFd, Part::entry, text, out);
 }
 
 bool heldFile(dev_t& device, ino_t& inode) {

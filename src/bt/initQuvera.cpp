@@ -129,14 +129,31 @@ std::pair<std::string, std::string> caseNameParts() {
   return {name.substr(0, slash + 1), name.substr(slash + 1)};
 }
 
-// Takes the run lock in the open folder fd, named name (see runlock): the whole folder when
-// dir is the case directory so named, else the case's files there. A refusal is reported at
-// the option that placed the files (false); a file system without locks is said once.
-bool takeLock(int fd, const std::string& name, const char* dir) {
+// What of a folder the run locks: the case directory whole (it empties it), the files of its
+// case (and of its realizations, once their number is known), or the files every run writes
+// under fixed names in its folder.
+enum class LockOf { caseDir, caseFiles, fixedNames };
+
+bool run_locked = false;   // start-up took the run's lock (not a temporary run)
+int realization_count = 0; // the realizations whose names the run holds (below 2: none)
+
+// Takes the run lock in the open folder fd, named name (see runlock): the whole folder when it
+// is the case directory dir, the case's files there, or the fixed names. A refusal is reported
+// at the option that placed the files (false); a file system without locks is said once.
+bool takeLock(int fd, const std::string& name, LockOf what, const char* dir = nullptr) {
   const std::string leaf = caseNameParts().second;
   runlock::Outcome out;
-  const bool taken = runlock::take(fd, leaf, dir != nullptr, out);
-  const char* const option = refusalPlace(dir != nullptr);
+  bool taken = false, realizations = false;
+  if (what == LockOf::fixedNames)
+    taken = runlock::takeFixedNames(fd, out);
+  else
+    taken = runlock::take(fd, leaf, what == LockOf::caseDir, out);
+  if (taken && out.why.empty() && what == LockOf::caseFiles && realization_count > 1) {
+    realizations = true;
+    taken = runlock::takeRealizations(fd, leaf, realization_count, out);
+  }
+  // (the fixed names go where the case directory puts them: their refusal names that option)
+  const char* const option = refusalPlace(what != LockOf::caseFiles);
   static bool warned = false;
   if (taken && !out.why.empty() && !warned) {
     warned = true;
@@ -146,23 +163,36 @@ bool takeLock(int fd, const std::string& name, const char* dir) {
   if (taken)
     return true;
   const std::string folder = folderName(fd, name);
+  const int holder = static_cast<int>(out.holder);
   if (!out.why.empty())
     fatalerrorFP(option, "the run lock's file \"%s/%s\" cannot serve: %s; the run is stopped",
                  folder.c_str(), runlock::fileName, out.why.c_str());
-  else if (dir)
+  else if (what == LockOf::caseDir)
     fatalerrorFP(option,
                  "another run (process %d) writes in the case directory \"%s\"; the run is stopped",
-                 static_cast<int>(out.holder), dir);
+                 holder, dir);
   else if (out.holderWhole)
     fatalerrorFP(option,
                  "another run (process %d) empties the folder %s as its case directory and writes "
                  "in it; the run is stopped",
-                 static_cast<int>(out.holder), folder.c_str());
+                 holder, folder.c_str());
+  else if (out.holderFixedNames)
+    fatalerrorFP(option,
+                 "another run (process %d) writes points.track, lineplots and .menutree in the "
+                 "folder %s; the run is stopped (to run cases side by side, give each run a "
+                 "folder of its own with --casedir)",
+                 holder, folder.c_str());
+  else if (!out.holderRealizationOf.empty())
+    fatalerrorFP(option,
+                 "another run (process %d) writes the files of the case \"%s\" in the folder %s "
+                 "(as a realization of the case \"%s\"); the run is stopped",
+                 holder, out.holderCase.c_str(), folder.c_str(), out.holderRealizationOf.c_str());
   else
     fatalerrorFP(option,
-                 "another run (process %d) writes the files of the case \"%s\" in the folder %s; "
-                 "the run is stopped",
-                 static_cast<int>(out.holder), leaf.c_str(), folder.c_str());
+                 "another run (process %d) writes the files of the case \"%s\" in the folder "
+                 "%s%s; the run is stopped",
+                 holder, out.holderCase.empty() ? leaf.c_str() : out.holderCase.c_str(),
+                 folder.c_str(), realizations ? ", the name of a realization of this run" : "");
   return false;
 }
 
@@ -174,18 +204,31 @@ bool lockCaseFolder(int base, const std::string& baseName, const std::string& fo
   const int fd = ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return true;
-  const bool taken = takeLock(fd, folder[0] == '/' ? folder : baseName + "/" + path, nullptr);
+  const bool taken =
+      takeLock(fd, folder[0] == '/' ? folder : baseName + "/" + path, LockOf::caseFiles);
   ::close(fd);
   return taken;
 }
 
-// Takes the lock of the run's case before it reads an answer: the whole case directory when
-// there is one and it is there, and the folder the case's files go to (from the case directory
-// when there is one). A case directory still to be made is locked when it is made, with a
-// case's folder in it; one its case name leads out of (--casename ../s) is locked now. A run
-// refused here has read no answer and written nothing.
-void lockCase() {
-  const std::string dir = pending_case_dir.c_str();
+// Takes the lock of the fixed names in the present folder, the run's own without a case
+// directory.
+bool lockFixedNames() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return true;
+  const bool taken = takeLock(fd, ".", LockOf::fixedNames);
+  ::close(fd);
+  return taken;
+}
+
+// Takes the lock of the run's case before it reads an answer (dir: the case directory still to
+// be entered, if any): the whole case directory when there is one and it is there, the folder
+// the case's files go to (from the case directory when there is one), and without a case
+// directory the fixed names of the present folder. A case directory still to be made is locked
+// when it is made, with a case's folder in it; one its case name leads out of (--casename ../s)
+// is locked now. A run refused here has read no answer and written nothing. Taken again when
+// the number of realizations is known: what is held already costs nothing.
+void lockCase(const std::string& dir) {
   std::string folder = caseNameParts().first;
   int base = AT_FDCWD;
   std::string baseName = ".";
@@ -194,7 +237,7 @@ void lockCase() {
     baseName = dir;
     if (base < 0 && errno != ENOENT)
       return; // (refused when it is entered)
-    if (base >= 0 && !takeLock(base, dir, dir.c_str()))
+    if (base >= 0 && !takeLock(base, dir, LockOf::caseDir, dir.c_str()))
       std::exit(1);
     if (base < 0 && folder[0] == '/') {
       base = AT_FDCWD;
@@ -214,7 +257,7 @@ void lockCase() {
         return;
     }
   }
-  const bool taken = lockCaseFolder(base, baseName, folder);
+  const bool taken = lockCaseFolder(base, baseName, folder) && (!dir.empty() || lockFixedNames());
   if (base != AT_FDCWD)
     ::close(base);
   if (!taken)
@@ -246,7 +289,7 @@ bool enterCaseDir(const char* dir) {
     int fd;
     ~Closed() { ::close(fd); }
   } closed{fd};
-  if (!takeLock(fd, dir, dir) || !lockCaseFolder(fd, dir, caseNameParts().first))
+  if (!takeLock(fd, dir, LockOf::caseDir, dir) || !lockCaseFolder(fd, dir, caseNameParts().first))
     return false;
   const casedirectory::Obstacle obstacle = casedirectory::findObstacle(fd, dir);
   std::string why = obstacle.why;
@@ -738,11 +781,19 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
     logfile_name = casename + "." + logsuffix;
   }
   pending_logsuffix = logsuffix;
-  if (!temporary)
-    lockCase();
+  run_locked = !temporary;
+  if (run_locked)
+    lockCase(pending_case_dir.c_str());
   case_files_pending = true;
   if (!defer_case_files)
     openCaseFiles();
+}
+
+void lockRealizations(int count) {
+  if (!run_locked || count <= realization_count)
+    return;
+  realization_count = count;
+  lockCase(caseDirToEnter());
 }
 
 void deferCaseFiles(bool on) {

@@ -62,6 +62,11 @@ void deferCaseFiles(bool on);
 // entered stops the run with the system's reason, and nothing of the run is written (start-up
 // already refuses one it could not make or enter).
 void openCaseFiles(const std::function<void()>& checkProgramFiles = {});
+// Holds the names of the files of the run's count realizations of multiple answers (NAME_mNN)
+// in the run lock, where start-up holds its case's own; called as soon as their number is
+// known, before anything of the run is written. A run that writes files of these names stops
+// this one (reported at --casename); a temporary run holds no lock.
+void lockRealizations(int count);
 // Whether the case files are put off and not yet written (nothing of the run is written then).
 bool caseFilesPending();
 // The case directory that is still to be emptied and entered (the argument of

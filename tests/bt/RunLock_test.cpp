@@ -1,7 +1,8 @@
-// The lock a run holds on its case: which second run it keeps out (the same case, or a whole
-// case directory either way; never another name), by the same user and by another one (root
-// runs the second as the user nobody), the lock's file that goes with the last run that holds
-// it, and one that cannot serve as it is (another user's, a link, a folder, a FIFO).
+// The lock a run holds on its case: which second run it keeps out (the same case, the fixed
+// names of its folder, a realization's name, or a whole case directory either way; never
+// another name), by the same user and by another one (root runs the second as the user nobody),
+// the lock's file that goes with the last run that holds it, and one that cannot serve as it is
+// (another user's, a link, a folder, a FIFO).
 #include "bt/RunLock.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -39,20 +41,43 @@ std::vector<unsigned> secondUsers() {
   return users;
 }
 
-// What a run of the case gets when it asks for the lock in the present folder (as the user):
-// "taken", "refused by PID", "refused by PID (the whole folder)", or "refused: WHY".
+// Asks for the lock of a run in the open folder as a run does: the whole folder when whole,
+// else what the run writes there (what: the case's name; "NAME*N" also the names of its N
+// realizations; "NAME+fixed" also the fixed names; "+fixed" the fixed names alone).
+bool ask(int folder, const std::string& what, bool whole, runlock::Outcome& out) {
+  const std::size_t plus = what.find("+fixed"), star = what.find('*');
+  const std::string caseName = what.substr(0, std::min(plus, star));
+  if (!caseName.empty() && !runlock::take(folder, caseName, whole, out))
+    return false;
+  if (star != std::string::npos &&
+      !runlock::takeRealizations(folder, caseName, std::stoi(what.substr(star + 1)), out))
+    return false;
+  return plus == std::string::npos || runlock::takeFixedNames(folder, out);
+}
+
+// What a run of the case gets when it asks for the lock in the present folder (as the user; see
+// ask): "taken", "refused by PID", "refused by PID (the whole folder)", "refused by PID (the
+// fixed names)", "refused by PID (NAME)" naming the files both would write (NAME of CASE: a
+// realization of that run's case), or "refused: WHY".
 std::string takeAs(unsigned user, const std::string& caseName, bool whole) {
   const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
     if (!becomeUser(user))
       return "skip: the test cannot run a child as another user";
     const int folder = open(".", O_RDONLY | O_DIRECTORY);
     runlock::Outcome out;
-    if (runlock::take(folder, caseName, whole, out))
+    if (ask(folder, caseName, whole, out))
       return out.why.empty() ? "taken" : "taken without a lock: " + out.why;
     if (!out.why.empty())
       return "refused: " + out.why;
+    std::string met = out.holderCase;
+    if (!out.holderRealizationOf.empty())
+      met += " of " + out.holderRealizationOf;
     return "refused by " + std::to_string(out.holder) +
-           (out.holderWhole ? " (the whole folder)" : "");
+           (out.holderWhole        ? " (the whole folder)"
+            : out.holderFixedNames ? " (the fixed names)"
+            : !met.empty() && met != caseName.substr(0, caseName.find_first_of("+*"))
+                ? " (" + met + ")"
+                : "");
   });
   return outcome.exited && outcome.status == 0 ? outcome.out : "the child failed";
 }
@@ -72,8 +97,7 @@ public:
       const int folder = open(".", O_RDONLY | O_DIRECTORY);
       runlock::Outcome out;
       const char held =
-          becomeUser(user) && runlock::take(folder, caseName, whole, out) && out.why.empty() ? 'y'
-                                                                                             : 'n';
+          becomeUser(user) && ask(folder, caseName, whole, out) && out.why.empty() ? 'y' : 'n';
       close(folder);
       char end = 0;
       if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
@@ -126,6 +150,26 @@ TEST(RunLock, ASecondRunThatWouldWriteTheSameFilesIsRefusedNamingTheFirst) {
       {"a case directory where a case runs", "s", false, "t", true, ""},
       {"a case in a case directory", "s", true, "t", false, " (the whole folder)"},
       {"the same case directory", "s", true, "s", true, ""},
+      // The files every run writes under fixed names in its folder: one run at a time.
+      {"another case writing the fixed names", "s+fixed", false, "t+fixed", false,
+       " (the fixed names)"},
+      {"the same case writing the fixed names", "s+fixed", false, "s+fixed", false, ""},
+      {"a case whose fixed names go elsewhere", "s+fixed", false, "t", false, nullptr},
+      {"fixed names beside such a case", "s", false, "t+fixed", false, nullptr},
+      {"fixed names alone beside a case", "+fixed", false, "t", false, nullptr},
+      {"fixed names in a case directory", "s", true, "+fixed", false, " (the whole folder)"},
+      {"a case directory where the fixed names are written", "+fixed", false, "t", true, ""},
+      // A case of multiple answers holds its realizations' names: both orders meet.
+      {"a realization's name of a running case", "s*2", false, "s_m01", false, " (s_m01 of s)"},
+      {"the last realization's name", "s*12", false, "s_m12", false, " (s_m12 of s)"},
+      {"a running case named as a realization", "s_m02", false, "s*2", false, " (s_m02)"},
+      {"the same case beside its realizations", "s*2", false, "s", false, ""},
+      {"two cases of one name's realizations", "s*2", false, "s*3", false, ""},
+      {"a number past the realizations", "s*2", false, "s_m03", false, nullptr},
+      {"a name that only begins as a realization's", "s*2", false, "s_m01x", false, nullptr},
+      {"another case's realizations", "s*2", false, "t*2", false, nullptr},
+      {"a realization of a realization's name", "s_m01*2", false, "s_m01_m02", false,
+       " (s_m01_m02 of s_m01)"},
   };
   // (as root the second run is also the user nobody's, in a lock's file root made)
   for (const unsigned user : secondUsers()) {
@@ -165,6 +209,20 @@ TEST(RunLock, ManyCasesInOneFolderEachMeetOnlyTheirOwnName) {
   EXPECT_EQ(fs::file_size(".runlock"), 256u * 4 + 2);
 }
 
+TEST(RunLock, AnEntryFreedByOneNameAndTakenByAShorterOneRecordsThatNameAlone) {
+  // The entry of "run1", freed at that run's end, is the first free one: "run" takes it (a run
+  // of another case keeps the lock's file).
+  qvtest::ScratchDir dir{"qvrunlock"};
+  Holder other("s", false);
+  Holder first("run1", false);
+  ASSERT_TRUE(first.held);
+  first.end();
+  Holder shorter("run", false);
+  ASSERT_TRUE(shorter.held);
+  EXPECT_EQ(takeAs(0, "run", false), "refused by " + std::to_string(shorter.pid));
+  EXPECT_EQ(takeAs(0, "run1", false), "taken");
+}
+
 TEST(RunLock, TheLocksFileGoesWithTheLastRunThatHoldsIt) {
   qvtest::ScratchDir dir{"qvrunlock"};
   Holder s("s", false);
@@ -183,6 +241,16 @@ TEST(RunLock, TheLocksFileGoesWithTheLastRunThatHoldsIt) {
   EXPECT_TRUE(again.held);
   again.end();
   EXPECT_FALSE(fs::exists(".runlock"));
+  // A run whose file was removed meanwhile, and made anew by a later run, leaves the new one
+  // (and its lock) at its end.
+  Holder early("s", false);
+  ASSERT_TRUE(early.held);
+  fs::remove(".runlock");
+  Holder later("t", false);
+  ASSERT_TRUE(later.held);
+  early.end();
+  EXPECT_TRUE(fs::exists(".runlock"));
+  EXPECT_EQ(takeAs(0, "t", false), "refused by " + std::to_string(later.pid));
 }
 
 TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) {
@@ -263,5 +331,49 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
     }
     EXPECT_EQ(qvtest::readFile("victim.txt"), "kept");
     EXPECT_FALSE(fs::exists(".runlock." + std::to_string(getpid()) + ".new"));
+  }
+}
+
+TEST(RunLock, WhatAnEntryRecordsMeetsTheNamesItsRunWrites) {
+  // asked: what the second run asks for; recorded: the entry another run holds; met: the files
+  // both would write ("" when they do not meet) and, after "of", the case they are a realization
+  // of.
+  const struct {
+    const char* asked;
+    const char* recorded;
+    std::string met;
+  } cases[] = {
+      {"s", "s", "s"},
+      {"s", "t", ""},
+      {"run", "run1", ""},
+      {"s_m01", "s/2", "s_m01 of s"},
+      {"s_m2", "s/2", "s_m2 of s"}, // (any number's spelling)
+      {"s_m0000001", "s/1", "s_m0000001 of s"},
+      {"s_m00", "s/2", ""},
+      {"s_m03", "s/2", ""},
+      {"s_m", "s/2", ""},
+      {"s_m1x", "s/2", ""},
+      {"t_m01", "s/2", ""},
+      {"s/2", "s_m02", "s_m02"},
+      {"s/2", "s/3", "s_m01 of s"},
+      {"s/2", "t/2", ""},
+      // A text with a slash but no count after it meets no name.
+      {"s_m01", "s/x", ""},
+      {"s/x", "s/x", ""},
+      {"s_m01", "s/0", ""},
+      {"s", "s/0", ""},
+      {"", "", ""},
+      {"s_m01", "s/", ""},
+      {"s_m1", "s/4294967296", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.asked) + " against " + c.recorded);
+    runlock::Outcome out, back;
+    const bool met = runlock::entriesMeet(c.asked, c.recorded, out);
+    EXPECT_EQ(met ? out.holderCase +
+                        (out.holderRealizationOf.empty() ? "" : " of " + out.holderRealizationOf)
+                  : "",
+              c.met);
+    EXPECT_EQ(runlock::entriesMeet(c.recorded, c.asked, back), met);
   }
 }

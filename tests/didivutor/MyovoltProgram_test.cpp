@@ -28,6 +28,7 @@
 #include "MyovoltProcess.h"
 #include "TestSupport.h"
 #include "bt/AddressChecked.h"
+#include "bt/RunLock.h"
 
 namespace {
 
@@ -2193,10 +2194,10 @@ public:
       waitpid(pid, nullptr, 0);
   }
   // Whether the run holds the lock of folder (the whole folder, or a case's entry recorded: its
-  // register let go): checked (with the system's lock query) until it does, or the run has
-  // ended, or a minute has passed (a run that never takes the lock fails the test instead of
-  // waiting for its answers for ever).
-  bool holdsTheLockOf(const std::filesystem::path& folder) {
+  // register let go; fixedNames: the fixed names, the last a run takes): checked (with the
+  // system's lock query) until it does, or the run has ended, or a minute has passed (a run that
+  // never takes the lock fails the test instead of waiting for its answers for ever).
+  bool holdsTheLockOf(const std::filesystem::path& folder, bool fixedNames = false) {
     const std::string file = (folder / ".runlock").string();
     for (int check = 0; check < 60000; ++check) {
       const int fd = open(file.c_str(), O_RDONLY);
@@ -2210,8 +2211,9 @@ public:
           query.l_len = length;
           return fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK && query.l_pid == pid;
         };
-        const bool held =
-            heldBy(F_RDLCK, 0, 1) || (heldBy(F_WRLCK, 256, 0) && !heldBy(F_WRLCK, 1, 1));
+        const bool held = fixedNames ? heldBy(F_WRLCK, 2, 1)
+                                     : heldBy(F_RDLCK, 0, 1) ||
+                                           (heldBy(F_WRLCK, 256, 0) && !heldBy(F_WRLCK, 1, 1));
         close(fd);
         if (held)
           return true;
@@ -2249,15 +2251,21 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
   // that would empty a folder another writes in: the first, held at its answers, holds the lock
   // of the folder its files go to; the second stops at start-up, before it reads an answer,
   // naming the option that placed its files, the case or folder and the first run's process,
-  // and touches nothing. Another case name in the same folder runs beside it. The first then
-  // ends as a run alone does: its dataset holds its own records only, and the lock's file is
-  // gone.
+  // and touches nothing (an earlier run's points.track keeps its lines). So does a run of any
+  // case that would write the fixed names (points.track, ...) in the folder where the first
+  // writes them. Another case name whose files go in the same folder, with its fixed names in a
+  // folder of its own, runs beside it. The first then ends as a run alone does: its dataset
+  // holds its own records only, and the lock's file is gone.
   namespace fs = std::filesystem;
   const std::string oneD =
       "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
       "set time parameters = dt=0.1 t in [0,0.2]\n";
   const std::string sameCase = "--casename: another run (process %d) writes the files of the case "
                                "\"s\" in the folder %s; the run is stopped";
+  const std::string fixedNames =
+      "--casedir: another run (process %d) writes points.track, lineplots and .menutree in the "
+      "folder %s; the run is stopped (to run cases side by side, give each run a folder of its "
+      "own with --casedir)";
   const struct {
     const char* trace;
     std::vector<std::string> first, second;
@@ -2265,6 +2273,7 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
     const char* dataset;  // the first's case files there
     const char* secondIn; // the folder the second starts in (below work)
     std::string refusal;
+    const char* refusedIn = nullptr; // the folder the refusal names (below work; null: folder)
   } cases[] = {
       {"one case name in one folder",
        {"--casename", "s"},
@@ -2318,6 +2327,21 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
        ".",
        "--casename: another run (process %d) empties the folder %s as its case directory and "
        "writes in it; the run is stopped"},
+      {"two case names in one folder",
+       {"--casename", "a"},
+       {"--casename", "b"},
+       ".",
+       "a",
+       ".",
+       fixedNames},
+      {"a case beside the folder of a run's fixed names",
+       {"--casename", "sub/s"},
+       {"--casename", "sub/t"},
+       "sub",
+       "s",
+       ".",
+       fixedNames,
+       "."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trace);
@@ -2326,28 +2350,161 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
     fs::create_directories(folder);
     fs::create_directories(work / c.secondIn);
     qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree");
+    qvtest::writeFile(work / "points.track", "0.1 -1 -2 -3\n");
     std::vector<std::string> first = {"--nomenudump"};
     first.insert(first.end(), c.first.begin(), c.first.end());
     HeldRun held(first, work, dir.path / "held.out", dir.path / "held.err");
     ASSERT_TRUE(held.holdsTheLockOf(folder)) << qvtest::readFile(dir.path / "held.err");
-    const auto before = qvtest::folderContents(work);
+    const bool caseDir = std::find(c.first.begin(), c.first.end(), "--casedir") != c.first.end();
+    ASSERT_TRUE(caseDir || held.holdsTheLockOf(work, true));
+    // (a run refused at the fixed names has recorded its case in a free entry of the lock's file)
+    const std::set<std::string> skip = c.refusal == fixedNames
+                                           ? std::set<std::string>{".runlock", "sub/.runlock"}
+                                           : std::set<std::string>{};
+    const auto before = qvtest::folderContents(work, skip);
     const ProcessRun second = runCase(dir, oneD, c.second, (work / c.secondIn).string());
     EXPECT_EQ(second.exitCode, 1) << second.out;
-    EXPECT_EQ(lastLine(second.err), "Myovolt: stopped by the error at " +
-                                        std::string(aform(c.refusal.c_str(), int(held.pid),
-                                                          fs::canonical(folder).string().c_str())
-                                                        .c_str()) +
-                                        " (full report on standard output, the file " +
-                                        fs::canonical(dir.path).string() + "/stdout.txt)");
-    EXPECT_EQ(qvtest::folderContents(work), before);
+    EXPECT_EQ(
+        lastLine(second.err),
+        "Myovolt: stopped by the error at " +
+            std::string(
+                aform(c.refusal.c_str(), int(held.pid),
+                      fs::canonical(c.refusedIn ? work / c.refusedIn : folder).string().c_str())
+                    .c_str()) +
+            " (full report on standard output, the file " + fs::canonical(dir.path).string() +
+            "/stdout.txt)");
+    EXPECT_EQ(qvtest::folderContents(work, skip), before);
     if (std::string(c.folder) == ".") {
-      const ProcessRun other = runCase(dir, oneD, {"--casename", "t"}, work.string());
+      const ProcessRun other =
+          runCase(dir, oneD, {"--casedir", "other", "--casename", "../t"}, work.string());
       EXPECT_EQ(other.exitCode, 0) << other.out << other.err;
+      EXPECT_TRUE(fs::exists(work / ".t.simres"));
+      EXPECT_EQ(qvtest::readFile(work / "points.track"), "0.1 -1 -2 -3\n");
     }
     EXPECT_EQ(held.finish(oneD), 0) << qvtest::readFile(dir.path / "held.err");
     const std::string records =
         qvtest::readFile(folder / ("." + std::string(c.dataset) + ".field_ix"));
     EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 3) << records; // t = 0, 0.1, 0.2
     EXPECT_FALSE(fs::exists(folder / ".runlock"));
+    EXPECT_FALSE(fs::exists(work / ".runlock"));
   }
+}
+
+TEST(MyovoltProgram, ACaseNamedAsARealizationOfARunningCaseMeetsItWhicheverStartsFirst) {
+  // A run of multiple answers writes the files of its realizations under NAME_mNN, which a case
+  // of that name whose files go in the same folder would write too, also where the two runs'
+  // fixed names go to folders of their own. A run of s_m01, held at its answers, stops a run of
+  // s with two realizations once its answers are read, before its case directory is emptied or
+  // anything is written; a run of s_m01 meets at start-up a run of s that holds its
+  // realizations' names (held by a process that records them as such a run does).
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  qvtest::ScratchDir dir{"qvmyovoltrealizationname"};
+  const fs::path work = dir.path / "work";
+  fs::create_directories(work / "run2");
+  qvtest::writeFile(work / "run2" / "points.track", "0.1 -1 -2 -3\n");
+  const auto stopped = [&](const std::string& why) {
+    return "Myovolt: stopped by the error at --casename: " + why +
+           "; the run is stopped (full report on standard output, the file " +
+           fs::canonical(dir.path).string() + "/stdout.txt)";
+  };
+  {
+    SCOPED_TRACE("the case named as a realization first");
+    HeldRun held({"--nomenudump", "--casedir", "run1", "--casename", "../s_m01"}, work,
+                 dir.path / "held.out", dir.path / "held.err");
+    ASSERT_TRUE(held.holdsTheLockOf(work)) << qvtest::readFile(dir.path / "held.err");
+    // (the refused run has recorded its case s in a free entry of the lock's file)
+    const auto before = qvtest::folderContents(work, {".runlock"});
+    const ProcessRun second = runCase(dir, oneD + "set theta = {1 & 1}\n",
+                                      {"--casedir", "run2", "--casename", "../s"}, work.string());
+    EXPECT_EQ(second.exitCode, 1) << second.out;
+    EXPECT_EQ(lastLine(second.err),
+              stopped("another run (process " + std::to_string(held.pid) +
+                      ") writes the files of the case \"s_m01\" in the folder " +
+                      fs::canonical(work).string() + ", the name of a realization of this run"));
+    EXPECT_EQ(qvtest::folderContents(work, {".runlock"}), before);
+    EXPECT_EQ(held.finish(oneD), 0) << qvtest::readFile(dir.path / "held.err");
+    EXPECT_TRUE(fs::exists(work / ".s_m01.simres"));
+    EXPECT_FALSE(fs::exists(work / ".runlock"));
+  }
+  {
+    SCOPED_TRACE("the case of multiple answers first");
+    int taken[2], release[2];
+    ASSERT_EQ(pipe2(taken, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      close(taken[0]);
+      close(release[1]);
+      const int folder = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+      runlock::Outcome out;
+      const char held =
+          runlock::take(folder, "s", false, out) && runlock::takeRealizations(folder, "s", 2, out)
+              ? 'y'
+              : 'n';
+      char end = 0;
+      if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
+        _exit(1);
+      std::exit(0);
+    }
+    close(taken[1]);
+    close(release[0]);
+    char held = 0;
+    EXPECT_EQ(read(taken[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    const auto before = qvtest::folderContents(work);
+    const ProcessRun second =
+        runCase(dir, oneD, {"--casedir", "run2", "--casename", "../s_m01"}, work.string());
+    EXPECT_EQ(second.exitCode, 1) << second.out;
+    EXPECT_EQ(lastLine(second.err),
+              stopped("another run (process " + std::to_string(holder) +
+                      ") writes the files of the case \"s_m01\" in the folder " +
+                      fs::canonical(work).string() + " (as a realization of the case \"s\")"));
+    EXPECT_EQ(qvtest::folderContents(work), before);
+    close(release[1]);
+    close(taken[0]);
+    waitpid(holder, nullptr, 0);
+  }
+}
+
+TEST(MyovoltProgram, RunsWithFoldersOfTheirOwnGoOnSideBySideAndPlotsmithReadsBesideARun) {
+  // Runs whose fixed names go to folders of their own (--casedir) and whose cases differ go on
+  // side by side, also with their case files in one folder (--casename ../a, ../c); a run in
+  // the folder itself goes on beside them, and Plotsmith converts a dataset there while these
+  // runs are held (it takes no lock, and keeps none out). Each points.track holds its own
+  // run's lines.
+  namespace fs = std::filesystem;
+  const std::string oneD =
+      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
+      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  qvtest::ScratchDir dir{"qvmyovoltsidebyside"};
+  const fs::path work = dir.path / "work";
+  fs::create_directories(work);
+  ASSERT_EQ(runCase(dir, oneD, {"--casename", "b"}, work.string()).exitCode, 0);
+  HeldRun a({"--nomenudump", "--casedir", "run1", "--casename", "../a"}, work, dir.path / "a.out",
+            dir.path / "a.err");
+  ASSERT_TRUE(a.holdsTheLockOf(work)) << qvtest::readFile(dir.path / "a.err");
+  HeldRun d({"--nomenudump", "--casename", "d"}, work, dir.path / "d.out", dir.path / "d.err");
+  ASSERT_TRUE(d.holdsTheLockOf(work, true)) << qvtest::readFile(dir.path / "d.err");
+  const ProcessRun c =
+      runCase(dir, oneD, {"--casedir", "run2", "--casename", "../c"}, work.string());
+  EXPECT_EQ(c.exitCode, 0) << c.out << c.err;
+  const ProcessRun plot = qvtest::runProcess(std::string(QV_BINARY_DIR) + "/Plotsmith",
+                                             {"-f", "b", "-n", "v", "-s", "-a", "-out", "fig"},
+                                             "/dev/null", work.string(), dir.path.string());
+  EXPECT_EQ(plot.exitCode, 0) << plot.out << plot.err;
+  EXPECT_EQ(d.finish(oneD), 0) << qvtest::readFile(dir.path / "d.err");
+  EXPECT_EQ(a.finish(oneD), 0) << qvtest::readFile(dir.path / "a.err");
+  const auto lines = [](const fs::path& file) {
+    const std::string text = qvtest::readFile(file);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  EXPECT_EQ(lines(work / "points.track"), 4); // b's and d's two steps
+  EXPECT_EQ(lines(work / "run1" / "points.track"), 2);
+  EXPECT_EQ(lines(work / "run2" / "points.track"), 2);
+  for (const char* dataset : {".a.simres", ".b.simres", ".c.simres", ".d.simres"})
+    EXPECT_TRUE(fs::exists(work / dataset)) << dataset;
+  EXPECT_FALSE(fs::exists(work / ".runlock"));
 }

@@ -182,6 +182,7 @@ int MenuSystem::checkLaterRealizations() {
   const int errorsBefore = errorCount();
   table_.destroyListAndPrepareLoop();
   loop_limit_ = table_.getNoCombinations();
+  lockRealizations(loop_limit_); // (their files' names held before anything is written)
   int refused = errorCount() - errorsBefore;
   if (!realization_check_ || loop_limit_ < 2)
     return refused;
