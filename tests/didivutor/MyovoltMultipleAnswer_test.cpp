@@ -224,7 +224,7 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
               "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
               "finite number even at the minimum step 1e-13 (in realization no. 2 of 2 of the "
               "multiple answers; the files of realization no. 1 stand; after the warning that the "
-              "time step dt=0.3 exceeds 0.0868, the stability bound of theta=0 on the finest "
+              "time step dt=0.3 exceeds 0.109, the stability bound of theta=0 on the finest "
               "grid) (the report goes on for 1 more line; full report on standard output, the "
               "file " +
                   std::filesystem::canonical(fails.path).string() + "/stdout.txt)")
