@@ -5,6 +5,7 @@
 // in a child process under an address-space limit.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -394,6 +395,59 @@ template <class Body> ChildOutcome inChild(Body&& body) {
   outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
   return outcome;
 }
+
+// A forked child that runs take() (what it holds, such as a run's lock: true when taken) and
+// holds it until the test lets it go (it then ends through exit, as a run does): a run held at
+// a known point, without a sleep.
+class HeldInChild {
+public:
+  template <class Take> explicit HeldInChild(Take&& take) {
+    int taken[2], release[2];
+    if (pipe2(taken, O_CLOEXEC) != 0)
+      return;
+    if (pipe2(release, O_CLOEXEC) != 0) {
+      close(taken[0]);
+      close(taken[1]);
+      return;
+    }
+    pid = fork();
+    if (pid == 0) {
+      close(taken[0]);
+      close(release[1]);
+      const char got = std::forward<Take>(take)() ? 'y' : 'n';
+      char end = 0;
+      if (write(taken[1], &got, 1) != 1 || read(release[0], &end, 1) < 0)
+        _exit(1);
+      std::exit(0);
+    }
+    close(taken[1]);
+    close(release[0]);
+    letGo = release[1];
+    char c = 0;
+    held = read(taken[0], &c, 1) == 1 && c == 'y';
+    close(taken[0]);
+  }
+  ~HeldInChild() { end(); }
+  HeldInChild(const HeldInChild&) = delete;
+  HeldInChild& operator=(const HeldInChild&) = delete;
+  // Lets the child go and waits for its end.
+  void end() {
+    if (letGo < 0)
+      return;
+    // (a byte: a child forked later holds a copy of this pipe's end too)
+    const char go = 'g';
+    if (write(letGo, &go, 1) != 1)
+      ADD_FAILURE() << "the held child could not be let go";
+    close(letGo);
+    letGo = -1;
+    waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+  bool held = false; // take() returned true
+
+private:
+  int letGo = -1;
+};
 
 // The address space this process has mapped now, in bytes (VmSize of /proc/self/status).
 inline std::size_t mappedBytes() {

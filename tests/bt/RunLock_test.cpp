@@ -82,53 +82,19 @@ std::string takeAs(unsigned user, const std::string& caseName, bool whole) {
   return outcome.exited && outcome.status == 0 ? outcome.out : "the child failed";
 }
 
-// A child process that takes the lock of a case in the present folder (as the user) and holds
-// it until the test lets it go (it then ends as a run does, through exit).
-class Holder {
+// A child process that takes the lock of a case in the present folder (as the user; see ask)
+// and holds it until the test lets it go.
+class Holder : public qvtest::HeldInChild {
 public:
-  Holder(const std::string& caseName, bool whole, unsigned user = 0) {
-    int taken[2], release[2];
-    if (pipe(taken) != 0 || pipe(release) != 0)
-      return;
-    pid = fork();
-    if (pid == 0) {
-      close(taken[0]);
-      close(release[1]);
-      const int folder = open(".", O_RDONLY | O_DIRECTORY);
-      runlock::Outcome out;
-      const char held =
-          becomeUser(user) && ask(folder, caseName, whole, out) && out.why.empty() ? 'y' : 'n';
-      close(folder);
-      char end = 0;
-      if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
-        _exit(1);
-      std::exit(0);
-    }
-    close(taken[1]);
-    close(release[0]);
-    letGo = release[1];
-    char c = 0;
-    held = read(taken[0], &c, 1) == 1 && c == 'y';
-    close(taken[0]);
-  }
-  ~Holder() { end(); }
-  // Lets the holder go and waits for its end.
-  void end() {
-    if (letGo < 0)
-      return;
-    // (a byte: a holder forked later holds a copy of this pipe's end too)
-    const char go = 'g';
-    if (write(letGo, &go, 1) != 1)
-      ADD_FAILURE() << "the holder could not be let go";
-    close(letGo);
-    letGo = -1;
-    waitpid(pid, nullptr, 0);
-  }
-  pid_t pid = -1;
-  bool held = false;
-
-private:
-  int letGo = -1;
+  Holder(const std::string& caseName, bool whole, unsigned user = 0)
+      : qvtest::HeldInChild([&] {
+          const int folder = open(".", O_RDONLY | O_DIRECTORY);
+          runlock::Outcome out;
+          const bool taken =
+              becomeUser(user) && ask(folder, caseName, whole, out) && out.why.empty();
+          close(folder);
+          return taken;
+        }) {}
 };
 
 } // namespace

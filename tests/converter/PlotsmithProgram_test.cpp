@@ -116,33 +116,16 @@ TEST(PlotsmithProgram, ReadsADatasetThatARunStillWrites) {
   qvtest::ScratchDir dir;
   convtest::ToolsOnPath tools;
   convtest::writeDataset();
-  int taken[2], release[2];
-  ASSERT_EQ(pipe2(taken, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    close(taken[0]);
-    close(release[1]);
+  qvtest::HeldInChild holder([] {
     const int folder = open(".", O_RDONLY | O_DIRECTORY);
     runlock::Outcome other;
-    const char held = runlock::take(folder, "RUN", true, other) ? 'y' : 'n';
-    char end = 0;
-    if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
-      _exit(1);
-    _exit(0);
-  }
-  close(taken[1]);
-  close(release[0]);
-  char held = 0;
-  ASSERT_EQ(read(taken[0], &held, 1), 1);
-  EXPECT_EQ(held, 'y');
+    return runlock::take(folder, "RUN", true, other);
+  });
+  ASSERT_TRUE(holder.held);
   std::string out;
   EXPECT_EQ(run({convtest::plotsmith(), "-f", "RUN", "-n", "v", "-t", "0.5", "-s", "-a"}, out), 0)
       << out;
   EXPECT_EQ(filesEnding(".mtv"), std::vector<std::string>{"RUN.v_t00000000.500000.mtv"});
-  close(release[1]);
-  close(taken[0]);
-  waitpid(holder, nullptr, 0);
 }
 
 TEST(PlotsmithProgram, WithoutArgumentsPrintsItsUsage) {

@@ -2431,41 +2431,22 @@ TEST(MyovoltProgram, ACaseNamedAsARealizationOfARunningCaseMeetsItWhicheverStart
   }
   {
     SCOPED_TRACE("the case of multiple answers first");
-    int taken[2], release[2];
-    ASSERT_EQ(pipe2(taken, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-      close(taken[0]);
-      close(release[1]);
+    qvtest::HeldInChild holder([&] {
       const int folder = open(work.c_str(), O_RDONLY | O_DIRECTORY);
       runlock::Outcome out;
-      const char held =
-          runlock::take(folder, "s", false, out) && runlock::takeRealizations(folder, "s", 2, out)
-              ? 'y'
-              : 'n';
-      char end = 0;
-      if (write(taken[1], &held, 1) != 1 || read(release[0], &end, 1) < 0)
-        _exit(1);
-      std::exit(0);
-    }
-    close(taken[1]);
-    close(release[0]);
-    char held = 0;
-    EXPECT_EQ(read(taken[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y');
+      return runlock::take(folder, "s", false, out) &&
+             runlock::takeRealizations(folder, "s", 2, out);
+    });
+    ASSERT_TRUE(holder.held);
     const auto before = qvtest::folderContents(work);
     const ProcessRun second =
         runCase(dir, oneD, {"--casedir", "run2", "--casename", "../s_m01"}, work.string());
     EXPECT_EQ(second.exitCode, 1) << second.out;
     EXPECT_EQ(lastLine(second.err),
-              stopped("another run (process " + std::to_string(holder) +
+              stopped("another run (process " + std::to_string(holder.pid) +
                       ") writes the files of the case \"s_m01\" in the folder " +
                       fs::canonical(work).string() + " (as a realization of the case \"s\")"));
     EXPECT_EQ(qvtest::folderContents(work), before);
-    close(release[1]);
-    close(taken[0]);
-    waitpid(holder, nullptr, 0);
   }
 }
 
