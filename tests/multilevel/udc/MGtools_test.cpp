@@ -21,6 +21,7 @@
 #include "fem/MxFEM.h"
 #include "la/FactStrategy.h"
 #include "la/MatSparse.h"
+#include "la/Matrix.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
 #include "multilevel/udc/MultilevelMasters.h"
@@ -603,6 +604,69 @@ TEST(MGtools, HierarchiesBeyondTheRoomAreRefused) {
       EXPECT_NE(cap.last().text.find(part), std::string::npos)
           << row.name << ": " << part << " in " << cap.last().text;
     EXPECT_FALSE(p.mg->canServeLevels(false)) << row.name;
+  }
+}
+
+// The figures the room of the next test's runs is made of (in place of the system's).
+Matrix_double::MemoryFigures givenFigures;
+
+// The room a matrix may take is half the least of the machine's memory and the memory limit of
+// the run's control group, or what the address space leaves where that is less: with the figures
+// given to the room in place of the system's, two dense levels (a machine of 64 GB, no limit) pass
+// the set-up's check; a control-group limit whose half is a byte less than the levels' matrices
+// take (on the same machine) refuses them, naming the limit, as does a machine of that memory or
+// an address space that leaves that little; a limit whose half holds them and their row tables
+// lets them pass.
+TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
+  MultilevelMasters ml;
+  PoissonMGOptions o{2, "MLIter", "PrecNone"};
+  o.cells = 8;
+  o.storage = "Mat";
+  o.lineqadmMat = false;
+  o.gaussCoarse = false;
+  double made = 0, need = 0; // the levels' matrices, and with their row tables
+  {
+    PoissonMG p(o);
+    double rows = 0;
+    for (int k = 1; k <= 2; ++k)
+      made += levelBytesMade(p, k, false, rows);
+    need = made + 8 * rows + 64 * 2;
+  }
+  const double machine = 64e9;
+  struct Row {
+    Matrix_double::MemoryFigures figures;
+    const char* bound; // named by the refusal; null: the levels pass
+  };
+  const Row rows[] = {
+      {{machine, 0, HUGE_VAL}, nullptr},
+      {{machine, 2 * need, HUGE_VAL}, nullptr},
+      {{machine, 2 * made - 2, HUGE_VAL}, "half the memory limit of the run's control group"},
+      {{2 * made - 2, 0, HUGE_VAL}, "half the memory of the machine"},
+      {{2 * made - 2, machine, HUGE_VAL}, "half the memory of the machine"},
+      {{machine, machine, made - 1}, "what the run's address-space limit leaves"},
+  };
+  for (const Row& row : rows) {
+    const std::string what = aform("machine %.0f, limit %.0f, mappable %g", row.figures.machine,
+                                   row.figures.groupLimit, row.figures.mappable)
+                                 .c_str();
+    givenFigures = row.figures;
+    Matrix_double::setMemoryFigures([] { return givenFigures; });
+    PoissonMG p(o, false);
+    ReportCapture cap;
+    p.initStructure();
+    Matrix_double::setMemoryFigures(nullptr);
+    if (!row.bound) {
+      EXPECT_TRUE(cap.reports().empty()) << what << ": " << cap.last().text;
+      EXPECT_TRUE(p.mg->canServeLevels(false)) << what;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u) << what;
+    EXPECT_EQ(cap.last().location, "MGtools::initStructure") << what;
+    EXPECT_NE(cap.last().text.find(
+                  aform("a matrix may take in this run (%s, less the ", row.bound).c_str()),
+              std::string::npos)
+        << what << ": " << cap.last().text;
+    EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
   }
 }
 
