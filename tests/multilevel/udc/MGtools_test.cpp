@@ -486,8 +486,10 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
 // solver GaussElim and on a finest level the administrator solves directly (3-D, where the fill
 // is well above the matrix), and so are the arrays of the algebraic multigrid routine on a finest
 // level the administrator solves by AMG: with the room cut to a byte less than matrices and
-// workspaces take the check refuses the hierarchy, naming the factors or the arrays; with the
-// room cut to what they take and their row tables it passes.
+// workspaces take the check refuses the hierarchy, naming the factors or the arrays (the LU's
+// "at least": its count stops past the room), and the remedies that apply to the sparse storage
+// with the answer that chose the solver; with the room cut to what they take and their row
+// tables it passes.
 TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
   MultilevelMasters ml;
   struct Row {
@@ -496,10 +498,20 @@ TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
     const char* solver;
     bool gaussCoarse;
     bool shared; // the finest level uses the administrator's matrix
+    bool atLeast;
+    const char* remedies;
   };
-  const Row rows[] = {{"the level solver GaussElim", 1, "MLIter", true, false},
-                      {"the finest level solved directly", 1, "GaussElim", false, true},
-                      {"the finest level solved by AMG", 1, "AMG", false, true}};
+  const Row rows[] = {
+      {"the level solver GaussElim", 1, "MLIter", true, false, true,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"coarse grid basic method\", \"no of grid levels\" and "
+       "\"gridfile\")"},
+      {"the finest level solved directly", 1, "GaussElim", false, true, true,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"basic method\", \"no of grid levels\" and \"gridfile\")"},
+      {"the finest level solved by AMG", 1, "AMG", false, true, false,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"basic method\", \"no of grid levels\" and \"gridfile\")"}};
   for (const Row& row : rows) {
     PoissonMGOptions o{row.levels, row.solver, "PrecNone"};
     o.dim = 3;
@@ -524,6 +536,12 @@ TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
                                     ? " and the arrays its solver AMG works in, more than"
                                     : " and the factors its solver GaussElim makes, more than";
       EXPECT_NE(cap.last().text.find(named), std::string::npos)
+          << row.name << ": " << cap.last().text;
+      // The sparse LU's count stops past the room: what it needs is at least that; the room of
+      // the arrays of AMG is counted whole. The sparse storage is not offered to itself.
+      EXPECT_EQ(cap.last().text.find(" needs at least ") != std::string::npos, row.atLeast)
+          << row.name << ": " << cap.last().text;
+      EXPECT_NE(cap.last().text.find(row.remedies), std::string::npos)
           << row.name << ": " << cap.last().text;
     }
     {
