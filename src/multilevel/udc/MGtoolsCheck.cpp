@@ -172,8 +172,9 @@ bool MGtools::solvesFit() const {
     return true;
   errorFP("MGtools::solvesFit",
           "the solves of the %d grid levels need %s (%s of factors, work arrays and matrices "
-          "made at the first solve, %s of vectors), more than the %s the run's address-space "
-          "limit leaves beside its grids, matrices, fields and cell states; %s",
+          "made at the first solve, %s of vectors), more than the %s the run can still map "
+          "beside its grids, matrices, fields and cell states (what its address-space limit "
+          "leaves); %s",
           no_of_spaces, gigabytes(need, left).c_str(), gigabytes(bytes_to_come).c_str(),
           gigabytes(vectors).c_str(), gigabytes(left, need).c_str(),
           remedies(use_lineqadm_mat && lineqadm.ok() ? lineqadm->getMatrixPrm().storage
