@@ -84,10 +84,9 @@ protected:
   VecSimplest_bool refactor; // per level: the matrix changed since the level solver factorized it
   // What initStructure priced that the solves make later (the factors and work arrays of the
   // level solvers, the copies they factorize, the finest matrix the administrator lays out at
-  // its first assembly), the rows of the finest level (solved directly or not), and the
-  // answers that chose the solvers.
-  double bytes_to_come = 0, finest_rows = 0;
-  bool finest_direct = false;
+  // its first assembly), the rows of the finest level and the vectors of that size the
+  // administrator's solver makes, and the answers that chose the solvers.
+  double bytes_to_come = 0, finest_rows = 0, finest_vectors = 0;
   std::vector<std::string> solvers_to_come;
 
   // Numberings from the fields of a FieldCollector instead of the grids (before defineStatic).

@@ -62,6 +62,25 @@ String remedies(const String& storage, const std::vector<std::string>& solverAns
   return String((list(what) + " (the answers " + list(answers) + ")").c_str());
 }
 
+// The vectors of the finest level's size the administrator's solver makes at its first solve,
+// measured under address-space limits on the slab case (the largest limit at which the solve
+// failed, against the least at which the run went through): a direct solver's right-hand side
+// (its factors and arrays are priced apart); 6.4 for ConjGrad preconditioned by multigrid, a few
+// more for the other Krylov solvers, and a basis of search vectors for those that keep one.
+double outerSolveVectors(const LinEqSolver_prm& solver) {
+  const String& name = solver.solver_classname;
+  if (name == "GaussElim" || name == "AMG")
+    return 1;
+  if (name == "ConjGrad")
+    return 8;
+  const double search = std::max(solver.nsearchvec, 1);
+  if (name == "GMRES")
+    return 9 + search; // the Krylov basis of k + 1
+  if (name == "Orthomin")
+    return 12 + 3 * search;
+  return 12;
+}
+
 // Bytes in gigabytes, three digits, or as many more as tell them from other bytes.
 String gigabytes(double bytes, double other = 0) {
   int digits = 3;
@@ -149,7 +168,7 @@ bool MGtools::levelStoragesFit() {
     bytes_to_come += factors + (copied ? one : 0) + (shared ? one : 0);
     if (k == no_of_spaces) {
       finest_rows = p.nrows;
-      finest_direct = shared && makesFactors(adminSolver);
+      finest_vectors = lineqadm.ok() ? outerSolveVectors(lineqadm->getSolverPrm()) : 0;
     }
     for (const std::string& a : solverAnswers)
       if (std::find(solvers_to_come.begin(), solvers_to_come.end(), a) == solvers_to_come.end())
@@ -161,12 +180,8 @@ bool MGtools::levelStoragesFit() {
 bool MGtools::solvesFit() const {
   if (!structure_initialized || !storages_fit)
     return storages_fit;
-  // The vectors the outer solve makes per row of the finest level: an iterative solver's (6.4
-  // doubles were measured for ConjGrad preconditioned by multigrid on the slab case, 8 are
-  // allowed), a direct solver's right-hand side (the cycle's vectors on every level are made
-  // with the levels).
-  const double vectorBytesPerRow = (finest_direct ? 1 : 8) * sizeof(double);
-  const double vectors = vectorBytesPerRow * finest_rows, need = bytes_to_come + vectors;
+  const double vectors = sizeof(double) * finest_vectors * finest_rows,
+               need = bytes_to_come + vectors;
   const double left = Matrix_double::memoryFigures().mappable;
   if (need <= left)
     return true;
