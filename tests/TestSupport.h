@@ -449,14 +449,25 @@ private:
   int letGo = -1;
 };
 
-// The address space this process has mapped now, in bytes (VmSize of /proc/self/status).
-inline std::size_t mappedBytes() {
+// A size of /proc/self/status in bytes (field "VmSize:", "VmPeak:", ...).
+inline std::size_t statusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::size_t kb = 0;
   for (std::string word; status >> word;)
-    if (word == "VmSize:")
+    if (word == field)
       status >> kb;
   return kb << 10;
+}
+
+// The address space this process has mapped now, in bytes (VmSize of /proc/self/status).
+inline std::size_t mappedBytes() {
+  return statusBytes("VmSize:");
+}
+
+// The most address space this process has mapped at once (VmPeak; a forked child's starts at
+// what it mapped when it was forked).
+inline std::size_t peakMappedBytes() {
+  return statusBytes("VmPeak:");
 }
 
 // Limits this process's address space to bytes (both the soft and the hard limit).

@@ -3,7 +3,6 @@
 // kept in one workspace).
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -224,25 +223,24 @@ bool MatSparse_double::factLU() {
         s_o->flush();
       }
       if (excess < 0 && flag == 0) {
-        // The structure fits, the factors do not: a block of the size asked for, with the
-        // integers of the symbolic factorization copied over.
-        const int* w = reinterpret_cast<const int*>(lu_ws.get());
-        const std::size_t count =
-            std::size_t(w[n]) + 2 * std::size_t(n) + std::size_t(w[2 * n + 1]);
+        // The structure fits, the factors do not: the block is given back before one of the
+        // size asked for is made, and the structure is found again in that one (the two blocks
+        // are never held at once: the set-up's memory check prices the larger of them).
         const long bigger = size - excess;
         if (bigger > INT_MAX) {
           errorFP(here, "trying to allocate real[%ld] failed", bigger);
           freeLU();
           return false;
         }
-        double* old = lu_ws.release();
-        lu_size = 0;
-        if (!allocLU(int(bigger))) {
-          std::free(old);
+        if (!allocLU(int(bigger)))
+          return false;
+        callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
+        if (flag != 0 || excess < 0) {
+          if (flag == 0 || errorLU(excess, flag)) // (not to be had: the size it asked for)
+            errorFP(here, "the factors do not fit the %ld words they asked for", bigger);
+          freeLU();
           return false;
         }
-        std::memcpy(lu_ws.get(), old, count * sizeof(int));
-        std::free(old);
         break;
       }
       if (errorLU(excess, flag)) {

@@ -156,11 +156,36 @@ double Matrix_double::storageBytes(const VecSimple_int&, const VecSimple_int&, i
   return 8.0 * nrows * ncols;
 }
 
-double Matrix_double::roomForStorage() {
-  double memory = OpSysUtil::physicalMemory();
-  if (const double limit = memorylimit::controlGroupLimit(); limit > 0)
-    memory = memory > 0 ? std::min(memory, limit) : limit;
-  return std::min(OpSysUtil::bytesAvailable(), memory > 0 ? memory / 2 : HUGE_VAL);
+namespace {
+Matrix_double::MemoryFigures systemMemoryFigures() {
+  return {OpSysUtil::physicalMemory(), memorylimit::controlGroupLimit(),
+          OpSysUtil::bytesAvailable()};
+}
+
+Matrix_double::MemoryFigures (*figuresSource)() = systemMemoryFigures;
+} // namespace
+
+Matrix_double::MemoryFigures Matrix_double::memoryFigures() {
+  return figuresSource();
+}
+
+Matrix_double::StorageRoom Matrix_double::roomFrom(const MemoryFigures& f) {
+  StorageRoom room;
+  if (f.machine > 0)
+    room = {f.machine / 2, "half the memory of the machine"};
+  if (f.groupLimit > 0 && f.groupLimit / 2 < room.bytes)
+    room = {f.groupLimit / 2, "half the memory limit of the run's control group"};
+  if (f.mappable < room.bytes)
+    room = {std::max(f.mappable, 0.0), "what the run's address-space limit leaves"};
+  return room;
+}
+
+Matrix_double::StorageRoom Matrix_double::roomForStorage() {
+  return roomFrom(memoryFigures());
+}
+
+void Matrix_double::setMemoryFigures(MemoryFigures (*source)()) {
+  figuresSource = source ? source : systemMemoryFigures;
 }
 
 void Matrix_double::swapContents(Matrix_double&) {
@@ -237,7 +262,7 @@ void Matrix_double::load(const char* file, const char* /*name*/) {
   }
   // What the storage would hold must fit in the memory this process can have.
   const double bytes = storageBytes(rows, cols, int(m), int(n));
-  const double have = roomForStorage();
+  const double have = roomForStorage().bytes;
   if (bytes > have) {
     errorFP(where,
             "a %lld x %lld matrix from %d entries needs %.0f bytes as a %s, more than the %.0f "

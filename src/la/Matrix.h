@@ -3,6 +3,8 @@
 // elimination entry points and the Matlab-script form.
 #pragma once
 
+#include <cmath>
+
 #include "bt/EnumTables.h"
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
@@ -87,10 +89,25 @@ public:
   // matrix will be (its pattern, diagonals or band), asked before the matrix is made; the base:
   // 0, for a format that allocates nothing.
   virtual double storageBytesFor(const Matrix_prm_double&) const { return 0; }
-  // The bytes a matrix's storage may take: what this process can still map, and at most half
-  // the memory the run may have, the machine's or its control group's limit where one is set
-  // (the solves that use the matrix need room beside it).
-  static double roomForStorage();
+  // What the room for a matrix's storage is made of: the machine's memory (0: not known), the
+  // memory limit of the run's control group (0: none) and what this process can still map.
+  struct MemoryFigures {
+    double machine = 0, groupLimit = 0, mappable = HUGE_VAL;
+  };
+  // The bytes a matrix's storage may take, and what bounds them (a phrase of a message).
+  struct StorageRoom {
+    double bytes = HUGE_VAL;
+    const char* bound = "";
+  };
+  // The room the figures give: what this process can still map, and at most half the memory
+  // the run may have, the machine's or its control group's limit where one is set (the solves
+  // that use the matrix need room beside it).
+  static StorageRoom roomFrom(const MemoryFigures& f);
+  // The system's figures (or those of setMemoryFigures), and the room of this run from them.
+  static MemoryFigures memoryFigures();
+  static StorageRoom roomForStorage();
+  // Where roomForStorage takes its figures from (tests give theirs); null: the system.
+  static void setMemoryFigures(MemoryFigures (*source)());
   // A new empty matrix of this format (a load reads into one); null when the format has none.
   virtual Matrix_double* newEmpty() const { return nullptr; }
   // Exchanges size, entries and state with other, a matrix of this format made by newEmpty (the

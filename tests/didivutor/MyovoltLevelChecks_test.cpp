@@ -258,8 +258,16 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
                          0),
               0u)
         << what << ": " << last;
-    EXPECT_NE(last.find("; the matrix type MatSparse stores only the nonzero entries (the answers "
-                        "\"matrix type\" and \"no of grid levels\")"),
+    // The room the address-space limit leaves; the remedies that apply to a storage other than
+    // the sparse one whose level solver factorizes a copy.
+    EXPECT_NE(last.find(" a matrix may take in this run (what the run's address-space limit "
+                        "leaves, less the "),
+              std::string::npos)
+        << what << ": " << last;
+    EXPECT_NE(last.find("; the matrix type MatSparse stores only the nonzero entries, an iterative "
+                        "solver makes no factors and fewer grid levels or a coarser grid have "
+                        "fewer rows (the answers \"matrix type\", \"smoother basic method\", "
+                        "\"no of grid levels\" and \"gridfile\")"),
               std::string::npos)
         << what << ": " << last;
     // The one error, no matrix made (a band wider than its matrix would be warned about).
@@ -268,6 +276,62 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
     EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
         << what;
     EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
+  }
+#endif
+}
+
+// Runs under address-space limits from below what their set-up needs to above what the whole run
+// needs: Gaussian elimination on the sparse matrices of three levels of a 32 x 16 box of
+// triangles (the sparse LU finds the size of its factors once their structure is known and makes
+// a larger workspace then), and the algebraic multigrid routine on them. At every limit the run
+// is either refused in its set-up, the case folder of an earlier run untouched, or runs to its
+// end: no allocation of the time loop fails after the folder is emptied (the check let through a
+// sparse LU that then held two workspaces at once, and a time loop whose solves found no room
+// beside the cell states). Both happen over each sweep. Limits by the megabyte.
+TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const char* const box =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] grading=[1,1]";
+  struct Row {
+    const char* basic;
+    int from, to, step;
+  };
+  const Row rows[] = {{"GaussElim", 18, 46, 4}, {"AMG", 12, 24, 2}};
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  for (const Row& row : rows) {
+    qvtest::writeFile(scratch.file("case.i"),
+                      caseText({box, 1, 3, "MatSparse", row.basic, "PrecNone", "SSOR"}));
+    int refused = 0, ended = 0;
+    for (int mb = row.from; mb <= row.to; mb += row.step) {
+      const std::string what = aform("%s under %d MB", row.basic, mb).c_str();
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+      qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
+      qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+      const ProcessRun r = qvtest::runProcess(
+          std::string(QV_BINARY_DIR) + "/Myovolt",
+          {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
+          scratch.file("case.i"), scratch.path.string(), scratch.path.string(), 120,
+          (unsigned long long)mb << 20);
+      EXPECT_EQ(r.signal, 0) << what;
+      if (r.exitCode == 0) {
+        ++ended;
+        EXPECT_NE(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(r.exitCode, 1) << what;
+      EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
+          << what << ": " << lastLine(r.err);
+      EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
+          << what << ": " << lastLine(r.err);
+      EXPECT_EQ(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+    }
+    EXPECT_GT(refused, 0) << row.basic;
+    EXPECT_GT(ended, 0) << row.basic;
   }
 #endif
 }

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
+#include "bt/Format.h"
 #include "bt/ReportCapture.h"
+#include "la/FactStrategy.h"
 #include "la/MatSparse.h"
+#include "la/Matrix_prm.h"
 #include "la/SparseLUBound.h"
 
 namespace {
@@ -71,6 +77,58 @@ TEST(SparseLUWords, StopsPastItsLimit) {
   EXPECT_GT(stopped, whole / 4);
   EXPECT_LT(stopped, whole);
   EXPECT_EQ(sparseLUWords(a.pattern(), 1, whole), whole);
+}
+
+// The sparse LU whose first workspace holds the structure but not the factors gives it back
+// before it makes the one the factors need: the address space factLU maps at its peak, measured
+// in a child process (whose peak starts at what it mapped when forked), stays within what the
+// set-up's memory check prices for the factors, on a lattice where the last workspace too small
+// is nearly half the one the factors need (both at once took more than the price).
+TEST(SparseLUWords, TheGrownWorkspaceStaysWithinItsPrice) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "the checking allocator keeps freed blocks in quarantine";
+#else
+  MatSparse_double a = sptest::laplace2dSparse(120);
+  Matrix_prm_double p;
+  p.sparse_adrs.rebind(a.pattern());
+  p.amd_algorithm = 1;
+  a.setAMDalgorithm(1);
+  const double price = a.factorBytesFor(p, LU_FACT, HUGE_VAL);
+  // Blocks of the workspace's size mapped afresh, not taken from what earlier tests freed, and
+  // what they freed given back before the child starts its peak.
+  mallopt(M_MMAP_THRESHOLD, 64 << 10);
+  malloc_trim(0);
+  const qvtest::ChildOutcome child = qvtest::inChild([&a] {
+    const double startPeak = double(qvtest::peakMappedBytes());
+    qvtest::CaptureStdout out;
+    ReportCapture cap; // the ordering may compact its lists, with a warning
+    const double before = double(qvtest::mappedBytes());
+    const bool done = a.factLU();
+    const double peak = double(qvtest::peakMappedBytes()) - before;
+    return std::string(aform("%d %.0f %.0f\n", int(done), peak, startPeak - before).c_str()) +
+           out.text();
+  });
+  ASSERT_EQ(child.status, 0);
+  int done = 0;
+  double peak = 0, startAbove = 0;
+  ASSERT_EQ(std::sscanf(child.out.c_str(), "%d %lf %lf", &done, &peak, &startAbove), 3)
+      << child.out;
+  ASSERT_LE(startAbove, 0) << "the peak did not start at what the child mapped";
+  EXPECT_EQ(done, 1) << child.out;
+  // The growth path was taken: blocks too small, the size the factors need, the last block.
+  const auto lines = [&child](const char* text) {
+    int k = 0;
+    for (std::size_t at = child.out.find(text); at != std::string::npos;
+         at = child.out.find(text, at + 1))
+      ++k;
+    return k;
+  };
+  EXPECT_GE(lines("factLU: reserved"), 2) << child.out;
+  EXPECT_EQ(lines("factLU: needs"), 1) << child.out;
+  // (each block may take a page more than its words)
+  EXPECT_LE(peak, price + 2 * 4096) << "price " << price << "\n" << child.out;
+  EXPECT_GT(peak, 0.5 * price) << "price " << price << "\n" << child.out;
+#endif
 }
 
 } // namespace

@@ -59,6 +59,34 @@ inline Dense laplace2d(int k) {
   return d;
 }
 
+// The same Laplacian built straight into sparse storage (for lattices too large for a dense
+// array).
+inline MatSparse_double laplace2dSparse(int k) {
+  const int n = k * k;
+  VecSimple<VecSimple_int> cols(n);
+  for (int r = 0; r < n; ++r) {
+    const int x = r % k, y = r / k;
+    std::vector<int> c;
+    if (y > 0)
+      c.push_back(r - k);
+    if (x > 0)
+      c.push_back(r - 1);
+    c.push_back(r);
+    if (x < k - 1)
+      c.push_back(r + 1);
+    if (y < k - 1)
+      c.push_back(r + k);
+    cols(r + 1).redim(int(c.size()));
+    for (std::size_t j = 0; j < c.size(); ++j)
+      cols(r + 1)(int(j) + 1) = c[j] + 1;
+  }
+  MatSparse_double a(*new SparseDS(cols), false);
+  for (int r = 0; r < n; ++r)
+    for (int j = 1; j <= cols(r + 1).size(); ++j)
+      a(r + 1, cols(r + 1)(j)) = cols(r + 1)(j) == r + 1 ? 4.0 : -1.0;
+  return a;
+}
+
 inline Dense transposed(const Dense& d) {
   Dense t = d;
   for (std::size_t i = 0; i < d.size(); ++i)

@@ -1,5 +1,6 @@
 #include "multilevel/grid/GridCollector.h"
 
+#include <cmath>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -184,13 +185,44 @@ void GridCollector::scanLevels(MenuSystem& menu) {
   makeRefinedGrid();
 }
 
-void GridCollector::tooManyElements(int i, double elements) const {
+void GridCollector::tooManyElements(int i, double elements, bool atLeast) const {
   errorFP("GridCollector::makeRefinedGrid",
-          "Level %d of %d would have %g elements, more than the %g a grid level may have: the "
+          "Level %d of %d would have %s%g elements, more than the %g a grid level may have: the "
           "grid hierarchy is not made and the run stops (ask for at most %d grid level%s, a "
           "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
           "\"refinement\" and \"gridfile\")",
-          i, no_of_spaces, elements, maxElements, i - 1, i - 1 == 1 ? "" : "s");
+          i, no_of_spaces, atLeast ? "at least " : "", elements, maxElements, i - 1,
+          i - 1 == 1 ? "" : "s");
+}
+
+bool GridCollector::tetrahedra() const {
+  return !box_elements && grids.size() > 0 && grids(1).ok() && grids(1)->getNoSpaceDim() == 3;
+}
+
+double GridCollector::childrenPerElement(bool most) const {
+  const int d = grids.size() > 0 && grids(1).ok() ? grids(1)->getNoSpaceDim() : 0;
+  if (!box_elements)
+    return tetrahedra() ? (most ? 8 : 2) : 4;
+  const int p = refinement.n > 0 ? refinement(1) : 2;
+  double children = 1;
+  for (int k = 0; k < d; ++k)
+    children *= p;
+  return children;
+}
+
+double GridCollector::elementsOfLevel(int i) const {
+  if (i < 1 || grids.size() < 1 || !grids(1).ok())
+    return 0;
+  return grids(1)->getNoElms() * std::pow(childrenPerElement(false), i - 1);
+}
+
+bool GridCollector::levelsFit() const {
+  for (int i = 2; i <= no_of_spaces; ++i)
+    if (elementsOfLevel(i) > maxElements) {
+      tooManyElements(i, elementsOfLevel(i), tetrahedra());
+      return false;
+    }
+  return true;
 }
 
 void GridCollector::makeRefinedGrid() {
@@ -199,6 +231,8 @@ void GridCollector::makeRefinedGrid() {
             "The coarse grid is not attached, use attachCoarseGrid");
     return;
   }
+  if (!levelsFit())
+    return;
   for (int i = 2; i <= no_of_spaces; ++i) {
     const bool refined = box_elements ? refineBoxLevel(i) : refineSimplexLevel(i);
     // A level that could not be made ends the refinement: there is nothing to refine further.
@@ -214,9 +248,7 @@ bool GridCollector::refineBoxLevel(int i) {
   if (!prev)
     return false;
   const int p = refinement.n > 0 ? refinement(1) : 2;
-  double children = 1;
-  for (int k = 0; k < prev->getNoSpaceDim(); ++k)
-    children *= p;
+  const double children = childrenPerElement(true);
   if (prev->getNoElms() * children > maxElements) {
     tooManyElements(i, prev->getNoElms() * children);
     return false;
@@ -239,7 +271,7 @@ bool GridCollector::refineSimplexLevel(int i) {
   MLGridFEAdT* prev = QV_CAST_REF(grids(i - 1).getRef(), MLGridFEAdT);
   if (!prev)
     return false;
-  const double children = prev->getNoSpaceDim() == 1 ? 4 : (prev->getNoSpaceDim() == 2 ? 4 : 8);
+  const double children = childrenPerElement(true);
   if (prev->getNoElms() * children > maxElements) {
     tooManyElements(i, prev->getNoElms() * children);
     return false;

@@ -62,6 +62,10 @@ public:
   int levelsMade() const;
   long long nodesOf(int i) const;
   bool boxElements() const { return box_elements; }
+  // The elements level i has, or will have once it is made: the coarse grid's times the
+  // children each element of a level gets on the next (0 before the coarse grid); for
+  // tetrahedra, whose children are not known before they are made, the least it can have.
+  double elementsOfLevel(int i) const;
 
   String description;
 
@@ -77,8 +81,17 @@ private:
   // The coarse grid of level mode from the answers.
   void scanLevels(MenuSystem& menu);
   void scanSubdomains(MenuSystem& menu);
-  // Reports that level i would have more elements than a grid may have (the hierarchy stops).
-  void tooManyElements(int i, double elements) const;
+  // The children each element of a level gets on the next: the refinement's divisions in every
+  // direction of a box, four of a segment or a triangle; a tetrahedron's bisections give two to
+  // eight, the most when most is true, else the least.
+  double childrenPerElement(bool most) const;
+  bool tetrahedra() const;
+  // Whether every level up to the finest would have at most the elements a grid may have; the
+  // first that would not is reported (the hierarchy stops before any level is refined).
+  bool levelsFit() const;
+  // Reports that level i would have (at least) more elements than a grid may have (the
+  // hierarchy stops).
+  void tooManyElements(int i, double elements, bool atLeast = false) const;
   // The refinement of space i from space i-1 (false: the refinement cannot go on).
   bool refineBoxLevel(int i);
   bool refineSimplexLevel(int i);

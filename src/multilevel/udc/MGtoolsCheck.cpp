@@ -1,5 +1,9 @@
 // The set-up checks of the toolbox's levels: storage against memory, numbering and level
 // solver.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "fem/DegFreeFE.h"
@@ -33,14 +37,64 @@ bool generalSparse(const String& storage) {
   return storage.contains(String("Sparse")) && storage != "MatStructSparse";
 }
 
-// Bytes in gigabytes, three digits.
-String gigabytes(double bytes) {
-  return aform("%.3g GB", bytes / 1e9);
+// What a run refused for its matrices' memory can change: the storage when it is not the sparse
+// one, the solvers that make factors or a copy (named by the answers that chose them) and the
+// grid, with the answers that change them.
+String remedies(const String& storage, const std::vector<std::string>& solverAnswers) {
+  std::vector<std::string> what, answers;
+  if (storage != "MatSparse") {
+    what.emplace_back("the matrix type MatSparse stores only the nonzero entries");
+    answers.emplace_back("\"matrix type\"");
+  }
+  if (!solverAnswers.empty())
+    what.emplace_back("an iterative solver makes no factors");
+  for (const std::string& a : solverAnswers)
+    answers.push_back("\"" + a + "\"");
+  what.emplace_back("fewer grid levels or a coarser grid have fewer rows");
+  answers.insert(answers.end(), {"\"no of grid levels\"", "\"gridfile\""});
+  // "a", "a and b", "a, b and c"
+  const auto list = [](const std::vector<std::string>& items) {
+    std::string text = items.front();
+    for (std::size_t i = 1; i < items.size(); ++i)
+      text += (i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+  };
+  return String((list(what) + " (the answers " + list(answers) + ")").c_str());
+}
+
+// The vectors of the finest level's size the administrator's solver makes at its first solve,
+// measured under address-space limits on the slab case (the largest limit at which the solve
+// failed, against the least at which the run went through): a direct solver's right-hand side
+// (its factors and arrays are priced apart); 6.4 for ConjGrad preconditioned by multigrid, a few
+// more for the other Krylov solvers, and a basis of search vectors for those that keep one.
+double outerSolveVectors(const LinEqSolver_prm& solver) {
+  const String& name = solver.solver_classname;
+  if (name == "GaussElim" || name == "AMG")
+    return 1;
+  if (name == "ConjGrad")
+    return 8;
+  const double search = std::max(solver.nsearchvec, 1);
+  if (name == "GMRES")
+    return 9 + search; // the Krylov basis of k + 1
+  if (name == "Orthomin")
+    return 12 + 3 * search;
+  return 12;
+}
+
+// Bytes in gigabytes, three digits, or as many more as tell them from other bytes.
+String gigabytes(double bytes, double other = 0) {
+  int digits = 3;
+  while (digits < 9 && bytes != other &&
+         aform("%.*g", digits, bytes / 1e9) == aform("%.*g", digits, other / 1e9))
+    ++digits;
+  return aform("%.*g GB", digits, bytes / 1e9);
 }
 } // namespace
 
 bool MGtools::levelStoragesFit() {
-  const double room = Matrix_double::roomForStorage();
+  const Matrix_double::StorageRoom room = Matrix_double::roomForStorage();
+  bytes_to_come = finest_rows = 0;
+  solvers_to_come.clear();
   double below = 0; // the bytes of the levels below
   for (int k = 1; k <= no_of_spaces; ++k) {
     const bool shared = use_lineqadm_mat && k == no_of_spaces;
@@ -77,31 +131,72 @@ bool MGtools::levelStoragesFit() {
     const bool factorized = uses("GaussElim") || uses("AMG");
     const FactType kind = uses("GaussElim") ? LU_FACT : AMG_FACT;
     const bool copied = levelSolver == "GaussElim" && empty->factorsReplaceEntries(LU_FACT);
-    const double matrix = empty->storageBytesFor(p) * (copied ? 2 : 1);
-    const double factors =
-        factorized && !copied ? empty->factorBytesFor(p, kind, room - below - matrix) : 0;
+    const double one = empty->storageBytesFor(p), matrix = one * (copied ? 2 : 1);
+    const double left = room.bytes - below - matrix;
+    const double factors = factorized && !copied ? empty->factorBytesFor(p, kind, left) : 0;
     const double bytes = matrix + factors;
-    if (below + bytes > room) {
+    // The answers that chose the solvers making the factors or the copy.
+    const auto makesFactors = [](const String& solver) {
+      return solver == "GaussElim" || solver == "AMG";
+    };
+    std::vector<std::string> solverAnswers;
+    if (makesFactors(levelSolver))
+      solverAnswers.emplace_back(k == 1 && iterative_coarse_solver ? "coarse grid basic method"
+                                                                   : "smoother basic method");
+    if (makesFactors(adminSolver))
+      solverAnswers.emplace_back("basic method");
+    if (below + bytes > room.bytes) {
+      // The sparse LU's count stops once past what is left: its figure is then a lower bound.
+      const bool atLeast = factors > 0 && kind == LU_FACT && factors > left;
       const String less =
           below > 0 ? aform(", less the %s of the levels below it", gigabytes(below).c_str())
                     : String("");
       errorFP("MGtools::initStructure",
-              "the matrix type %s of grid level %d of %d needs %s for its %d rows%s, more than "
-              "the %s a matrix may take in this run (half the memory of the machine or of the "
-              "run's control group, or what its address-space limit leaves%s); the matrix type "
-              "MatSparse stores only the nonzero entries (the answers \"matrix type\" and \"no of "
-              "grid levels\")",
-              p.storage.c_str(), k, no_of_spaces, gigabytes(bytes).c_str(), p.nrows,
+              "the matrix type %s of grid level %d of %d needs %s%s for its %d rows%s, more than "
+              "the %s a matrix may take in this run (%s%s); %s",
+              p.storage.c_str(), k, no_of_spaces, atLeast ? "at least " : "",
+              gigabytes(bytes, room.bytes - below).c_str(), p.nrows,
               copied        ? " and the copy its solver GaussElim factorizes"
               : factors > 0 ? (kind == AMG_FACT ? " and the arrays its solver AMG works in"
                                                 : " and the factors its solver GaussElim makes")
                             : "",
-              gigabytes(room - below).c_str(), less.c_str());
+              gigabytes(room.bytes - below, bytes).c_str(), room.bound, less.c_str(),
+              remedies(p.storage, solverAnswers).c_str());
       return false;
     }
     below += bytes;
+    bytes_to_come += factors + (copied ? one : 0) + (shared ? one : 0);
+    if (k == no_of_spaces) {
+      finest_rows = p.nrows;
+      finest_vectors = lineqadm.ok() ? outerSolveVectors(lineqadm->getSolverPrm()) : 0;
+    }
+    for (const std::string& a : solverAnswers)
+      if (std::find(solvers_to_come.begin(), solvers_to_come.end(), a) == solvers_to_come.end())
+        solvers_to_come.push_back(a);
   }
   return true;
+}
+
+bool MGtools::solvesFit() const {
+  if (!structure_initialized || !storages_fit)
+    return storages_fit;
+  const double vectors = sizeof(double) * finest_vectors * finest_rows,
+               need = bytes_to_come + vectors;
+  const double left = Matrix_double::memoryFigures().mappable;
+  if (need <= left)
+    return true;
+  errorFP("MGtools::solvesFit",
+          "the solves of the %d grid levels need %s (%s of factors, work arrays and matrices "
+          "made at the first solve, %s of vectors), more than the %s the run can still map "
+          "beside its grids, matrices, fields and cell states (what its address-space limit "
+          "leaves); %s",
+          no_of_spaces, gigabytes(need, left).c_str(), gigabytes(bytes_to_come).c_str(),
+          gigabytes(vectors).c_str(), gigabytes(left, need).c_str(),
+          remedies(use_lineqadm_mat && lineqadm.ok() ? lineqadm->getMatrixPrm().storage
+                                                     : matrix_prms(no_of_spaces)->storage,
+                   solvers_to_come)
+              .c_str());
+  return false;
 }
 
 bool MGtools::canServeLevels(bool cycles) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -534,27 +535,90 @@ TEST(GridCollector, ReportsWhatItCannotBuild) {
   EXPECT_NE(qvtest::printed(gc, 1).find("Grid: 3:\t no grid\n"), std::string::npos);
 }
 
-// A level beyond the elements a grid may have is refused before it is refined, naming the levels
-// that would fit and the answers that change it: the levels below stay, and the hierarchy is not
-// usable (the run stops).
+// A level beyond the elements a grid may have is refused before any level is refined, naming the
+// levels that would fit and the answers that change it: only the coarse grid is made, and the
+// hierarchy is not usable (the run stops). Twelve levels of the slab case's grid stop at once,
+// where the levels up to the eighth (1.7e7 elements) were made first.
 TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
-  ReportCapture cap;
-  Collected c(
-      NESTED_LEVELS,
-      {{"gridfile", "P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]"},
-       {"no of grid levels", "3"},
-       {"refinement", "[100,100]"}});
-  ASSERT_EQ(cap.reports().size(), 1u);
-  EXPECT_EQ(cap.last().location, "GridCollector::makeRefinedGrid");
-  EXPECT_EQ(cap.last().text,
-            "Level 2 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: "
-            "the grid hierarchy is not made and the run stops (ask for at most 1 grid level, a "
-            "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
-            "\"refinement\" and \"gridfile\")");
-  EXPECT_EQ(c.gc->levelsMade(), 1);
-  EXPECT_EQ(c.gc->nodesOf(1), 51 * 51);
-  EXPECT_FALSE(c.gc->ok());
-  EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
+  struct Row {
+    const char* grid;
+    const char* levels;
+    const char* refinement;
+    long long coarseNodes;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]", "3", "[100,100]",
+       51 * 51,
+       "Level 2 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: the "
+       "grid hierarchy is not made and the run stops (ask for at most 1 grid level, a smaller "
+       "refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" and "
+       "\"gridfile\")"},
+      {"P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] grading=[1,1]", "12", "[2,2]",
+       33 * 17,
+       "Level 9 of 12 would have 6.71089e+07 elements, more than the 2e+07 a grid level may have: "
+       "the grid hierarchy is not made and the run stops (ask for at most 8 grid levels, a "
+       "smaller refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" "
+       "and \"gridfile\")"},
+      // (a tetrahedron's bisections give two children or more)
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[10,10,10] grading=[1,1,1]", "30",
+       "[2,2,2]", 11 * 11 * 11,
+       "Level 13 of 30 would have at least 2.4576e+07 elements, more than the 2e+07 a grid level "
+       "may have: the grid hierarchy is not made and the run stops (ask for at most 12 grid "
+       "levels, a smaller refinement or a coarser grid: the answers \"no of grid levels\", "
+       "\"refinement\" and \"gridfile\")"},
+  };
+  for (const Row& row : rows) {
+    ReportCapture cap;
+    Collected c(NESTED_LEVELS, {{"gridfile", row.grid},
+                                {"no of grid levels", row.levels},
+                                {"refinement", row.refinement}});
+    ASSERT_EQ(cap.reports().size(), 1u) << row.grid;
+    EXPECT_EQ(cap.last().location, "GridCollector::makeRefinedGrid");
+    EXPECT_EQ(cap.last().text, row.refusal);
+    EXPECT_EQ(c.gc->levelsMade(), 1) << row.grid;
+    EXPECT_EQ(c.gc->nodesOf(1), row.coarseNodes) << row.grid;
+    EXPECT_FALSE(c.gc->ok());
+    EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
+  }
+}
+
+// The elements of every level, known before it is made, are those it has when made: segments,
+// triangles, and boxes cut by 2 and 3, in 1-D to 3-D; of tetrahedra, whose bisections are not
+// known before they are made, no more than it has (so the check before the first level refuses
+// only what a level made would exceed).
+TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
+  struct Row {
+    const char* grid;
+    const char* levels;
+    const char* refinement;
+  };
+  const Row rows[] = {
+      {"P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[3] grading=[1]", "4", "[2]"},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[3,2] grading=[1,1]", "3", "[2,2]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[2,1,1] grading=[1,1,1]", "3",
+       "[2,2,2]"},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[3,2] grading=[1,1]", "3", "[3,3]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB8n3D div=[2,1,1] grading=[1,1,1]", "3",
+       "[2,2,2]"},
+  };
+  for (const Row& row : rows) {
+    ReportCapture cap;
+    Collected c(NESTED_LEVELS, {{"gridfile", row.grid},
+                                {"no of grid levels", row.levels},
+                                {"refinement", row.refinement}});
+    ASSERT_TRUE(cap.reports().empty()) << row.grid << ": " << cap.last().text;
+    const int levels = std::atoi(row.levels);
+    ASSERT_EQ(c.gc->levelsMade(), levels) << row.grid;
+    const bool tetrahedra = std::string(row.grid).find("ElmT4n3D") != std::string::npos;
+    for (int i = 1; i <= levels; ++i) {
+      const double made = c.gc->getGrid(i).getNoElms();
+      if (tetrahedra && i > 1)
+        EXPECT_LT(c.gc->elementsOfLevel(i), made) << row.grid << " " << i;
+      else
+        EXPECT_EQ(c.gc->elementsOfLevel(i), made) << row.grid << " " << i;
+    }
+  }
 }
 
 // Decompositions whose global divisions do not fit an int are refused before anything is

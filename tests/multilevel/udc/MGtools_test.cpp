@@ -21,6 +21,7 @@
 #include "fem/MxFEM.h"
 #include "la/FactStrategy.h"
 #include "la/MatSparse.h"
+#include "la/Matrix.h"
 #include "multilevel/alg/NonLinML.h"
 #include "multilevel/initQvMultilevel.h"
 #include "multilevel/udc/MultilevelMasters.h"
@@ -485,8 +486,10 @@ TEST(MGtools, TheMemoryCheckPricesEveryStorageAsItIsMade) {
 // solver GaussElim and on a finest level the administrator solves directly (3-D, where the fill
 // is well above the matrix), and so are the arrays of the algebraic multigrid routine on a finest
 // level the administrator solves by AMG: with the room cut to a byte less than matrices and
-// workspaces take the check refuses the hierarchy, naming the factors or the arrays; with the
-// room cut to what they take and their row tables it passes.
+// workspaces take the check refuses the hierarchy, naming the factors or the arrays (the LU's
+// "at least": its count stops past the room), and the remedies that apply to the sparse storage
+// with the answer that chose the solver; with the room cut to what they take and their row
+// tables it passes.
 TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
   MultilevelMasters ml;
   struct Row {
@@ -495,10 +498,20 @@ TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
     const char* solver;
     bool gaussCoarse;
     bool shared; // the finest level uses the administrator's matrix
+    bool atLeast;
+    const char* remedies;
   };
-  const Row rows[] = {{"the level solver GaussElim", 1, "MLIter", true, false},
-                      {"the finest level solved directly", 1, "GaussElim", false, true},
-                      {"the finest level solved by AMG", 1, "AMG", false, true}};
+  const Row rows[] = {
+      {"the level solver GaussElim", 1, "MLIter", true, false, true,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"coarse grid basic method\", \"no of grid levels\" and "
+       "\"gridfile\")"},
+      {"the finest level solved directly", 1, "GaussElim", false, true, true,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"basic method\", \"no of grid levels\" and \"gridfile\")"},
+      {"the finest level solved by AMG", 1, "AMG", false, true, false,
+       "); an iterative solver makes no factors and fewer grid levels or a coarser grid have "
+       "fewer rows (the answers \"basic method\", \"no of grid levels\" and \"gridfile\")"}};
   for (const Row& row : rows) {
     PoissonMGOptions o{row.levels, row.solver, "PrecNone"};
     o.dim = 3;
@@ -523,6 +536,12 @@ TEST(MGtools, TheSparseLUAndAMGWorkspacesArePricedBeforeAnything) {
                                     ? " and the arrays its solver AMG works in, more than"
                                     : " and the factors its solver GaussElim makes, more than";
       EXPECT_NE(cap.last().text.find(named), std::string::npos)
+          << row.name << ": " << cap.last().text;
+      // The sparse LU's count stops past the room: what it needs is at least that; the room of
+      // the arrays of AMG is counted whole. The sparse storage is not offered to itself.
+      EXPECT_EQ(cap.last().text.find(" needs at least ") != std::string::npos, row.atLeast)
+          << row.name << ": " << cap.last().text;
+      EXPECT_NE(cap.last().text.find(row.remedies), std::string::npos)
           << row.name << ": " << cap.last().text;
     }
     {
@@ -603,6 +622,69 @@ TEST(MGtools, HierarchiesBeyondTheRoomAreRefused) {
       EXPECT_NE(cap.last().text.find(part), std::string::npos)
           << row.name << ": " << part << " in " << cap.last().text;
     EXPECT_FALSE(p.mg->canServeLevels(false)) << row.name;
+  }
+}
+
+// The figures the room of the next test's runs is made of (in place of the system's).
+Matrix_double::MemoryFigures givenFigures;
+
+// The room a matrix may take is half the least of the machine's memory and the memory limit of
+// the run's control group, or what the address space leaves where that is less: with the figures
+// given to the room in place of the system's, two dense levels (a machine of 64 GB, no limit) pass
+// the set-up's check; a control-group limit whose half is a byte less than the levels' matrices
+// take (on the same machine) refuses them, naming the limit, as does a machine of that memory or
+// an address space that leaves that little; a limit whose half holds them and their row tables
+// lets them pass.
+TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
+  MultilevelMasters ml;
+  PoissonMGOptions o{2, "MLIter", "PrecNone"};
+  o.cells = 8;
+  o.storage = "Mat";
+  o.lineqadmMat = false;
+  o.gaussCoarse = false;
+  double made = 0, need = 0; // the levels' matrices, and with their row tables
+  {
+    PoissonMG p(o);
+    double rows = 0;
+    for (int k = 1; k <= 2; ++k)
+      made += levelBytesMade(p, k, false, rows);
+    need = made + 8 * rows + 64 * 2;
+  }
+  const double machine = 64e9;
+  struct Row {
+    Matrix_double::MemoryFigures figures;
+    const char* bound; // named by the refusal; null: the levels pass
+  };
+  const Row rows[] = {
+      {{machine, 0, HUGE_VAL}, nullptr},
+      {{machine, 2 * need, HUGE_VAL}, nullptr},
+      {{machine, 2 * made - 2, HUGE_VAL}, "half the memory limit of the run's control group"},
+      {{2 * made - 2, 0, HUGE_VAL}, "half the memory of the machine"},
+      {{2 * made - 2, machine, HUGE_VAL}, "half the memory of the machine"},
+      {{machine, machine, made - 1}, "what the run's address-space limit leaves"},
+  };
+  for (const Row& row : rows) {
+    const std::string what = aform("machine %.0f, limit %.0f, mappable %g", row.figures.machine,
+                                   row.figures.groupLimit, row.figures.mappable)
+                                 .c_str();
+    givenFigures = row.figures;
+    Matrix_double::setMemoryFigures([] { return givenFigures; });
+    PoissonMG p(o, false);
+    ReportCapture cap;
+    p.initStructure();
+    Matrix_double::setMemoryFigures(nullptr);
+    if (!row.bound) {
+      EXPECT_TRUE(cap.reports().empty()) << what << ": " << cap.last().text;
+      EXPECT_TRUE(p.mg->canServeLevels(false)) << what;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u) << what;
+    EXPECT_EQ(cap.last().location, "MGtools::initStructure") << what;
+    EXPECT_NE(cap.last().text.find(
+                  aform("a matrix may take in this run (%s, less the ", row.bound).c_str()),
+              std::string::npos)
+        << what << ": " << cap.last().text;
+    EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
   }
 }
 
