@@ -2071,9 +2071,7 @@ TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
   // on. The mounts are made in a mount namespace of a child's own (skipped where none can be
   // made), the flags where the file system and the user may set them (else skipped).
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   const std::string busy = "\" cannot be removed: Device or resource busy (it is a mount point)";
   const std::string flagged = " cannot be removed: Operation not permitted (it is immutable or "
                               "append-only)";
@@ -2257,9 +2255,7 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
   // folder of its own, runs beside it. The first then ends as a run alone does: its dataset
   // holds its own records only, and the lock's file is gone.
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   const std::string sameCase = "--casename: another run (process %d) writes the files of the case "
                                "\"s\" in the folder %s; the run is stopped";
   const std::string fixedNames =
@@ -2398,9 +2394,7 @@ TEST(MyovoltProgram, ACaseNamedAsARealizationOfARunningCaseMeetsItWhicheverStart
   // anything is written; a run of s_m01 meets at start-up a run of s that holds its
   // realizations' names (held by a process that records them as such a run does).
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   qvtest::ScratchDir dir{"qvmyovoltrealizationname"};
   const fs::path work = dir.path / "work";
   fs::create_directories(work / "run2");
@@ -2457,9 +2451,7 @@ TEST(MyovoltProgram, RunsWithFoldersOfTheirOwnGoOnSideBySideAndPlotsmithReadsBes
   // runs are held (it takes no lock, and keeps none out). Each points.track holds its own
   // run's lines.
   namespace fs = std::filesystem;
-  const std::string oneD =
-      "set gridfile = P=PreproBox | d=1 [0,1] | d=1 e=ElmB2n1D div=[8] grading=[1]\n"
-      "set time parameters = dt=0.1 t in [0,0.2]\n";
+  const std::string& oneD = shortOneD;
   qvtest::ScratchDir dir{"qvmyovoltsidebyside"};
   const fs::path work = dir.path / "work";
   fs::create_directories(work);

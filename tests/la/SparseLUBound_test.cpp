@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
@@ -88,7 +90,8 @@ TEST(SparseLUWords, TheGrownWorkspaceStaysWithinItsPrice) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "the checking allocator keeps freed blocks in quarantine";
 #else
-  MatSparse_double a = sptest::laplace2dSparse(120);
+  const std::unique_ptr<MatSparse_double> owned(sptest::poisson2d(120));
+  MatSparse_double& a = *owned;
   Matrix_prm_double p;
   p.sparse_adrs.rebind(a.pattern());
   p.amd_algorithm = 1;

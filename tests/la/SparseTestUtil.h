@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "la/MatSparse.h"
+#include "la/SparseDS.h"
 #include "la/Vec.h"
 
 namespace sptest {
@@ -59,32 +60,34 @@ inline Dense laplace2d(int k) {
   return d;
 }
 
-// The same Laplacian built straight into sparse storage (for lattices too large for a dense
-// array).
-inline MatSparse_double laplace2dSparse(int k) {
-  const int n = k * k;
+// The 5-point Laplacian on an m x m lattice (n = m^2 unknowns) built straight into compressed
+// rows (for lattices too large for a dense array).
+inline MatSparse_double* poisson2d(int m) {
+  const int n = m * m;
   VecSimple<VecSimple_int> cols(n);
-  for (int r = 0; r < n; ++r) {
-    const int x = r % k, y = r / k;
-    std::vector<int> c;
-    if (y > 0)
-      c.push_back(r - k);
-    if (x > 0)
-      c.push_back(r - 1);
-    c.push_back(r);
-    if (x < k - 1)
-      c.push_back(r + 1);
-    if (y < k - 1)
-      c.push_back(r + k);
-    cols(r + 1).redim(int(c.size()));
-    for (std::size_t j = 0; j < c.size(); ++j)
-      cols(r + 1)(int(j) + 1) = c[j] + 1;
-  }
-  MatSparse_double a(*new SparseDS(cols), false);
-  for (int r = 0; r < n; ++r)
-    for (int j = 1; j <= cols(r + 1).size(); ++j)
-      a(r + 1, cols(r + 1)(j)) = cols(r + 1)(j) == r + 1 ? 4.0 : -1.0;
-  return a;
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) {
+      std::vector<int> c;
+      const int k = i * m + j + 1;
+      if (i > 0)
+        c.push_back(k - m);
+      if (j > 0)
+        c.push_back(k - 1);
+      c.push_back(k);
+      if (j < m - 1)
+        c.push_back(k + 1);
+      if (i < m - 1)
+        c.push_back(k + m);
+      cols(k).redim(int(c.size()));
+      for (std::size_t q = 0; q < c.size(); ++q)
+        cols(k)(int(q) + 1) = c[q];
+    }
+  Handle_SparseDS pat(new SparseDS(cols));
+  auto* A = new MatSparse_double(*pat, false);
+  for (int k = 1; k <= n; ++k)
+    for (int q = pat->irow(k); q < pat->irow(k + 1); ++q)
+      (*A)(q) = pat->jcol(q) == k ? 4.0 : -1.0;
+  return A;
 }
 
 inline Dense transposed(const Dense& d) {

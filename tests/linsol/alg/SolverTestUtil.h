@@ -9,37 +9,12 @@
 #include "la/Mat.h"
 #include "la/MatSparse.h"
 #include "la/SparseDS.h"
+#include "la/SparseTestUtil.h"
 
 namespace soltest {
 
 // The 5-point Laplacian on an m x m grid (n = m^2 unknowns), compressed rows.
-inline MatSparse_double* poisson2d(int m) {
-  const int n = m * m;
-  VecSimple<VecSimple_int> cols(n);
-  for (int i = 0; i < m; ++i)
-    for (int j = 0; j < m; ++j) {
-      std::vector<int> c;
-      const int k = i * m + j + 1;
-      if (i > 0)
-        c.push_back(k - m);
-      if (j > 0)
-        c.push_back(k - 1);
-      c.push_back(k);
-      if (j < m - 1)
-        c.push_back(k + 1);
-      if (i < m - 1)
-        c.push_back(k + m);
-      cols(k).redim(int(c.size()));
-      for (std::size_t q = 0; q < c.size(); ++q)
-        cols(k)(int(q) + 1) = c[q];
-    }
-  Handle_SparseDS pat(new SparseDS(cols));
-  auto* A = new MatSparse_double(*pat, false);
-  for (int k = 1; k <= n; ++k)
-    for (int q = pat->irow(k); q < pat->irow(k + 1); ++q)
-      (*A)(q) = pat->jcol(q) == k ? 4.0 : -1.0;
-  return A;
-}
+using sptest::poisson2d;
 
 // B^T B + n I with B uniform in [-1, 1], seeded.
 inline Mat_double* randomSPD(int n, unsigned seed) {
