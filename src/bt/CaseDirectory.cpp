@@ -574,6 +574,12 @@ bool emptyEntries(int dirFd, std::string& why) {
   return true;
 }
 
+std::string whyStreamGoesTo(const std::string& name, const std::string& dirToEnter) {
+  return streamProblem(!dirToEnter.empty() && fs::path(name).is_relative()
+                           ? fs::path(dirToEnter) / name
+                           : fs::path(name));
+}
+
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                               const std::string& dirToEnter) {
   fs::path p = !dirToEnter.empty() && fs::path(name).is_relative() ? fs::path(dirToEnter) / name

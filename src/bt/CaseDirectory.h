@@ -55,6 +55,11 @@ std::string whyCannotMakeOrEnter(const std::string& dir);
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                               const std::string& dirToEnter = std::string());
 
+// Why the run cannot write the file name because standard output or standard error goes to it
+// (empty when neither does; see whyRunCannotWrite), looked at where the name stands now: a
+// relative name in dirToEnter when that is not empty. Start-up asks it before it reads an answer.
+std::string whyStreamGoesTo(const std::string& name, const std::string& dirToEnter);
+
 // Whether the folders a and b are the same folder of the file system. A name in a folder that is
 // not there yet is known by the nearest folder above it that is there and the names below that
 // one, the system's way ("new/.." is the folder that holds new, once new is made).

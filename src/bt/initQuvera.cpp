@@ -561,17 +561,34 @@ bool unwritableCaseFile(String& name, std::string& why) {
   return false;
 }
 
-// Stops the run (one message naming the file and why) when a case file cannot be made.
-void checkCaseFiles() {
-  String name;
-  std::string why;
-  if (!unwritableCaseFile(name, why))
-    return;
+// Stops the run (one message naming the file, the folder it goes to and why) at a file of the
+// run that cannot be made.
+[[noreturn]] void stopAtCaseFile(const String& name, const std::string& why) {
   fatalerrorFP(
       where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
       pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
       why.c_str());
-  std::exit(1);
+  std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
+}
+
+// Stops the run when a case file cannot be made.
+void checkCaseFiles() {
+  String name;
+  std::string why;
+  if (unwritableCaseFile(name, why))
+    stopAtCaseFile(name, why);
+}
+
+// Stops the run at start-up, before it reads an answer, when standard output or standard error
+// goes to a file start-up writes (its log, file list, scripts and menu tree). The files the
+// program writes later (its dataset, points.track, ...) are looked at, with these again, once
+// the answers say which they are, before anything is written.
+void checkStreamsAtStartUp() {
+  for (const auto& [name, throughTemporary] : caseFiles())
+    if (const std::string why =
+            casedirectory::whyStreamGoesTo(name.c_str(), pending_case_dir.c_str());
+        !why.empty())
+      stopAtCaseFile(name, why);
 }
 
 // Writes the file list and the scripts start-up makes; false when the run goes on without them.
@@ -782,8 +799,10 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
   }
   pending_logsuffix = logsuffix;
   run_locked = !temporary;
-  if (run_locked)
+  if (run_locked) {
     lockCase(pending_case_dir.c_str());
+    checkStreamsAtStartUp();
+  }
   case_files_pending = true;
   if (!defer_case_files)
     openCaseFiles();

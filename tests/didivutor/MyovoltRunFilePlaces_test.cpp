@@ -116,19 +116,23 @@ TEST(MyovoltRunFilePlaces, AStandardStreamSentToAFileOfThisRunStopsItBeforeAnyth
   // and "> t.qv" in a plain run's folder: the run would replace or mix what goes there, so it
   // stops before anything, naming the file, and the earlier run's files stay as they were.
   // Files of no run's name ("> run1/out.txt 2> run1/err.txt") take the run's output as before.
+  // A file start-up writes (the log, the menu tree) stops the run before it reads an answer: its
+  // refused run is given an answer that would stop it otherwise.
   const struct {
     const char* out; // where standard output goes (in the scratch folder)
     const char* err; // where standard error goes ("": stderr.txt beside the run)
     bool caseDir;
     const char* refused; // the file named ("": the run goes ahead)
     const char* who;
+    bool atStartUp; // refused before the answers are read
   } cases[] = {
-      {"run1/t.qv", "", true, "t.qv", "standard output"},
-      {"run1/o.txt", "run1/lineplots", true, "lineplots", "standard error"},
-      {"run1/points.track", "", true, "points.track", "standard output"},
-      {"run1/.t.simres", "", true, ".t.simres", "standard output"},
-      {"t.qv", "", false, "t.qv", "standard output"},
-      {"run1/out.txt", "run1/err.txt", true, "", ""},
+      {"run1/t.qv", "", true, "t.qv", "standard output", true},
+      {"run1/o.txt", "run1/.menutree", true, ".menutree", "standard error", true},
+      {"run1/o.txt", "run1/lineplots", true, "lineplots", "standard error", false},
+      {"run1/points.track", "", true, "points.track", "standard output", false},
+      {"run1/.t.simres", "", true, ".t.simres", "standard output", false},
+      {"t.qv", "", false, "t.qv", "standard output", true},
+      {"run1/out.txt", "run1/err.txt", true, "", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("> ") + c.out + (*c.err ? std::string(" 2> ") + c.err : ""));
@@ -139,13 +143,16 @@ TEST(MyovoltRunFilePlaces, AStandardStreamSentToAFileOfThisRunStopsItBeforeAnyth
       args.push_back("--casedir");
       args.push_back("run1");
     }
-    qvtest::writeFile(scratch.file("case.i"), "set time parameters = dt=0.1 t in [0,0.3]\n");
+    const std::string answers = "set time parameters = dt=0.1 t in [0,0.3]\n";
+    qvtest::writeFile(scratch.file("case.i"), answers);
     const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
     const auto run = [&](const std::string& out, const std::string& err) {
       return qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
                                 scratch.path.string(), 300, 0, out, 0, 0, err);
     };
     ASSERT_EQ(run("", "").exitCode, 0);
+    if (c.atStartUp)
+      qvtest::writeFile(scratch.file("case.i"), answers + "set theta = 2\n");
     const std::string out = (scratch.path / c.out).string(),
                       err = *c.err ? (scratch.path / c.err).string() : std::string();
     const std::set<std::string> streams = {"stdout.txt", "stderr.txt", "case.i", c.out, c.err};
