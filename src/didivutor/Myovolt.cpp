@@ -251,8 +251,7 @@ void Myovolt::build(MenuSystem& menu) {
   // With the run's data made, what its solves make later must still fit.
   if (!mgtools->solvesFit())
     fatalerrorFP("Myovolt::scan",
-                 "the solves cannot be made beside the run's data (reported "
-                 "above); %s",
+                 "the solves cannot be made beside the run's data (reported above); %s",
                  menu.stoppedBeforeWork().c_str());
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;

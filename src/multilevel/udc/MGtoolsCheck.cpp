@@ -62,14 +62,21 @@ String remedies(const String& storage, const std::vector<std::string>& solverAns
   return String((list(what) + " (the answers " + list(answers) + ")").c_str());
 }
 
+// Whether the solver makes factors or work arrays of its own (a direct or algebraic multigrid
+// solve).
+bool makesFactors(const String& solver) {
+  return solver == "GaussElim" || solver == "AMG";
+}
+
 // The vectors of the finest level's size the administrator's solver makes at its first solve,
 // measured under address-space limits on the slab case (the largest limit at which the solve
-// failed, against the least at which the run went through): a direct solver's right-hand side
-// (its factors and arrays are priced apart); 6.4 for ConjGrad preconditioned by multigrid, a few
-// more for the other Krylov solvers, and a basis of search vectors for those that keep one.
+// failed, against the least at which the run went through), rounded up: a direct solver's
+// right-hand side (its factors and arrays are priced apart); 8 for ConjGrad preconditioned by
+// multigrid (6.4 measured), a few more for the other Krylov solvers, and a basis of search
+// vectors for those that keep one.
 double outerSolveVectors(const LinEqSolver_prm& solver) {
   const String& name = solver.solver_classname;
-  if (name == "GaussElim" || name == "AMG")
+  if (makesFactors(name))
     return 1;
   if (name == "ConjGrad")
     return 8;
@@ -127,18 +134,15 @@ bool MGtools::levelStoragesFit() {
     // own (the sparse LU's, the multigrid routine's arrays) are priced beside the matrix.
     const String levelSolver = solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
     const String adminSolver = shared ? lineqadm->getSolverPrm().solver_classname : String();
-    const auto uses = [&](const char* name) { return levelSolver == name || adminSolver == name; };
-    const bool factorized = uses("GaussElim") || uses("AMG");
-    const FactType kind = uses("GaussElim") ? LU_FACT : AMG_FACT;
+    const bool factorized = makesFactors(levelSolver) || makesFactors(adminSolver);
+    const FactType kind =
+        levelSolver == "GaussElim" || adminSolver == "GaussElim" ? LU_FACT : AMG_FACT;
     const bool copied = levelSolver == "GaussElim" && empty->factorsReplaceEntries(LU_FACT);
     const double one = empty->storageBytesFor(p), matrix = one * (copied ? 2 : 1);
     const double left = room.bytes - below - matrix;
     const double factors = factorized && !copied ? empty->factorBytesFor(p, kind, left) : 0;
     const double bytes = matrix + factors;
     // The answers that chose the solvers making the factors or the copy.
-    const auto makesFactors = [](const String& solver) {
-      return solver == "GaussElim" || solver == "AMG";
-    };
     std::vector<std::string> solverAnswers;
     if (makesFactors(levelSolver))
       solverAnswers.emplace_back(k == 1 && iterative_coarse_solver ? "coarse grid basic method"
