@@ -199,30 +199,39 @@ bool GridCollector::tetrahedra() const {
   return !box_elements && grids.size() > 0 && grids(1).ok() && grids(1)->getNoSpaceDim() == 3;
 }
 
-double GridCollector::childrenPerElement(bool most) const {
+GridCollector::Children GridCollector::childrenPerElement() const {
   const int d = grids.size() > 0 && grids(1).ok() ? grids(1)->getNoSpaceDim() : 0;
   if (!box_elements)
-    return tetrahedra() ? (most ? 8 : 2) : 4;
+    return {4, !tetrahedra()};
   const int p = refinement.n > 0 ? refinement(1) : 2;
-  double children = 1;
+  Children c;
   for (int k = 0; k < d; ++k)
-    children *= p;
-  return children;
+    c.count *= p;
+  return c;
 }
 
 double GridCollector::elementsOfLevel(int i) const {
   if (i < 1 || grids.size() < 1 || !grids(1).ok())
     return 0;
-  return grids(1)->getNoElms() * std::pow(childrenPerElement(false), i - 1);
+  return grids(1)->getNoElms() * std::pow(childrenPerElement().count, i - 1);
 }
 
 bool GridCollector::levelsFit() const {
   for (int i = 2; i <= no_of_spaces; ++i)
     if (elementsOfLevel(i) > maxElements) {
-      tooManyElements(i, elementsOfLevel(i), tetrahedra());
+      tooManyElements(i, elementsOfLevel(i), !childrenPerElement().exact);
       return false;
     }
   return true;
+}
+
+bool GridCollector::nextLevelFits(int i) const {
+  const Children c = childrenPerElement();
+  const double elements = grids(i - 1)->getNoElms() * c.count;
+  if (elements <= maxElements)
+    return true;
+  tooManyElements(i, elements, !c.exact);
+  return false;
 }
 
 void GridCollector::makeRefinedGrid() {
@@ -248,11 +257,8 @@ bool GridCollector::refineBoxLevel(int i) {
   if (!prev)
     return false;
   const int p = refinement.n > 0 ? refinement(1) : 2;
-  const double children = childrenPerElement(true);
-  if (prev->getNoElms() * children > maxElements) {
-    tooManyElements(i, prev->getNoElms() * children);
+  if (!nextLevelFits(i))
     return false;
-  }
   Handle_MLGridFEAdB g(new MLGridFEAdB(*prev, false));
   g->setPartition(p);
   VecSimple_int marks(prev->getNoElms());
@@ -271,15 +277,17 @@ bool GridCollector::refineSimplexLevel(int i) {
   MLGridFEAdT* prev = QV_CAST_REF(grids(i - 1).getRef(), MLGridFEAdT);
   if (!prev)
     return false;
-  const double children = childrenPerElement(true);
-  if (prev->getNoElms() * children > maxElements) {
-    tooManyElements(i, prev->getNoElms() * children);
+  if (!nextLevelFits(i))
+    return false;
+  Handle_GridFE child(prev->refineUniformly(3, false));
+  if (!child.ok())
+    return false;
+  // (tetrahedra may make more children than the least counted before: the level made says)
+  if (child->getNoElms() > maxElements) {
+    tooManyElements(i, child->getNoElms());
     return false;
   }
-  MLGridFEAdT* child = prev->refineUniformly(3, false);
-  if (!child)
-    return false;
-  grids(i).rebind(child);
+  grids(i) = child;
   return true;
 }
 

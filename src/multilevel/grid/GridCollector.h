@@ -63,8 +63,8 @@ public:
   long long nodesOf(int i) const;
   bool boxElements() const { return box_elements; }
   // The elements level i has, or will have once it is made: the coarse grid's times the
-  // children each element of a level gets on the next (0 before the coarse grid); for
-  // tetrahedra, whose children are not known before they are made, the least it can have.
+  // children each element of a level makes on the next (0 before the coarse grid); for
+  // tetrahedra, whose children are known only once the level is marked, the least it can have.
   double elementsOfLevel(int i) const;
 
   String description;
@@ -81,11 +81,21 @@ private:
   // The coarse grid of level mode from the answers.
   void scanLevels(MenuSystem& menu);
   void scanSubdomains(MenuSystem& menu);
-  // The children each element of a level gets on the next: the refinement's divisions in every
-  // direction of a box, four of a segment or a triangle; a tetrahedron's bisections give two to
-  // eight, the most when most is true, else the least.
-  double childrenPerElement(bool most) const;
+  // The children each element of a level makes on the next, and whether that is the figure
+  // itself or the least it can be (exact false).
+  struct Children {
+    double count = 1;
+    bool exact = true;
+  };
+  // Under the uniform refinement of the levels: a box or a prism is cut into the refinement's
+  // divisions in each direction, a line element and a triangle into four; a tetrahedron's three
+  // longest edges, its refinement edge among them, and what the closure adds are cut, which
+  // gives at least four children (at most eight).
+  Children childrenPerElement() const;
   bool tetrahedra() const;
+  // Whether level i, refined from the level before it (made), would have at most the elements a
+  // grid may have; else reported.
+  bool nextLevelFits(int i) const;
   // Whether every level up to the finest would have at most the elements a grid may have; the
   // first that would not is reported (the hierarchy stops before any level is refined).
   bool levelsFit() const;

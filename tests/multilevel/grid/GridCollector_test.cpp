@@ -560,13 +560,27 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
        "the grid hierarchy is not made and the run stops (ask for at most 8 grid levels, a "
        "smaller refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" "
        "and \"gridfile\")"},
-      // (a tetrahedron's bisections give two children or more)
+      // (a tetrahedron makes four children or more)
       {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[10,10,10] grading=[1,1,1]", "30",
        "[2,2,2]", 11 * 11 * 11,
-       "Level 13 of 30 would have at least 2.4576e+07 elements, more than the 2e+07 a grid level "
-       "may have: the grid hierarchy is not made and the run stops (ask for at most 12 grid "
+       "Level 7 of 30 would have at least 2.4576e+07 elements, more than the 2e+07 a grid level "
+       "may have: the grid hierarchy is not made and the run stops (ask for at most 6 grid "
        "levels, a smaller refinement or a coarser grid: the answers \"no of grid levels\", "
        "\"refinement\" and \"gridfile\")"},
+      // The docs' cube: its seventh level is the first over the bound (its sixth, 1.06e7, is not).
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[12,12,12] grading=[1,1,1]", "7",
+       "[2,2,2]", 13 * 13 * 13,
+       "Level 7 of 7 would have at least 4.24673e+07 elements, more than the 2e+07 a grid level "
+       "may have: the grid hierarchy is not made and the run stops (ask for at most 6 grid "
+       "levels, a smaller refinement or a coarser grid: the answers \"no of grid levels\", "
+       "\"refinement\" and \"gridfile\")"},
+      // The finest level is the first over the bound.
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]", "3", "[10,10]",
+       51 * 51,
+       "Level 3 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: the "
+       "grid hierarchy is not made and the run stops (ask for at most 2 grid levels, a smaller "
+       "refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" and "
+       "\"gridfile\")"},
   };
   for (const Row& row : rows) {
     ReportCapture cap;
@@ -583,10 +597,11 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
   }
 }
 
-// The elements of every level, known before it is made, are those it has when made: segments,
-// triangles, and boxes cut by 2 and 3, in 1-D to 3-D; of tetrahedra, whose bisections are not
-// known before they are made, no more than it has (so the check before the first level refuses
-// only what a level made would exceed).
+// The elements of every level, known before it is made, are those it has when made: line
+// elements, triangles, boxes and prisms cut by 2 and 3, linear and quadratic, in 1-D to 3-D; of
+// tetrahedra, whose children are known only once a level is marked, no more than it has (so the
+// check before the first level refuses only what a level made would exceed), and on the docs'
+// cube just what it has. That cube's sixth level stays under the bound.
 TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
   struct Row {
     const char* grid;
@@ -601,6 +616,16 @@ TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
       {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[3,2] grading=[1,1]", "3", "[3,3]"},
       {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB8n3D div=[2,1,1] grading=[1,1,1]", "3",
        "[2,2,2]"},
+      {"P=PreproBox | d=1 [0,1] | d=1 e=ElmB3n1D div=[4] grading=[1]", "3", "[2]"},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT6n2D div=[4,2] grading=[1,1]", "3", "[2,2]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB8n3D div=[2,1,1] grading=[1,1,1]", "2",
+       "[3,3,3]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmBT6n3D div=[2,1,1] grading=[1,1,1]", "3",
+       "[2,2,2]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmBT6n3D div=[1,1,1] grading=[1,1,1]", "2",
+       "[3,3,3]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[12,12,12] grading=[1,1,1]", "2",
+       "[2,2,2]"},
   };
   for (const Row& row : rows) {
     ReportCapture cap;
@@ -611,12 +636,18 @@ TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
     const int levels = std::atoi(row.levels);
     ASSERT_EQ(c.gc->levelsMade(), levels) << row.grid;
     const bool tetrahedra = std::string(row.grid).find("ElmT4n3D") != std::string::npos;
+    const bool cube = std::string(row.grid).find("div=[12,12,12]") != std::string::npos;
     for (int i = 1; i <= levels; ++i) {
       const double made = c.gc->getGrid(i).getNoElms();
-      if (tetrahedra && i > 1)
-        EXPECT_LT(c.gc->elementsOfLevel(i), made) << row.grid << " " << i;
+      if (tetrahedra && !cube)
+        EXPECT_LE(c.gc->elementsOfLevel(i), made) << row.grid << " " << i;
       else
         EXPECT_EQ(c.gc->elementsOfLevel(i), made) << row.grid << " " << i;
+    }
+    if (cube) {
+      EXPECT_EQ(c.gc->getGrid(2).getNoElms(), 4 * c.gc->getGrid(1).getNoElms());
+      EXPECT_EQ(c.gc->elementsOfLevel(6), 10368.0 * 4 * 4 * 4 * 4 * 4);
+      EXPECT_LT(c.gc->elementsOfLevel(6), 2e7);
     }
   }
 }
