@@ -376,17 +376,7 @@ std::string streamProblem(const fs::path& p) {
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0)
     return std::string();
-  const FileId entry{st.st_dev, st.st_ino};
-  FileId out, err;
-  const bool toOut = streamFile(STDOUT_FILENO, out) && out == entry;
-  const bool toErr = streamFile(STDERR_FILENO, err) && err == entry;
-  if (toOut && toErr)
-    return "standard output and standard error go to it, a file this run writes: send them to "
-           "another file";
-  if (toOut || toErr)
-    return std::string(toOut ? "standard output" : "standard error") +
-           " goes to it, a file this run writes: send it to another file";
-  return std::string();
+  return whyStreamGoesTo(st);
 }
 
 // Whether the system, going through the names of path, goes through an entry of the open folder
@@ -572,6 +562,20 @@ bool emptyEntries(int dirFd, std::string& why) {
       return false;
     }
   return true;
+}
+
+std::string whyStreamGoesTo(const struct stat& st) {
+  const FileId entry{st.st_dev, st.st_ino};
+  FileId out, err;
+  const bool toOut = streamFile(STDOUT_FILENO, out) && out == entry;
+  const bool toErr = streamFile(STDERR_FILENO, err) && err == entry;
+  if (toOut && toErr)
+    return "standard output and standard error go to it, a file this run writes: send them to "
+           "another file";
+  if (toOut || toErr)
+    return std::string(toOut ? "standard output" : "standard error") +
+           " goes to it, a file this run writes: send it to another file";
+  return std::string();
 }
 
 std::string whyStreamGoesTo(const std::string& name, const std::string& dirToEnter) {

@@ -6,6 +6,7 @@
 // the spelling of their names.
 #pragma once
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace casedirectory {
@@ -59,6 +60,8 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
 // (empty when neither does; see whyRunCannotWrite), looked at where the name stands now: a
 // relative name in dirToEnter when that is not empty. Start-up asks it before it reads an answer.
 std::string whyStreamGoesTo(const std::string& name, const std::string& dirToEnter);
+// The same for the file of status st (a name's own entry, a link not followed).
+std::string whyStreamGoesTo(const struct stat& st);
 
 // Whether the folders a and b are the same folder of the file system. A name in a folder that is
 // not there yet is known by the nearest folder above it that is there and the names below that

@@ -1,5 +1,8 @@
 #include "bt/RunLock.h"
 
+#include "bt/CaseDirectory.h"
+#include "bt/RealizationName.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,16 +125,9 @@ Record recordOf(const std::string& text) {
   return {text.substr(0, slash), std::strtoul(count.c_str(), nullptr, 10)};
 }
 
-// Whether name is one of the realizations of the case r ("NAME_m" and a number from 1 to its
-// count, leading zeros allowed).
+// Whether name is one of the realizations of the case r (the name the loop gives one of them).
 bool isRealizationOf(const std::string& name, const Record& r) {
-  const std::size_t digits = r.name.size() + 2;
-  if (r.count == 0 || name.size() <= digits || name.size() > digits + 9 ||
-      name.compare(0, r.name.size(), r.name) != 0 || name.compare(r.name.size(), 2, "_m") != 0 ||
-      name.find_first_not_of("0123456789", digits) != std::string::npos)
-    return false;
-  const unsigned long number = std::strtoul(name.c_str() + digits, nullptr, 10);
-  return number >= 1 && number <= r.count;
+  return r.count > 0 && realizationNumber(name, r.name, static_cast<long>(r.count)) > 0;
 }
 
 // Whether the files of the records a (asked for) and b (held by another run) meet: out names
@@ -152,7 +148,7 @@ bool meet(const Record& a, const Record& b, Outcome& out) {
     return true;
   }
   if (a.count > 0 && b.count > 0 && a.name == b.name) {
-    out.holderCase = a.name + "_m01";
+    out.holderCase = realizationName(a.name, 1, static_cast<long>(a.count));
     out.holderRealizationOf = b.name;
     return true;
   }
@@ -243,11 +239,15 @@ std::string kindOf(const struct stat& st) {
   return "it is not a regular file";
 }
 
-// Replaces the entry of the lock's name (st: its status; a link, or a file this user may not
-// write because of cantWrite) by a new empty file every user may write, when no run holds the
-// old one: true when it is replaced (or gone meanwhile), false with the reason in out.
+// Replaces the entry of the lock's name (st: its status; a symbolic link, a hard link, or a file
+// this user may not write because of cantWrite) by a new empty file every user may write, when
+// no run holds the old one: true when it is replaced (or gone meanwhile), false with the reason
+// in out.
 bool replace(int dirFd, const struct stat& st, int cantWrite, Outcome& out) {
   const std::string owner = " (user id " + std::to_string(st.st_uid) + ")";
+  const bool hardLink = S_ISREG(st.st_mode) && st.st_nlink > 1;
+  const std::string hardLinkWhy =
+      "it is a hard link (one of " + std::to_string(st.st_nlink) + " names of a file)";
   int old = -1;
   if (S_ISREG(st.st_mode)) {
     old = ::openat(dirFd, fileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -267,9 +267,13 @@ bool replace(int dirFd, const struct stat& st, int cantWrite, Outcome& out) {
     if (lockRange(old, range(F_RDLCK, 0, 0), held) == Step::refused ||
         conflict(old, range(F_WRLCK, 0, 0), held.holder)) {
       out.holder = held.holder;
-      out.why = "this user may not write it (" + reason(cantWrite) + "), and a run (process " +
-                std::to_string(held.holder) + ") holds it: its owner" + owner +
-                " may make it writable for all (chmod a+w), or run again when that run has ended";
+      out.why = hardLink ? hardLinkWhy + ", and a run (process " + std::to_string(held.holder) +
+                               ") holds that file: remove it when that run has ended"
+                         : "this user may not write it (" + reason(cantWrite) +
+                               "), and a run (process " + std::to_string(held.holder) +
+                               ") holds it: its owner" + owner +
+                               " may make it writable for all (chmod a+w), or run again when "
+                               "that run has ended";
       ::close(old);
       return false;
     }
@@ -291,9 +295,9 @@ bool replace(int dirFd, const struct stat& st, int cantWrite, Outcome& out) {
     ::close(old);
   if (error == 0)
     return true;
-  out.why = S_ISLNK(st.st_mode)
-                ? "it is a symbolic link, which this user cannot replace (" + reason(error) +
-                      "): remove it"
+  out.why = S_ISLNK(st.st_mode) || hardLink
+                ? (hardLink ? hardLinkWhy : std::string("it is a symbolic link")) +
+                      ", which this user cannot replace (" + reason(error) + "): remove it"
                 : "this user may not write it (" + reason(cantWrite) + ") nor replace it (" +
                       reason(error) + "), and no run holds it: it was left by a run of its owner" +
                       owner + ", who or root may remove it";
@@ -325,14 +329,20 @@ Opened openFile(int dirFd, int& fd, Outcome& out) {
         continue;
       return Opened::none;
     }
-    if (S_ISLNK(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      out.why = kindOf(st) + ", where a run keeps an empty file: remove it";
+      return Opened::refused;
+    }
+    // (the run writes its entries into the lock's file: not into a file it writes otherwise)
+    if (const std::string why = casedirectory::whyStreamGoesTo(st); !why.empty()) {
+      out.why = why;
+      return Opened::refused;
+    }
+    // A link of the name, symbolic or hard, is replaced: the file it shares is not the lock's.
+    if (S_ISLNK(st.st_mode) || st.st_nlink > 1) {
       if (!replace(dirFd, st, 0, out))
         return Opened::refused;
       continue;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      out.why = kindOf(st) + ", where a run keeps an empty file: remove it";
-      return Opened::refused;
     }
     fd = ::openat(dirFd, fileName, flags);
     if (fd >= 0)

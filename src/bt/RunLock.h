@@ -36,16 +36,17 @@ struct Outcome {
 // other run may write in it), else the case's entry and a share of the folder. A folder this run
 // already holds whole, or a case it holds, is taken again at no cost. False when another run
 // holds what is asked for, or when the lock's file cannot serve (a folder, a FIFO, another
-// user's file this one may not write that cannot be replaced): out says which. A link of the
-// file's name, or a file no run holds that this user may not write, is replaced where the
-// folder allows. A folder in which no file can be made takes no lock (true): nothing of the run
+// user's file this one may not write that cannot be replaced, the file standard output or
+// standard error goes to): out says which. A link of the file's name (symbolic, or a name of a
+// file that has others), or a file no run holds that this user may not write, is replaced where
+// the folder allows. A folder in which no file can be made takes no lock (true): nothing of the run
 // can be written there either.
 bool take(int dirFd, const std::string& caseName, bool whole, Outcome& out);
 // Takes, in the same way, the lock of the files every run writes under fixed names in the folder
 // it runs in (points.track, lineplots, .menutree, errors): one run at a time holds them.
 bool takeFixedNames(int dirFd, Outcome& out);
-// Takes the entry of the realizations of the case caseName, the names "caseName_mNN" with NN a
-// number from 1 to count (as a run of multiple answers names their files), where the case's own
+// Takes the entry of the realizations of the case caseName, the names realizationName gives
+// realizations 1 to count (as a run of multiple answers names their files), where the case's own
 // entry is taken: refused where another run holds the entry of such a name, or of a case whose
 // realizations meet these.
 bool takeRealizations(int dirFd, const std::string& caseName, int count, Outcome& out);

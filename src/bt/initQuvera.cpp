@@ -579,12 +579,20 @@ void checkCaseFiles() {
     stopAtCaseFile(name, why);
 }
 
-// Stops the run at start-up, before it reads an answer, when standard output or standard error
-// goes to a file start-up writes (its log, file list, scripts and menu tree). The files the
+// Stops the run at start-up, before it reads an answer or takes its lock, when standard output or
+// standard error goes to a file start-up writes (its log, file list, scripts, menu tree and the
+// run lock's file). The files the
 // program writes later (its dataset, points.track, ...) are looked at, with these again, once
 // the answers say which they are, before anything is written.
 void checkStreamsAtStartUp() {
+  std::vector<String> names;
   for (const auto& [name, throughTemporary] : caseFiles())
+    names.push_back(name);
+  // The run lock's files: in the folder the run writes in, and in its case's folder.
+  names.push_back(runlock::fileName);
+  if (const std::string folder = caseNameParts().first; !folder.empty())
+    names.push_back((folder + runlock::fileName).c_str());
+  for (const String& name : names)
     if (const std::string why =
             casedirectory::whyStreamGoesTo(name.c_str(), pending_case_dir.c_str());
         !why.empty())
@@ -800,8 +808,8 @@ void init_arr1(int argc, const char** argv, bool temporary, const char* logsuffi
   pending_logsuffix = logsuffix;
   run_locked = !temporary;
   if (run_locked) {
-    lockCase(pending_case_dir.c_str());
     checkStreamsAtStartUp();
+    lockCase(pending_case_dir.c_str());
   }
   case_files_pending = true;
   if (!defer_case_files)

@@ -2,7 +2,7 @@
 // names of its folder, a realization's name, or a whole case directory either way; never
 // another name), by the same user and by another one (root runs the second as the user nobody),
 // the lock's file that goes with the last run that holds it, and one that cannot serve as it is
-// (another user's, a link, a folder, a FIFO).
+// (another user's, a symbolic or hard link, a folder, a FIFO).
 #include "bt/RunLock.h"
 
 #include <fcntl.h>
@@ -242,6 +242,10 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
            "it writable for all (chmod a+w), or run again when that run has "
            "ended"},
       {"a link", 0, false, "link", false, "taken"},
+      {"a hard link", 0, false, "hard link", false, "taken"},
+      {"a hard link in a sticky folder, another user's", 65534, true, "hard link", false,
+       "refused: it is a hard link (one of 2 names of a file), which this user cannot replace "
+       "(Operation not permitted): remove it"},
       {"a link in a sticky folder, another user's", 65534, true, "link", false,
        "refused: it is a symbolic link, which this user cannot replace (Operation not "
        "permitted): remove it"},
@@ -266,6 +270,8 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
       fs::permissions(".runlock", fs::perms(0644));
     } else if (entry == "link") {
       fs::create_symlink("victim.txt", ".runlock");
+    } else if (entry == "hard link") {
+      fs::create_hard_link("victim.txt", ".runlock");
     } else if (entry == "folder") {
       fs::create_directory(".runlock");
     } else {
@@ -281,11 +287,11 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
       outcome.replace(at, 2, std::to_string(holder->pid));
     if (c.outcome != "taken") {
       EXPECT_EQ(takeAs(c.user, "s", false), outcome);
-      EXPECT_EQ(fs::symlink_status(".runlock").type(), entry == "file"   ? fs::file_type::regular
-                                                       : entry == "link" ? fs::file_type::symlink
-                                                       : entry == "folder"
-                                                           ? fs::file_type::directory
-                                                           : fs::file_type::fifo);
+      EXPECT_EQ(fs::symlink_status(".runlock").type(),
+                entry == "file" || entry == "hard link" ? fs::file_type::regular
+                : entry == "link"                       ? fs::file_type::symlink
+                : entry == "folder"                     ? fs::file_type::directory
+                                                        : fs::file_type::fifo);
     } else {
       // Replaced by a file every user may write, which the next run of the case meets.
       Holder first("s", false, c.user);
@@ -296,7 +302,30 @@ TEST(RunLock, ALocksFileThatCannotServeAsItIsIsReplacedOrRefusedNamingWhatToDo) 
       EXPECT_EQ(takeAs(0, "s", true), "refused by " + std::to_string(first.pid));
     }
     EXPECT_EQ(qvtest::readFile("victim.txt"), "kept");
+    EXPECT_EQ(fs::hard_link_count("victim.txt"),
+              entry == "hard link" && c.outcome != "taken" ? 2u : 1u);
     EXPECT_FALSE(fs::exists(".runlock." + std::to_string(getpid()) + ".new"));
+  }
+}
+
+TEST(RunLock, TheFileAStandardStreamGoesToIsNoLock) {
+  // "2> .runlock", "> .runlock": the run would write its entries into its own output, and remove
+  // it at its end; refused, the file left as the stream wrote it.
+  for (const int stream : {STDERR_FILENO, STDOUT_FILENO}) {
+    qvtest::ScratchDir dir{"qvrunlock"};
+    const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+      const int file = open(".runlock", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0 || dup2(file, stream) < 0 || write(stream, "said", 4) != 4)
+        return "the stream could not be sent to the file";
+      const int folder = open(".", O_RDONLY | O_DIRECTORY);
+      runlock::Outcome out;
+      return runlock::take(folder, "s", false, out) ? "taken" : "refused: " + out.why;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.out, std::string("refused: ") +
+                               (stream == STDERR_FILENO ? "standard error" : "standard output") +
+                               " goes to it, a file this run writes: send it to another file");
+    EXPECT_EQ(qvtest::readFile(".runlock"), "said");
   }
 }
 
@@ -313,8 +342,20 @@ TEST(RunLock, WhatAnEntryRecordsMeetsTheNamesItsRunWrites) {
       {"s", "t", ""},
       {"run", "run1", ""},
       {"s_m01", "s/2", "s_m01 of s"},
-      {"s_m2", "s/2", "s_m2 of s"}, // (any number's spelling)
-      {"s_m0000001", "s/1", "s_m0000001 of s"},
+      // Only the names the loop gives: s_m01..s_m03 of three realizations, s_m01, s_m002..
+      // s_m120 of 120; other spellings of their numbers are other files.
+      {"s_m2", "s/2", ""},
+      {"s_m0000001", "s/1", ""},
+      {"s_m1", "s/3", ""},
+      {"s_m001", "s/3", ""},
+      {"s_m03", "s/3", "s_m03 of s"},
+      {"s_m01", "s/120", "s_m01 of s"},
+      {"s_m001", "s/120", ""},
+      {"s_m002", "s/120", "s_m002 of s"},
+      {"s_m02", "s/120", ""},
+      {"s_m0002", "s/120", ""},
+      {"s_m120", "s/120", "s_m120 of s"},
+      {"s_m121", "s/120", ""},
       {"s_m00", "s/2", ""},
       {"s_m03", "s/2", ""},
       {"s_m", "s/2", ""},

@@ -116,8 +116,8 @@ TEST(MyovoltRunFilePlaces, AStandardStreamSentToAFileOfThisRunStopsItBeforeAnyth
   // and "> t.qv" in a plain run's folder: the run would replace or mix what goes there, so it
   // stops before anything, naming the file, and the earlier run's files stay as they were.
   // Files of no run's name ("> run1/out.txt 2> run1/err.txt") take the run's output as before.
-  // A file start-up writes (the log, the menu tree) stops the run before it reads an answer: its
-  // refused run is given an answer that would stop it otherwise.
+  // A file start-up writes (the log, the menu tree, the run lock's file) stops the run before it
+  // reads an answer: its refused run is given an answer that would stop it otherwise.
   const struct {
     const char* out; // where standard output goes (in the scratch folder)
     const char* err; // where standard error goes ("": stderr.txt beside the run)
@@ -132,6 +132,8 @@ TEST(MyovoltRunFilePlaces, AStandardStreamSentToAFileOfThisRunStopsItBeforeAnyth
       {"run1/points.track", "", true, "points.track", "standard output", false},
       {"run1/.t.simres", "", true, ".t.simres", "standard output", false},
       {"t.qv", "", false, "t.qv", "standard output", true},
+      {"run1/o.txt", "run1/.runlock", true, ".runlock", "standard error", true},
+      {"o.txt", ".runlock", false, ".runlock", "standard error", true},
       {"run1/out.txt", "run1/err.txt", true, "", "", false},
   };
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/RealizationName.h"
 #include "bt/RunSettings.h"
 #include "bt/WholeFile.h"
 #include "bt/bt1/Is_String.h"
@@ -234,7 +235,7 @@ MenuAnswer& MenuAnswer::operator=(const String& text) {
   if (count_ > 1) {
     std::string orig = str(casename_orig);
     if (!menutext::contains(str(casename), orig + "_m")) {
-      casename = aform("%s_m01", casename_orig.c_str());
+      casename = realizationName(orig, 1, count_).c_str();
       menuDescribeFile(aform("*%s*", casename.c_str()),
                        "files generated in run no. 1 in a multiple MenuSystem loop");
     }

@@ -1,10 +1,10 @@
 // MenuSystem::multipleLoop: runs a case once for every combination of multiple answers.
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/RealizationName.h"
 #include "bt/RunSettings.h"
 #include "bt/StopReason.h"
 #include "bt/initQuvera.h"
@@ -16,12 +16,6 @@
 
 namespace {
 
-// Digits of the run number in run names from the second run on (at least 2).
-int runNumberWidth(int limit) {
-  int w = 1 + static_cast<int>(std::floor(std::log10(static_cast<double>(limit))));
-  return w < 2 ? 2 : w;
-}
-
 void noReportLine(const char* call) {
   menutext::out() << "\n>>> MenuSystem::multipleLoop: call to " << call
                   << " is avoided due to --noreport\n\n";
@@ -32,10 +26,7 @@ void noReportLine(const char* call) {
 String MenuSystem::realizationCaseName(int k) const {
   if (loop_limit_ < 2)
     return casename;
-  // (the first realization's name is given when its multiple answer is read)
-  if (k <= 1)
-    return aform("%s_m01", casename_orig.c_str());
-  return aform("%s_m%0*d", casename_orig.c_str(), runNumberWidth(loop_limit_), k);
+  return realizationName(casename_orig.c_str(), k, loop_limit_).c_str();
 }
 
 std::vector<String> MenuSystem::realizationCaseNames() const {
