@@ -176,12 +176,17 @@ private:
   [[noreturn]] void refuseElement(const FiniteElement& fe, int element, int level,
                                   const std::string& when, const char* where,
                                   const std::string& end) const;
-  // With theta below 1/2 and k > 0: the step's stability bound from largestElementEigenvalue, and
-  // one warning (once per text in a run of realizations, on standard output and standard error)
-  // when the longest time step exceeds it, naming dt, the bound and theta; stepBoundNote then
-  // names it for the closing line of a later stop. An element whose mass is not positive under
-  // its rule has no bound: the run is stopped, its message ending with end.
+  // With k > 0, an element whose mass is not positive definite under its rule stops the run (at
+  // any theta), its message ending with end. With theta below 1/2 also the step's stability
+  // bound from largestElementEigenvalue, and one warning (once per text in a run of
+  // realizations, on standard output and standard error) when the longest time step exceeds it,
+  // naming dt, the bound and theta; stepBoundNote then names it for the closing line of a later
+  // stop.
   void checkStepBound(const std::string& end);
+  // The first element of the finest grid, among the first of each element type, whose mass
+  // under the assembly's rule is not positive definite (0: none). An element's mass is its
+  // type's under an affine map, and the rule's points and weights decide its definiteness.
+  int elementWithoutMass();
   // The pair (K, M) of element e as the assembly integrates it, n x n row by row; n.
   int integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M);
   // A note of the run that goes on, on standard error (standard output may be kept in a file):

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
@@ -360,22 +362,44 @@ double longestStep(const TimePrm& tp) {
 }
 } // namespace
 
+int Myovolt::elementWithoutMass() {
+  FiniteElement fe(*grid, true);
+  fe.errorMsg4detJlt0(false);
+  std::set<std::string> types;
+  std::vector<double> K, M;
+  for (int e = 1; e <= grid->getNoElms(); ++e) {
+    if (!types.insert(grid->getElmType(e).c_str()).second)
+      continue;
+    const int n = integratePair(fe, e, K, M);
+    if (std::isinf(largestEigenvalueOfPair(K.data(), M.data(), n)))
+      return e;
+  }
+  return 0;
+}
+
 void Myovolt::checkStepBound(const std::string& end) {
   stepBoundNote.clear();
-  if (!(theta < 0.5) || !(diffusion > 0))
+  if (!(diffusion > 0))
     return;
   int singular = 0;
-  const double lambda = largestGridEigenvalueBound(&singular);
+  const double lambda = theta < 0.5 ? largestGridEigenvalueBound(&singular) : 0;
+  if (!(theta < 0.5))
+    singular = elementWithoutMass();
   if (singular > 0)
-    // A potential of no mass but of a gradient: the explicit part multiplies it without bound at
-    // any step (the solves before a cell model fails may take the run's whole time).
+    // A node without mass: the diffusion step does not carry the potential the cell model gave
+    // it (its explicit part multiplies it without bound; its implicit part replaces it by its
+    // neighbours'), and the cell model then meets potentials it cannot step.
     fatalerrorFP("Myovolt::scan",
-                 "theta=%g is refused on the elements %s of the finest grid: the mass matrix of "
+                 "the elements %s of the finest grid are refused (theta=%g): the mass matrix of "
                  "element %d, integrated by the rule of the assembly, is not positive definite, "
-                 "so no time step keeps the explicit part of the diffusion step (theta below "
-                 "0.5) stable; theta >= 0.5 (no explicit part) or elements of linear basis "
-                 "functions run; %s",
-                 theta, grid->getElmType(singular).c_str(), singular, end.c_str());
+                 "so the diffusion step does not carry the potential the cell model gives a node "
+                 "(at any theta a run stops in the cell model, or runs at some time steps only); "
+                 "Myovolt takes elements whose mass is positive definite: those of linear basis "
+                 "functions and ElmB3n1D, ElmB9n2D, ElmB27n3D (ElmT3n2D on a grid refined once "
+                 "more in place of ElmT6n2D); %s",
+                 grid->getElmType(singular).c_str(), theta, singular, end.c_str());
+  if (!(theta < 0.5))
+    return;
   double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);
   const double dt = longestStep(*timePrm);
   if (!(dt > bound))

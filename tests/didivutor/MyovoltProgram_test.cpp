@@ -316,6 +316,28 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
     return Case{
         label, good + "set gridfile = P=PreproBox | " + box + "\n", {}, stop, true, 0, false, true};
   };
+  // Quadratic triangles under theta, in a case folder: refused in the set-up.
+  const auto quadraticTriangles = [&good](const char* label, const char* theta) {
+    return Case{label,
+                good + "set theta = " + theta +
+                    "\nset gridfile = P=PreproBox | d=2 [0,4]x[0,2] | d=2 e=ElmT6n2D div=[4,2] "
+                    "grading=[1,1]\n",
+                {"--casename", "s", "--casedir", "run1"},
+                std::string("Myovolt::scan: the elements ElmT6n2D of the finest grid are refused "
+                            "(theta=") +
+                    theta +
+                    "): the mass matrix of element 1, integrated by the rule of the assembly, is "
+                    "not positive definite, so the diffusion step does not carry the potential "
+                    "the cell model gives a node (at any theta a run stops in the cell model, or "
+                    "runs at some time steps only); Myovolt takes elements whose mass is positive "
+                    "definite: those of linear basis functions and ElmB3n1D, ElmB9n2D, ElmB27n3D "
+                    "(ElmT3n2D on a grid refined once more in place of ElmT6n2D); the run is "
+                    "stopped",
+                true,
+                0,
+                true,
+                true};
+  };
   // The answers of a submenu of the linear system's administrator.
   const auto linEqAdm = [](const std::string& submenu, const std::string& lines) {
     return "sub LinEqAdmFE\nsub " + submenu + "\n" + lines + "ok\nok\n";
@@ -739,17 +761,13 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
           "the interval [1,0] of direction 3 of the box is reversed"),
       box("an empty 3-D box", "d=3 [0,1]x[2,2]x[0,1] | d=3 e=ElmT4n3D div=[2,2,2] grading=[1,1,1]",
           "the interval [2,2] of direction 2 of the box is empty"),
-      // Quadratic triangles: the mass of an element under its rule is not positive, and no step
-      // keeps the explicit part of theta below 0.5 stable (the run ground on for minutes).
-      inCaseFolder("quadratic triangles with theta below 0.5 in a case folder",
-                   good + "set theta = 0.25\nset gridfile = P=PreproBox | d=2 [0,4]x[0,2] | d=2 "
-                          "e=ElmT6n2D div=[4,2] grading=[1,1]\n",
-                   "Myovolt::scan: theta=0.25 is refused on the elements ElmT6n2D of the finest "
-                   "grid: the mass matrix of element 1, integrated by the rule of the assembly, "
-                   "is not positive definite, so no time step keeps the explicit part of the "
-                   "diffusion step (theta below 0.5) stable; theta >= 0.5 (no explicit part) or "
-                   "elements of linear basis functions run; the run is stopped",
-                   true),
+      // Quadratic triangles: the mass of an element under its rule is not positive definite, and
+      // the diffusion step does not carry a node's potential at any theta: below 0.5 no step
+      // keeps the explicit part stable (the run ground on for minutes); theta 0.5 stopped in the
+      // cell model after a step of 0.01 or 0.1, theta 1 after a step of 0.01.
+      quadraticTriangles("quadratic triangles with theta 0.25 in a case folder", "0.25"),
+      quadraticTriangles("quadratic triangles with theta 0.5 in a case folder", "0.5"),
+      quadraticTriangles("quadratic triangles with theta 1 in a case folder", "1"),
       inCaseFolder("a reversed box in a case folder",
                    good + "set gridfile = P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D "
                           "div=[16,8] grading=[1,1]\n",
