@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/OpSysUtil.h"
+#include "bt/Os.h"
 #include "bt/String.h"
 #include "fem/GridFE.h"
 
@@ -39,6 +42,21 @@ bool readGridFile(const String& file, GridFE& grid, const char* where, const Str
   }
   grid = made;
   return true;
+}
+
+std::string passOnErrors(const std::string& file, const std::string& privateBase,
+                         const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.empty())
+    return text;
+  if (!privateBase.empty())
+    for (std::size_t at = text.find(privateBase); at != std::string::npos;
+         at = text.find(privateBase, at + name.size()))
+      text.replace(at, privateBase.size(), name);
+  s_e << text.c_str();
+  s_e->flush();
+  return text;
 }
 
 } // namespace mesher_run

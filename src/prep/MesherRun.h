@@ -2,6 +2,7 @@
 // mesher, and the grid file a mesher leaves, read into a new grid that replaces the target only
 // when the whole file was read (the file is then removed).
 #pragma once
+#include <string>
 
 class GridFE;
 class String;
@@ -17,5 +18,11 @@ bool checkSwitches(const String& switches, const char* where);
 // grid. The reports name the file shown (the file itself when empty).
 bool readGridFile(const String& file, GridFE& grid, const char* where,
                   const String& shown = String());
+
+// Passes what a mesher wrote to its standard error (the file) on to ours, with the names of the
+// private folder's files (privateBase, then an extension) given as the user's (name and the
+// extension); returns the text passed on.
+std::string passOnErrors(const std::string& file, const std::string& privateBase = std::string(),
+                         const std::string& name = std::string());
 
 } // namespace mesher_run

@@ -14,6 +14,7 @@
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "prep/GeomPackText.h"
+#include "prep/MesherRun.h"
 
 PreproGeomPack::PreproGeomPack() : geom(new GeometryGeomPack()), part(new PartitionGeomPack()) {}
 
@@ -60,12 +61,30 @@ void PreproGeomPack::generateMesh3D(GridFE& grid) {
   runMesher(grid, 3);
 }
 
+namespace {
+
+// The reason a mesher gave for a failure: the last line it wrote on its standard error, without
+// the program's name before it.
+std::string mesherReason(const std::string& said, const std::string& program) {
+  std::size_t end = said.find_last_not_of("\n\r \t");
+  if (end == std::string::npos)
+    return std::string();
+  std::size_t begin = said.rfind('\n', end);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  std::string line = said.substr(begin, end + 1 - begin);
+  if (line.compare(0, program.size() + 2, program + ": ") == 0)
+    line.erase(0, program.size() + 2);
+  return line;
+}
+
+} // namespace
+
 void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
   const char* where =
       nsd == 2 ? "PreproGeomPack::generateMesh2D" : "PreproGeomPack::generateMesh3D";
   // The mesher's input and output are exchanged through a folder of the run's own, removed
   // whatever the outcome: no file of the user's is replaced and none is left behind.
-  const PrivateFolder folder("qvgeompack", {"GP.in", "GP.out"});
+  const PrivateFolder folder("qvgeompack", {"GP.in", "GP.out", "GP.err"});
   if (!folder.ok()) {
     errorFP(where, "no folder for the mesher's files could be made (%s); no mesh is made",
             folder.why().c_str());
@@ -82,7 +101,10 @@ void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
     os->close();
   }
   const String program = nsd == 2 ? "TessDrive2D" : "TessDrive3D";
-  if (OpSysUtil::runProgram({program, in, out}) != 0) {
+  const int status =
+      OpSysUtil::runProgram({program, in, out}, "", "", folder.file("GP.err").c_str());
+  const std::string said = mesher_run::passOnErrors(folder.file("GP.err"));
+  if (status != 0) {
     fatalerrorFP(where, "geompack is not properly installed.");
     return;
   }
@@ -92,8 +114,9 @@ void PreproGeomPack::runMesher(GridFE& grid, int nsd) {
     return;
   }
   GridFE made;
-  const bool read =
-      nsd == 2 ? readGPFile2D(Is(out, INFILE), made) : readGPFile3D(Is(out, INFILE), made);
+  const std::string reason = mesherReason(said, program.c_str());
+  const bool read = nsd == 2 ? readGPFile2D(Is(out, INFILE), made, reason)
+                             : readGPFile3D(Is(out, INFILE), made, reason);
   if (!read)
     return;
   checkLocNodes(made);
@@ -226,7 +249,7 @@ bool geomPackBroken(const char* where, const char* what) {
 
 } // namespace
 
-bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid) {
+bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid, const std::string& reason) {
   using namespace geompack_text;
   const char* where = "PreproGeomPack::readGPFile2D";
   FormatFor<Is> ascii(is, ASCII);
@@ -236,6 +259,12 @@ bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid) {
     const std::size_t eq = first.find('=');
     if (eq != std::string::npos)
       code = std::atoi(first.c_str() + eq + 1);
+    // A mesher that says why gets its reason named, and no guess beside it.
+    if (!reason.empty()) {
+      fatalerrorFP(where, "GeomPack reports that an error (%d) has occured: %s; no mesh is made",
+                   code, reason.c_str());
+      return false;
+    }
     const char* diagnostic =
         code >= 1 && code <= 99
             ? "This may be due to a too large number of requested\ntriangles. Try fewer triangles."
@@ -293,11 +322,16 @@ bool PreproGeomPack::readGPFile2D(Is is, GridFE& grid) {
   return true;
 }
 
-bool PreproGeomPack::readGPFile3D(Is is, GridFE& grid) {
+bool PreproGeomPack::readGPFile3D(Is is, GridFE& grid, const std::string& reason) {
   using namespace geompack_text;
   const char* where = "PreproGeomPack::readGPFile3D";
   FormatFor<Is> ascii(is, ASCII);
   const std::string first = geomPackFirstLine(is);
+  if (first.find("IERR") != std::string::npos && !reason.empty()) {
+    fatalerrorFP(where, "geompack reports that an error (%s) has occured: %s; no mesh is made",
+                 first.c_str(), reason.c_str());
+    return false;
+  }
   if (first.find("IERR") != std::string::npos) {
     fatalerrorFP(where,
                  "geompack reports that an error (%s) has occured.\nThis may be due to a too "

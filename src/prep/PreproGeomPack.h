@@ -4,6 +4,7 @@
 // shell (the folder is removed whatever the outcome), reads the output into the grid, attaches the
 // boundary indicators and orients every element positively. A failed run leaves the grid as it was.
 #pragma once
+#include <string>
 
 #include "prep/GeometryGeomPack.h"
 #include "prep/PartitionGeomPack.h"
@@ -43,9 +44,10 @@ public:
   // The mesher's input file.
   void writeGPFile2D(Os os) const;
   void writeGPFile3D(Os os) const;
-  // The mesher's output into grid; false (reported, grid unchanged) when it is broken.
-  bool readGPFile2D(Is is, GridFE& grid);
-  bool readGPFile3D(Is is, GridFE& grid);
+  // The mesher's output into grid; false (reported, grid unchanged) when it is broken. reason:
+  // what the mesher said on its standard error, which a failure it reports names.
+  bool readGPFile2D(Is is, GridFE& grid, const std::string& reason = std::string());
+  bool readGPFile3D(Is is, GridFE& grid, const std::string& reason = std::string());
   // Boundary indicators of a 2D result: the input vertices' entries, and for every other
   // boundary node the indicators its boundary segment's ends share.
   void setBind2D(GridFE& grid);

@@ -29,21 +29,6 @@ String triangleWordAfterEq(Is& is) {
   return word;
 }
 
-// Passes what a mesher wrote to its standard error on to ours, with the names of the private
-// folder's files (private base, then an extension) given as the user's (name and the extension).
-void passOnErrors(const std::string& file, const std::string& privateBase,
-                  const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.empty())
-    return;
-  for (std::size_t at = text.find(privateBase); at != std::string::npos;
-       at = text.find(privateBase, at + name.size()))
-    text.replace(at, privateBase.size(), name);
-  s_e << text.c_str();
-  s_e->flush();
-}
-
 } // namespace
 
 void GeometryTriangle::print(Os) const {
@@ -152,7 +137,7 @@ void PreproTriangle::meshRegion(const RegionWriter& put, const String& name, Gri
     const int status =
         OpSysUtil::runProgram(run[k], "", k == 0 ? folder.file("out.txt").c_str() : "",
                               folder.file("errors.txt").c_str());
-    passOnErrors(folder.file("errors.txt"), base.c_str(), name.c_str());
+    mesher_run::passOnErrors(folder.file("errors.txt"), base.c_str(), name.c_str());
     if (status != 0) {
       errorFP(where, "%s failed (exit status %d); the grid is not changed",
               OpSysUtil::commandText(k == 0 ? triangle : trimport).c_str(), status);

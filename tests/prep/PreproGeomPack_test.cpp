@@ -278,9 +278,11 @@ TEST(GeomPackRun, MenuFileNamesAreOpenedAsGiven) {
   latest::FakeCommandLine commandLine;
   std::filesystem::create_directory("sub");
   qvtest::writeFile("square.geom", gpSquare);
-  // Any name the user gives is read, an absolute one or one through "..".
+  // Any name the user gives is read, an absolute one or one through "..", also out of the
+  // folder the run is in.
   for (const std::string& answer :
-       {"FILE=" + dir.file("square.geom"), std::string("FILE=sub/../square.geom")}) {
+       {"FILE=" + dir.file("square.geom"), std::string("FILE=sub/../square.geom"),
+        "FILE=../" + dir.path.filename().string() + "/square.geom"}) {
     MenuSystem menu;
     menu.init("Test", "TEST");
     PreproGeomPack p;
@@ -449,4 +451,58 @@ TEST(GeomPackRun, StandInMeshesABoxWithAHole) {
   }
   EXPECT_EQ(g.getBoIndName(1), String("outer"));
   EXPECT_FALSE(std::filesystem::exists(".GP.DIDIVUTION.in"));
+}
+
+// A hole outside its region, in 2-D and 3-D: the stand-in says which on its standard error,
+// passed on as it said it, and the closing report names it with the mesher's error code, with
+// no other advice; the grid stays as it was.
+TEST(GeomPackRun, AHoleOutsideTheRegionIsNamed) {
+  const std::string frame =
+      ">rgname = frame\n>nsd = 2\n>casetype = 2\n>nvc = 8\n>ncur = 2\n>nvbc = [ 4 4 ]\n"
+      ">ind_cur = [ 1 1 ]\n>bound_coor_distinct = [ 0 0  2 0  2 2  0 2  3.5 0.5  4.5 0.5  4.5 1.5"
+      "  3.5 1.5 ]\n>ivrt = [ 1 2 3 4  8 7 6 5 ]\n>nbound = 2\n>bnames = [ outer inner ]\n"
+      ">bind = [ 1 1 1 1  2 2 2 2 ]\n";
+  std::string box = gpBoxHole3D;
+  box.replace(box.find(">hcoor = [ .5 .5 .5"), std::string(">hcoor = [ .5 .5 .5").size(),
+              ">hcoor = [ 5.5 .5 .5");
+  const struct {
+    std::string geometry;
+    const char* partition;
+    const char* said;
+    const char* report;
+  } cases[] = {
+      {frame, gpPartition, "TessDrive2D: curve 2 lies outside the outer boundary (curve 1)\n",
+       "GeomPack reports that an error (%d) has occured: curve 2 lies outside the outer boundary "
+       "(curve 1); no mesh is made"},
+      {box, gpPartition3D, "TessDrive3D: interior hole 1 lies outside the region\n",
+       "geompack reports that an error (IERR = 203) has occured: interior hole 1 lies outside the "
+       "region; no mesh is made"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    qvtest::ScratchDir dir("qvgeompack");
+    PathFront path(QV_TOOLS_DIR);
+    PreproGeomPack p;
+    gpRead(p, c.geometry.c_str(), c.partition);
+    GridFE g;
+    g.redim(2, 3, 1, 3, 0, 3, true);
+    ReportCapture cap;
+    s_e.rebind(String(""));
+    try {
+      p.generateMesh(g);
+    } catch (const QvException&) {
+    }
+    const std::string said = s_e.getString().c_str();
+    s_e.rebind(std::cerr);
+    EXPECT_EQ(said, c.said);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    std::string report = c.report;
+    if (const std::size_t at = report.find("%d"); at != std::string::npos) {
+      const std::size_t open = cap.last().text.find('('), close = cap.last().text.find(')');
+      report.replace(at, 2, cap.last().text.substr(open + 1, close - open - 1));
+    }
+    EXPECT_EQ(cap.last().text, report);
+    EXPECT_EQ(g.getNoNodes(), 3);
+  }
 }
