@@ -82,13 +82,16 @@ void PreproTriangle::generateMesh(Grid& grid) {
     return;
   addNeededSwitches(part.options, where);
   const String& name = geom.filename;
-  if (!OpSysUtil::caseFileName(name, where, "the base name of the Triangle input") ||
-      !mesher_run::checkSwitches(part.options, where))
+  if (!mesher_run::checkSwitches(part.options, where))
     return;
   const String poly = name + ".poly";
   const std::vector<String> triangle{"triangle", part.options, name};
   const std::vector<String> trimport{"trimport", name};
   if (nounix) {
+    // (the deferred commands run the mesher on the input itself, which writes beside it: only a
+    // name of the case folder is handed to them)
+    if (!OpSysUtil::caseFileName(name, where, "the base name of the Triangle input"))
+      return;
     OpSysUtil::execute(OpSysUtil::commandText(triangle) + " > .triangle.tmp");
     OpSysUtil::execute(OpSysUtil::commandText(trimport));
     errorFP(where,

@@ -188,13 +188,15 @@ TEST(CellLayer, RegionsThatDoNotFitTheCountOrTheGrid) {
       {"2\n0 0 0 10 -80 0 1\n1 0 0 0.5 -80 5 6\n\n  \n", true, ""},
       {"1 0 0 0 10 -80 0 1 x 1 2", false, ""},
   };
-  int taken = 0;
+  int taken = 0, files = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::string answer = c.text;
     if (c.file) {
+      // (named by its absolute name, or through ".." out of the folder the run is in)
       qvtest::writeFile(L.dir.file("regions.ICstim"), c.text);
-      answer = "FILE=" + L.dir.file("regions.ICstim");
+      answer = files++ % 2 == 0 ? "FILE=" + L.dir.file("regions.ICstim")
+                                : "FILE=../" + L.dir.path.filename().string() + "/regions.ICstim";
     }
     ReportCapture cap;
     const bool read = L.cells->readICFile(Is(String(answer.c_str())));

@@ -183,15 +183,20 @@ TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {
   qvtest::ScratchDir dir("qvtriangle");
   MesherPath path(dir.path.string());
   mesherRecorders(dir, {"triangle", "trimport"});
+  // (the names outside the case folder are refused where the mesher would run on the file
+  // itself: deferred to the case's script)
   const struct {
     const char* geometry;
     const char* partition;
-  } cases[] = {{"f=../outside", "p=-pqI"},
-               {"f=/etc/passwd", "p=-pqI"},
-               {"f=-rf", "p=-pqI"},
-               {"f=square", "p=-pqI;touch"},
-               {"f=square", "p=-pqI$(touch)"}};
+    bool deferred;
+  } cases[] = {{"f=../outside", "p=-pqI", true},
+               {"f=/etc/passwd", "p=-pqI", true},
+               {"f=-rf", "p=-pqI", true},
+               {"f=square", "p=-pqI;touch", false},
+               {"f=square", "p=-pqI$(touch)", false}};
   for (const auto& c : cases) {
+    qvtest::SetForScope<int> deferred(nounix, c.deferred ? 1 : 0);
+    qvtest::SetForScope<String> name(casename_orig, String("CASE"));
     PreproTriangle p;
     p.geometry().scan(Is(c.geometry));
     p.partition().scan(Is(c.partition));
@@ -201,8 +206,40 @@ TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {
     ASSERT_EQ(cap.reports().size(), 1u) << c.geometry << " " << c.partition;
     EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
     EXPECT_FALSE(std::filesystem::exists("args.txt")) << c.geometry << " " << c.partition;
+    EXPECT_FALSE(std::filesystem::exists("CASE.unix")) << c.geometry << " " << c.partition;
     EXPECT_EQ(g.getNoNodes(), 3);
   }
+}
+
+TEST(PreproTriangle, ARegionNamedWhereItIsIsReadInPlace) {
+  // A region in a folder beside the case's, named by its absolute name or through "..": the
+  // stand-ins mesh a copy, and nothing is written beside the region nor in the case folder.
+  qvtest::ScratchDir dir("qvtriangle");
+  MesherPath path(QV_TOOLS_DIR);
+  std::filesystem::create_directories("regions");
+  std::filesystem::create_directories("case");
+  qvtest::writeFile("regions/square.poly", squarePoly);
+  std::filesystem::current_path("case");
+  for (const std::string& name :
+       {(dir.path / "regions" / "square").string(), std::string("../regions/square")}) {
+    SCOPED_TRACE(name);
+    PreproTriangle p;
+    p.geometry().scan(Is(("filename=" + name).c_str()));
+    p.partition().scan(Is("partition=-pq30Ia0.01"));
+    GridFE g;
+    ReportCapture cap;
+    p.generateMesh(g);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    ASSERT_GE(g.getNoElms(), 100);
+    EXPECT_NEAR(meshedArea(g), 1.0, 1e-12);
+    expectSquareIndicators(g);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "regions"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(qvtest::readFile(dir.path / "regions" / "square.poly"), squarePoly);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "case"));
+  }
+  std::filesystem::current_path(dir.path);
 }
 
 TEST(PreproTriangle, FailedProgramsLeaveTheGrid) {
