@@ -423,17 +423,35 @@ std::string whyCannotMakeOrEnter(const std::string& dir) {
   }
   if (errno != ENOENT)
     return std::strerror(errno);
-  // Not there: it is made in its parent (the names before its last one, as the system goes
-  // through them), which must be a folder that takes new folders.
-  const std::string path = withoutTrailingSlashes(dir);
-  const std::size_t slash = path.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (::stat(parent.c_str(), &st) != 0)
-    return std::strerror(errno);
+  // Not there: it is made, with the folders on the way that are not there either, in the
+  // nearest folder above it that is there (the names before, as the system goes through them),
+  // which must be a folder that takes new folders.
+  std::string parent = withoutTrailingSlashes(dir);
+  for (;;) {
+    const std::size_t slash = parent.find_last_of('/');
+    parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : parent.substr(0, slash));
+    parent = withoutTrailingSlashes(parent);
+    if (::stat(parent.c_str(), &st) == 0)
+      break;
+    if (errno != ENOENT || parent == "." || parent == "/")
+      return std::strerror(errno);
+  }
   if (!S_ISDIR(st.st_mode))
     return std::strerror(ENOTDIR);
   return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+bool makeFolders(const std::string& dir) {
+  const std::string path = withoutTrailingSlashes(dir);
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0 &&
+        (errno != ENOENT || (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)))
+      return false;
+    if (at == std::string::npos)
+      return true;
+  }
 }
 
 const std::vector<std::string>& runFileNames() {
@@ -449,12 +467,12 @@ const std::vector<std::string>& runFileNames() {
   return names;
 }
 
-bool runEntries(int dirFd, std::vector<std::string>& names) {
-  std::vector<std::string> all;
-  if (!entriesOf(dirFd, all))
-    return false;
-  // The cases of the folder: by their file lists and datasets.
-  std::vector<std::string> cases, recorded;
+namespace {
+// The cases of the folder dirFd whose entries are all: by their file lists and datasets
+// (recorded: the names their file lists record).
+std::vector<std::string> casesAmong(int dirFd, const std::vector<std::string>& all,
+                                    std::vector<std::string>& recorded) {
+  std::vector<std::string> cases;
   for (const std::string& name : all) {
     struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -464,9 +482,28 @@ bool runEntries(int dirFd, std::vector<std::string>& names) {
       found = fileListCase(dirFd, name, recorded);
     else if (name[0] == '.' && endsWith(name, ".simres"))
       found = name.substr(1, name.size() - 1 - std::string(".simres").size());
-    if (!found.empty())
+    if (!found.empty() && std::find(cases.begin(), cases.end(), found) == cases.end())
       cases.push_back(found);
   }
+  return cases;
+}
+} // namespace
+
+std::vector<std::string> casesOf(int dirFd) {
+  std::vector<std::string> all, recorded;
+  if (!entriesOf(dirFd, all))
+    return {};
+  std::vector<std::string> cases = casesAmong(dirFd, all, recorded);
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+bool runEntries(int dirFd, std::vector<std::string>& names) {
+  std::vector<std::string> all;
+  if (!entriesOf(dirFd, all))
+    return false;
+  std::vector<std::string> recorded;
+  const std::vector<std::string> cases = casesAmong(dirFd, all, recorded);
   // A recorded name "*NAME_mNN*" stands for the realization's files (the table's), ".F_1,.F_2,..."
   // for the files .F_N; a name with a folder is not in this one.
   std::vector<std::string> exact, families;

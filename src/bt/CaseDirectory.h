@@ -21,6 +21,9 @@ const std::vector<std::string>& runFileNames();
 // pattern "*NAME_mNN*" stands for the realization's files; a name with a folder is not in this
 // one). False (errno set) when the folder cannot be listed.
 bool runEntries(int dirFd, std::vector<std::string>& names);
+// The cases of the open folder dirFd (see runFileNames), in the order of their names: those
+// whose files the emptying removes.
+std::vector<std::string> casesOf(int dirFd);
 
 // What keeps the emptying of the case directory dir (open as dirFd, named dir in the texts).
 // The entries that go are the regular files and links among the run's files (runEntries) but
@@ -39,11 +42,14 @@ Obstacle findObstacle(int dirFd, const std::string& dir);
 // Removes the entries of the open folder dirFd that go (see findObstacle); every other entry
 // stays. False with the system's reason on failure.
 bool emptyEntries(int dirFd, std::string& why);
-// Why dir cannot be made (in its parent, as the system goes through the names before its last)
-// or entered as the case directory, in the system's words: a name in its path that is no
-// folder, a parent that is not there or takes no new folders, a folder that cannot be entered.
-// Empty when it can; the check changes nothing.
+// Why dir cannot be made (with the folders on the way that are not there, in the nearest folder
+// above it that is, as the system goes through the names) or entered as the case directory, in
+// the system's words: a name in its path that is no folder, a folder that takes no new folders,
+// a folder that cannot be entered. Empty when it can; the check changes nothing.
 std::string whyCannotMakeOrEnter(const std::string& dir);
+// Makes dir and the folders on the way to it that are not there (only those); false, with errno
+// set, when one cannot be made.
+bool makeFolders(const std::string& dir);
 
 // Why the run cannot write the file name where it goes (empty when it can): standard output or
 // standard error goes to the file there (the run would replace or mix it; the files of other

@@ -13,6 +13,7 @@
 #include "bt/WholeFile.h"
 #include "bt/bt1/NumberText.h"
 #include "templates/ArrayMemory.h"
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -272,6 +273,40 @@ void lockCase(const std::string& dir) {
 // removed stops the run with the system's reason, whole. A directory that cannot be made or
 // entered stops the run too; the run's files are then not written (they would replace those of
 // the present directory).
+// Whether name is the case base or a name of one of its realizations (base, "_m" and digits).
+bool caseOrRealization(const std::string& name, const std::string& base) {
+  return name == base ||
+         (name.size() > base.size() + 2 && name.compare(0, base.size(), base) == 0 &&
+          name.compare(base.size(), 2, "_m") == 0 &&
+          name.find_first_not_of("0123456789", base.size() + 2) == std::string::npos);
+}
+
+// Says on standard output which other cases' files the emptying of the case directory dir (open
+// as fd) removes: those of earlier runs under other case names than this run's (a realization's
+// files go with its case).
+void sayWhoseFilesGo(int fd, const char* dir) {
+  const auto [folder, leaf] = caseNameParts();
+  const std::string own = folder.empty() ? leaf : std::string();
+  const std::vector<std::string> cases = casedirectory::casesOf(fd);
+  std::string others;
+  int count = 0;
+  for (const std::string& c : cases) {
+    if (caseOrRealization(c, own) ||
+        std::any_of(cases.begin(), cases.end(), [&c](const std::string& base) {
+          return base != c && caseOrRealization(c, base);
+        }))
+      continue;
+    others += (others.empty() ? "\"" : ", \"") + c + "\"";
+    ++count;
+  }
+  if (count == 0)
+    return;
+  s_o << aform("The case directory \"%s\" holds the files of the case%s %s of an earlier run: "
+               "emptying it for the case \"%s\" removes them.\n",
+               dir, count == 1 ? "" : "s", others.c_str(), casename_orig.c_str());
+  s_o->flush();
+}
+
 bool enterCaseDir(const char* dir) {
   const char* const location = refusalPlace(true);
   if (const char* why = caseDirRefusal(dir)) {
@@ -279,7 +314,7 @@ bool enterCaseDir(const char* dir) {
     return false;
   }
   int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && (::mkdir(dir, 0777) == 0 || errno == EEXIST))
+  if (fd < 0 && errno == ENOENT && casedirectory::makeFolders(dir))
     fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     fatalerrorFP(location, "%s", cannotEnterCaseDir(dir, std::strerror(errno)).c_str());
@@ -297,8 +332,10 @@ bool enterCaseDir(const char* dir) {
     fatalerrorFP(location, "%s", refusedCaseDir(dir, why.c_str()).c_str());
     return false;
   }
-  if (why.empty())
+  if (why.empty()) {
+    sayWhoseFilesGo(fd, dir);
     casedirectory::emptyEntries(fd, why);
+  }
   if (!why.empty()) {
     fatalerrorFP(location, "could not empty the case directory \"%s\" (%s); the run is stopped",
                  dir, why.c_str());

@@ -377,6 +377,12 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {"--casenme", "s"},
        "MenuSystem::refuseUnknownOptions: the command-line option \"--casenme\" is not known; "
        "the run is stopped before its work."},
+      {"an option joined to its value",
+       good,
+       {"--casedir=run1"},
+       "MenuSystem::refuseUnknownOptions: the command-line option \"--casedir=run1\" is not known "
+       "(write \"--casedir run1\": an option's value is the word after it); the run is stopped "
+       "before its work."},
       {"a negative diffusion coefficient",
        good + "set diffusion coefficient = -1\n",
        {},

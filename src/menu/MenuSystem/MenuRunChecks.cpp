@@ -62,7 +62,7 @@ bool MenuSystem::knownOption(const std::string& word, bool& takesValue) const {
 void MenuSystem::refuseUnknownOptions() {
   if (cl_argc < 2 || !cl_argv)
     return;
-  std::string unknown, bare, stray, firstStray;
+  std::string unknown, bare, stray, firstStray, joined;
   int count = 0, bareCount = 0, strayCount = 0;
   const auto quoted = [](std::string& list, const std::string& word) {
     list += (list.empty() ? "\"" : ", \"") + word + "\"";
@@ -96,6 +96,13 @@ void MenuSystem::refuseUnknownOptions() {
     }
     quoted(unknown, word);
     ++count;
+    // "--casedir=run1": an option with its value joined to it by '='
+    const std::size_t eq = word.find('=');
+    bool valued = false;
+    if (joined.empty() && eq != std::string::npos && knownOption(word.substr(0, eq), valued) &&
+        valued)
+      joined = " (write \"" + word.substr(0, eq) + " " + word.substr(eq + 1) +
+               "\": an option's value is the word after it)";
     // the word after an unknown option is taken for its value
     if (i + 1 < cl_argc && cl_argv[i + 1] && !looksLikeOption(cl_argv[i + 1]))
       ++i;
@@ -114,8 +121,8 @@ void MenuSystem::refuseUnknownOptions() {
     list += ", " + o;
   std::string problems;
   if (!unknown.empty())
-    problems = aform("the command-line %s %s %s not known", count == 1 ? "option" : "options",
-                     unknown.c_str(), count == 1 ? "is" : "are")
+    problems = aform("the command-line %s %s %s not known%s", count == 1 ? "option" : "options",
+                     unknown.c_str(), count == 1 ? "is" : "are", joined.c_str())
                    .c_str();
   if (!bare.empty())
     problems += std::string(problems.empty() ? "" : ", and ") +
