@@ -14,6 +14,10 @@
 
 namespace {
 
+// What a refusal of a plot's place advises: the option that gives the plots another.
+const char* const otherPlace = " (-out gives the plots another name, in a folder this user may "
+                               "write: -out /my/place/v)";
+
 // A new empty file beside name ("<folder>/.<last part>.XXXXXX"), registered for the cleanup;
 // its slot, or -1 (reported) when none can be made.
 int makeTemporary(const String& name, String& temporary) {
@@ -24,8 +28,8 @@ int makeTemporary(const String& name, String& temporary) {
   std::string pattern = folder + "." + last + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    errorFP("PlotFile", "the plot file %s cannot be written: %s", name.c_str(),
-            std::strerror(errno));
+    errorFP("PlotFile", "the plot file %s cannot be written: %s%s", name.c_str(),
+            std::strerror(errno), otherPlace);
     return -1;
   }
   ::close(fd);
@@ -58,8 +62,8 @@ bool publish(int slot, const String& temporary, const String& name) {
   const bool renamed = ::rename(temporary.c_str(), name.c_str()) == 0;
   mtv::cleanup::release(slot);
   if (!renamed) {
-    errorFP("PlotFile", "the plot file %s cannot be written: %s", name.c_str(),
-            std::strerror(errno));
+    errorFP("PlotFile", "the plot file %s cannot be written: %s%s", name.c_str(),
+            std::strerror(errno), otherPlace);
     ::unlink(temporary.c_str());
     return false;
   }

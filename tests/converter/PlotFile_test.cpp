@@ -60,7 +60,8 @@ TEST(PlotFile, AFolderThatCannotTakeItIsReported) {
   EXPECT_FALSE(out.commit());
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().text, "the plot file missing/a.mtv cannot be written: No such file or "
-                             "directory");
+                             "directory (-out gives the plots another name, in a folder this user "
+                             "may write: -out /my/place/v)");
   EXPECT_TRUE(entries().empty());
 }
 

@@ -188,7 +188,10 @@ TEST(PlotsmithProgram, FailedWorkEndsWithAnErrorStatusAndKeepsGoodFiles) {
                 out),
             1)
       << out;
-  EXPECT_NE(out.find("the plot file nofolder/v_t00000000.500000.mtv cannot be written"),
+  // (the refusal names the option that gives the plots another place)
+  EXPECT_NE(out.find("the plot file nofolder/v_t00000000.500000.mtv cannot be written: No such "
+                     "file or directory (-out gives the plots another name, in a folder this "
+                     "user may write: -out /my/place/v)"),
             std::string::npos)
       << out;
 
