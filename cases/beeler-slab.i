@@ -6,7 +6,7 @@
 ! A correct run shows a wave front that travels out from the corner at about 1.4 length units
 ! per ms (along y = 0 it crosses -40 mV at x = 6.1, 12.6, 19.6, 26.7, 33.9 at t = 5, ..., 25 ms;
 ! that is the speed of this dt with theta = 1, first order in dt: with theta = 0.5 or shorter
-! steps a planar front converges to about 1.56 per ms):
+! steps a planar front converges to about 1.58 per ms, 1.580 with theta = 0.5 at dt = 0.1):
 ! the three track points (0,2.2), (0,3.1) and (0,5) of points.track rise above -20 mV
 ! at about t = 1.6, 2.6 and 4.2 ms and stay depolarised (about +10 mV) for the rest of the run;
 ! every diffusion solve converges in 3 iterations (one SSOR sweep before and after each
