@@ -50,6 +50,8 @@ public:
   explicit IterativeSolver(const LinEqSolver_prm& prm);
   ~IterativeSolver() override;
 
+  // The work vectors, and the system's preconditioners made from its matrix.
+  void makeWork(LinEqSystem& sys) override;
   virtual void init(LinEqPrecMode mode) = 0;
   virtual void exit();
   virtual void restart() { ++restartCount; }
@@ -145,6 +147,8 @@ public:
   void init(LinEqPrecMode mode) override;
   void restart() override;
   void initCommBlk() override;
+  // Also the residuals s and z that the preconditioning mode needs.
+  void makeWork(LinEqSystem& sys) override;
 
   void prepare(Residual_type t);
   void grabResidualVector(Residual_type t, Handle_LinEqVector& h);
@@ -157,4 +161,7 @@ protected:
   // count k.
   int searchVectorsFor(LinEqSystem& sys, int asked, int vectors, int squares,
                        const char* where) const;
+  // Makes s and z as the system's preconditioning mode needs them (r itself where it needs
+  // none of its own).
+  void shapeResiduals();
 };

@@ -285,6 +285,12 @@ bool LinEqAdm::solve(bool compute_prec_) {
   return ok;
 }
 
+void LinEqAdm::makeWork() {
+  msys->compute_prec = true;
+  solver->makeWork(*msys);
+  msys->makeStatisticsWork();
+}
+
 bool LinEqAdm::canSolve() const {
   // the matrix must take the element matrices, whatever solves with it
   bool can = element_matrix_rows <= 0 || mat_prm.mat(1, 1).canAssemble(element_matrix_rows);

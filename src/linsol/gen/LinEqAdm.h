@@ -93,6 +93,9 @@ public:
 
   // Solving and statistics.
   bool solve(bool compute_prec = true);
+  // With the system assembled: makes what its solves work in (the solver's makeWork, the
+  // preconditioners made from the matrix), so that they make nothing more.
+  void makeWork();
   // Whether the solver, its convergence monitors, the preconditioners built on A and the matrix
   // storage of the answers can work together (asked after scan, before the first solve); each
   // pair that cannot is reported as the first solve would report it.
