@@ -34,6 +34,10 @@
 #include "simres/SaveSimRes.h"
 
 namespace {
+// What the set-up makes last, named by a refusal for memory with what makes it smaller.
+const char* const solveWork =
+    "the work of the solves (the systems of every grid level, the solvers' factors and vectors)";
+
 double wallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -152,6 +156,8 @@ void Myovolt::define(MenuSystem& menu, int level) {
 
 void Myovolt::scan() {
   MenuSystem& menu = getMenuSystem();
+  // The work of a realization set up before is given back before this one is made.
+  releaseWork();
   // The values the simulator reads itself come first: a value the run cannot use stops it
   // before anything of it is made or written.
   timePrm.rebind(new TimePrm(5000, 100));
@@ -248,16 +254,61 @@ void Myovolt::build(MenuSystem& menu) {
   }
   making = "the stability bound of the time step";
   checkStepBound(stopped(menu));
-  // With the run's data made, what its solves make later must still fit.
-  if (!mgtools->solvesFit())
-    fatalerrorFP("Myovolt::scan",
-                 "the solves cannot be made beside the run's data (reported above); %s",
-                 menu.stoppedBeforeWork().c_str());
+  making = solveWork;
+  makeSolveWork(cycles, menu);
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
   nonConvergenceNamed = false;
   making = nullptr;
+}
+
+void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
+  // What the solves work in is made beside the run's data, before anything is written: every
+  // level assembled as the first step assembles it, the factors, a preconditioner's copy and
+  // the vectors of the outer solver and of every level's solver. A run the memory cannot hold
+  // stops here, and the time loop makes nothing more that grows with the grid. The pages made
+  // are written, so that a control group's limit counts them now.
+  struct Ahead {
+    FEM& fem;
+    explicit Ahead(FEM& f) : fem(f) {
+      qv::touch_new_arrays = true;
+      fem.reportAssemblies(false); // nothing is written before the run's work
+    }
+    ~Ahead() {
+      qv::touch_new_arrays = false;
+      fem.reportAssemblies(true);
+    }
+  } ahead(*this);
+  const int errorsBefore = errorCount();
+  timePrm->initTimeLoop();
+  stepLength = timePrm->nextDelta();
+  assembleMatrix = true;
+  mgtools->makeSystemMl(false);
+  // With constant steps the time loop assembles the matrices once more (its first step), else
+  // again at each new step length.
+  lineq->assemblyMadeAhead(*dof, timePrm->constDelta() ? 1 : 2);
+  if (cycles)
+    mgtools->makeLevelWork();
+  lineq->makeWork();
+  if (errorCount() > errorsBefore)
+    fatalerrorFP("Myovolt::scan",
+                 "the solves could not be prepared on the first step's systems (reported "
+                 "above); %s",
+                 menu.stoppedBeforeWork().c_str());
+}
+
+void Myovolt::releaseWork() {
+  mgtools.detach();
+  lineq.detach();
+  solution.redim(0);
+  results.detach();
+  flux.detach();
+  errorField.detach();
+  v_prev.detach();
+  v.detach();
+  dof.detach();
+  grid.detach();
 }
 
 void Myovolt::outOfMemory(const char* where) {
@@ -274,10 +325,16 @@ void Myovolt::outOfMemory(const char* where) {
   else if (nodes > 0)
     size =
         aform(" for a finest grid of %lld nodes on %d levels", nodes, asked > 0 ? asked : noLevels);
+  // The work of the solves is made last: what makes it smaller is named.
+  const bool solves = making == solveWork && mgtools.ok();
   const String text =
-      aform("there is not memory enough to make %s%s; the run is stopped (fewer grid levels or a "
-            "coarser grid need less: the answers \"no of grid levels\" and \"gridfile\")",
-            making ? making : "the run's data", size.c_str());
+      solves ? aform("there is not memory enough to make %s%s; the run is stopped before its "
+                     "work; %s",
+                     making, size.c_str(), mgtools->memoryRemedies().c_str())
+             : aform("there is not memory enough to make %s%s; the run is stopped (fewer grid "
+                     "levels or a coarser grid need less: the answers \"no of grid levels\" and "
+                     "\"gridfile\")",
+                     making ? making : "the run's data", size.c_str());
   // The failed allocation reported first: this is the reason the closing line gives.
   stopreason::restate(where, text.c_str());
   fatalerrorFP(where, "%s", text.c_str());

@@ -387,6 +387,26 @@ void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse
   makeSolverWorkVectors();
 }
 
+void MGtools::makeLevelWork() {
+  for (int k = 1; k <= no_of_spaces; ++k) {
+    if (!solvers(k).ok() || !systems(k).ok())
+      continue;
+    // The level's vectors as the cycles hand them to its solver: the finest level's are the
+    // administrator's.
+    const bool finest = k == no_of_spaces;
+    LinEqVector* x = finest ? (lineqadm.ok() ? &lineqadm->xl() : nullptr) : sols(k).getPtr();
+    LinEqVector* b = finest ? (lineqadm.ok() ? &lineqadm->bl() : nullptr) : rhss(k).getPtr();
+    if (!x || !b)
+      continue;
+    LinEqSystemStd& sys = *systems(k);
+    sys.attach(*x, *b);
+    sys.compute_prec = refactor(k);
+    solvers(k)->makeWork(sys);
+    refactor(k) = false;
+    sys.compute_prec = true;
+  }
+}
+
 void MGtools::makeSolverWorkVectors() {
   if (mlsolver.ok())
     mlsolver->init();

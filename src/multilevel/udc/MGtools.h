@@ -82,12 +82,6 @@ protected:
   Handle_GridCollector gridcoll;
   Handle_FieldCollector fieldcoll; // only with usefieldcollector
   VecSimplest_bool refactor; // per level: the matrix changed since the level solver factorized it
-  // What initStructure priced that the solves make later (the factors and work arrays of the
-  // level solvers, the copies they factorize, the finest matrix the administrator lays out at
-  // its first assembly), the rows of the finest level and the vectors of that size the
-  // administrator's solver makes, and the answers that chose the solvers.
-  double bytes_to_come = 0, finest_rows = 0, finest_vectors = 0;
-  std::vector<std::string> solvers_to_come;
 
   // Numberings from the fields of a FieldCollector instead of the grids (before defineStatic).
   static bool usefieldcollector;
@@ -143,10 +137,13 @@ public:
   // (smoother, coarse-grid solver) works on it. The first refusal is reported as the first
   // assembly or solve would report it, then with the answers that chose the pair.
   bool canServeLevels(bool cycles);
-  // At the end of the run's set-up, with the rest of its data made: whether what the solves
-  // still make (what initStructure priced for later and the solves' vectors) fits in what this
-  // process can still map; reported, with what helps, when it does not.
-  bool solvesFit() const;
+  // With every level assembled (makeSystemMl): makes what the level solvers (smoothers and the
+  // coarse-grid solver) work in at the cycles' solves, their factors and vectors, so that the
+  // cycles make nothing more.
+  void makeLevelWork();
+  // What a run refused for the memory of its matrices or its solves can change (a phrase: the
+  // storage, the solvers that make factors, the grid, with the answers that choose them).
+  String memoryRemedies() const;
   // Assembles levels 1..n-1 and, unless coarse_only, level n into the LinEqAdmFE (whose x and b
   // become the finest solution and right-hand side of the multilevel solver).
   void makeSystemMl(bool coarse_only = false);
