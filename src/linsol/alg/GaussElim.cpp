@@ -40,6 +40,7 @@ bool GaussElim::solve(LinEqSystem& sys) {
 }
 
 void GaussElim::makeWork(LinEqSystem& sys) {
+  sys.init();
   redim(sys);
   sys.factorize(factStrategy);
 }
@@ -61,6 +62,7 @@ FactStrategy amgStrategy() {
 } // namespace
 
 void AMG::makeWork(LinEqSystem& sys) {
+  sys.init();
   redim(sys);
   sys.factorize(amgStrategy());
 }

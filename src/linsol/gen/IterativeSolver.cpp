@@ -99,8 +99,15 @@ void IterativeSolver::initGuess() {
 }
 
 void IterativeSolver::makeWork(LinEqSystem& sys) {
-  redim(sys);
+  // The preconditioners first: a solver sizes its vectors by the sides they are on.
   sys.init();
+  redim(sys);
+  makeMonitorWork();
+}
+
+void IterativeSolver::makeMonitorWork() {
+  if (convMonitors.ok())
+    convMonitors->makeWork(*msys);
 }
 
 void IterativeSolver::exit() {
@@ -405,8 +412,10 @@ void KrylovItSolver::shapeResiduals() {
 }
 
 void KrylovItSolver::makeWork(LinEqSystem& sys) {
-  IterativeSolver::makeWork(sys);
+  sys.init();
+  redim(sys);
   shapeResiduals();
+  makeMonitorWork();
 }
 
 void KrylovItSolver::initResiduals() {

@@ -44,13 +44,16 @@ protected:
   bool initCommBlkBase();
   // Ends the iteration after a breakdown: convflag = whether the residual is already zero.
   void endOnBreakdown(bool residual_is_zero);
+  // What the stopping tests keep for the solves (their vectors).
+  void makeMonitorWork();
 
 public:
   IterativeSolver() = default;
   explicit IterativeSolver(const LinEqSolver_prm& prm);
   ~IterativeSolver() override;
 
-  // The work vectors, and the system's preconditioners made from its matrix.
+  // The work vectors, the system's preconditioners made from its matrix and what the stopping
+  // tests work in.
   void makeWork(LinEqSystem& sys) override;
   virtual void init(LinEqPrecMode mode) = 0;
   virtual void exit();

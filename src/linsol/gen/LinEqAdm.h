@@ -52,6 +52,9 @@ protected:
   int solve_state = 0;         // 0 never solved, 1 solved, 2 statistics gathered
   int element_matrix_rows = 0; // of the assembly to come, 0 when not known
 
+  // Hands the convergence monitors of the answers to an iterative solver (before its solves).
+  void attachMonitors();
+
   // One set of menu-layout switches for every administrator of the program.
   static bool menu_changes_allowed;
   static bool full_menu_in_use;
