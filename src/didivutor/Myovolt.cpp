@@ -1,8 +1,10 @@
 #include "didivutor/Myovolt.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -34,6 +36,19 @@
 #include "simres/SaveSimRes.h"
 
 namespace {
+// A little memory held while a run makes its data, given back for the message of a failed
+// allocation (which may come when the arrays made so far leave nothing).
+class MemoryReserve {
+  std::unique_ptr<char[]> block{new (std::nothrow) char[64 << 10]};
+
+public:
+  MemoryReserve() {
+    if (block)
+      std::fill(block.get(), block.get() + (64 << 10), 0);
+  }
+  void giveBack() { block.reset(); }
+};
+
 // What the set-up makes last, named by a refusal for memory with what makes it smaller.
 const char* const solveWork =
     "the work of the solves (the systems of every grid level, the solvers' factors and vectors)";
@@ -168,9 +183,11 @@ void Myovolt::scan() {
   theta = runparameters::readTheta(menu.get("theta"));
   // From here on an array that cannot be made stops the run (with the message of outOfMemory).
   qv::throw_on_failed_allocation = true;
+  MemoryReserve reserve;
   try {
     build(menu);
   } catch (const std::bad_alloc&) {
+    reserve.giveBack();
     outOfMemory("Myovolt::scan");
   }
 }
@@ -198,7 +215,10 @@ void Myovolt::build(MenuSystem& menu) {
                  "the linear solver %s cannot solve the systems with these answers (reported "
                  "above); %s",
                  lineq->getSolver().getInfo(), menu.stoppedBeforeWork().c_str());
-  mgtools->initStructure();
+  // A later realization's set-up was checked, with the same answers, before the run's work.
+  const bool checked = menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 &&
+                       !menu.settingUpLaterRealization();
+  mgtools->initStructure(cycles, !checked);
   if (!mgtools->canServeLevels(cycles))
     fatalerrorFP("Myovolt::scan",
                  "the matrix storage cannot serve the grid levels or their solvers (reported "
@@ -373,9 +393,11 @@ void Myovolt::solveProblem() {
   if (!stepBoundNote.empty())
     stopreason::addContext(stepBoundNote);
   making = "the work of the time loop (systems, solver vectors, dataset records)";
+  MemoryReserve reserve;
   try {
     timeLoop();
   } catch (const std::bad_alloc&) {
+    reserve.giveBack();
     outOfMemory("Myovolt::solveProblem");
   }
   making = nullptr;

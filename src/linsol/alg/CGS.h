@@ -13,7 +13,7 @@ protected:
   // phat and uhat as vectors of their own (own: with a preconditioner, kept from solve to
   // solve) or as p and u.
   void shapePreconditioned(bool own);
-  Handle_LinEqVector uqsum;      // always v: receives u + q, then A u^
+  Handle_LinEqVector uqsum; // always v: receives u + q, then A u^
 
 public:
   CGS();

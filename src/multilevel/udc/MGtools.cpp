@@ -235,7 +235,7 @@ void MGtools::init() {
 
 // ------------------------------------------------------------------ level structure
 
-void MGtools::initStructure() {
+void MGtools::initStructure(bool cycles, bool checkRoom) {
   if (!mlsolver.ok()) {
     errorFP("MGtools::initStructure", "The toolbox was not set up by scan: no level structure");
     return;
@@ -250,7 +250,7 @@ void MGtools::initStructure() {
   const int own = use_lineqadm_mat ? n - 1 : n;
   for (int i = 1; i <= own; ++i)
     levelLayout(i, *matrix_prms(i));
-  storages_fit = levelStoragesFit();
+  storages_fit = levelStoragesFit(cycles, checkRoom);
   if (!storages_fit)
     return;
   for (int i = 1; i <= n; ++i) {

@@ -97,7 +97,7 @@ protected:
   // solver factorizes), and the levels below it, fit in the memory a matrix may take, each
   // priced by the layout its matrix will have (the first that does not is reported with a
   // storage that fits).
-  bool levelStoragesFit();
+  bool levelStoragesFit(bool cycles, bool checkRoom);
   // The matrix of level k from its matrix parameters (laid out by levelLayout).
   void matrixSetUp(int k);
   // The level's matrix, reported when it is missing.
@@ -130,8 +130,10 @@ public:
   virtual bool scan(MenuSystem& menu);
   // Numberings, level solvers and systems, projections, coarse vectors and matrices; nothing
   // after the numberings when a level's matrix would not fit in memory (reported, and then
-  // canServeLevels says no).
-  void initStructure();
+  // canServeLevels says no). With cycles false the multilevel solver does not run, and the
+  // level solvers' factors are not counted; with checkRoom false (a set-up made again of answers
+  // whose set-up was checked) the matrices are laid out but not checked against the room.
+  void initStructure(bool cycles = true, bool checkRoom = true);
   // After initStructure: whether every level's matrix storage takes the elements of the level's
   // numbering and, with cycles (the multilevel solver is used), whether each level's solver
   // (smoother, coarse-grid solver) works on it. The first refusal is reported as the first

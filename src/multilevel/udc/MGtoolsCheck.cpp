@@ -78,8 +78,9 @@ String gigabytes(double bytes, double other = 0) {
 }
 } // namespace
 
-bool MGtools::levelStoragesFit() {
-  const Matrix_double::StorageRoom room = Matrix_double::roomForStorage();
+bool MGtools::levelStoragesFit(bool cycles, bool checkRoom) {
+  const Matrix_double::StorageRoom room =
+      checkRoom ? Matrix_double::roomForStorage() : Matrix_double::StorageRoom();
   double below = 0; // the bytes of the levels below
   for (int k = 1; k <= no_of_spaces; ++k) {
     const bool shared = use_lineqadm_mat && k == no_of_spaces;
@@ -110,7 +111,8 @@ bool MGtools::levelStoragesFit() {
     // would replace its entries (the cycle's residuals need the matrix whole); the
     // administrator's solves the matrix it shares in place. Factors that take storage of their
     // own (the sparse LU's, the multigrid routine's arrays) are priced beside the matrix.
-    const String levelSolver = solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
+    const String levelSolver =
+        cycles && solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
     const String adminSolver = shared ? lineqadm->getSolverPrm().solver_classname : String();
     const bool factorized = makesFactors(levelSolver) || makesFactors(adminSolver);
     const FactType kind =

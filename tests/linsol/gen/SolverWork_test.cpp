@@ -24,8 +24,8 @@ long long vectorBytesHeld() {
 
 // What a solve works in is made by makeWork: after it, solves of the system (the first one
 // included, asked not to factorize again as a run's solves are between assemblies) keep no
-// vector of reals they made, and solve the 2-D Poisson system as a dense elimination does. Krylov solvers
-// with and without preconditioners (whose copy of the matrix and factors makeWork makes, on
+// vector of reals they made, and solve the 2-D Poisson system as a dense elimination does. Krylov
+// solvers with and without preconditioners (whose copy of the matrix and factors makeWork makes, on
 // either side), GMRES with more search vectors than the system has unknowns and the direct
 // solver, whose factors makeWork makes (a solve that finds none reports an error).
 TEST(SolverWork, SolvesAfterMakeWorkMakeNoVector) {
