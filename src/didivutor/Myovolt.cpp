@@ -133,7 +133,10 @@ void Myovolt::adm(MenuSystem& menu) {
       scan();
       menu.stopOnAnswerErrors(before);
     });
+    // Realization 1's set-up again, checked above.
+    setUpChecked = true;
     scan();
+    setUpChecked = false;
   }
   // The run is made (its grids, storage, solver, cells and stimulus) and every output it will
   // write is found to be possible where it goes: only now is the case directory emptied and
@@ -215,9 +218,11 @@ void Myovolt::build(MenuSystem& menu) {
                  "the linear solver %s cannot solve the systems with these answers (reported "
                  "above); %s",
                  lineq->getSolver().getInfo(), menu.stoppedBeforeWork().c_str());
-  // A later realization's set-up was checked, with the same answers, before the run's work.
-  const bool checked = menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 &&
-                       !menu.settingUpLaterRealization();
+  // A set-up made again was checked, with the same answers, before the run's work: the room
+  // that what the set-ups before it left is not asked again.
+  const bool checked =
+      setUpChecked || (menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 &&
+                       !menu.settingUpLaterRealization());
   mgtools->initStructure(cycles, !checked);
   if (!mgtools->canServeLevels(cycles))
     fatalerrorFP("Myovolt::scan",
@@ -348,9 +353,8 @@ void Myovolt::outOfMemory(const char* where) {
   // The work of the solves is made last: what makes it smaller is named.
   const bool solves = making == solveWork && mgtools.ok();
   const String text =
-      solves ? aform("there is not memory enough to make %s%s; the run is stopped before its "
-                     "work; %s",
-                     making, size.c_str(), mgtools->memoryRemedies().c_str())
+      solves ? aform("there is not memory enough to make %s%s; %s; %s", making, size.c_str(),
+                     getMenuSystem().stoppedBeforeWork().c_str(), mgtools->memoryRemedies().c_str())
              : aform("there is not memory enough to make %s%s; the run is stopped (fewer grid "
                      "levels or a coarser grid need less: the answers \"no of grid levels\" and "
                      "\"gridfile\")",

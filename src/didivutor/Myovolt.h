@@ -196,6 +196,7 @@ private:
   // of wall time and at the last step.
   void progress(bool last);
 
+  bool setUpChecked = false; // the set-up being made was made and checked before
   double stepLength = 0;     // the length of the step being solved
   double assembledStep = -1; // the step length, k and theta of the matrices in the systems
   double assembledK = 0, assembledTheta = -1;
