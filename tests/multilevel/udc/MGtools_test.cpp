@@ -693,6 +693,14 @@ TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
               std::string::npos)
         << what << ": " << cap.last().text;
     EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
+    // A set-up made again of answers whose set-up passed is not checked against the room.
+    Matrix_double::setMemoryFigures([] { return givenFigures; });
+    PoissonMG again(o, false);
+    ReportCapture none;
+    again.mg->initStructure(true, false);
+    Matrix_double::setMemoryFigures(nullptr);
+    EXPECT_TRUE(none.reports().empty()) << what << ": " << none.last().text;
+    EXPECT_TRUE(again.mg->canServeLevels(false)) << what;
   }
 }
 
