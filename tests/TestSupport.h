@@ -396,6 +396,42 @@ template <class Body> ChildOutcome inChild(Body&& body) {
   return outcome;
 }
 
+// Whether this process is the fresh one of inFreshProcess. In the first process the calling test
+// is run again in a fresh process of this test program (that test alone, its standard output and
+// error sent back in outcome, status 0 when it passed) and false is returned; in the fresh one,
+// true: the test goes on there. For a measure that what earlier tests of a process allocated and
+// freed would change (a peak of the address space, say).
+inline bool inFreshProcess(ChildOutcome& outcome) {
+  const char* const mark = "QV_TEST_FRESH_PROCESS";
+  if (std::getenv(mark))
+    return true;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    setenv(mark, "1", 1);
+    execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[4096];
+  for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;)
+    outcome.out.append(buf, std::size_t(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exited = WIFEXITED(status);
+  outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  return false;
+}
+
 // A forked child that runs take() (what it holds, such as a run's lock: true when taken) and
 // holds it until the test lets it go (it then ends through exit, as a run does): a run held at
 // a known point, without a sleep.

@@ -17,6 +17,7 @@
 namespace qv {
 
 bool throw_on_failed_allocation = false;
+bool touch_new_arrays = false;
 
 #if QV_MAPPED_ARRAYS
 namespace {
@@ -49,14 +50,26 @@ void* mapAligned(std::size_t n) {
 } // namespace
 #endif
 
+namespace {
+// Writes a byte of every page of p (when asked to, see touch_new_arrays).
+void* touched(void* p, std::size_t bytes) {
+  if (p && touch_new_arrays) {
+    char* c = static_cast<char*>(p);
+    for (std::size_t k = 0; k < bytes; k += 4096)
+      c[k] = 0;
+  }
+  return p;
+}
+} // namespace
+
 void* allocateArray(std::size_t bytes) noexcept {
   if (bytes == 0)
     return nullptr;
 #if QV_MAPPED_ARRAYS
   if (bytes >= large_array_bytes)
-    return mapAligned(mappedBytes(bytes));
+    return touched(mapAligned(mappedBytes(bytes)), bytes);
 #endif
-  return ::operator new(bytes, std::nothrow);
+  return touched(::operator new(bytes, std::nothrow), bytes);
 }
 
 void freeArray(void* p, [[maybe_unused]] std::size_t bytes) noexcept {

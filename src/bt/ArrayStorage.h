@@ -16,6 +16,9 @@ inline constexpr std::size_t large_array_bytes = std::size_t(4) << 20;
 // Set by a program that cannot go on without its arrays: an array whose storage cannot be had
 // throws std::bad_alloc after its report, so that the program stops with one message.
 extern bool throw_on_failed_allocation; // false
+// Set while a program makes what its work will use: a new array's pages are written at once, so
+// that a memory limit that counts written pages (a control group's) counts them then.
+extern bool touch_new_arrays; // false
 
 // Whether arrays of T are plain values kept in this storage: nothing to construct or destroy.
 template <class T>

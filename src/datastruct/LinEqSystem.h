@@ -34,6 +34,8 @@ public:
   virtual void init() = 0;
   // Ends a solve.
   virtual void exit() = 0;
+  // Makes what the system's statistics (performance) work in; the base has nothing to make.
+  virtual void makeStatisticsWork() {}
   // True when matrix, solution and right-hand side (and preconditioners) are bound.
   virtual bool ok() const = 0;
   // Whether a left (right) preconditioner other than the identity is attached.

@@ -142,6 +142,11 @@ double LinEqSystemStd::getStorage(LinEqSysStorage kind) const {
   return Amat->getStorage() + sol->getStorage() + rhs->getStorage();
 }
 
+void LinEqSystemStd::makeStatisticsWork() {
+  if (sol.ok())
+    work.redim(*sol);
+}
+
 void LinEqSystemStd::performance(LinEqStatBlk& blk) {
   if (!ok()) {
     warningFP("LinEqSystemStd::performance",

@@ -44,6 +44,8 @@ public:
   long long getWork(LinEqSysWork kind) const override;
   double getStorage(LinEqSysStorage kind) const override;
   void performance(LinEqStatBlk& blk) override;
+  // The vector of the residual performance measures.
+  void makeStatisticsWork() override;
   void residual(LinEqVector& r, Residual_type type = ORIGINAL_RES) override;
   void residuals(LinEqVector& r, LinEqVector& s) override;
   void residuals(LinEqVector& r, LinEqVector& s, LinEqVector& z) override;

@@ -1,8 +1,10 @@
 #include "didivutor/Myovolt.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -34,6 +36,23 @@
 #include "simres/SaveSimRes.h"
 
 namespace {
+// A little memory held while a run makes its data, given back for the message of a failed
+// allocation (which may come when the arrays made so far leave nothing).
+class MemoryReserve {
+  std::unique_ptr<char[]> block{new (std::nothrow) char[64 << 10]};
+
+public:
+  MemoryReserve() {
+    if (block)
+      std::fill(block.get(), block.get() + (64 << 10), 0);
+  }
+  void giveBack() { block.reset(); }
+};
+
+// What the set-up makes last, named by a refusal for memory with what makes it smaller.
+const char* const solveWork =
+    "the work of the solves (the systems of every grid level, the solvers' factors and vectors)";
+
 double wallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -114,7 +133,10 @@ void Myovolt::adm(MenuSystem& menu) {
       scan();
       menu.stopOnAnswerErrors(before);
     });
+    // Realization 1's set-up again, checked above.
+    setUpChecked = true;
     scan();
+    setUpChecked = false;
   }
   // The run is made (its grids, storage, solver, cells and stimulus) and every output it will
   // write is found to be possible where it goes: only now is the case directory emptied and
@@ -152,6 +174,8 @@ void Myovolt::define(MenuSystem& menu, int level) {
 
 void Myovolt::scan() {
   MenuSystem& menu = getMenuSystem();
+  // The work of a realization set up before is given back before this one is made.
+  releaseWork();
   // The values the simulator reads itself come first: a value the run cannot use stops it
   // before anything of it is made or written.
   timePrm.rebind(new TimePrm(5000, 100));
@@ -162,9 +186,11 @@ void Myovolt::scan() {
   theta = runparameters::readTheta(menu.get("theta"));
   // From here on an array that cannot be made stops the run (with the message of outOfMemory).
   qv::throw_on_failed_allocation = true;
+  MemoryReserve reserve;
   try {
     build(menu);
   } catch (const std::bad_alloc&) {
+    reserve.giveBack();
     outOfMemory("Myovolt::scan");
   }
 }
@@ -192,7 +218,12 @@ void Myovolt::build(MenuSystem& menu) {
                  "the linear solver %s cannot solve the systems with these answers (reported "
                  "above); %s",
                  lineq->getSolver().getInfo(), menu.stoppedBeforeWork().c_str());
-  mgtools->initStructure();
+  // A set-up made again was checked, with the same answers, before the run's work: the room
+  // that what the set-ups before it left is not asked again.
+  const bool checked =
+      setUpChecked || (menu.insideMultipleLoop() && menu.getMultipleLoopIndex() > 1 &&
+                       !menu.settingUpLaterRealization());
+  mgtools->initStructure(cycles, !checked);
   if (!mgtools->canServeLevels(cycles))
     fatalerrorFP("Myovolt::scan",
                  "the matrix storage cannot serve the grid levels or their solvers (reported "
@@ -248,16 +279,61 @@ void Myovolt::build(MenuSystem& menu) {
   }
   making = "the stability bound of the time step";
   checkStepBound(stopped(menu));
-  // With the run's data made, what its solves make later must still fit.
-  if (!mgtools->solvesFit())
-    fatalerrorFP("Myovolt::scan",
-                 "the solves cannot be made beside the run's data (reported above); %s",
-                 menu.stoppedBeforeWork().c_str());
+  making = solveWork;
+  makeSolveWork(cycles, menu);
   assembledStep = -1;
   noSolves = noMatrixAssemblies = 0;
   cellTime = assemblyTime = solveTime = 0;
   nonConvergenceNamed = false;
   making = nullptr;
+}
+
+void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
+  // What the solves work in is made beside the run's data, before anything is written: every
+  // level assembled as the first step assembles it, the factors, a preconditioner's copy and
+  // the vectors of the outer solver and of every level's solver. A run the memory cannot hold
+  // stops here, and the time loop makes nothing more that grows with the grid. The pages made
+  // are written, so that a control group's limit counts them now.
+  struct Ahead {
+    FEM& fem;
+    explicit Ahead(FEM& f) : fem(f) {
+      qv::touch_new_arrays = true;
+      fem.reportAssemblies(false); // nothing is written before the run's work
+    }
+    ~Ahead() {
+      qv::touch_new_arrays = false;
+      fem.reportAssemblies(true);
+    }
+  } ahead(*this);
+  const int errorsBefore = errorCount();
+  timePrm->initTimeLoop();
+  stepLength = timePrm->nextDelta();
+  assembleMatrix = true;
+  mgtools->makeSystemMl(false);
+  // With constant steps the time loop assembles the matrices once more (its first step), else
+  // again at each new step length.
+  lineq->assemblyMadeAhead(*dof, timePrm->constDelta() ? 1 : 2);
+  if (cycles)
+    mgtools->makeLevelWork();
+  lineq->makeWork();
+  if (errorCount() > errorsBefore)
+    fatalerrorFP("Myovolt::scan",
+                 "the solves could not be prepared on the first step's systems (reported "
+                 "above); %s",
+                 menu.stoppedBeforeWork().c_str());
+}
+
+void Myovolt::releaseWork() {
+  mgtools.detach();
+  lineq.detach();
+  solution.redim(0);
+  results.detach();
+  flux.detach();
+  errorField.detach();
+  v_prev.detach();
+  v.detach();
+  dof.detach();
+  grid.detach();
 }
 
 void Myovolt::outOfMemory(const char* where) {
@@ -274,10 +350,15 @@ void Myovolt::outOfMemory(const char* where) {
   else if (nodes > 0)
     size =
         aform(" for a finest grid of %lld nodes on %d levels", nodes, asked > 0 ? asked : noLevels);
+  // The work of the solves is made last: what makes it smaller is named.
+  const bool solves = making == solveWork && mgtools.ok();
   const String text =
-      aform("there is not memory enough to make %s%s; the run is stopped (fewer grid levels or a "
-            "coarser grid need less: the answers \"no of grid levels\" and \"gridfile\")",
-            making ? making : "the run's data", size.c_str());
+      solves ? aform("there is not memory enough to make %s%s; %s; %s", making, size.c_str(),
+                     getMenuSystem().stoppedBeforeWork().c_str(), mgtools->memoryRemedies().c_str())
+             : aform("there is not memory enough to make %s%s; the run is stopped (fewer grid "
+                     "levels or a coarser grid need less: the answers \"no of grid levels\" and "
+                     "\"gridfile\")",
+                     making ? making : "the run's data", size.c_str());
   // The failed allocation reported first: this is the reason the closing line gives.
   stopreason::restate(where, text.c_str());
   fatalerrorFP(where, "%s", text.c_str());
@@ -316,9 +397,11 @@ void Myovolt::solveProblem() {
   if (!stepBoundNote.empty())
     stopreason::addContext(stepBoundNote);
   making = "the work of the time loop (systems, solver vectors, dataset records)";
+  MemoryReserve reserve;
   try {
     timeLoop();
   } catch (const std::bad_alloc&) {
+    reserve.giveBack();
     outOfMemory("Myovolt::solveProblem");
   }
   making = nullptr;

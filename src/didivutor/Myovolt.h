@@ -155,6 +155,11 @@ private:
   void build(MenuSystem& menu);
   // A failed allocation ends the run with one message naming what was being made.
   [[noreturn]] void outOfMemory(const char* where);
+  // At the end of the set-up: every level's system assembled for the first step and what the
+  // solves work in made (with cycles: the level solvers' too); an error in it stops the run.
+  void makeSolveWork(bool cycles, MenuSystem& menu);
+  // Gives back the grids, systems, solvers, fields and results of a set-up.
+  void releaseWork();
   // Stops the run before its first result is written when one of its outputs (the dataset,
   // points.track, lineplots, errors) cannot be written, naming the file (and its folder).
   void checkOutputs();
@@ -196,6 +201,7 @@ private:
   // of wall time and at the last step.
   void progress(bool last);
 
+  bool setUpChecked = false; // the set-up being made was made and checked before
   double stepLength = 0;     // the length of the step being solved
   double assembledStep = -1; // the step length, k and theta of the matrices in the systems
   double assembledK = 0, assembledTheta = -1;

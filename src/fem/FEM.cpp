@@ -64,7 +64,7 @@ void FEM::detach() {
 }
 
 void FEM::reportCPUtime(const char* what, int level, const char* extra) {
-  if (!masterProcess())
+  if (!masterProcess() || !report_assemblies)
     return;
   if (verbose > level && !cpu_clock.fixedStart()) {
     s_o << "  " << what << ": CPU time= " << cpu_time_makeSystem;

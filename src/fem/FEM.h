@@ -59,8 +59,12 @@ public:
   virtual void scan(MenuSystem& menu);
   void detach();
   double getCPUtime4makeSystem() const { return cpu_time_makeSystem; }
-  // Screen line when verbose > level, log entry "CPU what: t " always (master process).
+  // Screen line when verbose > level, log entry "CPU what: t " always (master process), unless
+  // switched off.
   void reportCPUtime(const char* what, int level, const char* extra = nullptr);
+  // Whether assemblies report their CPU time (off while a program assembles ahead of its work,
+  // before its log is written).
+  void reportAssemblies(bool on) { report_assemblies = on; }
 
   // --- assembly
   virtual void makeSystem(DegFreeFE& dof, LinEqAdmFE& lineq, bool compute_A = true,
@@ -164,6 +168,7 @@ protected:
   int average_tp = ARITHMETIC;
   CPUclock cpu_clock;
   double cpu_time_makeSystem = -99999;
+  bool report_assemblies = true;
 
 private:
   // The loop of the forms that fill stand-alone targets.

@@ -185,6 +185,16 @@ bool LinEqAdmFE::systemFits() const {
 
 // ------------------------------------------------------------------ adding element systems
 
+void LinEqAdmFE::assemblyMadeAhead(const DegFreeFE& dof, int assembliesToCome) {
+  if (assembliesToCome > 1) {
+    prepareScatter(dof);
+    return;
+  }
+  cache_pattern = nullptr;
+  cache_dof = nullptr;
+  decltype(cache_pos)().swap(cache_pos);
+}
+
 void LinEqAdmFE::prepareScatter(const DegFreeFE& dof) {
   const Matrix_prm_double& mp = mat_prm.mat(1, 1);
   const SparseDS* pattern = mp.sparse_adrs.ok() ? mp.sparse_adrs.getPtr() : nullptr;

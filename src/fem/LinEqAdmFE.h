@@ -36,6 +36,11 @@ public:
 
   // Sizes (with compute_A) and zeroes the 1 x 1 system for an assembly over dof.
   void initAssemble(DegFreeFE& dof, bool compute_A = true, bool compute_RHS = true);
+  // After an assembly over dof made ahead of a program's work (its first step's): with
+  // assembliesToCome above 1, makes the table of element positions that the assemblies over
+  // the same layout keep from the second on; else forgets the layout, so that the one assembly
+  // to come counts as the first and makes no table.
+  void assemblyMadeAhead(const DegFreeFE& dof, int assembliesToCome);
   // A stand-alone matrix or vector sized from dof and zeroed instead of the system's.
   void initAssemble(DegFreeFE& dof, Matrix_double& A);
   void initAssemble(DegFreeFE& dof, Vector_double& b);

@@ -2,6 +2,7 @@
 // pattern (SparseDS). Products and arithmetic run over the contiguous value array.
 #pragma once
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -29,6 +30,12 @@ class MatSparse_double : public Matrix_double {
   int lu_n = 0, lu_nnz = 0;
   int amd_algorithm = 1;
   bool forwback_ok = true;
+  // The arrays the multigrid routine works in, made by factAMG and kept for its solves.
+  struct AmgWork;
+  std::shared_ptr<AmgWork> amg_ws;
+  // Makes amg_ws hold arrays of these lengths (kept when it does); false when the machine has
+  // none (under qv::throw_on_failed_allocation it throws std::bad_alloc).
+  bool keepAmgArrays(const std::array<long, 6>& lengths, bool fatal);
 
   void refuseSymmetric(bool symm, const char* location);
   void freeLU() {

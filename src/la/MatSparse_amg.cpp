@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "la/MatSparse.h"
 #include "la/Vec.h"
@@ -61,6 +62,14 @@ struct AmgArrays {
     return A && IA && JA && U && F && IG;
   }
 };
+
+} // namespace
+
+struct MatSparse_double::AmgWork {
+  AmgArrays arrays;
+};
+
+namespace {
 
 // The doublings that the last solve needed, for the matrix size they were found with.
 struct AmgGrowth {
@@ -163,10 +172,45 @@ void MatSparse_double::ReorderRowsDiag(int n, const int* ia, int* ja, double* a)
   }
 }
 
+bool MatSparse_double::keepAmgArrays(const std::array<long, 6>& lengths, bool fatal) {
+  if (amg_ws) {
+    const std::array<int, 6>& kept = amg_ws->arrays.length;
+    if (std::equal(kept.begin(), kept.end(), lengths.begin()))
+      return true;
+  }
+  amg_ws.reset(); // given back before the new ones are made
+  auto work = std::make_shared<AmgWork>();
+  if (!work->arrays.allocate(lengths, fatal && !qv::throw_on_failed_allocation)) {
+    if (qv::throw_on_failed_allocation)
+      throw std::bad_alloc();
+    return false;
+  }
+  // Written once, so that their pages are the process's from here on.
+  AmgArrays& a = work->arrays;
+  std::fill(a.A.get(), a.A.get() + lengths[0], 0.0);
+  std::fill(a.IA.get(), a.IA.get() + lengths[1], 0);
+  std::fill(a.JA.get(), a.JA.get() + lengths[2], 0);
+  std::fill(a.U.get(), a.U.get() + lengths[3], 0.0);
+  std::fill(a.F.get(), a.F.get() + lengths[4], 0.0);
+  std::fill(a.IG.get(), a.IG.get() + lengths[5], 0);
+  amg_ws = std::move(work);
+  return true;
+}
+
 bool MatSparse_double::factAMG() {
   if (is_factorized)
     errorFP("MatSparse(Type):: factAMG", "This matrix is already factorized");
   freeLU();
+  // The arrays of the solves, made now (with the lengths the last solve of this size needed).
+  const int n = getNoRows(), nnz = getNoNonzeroes();
+  const int dim = nsd == 3 ? 3 : 2;
+  std::array<long, 6> length = firstLengths(n, nnz, dim);
+  const AmgGrowth& grown = amgGrowth();
+  if (grown.n == n && grown.nnz == nnz && grown.dim == dim)
+    for (int k = 0; k < 6; ++k)
+      length[k] = std::min(length[k] << grown.doublings[k], maxLength);
+  if (n > 0 && length[0] <= maxLength)
+    keepAmgArrays(length, false);
   is_factorized = true;
   fact_tp = AMG_FACT;
   pivot_tp = NO_PIVOT;
@@ -201,9 +245,9 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
     grown = AmgGrowth{n, nnz, dim, {}};
   for (int k = 0; k < 6; ++k)
     length[k] = std::min(length[k] << grown.doublings[k], maxLength);
-  AmgArrays arrays;
-  if (!arrays.allocate(length, true))
+  if (!keepAmgArrays(length, true))
     return false;
+  AmgArrays& arrays = amg_ws->arrays;
   int ierror = 0;
   for (int call = 0;; ++call) {
     ierror = runAmg1r5(arrays, n, nnz, values.getPtr0(), pat->getIrowPtr0(), pat->getJcolPtr0(),

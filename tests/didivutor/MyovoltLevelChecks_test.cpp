@@ -26,7 +26,8 @@ const char* const cube =
     "P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB8n3D div=[2,2,2] grading=[1,1,1]";
 
 // The answers of a run: grid, steps of 0.005, grid levels, storage, basic method, preconditioner
-// and the smoother's basic method ("" for the default).
+// and the smoother's basic method ("" for the default; further smoother answers may follow it on
+// lines of their own), and answers of the top menu given before the others.
 struct Answers {
   const char* grid;
   int steps;
@@ -35,12 +36,14 @@ struct Answers {
   const char* basic;
   const char* prec;
   const char* smoother;
+  const char* top = "";
 };
 
 std::string caseText(const Answers& a) {
-  std::string t = aform("set gridfile = %s\nset time parameters = dt=0.005 t in [0,%g]\n", a.grid,
-                        a.steps * 0.005)
-                      .c_str();
+  std::string t = a.top;
+  t += aform("set gridfile = %s\nset time parameters = dt=0.005 t in [0,%g]\n", a.grid,
+             a.steps * 0.005)
+           .c_str();
   t += aform("sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = %s\nok\nsub LinEqSolver_prm\nset "
              "basic method = %s\nok\nsub Precond_prm\nset preconditioning type = %s\nok\nok\n",
              a.storage, a.basic, a.prec)
@@ -332,6 +335,79 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
     }
     EXPECT_GT(refused, 0) << row.basic;
     EXPECT_GT(ended, 0) << row.basic;
+  }
+#endif
+}
+
+// Each solver near the address space its run maps at its largest (its VmPeak, read at its exit
+// when it runs free): under every limit from 3 MB below that to 1 MB above it, by the megabyte,
+// the run is either refused in its set-up, the case folder of an earlier run untouched, or runs
+// to its end, and it runs at 1 MB above it. The set-up makes what the solves work in (factors, a
+// preconditioner's copy, the Krylov vectors of the outer solver and of every level's smoother,
+// the multigrid routine's arrays): a work array left to the first solve made the run fail after
+// the folder was emptied at the limits between the set-up's peak and the run's. Gaussian
+// elimination and the algebraic multigrid routine on three levels, conjugate gradients with the
+// incomplete factorization on one level of a 256 x 128 box, a GMRES smoother of 60 search
+// vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve.
+TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const char* const box =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] grading=[1,1]";
+  const char* const large =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[256,128] grading=[1,1]";
+  struct Row {
+    const char* name;
+    Answers answers;
+  };
+  const Row rows[] = {
+      {"GaussElim", {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR"}},
+      {"AMG", {box, 1, 3, "MatSparse", "AMG", "PrecNone", "SSOR"}},
+      {"ConjGrad with PrecRILU", {large, 1, 1, "MatSparse", "ConjGrad", "PrecRILU", ""}},
+      {"a GMRES smoother",
+       {box, 1, 3, "MatSparse", "ConjGrad", "PrecML",
+        "GMRES\nset smoother no of search vectors = 60"}},
+      {"two realizations",
+       {box, 1, 3, "MatSparse", "ConjGrad", "PrecML", "SSOR", "set theta = {1 & 0.5}\n"}},
+  };
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  const std::vector<std::string> args = {"--nomenudump", "--cmt",      "Cubic", "--casedir",
+                                         "run1",         "--casename", "c"};
+  const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
+  for (const Row& row : rows) {
+    qvtest::writeFile(scratch.file("case.i"), caseText(row.answers));
+    const ProcessRun free =
+        qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
+                           scratch.path.string(), 120, 0, "", 0, 0, "", true);
+    ASSERT_EQ(free.exitCode, 0) << row.name << ": " << free;
+    ASSERT_GT(free.peakKB, 0) << row.name;
+    const int peak = int((free.peakKB + 1023) / 1024); // MB, rounded up
+    int refused = 0;
+    for (int mb = peak - 3; mb <= peak + 1; ++mb) {
+      const std::string what =
+          aform("%s under %d MB (its peak %lld KB)", row.name, mb, free.peakKB).c_str();
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+      qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
+      qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+      const ProcessRun r =
+          qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
+                             scratch.path.string(), 120, (unsigned long long)mb << 20);
+      EXPECT_EQ(r.signal, 0) << what;
+      if (r.exitCode == 0)
+        continue;
+      EXPECT_LE(mb, peak) << what << ": " << r;
+      ++refused;
+      EXPECT_EQ(r.exitCode, 1) << what;
+      EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
+          << what << ": " << lastLine(r.err);
+      EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
+          << what << ": " << lastLine(r.err);
+      EXPECT_EQ(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+    }
+    EXPECT_GT(refused, 0) << row.name;
   }
 #endif
 }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +26,11 @@
 namespace qvtest {
 
 struct ProcessRun {
-  Output out, err;      // standard output and standard error
-  int exitCode = -1;    // when it exited
-  int signal = 0;       // when a signal ended it (SIGALRM: the time limit)
-  unsigned seconds = 0; // the time limit it ran under
+  Output out, err;       // standard output and standard error
+  int exitCode = -1;     // when it exited
+  int signal = 0;        // when a signal ended it (SIGALRM: the time limit)
+  unsigned seconds = 0;  // the time limit it ran under
+  long long peakKB = -1; // the address space it had mapped at its largest (when measured)
 };
 
 // A run in a failure report: how it ended, and the tails of standard error and standard output.
@@ -48,13 +50,15 @@ inline std::ostream& operator<<(std::ostream& os, const ProcessRun& run) {
 // user given (not 0) the program runs as that user (the test runs as root). With fileBytes > 0
 // no file the program writes may grow past that size (as under a shell's "ulimit -f", SIGXFSZ
 // left as it is), and standard error comes through a pipe. With stderrPath given, standard error
-// goes there (opened as a shell's "2>" does) and run.err is read from it.
+// goes there (opened as a shell's "2>" does) and run.err is read from it. With measurePeak (not
+// with fileBytes) the process is traced to its exit, where its VmPeak is read into run.peakKB.
 inline ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input, const std::string& dir,
                              const std::string& outDir, unsigned seconds = 300,
                              unsigned long long addressBytes = 0,
                              const std::string& stdoutPath = "", unsigned user = 0,
-                             unsigned long long fileBytes = 0, const std::string& stderrPath = "") {
+                             unsigned long long fileBytes = 0, const std::string& stderrPath = "",
+                             bool measurePeak = false) {
   const std::string outFile = outDir + "/stdout.txt",
                     errFile = stderrPath.empty() ? outDir + "/stderr.txt" : stderrPath;
   ProcessRun r;
@@ -97,6 +101,10 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
       setrlimit(RLIMIT_AS, &limit);
     }
     alarm(seconds);
+    if (measurePeak && fileBytes == 0) {
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      raise(SIGSTOP); // the parent sets its options before the program starts
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -110,6 +118,22 @@ inline ProcessRun runProcess(const std::string& program, const std::vector<std::
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (measurePeak && fileBytes == 0) {
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+      int pass = 0; // a signal the program gets (its time limit, say) goes on to it
+      if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+        const std::string text = readFile("/proc/" + std::to_string(pid) + "/status");
+        const std::size_t at = text.find("VmPeak:");
+        if (at != std::string::npos)
+          r.peakKB = std::atoll(text.c_str() + at + 7);
+      } else if (WSTOPSIG(status) != SIGTRAP) {
+        pass = WSTOPSIG(status);
+      }
+      ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+    }
+  }
   if (WIFEXITED(status))
     r.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status))

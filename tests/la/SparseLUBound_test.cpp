@@ -85,11 +85,19 @@ TEST(SparseLUWords, StopsPastItsLimit) {
 // before it makes the one the factors need: the address space factLU maps at its peak, measured
 // in a child process (whose peak starts at what it mapped when forked), stays within what the
 // set-up's memory check prices for the factors, on a lattice where the last workspace too small
-// is nearly half the one the factors need (both at once took more than the price).
+// is nearly half the one the factors need (both at once took more than the price). Measured in a
+// fresh process of the test program, which no earlier test left freed blocks that the
+// workspaces could take without mapping them.
 TEST(SparseLUWords, TheGrownWorkspaceStaysWithinItsPrice) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "the checking allocator keeps freed blocks in quarantine";
 #else
+  qvtest::ChildOutcome fresh;
+  if (!qvtest::inFreshProcess(fresh)) {
+    EXPECT_TRUE(fresh.exited) << fresh.out;
+    EXPECT_EQ(fresh.status, 0) << fresh.out;
+    return;
+  }
   const std::unique_ptr<MatSparse_double> owned(sptest::poisson2d(120));
   MatSparse_double& a = *owned;
   Matrix_prm_double p;

@@ -1,5 +1,7 @@
 #include "linsol/alg/CGS.h"
 
+#include <utility>
+
 #include "linsol/alg/KrylovBreakdown.h"
 
 using qv::krylov::divisor;
@@ -17,9 +19,21 @@ void CGS::redim(LinEqSystem& sys) {
   KrylovItSolver::redim(sys);
   for (LinEqVector* v : {&rtilde, &pvec, &qvec, &uvec, &vvec})
     v->redim(sys.x());
-  phat.rebind(pvec);
-  uhat.rebind(uvec);
+  const LinEqPrecMode mode = sys.precMode();
+  shapePreconditioned(mode != NO_PREC && mode != UNKNOWN_PREC);
   uqsum.rebind(vvec);
+}
+
+void CGS::shapePreconditioned(bool own) {
+  for (auto [hat, plain] : {std::pair{&phat, &pvec}, std::pair{&uhat, &uvec}}) {
+    if (!own) {
+      hat->rebind(*plain);
+      continue;
+    }
+    if (!hat->ok() || hat->getPtr() == plain)
+      hat->rebind(new LinEqVector());
+    (*hat)->redim(*plain);
+  }
 }
 
 bool CGS::ok() const {
@@ -33,8 +47,9 @@ bool CGS::solve(LinEqSystem& sys) {
   LinEqSystem& S = *msys;
   LinEqVector& x = S.x();
   if (S.precMode() != NO_PREC) {
-    phat.rebind(new LinEqVector(x));
-    uhat.rebind(new LinEqVector(x));
+    shapePreconditioned(true);
+    *phat = x;
+    *uhat = x;
     storageCount += phat->getStorage() + uhat->getStorage();
   }
   LinEqVector& R = *r;

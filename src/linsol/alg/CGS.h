@@ -9,7 +9,11 @@ protected:
   double alpha = 0.0, beta = 0.0, rho = 0.0, rhoOld = 0.0;
   LinEqVector rtilde, pvec, qvec, uvec, vvec;
   Handle_LinEqVector phat, uhat; // C p and C (u + q); p and u without preconditioner
-  Handle_LinEqVector uqsum;      // always v: receives u + q, then A u^
+
+  // phat and uhat as vectors of their own (own: with a preconditioner, kept from solve to
+  // solve) or as p and u.
+  void shapePreconditioned(bool own);
+  Handle_LinEqVector uqsum; // always v: receives u + q, then A u^
 
 public:
   CGS();

@@ -39,6 +39,12 @@ bool GaussElim::solve(LinEqSystem& sys) {
   return good;
 }
 
+void GaussElim::makeWork(LinEqSystem& sys) {
+  sys.init();
+  redim(sys);
+  sys.factorize(factStrategy);
+}
+
 AMG::AMG() {
   solverPrm->solver_classname = "AMG";
   solverPrm->pivot_tp = NO_PIVOT;
@@ -46,13 +52,25 @@ AMG::AMG() {
 
 AMG::~AMG() = default;
 
-bool AMG::solve(LinEqSystem& sys) {
-  redim(sys);
-  init();
+namespace {
+FactStrategy amgStrategy() {
   FactStrategy f;
   f.fact_tp = AMG_FACT;
   f.reord_tp = NO_REORD;
-  bool good = msys->factorize(f);
+  return f;
+}
+} // namespace
+
+void AMG::makeWork(LinEqSystem& sys) {
+  sys.init();
+  redim(sys);
+  sys.factorize(amgStrategy());
+}
+
+bool AMG::solve(LinEqSystem& sys) {
+  redim(sys);
+  init();
+  bool good = msys->factorize(amgStrategy());
   if (good) {
     // The multigrid routine runs inside forwBack; the matrix keeps whether it ended normally.
     msys->forwBack();

@@ -23,6 +23,8 @@ public:
   }
   // False (x unchanged) when the factorization fails.
   bool solve(LinEqSystem& sys) override;
+  // The factors of the system's matrix (made again by a solve that is asked to factorize).
+  void makeWork(LinEqSystem& sys) override;
   const char* getInfo() const override { return "GaussElim"; }
 };
 
@@ -43,6 +45,8 @@ public:
   }
   // False when the multigrid preparation fails.
   bool solve(LinEqSystem& sys) override;
+  // The arrays the multigrid routine works in, kept by the system's matrix for its solves.
+  void makeWork(LinEqSystem& sys) override;
   // The multigrid routine works on MatSparse matrices only.
   bool canSolve(const String& storage) const override;
   const char* getInfo() const override { return "AMG"; }

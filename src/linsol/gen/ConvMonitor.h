@@ -64,6 +64,8 @@ public:
   virtual void getScaling(String& s) const { s = ""; }
   virtual double getScaling() const { return 1.0; }
   virtual void init(Handle_LinEqCommBlk& blk);
+  // Makes the vectors the test keeps for the solves of sys (ahead of them); base: none.
+  virtual void makeWork(LinEqSystem&) {}
   virtual bool ok() const;
   virtual bool satisfied();
   virtual int getWork() const;

@@ -33,6 +33,11 @@ ConvMonitor& ConvMonitorList::operator()(int i) {
   return *monitors[i - 1];
 }
 
+void ConvMonitorList::makeWork(LinEqSystem& sys) {
+  for (auto& m : monitors)
+    m->makeWork(sys);
+}
+
 void ConvMonitorList::init(Handle_LinEqCommBlk& blk) {
   for (auto& m : monitors)
     m->init(blk);

@@ -30,6 +30,8 @@ public:
   // monitor to give).
   ConvMonitor& operator()(int i);
   void init(Handle_LinEqCommBlk& blk);
+  // Every test's makeWork.
+  void makeWork(LinEqSystem& sys);
   bool satisfied();
   bool ok() const;
   int getWork() const;

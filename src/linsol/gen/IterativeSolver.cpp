@@ -98,6 +98,18 @@ void IterativeSolver::initGuess() {
   }
 }
 
+void IterativeSolver::makeWork(LinEqSystem& sys) {
+  // The preconditioners first: a solver sizes its vectors by the sides they are on.
+  sys.init();
+  redim(sys);
+  makeMonitorWork();
+}
+
+void IterativeSolver::makeMonitorWork() {
+  if (convMonitors.ok())
+    convMonitors->makeWork(*msys);
+}
+
 void IterativeSolver::exit() {
   msys->exit();
   stopTime();
@@ -367,13 +379,8 @@ void shapeLike(Handle_LinEqVector& v, const Handle_LinEqVector& r) {
 }
 } // namespace
 
-void KrylovItSolver::initResiduals() {
-  const char* where = "KrylovItSolver::initResiduals";
-  msys->residual(*r, ORIGINAL_RES);
+void KrylovItSolver::shapeResiduals() {
   switch (msys->precMode()) {
-  case UNKNOWN_PREC:
-    errorFP(where, "Can not init residuals before msys is initialized");
-    break;
   case NO_PREC:
     s = r;
     z = r;
@@ -381,15 +388,52 @@ void KrylovItSolver::initResiduals() {
   case LEFT_PREC:
     if (use_svector || use_zvector) {
       shapeLike(s, r);
-      msys->applyLeftPrec(*r, *s, NOT_TRANSPOSED);
-      storageCount += s->getStorage();
       z = s;
     }
     break;
   case RIGHT_PREC:
     s = r;
-    if (use_zvector) {
+    if (use_zvector)
       shapeLike(z, r);
+    break;
+  case SPLIT_PREC:
+  case ANY_PREC:
+    if (use_svector)
+      shapeLike(s, r);
+    if (use_zvector) {
+      if (!z.ok() || z == r || z == s)
+        z.rebind(new LinEqVector());
+      z->redim(*r);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void KrylovItSolver::makeWork(LinEqSystem& sys) {
+  sys.init();
+  redim(sys);
+  shapeResiduals();
+  makeMonitorWork();
+}
+
+void KrylovItSolver::initResiduals() {
+  const char* where = "KrylovItSolver::initResiduals";
+  msys->residual(*r, ORIGINAL_RES);
+  const LinEqPrecMode mode = msys->precMode();
+  if (mode == UNKNOWN_PREC)
+    errorFP(where, "Can not init residuals before msys is initialized");
+  shapeResiduals();
+  switch (mode) {
+  case LEFT_PREC:
+    if (use_svector || use_zvector) {
+      msys->applyLeftPrec(*r, *s, NOT_TRANSPOSED);
+      storageCount += s->getStorage();
+    }
+    break;
+  case RIGHT_PREC:
+    if (use_zvector) {
       msys->applyRightPrec(*r, *z, NOT_TRANSPOSED);
       storageCount += z->getStorage();
     }
@@ -397,20 +441,18 @@ void KrylovItSolver::initResiduals() {
   case SPLIT_PREC:
   case ANY_PREC:
     if (use_svector) {
-      shapeLike(s, r);
       msys->applyLeftPrec(*r, *s, NOT_TRANSPOSED);
       storageCount += s->getStorage();
     }
     if (use_zvector) {
-      if (!z.ok() || z == r || z == s)
-        z.rebind(new LinEqVector());
-      z->redim(*r);
       if (s.ok() && s != r)
         msys->applyRightPrec(*s, *z, NOT_TRANSPOSED);
       else
         msys->applyPrec(*r, *z, NOT_TRANSPOSED);
       storageCount += z->getStorage();
     }
+    break;
+  default:
     break;
   }
   if (prev_r.ok())

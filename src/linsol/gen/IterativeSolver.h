@@ -44,12 +44,17 @@ protected:
   bool initCommBlkBase();
   // Ends the iteration after a breakdown: convflag = whether the residual is already zero.
   void endOnBreakdown(bool residual_is_zero);
+  // What the stopping tests keep for the solves (their vectors).
+  void makeMonitorWork();
 
 public:
   IterativeSolver() = default;
   explicit IterativeSolver(const LinEqSolver_prm& prm);
   ~IterativeSolver() override;
 
+  // The work vectors, the system's preconditioners made from its matrix and what the stopping
+  // tests work in.
+  void makeWork(LinEqSystem& sys) override;
   virtual void init(LinEqPrecMode mode) = 0;
   virtual void exit();
   virtual void restart() { ++restartCount; }
@@ -145,6 +150,8 @@ public:
   void init(LinEqPrecMode mode) override;
   void restart() override;
   void initCommBlk() override;
+  // Also the residuals s and z that the preconditioning mode needs.
+  void makeWork(LinEqSystem& sys) override;
 
   void prepare(Residual_type t);
   void grabResidualVector(Residual_type t, Handle_LinEqVector& h);
@@ -157,4 +164,7 @@ protected:
   // count k.
   int searchVectorsFor(LinEqSystem& sys, int asked, int vectors, int squares,
                        const char* where) const;
+  // Makes s and z as the system's preconditioning mode needs them (r itself where it needs
+  // none of its own).
+  void shapeResiduals();
 };

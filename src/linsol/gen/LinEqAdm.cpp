@@ -269,9 +269,7 @@ bool LinEqAdm::solve(bool compute_prec_) {
   solve_state = 1;
   compute_prec = compute_prec_;
   msys->compute_prec = compute_prec_;
-  if (iterativeSolver() && monitor_prm.ok())
-    if (IterativeSolver* it = itSolver())
-      it->attach(*monitor_prm);
+  attachMonitors();
   const bool ok = solver->solve(*msys);
   cpu_solve = cpu_clock.getInterval();
   logSolveTime(cpu_solve);
@@ -283,6 +281,19 @@ bool LinEqAdm::solve(bool compute_prec_) {
       s_o << text;
   }
   return ok;
+}
+
+void LinEqAdm::attachMonitors() {
+  if (iterativeSolver() && monitor_prm.ok())
+    if (IterativeSolver* it = itSolver())
+      it->attach(*monitor_prm);
+}
+
+void LinEqAdm::makeWork() {
+  attachMonitors();
+  msys->compute_prec = true;
+  solver->makeWork(*msys);
+  msys->makeStatisticsWork();
 }
 
 bool LinEqAdm::canSolve() const {

@@ -52,6 +52,9 @@ protected:
   int solve_state = 0;         // 0 never solved, 1 solved, 2 statistics gathered
   int element_matrix_rows = 0; // of the assembly to come, 0 when not known
 
+  // Hands the convergence monitors of the answers to an iterative solver (before its solves).
+  void attachMonitors();
+
   // One set of menu-layout switches for every administrator of the program.
   static bool menu_changes_allowed;
   static bool full_menu_in_use;
@@ -93,6 +96,9 @@ public:
 
   // Solving and statistics.
   bool solve(bool compute_prec = true);
+  // With the system assembled: makes what its solves work in (the solver's makeWork, the
+  // preconditioners made from the matrix), so that they make nothing more.
+  void makeWork();
   // Whether the solver, its convergence monitors, the preconditioners built on A and the matrix
   // storage of the answers can work together (asked after scan, before the first solve); each
   // pair that cannot is reported as the first solve would report it.

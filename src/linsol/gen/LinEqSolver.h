@@ -57,6 +57,10 @@ public:
   virtual void performance(LinEqStatBlk& stat);
   // Solves the system, leaving the solution in its x; true on success (convergence).
   virtual bool solve(LinEqSystem& sys) = 0;
+  // Makes what a solve of sys (its matrix assembled) works in, so that its solves make nothing
+  // more: work vectors, a preconditioner's copy and factors, a direct solver's factors. Base:
+  // binds the system and sizes the work vectors (redim).
+  virtual void makeWork(LinEqSystem& sys) { redim(sys); }
   // Whether the solver can solve systems whose matrix has this storage (a matrix class name);
   // reports why not, as its solve would. Base: true.
   virtual bool canSolve(const String& storage) const;

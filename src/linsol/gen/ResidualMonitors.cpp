@@ -378,15 +378,19 @@ CMAbsTrueResidual::CMAbsTrueResidual(const ConvMonitor_prm& prm)
 CMAbsTrueResidual::CMAbsTrueResidual(double tol, Residual_type rt, Norm_type norm, int chunk)
     : ConvMonitor(tol, norm, chunk), residual_tp(rt) {}
 
-void CMAbsTrueResidual::init(Handle_LinEqCommBlk& blk) {
-  ConvMonitor::init(blk);
-  if (!connected)
-    return;
+void CMAbsTrueResidual::makeWork(LinEqSystem& sys) {
   // The monitor's own residual vector is kept from solve to solve while it fits.
   if (!curr_is_internal || !curr_vec.ok())
     curr_vec.rebind(new LinEqVector());
   curr_is_internal = true;
-  curr_vec->redim(commBlk->getSystem()->x());
+  curr_vec->redim(sys.x());
+}
+
+void CMAbsTrueResidual::init(Handle_LinEqCommBlk& blk) {
+  ConvMonitor::init(blk);
+  if (!connected)
+    return;
+  makeWork(*commBlk->getSystem());
   use_external_value = false;
   external_value = nullptr;
   base_value = 1.0;

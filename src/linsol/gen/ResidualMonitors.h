@@ -118,6 +118,8 @@ public:
   explicit CMAbsTrueResidual(const ConvMonitor_prm& prm);
   CMAbsTrueResidual(double tol, Residual_type rt, Norm_type norm, int chunk);
   void init(Handle_LinEqCommBlk& blk) override;
+  // The residual vector of its own, kept from solve to solve.
+  void makeWork(LinEqSystem& sys) override;
   bool satisfied() override;
   bool hasResidualType() const override { return true; }
   Residual_type getResidualType() const override { return residual_tp; }

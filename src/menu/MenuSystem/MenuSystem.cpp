@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -394,6 +395,16 @@ void MenuSystem::finishRun() {
   if (finished_)
     return;
   finished_ = true;
+  // This runs as the process ends, also when a run is stopped for want of memory: what cannot be
+  // had then is left undone (an earlier menu tree stays), and the run ends with its own status
+  // and closing line.
+  try {
+    writeMenuTreeAndScribe();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void MenuSystem::writeMenuTreeAndScribe() {
   // A run stopped before it wrote its case files (its input had errors) leaves no menu tree.
   if (nomenudump == 0 && !caseFilesPending() && (!options_.empty() || !top()->empty())) {
     // Written whole: an earlier run's tree stays until this one is complete.

@@ -174,6 +174,8 @@ private:
                                            const char* help, const char* validity,
                                            const char* kindValidity);
   void startAnswerScribe();
+  // The work of finishRun, which stops it where memory cannot be had.
+  void writeMenuTreeAndScribe();
   // Whether word is an option something reads, and whether the word after it is its value.
   bool knownOption(const std::string& word, bool& takesValue) const;
 

@@ -235,7 +235,7 @@ void MGtools::init() {
 
 // ------------------------------------------------------------------ level structure
 
-void MGtools::initStructure() {
+void MGtools::initStructure(bool cycles, bool checkRoom) {
   if (!mlsolver.ok()) {
     errorFP("MGtools::initStructure", "The toolbox was not set up by scan: no level structure");
     return;
@@ -250,7 +250,7 @@ void MGtools::initStructure() {
   const int own = use_lineqadm_mat ? n - 1 : n;
   for (int i = 1; i <= own; ++i)
     levelLayout(i, *matrix_prms(i));
-  storages_fit = levelStoragesFit();
+  storages_fit = levelStoragesFit(cycles, checkRoom);
   if (!storages_fit)
     return;
   for (int i = 1; i <= n; ++i) {
@@ -385,6 +385,26 @@ void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse
     mlsolver->attachLinSol(lineqadm->xl(), no_of_spaces);
   }
   makeSolverWorkVectors();
+}
+
+void MGtools::makeLevelWork() {
+  for (int k = 1; k <= no_of_spaces; ++k) {
+    if (!solvers(k).ok() || !systems(k).ok())
+      continue;
+    // The level's vectors as the cycles hand them to its solver: the finest level's are the
+    // administrator's.
+    const bool finest = k == no_of_spaces;
+    LinEqVector* x = finest ? (lineqadm.ok() ? &lineqadm->xl() : nullptr) : sols(k).getPtr();
+    LinEqVector* b = finest ? (lineqadm.ok() ? &lineqadm->bl() : nullptr) : rhss(k).getPtr();
+    if (!x || !b)
+      continue;
+    LinEqSystemStd& sys = *systems(k);
+    sys.attach(*x, *b);
+    sys.compute_prec = refactor(k);
+    solvers(k)->makeWork(sys);
+    refactor(k) = false;
+    sys.compute_prec = true;
+  }
 }
 
 void MGtools::makeSolverWorkVectors() {

@@ -82,12 +82,6 @@ protected:
   Handle_GridCollector gridcoll;
   Handle_FieldCollector fieldcoll; // only with usefieldcollector
   VecSimplest_bool refactor; // per level: the matrix changed since the level solver factorized it
-  // What initStructure priced that the solves make later (the factors and work arrays of the
-  // level solvers, the copies they factorize, the finest matrix the administrator lays out at
-  // its first assembly), the rows of the finest level and the vectors of that size the
-  // administrator's solver makes, and the answers that chose the solvers.
-  double bytes_to_come = 0, finest_rows = 0, finest_vectors = 0;
-  std::vector<std::string> solvers_to_come;
 
   // Numberings from the fields of a FieldCollector instead of the grids (before defineStatic).
   static bool usefieldcollector;
@@ -103,7 +97,7 @@ protected:
   // solver factorizes), and the levels below it, fit in the memory a matrix may take, each
   // priced by the layout its matrix will have (the first that does not is reported with a
   // storage that fits).
-  bool levelStoragesFit();
+  bool levelStoragesFit(bool cycles, bool checkRoom);
   // The matrix of level k from its matrix parameters (laid out by levelLayout).
   void matrixSetUp(int k);
   // The level's matrix, reported when it is missing.
@@ -136,17 +130,22 @@ public:
   virtual bool scan(MenuSystem& menu);
   // Numberings, level solvers and systems, projections, coarse vectors and matrices; nothing
   // after the numberings when a level's matrix would not fit in memory (reported, and then
-  // canServeLevels says no).
-  void initStructure();
+  // canServeLevels says no). With cycles false the multilevel solver does not run, and the
+  // level solvers' factors are not counted; with checkRoom false (a set-up made again of answers
+  // whose set-up was checked) the matrices are laid out but not checked against the room.
+  void initStructure(bool cycles = true, bool checkRoom = true);
   // After initStructure: whether every level's matrix storage takes the elements of the level's
   // numbering and, with cycles (the multilevel solver is used), whether each level's solver
   // (smoother, coarse-grid solver) works on it. The first refusal is reported as the first
   // assembly or solve would report it, then with the answers that chose the pair.
   bool canServeLevels(bool cycles);
-  // At the end of the run's set-up, with the rest of its data made: whether what the solves
-  // still make (what initStructure priced for later and the solves' vectors) fits in what this
-  // process can still map; reported, with what helps, when it does not.
-  bool solvesFit() const;
+  // With every level assembled (makeSystemMl): makes what the level solvers (smoothers and the
+  // coarse-grid solver) work in at the cycles' solves, their factors and vectors, so that the
+  // cycles make nothing more.
+  void makeLevelWork();
+  // What a run refused for the memory of its matrices or its solves can change (a phrase: the
+  // storage, the solvers that make factors, the grid, with the answers that choose them).
+  String memoryRemedies() const;
   // Assembles levels 1..n-1 and, unless coarse_only, level n into the LinEqAdmFE (whose x and b
   // become the finest solution and right-hand side of the multilevel solver).
   void makeSystemMl(bool coarse_only = false);

@@ -68,26 +68,6 @@ bool makesFactors(const String& solver) {
   return solver == "GaussElim" || solver == "AMG";
 }
 
-// The vectors of the finest level's size the administrator's solver makes at its first solve,
-// measured under address-space limits on the slab case (the largest limit at which the solve
-// failed, against the least at which the run went through), rounded up: a direct solver's
-// right-hand side (its factors and arrays are priced apart); 8 for ConjGrad preconditioned by
-// multigrid (6.4 measured), a few more for the other Krylov solvers, and a basis of search
-// vectors for those that keep one.
-double outerSolveVectors(const LinEqSolver_prm& solver) {
-  const String& name = solver.solver_classname;
-  if (makesFactors(name))
-    return 1;
-  if (name == "ConjGrad")
-    return 8;
-  const double search = std::max(solver.nsearchvec, 1);
-  if (name == "GMRES")
-    return 9 + search; // the Krylov basis of k + 1
-  if (name == "Orthomin")
-    return 12 + 3 * search;
-  return 12;
-}
-
 // Bytes in gigabytes, three digits, or as many more as tell them from other bytes.
 String gigabytes(double bytes, double other = 0) {
   int digits = 3;
@@ -98,10 +78,9 @@ String gigabytes(double bytes, double other = 0) {
 }
 } // namespace
 
-bool MGtools::levelStoragesFit() {
-  const Matrix_double::StorageRoom room = Matrix_double::roomForStorage();
-  bytes_to_come = finest_rows = 0;
-  solvers_to_come.clear();
+bool MGtools::levelStoragesFit(bool cycles, bool checkRoom) {
+  const Matrix_double::StorageRoom room =
+      checkRoom ? Matrix_double::roomForStorage() : Matrix_double::StorageRoom();
   double below = 0; // the bytes of the levels below
   for (int k = 1; k <= no_of_spaces; ++k) {
     const bool shared = use_lineqadm_mat && k == no_of_spaces;
@@ -132,7 +111,8 @@ bool MGtools::levelStoragesFit() {
     // would replace its entries (the cycle's residuals need the matrix whole); the
     // administrator's solves the matrix it shares in place. Factors that take storage of their
     // own (the sparse LU's, the multigrid routine's arrays) are priced beside the matrix.
-    const String levelSolver = solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
+    const String levelSolver =
+        cycles && solver_prms(k).ok() ? solver_prms(k)->solver_classname : String();
     const String adminSolver = shared ? lineqadm->getSolverPrm().solver_classname : String();
     const bool factorized = makesFactors(levelSolver) || makesFactors(adminSolver);
     const FactType kind =
@@ -169,38 +149,24 @@ bool MGtools::levelStoragesFit() {
       return false;
     }
     below += bytes;
-    bytes_to_come += factors + (copied ? one : 0) + (shared ? one : 0);
-    if (k == no_of_spaces) {
-      finest_rows = p.nrows;
-      finest_vectors = lineqadm.ok() ? outerSolveVectors(lineqadm->getSolverPrm()) : 0;
-    }
-    for (const std::string& a : solverAnswers)
-      if (std::find(solvers_to_come.begin(), solvers_to_come.end(), a) == solvers_to_come.end())
-        solvers_to_come.push_back(a);
   }
   return true;
 }
 
-bool MGtools::solvesFit() const {
-  if (!structure_initialized || !storages_fit)
-    return storages_fit;
-  const double vectors = sizeof(double) * finest_vectors * finest_rows,
-               need = bytes_to_come + vectors;
-  const double left = Matrix_double::memoryFigures().mappable;
-  if (need <= left)
-    return true;
-  errorFP("MGtools::solvesFit",
-          "the solves of the %d grid levels need %s (%s of factors, work arrays and matrices "
-          "made at the first solve, %s of vectors), more than the %s the run can still map "
-          "beside its grids, matrices, fields and cell states (what its address-space limit "
-          "leaves); %s",
-          no_of_spaces, gigabytes(need, left).c_str(), gigabytes(bytes_to_come).c_str(),
-          gigabytes(vectors).c_str(), gigabytes(left, need).c_str(),
-          remedies(use_lineqadm_mat && lineqadm.ok() ? lineqadm->getMatrixPrm().storage
-                                                     : matrix_prms(no_of_spaces)->storage,
-                   solvers_to_come)
-              .c_str());
-  return false;
+String MGtools::memoryRemedies() const {
+  std::vector<std::string> answers;
+  for (int k = 1; k <= no_of_spaces && k <= solver_prms.size(); ++k)
+    if (solver_prms(k).ok() && makesFactors(solver_prms(k)->solver_classname)) {
+      const char* a =
+          k == 1 && iterative_coarse_solver ? "coarse grid basic method" : "smoother basic method";
+      if (std::find(answers.begin(), answers.end(), a) == answers.end())
+        answers.emplace_back(a);
+    }
+  if (lineqadm.ok() && makesFactors(lineqadm->getSolverPrm().solver_classname))
+    answers.emplace_back("basic method");
+  const bool shared = use_lineqadm_mat && lineqadm.ok();
+  return remedies(shared ? lineqadm->getMatrixPrm().storage : matrix_prms(no_of_spaces)->storage,
+                  answers);
 }
 
 bool MGtools::canServeLevels(bool cycles) {

@@ -110,3 +110,17 @@ TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
   EXPECT_TRUE(has(ended.out, "logfile closed.")) << ended.out;
   EXPECT_EQ(readFile("a.i"), "\nset lambda = 3\nok\n");
 }
+
+// A run stopped for want of memory ends with the status of its error, not an abort: the menu
+// tree that the end of the program writes, which cannot then be had, is left undone (no
+// ".menutree" is written) and the run's closing line stays its last.
+TEST(MenuProgram, ARunStoppedWithoutMemoryEndsWithItsStatus) {
+  TempDir tmp;
+  setenv("QV8_STOP_WITHOUT_MEMORY", "1", 1);
+  const Result r = run("--casename s", "ok\n");
+  unsetenv("QV8_STOP_WITHOUT_MEMORY");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_FALSE(has(r.out, "An exception has been thrown, but not caught")) << r.out;
+  EXPECT_TRUE(has(r.out, "there is not memory enough for the run; it is stopped")) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(".menutree"));
+}

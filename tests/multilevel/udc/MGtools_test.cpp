@@ -634,7 +634,8 @@ Matrix_double::MemoryFigures givenFigures;
 // the set-up's check; a control-group limit whose half is a byte less than the levels' matrices
 // take (on the same machine) refuses them, naming the limit, as does a machine of that memory or
 // an address space that leaves that little; a limit whose half holds them and their row tables
-// lets them pass.
+// lets them pass. A limit between half and all of the machine's memory is halved too: on a
+// machine whose half holds the levels, a limit above that half whose half does not refuses them.
 TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
   MultilevelMasters ml;
   PoissonMGOptions o{2, "MLIter", "PrecNone"};
@@ -651,6 +652,11 @@ TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
     need = made + 8 * rows + 64 * 2;
   }
   const double machine = 64e9;
+  // A machine whose half holds the levels and their row tables, and a limit of more than that
+  // half whose half is a byte less than the levels' matrices.
+  const double holding = 2 * need, above = 2 * made - 2;
+  ASSERT_GT(above, holding / 2);
+  ASSERT_LT(above, holding);
   struct Row {
     Matrix_double::MemoryFigures figures;
     const char* bound; // named by the refusal; null: the levels pass
@@ -662,6 +668,8 @@ TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
       {{2 * made - 2, 0, HUGE_VAL}, "half the memory of the machine"},
       {{2 * made - 2, machine, HUGE_VAL}, "half the memory of the machine"},
       {{machine, machine, made - 1}, "what the run's address-space limit leaves"},
+      {{holding, 0, HUGE_VAL}, nullptr},
+      {{holding, above, HUGE_VAL}, "half the memory limit of the run's control group"},
   };
   for (const Row& row : rows) {
     const std::string what = aform("machine %.0f, limit %.0f, mappable %g", row.figures.machine,
@@ -685,6 +693,14 @@ TEST(MGtools, TheControlGroupsLimitBoundsTheRoom) {
               std::string::npos)
         << what << ": " << cap.last().text;
     EXPECT_FALSE(p.mg->canServeLevels(false)) << what;
+    // A set-up made again of answers whose set-up passed is not checked against the room.
+    Matrix_double::setMemoryFigures([] { return givenFigures; });
+    PoissonMG again(o, false);
+    ReportCapture none;
+    again.mg->initStructure(true, false);
+    Matrix_double::setMemoryFigures(nullptr);
+    EXPECT_TRUE(none.reports().empty()) << what << ": " << none.last().text;
+    EXPECT_TRUE(again.mg->canServeLevels(false)) << what;
   }
 }
 
