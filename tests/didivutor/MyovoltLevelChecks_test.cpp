@@ -348,7 +348,10 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
 // the folder was emptied at the limits between the set-up's peak and the run's. Gaussian
 // elimination and the algebraic multigrid routine on three levels, conjugate gradients with the
 // incomplete factorization on one level of a 256 x 128 box, a GMRES smoother of 60 search
-// vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve.
+// vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve
+// and of Gaussian elimination: realization 1's set-up, made again after the later one's, is not
+// checked again against a room that the later one's leftovers narrow (checked, it was refused up
+// to 18 MB above the run's peak).
 TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -370,6 +373,8 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
         "GMRES\nset smoother no of search vectors = 60"}},
       {"two realizations",
        {box, 1, 3, "MatSparse", "ConjGrad", "PrecML", "SSOR", "set theta = {1 & 0.5}\n"}},
+      {"two realizations of GaussElim",
+       {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR", "set theta = {1 & 0.5}\n"}},
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
