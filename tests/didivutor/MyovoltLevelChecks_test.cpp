@@ -388,22 +388,28 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
                            scratch.path.string(), 120, 0, "", 0, 0, "", true);
     ASSERT_EQ(free.exitCode, 0) << row.name << ": " << free;
     ASSERT_GT(free.peakKB, 0) << row.name;
-    const int peak = int((free.peakKB + 1023) / 1024); // MB, rounded up
+    const long long peak = (free.peakKB + 1023) / 1024; // MB, rounded up
+    // Whole MB on both sides of the peak, and just under the peak itself, where a run whose
+    // time loop makes more than its set-up made would pass the set-up and stop in the loop.
+    std::vector<long long> limitsKB;
+    for (long long mb = peak - 3; mb <= peak + 1; ++mb)
+      limitsKB.push_back(mb << 10);
+    limitsKB.push_back(free.peakKB - 32);
     int refused = 0;
-    for (int mb = peak - 3; mb <= peak + 1; ++mb) {
+    for (const long long kb : limitsKB) {
       const std::string what =
-          aform("%s under %d MB (its peak %lld KB)", row.name, mb, free.peakKB).c_str();
+          aform("%s under %lld KB (its peak %lld KB)", row.name, kb, free.peakKB).c_str();
       std::filesystem::remove_all(folder);
       std::filesystem::create_directory(folder);
       qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
       qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
       const ProcessRun r =
           qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
-                             scratch.path.string(), 120, (unsigned long long)mb << 20);
+                             scratch.path.string(), 120, (unsigned long long)kb << 10);
       EXPECT_EQ(r.signal, 0) << what;
       if (r.exitCode == 0)
         continue;
-      EXPECT_LE(mb, peak) << what << ": " << r;
+      EXPECT_LE(kb, peak << 10) << what << ": " << r;
       ++refused;
       EXPECT_EQ(r.exitCode, 1) << what;
       EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
