@@ -2,6 +2,7 @@
 
 #include "bt/AddressChecked.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -18,6 +19,14 @@ namespace qv {
 
 bool throw_on_failed_allocation = false;
 bool touch_new_arrays = false;
+
+namespace {
+std::atomic<long long> bytes_held{0};
+} // namespace
+
+long long arrayBytesHeld() {
+  return bytes_held.load(std::memory_order_relaxed);
+}
 
 #if QV_MAPPED_ARRAYS
 namespace {
@@ -66,15 +75,20 @@ void* allocateArray(std::size_t bytes) noexcept {
   if (bytes == 0)
     return nullptr;
 #if QV_MAPPED_ARRAYS
-  if (bytes >= large_array_bytes)
-    return touched(mapAligned(mappedBytes(bytes)), bytes);
+  void* p = bytes >= large_array_bytes ? mapAligned(mappedBytes(bytes))
+                                       : ::operator new(bytes, std::nothrow);
+#else
+  void* p = ::operator new(bytes, std::nothrow);
 #endif
-  return touched(::operator new(bytes, std::nothrow), bytes);
+  if (p)
+    bytes_held.fetch_add((long long)bytes, std::memory_order_relaxed);
+  return touched(p, bytes);
 }
 
 void freeArray(void* p, [[maybe_unused]] std::size_t bytes) noexcept {
   if (p == nullptr)
     return;
+  bytes_held.fetch_sub((long long)bytes, std::memory_order_relaxed);
 #if QV_MAPPED_ARRAYS
   if (bytes >= large_array_bytes) {
     munmap(p, mappedBytes(bytes));

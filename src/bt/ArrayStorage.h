@@ -31,6 +31,20 @@ inline constexpr bool plain_array_v = std::is_trivially_default_constructible_v<
 void* allocateArray(std::size_t bytes) noexcept;
 // Frees storage of allocateArray; bytes must be the size it was asked for.
 void freeArray(void* p, std::size_t bytes) noexcept;
+// The bytes of the arrays of this storage held now (by every thread).
+long long arrayBytesHeld();
+
+// While one lives, new arrays are not written at once (touch_new_arrays is off): for arrays that
+// only some uses of their owner write, whose pages a limit should count only when written.
+class UntouchedArrays {
+  bool was = touch_new_arrays;
+
+public:
+  UntouchedArrays() { touch_new_arrays = false; }
+  ~UntouchedArrays() { touch_new_arrays = was; }
+  UntouchedArrays(const UntouchedArrays&) = delete;
+  UntouchedArrays& operator=(const UntouchedArrays&) = delete;
+};
 
 // The allocator of standard containers of plain values on this storage (std::vector<T,
 // qv::ArrayAllocator<T>> for the large tables of grids, patterns and assembly).

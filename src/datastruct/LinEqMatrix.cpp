@@ -393,6 +393,11 @@ void LinEqMatrix::SSOR1it(LinEqVector& xnew, const LinEqVector& xold, const LinE
     blocks(1, 1)->SSOR1it(xnew.vec(1), xold.vec(1), b.vec(1), omega, effectiveMode(mode(1, 1), t));
 }
 
+void LinEqMatrix::makeSweepWork(const char* operation) const {
+  if (single() && blocks(1, 1).ok())
+    blocks(1, 1)->makeSweepWork(operation);
+}
+
 void LinEqMatrix::Jacobisolve(LinEqVector& x, const LinEqVector& b, TransposeMode t) const {
   if (sweepable("LinEqMatrix::Jacobisolve"))
     blocks(1, 1)->Jacobisolve(x.vec(1), b.vec(1), effectiveMode(mode(1, 1), t));

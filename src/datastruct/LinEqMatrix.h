@@ -109,6 +109,8 @@ public:
   void SSOR1it(LinEqVector& xnew, const LinEqVector& xold, const LinEqVector& b, double omega,
                TransposeMode t = NOT_TRANSPOSED) const;
   void Jacobisolve(LinEqVector& x, const LinEqVector& b, TransposeMode t = NOT_TRANSPOSED) const;
+  // Makes what the sweep operation of a one-block matrix works in.
+  void makeSweepWork(const char* operation) const;
   void SORsolve(LinEqVector& x, const LinEqVector& b, double omega,
                 TransposeMode t = NOT_TRANSPOSED) const;
   void SSORsolve(LinEqVector& x, const LinEqVector& b, double omega,

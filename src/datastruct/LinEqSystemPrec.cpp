@@ -1,5 +1,6 @@
 #include "datastruct/LinEqSystemPrec.h"
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 
@@ -150,8 +151,10 @@ void LinEqSystemPrec::init() {
   initSide(false);
   sysprec_mode = attachedCleft ? (attachedCright ? SPLIT_PREC : LEFT_PREC)
                                : (attachedCright ? RIGHT_PREC : NO_PREC);
-  if (sol.ok() && sol->ok())
+  if (sol.ok() && sol->ok()) {
+    const qv::UntouchedArrays untouched; // written only by the preconditioned products
     pwork.redim(*sol);
+  }
 }
 
 bool LinEqSystemPrec::sidesOk() const {

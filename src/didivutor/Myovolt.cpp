@@ -49,6 +49,10 @@ public:
   void giveBack() { block.reset(); }
 };
 
+// The room the time loop's first steps make beyond the set-up's work: the dataset's and the
+// track's file buffers, the first records and the reserve of a message, a few hundred kB at most.
+constexpr std::size_t loopRoomBytes = std::size_t(512) << 10;
+
 // What the set-up makes last, named by a refusal for memory with what makes it smaller.
 const char* const solveWork =
     "the work of the solves (the systems of every grid level, the solvers' factors and vectors)";
@@ -316,6 +320,8 @@ void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
   if (cycles)
     mgtools->makeLevelWork();
   lineq->makeWork();
+  loopRoom.reset(new char[loopRoomBytes]);
+  std::fill(loopRoom.get(), loopRoom.get() + loopRoomBytes, 0);
   if (errorCount() > errorsBefore)
     fatalerrorFP("Myovolt::scan",
                  "the solves could not be prepared on the first step's systems (reported "
@@ -324,6 +330,7 @@ void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
 }
 
 void Myovolt::releaseWork() {
+  loopRoom.reset();
   mgtools.detach();
   lineq.detach();
   solution.redim(0);
@@ -397,6 +404,7 @@ void Myovolt::solveProblem() {
   if (!stepBoundNote.empty())
     stopreason::addContext(stepBoundNote);
   making = "the work of the time loop (systems, solver vectors, dataset records)";
+  loopRoom.reset();
   MemoryReserve reserve;
   try {
     timeLoop();

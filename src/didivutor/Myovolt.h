@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +213,9 @@ private:
   CPUclock stepClock;
   bool nonConvergenceNamed = false; // the first solve without convergence was named
   const char* making = nullptr;     // what is being made, for the message of a failed allocation
+  // Room made at the end of the set-up and given back as the time loop starts, for what the loop
+  // makes that does not grow with the grid (file buffers, the first records, a message).
+  std::unique_ptr<char[]> loopRoom;
   double wallStart = 0, wallLastReport = 0;
   std::string stepBoundNote;              // the step exceeds its stability bound (or empty)
   std::set<std::string> stepBoundsWarned; // the texts of the warnings of the bound given

@@ -113,6 +113,7 @@ public:
   void forwBack(Vector_double& b, Vector_double& x) override;
   void SSOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,
                TransposeMode t) const override;
+  void makeSweepWork(const char* operation) const override; // the scratch of SSOR1it
   void SSORsolve(Vector_double& x, const Vector_double& b, double omega,
                  TransposeMode t) const override;
   void SOR1it(Vector_double& xnew, const Vector_double& xold, const Vector_double& b, double omega,

@@ -1,6 +1,7 @@
 // Jacobi, SOR and symmetric SOR steps and solves of the general sparse matrix, plain and
 // transposed. Each sweep walks the compressed rows once; the transposed forms scatter along rows.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "bt/ArrayStorage.h"
@@ -309,6 +310,11 @@ void MatSparse_double::SORsolve(Vector_double& xv, const Vector_double& bv, doub
     solveLowerT(r, a, x, b, omega);
     countWork(SOR_WORK, getNoNonzeroes() - r.n - lower + 2 * r.n);
   }
+}
+
+void MatSparse_double::makeSweepWork(const char* operation) const {
+  if (std::strcmp(operation, "SSOR1it") == 0 && pat.ok())
+    sweepScratch(getNoRows());
 }
 
 void MatSparse_double::SSOR1it(Vector_double& xnewv, const Vector_double& xoldv,

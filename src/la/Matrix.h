@@ -168,6 +168,9 @@ public:
   // Whether the sweep operation ("Jacobi1it", "SORsolve", "SSOR1it", ...) is offered; on no,
   // the report it gives. The base: yes.
   virtual bool canSweep(const char*) const { return true; }
+  // Makes what the sweep operation works in, so that its sweeps make nothing more. The base:
+  // nothing.
+  virtual void makeSweepWork(const char*) const {}
   // Solves A x = b with the factors held.
   virtual void forwBack(Vector_double& b, Vector_double& x);
   // One symmetric SOR step from xold (a forward sweep, then a backward one) into xnew.

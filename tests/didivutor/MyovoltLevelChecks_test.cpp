@@ -348,7 +348,10 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
 // the folder was emptied at the limits between the set-up's peak and the run's. Gaussian
 // elimination and the algebraic multigrid routine on three levels, conjugate gradients with the
 // incomplete factorization on one level of a 256 x 128 box, a GMRES smoother of 60 search
-// vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve.
+// vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve
+// and of Gaussian elimination: realization 1's set-up, made again after the later one's, is not
+// checked again against a room that the later one's leftovers narrow (checked, it was refused up
+// to 18 MB above the run's peak).
 TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -370,6 +373,8 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
         "GMRES\nset smoother no of search vectors = 60"}},
       {"two realizations",
        {box, 1, 3, "MatSparse", "ConjGrad", "PrecML", "SSOR", "set theta = {1 & 0.5}\n"}},
+      {"two realizations of GaussElim",
+       {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR", "set theta = {1 & 0.5}\n"}},
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
@@ -383,22 +388,28 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
                            scratch.path.string(), 120, 0, "", 0, 0, "", true);
     ASSERT_EQ(free.exitCode, 0) << row.name << ": " << free;
     ASSERT_GT(free.peakKB, 0) << row.name;
-    const int peak = int((free.peakKB + 1023) / 1024); // MB, rounded up
+    const long long peak = (free.peakKB + 1023) / 1024; // MB, rounded up
+    // Whole MB on both sides of the peak, and just under the peak itself, where a run whose
+    // time loop makes more than its set-up made would pass the set-up and stop in the loop.
+    std::vector<long long> limitsKB;
+    for (long long mb = peak - 3; mb <= peak + 1; ++mb)
+      limitsKB.push_back(mb << 10);
+    limitsKB.push_back(free.peakKB - 32);
     int refused = 0;
-    for (int mb = peak - 3; mb <= peak + 1; ++mb) {
+    for (const long long kb : limitsKB) {
       const std::string what =
-          aform("%s under %d MB (its peak %lld KB)", row.name, mb, free.peakKB).c_str();
+          aform("%s under %lld KB (its peak %lld KB)", row.name, kb, free.peakKB).c_str();
       std::filesystem::remove_all(folder);
       std::filesystem::create_directory(folder);
       qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
       qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
       const ProcessRun r =
           qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
-                             scratch.path.string(), 120, (unsigned long long)mb << 20);
+                             scratch.path.string(), 120, (unsigned long long)kb << 10);
       EXPECT_EQ(r.signal, 0) << what;
       if (r.exitCode == 0)
         continue;
-      EXPECT_LE(mb, peak) << what << ": " << r;
+      EXPECT_LE(kb, peak << 10) << what << ": " << r;
       ++refused;
       EXPECT_EQ(r.exitCode, 1) << what;
       EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)

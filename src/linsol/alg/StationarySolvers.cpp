@@ -12,6 +12,11 @@ bool SweepSolver::canSolve(const String& storage) const {
   return empty.ok() && empty->canSweep(sweepOperation());
 }
 
+void SweepSolver::makeWork(LinEqSystem& sys) {
+  BasicItSolver::makeWork(sys);
+  msys->A().makeSweepWork(sweepOperation());
+}
+
 bool SweepSolver::solve(LinEqSystem& sys) {
   redim(sys);
   init(NO_PREC);

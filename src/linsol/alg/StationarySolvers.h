@@ -21,6 +21,7 @@ public:
   SweepSolver() = default;
   explicit SweepSolver(const LinEqSolver_prm& prm) : BasicItSolver(prm), omega(prm.relaxation) {}
   bool solve(LinEqSystem& sys) override;
+  void makeWork(LinEqSystem& sys) override;            // with the matrix's scratch of the sweep
   bool canSolve(const String& storage) const override; // the storage offers the sweep
   double getOmega() const { return omega; }
 };

@@ -1,5 +1,8 @@
 #include "linsol/gen/IterativeSolver.h"
 
+#include <optional>
+
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
@@ -247,10 +250,18 @@ void IterativeSolver::debugPrint(Os os, int level) const {
 
 // ------------------------------------------------------------------ BasicItSolver
 
+bool BasicItSolver::keepsPreviousIterate() const {
+  return readsPreviousIterate() || solverPrm->estimate_eigvals || convMonitors.ok();
+}
+
 void BasicItSolver::redim(LinEqSystem& sys) {
   msys.rebind(sys);
   if (!prev_x.ok())
     prev_x.rebind(new LinEqVector());
+  // Made also when not kept (its owner's figures count it), written only when kept.
+  std::optional<qv::UntouchedArrays> untouched;
+  if (!keepsPreviousIterate())
+    untouched.emplace();
   prev_x->redim(sys.x());
 }
 

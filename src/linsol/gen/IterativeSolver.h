@@ -107,8 +107,9 @@ protected:
   // Whether the step itself reads prev_x; base: true. A step that does not leaves prev_x
   // uncopied while no stopping test or estimator is attached.
   virtual bool readsPreviousIterate() const { return true; }
-  // Whether prev_x is kept up to date (a copy of x at the start and before each step).
-  bool keepsPreviousIterate() const { return commBlk.ok() || readsPreviousIterate(); }
+  // Whether prev_x is kept up to date (a copy of x at the start and before each step): when
+  // the step reads it, or a stopping test or an estimator is attached (they read it).
+  bool keepsPreviousIterate() const;
 
 public:
   using IterativeSolver::IterativeSolver;

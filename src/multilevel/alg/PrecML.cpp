@@ -1,5 +1,6 @@
 #include "multilevel/alg/PrecML.h"
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/Registry.h"
 #include "multilevel/alg/MLSolver.h"
@@ -52,6 +53,11 @@ bool PrecML::ok() const {
     return false;
   }
   return mlsolver->ok();
+}
+
+bool PrecML::redim(const LinEqVector& x) {
+  const qv::UntouchedArrays untouched;
+  return Precond::redim(x);
 }
 
 void PrecML::apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode) {

@@ -18,6 +18,8 @@ public:
 
   // The multilevel solver's init(), once.
   void init(PrecBasis& basis) override;
+  // The scratch kept for an application in place, written only by such an application.
+  bool redim(const LinEqVector& x) override;
   bool ok() const override;
   // y = one multilevel solve of A y = x from y = 0 (x and y may be one vector).
   void apply(const LinEqVector& x, LinEqVector& y, TransposeMode mode = NOT_TRANSPOSED) override;

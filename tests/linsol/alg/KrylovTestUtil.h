@@ -25,7 +25,9 @@ struct Method {
 struct SolverRun {
   Handle_LinEqSolver_prm prm{new LinEqSolver_prm()};
   Handle_LinEqSolver solver;
-  SolverRun(const Method& m, double tol, int maxit = 2000, StartVectorMode start = ZERO_START) {
+  // The stopping test's history grows by chunk entries.
+  SolverRun(const Method& m, double tol, int maxit = 2000, StartVectorMode start = ZERO_START,
+            int chunk = 100) {
     prm->solver_classname = m.classname;
     prm->nsearchvec = m.nsearch;
     prm->restart = m.restart;
@@ -34,7 +36,7 @@ struct SolverRun {
     prm->startvector = start;
     solver.rebind(prm->create());
     if (tol > 0)
-      it().attach(*new CMRelTrueResidual(tol, ORIGINAL_RES, l2, 100));
+      it().attach(*new CMRelTrueResidual(tol, ORIGINAL_RES, l2, chunk));
   }
   IterativeSolver& it() { return *solver->cast2IterativeSolver(); }
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../alg/KrylovTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ArrayStorage.h"
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "linsol/gen/LinEqSolver.h"
@@ -17,17 +19,19 @@ using namespace soltest;
 
 namespace {
 
-// The bytes of the vectors of reals in use.
-long long vectorBytesHeld() {
-  return VecMemory_double::nbytes - VecMemory_double::nbytes_dealloc;
+// The bytes of the vectors of reals and of the arrays of the array storage in use.
+long long bytesHeld() {
+  return VecMemory_double::nbytes - VecMemory_double::nbytes_dealloc + qv::arrayBytesHeld();
 }
 
 // What a solve works in is made by makeWork: after it, solves of the system (the first one
 // included, asked not to factorize again as a run's solves are between assemblies) keep no
-// vector of reals they made, and solve the 2-D Poisson system as a dense elimination does. Krylov
+// vector or array they made, and solve the 2-D Poisson system as a dense elimination does. Krylov
 // solvers with and without preconditioners (whose copy of the matrix and factors makeWork makes, on
-// either side), GMRES with more search vectors than the system has unknowns and the direct
-// solver, whose factors makeWork makes (a solve that finds none reports an error).
+// either side), GMRES with more search vectors than the system has unknowns, the direct solver,
+// whose factors makeWork makes (a solve that finds none reports an error), and the symmetric
+// sweeps, whose scratch the sparse matrix keeps for the thread that sweeps (each row runs in a
+// thread of its own, which has swept nothing before).
 TEST(SolverWork, SolvesAfterMakeWorkMakeNoVector) {
   struct Row {
     const char* solver;
@@ -49,41 +53,43 @@ TEST(SolverWork, SolvesAfterMakeWorkMakeNoVector) {
                       {"GMRES", "PrecNone", true, 150, nullptr},
                       {"CGS", "PrecJacobi", true, 5, nullptr},
                       {"SymMinRes", "PrecRILU", true, 5, extraProduct},
-                      {"GaussElim", "PrecNone", true, 5, "1 compression sweep(s) on IW"}};
+                      {"GaussElim", "PrecNone", true, 5, "1 compression sweep(s) on IW"},
+                      {"SSOR", "PrecNone", true, 5, nullptr}};
   const int m = 12, n = m * m;
-  for (const Row& row : rows) {
-    const std::string what = std::string(row.solver) + " with " + row.prec;
-    Handle_Matrix_double A(poisson2d(m));
-    Handle_Vector_double b(randomVec(n, 5));
-    const std::vector<double> ref = denseSolve(*A, static_cast<Vec_double&>(*b));
-    Precond_prm p; // outlives the system that shares it
-    p.preconditioner = row.prec;
-    p.left_prec = row.left;
-    Vec_double x(n);
-    x.fill(0.0);
-    LinEqSystemPrec sys(*A, x, *b);
-    sys.attach(p);
-    const bool direct = std::string(row.solver) == "GaussElim";
-    krytest::SolverRun run({row.solver, row.nsearch, true, row.solver}, direct ? 0 : 1e-10, 400,
-                           ZERO_START);
-    ReportCapture cap;
-    run.solver->makeWork(sys);
-    const long long held = vectorBytesHeld();
-    sys.compute_prec = false;
-    for (int solve = 1; solve <= 2; ++solve) {
+  for (const Row& row : rows)
+    std::thread([&] {
+      const std::string what = std::string(row.solver) + " with " + row.prec;
+      Handle_Matrix_double A(poisson2d(m));
+      Handle_Vector_double b(randomVec(n, 5));
+      const std::vector<double> ref = denseSolve(*A, static_cast<Vec_double&>(*b));
+      Precond_prm p; // outlives the system that shares it
+      p.preconditioner = row.prec;
+      p.left_prec = row.left;
+      Vec_double x(n);
       x.fill(0.0);
-      EXPECT_TRUE(run.solver->solve(sys)) << what << ", solve " << solve;
-      EXPECT_EQ(vectorBytesHeld(), held) << what << ", solve " << solve;
-      double err = 0;
-      for (int i = 1; i <= n; ++i)
-        err = std::max(err, std::abs(x(i) - ref[std::size_t(i - 1)]));
-      EXPECT_LT(err, 1e-8) << what << ", solve " << solve;
-    }
-    EXPECT_EQ(cap.reports().size(), row.report ? 1u : 0u) << what << ": " << cap.last().text;
-    if (row.report) {
-      EXPECT_EQ(cap.last().text, row.report) << what;
-    }
-  }
+      LinEqSystemPrec sys(*A, x, *b);
+      sys.attach(p);
+      const bool direct = std::string(row.solver) == "GaussElim";
+      krytest::SolverRun run({row.solver, row.nsearch, true, row.solver}, direct ? 0 : 1e-10, 400,
+                             ZERO_START, 400); // a history for every iteration, made ahead
+      ReportCapture cap;
+      run.solver->makeWork(sys);
+      const long long held = bytesHeld();
+      sys.compute_prec = false;
+      for (int solve = 1; solve <= 2; ++solve) {
+        x.fill(0.0);
+        EXPECT_TRUE(run.solver->solve(sys)) << what << ", solve " << solve;
+        EXPECT_EQ(bytesHeld(), held) << what << ", solve " << solve;
+        double err = 0;
+        for (int i = 1; i <= n; ++i)
+          err = std::max(err, std::abs(x(i) - ref[std::size_t(i - 1)]));
+        EXPECT_LT(err, 1e-8) << what << ", solve " << solve;
+      }
+      EXPECT_EQ(cap.reports().size(), row.report ? 1u : 0u) << what << ": " << cap.last().text;
+      if (row.report) {
+        EXPECT_EQ(cap.last().text, row.report) << what;
+      }
+    }).join();
 }
 
 } // namespace

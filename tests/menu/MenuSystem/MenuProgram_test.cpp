@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MenuTestUtil.h"
+#include "bt/AddressChecked.h"
 
 using menutest::readFile;
 using menutest::TempDir;
@@ -115,6 +116,9 @@ TEST(MenuProgram, AnswerLogOnlyOfARunThatGoesAhead) {
 // tree that the end of the program writes, which cannot then be had, is left undone (no
 // ".menutree" is written) and the run's closing line stays its last.
 TEST(MenuProgram, ARunStoppedWithoutMemoryEndsWithItsStatus) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
   TempDir tmp;
   setenv("QV8_STOP_WITHOUT_MEMORY", "1", 1);
   const Result r = run("--casename s", "ok\n");
@@ -123,4 +127,5 @@ TEST(MenuProgram, ARunStoppedWithoutMemoryEndsWithItsStatus) {
   EXPECT_FALSE(has(r.out, "An exception has been thrown, but not caught")) << r.out;
   EXPECT_TRUE(has(r.out, "there is not memory enough for the run; it is stopped")) << r.out;
   EXPECT_FALSE(std::filesystem::exists(".menutree"));
+#endif
 }
