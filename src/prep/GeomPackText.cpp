@@ -1,12 +1,12 @@
 #include "prep/GeomPackText.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "bt/Errors.h"
+#include "bt/TextScan.h"
 
 namespace geompack_text {
 
@@ -22,17 +22,37 @@ bool skipBlanks(Is& is) {
   return false;
 }
 
-// The longest run of characters that may belong to a number (at most 64).
-std::string numberChars(Is& is, const char* allowed) {
-  std::string s;
-  for (char c; s.size() < 64 && is->get(c);) {
-    if (!std::strchr(allowed, c) || c == '\0') {
-      is->putback(c);
-      break;
-    }
-    s += c;
-  }
-  return s;
+// A number after white space that ends where its syntax ends (a blank, ']' or the end); with
+// report, what stands there in place of it ("2OO", "200.9" for a whole number, "0.5x") is
+// reported.
+template <class T> bool number(Is& is, T& v, bool report) {
+  std::string seen;
+  if (skipBlanks(is) && text_scan::number(is, v, seen))
+    return true;
+  if (report && !seen.empty())
+    errorFP("GeomPack text", "\"%s\" stands where %s belongs", seen.c_str(),
+            std::is_same_v<T, int> ? "a whole number" : "a number");
+  return false;
+}
+
+// What follows a list of numbers of its count: its ']', or the next key when the list was left
+// open, but no further number.
+bool listEnd(Is& is) {
+  if (!skipBlanks(is))
+    return true;
+  char c = 0;
+  is->get(c);
+  if (c == ']')
+    return true;
+  is->putback(c);
+  if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.", c))
+    return true;
+  std::string rest;
+  while (rest.size() < 24 && is->get(c) && c != '\n')
+    rest += c;
+  errorFP("GeomPack text", "\"%s\" follows the last number of a list, where its ']' belongs",
+          rest.c_str());
+  return false;
 }
 
 } // namespace
@@ -63,36 +83,19 @@ bool word(Is& is, std::string& w, const char* where) {
 }
 
 bool integer(Is& is, int& v) {
-  if (!skipBlanks(is))
-    return false;
-  const std::string s = numberChars(is, "+-0123456789");
-  char* end = nullptr;
-  errno = 0;
-  const long x = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || x < INT_MIN || x > INT_MAX)
-    return false;
-  v = static_cast<int>(x);
-  return true;
+  return number(is, v, false);
 }
 
 bool real(Is& is, double& v) {
-  if (!skipBlanks(is))
-    return false;
-  const std::string s = numberChars(is, "+-0123456789.eE");
-  char* end = nullptr;
-  const double x = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(x))
-    return false;
-  v = x;
-  return true;
+  return number(is, v, false);
 }
 
 bool scalar(Is& is, int& v) {
-  return skipThrough(is, '=') && integer(is, v);
+  return skipThrough(is, '=') && number(is, v, true);
 }
 
 bool scalar(Is& is, double& v) {
-  return skipThrough(is, '=') && real(is, v);
+  return skipThrough(is, '=') && number(is, v, true);
 }
 
 bool scalar(Is& is, std::string& w, const char* where) {
@@ -105,11 +108,11 @@ bool list(Is& is, long long n, std::vector<int>& v) {
     return false;
   for (long long k = 0; k < n; ++k) {
     int x = 0;
-    if (!integer(is, x))
+    if (!number(is, x, true))
       return false;
     v.push_back(x);
   }
-  return true;
+  return listEnd(is);
 }
 
 bool list(Is& is, long long n, std::vector<double>& v) {
@@ -118,11 +121,11 @@ bool list(Is& is, long long n, std::vector<double>& v) {
     return false;
   for (long long k = 0; k < n; ++k) {
     double x = 0;
-    if (!real(is, x))
+    if (!number(is, x, true))
       return false;
     v.push_back(x);
   }
-  return true;
+  return listEnd(is);
 }
 
 bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {
@@ -135,7 +138,7 @@ bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {
       return false;
     v.push_back(w);
   }
-  return true;
+  return true; // names past the count are labels of no use
 }
 
 } // namespace geompack_text

@@ -244,7 +244,9 @@ TEST(GridFEFile, ElementTypesThatDoNotFitTheFileAreRefused) {
       {"binary_triangles_of_two_nodes.bin", "GridFE::scanBinary",
        "the element type ElmT3n2D has 3 nodes, the header 2 nodes per element; the grid is not "
        "read"},
-      {"infinite_coordinate.txt", "Is::operator>>", "Next item is not a double"},
+      {"infinite_coordinate.txt", "GridFE::scan",
+       "the grid file: coordinate 2 of node 4 is \"1.00000e999\", not a number; the grid is not "
+       "read"},
   };
   for (const auto& c : cases) {
     std::istringstream bytes(qvtest::fixture("fem/data/refused-grids", c.file));

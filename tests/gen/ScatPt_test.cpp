@@ -50,7 +50,9 @@ TEST(GridScatPt, EmptyAndShortInput) {
   EXPECT_EQ(g.getNoPoints(), 0);
   ReportCapture rc;
   g.scan(Is("d=2 n=1000000000 (1,2) (3,4)"));
-  EXPECT_EQ(rc.last().text, "the input ends after 2 of 1000000000 points");
+  EXPECT_EQ(rc.last().text, "the points text \"d=2 n=1000000000 (1,2) (3,4)\": coordinate 1 of "
+                            "point 3 of 1000000000 is missing, found the end of the text; the "
+                            "points are not changed");
   EXPECT_EQ(g.getNoPoints(), 0);
   EXPECT_THROW(FieldScatPt(g, "u"), QvException);
 }

@@ -204,7 +204,8 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
        "The angle 135 degrees of BOX_WITH_ELLIPTIC_HOLE cannot be meshed by the box "
        "preprocessor (angles below 90, 90 and 180 only); no grid is made."},
       {"DISK R=1", "e=ElmT3n2D nel=10 npts=10", ReportCapture::ERROR,
-       "the description ends before the angle in degrees; no grid is made"},
+       "the description \"DISK R=1\": expected the angle in degrees (a word and '='), found the "
+       "end of the text; no grid is made"},
       {"CYLINDER", "", ReportCapture::FATAL, "not yet impl."},
       {"SPHERE_WITH_HOLE r0=1 r1=2 theta=90 phi=0", "d=3 e=ElmB8n3D div=[2,2,2]",
        ReportCapture::FATAL, "phi_0 cannot be 0 (must be in <0,3.14>)"},
