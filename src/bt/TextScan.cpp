@@ -153,26 +153,24 @@ bool TextReader::expect(char c, const char* item) {
 
 bool TextReader::real(double& v, const char* item) {
   std::string seen;
-  if (number(is, v, seen))
-    return true;
-  if (seen.empty())
-    return refuse(aform("%s is missing, found %s", item, found().c_str()).c_str());
-  return refuse(aform("%s is \"%s\", not a number", item, seen.c_str()).c_str());
+  return number(is, v, seen) || refuseNumber(seen, item, "a number");
 }
 
 bool TextReader::whole(int& v, const char* item) {
   std::string seen;
-  if (number(is, v, seen))
-    return true;
+  return number(is, v, seen) || refuseNumber(seen, item, "a whole number");
+}
+
+bool TextReader::refuseNumber(std::string seen, const char* item, const char* kind) {
   if (seen.empty())
     return refuse(aform("%s is missing, found %s", item, found().c_str()).c_str());
-  // The rest of a real ("16.5") is part of what was found.
+  // The rest of what stands there ("1.0000Oe+01", "16.5e+1") is part of what was found.
   for (char c = peek(is); c && (continues(c) || std::strchr("+-", c)) && seen.size() < 64;
        c = peek(is)) {
     seen += c;
     is->get(c);
   }
-  return refuse(aform("%s is \"%s\", not a whole number", item, seen.c_str()).c_str());
+  return refuse(aform("%s is \"%s\", not %s", item, seen.c_str(), kind).c_str());
 }
 
 bool TextReader::word(std::string& w, const char* item, const char* stops) {
@@ -272,7 +270,12 @@ bool TextReader::endOfLine(const char* after) {
 }
 
 bool TextReader::refuse(const std::string& problem) {
-  const std::string quoted = is.isString() ? aform(" \"%s\"", is.getString().c_str()).c_str() : "";
+  // A one-line text in memory (an answer) is quoted whole; a file or a text of many lines is
+  // named only.
+  const std::string whole = is.isString() ? is.getString().c_str() : "\n";
+  const std::string quoted = whole.find('\n') == std::string::npos && whole.size() <= 300
+                                 ? aform(" \"%s\"", whole.c_str()).c_str()
+                                 : "";
   errorFP(where, "%s%s: %s; %s", text.c_str(), quoted.c_str(), problem.c_str(), outcome.c_str());
   return false;
 }
@@ -282,9 +285,11 @@ std::string TextReader::found() {
   char c = 0;
   while (s.size() < 24 && is->get(c) && c != '\n' && c != '\r')
     s += c;
+  const bool more = s.size() == 24 && is->get(c) && c != '\n';
+  if (!more)
+    s.erase(s.find_last_not_of(" \t") + 1);
   if (s.empty())
     return "the end of the text";
-  const bool more = s.size() == 24 && is->get(c) && c != '\n';
   return "\"" + s + (more ? "..." : "") + "\"";
 }
 

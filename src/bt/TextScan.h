@@ -32,7 +32,8 @@ bool number(Is& is, int& value, std::string& seen);
 // A text read whole, item by item: a number ends where its syntax ends, a list holds exactly its
 // count with its separators, a key is a word and its '=', and what follows the last item is
 // blank. Every refusal is reported at `where` naming the text, the item and what stands there:
-// "<text>: <what is wrong>; <outcome>", the text quoted whole when it is an in-memory one.
+// "<text>: <what is wrong>; <outcome>", the text quoted whole when it is a line in memory (an
+// answer).
 class TextReader {
 public:
   // what names the text ("the box text", "the grid file"); outcome says what the refusal leaves
@@ -73,6 +74,8 @@ public:
 
 private:
   template <class T> bool listOf(int n, std::vector<T>& v, const char* items, const char* form);
+  // Reports the number seen (with what continues it) as not a number of the kind, or missing.
+  bool refuseNumber(std::string seen, const char* item, const char* kind);
   Is& is;
   const char* where;
   std::string text, outcome;

@@ -156,7 +156,7 @@ void GridLattice::scan(Is is) {
     for (int i = 1; i <= d; ++i) {
       std::remove_reference_t<decltype(a)> ab;
       if ((i > 1 && !text.expect('x', aform("before direction %d of %s", i, items).c_str())) ||
-          !text.list(2, ab, aform("direction %d of %s", i, items).c_str(), form))
+          !text.list(2, ab, aform("%s of direction %d", items, i).c_str(), form))
         return false;
       a.push_back(ab[0]);
       b.push_back(ab[1]);

@@ -120,9 +120,11 @@ void GridScatPt::scan(Is is) {
   if (count == 0) {
     // No points given: the grid stays as it was ("d=2 n=0 (empty set)"); a point after n=0 is a
     // count typed wrong.
-    if (text.accept('(') &&
-        (std::isdigit(static_cast<unsigned char>(text.next())) || std::strchr("+-.", text.next())))
-      text.refuse(aform("a point (%s follows n=0", text.found().c_str()).c_str());
+    if (const char c = text.accept('(') ? text.next() : 0;
+        std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
+      std::string point = text.found();
+      text.refuse("a point follows n=0: " + point.insert(1, "("));
+    }
     return;
   }
   if (!legalDimension(dims)) {

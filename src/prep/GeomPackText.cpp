@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/TextScan.h"
 
 namespace geompack_text {
@@ -22,22 +23,49 @@ bool skipBlanks(Is& is) {
   return false;
 }
 
-// A number after white space that ends where its syntax ends (a blank, ']' or the end); with
-// report, what stands there in place of it ("2OO", "200.9" for a whole number, "0.5x") is
-// reported.
-template <class T> bool number(Is& is, T& v, bool report) {
+// Reads through c; key gets the name before it (the text after the last '>', blanks stripped),
+// for a report to name.
+bool throughKey(Is& is, char c, std::string& key) {
+  key.clear();
+  for (char x; is->get(x);) {
+    if (x == c) {
+      key.erase(0, key.find_first_not_of(" \t\r\n"));
+      key.erase(key.find_last_not_of(" \t\r\n=") + 1);
+      return true;
+    }
+    key = x == '>' ? std::string() : key + x;
+    if (key.size() > 64)
+      key.erase(0, 1);
+  }
+  return false;
+}
+
+// A number after white space that ends where its syntax ends (a blank, ']' or the end); when
+// what names the item, what stands there in place of it ("2OO", "200.9" for a whole number,
+// "0.5x") is reported.
+template <class T> bool number(Is& is, T& v, const std::string& what) {
   std::string seen;
   if (skipBlanks(is) && text_scan::number(is, v, seen))
     return true;
-  if (report && !seen.empty())
-    errorFP("GeomPack text", "\"%s\" stands where %s belongs", seen.c_str(),
+  if (!what.empty() && !seen.empty())
+    errorFP("GeomPack text", "%s is \"%s\", not %s", what.c_str(), seen.c_str(),
             std::is_same_v<T, int> ? "a whole number" : "a number");
   return false;
 }
 
-// What follows a list of numbers of its count: its ']', or the next key when the list was left
-// open, but no further number.
-bool listEnd(Is& is) {
+// n numbers after the next '[', and what follows them: their ']', or the next key when the
+// list was left open, but no further number.
+template <class T> bool numbers(Is& is, long long n, std::vector<T>& v) {
+  v.clear();
+  std::string key;
+  if (n < 0 || !throughKey(is, '[', key))
+    return false;
+  for (long long k = 1; k <= n; ++k) {
+    T x = 0;
+    if (!number(is, x, aform("number %lld of \"%s\"", k, key.c_str()).c_str()))
+      return false;
+    v.push_back(x);
+  }
   if (!skipBlanks(is))
     return true;
   char c = 0;
@@ -50,8 +78,9 @@ bool listEnd(Is& is) {
   std::string rest;
   while (rest.size() < 24 && is->get(c) && c != '\n')
     rest += c;
-  errorFP("GeomPack text", "\"%s\" follows the last number of a list, where its ']' belongs",
-          rest.c_str());
+  rest.erase(rest.find_last_not_of(" \t\r") + 1);
+  errorFP("GeomPack text", "\"%s\" follows the %lld numbers of \"%s\", where its ']' belongs",
+          rest.c_str(), n, key.c_str());
   return false;
 }
 
@@ -83,19 +112,21 @@ bool word(Is& is, std::string& w, const char* where) {
 }
 
 bool integer(Is& is, int& v) {
-  return number(is, v, false);
+  return number(is, v, "");
 }
 
 bool real(Is& is, double& v) {
-  return number(is, v, false);
+  return number(is, v, "");
 }
 
 bool scalar(Is& is, int& v) {
-  return skipThrough(is, '=') && number(is, v, true);
+  std::string key;
+  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
 }
 
 bool scalar(Is& is, double& v) {
-  return skipThrough(is, '=') && number(is, v, true);
+  std::string key;
+  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
 }
 
 bool scalar(Is& is, std::string& w, const char* where) {
@@ -103,29 +134,11 @@ bool scalar(Is& is, std::string& w, const char* where) {
 }
 
 bool list(Is& is, long long n, std::vector<int>& v) {
-  v.clear();
-  if (n < 0 || !skipThrough(is, '['))
-    return false;
-  for (long long k = 0; k < n; ++k) {
-    int x = 0;
-    if (!number(is, x, true))
-      return false;
-    v.push_back(x);
-  }
-  return listEnd(is);
+  return numbers(is, n, v);
 }
 
 bool list(Is& is, long long n, std::vector<double>& v) {
-  v.clear();
-  if (n < 0 || !skipThrough(is, '['))
-    return false;
-  for (long long k = 0; k < n; ++k) {
-    double x = 0;
-    if (!number(is, x, true))
-      return false;
-    v.push_back(x);
-  }
-  return listEnd(is);
+  return numbers(is, n, v);
 }
 
 bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {

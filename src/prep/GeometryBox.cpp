@@ -86,7 +86,7 @@ bool GeometryBox::scanBox(Is is) {
     std::vector<double> ab;
     if (i > 1 && !text.expect('x', aform("between intervals %d and %d", i - 1, i).c_str()))
       return false;
-    if (!text.list(2, ab, aform("interval %d", i).c_str()))
+    if (!text.list(2, ab, aform("the bounds of interval %d", i).c_str()))
       return false;
     lo.push_back(ab[0]);
     hi.push_back(ab[1]);

@@ -278,7 +278,7 @@ void GeometrySupEl::scan(Is is) {
   const auto side = [&](int s) {
     std::vector<double> v;
     int nb = 0, nbSide = 0;
-    if (!text.list(2, v, aform("the neighbour of side %d", s).c_str(), "  )"))
+    if (!text.list(2, v, aform("the neighbour numbers of side %d", s).c_str(), "  )"))
       return false;
     note(s, v);
     if (s < 1 || s > nsides || !sideNumber(v[0], nb) || !sideNumber(v[1], nbSide))

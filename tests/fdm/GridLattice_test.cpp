@@ -59,9 +59,8 @@ TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
        "direction 2 of the lattice has 4294967295 points, more than the 16777216 a lattice text "
        "may give; it is not read"},
       {"-\n:=1[,*1[\xbe\xbe,\n,1666\n:566666666[5[=[,\n\n[[,,\n[",
-       "the lattice text \"-\n:=1[,*1[\xbe\xbe,\n,1666\n:566666666[5[=[,\n\n[[,,\n[\": expected "
-       "the "
-       "dimension d= (a word and '='), found \"-\"; the lattice is not read"},
+       "the lattice text: expected the dimension d= (a word and '='), found \"-\"; the lattice is "
+       "not read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
