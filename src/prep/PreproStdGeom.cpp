@@ -237,8 +237,11 @@ void PreproStdGeom::box(const String& arg) {
               arg.c_str(), arg.c_str());
   PreproBox b;
   b.geometry().scan(geom.stream);
+  if (!b.geometry().ok())
+    return; // the box text was refused
   b.partition().scan(part.stream);
-  b.generateMesh(*grid);
+  if (b.partition().ok())
+    b.generateMesh(*grid);
 }
 
 void PreproStdGeom::boxWithBoxHole(const String& arg) {

@@ -281,6 +281,56 @@ TEST(SupElPartition, CountsAndText) {
   EXPECT_EQ(qvtest::printed(back), qvtest::printed(p));
 }
 
+// The partition text is read whole: d divisions and d gradings with their ',' and ';', numbers
+// that end where their syntax ends, nothing after the gradings.
+TEST(SupElPartition, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"nsd=2> e=ElmT3n2D; div=[32 16]; grad=[1,1];",
+       "expected ',' after number 1 of the divisions, found \"16]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=(32,16); grad=[1,1];",
+       "expected '[' to open the divisions, found \"(32,16); grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16,8]; grad=[1,1];",
+       "the divisions hold more than 2 numbers, found \",8]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16.5]; grad=[1,1];",
+       "number 2 of the divisions is \"16.5\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,1O]; grad=[1,1];",
+       "number 2 of the divisions is \"1O\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1]; junk",
+       "\"junk\" follows the gradings, where the text ends"},
+      {"nsd=2> e=ElmT3n2D; div[32,16]; grad=[1,1];",
+       "expected '=' after \"div\" (the divisions div=), found \"[32,16]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; div=[8,4]; grad=[1,1];",
+       "\"grad=[1,1];\" follows the gradings, where the text ends"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1,1];",
+       "the gradings hold more than 2 numbers, found \",1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1O];",
+       "number 2 of the gradings is \"1O\", not a number"},
+      {"nsd=2x> e=ElmT3n2D; div=[32,16]; grad=[1,1];",
+       "the dimension nsd is \"2x\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16];",
+       "expected the gradings grad= (a word and '='), found the end of the text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    PartitionSupEl p;
+    p.scan(Is(c.text));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, std::string("the partition text \"") + c.text + "\": " + c.problem +
+                                   "; the partition is not changed");
+    EXPECT_FALSE(p.valid());
+  }
+  // Free keys, blanks inside the lists, an exponent.
+  PartitionSupEl p;
+  p.scan(Is(" nsd = 2 > elm_tp=ElmT3n2D ; dvi=[ 32 , 16 ] ; g=[ 1 , 1.5e0 ] "));
+  EXPECT_EQ(
+      qvtest::printed(p),
+      "\n >SupEl;  >nsd=2; >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1.5 ];\n");
+}
+
 TEST(SupElPartition, OddDivisionsOfQuadraticTypesStop) {
   ReportCapture cap;
   PartitionSupEl p;
