@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "GridTestUtil.h"
 #include "TestSupport.h"
@@ -255,6 +256,26 @@ TEST(PreproBox, PartitionTextsAreReadWhole) {
                                    "; the partition is not changed");
     EXPECT_EQ(std::string(P.print().c_str()),
               "  d=1 element_type=ElmB2n1D  div=[2] , grading=[1] ");
+  }
+}
+
+// A text that was refused leaves no box to mesh: generating then makes no grid and says why.
+TEST(PreproBox, RefusedTextsMakeNoGrid) {
+  for (const auto& [geometry, partition, which] :
+       {std::tuple<const char*, const char*, const char*>{"d=2 [0,1]x[0,1O]",
+                                                          "d=2 e=ElmB4n2D div=[2,2]", "geometry"},
+        {"d=2 [0,1]x[0,1]", "d=2 e=ElmB4n2D div=[2,2x]", "partition"}}) {
+    ReportCapture cap;
+    PreproBox p;
+    p.geometry().scan(Is(geometry));
+    p.partition().scan(Is(partition));
+    GridFE g;
+    p.generateMesh(g);
+    ASSERT_EQ(cap.reports().size(), 2u);
+    EXPECT_EQ(cap.last().text, std::string("the ") + which +
+                                   " of the box is not known (its text was refused or not given); "
+                                   "no grid is made");
+    EXPECT_EQ(g.getNoNodes(), 0);
   }
 }
 
