@@ -226,6 +226,9 @@ TEST(PreproTriangle, TextsAreReadWhole) {
       {"partition=-pqIa0.05 e=ElmT3n2D junk", true,
        "the Triangle partition \"partition=-pqIa0.05 e=ElmT3n2D junk\": \"junk\" follows the "
        "options, where the text ends; it is not used"},
+      {"partition=-pqIa0.05 x=3", true,
+       "the Triangle partition \"partition=-pqIa0.05 x=3\": \"x=\" follows the options, where "
+       "only the element type e= may stand; it is not used"},
       {"partition=-pqIa0.05 -Y", true,
        "the Triangle partition \"partition=-pqIa0.05 -Y\": expected the element type key e= (a "
        "word and '='), found \"-Y\"; it is not used"},
