@@ -194,6 +194,23 @@ TEST(GeomPackText, NumbersAreReadWhole) {
   }
 }
 
+// After the partition's values only key=word pairs (the element type) may follow.
+TEST(GeomPackText, NothingButKeysFollowsThePartition) {
+  ReportCapture cap;
+  PreproGeomPack p;
+  p.partition().scan(Is((std::string(gpPartition) + " e=ElmT3n2D").c_str()));
+  EXPECT_TRUE(cap.empty());
+  EXPECT_EQ(p.partitionGeomPack().getNTriD(), 200);
+  PreproGeomPack q;
+  q.partition().scan(Is((std::string(gpPartition) + " e=ElmT3n2D junk").c_str()));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "PartitionGeomPack::scan");
+  EXPECT_EQ(cap.last().text, "the partition text: expected '=' after \"junk\" (a key=word pair "
+                             "after the values), found the end of the text; the partition is not "
+                             "changed");
+  EXPECT_FALSE(q.partitionGeomPack().ok());
+}
+
 TEST(GeomPackText, IndicatorEntries) {
   for (const char* accepted : {"21001", "0", "4", "20"}) {
     GeometryGeomPack g;
