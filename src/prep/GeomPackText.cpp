@@ -73,7 +73,7 @@ template <class T> bool numbers(Is& is, long long n, std::vector<T>& v) {
   if (c == ']')
     return true;
   is->putback(c);
-  if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.", c))
+  if (c == 0 || (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.", c)))
     return true;
   std::string rest;
   while (rest.size() < 24 && is->get(c) && c != '\n')

@@ -75,7 +75,7 @@ bool GeometryBox::scanBox(Is is) {
   // Words may stand between d and the intervals ("d=2, domain: [0,1]x[0,1]"), but no number and
   // no second key.
   for (char c = text.next(); c != '['; c = text.next()) {
-    if (!std::isalpha(static_cast<unsigned char>(c)) && !std::strchr(",:_", c))
+    if (c == 0 || (!std::isalpha(static_cast<unsigned char>(c)) && !std::strchr(",:_", c)))
       return text.refuse(
           aform("expected the first interval [a,b] after d=%d, found %s", d, text.found().c_str())
               .c_str());

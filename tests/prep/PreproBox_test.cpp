@@ -145,6 +145,9 @@ TEST(PreproBox, GeometryTextsAreReadWhole) {
        "number 1 of the bounds of interval 1 is missing, found \"]x[0,20]\""},
       {"d=2 [0;40]x[0;20]", nullptr,
        "expected ',' after number 1 of the bounds of interval 1, found \";40]x[0;20]\""},
+      {"d=2 ", nullptr, "expected the first interval [a,b] after d=2, found the end of the text"},
+      {"d=2, domain:", nullptr,
+       "expected the first interval [a,b] after d=2, found the end of the text"},
       {"d2 [0,40]x[0,20]", nullptr,
        "expected '=' after \"d2\" (the dimension d=), found \"[0,40]x[0,20]\""},
   };
