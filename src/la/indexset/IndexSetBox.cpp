@@ -186,21 +186,13 @@ bool IndexSetBox::scanCorners(Is& is, const char* where, bool fatal, Ptv0dint& m
   };
   FormatFor<Is> ascii(is, ASCII);
   text_scan::TextReader text(is, where, "the index set text", "the index set is not changed");
-  // A key of the print form: '>', the name given and '='.
-  auto printKey = [&](const char* name) {
-    std::string k;
-    if (!text.expect('>', aform("before %s=", name).c_str()) || !text.key(k, name))
-      return false;
-    return k == name ||
-           text.refuse(aform("expected the key %s=, found \"%s=\"", name, k.c_str()).c_str());
-  };
   int n = nsd;
   const char c = text.next();
   if (c == '>') {
     std::string storage;
-    if (!printKey("index_set_storage") || !text.word(storage, "the class name", ">") ||
-        !printKey("nsd") || !text.whole(n, "the dimension nsd") || !printKey("index_set_string") ||
-        !text.expect('{', "to open the corners"))
+    if (!printKey(text, "index_set_storage") || !text.word(storage, "the class name", ">") ||
+        !printKey(text, "nsd") || !text.whole(n, "the dimension nsd") ||
+        !printKey(text, "index_set_string") || !text.expect('{', "to open the corners"))
       return report("object not initialized (wrong format ?) ");
   } else if (c != '(') {
     if (!text.whole(n, "the dimension nsd"))

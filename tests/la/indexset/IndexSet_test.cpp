@@ -370,6 +370,60 @@ TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
             "S/IndexSetBox/IndexSetBoxObstacles/IndexSetBoxItOrder/IndexSetUnion/");
 }
 
+// The parameters' text: the print forms of the parameters and of every set kind, the description
+// kept as it stands up to its closing brace; refused forms leave the parameters as they were.
+TEST(IndexSet_prm, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* taken;   // storage, nsd and description as "name/nsd/description", or null
+    const char* problem; // the refusal, or null
+  } cases[] = {
+      {"\n>index_set_storage = IndexSetBox \n>nsd = 2 \n>index_set_string = { (1,1)x(3,3) } \n",
+       "IndexSetBox/2/{ (1,1)x(3,3) }", nullptr},
+      {">index_set_storage = IndexSetUnion >nsd = 2 >index_set_string = { >no_of_sets = 1 "
+       ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(2,1) } } rest",
+       "IndexSetUnion/2/{ >no_of_sets = 1 >index_set_storage = IndexSetBox >nsd = 2 "
+       ">index_set_string = { (1,1)x(2,1) } }",
+       nullptr},
+      {">index_set_storage=IndexSetBoxItOrder>nsd=2>index_set_string={(1,1)x(3,3) order=(2,1)}",
+       "IndexSetBoxItOrder/2/{(1,1)x(3,3) order=(2,1)}", nullptr},
+      {"index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "the index set parameters \"index_set_storage = IndexSetBox >nsd = 2 >index_set_string = "
+       "{ (1,1)x(3,3) }\": expected '>' before index_set_storage=, found \"index_set_storage = "
+       "Inde...\"; "
+       "the parameters are not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2x >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "the index set parameters \">index_set_storage = IndexSetBox >nsd = 2x >index_set_string = "
+       "{ (1,1)x(3,3) }\": the dimension nsd is \"2x\", not a whole number; the parameters are "
+       "not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = (1,1)x(3,3)", nullptr,
+       "the index set parameters \">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = "
+       "(1,1)x(3,3)\": expected '{' to open the description, found \"(1,1)x(3,3)\"; the "
+       "parameters are not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(3,3) ", nullptr,
+       "the index set description ends before its closing brace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    IndexSet_prm p;
+    p.index_set_storage = "IndexSetBox";
+    p.nsd = 1;
+    p.index_set_string = "{ (1)x(2) }";
+    p.scan(Is(c.text));
+    const std::string got = std::string(p.index_set_storage.c_str()) + "/" + std::to_string(p.nsd) +
+                            "/" + p.index_set_string.c_str();
+    if (c.taken) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(got, c.taken);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.problem);
+    EXPECT_EQ(got, "IndexSetBox/1/{ (1)x(2) }");
+  }
+}
+
 TEST(IndexSetUnion, TableAndBounds) {
   IndexSetUnion u(3);
   u.add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
