@@ -424,6 +424,50 @@ TEST(IndexSet_prm, TextsAreReadWhole) {
   }
 }
 
+// The union's text: its print form with the members' print forms, read whole before the union
+// changes; a union whose text was refused keeps its members.
+TEST(IndexSetUnion, TextsAreReadWhole) {
+  const char* head = ">index_set_storage = IndexSetUnion \n>nsd = 2 \n>index_set_string = { \n";
+  const std::string box1 =
+      ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(2,1) } \n";
+  const std::string box2 =
+      ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,3)x(2,3) } \n";
+  const struct {
+    std::string text;
+    size_t size;         // the indices of the union read, or 0
+    const char* problem; // the refusal's reason, or null
+  } cases[] = {
+      {head + std::string(">no_of_sets = 2 ") + box1 + box2 + "                    } \n", 4,
+       nullptr},
+      {head + std::string(">no_of_sets = 1 ") + box2 + "}", 2, nullptr},
+      {head + std::string(">no_of_sets = 3 ") + box1 + box2 + "} \n", 0,
+       "expected member 3 of 3, found \"}\""},
+      {head + std::string(">no_of_sets = 1 ") + box1 + box2 + "} \n", 0,
+       "expected '}' after the 1 member, found \">index_set_storage = Ind...\""},
+      {head + std::string(">no_of_sets = -1 }"), 0, "the number of sets is -1"},
+      {head + std::string(">no_of_sets = 1x ") + box1 + "}", 0,
+       "the number of sets is \"1x\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    IndexSetUnion u(1);
+    u.add(IndexSetBox(Ptv0dint(5, 5), Ptv0dint(6, 6)), true);
+    ReportCapture cap;
+    u.scan(Is(c.text.c_str()));
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(forward(u).size(), c.size);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "IndexSetUnion::scan");
+    EXPECT_NE(cap.last().text.find(std::string(": ") + c.problem + "; the union is not changed"),
+              std::string::npos)
+        << cap.last().text;
+    EXPECT_EQ(forward(u).size(), 4u);
+  }
+}
+
 TEST(IndexSetUnion, TableAndBounds) {
   IndexSetUnion u(3);
   u.add(IndexSetBox(Ptv0dint(1, 1), Ptv0dint(2, 1)), true);
