@@ -39,7 +39,9 @@ bool readBoxTerms(Is is, int nsd, int nind, bool counted, const char* where,
       }
       if (!text.expect('=', aform("after b%d of term %d", term.ind, t).c_str()))
         return false;
-      term.restricted = text.accept('B');
+      // The mark counts right after '='; a B after a blank is read without effect.
+      term.restricted = text_scan::peek(is) == 'B';
+      text.accept('B');
     } else if (!text.key(key, "the material m=") || !text.whole(term.ind, "the material m")) {
       return false;
     }
