@@ -1,7 +1,11 @@
-// TextScan: the small readers shared by the text forms the library scans (grid files, lattice and
-// scattered-point grids, index sets, preprocessor texts): skipping to a delimiter, looking at
-// the next character and reading an integer, with forms that report where the text ends short.
+// TextScan: the readers shared by the text forms the library scans (grid files, lattice and
+// scattered-point grids, index sets, preprocessor texts): a number that ends where its syntax
+// ends, and a reader that takes a text whole (lists of their count, keys, the blank rest),
+// besides skipping to a delimiter and looking at the next character.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "bt/Is.h"
 
 namespace text_scan {
@@ -16,5 +20,65 @@ char peek(Is& is);
 // An optionally signed decimal integer after white space; false (nothing but white space
 // consumed) when none follows. A number outside int is refused, its digits taken.
 bool readInt(Is& is, int& value);
+
+// A number after white space whose text ends where its syntax ends: what follows it cannot
+// continue a number or a word (a blank, a comma, a bracket, a parenthesis, ';', ':', '>' and the
+// end may; a letter, a digit, '.' or '_' may not, so "2O", "16x" and, for a whole number, "16.5"
+// are refused). seen gets the characters taken, with those that continue the number, for a
+// refusal to quote. False, value unchanged, when no such number stands there or it does not fit.
+bool number(Is& is, double& value, std::string& seen);
+bool number(Is& is, int& value, std::string& seen);
+
+// A text read whole, item by item: a number ends where its syntax ends, a list holds exactly its
+// count with its separators, a key is a word and its '=', and what follows the last item is
+// blank. Every refusal is reported at `where` naming the text, the item and what stands there:
+// "<text>: <what is wrong>; <outcome>", the text quoted whole when it is a line in memory (an
+// answer).
+class TextReader {
+public:
+  // what names the text ("the box text", "the grid file"); outcome says what the refusal leaves
+  // ("the geometry is not changed").
+  TextReader(Is& is, const char* where, const char* what, const char* outcome);
+
+  // The next character after blanks (space, tab, line ends), left in the input; 0 at the end.
+  char next();
+  // Takes c when it stands next after blanks; false (nothing but blanks taken) otherwise.
+  bool accept(char c);
+  // Takes c after blanks; else false after the report "expected 'c' <item>, found ...".
+  bool expect(char c, const char* item);
+  // A real or a whole number that ends where its syntax ends (see number above).
+  bool real(double& v, const char* item);
+  bool whole(int& v, const char* item);
+  // A word after blanks: characters up to a blank, the end or one of stops; false after a
+  // report when it is empty.
+  bool word(std::string& w, const char* item, const char* stops = "");
+  // A name after blanks: letters, digits and '_', possibly none (no report).
+  std::string name();
+  // A key: a name after blanks, blanks, and its '='; false after a report when either is missing.
+  bool key(std::string& k, const char* item);
+  // A list of exactly n numbers: open, the numbers with sep between two, close (form holds the
+  // three characters, "[,]", "[:]", "( )" for numbers separated by blanks, a blank for an
+  // open already taken); items names the list ("the divisions").
+  bool list(int n, std::vector<double>& v, const char* items, const char* form = "[,]");
+  bool list(int n, std::vector<int>& v, const char* items, const char* form = "[,]");
+  // Nothing but blanks follows (after names the last item read); else false after a report.
+  bool end(const char* after);
+  // Nothing but blanks and tabs up to the end of the line (taken) or of the text.
+  bool endOfLine(const char* after);
+  // Reports "<text>: <problem>; <outcome>" and returns false.
+  bool refuse(const std::string& problem);
+  // What stands next, quoted as a refusal shows it (a few characters of its line), or "the end
+  // of the text"; it is taken from the input.
+  std::string found();
+  Is& stream() { return is; }
+
+private:
+  template <class T> bool listOf(int n, std::vector<T>& v, const char* items, const char* form);
+  // Reports the number seen (with what continues it) as not a number of the kind, or missing.
+  bool refuseNumber(std::string seen, const char* item, const char* kind);
+  Is& is;
+  const char* where;
+  std::string text, outcome;
+};
 
 } // namespace text_scan

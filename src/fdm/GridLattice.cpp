@@ -1,7 +1,10 @@
 #include "fdm/GridLattice.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -123,29 +126,56 @@ void GridLattice::print(Os os) const {
 void GridLattice::scan(Is is) {
   const char* where = "GridLattice::scan";
   is->setFormat(ASCII);
+  // " d=2 domain=[0,1]x[0,2] indices=[1:5]x[1:3] spacing=UNIFORM" (as print writes it), the
+  // keys before the lists optional ("d=2 [0,1]x[0,2] [1:5]x[1:3]"), a ',' allowed after d.
+  text_scan::TextReader text(is, where, "the lattice text", "the lattice is not read");
   int d = 0;
-  if (text_scan::skipTo(is, '='))
-    is >> d;
+  std::string key;
+  if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d")) {
+    is->resetFormat();
+    return;
+  }
+  if (d < 1) {
+    redim(d); // reports the dimension
+    is->resetFormat();
+    return;
+  }
+  text.accept(',');
+  // d lists of two numbers joined by 'x', after an optional key; false after a report.
+  const auto lists = [&](const char* items, const char* form, auto& a, auto& b) {
+    // The key, of one or more words, ends with '=' or ':' ("indices=[1:5]", "index:[1:5]",
+    // "grid points = [1:5]").
+    if (text.next() != '[') {
+      for (key = text.name();
+           !key.empty() && std::isalpha(static_cast<unsigned char>(text.next()));)
+        key = text.name();
+      if ((key.empty() || !text.accept(':')) &&
+          !text.expect('=', aform("after the key of %s", items).c_str()))
+        return false;
+    }
+    for (int i = 1; i <= d; ++i) {
+      std::remove_reference_t<decltype(a)> ab;
+      if ((i > 1 && !text.expect('x', aform("before direction %d of %s", i, items).c_str())) ||
+          !text.list(2, ab, aform("%s of direction %d", items, i).c_str(), form))
+        return false;
+      a.push_back(ab[0]);
+      b.push_back(ab[1]);
+    }
+    is->eat(" \t\r"); // the lattice's line ends here when nothing more is on it
+    if (text_scan::peek(is) != 'x')
+      return true;
+    return text.refuse(
+        aform("%s follows the %d directions of %s", text.found().c_str(), d, items).c_str());
+  };
   // The extents and index ranges are read before anything is sized by the dimension given.
   std::vector<double> lo, hi;
   std::vector<int> first, last;
-  bool complete = d >= 1;
-  for (int i = 1; complete && i <= d; ++i) {
-    double a = 0, b = 0;
-    complete = text_scan::skipTo(is, '[') && is->get(a) && text_scan::skipTo(is, ',') && is->get(b);
-    lo.push_back(a);
-    hi.push_back(b);
+  if (!lists("the extents", "[,]", lo, hi) || !lists("the indices", "[:]", first, last)) {
+    is->resetFormat();
+    return;
   }
-  for (int i = 1; complete && i <= d; ++i) {
-    int a = 0, b = 0;
-    complete = text_scan::skipTo(is, '[') && is->get(a) && text_scan::skipTo(is, ':') && is->get(b);
-    first.push_back(a);
-    last.push_back(b);
-  }
-  if (complete)
-    text_scan::skipTo(is, ']');
   long long points = 1;
-  for (int i = 0; complete && i < d; ++i) {
+  for (int i = 0; i < d; ++i) {
     if (last[i] < first[i]) {
       errorFP(where, "index range [%d:%d] of direction %d is empty; the lattice is not read",
               first[i], last[i], i + 1);
@@ -169,12 +199,19 @@ void GridLattice::scan(Is is) {
       return;
     }
   }
-  if (!complete) {
-    if (d >= 1)
-      errorFP(where, "the lattice text ends before its %d extents and index ranges; it is not read",
-              d);
-    else
-      redim(d); // reports the dimension
+  // The spacing, when given, stands on the same line; a nonuniform one is followed by the
+  // coordinate lists, a uniform one (or none) ends the line.
+  std::string spacing = "UNIFORM";
+  is->eat(" \t\r");
+  if (text_scan::peek(is) == 's' &&
+      (!text.key(key, "the spacing") || !text.word(spacing, "the spacing"))) {
+    is->resetFormat();
+    return;
+  }
+  // Any other word of the spacing is a uniform one.
+  const bool nonuniform = spacing == "NONUNIFORM" || spacing == "nonuniform";
+  const bool read = nonuniform || text.endOfLine("the lattice");
+  if (!read) {
     is->resetFormat();
     return;
   }
@@ -184,18 +221,6 @@ void GridLattice::scan(Is is) {
     maxCorner(i) = hi[i - 1];
     base(i) = first[i - 1];
     divisions(i) = last[i - 1] - first[i - 1];
-  }
-  bool nonuniform = false;
-  for (char c; is->get(c);) {
-    if (c == '\n')
-      break;
-    if (c == 's') {
-      String word;
-      if (text_scan::skipTo(is, '='))
-        is->get(word);
-      nonuniform = word == "NONUNIFORM" || word == "nonuniform";
-      break;
-    }
   }
   uniform = !nonuniform;
   init();

@@ -6,8 +6,8 @@
 
 #include "bt/Errors.h"
 #include "fdm/GridLattice.h"
+#include "gen/BoxTerms.h"
 #include "la/indexset/IndexSetBoxObstacles.h"
-#include "la/indexset/IndexSetText.h"
 #include "la/indexset/IndexSetUnion.h"
 #include "templates/Interval.h"
 
@@ -80,7 +80,6 @@ void GridLattice::redefineBoInds(Is is) {
 }
 
 void GridLattice::addBoIndNodes(Is is, bool add) {
-  using namespace indexset_text;
   const char* where = "GridLattice::addBoIndNodes";
   if (divisions.n < 1 || divisions(1) <= 0)
     errorFP(where, "object is not ok, this func must be called after initialization");
@@ -88,61 +87,23 @@ void GridLattice::addBoIndNodes(Is is, bool add) {
     errorFP(where, "the lattice has no boundary indicators; call initBoInds first");
     return;
   }
-  int terms = 0;
-  if (!skipTo(is, '=') || !readInt(is, terms))
+  std::vector<BoxTerm> terms;
+  if (!readBoxTerms(is, nsd, nboinds, true, where, terms))
     return;
-  for (int t = 1; t <= terms; ++t) {
-    int k = 0;
-    if (!skipTo(is, 'b') || !readInt(is, k))
-      return; // the text ends before the terms it announced
-    if (k < 1 || k > nboinds) {
-      fatalerrorFP(where, "term %d: boundary indicator %d is wrong (not in [1,%d])", t, k, nboinds);
-      return;
-    }
-    if (!skipTo(is, '='))
-      return;
-    char c = 0;
-    bool restricted = false;
-    if (is->get(c)) {
-      if (c == 'B')
-        restricted = true;
-      else
-        is->putback(c);
-    }
-    std::vector<Interval_double> box(nsd);
-    for (int i = 0; i < nsd; ++i) {
-      double a = 0, b = 0;
-      if (!(skipTo(is, '[') && is->get(a) && skipTo(is, ',') && is->get(b) && skipTo(is, ']')))
-        return;
-      box[i] = Interval_double(a, b);
-    }
-    if (verbose > 0) {
-      s_o << (add ? "add" : "remove") << " boundary indicators: indicator " << k << " in ";
-      for (int i = 0; i < nsd; ++i) {
-        if (i > 0)
-          s_o << "x";
-        s_o << box[i];
-      }
-      if (restricted)
-        s_o << ",\n    if the nodes are already marked,";
-      s_o << " nodes: ";
-    }
-    Ptv0ddouble x;
-    Ptv0dint ind;
+  Ptv0ddouble x;
+  Ptv0dint ind;
+  for (const BoxTerm& t : terms) {
+    if (verbose > 0)
+      traceBoxTerm(t, add);
     startIterator();
     while (nextPt(x, ind)) {
       const int n = multiple2single(ind, true);
-      if (restricted && !boNode(n))
-        continue;
-      bool inside = true;
-      for (int i = 0; i < nsd && inside; ++i)
-        inside = box[i].in(x(i + 1), comparison_tolerance);
-      if (!inside)
+      if ((t.restricted && !boNode(n)) || !t.contains(x))
         continue;
       if (add)
-        boinds->set(n, k);
+        boinds->set(n, t.ind);
       else
-        boinds->clear(n, k);
+        boinds->clear(n, t.ind);
       if (verbose > 0)
         s_o << n << " ";
     }

@@ -457,7 +457,8 @@ void GridFE::addBoIndNodes(Is is, bool add) {
     return;
   }
   std::vector<BoxTerm> terms;
-  readBoxTerms(is, nsd_physical, getNoBoInds(), true, where, terms);
+  if (!readBoxTerms(is, nsd_physical, getNoBoInds(), true, where, terms))
+    return;
   Ptv0ddouble x;
   for (const BoxTerm& t : terms) {
     if (verbose > 0)

@@ -26,18 +26,27 @@ const char* boolWord(bool b) {
   return b ? "true" : "false";
 }
 
-// One number of the file; a failed read is the stream's report and ends the reading.
-bool readNumber(Is& is, int& v) {
+// One number of the file that ends where its syntax ends ("1.0000Oe+01", "8x" and, for a whole
+// number, "15.5" are refused, naming the item); a refusal ends the reading.
+bool readNumber(Is& is, int& v, const char* item) {
+  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
+      .whole(v, item);
+}
+bool readNumber(Is& is, double& v, const char* item) {
+  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
+      .real(v, item);
+}
+// One number of a binary body; a failed read is the stream's report and ends the reading.
+bool readBinary(Is& is, int& v) {
   if (is->get(v))
     return true;
   errorFP("Is::operator>>", "Next item is not an int");
   return false;
 }
-bool readNumber(Is& is, double& v) {
-  if (is->get(v))
-    return true;
-  errorFP("Is::operator>>", "Next item is not a double");
-  return false;
+// c after blanks, or a refusal naming what stands there.
+bool expect(Is& is, char c, const char* item) {
+  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
+      .expect(c, item);
 }
 bool readWord(Is& is, String& w) {
   if (is->get(w) && !w.empty())
@@ -245,25 +254,26 @@ void GridFE::scan(Is is) {
   {
     FormatFor<Is> ascii(is, ASCII);
     String line;
-    if (!skipTo(is, '=') || !readNumber(is, h.nsd))
+    if (!skipTo(is, '=') || !readNumber(is, h.nsd, "the number of space dimensions"))
       return;
     is->getline(line, '\n');
     h.nsdPhysical = h.nsd;
     if (line.contains(String("physical"))) {
       const int at = line.index(String("dimension"));
       Is rest(at >= 0 ? line.after(at + 8) : String(""));
-      if (!readNumber(rest, h.nsdPhysical))
+      if (!readNumber(rest, h.nsdPhysical, "the physical dimension"))
         return;
     }
     String word;
-    if (!skipTo(is, '=') || !readNumber(is, h.nel) || !skipTo(is, '=') || !readNumber(is, h.nno) ||
-        !skipTo(is, ':') || !readWord(is, word))
+    if (!skipTo(is, '=') || !readNumber(is, h.nel, "the number of elements") || !skipTo(is, '=') ||
+        !readNumber(is, h.nno, "the number of nodes") || !skipTo(is, ':') || !readWord(is, word))
       return;
     h.sameType = word.getBool();
-    if (!skipTo(is, ':') || !readNumber(is, h.maxnne) || !skipTo(is, ':') || !readWord(is, word))
+    if (!skipTo(is, ':') || !readNumber(is, h.maxnne, "the most nodes in an element") ||
+        !skipTo(is, ':') || !readWord(is, word))
       return;
     h.oneMaterial = word.getBool();
-    if (!skipTo(is, '?') || !readNumber(is, h.latticeCode))
+    if (!skipTo(is, '?') || !readNumber(is, h.latticeCode, "the lattice data code"))
       return;
     if (h.nsd < 0 || h.nsd > maxFileDim || h.nsdPhysical < h.nsd || h.nsdPhysical > maxFileDim ||
         h.nel < 0 || h.nno < 0 || h.maxnne < 0 || h.maxnne > maxFileNodesInElm) {
@@ -289,7 +299,7 @@ void GridFE::scan(Is is) {
         return;
       }
     }
-    if (!readNumber(is, h.nbind) || !skipTo(is, ':'))
+    if (!readNumber(is, h.nbind, "the number of boundary indicators") || !skipTo(is, ':'))
       return;
     if (h.nbind < 0 || h.nbind > maxFileIndicators) {
       errorFP(scanWhere, "impossible number of boundary indicators (%d) in the grid file header",
@@ -322,30 +332,37 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
   const int nsdp = h.nsdPhysical;
   // Rows are appended as they arrive; the matrices are made from them at the end.
   std::vector<double> xs;
+  std::string item;
+  const auto named = [&](const char* format, int a, int b = 0) {
+    item = aform(format, a, b).c_str();
+    return item.c_str();
+  };
   for (int n = 1; n <= h.nno; ++n) {
     int read = 0, m = 0;
-    if (!readNumber(is, read))
+    if (!readNumber(is, read, named("the number of node %d", n)))
       return false;
     if (read != n)
       errorFP("GridFE::scanAscii", "incorrect node number (read %d, required %d)", read, n);
-    if (!skipTo(is, '('))
+    if (!expect(is, '(', named("before the coordinates of node %d", n)))
       return false;
     for (int d = 1; d <= nsdp; ++d) {
       double x = 0;
-      if (!readNumber(is, x) || (d < nsdp && !skipTo(is, ',')))
+      if (!readNumber(is, x, named("coordinate %d of node %d", d, n)) ||
+          !expect(is, d < nsdp ? ',' : ')', named("after coordinate %d of node %d", d, n)))
         return false;
       xs.push_back(x);
     }
-    if (!skipTo(is, '[') || !readNumber(is, m))
+    if (!expect(is, '[', named("before the indicator count of node %d", n)) ||
+        !readNumber(is, m, named("the indicator count of node %d", n)))
       return false;
     if (m > h.nbind)
       errorFP("GridFE::scanAscii", "Error in grid file, %d b.ind. for node %d, max b.ind=%d", m, n,
               h.nbind);
-    if (!skipTo(is, ']'))
+    if (!expect(is, ']', named("after the indicator count of node %d", n)))
       return false;
     for (int k = 1; k <= m; ++k) {
       int ind = 0;
-      if (!readNumber(is, ind))
+      if (!readNumber(is, ind, named("indicator %d of node %d", k, n)))
         return false;
       if (ind < 1 || ind > h.nbind) {
         fatalerrorFP("Indicators::set",
@@ -367,7 +384,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
   for (int e = 1; e <= h.nel; ++e) {
     int read = 0, material = 1;
     String type;
-    if (!readNumber(is, read))
+    if (!readNumber(is, read, named("the number of element %d", e)))
       return false;
     if (read != e)
       errorFP("GridFE::scanAscii", "error in element connectivity, expected %d, got %d", e, read);
@@ -381,7 +398,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
       found = nodesOfType.emplace(type.c_str(), nodes).first;
     }
     const int k = found->second;
-    if (!readNumber(is, material))
+    if (!readNumber(is, material, named("the material of element %d", e)))
       return false;
     // A one-type grid cannot hold an element of another node count (its connectivity row
     // would be incomplete): reported, and the grid is not read.
@@ -399,7 +416,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
     materials.push_back(material);
     for (int i = 1; i <= k; ++i) {
       int node = 0;
-      if (!readNumber(is, node))
+      if (!readNumber(is, node, named("node %d of element %d", i, e)))
         return false;
       if ((node < 1 || node > h.nno) && inRange) {
         errorFP("GridFE::scanAscii",
@@ -459,7 +476,8 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
   if (nne > 0) {
     FormatFor<Is> ascii(is, ASCII);
     int fileNne = 0;
-    if (!readNumber(is, fileNne) || !readWord(is, b.commonType))
+    if (!readNumber(is, fileNne, "the nodes per element of the binary body") ||
+        !readWord(is, b.commonType))
       return false;
     if (fileNne != nne)
       errorFP(where, "the binary body has %d nodes per element, the header %d", fileNne, nne);
@@ -502,7 +520,7 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
   if (!h.oneMaterial)
     b.materials.scan(is);
   int rows = 0, columns = 0;
-  if (!readNumber(is, rows) || !readNumber(is, columns))
+  if (!readBinary(is, rows) || !readBinary(is, columns))
     return false;
   if (rows != h.nno || columns != h.nbind || b.nodel.rows() != h.nel ||
       b.nodel.columns() != h.maxnne || b.coor.rows() != h.nno ||
@@ -517,7 +535,7 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
   for (int n = 1; n <= rows; ++n)
     for (int i = 1; i <= columns; ++i) {
       int on = 0;
-      if (!readNumber(is, on))
+      if (!readBinary(is, on))
         return false;
       if (on == 1)
         b.marks.emplace_back(n, i);

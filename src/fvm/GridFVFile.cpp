@@ -10,6 +10,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "fvm/GridFV.h"
 #include "la/indexset/IndexSetText.h"
@@ -30,17 +31,15 @@ const char* fvBoolWord(bool b) {
   return b ? "true" : "false";
 }
 
+// A number of the file that ends where its syntax ends ("1O", "0.5x" and, for an integer, "2.5"
+// are refused with what stands there).
 bool fvReadInt(Is& is, int& v) {
-  if (is->get(v))
-    return true;
-  errorFP("Is::operator>>", "Next item is not an int");
-  return false;
+  return text_scan::TextReader(is, fvScanWhere, "the grid file", "the grid is not read")
+      .whole(v, "an integer");
 }
 bool fvReadReal(Is& is, double& v) {
-  if (is->get(v))
-    return true;
-  errorFP("Is::operator>>", "Next item is not a double");
-  return false;
+  return text_scan::TextReader(is, fvScanWhere, "the grid file", "the grid is not read")
+      .real(v, "a real number");
 }
 bool fvReadWord(Is& is, String& w) {
   if (is->get(w) && !w.empty())

@@ -53,7 +53,8 @@ void GridFV::markInBoxes(Is is, bool add, bool dofs) {
   }
   Indicators& ind = *h;
   std::vector<BoxTerm> terms;
-  readBoxTerms(is, nsd, ind.getNoIndicators(), true, where, terms);
+  if (!readBoxTerms(is, nsd, ind.getNoIndicators(), true, where, terms))
+    return;
   const int items = std::min(ind.getNoItems(), points->rows());
   Ptv0ddouble x;
   for (const BoxTerm& t : terms) {

@@ -2,8 +2,9 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "bt/Os.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/TextScan.h"
 
 bool BoxTerm::contains(const Ptv0ddouble& x) const {
   for (size_t i = 0; i < box.size(); ++i)
@@ -14,41 +15,49 @@ bool BoxTerm::contains(const Ptv0ddouble& x) const {
 
 bool readBoxTerms(Is is, int nsd, int nind, bool counted, const char* where,
                   std::vector<BoxTerm>& terms) {
-  using namespace indexset_text;
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, where, counted ? "the indicator text" : "the material text",
+                             counted ? "no indicator is changed" : "no material is changed");
+  std::string key;
   int count = 1;
-  if (counted && (!skipTo(is, '=') || !readInt(is, count)))
-    return false;
+  if (counted) {
+    if (!text.key(key, "the number of terms n=") || !text.whole(count, "the number of terms n"))
+      return false;
+    if (count < 0)
+      return text.refuse(aform("the number of terms n is %d", count).c_str());
+  }
   for (int t = 1; t <= count; ++t) {
     BoxTerm term;
     if (counted) {
-      if (!skipTo(is, 'b') || !readInt(is, term.ind))
+      if (!text.expect('b', aform("to begin term %d, b<indicator>=", t).c_str()) ||
+          !text.whole(term.ind, aform("the indicator of term %d", t).c_str()))
         return false;
       if (term.ind < 1 || term.ind > nind) {
         fatalerrorFP(where, "term %d: boundary indicator %d is wrong (not in [1,%d])", t, term.ind,
                      nind);
         return false;
       }
-      if (!skipTo(is, '='))
+      if (!text.expect('=', aform("after b%d of term %d", term.ind, t).c_str()))
         return false;
-      char c = 0;
-      if (is->get(c)) {
-        if (c == 'B')
-          term.restricted = true;
-        else
-          is->putback(c);
-      }
-    } else if (!skipTo(is, '=') || !readInt(is, term.ind)) {
+      // The mark counts right after '='; a B after a blank is read without effect.
+      term.restricted = text_scan::peek(is) == 'B';
+      text.accept('B');
+    } else if (!text.key(key, "the material m=") || !text.whole(term.ind, "the material m")) {
       return false;
     }
-    for (int i = 0; i < nsd; ++i) {
-      double a = 0, b = 0;
-      if (!(skipTo(is, '[') && is->get(a) && skipTo(is, ',') && is->get(b) && skipTo(is, ']')))
+    for (int i = 1; i <= nsd; ++i) {
+      std::vector<double> ab;
+      const String of = counted ? aform(" of term %d", t) : String("");
+      if (i > 1 &&
+          !text.expect('x', aform("between intervals %d and %d%s", i - 1, i, of.c_str()).c_str()))
         return false;
-      term.box.emplace_back(a, b);
+      if (!text.list(2, ab, aform("the bounds of interval %d%s", i, of.c_str()).c_str()))
+        return false;
+      term.box.emplace_back(ab[0], ab[1]);
     }
     terms.push_back(term);
   }
-  return true;
+  return text.end(counted ? "the last term" : "the box");
 }
 
 void traceBoxTerm(const BoxTerm& t, bool add) {

@@ -19,8 +19,10 @@ struct BoxTerm {
 };
 
 // counted: "n=<terms>" and per term "b<indicator>=[B]<box>", an indicator outside 1..nind being
-// fatal; otherwise one term "<word>=<number> <box>". Each box has nsd intervals. False (with the
-// terms read so far) when the text ends early.
+// fatal; otherwise one term "<word>=<number> <box>". Each box is nsd intervals "[a,b]" joined by
+// "x"; blanks may stand between the items, nothing else, and nothing but blanks after the last
+// box. False after a report at `where` naming what stands wrong; the terms are then not to be
+// used.
 bool readBoxTerms(Is is, int nsd, int nind, bool counted, const char* where,
                   std::vector<BoxTerm>& terms);
 // The trace line of a term on s_o: "add"/"remove", the indicator, the box, " nodes: ".

@@ -1,8 +1,12 @@
 #include "gen/GridScatPt.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/TextScan.h"
 
 void GridScatPt::redim(int nsd_, int npoints_) {
@@ -100,28 +104,56 @@ bool GridScatPt::readPoint(Is& is, Ptv0ddouble& x) {
 
 void GridScatPt::scan(Is is) {
   const char* where = "GridScatPt::scan";
+  // "d=2 n=2 (0,0) (1,0.5)", or as print writes it "GridScatPt, d=2 n=2  (0,0) (1,0.5)".
+  text_scan::TextReader text(is, where, "the points text", "the points are not changed");
   int dims = 0, count = 0;
-  if (!text_scan::skipTo(is, '=') || !is->get(dims) || !text_scan::skipTo(is, '=') ||
-      !is->get(count)) {
-    errorFP(where, "expected \"d=<dimensions> n=<points>\"");
+  std::string key;
+  if (text.next() == 'G' && text.name() == "GridScatPt")
+    text.accept(',');
+  if (!text.key(key, "the dimension d=") || !text.whole(dims, "the dimension d") ||
+      !text.key(key, "the number of points n=") || !text.whole(count, "the number of points n"))
+    return;
+  if (count < 0) {
+    text.refuse(aform("the number of points is %d", count).c_str());
     return;
   }
-  if (count <= 0)
-    return; // no points given: the grid stays as it was
+  if (count == 0) {
+    // No points given: the grid stays as it was ("d=2 n=0 (empty set)"); a point after n=0 is a
+    // count typed wrong.
+    if (const char c = text.accept('(') ? text.next() : 0;
+        std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
+      std::string point = text.found();
+      text.refuse("a point follows n=0: " + point.insert(1, "("));
+    }
+    return;
+  }
   if (!legalDimension(dims)) {
     errorFP(where, "%d space dimensions are not possible (1, 2 or 3)", dims);
     return;
   }
   // The coordinates are collected as they arrive: the announced count decides nothing.
   std::vector<double> read;
-  Ptv0ddouble x(dims);
   for (int i = 1; i <= count; ++i) {
-    if (!readPoint(is, x)) {
-      errorFP(where, "the input ends after %d of %d points", i - 1, count);
-      return;
+    // nsd numbers separated by ',' or blanks, in parentheses or without.
+    const bool parenthesised = text.accept('(');
+    for (int d = 1; d <= dims; ++d) {
+      double x = 0;
+      if (!text.real(x, aform("coordinate %d of point %d of %d", d, i, count).c_str()))
+        return;
+      read.push_back(x);
+      if (d < dims)
+        text.accept(',');
     }
-    for (int d = 1; d <= dims; ++d)
-      read.push_back(x(d));
+    if (parenthesised && !text.expect(')', aform("to close point %d", i).c_str()))
+      return;
+  }
+  // More points than n (a stream may go on with other data, but not with a point).
+  if (const char c = text.next();
+      c == '(' || std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
+    text.refuse(aform("more than the %d point%s of n=%d follow: %s", count, count > 1 ? "s" : "",
+                      count, text.found().c_str())
+                    .c_str());
+    return;
   }
   redim(dims, count);
   for (int i = 1; i <= count; ++i)

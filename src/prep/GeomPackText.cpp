@@ -1,12 +1,13 @@
 #include "prep/GeomPackText.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/TextScan.h"
 
 namespace geompack_text {
 
@@ -22,17 +23,65 @@ bool skipBlanks(Is& is) {
   return false;
 }
 
-// The longest run of characters that may belong to a number (at most 64).
-std::string numberChars(Is& is, const char* allowed) {
-  std::string s;
-  for (char c; s.size() < 64 && is->get(c);) {
-    if (!std::strchr(allowed, c) || c == '\0') {
-      is->putback(c);
-      break;
+// Reads through c; key gets the name before it (the text after the last '>', blanks stripped),
+// for a report to name.
+bool throughKey(Is& is, char c, std::string& key) {
+  key.clear();
+  for (char x; is->get(x);) {
+    if (x == c) {
+      key.erase(0, key.find_first_not_of(" \t\r\n"));
+      key.erase(key.find_last_not_of(" \t\r\n=") + 1);
+      return true;
     }
-    s += c;
+    key = x == '>' ? std::string() : key + x;
+    if (key.size() > 64)
+      key.erase(0, 1);
   }
-  return s;
+  return false;
+}
+
+// A number after white space that ends where its syntax ends (a blank, ']' or the end); when
+// what names the item, what stands there in place of it ("2OO", "200.9" for a whole number,
+// "0.5x") is reported.
+template <class T> bool number(Is& is, T& v, const std::string& what) {
+  std::string seen;
+  if (skipBlanks(is) && text_scan::number(is, v, seen))
+    return true;
+  if (!what.empty() && !seen.empty())
+    errorFP("GeomPack text", "%s is \"%s\", not %s", what.c_str(), seen.c_str(),
+            std::is_same_v<T, int> ? "a whole number" : "a number");
+  return false;
+}
+
+// n numbers after the next '[', and what follows them: their ']', or the next key when the
+// list was left open, but no further number.
+template <class T> bool numbers(Is& is, long long n, std::vector<T>& v) {
+  v.clear();
+  std::string key;
+  if (n < 0 || !throughKey(is, '[', key))
+    return false;
+  for (long long k = 1; k <= n; ++k) {
+    T x = 0;
+    if (!number(is, x, aform("number %lld of \"%s\"", k, key.c_str()).c_str()))
+      return false;
+    v.push_back(x);
+  }
+  if (!skipBlanks(is))
+    return true;
+  char c = 0;
+  is->get(c);
+  if (c == ']')
+    return true;
+  is->putback(c);
+  if (c == 0 || (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.", c)))
+    return true;
+  std::string rest;
+  while (rest.size() < 24 && is->get(c) && c != '\n')
+    rest += c;
+  rest.erase(rest.find_last_not_of(" \t\r") + 1);
+  errorFP("GeomPack text", "\"%s\" follows the %lld numbers of \"%s\", where its ']' belongs",
+          rest.c_str(), n, key.c_str());
+  return false;
 }
 
 } // namespace
@@ -63,36 +112,21 @@ bool word(Is& is, std::string& w, const char* where) {
 }
 
 bool integer(Is& is, int& v) {
-  if (!skipBlanks(is))
-    return false;
-  const std::string s = numberChars(is, "+-0123456789");
-  char* end = nullptr;
-  errno = 0;
-  const long x = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE || x < INT_MIN || x > INT_MAX)
-    return false;
-  v = static_cast<int>(x);
-  return true;
+  return number(is, v, "");
 }
 
 bool real(Is& is, double& v) {
-  if (!skipBlanks(is))
-    return false;
-  const std::string s = numberChars(is, "+-0123456789.eE");
-  char* end = nullptr;
-  const double x = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(x))
-    return false;
-  v = x;
-  return true;
+  return number(is, v, "");
 }
 
 bool scalar(Is& is, int& v) {
-  return skipThrough(is, '=') && integer(is, v);
+  std::string key;
+  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
 }
 
 bool scalar(Is& is, double& v) {
-  return skipThrough(is, '=') && real(is, v);
+  std::string key;
+  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
 }
 
 bool scalar(Is& is, std::string& w, const char* where) {
@@ -100,29 +134,11 @@ bool scalar(Is& is, std::string& w, const char* where) {
 }
 
 bool list(Is& is, long long n, std::vector<int>& v) {
-  v.clear();
-  if (n < 0 || !skipThrough(is, '['))
-    return false;
-  for (long long k = 0; k < n; ++k) {
-    int x = 0;
-    if (!integer(is, x))
-      return false;
-    v.push_back(x);
-  }
-  return true;
+  return numbers(is, n, v);
 }
 
 bool list(Is& is, long long n, std::vector<double>& v) {
-  v.clear();
-  if (n < 0 || !skipThrough(is, '['))
-    return false;
-  for (long long k = 0; k < n; ++k) {
-    double x = 0;
-    if (!real(is, x))
-      return false;
-    v.push_back(x);
-  }
-  return true;
+  return numbers(is, n, v);
 }
 
 bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {
@@ -135,7 +151,7 @@ bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {
       return false;
     v.push_back(w);
   }
-  return true;
+  return true; // names past the count are labels of no use
 }
 
 } // namespace geompack_text

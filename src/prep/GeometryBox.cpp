@@ -1,10 +1,14 @@
 #include "prep/GeometryBox.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 
 GeometryBox::GeometryBox(const GeometryBox& g)
     : Geometry(), nsd(g.nsd), lower(g.lower), upper(g.upper) {}
@@ -44,39 +48,63 @@ String GeometryBox::print() const {
 }
 
 void GeometryBox::scan(Is is) {
-  using namespace indexset_text;
-  const char* where = "GeometryBox::scan";
-  const Format_type previous = is->setFormat(ASCII);
+  GeometryBox read;
+  if (!read.scanBox(is))
+    return;
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, "GeometryBox::scan", "the box text",
+                             "the geometry is not changed");
+  if (!text.end("the last interval"))
+    return;
+  redim(read.nsd);
+  lower = read.lower;
+  upper = read.upper;
+}
+
+bool GeometryBox::scanBox(Is is) {
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, "GeometryBox::scan", "the box text",
+                             "the geometry is not changed");
   // The bounds are collected before anything is sized by the dimension read.
   int d = 0;
+  std::string key;
+  if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d"))
+    return false;
+  if (d < 1)
+    return text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
+  // Words may stand between d and the intervals ("d=2, domain: [0,1]x[0,1]"), but no number and
+  // no second key.
+  for (char c = text.next(); c != '['; c = text.next()) {
+    if (c == 0 || (!std::isalpha(static_cast<unsigned char>(c)) && !std::strchr(",:_", c)))
+      return text.refuse(
+          aform("expected the first interval [a,b] after d=%d, found %s", d, text.found().c_str())
+              .c_str());
+    is->get(c);
+  }
   std::vector<double> lo, hi;
-  bool complete = skipTo(is, '=') && readInt(is, d);
-  for (int i = 1; complete && i <= d; ++i) {
-    double a = 0, b = 0;
-    complete = skipTo(is, '[') && is->get(a) && skipTo(is, ',') && is->get(b);
-    lo.push_back(a);
-    hi.push_back(b);
+  for (int i = 1; i <= d; ++i) {
+    std::vector<double> ab;
+    if (i > 1 && !text.expect('x', aform("between intervals %d and %d", i - 1, i).c_str()))
+      return false;
+    if (!text.list(2, ab, aform("the bounds of interval %d", i).c_str()))
+      return false;
+    lo.push_back(ab[0]);
+    hi.push_back(ab[1]);
   }
-  if (complete && d >= 1)
-    skipTo(is, ']');
-  is->setFormat(previous);
-  if (!complete || d < 1) {
-    errorFP(where,
-            "the box text ends or breaks off before its %d intervals (syntax: d=2 "
-            "[0,1]x[0,2]); the geometry is not changed",
-            d);
-    return;
-  }
+  if (text.next() == 'x')
+    return text.refuse(aform("%s follows the %d interval%s of a box of d=%d", text.found().c_str(),
+                             d, d > 1 ? "s" : "", d)
+                           .c_str());
   // A reversed or empty interval gives elements of a non-positive Jacobian: no grid over it can
   // be used.
   for (int i = 1; i <= d; ++i) {
     const double a = lo[static_cast<size_t>(i - 1)], b = hi[static_cast<size_t>(i - 1)];
     if (!(a < b)) {
-      errorFP(where,
+      errorFP("GeometryBox::scan",
               "the interval [%g,%g] of direction %d of the box is %s; a box needs lower < upper "
               "in every direction; the geometry is not changed",
               a, b, i, a == b ? "empty" : "reversed");
-      return;
+      return false;
     }
   }
   redim(d);
@@ -84,4 +112,5 @@ void GeometryBox::scan(Is is) {
     lower(i) = lo[static_cast<size_t>(i - 1)];
     upper(i) = hi[static_cast<size_t>(i - 1)];
   }
+  return true;
 }

@@ -7,7 +7,8 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/TextScan.h"
+#include "bt/bt1/NumberText.h"
 #include "prep/SupElNode.h"
 #include "prep/SupElText.h"
 
@@ -30,33 +31,6 @@ bool sideNumber(double v, int& n) {
     return false;
   n = static_cast<int>(r);
   return true;
-}
-
-// Reads one list of bracketed entries through ';' ('+' between entries); more than
-// GeometrySupEl::maxListEntries entries are fatal (the first ones are kept).
-void readEntries(Is& is, const char* where, std::vector<std::string>& entries) {
-  is->eat(" ");
-  std::string list;
-  supel_text::readThrough(is, ';', list);
-  entries.clear();
-  if (list.empty())
-    return;
-  entries = supel_text::splitEntries(list);
-  if (static_cast<int>(entries.size()) > GeometrySupEl::maxListEntries) {
-    fatalerrorFP(where,
-                 "The maximum number of members in this set (%d) is reached!            \n"
-                 "Declare the set with a larger max-size.",
-                 GeometrySupEl::maxListEntries);
-    entries.resize(GeometrySupEl::maxListEntries);
-  }
-}
-
-// The entries of a list as they were read, '+' between two.
-std::string joinedEntries(const std::vector<std::string>& entries) {
-  std::string text;
-  for (const std::string& e : entries)
-    text += (text.empty() ? "" : "+") + e;
-  return text;
 }
 
 } // namespace
@@ -198,13 +172,20 @@ void GeometrySupEl::print(Os os) const {
 
 void GeometrySupEl::scan(Is is) {
   const char* where = "GeometrySupEl::scan";
-  std::string text;
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, '>', text);
-  const int mat = supel_text::leadingInt(text);
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, ';', text);
-  const String type(supel_text::stripped(text).c_str());
+  text_scan::TextReader text(is, where, "the super-element text", "the geometry is not changed");
+  // ">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(1 0)]+...; >sides=;", or as print
+  // writes it (">subdomain_no=0; >elementtype=ElmB4n2D; ..."): the keys are free words.
+  std::string key, word;
+  int mat = 0;
+  if (!supel_text::firstKey(text, "the subdomain number m=") ||
+      !text.whole(mat, "the subdomain number"))
+    return;
+  if (!text.accept('>') && !text.expect(';', "after the subdomain number"))
+    return;
+  if (!supel_text::key(text, key, "the element type e=") ||
+      !text.word(word, "the element type", ";") || !text.expect(';', "after the element type"))
+    return;
+  const String type(word.c_str());
   if (!superElementType(type)) {
     errorFP(where,
             "element type \"%s\" cannot describe a super element (ElmB4n2D, ElmB8n2D, ElmB9n2D, "
@@ -223,113 +204,98 @@ void GeometrySupEl::scan(Is is) {
   if (verbose > 1)
     s_o << "SupEl geometry: read material no.=" << mat << " element type \"" << type
         << "\"\n   boundary indicators: ";
-
+  // A list of entries [n(...)] joined by '+' or blanks and ended by ';' (none at all: only the
+  // ';'); entry reads one after its '('. False after a report.
+  const auto entries = [&](const char* items, const auto& entry) {
+    if (!supel_text::key(text, key, items))
+      return false;
+    while (!text.accept(';')) {
+      int n = 0;
+      if (!text.expect('[', aform("to open an entry of %s or the ';' after them", items).c_str()) ||
+          !text.whole(n, aform("the number of an entry of %s", items).c_str()) ||
+          !text.expect('(', aform("after entry %d of %s", n, items).c_str()) || !entry(n) ||
+          !text.expect(']', aform("to close entry %d of %s", n, items).c_str()))
+        return false;
+      text.accept('+');
+    }
+    return true;
+  };
   if (nbind != 0) {
-    indexset_text::skipTo(is, '=');
-    for (;;) {
-      is->eat(" \t\r\n");
-      char c = 0;
-      if (!is->get(c)) {
-        errorFP(where, "the boundaries list ends without ';'; the geometry is not changed");
-        return;
-      }
-      if (c == ';')
-        break;
-      std::string entry;
-      supel_text::readThrough(is, ']', entry);
-      int ind = 0;
-      std::vector<double> list;
-      if (!supel_text::parseEntry("[" + entry + "]", where, ind, list)) {
-        errorFP(where, "\"[%s]\" is no boundaries entry [i( s1 s2 ...)]; it is ignored",
-                entry.c_str());
-        continue;
-      }
-      if (ind < 1 || ind > nbind) {
-        errorFP(where,
-                "indicator %d is not one of the %d boundary indicators; the entry is "
-                "ignored",
-                ind, nbind);
-        continue;
-      }
-      for (double v : list) {
-        int s = 0;
-        if (v != std::floor(v) || !sideNumber(v, s) || s < 1 || s > nsides) {
-          errorFP(where, "side %g of indicator %d is not a side 1..%d of %s; it is ignored", v, ind,
-                  nsides, type.c_str());
-          continue;
-        }
-        g.binds.set(s, ind);
+    const auto boundary = [&](int ind) {
+      if (ind < 1 || ind > nbind)
+        return text.refuse(
+            aform("indicator %d is not one of the %d boundary indicators", ind, nbind).c_str());
+      while (!text.accept(')')) {
+        int side = 0;
+        if (!text.whole(side, aform("a side of indicator %d", ind).c_str()))
+          return false;
+        if (side < 1 || side > nsides)
+          return text.refuse(aform("side %d of indicator %d is not a side 1..%d of %s", side, ind,
+                                   nsides, type.c_str())
+                                 .c_str());
+        g.binds.set(side, ind);
         if (verbose > 1)
-          s_o << " " << s;
+          s_o << " " << side;
       }
-    }
+      return true;
+    };
+    if (!entries("the boundaries", boundary))
+      return;
   }
-
-  indexset_text::skipTo(is, '=');
-  std::vector<std::string> entries;
-  readEntries(is, where, entries);
-  if (verbose > 1)
-    s_o << "\n  nodes=" << joinedEntries(entries).c_str();
-  for (const std::string& e : entries) {
-    SupElNode node(g.nsd);
-    if (!node.scanEntry(e.c_str(), where)) {
-      if (!supel_text::stripped(e).empty())
-        errorFP(where, "\"%s\" is no node text [n(x y)]; it is ignored", e.c_str());
-      continue;
-    }
-    int n = 0;
-    double x = 0, y = 0, z = 0;
-    node.get(n, x, y, z);
-    if (n < 1) {
-      errorFP(where, "node number %d is below 1; the entry is ignored", n);
-      continue;
-    }
+  // The entries of the list read last, as verbose output shows them.
+  std::string listed;
+  const auto note = [&](int n, const std::vector<double>& v) {
+    listed += aform(listed.empty() ? "[%d(" : "+[%d(", n).c_str();
+    for (size_t k = 0; k < v.size(); ++k)
+      listed += (k ? " " : "") + qv_detail::exactRealText("%g", v[k]);
+    listed += ")]";
+  };
+  std::vector<bool> given(static_cast<size_t>(g.coor.rows()), false);
+  const auto node = [&](int n) {
+    std::vector<double> x;
+    const std::string items = aform("the coordinates of node %d", n).c_str();
+    if (!text.list(g.nsd, x, items.c_str(), "  )"))
+      return false;
+    note(n, x);
+    if (n < 1)
+      return text.refuse(aform("node number %d is below 1", n).c_str());
     if (n > g.coor.rows()) {
       warningFP(where, "read nodenumber larger than no of nodes, ignored");
-      continue;
+      return true;
     }
-    if (g.nsd == 3 && node.getNoCoor() < 3) {
-      errorFP(where,
-              "node %d of a three-dimensional super element has %d coordinates; the "
-              "entry is ignored",
-              n, node.getNoCoor());
-      continue;
-    }
-    g.coor(n, 1) = x;
-    g.coor(n, 2) = y;
-    if (g.nsd != 2)
-      g.coor(n, 3) = z;
-  }
-
-  indexset_text::skipTo(is, '=');
-  is->eat(" \t\r\n");
-  char c = 0;
-  if (is->get(c) && c != ';') {
-    is->putback(c);
-    readEntries(is, where, entries);
-    if (verbose > 1)
-      s_o << "\n  sides=" << joinedEntries(entries).c_str();
-    for (const std::string& e : entries) {
-      int s = 0;
-      std::vector<double> v;
-      if (!supel_text::parseEntry(e, where, s, v) || v.size() < 2) {
-        if (!supel_text::stripped(e).empty())
-          errorFP(where, "\"%s\" is no side entry [s(neighbour side)]; it is ignored", e.c_str());
-        continue;
-      }
-      int nb = 0, nbSide = 0;
-      if (s < 1 || s > nsides || !sideNumber(v[0], nb) || !sideNumber(v[1], nbSide)) {
-        errorFP(where,
-                "side entry [%d(%g %g)] is not a side 1..%d of %s with a neighbour "
-                "number; it is ignored",
-                s, v[0], v[1], nsides, type.c_str());
-        continue;
-      }
-      g.sides(s, 1) = nb;
-      g.sides(s, 2) = nbSide;
-    }
-  }
+    if (given[static_cast<size_t>(n - 1)])
+      return text.refuse(aform("node %d is given twice", n).c_str());
+    given[static_cast<size_t>(n - 1)] = true;
+    for (int d = 1; d <= g.nsd; ++d)
+      g.coor(n, d) = x[static_cast<size_t>(d - 1)];
+    return true;
+  };
+  if (!entries("the nodes", node))
+    return;
   if (verbose > 1)
+    s_o << "\n  nodes=" << listed.c_str();
+  listed.clear();
+  const auto side = [&](int s) {
+    std::vector<double> v;
+    int nb = 0, nbSide = 0;
+    if (!text.list(2, v, aform("the neighbour numbers of side %d", s).c_str(), "  )"))
+      return false;
+    note(s, v);
+    if (s < 1 || s > nsides || !sideNumber(v[0], nb) || !sideNumber(v[1], nbSide))
+      return text.refuse(aform("side entry [%d(%g %g)] is not a side 1..%d of %s with a "
+                               "neighbour number",
+                               s, v[0], v[1], nsides, type.c_str())
+                             .c_str());
+    g.sides(s, 1) = nb;
+    g.sides(s, 2) = nbSide;
+    return true;
+  };
+  if (!entries("the sides", side) || !supel_text::ends(text, "the sides"))
+    return;
+  if (verbose > 1) {
+    if (!listed.empty())
+      s_o << "\n  sides=" << listed.c_str();
     s_o->flush();
+  }
   *this = g;
 }

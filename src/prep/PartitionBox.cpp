@@ -1,12 +1,13 @@
 #include "prep/PartitionBox.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
-#include "la/indexset/IndexSetText.h"
+#include "bt/TextScan.h"
 
 namespace {
 const char* const boxElementTypes[] = {
@@ -78,20 +79,24 @@ String PartitionBox::print() const {
 }
 
 void PartitionBox::scan(Is is) {
-  using namespace indexset_text;
   const char* where = "PartitionBox::scan";
   FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
+  // d=2 e=ElmB4n2D div=[4,4] grading=[1,1]: the keys are free words, a ',' may follow an item,
+  // and the lists may stand without their keys ("d=2 e=ElmB4n2D [4,2] [0.8,1.4]"). A key that
+  // begins with 'g' names the gradings, which are optional.
   int d = 0;
-  String type;
-  bool complete = skipTo(is, '=') && readInt(is, d) && d >= 1 && skipTo(is, '=') && is->get(type) &&
-                  !type.empty();
-  if (!complete) {
-    errorFP(where, "the partition text ends or breaks off before its dimension and element "
-                   "type (syntax: d=2 elm_tp=ElmB4n2D div=[4,4] grading=[1,1]); the partition "
-                   "is not changed");
+  std::string key, type;
+  if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d"))
+    return;
+  if (d < 1) {
+    text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
     return;
   }
-  if (!acceptedElmType(type)) {
+  text.accept(',');
+  if (!text.key(key, "the element type key e=") || !text.word(type, "the element type", ","))
+    return;
+  if (!acceptedElmType(type.c_str())) {
     fatalerrorFP(where, "element type=\"%s\" cannot be handled by the box preprocessor",
                  type.c_str());
     return;
@@ -100,15 +105,28 @@ void PartitionBox::scan(Is is) {
   if (type == "ElmTensorProd2" || type == "ElmB3n1D" || type == "ElmB9n2D" || type == "ElmB27n3D" ||
       type == "ElmT6n2D")
     nodes = 3;
-  if (type.contains(String("ElmTensorProd")) && type != "ElmTensorProd")
-    nodes = std::atoi(type.after(String("ElmTensorProd")).c_str()) + 1;
+  const String name(type.c_str());
+  if (name.contains(String("ElmTensorProd")) && name != "ElmTensorProd")
+    nodes = std::atoi(name.after(String("ElmTensorProd")).c_str()) + 1;
+  // The key of a list, when one stands before it; false after a report.
+  const auto listKey = [&](std::string& k) {
+    text.accept(',');
+    k.clear();
+    return text.next() == '[' || text.key(k, "the key of a list (div= or grading=)");
+  };
   std::vector<int> divs;
-  complete = skipTo(is, '[');
-  for (int i = 1; complete && i <= d; ++i) {
-    int n = 0;
-    complete = readInt(is, n) && (i == d || skipTo(is, ','));
-    if (!complete)
-      break;
+  if (!listKey(key))
+    return;
+  if (!key.empty() && key[0] == 'g') {
+    text.refuse(
+        aform("the divisions div=[...] are missing: the list of \"%s=\" stands first", key.c_str())
+            .c_str());
+    return;
+  }
+  if (!text.list(d, divs, "the divisions"))
+    return;
+  for (int i = 1; i <= d; ++i) {
+    const int n = divs[static_cast<size_t>(i - 1)];
     if (n < 1) {
       fatalerrorFP(where, "The number of divisions in x%d-direction must be positive (read %d).", i,
                    n);
@@ -124,37 +142,32 @@ void PartitionBox::scan(Is is) {
                    nodes, nodes - 1, n, i);
       return;
     }
-    divs.push_back(n);
-  }
-  if (!complete) {
-    errorFP(where,
-            "the partition text ends before its %d divisions; the partition is not "
-            "changed",
-            d);
-    return;
   }
   // Gradings are optional: without them every direction is uniform.
   std::vector<double> grads(static_cast<size_t>(d), 1.0);
-  if (skipTo(is, '[')) {
-    for (int i = 1; i <= d; ++i) {
-      double g = 0;
-      if (!is->get(g) || (i < d && !skipTo(is, ','))) {
-        errorFP(where,
-                "the gradings of the partition text break off at direction %d; the "
-                "partition is not changed",
-                i);
-        return;
-      }
-      if (g == 0) {
+  text.accept(',');
+  if (text.next() != 0) {
+    if (!listKey(key))
+      return;
+    if (!key.empty() && key[0] != 'g') {
+      text.refuse(aform("\"%s=\" follows the divisions, where the gradings grading=[...] or the "
+                        "end belong",
+                        key.c_str())
+                      .c_str());
+      return;
+    }
+    if (!text.list(d, grads, "the gradings"))
+      return;
+    for (int i = 1; i <= d; ++i)
+      if (grads[static_cast<size_t>(i - 1)] == 0) {
         fatalerrorFP(where, "The grading in x%d-direction is 0; a grading must be non-zero.", i);
         return;
       }
-      grads[static_cast<size_t>(i - 1)] = g;
-    }
-    skipTo(is, ']');
+    if (!text.end("the gradings"))
+      return;
   }
   redim(d);
-  elm_tp = type;
+  elm_tp = name;
   n1D = nodes;
   for (int i = 1; i <= d; ++i) {
     divisions(i) = divs[static_cast<size_t>(i - 1)];

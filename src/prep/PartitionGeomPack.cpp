@@ -1,8 +1,11 @@
 #include "prep/PartitionGeomPack.h"
 
+#include <string>
+
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "prep/GeomPackText.h"
 #include "prep/NotCopyable.h"
 
@@ -42,6 +45,13 @@ void PartitionGeomPack::scan(Is is) {
             "changed");
     return;
   }
+  // After the values only key=word pairs may follow, with or without their '>' (the element
+  // type e=ElmT3n2D that the grid collector reads).
+  text_scan::TextReader rest(is, "PartitionGeomPack::scan", "the partition text",
+                             "the partition is not changed");
+  for (std::string key, word; rest.accept('>') || rest.next() != 0;)
+    if (!rest.key(key, "a key=word pair after the values") || !rest.word(word, "its word"))
+      return;
   nsd = p.nsd;
   tolin = p.tolin;
   kappa = p.kappa;

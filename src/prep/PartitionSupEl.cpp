@@ -6,10 +6,10 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/NumberText.h"
 #include "fem/GridFE.h"
 #include "fem/HandleElmDefs.h"
-#include "la/indexset/IndexSetText.h"
 #include "prep/GeometrySupEl.h"
 #include "prep/SupElText.h"
 
@@ -148,53 +148,51 @@ void PartitionSupEl::print(Os os) const {
 }
 
 void PartitionSupEl::scan(Is is) {
-  using namespace indexset_text;
   const char* where = "PartitionSupEl::scan";
-  std::string text;
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, '>', text);
-  const int d = supel_text::leadingInt(text);
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, ';', text);
-  const String type(supel_text::stripped(text).c_str());
+  text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
+  // "nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1];", or as print writes it ">SupEl; >nsd=2;
+  // >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1 ];": the keys are free words.
+  std::string key, type;
+  int d = 0;
+  if (!supel_text::firstKey(text, "the dimension nsd=") || !text.whole(d, "the dimension nsd"))
+    return;
+  if (!text.accept('>') && !text.expect(';', "after the dimension"))
+    return;
   if (d < 1 || d > 3) {
-    errorFP(where,
-            "space dimension %d (read before \"%s\") is not 1, 2 or 3; the partition is "
-            "not changed",
-            d, type.c_str());
+    text.refuse(aform("the space dimension is %d, not 1, 2 or 3", d).c_str());
     return;
   }
+  if (!supel_text::key(text, key, "the element type e=") ||
+      !text.word(type, "the element type", ";") || !text.expect(';', "after the element type"))
+    return;
   PartitionSupEl p;
   p.redim(d, false);
-  p.elm_tp = type;
-  skipTo(is, '[');
-  for (int i = 1; i <= d; ++i) {
-    int v = 0;
-    if (!readInt(is, v) || (i < d && !skipTo(is, ','))) {
-      errorFP(where, "the divisions break off at direction %d; the partition is not changed", i);
-      return;
-    }
-    p.divisions(i) = v;
-  }
-  skipTo(is, ';');
+  p.elm_tp = type.c_str();
+  std::vector<int> divs;
+  if (!supel_text::key(text, key, "the divisions div=") || !text.list(d, divs, "the divisions") ||
+      !text.expect(';', "after the divisions"))
+    return;
+  for (int i = 1; i <= d; ++i)
+    p.divisions(i) = divs[static_cast<size_t>(i - 1)];
   if (verbose > 1)
-    s_o << "SupEl partition: nsd=" << d << " element type \"" << type
+    s_o << "SupEl partition: nsd=" << d << " element type \"" << p.elm_tp
         << "\" divisions=" << p.divisions.printAsIndex() << "\n";
   bool even = true;
-  if (quadraticType(type))
+  if (quadraticType(p.elm_tp))
     for (int i = 1; i <= d; ++i)
       if (p.divisions(i) % 2 != 0) {
         errorFP(where, "element type %s requires an even no of divisions (not %d)", type.c_str(),
                 p.divisions(i));
         even = false;
       }
-  skipTo(is, '[');
+  std::vector<double> grads;
+  if (!supel_text::key(text, key, "the gradings grad=") || !text.list(d, grads, "the gradings"))
+    return;
+  text.accept(';');
+  if (!supel_text::ends(text, "the gradings"))
+    return;
   for (int i = 1; i <= d; ++i) {
-    double g = 0;
-    if (!is->get(g) || (i < d && !skipTo(is, ','))) {
-      errorFP(where, "the gradings break off at direction %d; the partition is not changed", i);
-      return;
-    }
+    const double g = grads[static_cast<size_t>(i - 1)];
     if (!std::isfinite(g) || g == 0) {
       errorFP(where,
               "grading %g in direction %d must be a non-zero number; the partition is "
@@ -204,7 +202,6 @@ void PartitionSupEl::scan(Is is) {
     }
     p.gradings(i) = g;
   }
-  skipTo(is, ';');
   if (verbose > 1)
     s_o << "grading=" << p.gradings.printAsIndex() << "\n\n";
   // Odd divisions of a quadratic type stop here: the partition stays as it was.

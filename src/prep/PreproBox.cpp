@@ -50,6 +50,14 @@ void PreproBox::generateMesh(Grid& grid) {
     return;
   const PartitionBox& P = *part;
   const int d = geom->getNoSpaceDim();
+  // A box or partition whose text was refused (or never given) makes no grid.
+  if (!geom->ok() || !P.ok()) {
+    errorFP("PreproBox::generateMesh",
+            "the %s of the box is not known (its text was refused or "
+            "not given); no grid is made",
+            geom->ok() ? "partition" : "geometry");
+    return;
+  }
   // Element tables the splitting cannot make are refused before anything is generated.
   if (P.prismElmType() && d != 3) {
     errorFP("PreproBox::generateMesh",

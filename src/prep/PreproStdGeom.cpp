@@ -5,11 +5,14 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Os.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "prep/Box2Bell.h"
@@ -32,21 +35,33 @@ std::string textOfFile(const std::string& name) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The number after the next '=' (false, reported at where, when the text ends before it).
+// The number of a key: a word, '=' and a number that ends where its syntax ends (false,
+// reported at where, when the text ends before it or holds something else there).
 template <class T> bool stdGeomValue(Is& is, T& v, const char* where, const char* what) {
-  is->ignore('=');
-  if (is->get(v))
-    return true;
-  errorFP(where, "the description ends before %s; no grid is made", what);
-  return false;
+  text_scan::TextReader text(is, where, "the description", "no grid is made");
+  std::string key;
+  if (!text.key(key, what))
+    return false;
+  if constexpr (std::is_same_v<T, int>)
+    return text.whole(v, what);
+  else
+    return text.real(v, what);
 }
 
 bool stdGeomWord(Is& is, String& w, const char* where, const char* what) {
-  is->ignore('=');
-  if (is->get(w))
-    return true;
-  errorFP(where, "the description ends before %s; no grid is made", what);
-  return false;
+  text_scan::TextReader text(is, where, "the description", "no grid is made");
+  std::string key, word;
+  if (!text.key(key, what) || !text.word(word, what))
+    return false;
+  w = word.c_str();
+  return true;
+}
+
+// Nothing but blanks follows the values the shape read from its geometry and its partition.
+bool stdGeomEnds(Is& geometry, Is& partition, const char* where) {
+  text_scan::TextReader g(geometry, where, "the description", "no grid is made");
+  text_scan::TextReader p(partition, where, "the description", "no grid is made");
+  return g.end("the shape's values") && p.end("the partition's values");
 }
 
 // The largest number of points along a curve and of requested elements a description may ask
@@ -154,14 +169,17 @@ void PreproStdGeom::classify(String& word) {
 
 void PreproStdGeom::checkTriangleElement(const char* where, const char* message) {
   String name;
-  part.stream->ignore('=');
-  if (!part.stream->get(name))
-    name = "";
+  if (!stdGeomWord(part.stream, name, where, "the element type e="))
+    return;
   if (name != "ElmT3n2D")
     errorFP(where, message, name.c_str());
 }
 
 bool PreproStdGeom::unitBox(const char* geometry) {
+  text_scan::TextReader text(geom.stream, "PreproStdGeom::generateMesh", "the description",
+                             "no grid is made");
+  if (!text.end("the shape's values"))
+    return false;
   PreproBox b;
   b.geometry().scan(Is(geometry));
   b.partition().scan(part.stream);
@@ -170,6 +188,8 @@ bool PreproStdGeom::unitBox(const char* geometry) {
 }
 
 template <class Write> void PreproStdGeom::triangleRoute(Write write) {
+  if (!stdGeomEnds(geom.stream, part.stream, "PreproStdGeom::generateMesh"))
+    return;
   // The region goes to the mesher through the mesher's folder of the run's own, removed whatever
   // the outcome: runs side by side never share it, and nothing is left where the run started.
   if (nounix) {
@@ -190,6 +210,8 @@ template <class Write> void PreproStdGeom::triangleRoute(Write write) {
 }
 
 template <class Write> void PreproStdGeom::geomPackRoute(Write write) {
+  if (!stdGeomEnds(geom.stream, part.stream, "PreproStdGeom::generateMesh"))
+    return;
   // The texts are handed over in memory: no file is made for them.
   std::ostringstream g, p;
   {
@@ -215,8 +237,11 @@ void PreproStdGeom::box(const String& arg) {
               arg.c_str(), arg.c_str());
   PreproBox b;
   b.geometry().scan(geom.stream);
+  if (!b.geometry().ok())
+    return; // the box text was refused
   b.partition().scan(part.stream);
-  b.generateMesh(*grid);
+  if (b.partition().ok())
+    b.generateMesh(*grid);
 }
 
 void PreproStdGeom::boxWithBoxHole(const String& arg) {
@@ -226,7 +251,8 @@ void PreproStdGeom::boxWithBoxHole(const String& arg) {
               "regardless of the argument %s in BOX_WITH_HOLE(%s).",
               arg.c_str(), arg.c_str());
   PreproBox b;
-  b.geometry().scan(geom.stream);
+  if (!b.geometryBox().scanBox(geom.stream))
+    return;
   geom.stream->ignore('-');
   String hole;
   geom.stream->getline(hole, '\n');
@@ -307,7 +333,8 @@ void PreproStdGeom::boxWithBell(const String& arg) {
               "regardless of the argument %s in BOX_WITH_BELL(%s).",
               arg.c_str(), arg.c_str());
   GeometryBox b;
-  b.scan(geom.stream);
+  if (!b.scanBox(geom.stream))
+    return;
   double A = 0, sigma = 0, xc = 0;
   if (b.getNoSpaceDim() != 2) {
     errorFP(where, "BOX_WITH_BELL needs a box of 2 dimensions, not %d; no grid is made",
@@ -384,6 +411,9 @@ void PreproStdGeom::boxWithEllipticHole(const String& arg) {
   }
   Box2BoxWithEllipticHole sides(a, b, c, d, k);
   TransfMap map(sides);
+  if (!text_scan::TextReader(geom.stream, where, "the description", "no grid is made")
+           .end("the shape's values"))
+    return;
   PreproBox box;
   box.geometry().scan(Is("d=2 [0,1]x[0,1]"));
   box.partition().scan(part.stream);
@@ -554,14 +584,15 @@ void PreproStdGeom::ellipseWithEllipticHole(const String& arg) {
       !stdGeomValue(geom.stream, c, where, "the width c") ||
       !stdGeomValue(geom.stream, d, where, "the width d"))
     return;
-  geom.stream->ignore('[');
-  bool centre = geom.stream->get(x0);
-  geom.stream->ignore(',');
-  centre = centre && geom.stream->get(y0);
-  if (!centre) {
-    errorFP(where, "the description ends before the hole centre [x0,y0]; no grid is made");
+  // The hole centre [x0,y0], its key free ("centre=[0,0]") or left out.
+  text_scan::TextReader text(geom.stream, where, "the description", "no grid is made");
+  std::vector<double> centre;
+  std::string key;
+  if ((text.next() != '[' && !text.key(key, "the hole centre [x0,y0]")) ||
+      !text.list(2, centre, "the hole centre [x0,y0]"))
     return;
-  }
+  x0 = centre[0];
+  y0 = centre[1];
   if (!stdGeomValue(geom.stream, k, where, "the angle in degrees"))
     return;
   int dim = 0, nel = 0, points = 0;

@@ -14,6 +14,7 @@
 #include "bt/PrivateFolder.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -21,12 +22,27 @@
 
 namespace {
 
-// The word after the next '='.
-String triangleWordAfterEq(Is& is) {
-  String word;
-  is->ignore('=');
-  is->get(word);
-  return word;
+// The word of "key=word" (the key is free), read whole into word: nothing may follow it but, in
+// a partition, the element type the grid collector reads ("partition=-pqI e=ElmT3n2D"). False
+// after a report, word unchanged.
+bool triangleWordAfterEq(Is& is, String& word, const char* where, const char* what,
+                         bool partition) {
+  text_scan::TextReader text(is, where, what, "it is not used");
+  std::string key, w, elementKey, type;
+  if (!text.key(key, "the key") || !text.word(w, "the word after '='"))
+    return false;
+  if (partition && text.next() != 0 &&
+      (!text.key(elementKey, "the element type key e=") || !text.word(type, "the element type")))
+    return false;
+  if (!elementKey.empty() && elementKey[0] != 'e')
+    return text.refuse(aform("\"%s=\" follows the options, where only the element type e= may "
+                             "stand",
+                             elementKey.c_str())
+                           .c_str());
+  if (!text.end(partition ? "the options" : "the file name"))
+    return false;
+  word = w.c_str();
+  return true;
 }
 
 } // namespace
@@ -36,7 +52,7 @@ void GeometryTriangle::print(Os) const {
 }
 
 void GeometryTriangle::scan(Is is) {
-  filename = triangleWordAfterEq(is);
+  triangleWordAfterEq(is, filename, "GeometryTriangle::scan", "the Triangle geometry", false);
 }
 
 void PartitionTriangle::print(Os) const {
@@ -44,7 +60,7 @@ void PartitionTriangle::print(Os) const {
 }
 
 void PartitionTriangle::scan(Is is) {
-  options = triangleWordAfterEq(is);
+  triangleWordAfterEq(is, options, "PartitionTriangle::scan", "the Triangle partition", true);
 }
 
 void PreproTriangle::defineStatic(MenuSystem& menu, int level) {

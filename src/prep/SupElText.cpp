@@ -6,8 +6,25 @@
 #include <cstdlib>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 
 namespace supel_text {
+
+bool key(text_scan::TextReader& text, std::string& name, const char* item) {
+  text.accept('>');
+  return text.key(name, item);
+}
+
+bool firstKey(text_scan::TextReader& text, const char* item) {
+  std::string before;
+  if (readThrough(text.stream(), '=', before))
+    return true;
+  return text.refuse(aform("expected %s, found the end of the text", item).c_str());
+}
+
+bool ends(text_scan::TextReader& text, const char* after) {
+  return text.next() == '>' || text.end(after);
+}
 
 bool readThrough(Is& is, char c, std::string& before) {
   before.clear();

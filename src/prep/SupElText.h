@@ -7,8 +7,20 @@
 #include <vector>
 
 #include "bt/Is.h"
+#include "bt/TextScan.h"
 
 namespace supel_text {
+
+// A key of a super-element text: '>' (optional), its name and '='. False after the reader's
+// report.
+bool key(text_scan::TextReader& text, std::string& name, const char* item);
+// The first key of a super element: what stands before its '=' is free (">SupEl; >m=",
+// ">SupEl; 3 >material_no=", what a set's header leaves); false after a report when no '='
+// follows.
+bool firstKey(text_scan::TextReader& text, const char* item);
+// The end of one super element's text: the end of the input, or the '>' of what follows it (the
+// next super element of a set); anything else is reported (after names the last item read).
+bool ends(text_scan::TextReader& text, const char* after);
 
 // Reads through c; before gets the text in front of it. False (before holds the rest) when the
 // input ended first.

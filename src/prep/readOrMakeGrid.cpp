@@ -10,6 +10,7 @@
 #include "bt/Registry.h"
 #include "bt/RunInputs.h"
 #include "bt/StringList.h"
+#include "bt/TextScan.h"
 #include "fem/GridFE.h"
 #include "prep/Prepro.h"
 #include "prep/PreproBox.h"
@@ -101,6 +102,11 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
     runinputs::note(answer.c_str(), "the grid file of the run");
     Is file(answer, INFILE);
     grid.scan(file);
+    // The file holds one grid: rows past the counts of its header are no part of it.
+    if (grid.getNoNodes() > 0)
+      text_scan::TextReader(file, where, aform("the grid file \"%s\"", answer.c_str()).c_str(),
+                            "the grid is not used")
+          .end("the grid's last element");
     return;
   }
   const String text = answer.pureCopy();

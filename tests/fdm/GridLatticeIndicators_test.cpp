@@ -54,6 +54,13 @@ TEST_F(Lattice3x3, BoxCommand) {
   g.addBoIndNodes(Is("n=1 b1=[0,1]x[0.5,0.5]"), false);
   EXPECT_FALSE(g.boNode(n(2, 2), 1));
   ReportCapture cap;
+  // A text refused after its terms marks nothing.
+  g.addBoIndNodes(Is("n=1 b3=[0,1]x[0,1] b4=[0,1]x[0,1]"), true);
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "the indicator text \"n=1 b3=[0,1]x[0,1] b4=[0,1]x[0,1]\": "
+                             "\"b4=[0,1]x[0,1]\" follows the last term, where the text ends; no "
+                             "indicator is changed");
+  EXPECT_FALSE(g.boNode(n(2, 2), 3));
   EXPECT_THROW(g.addBoIndNodes(Is("n=1 b7=[0,1]x[0,1]"), true), QvException);
   EXPECT_EQ(cap.last().text, "term 1: boundary indicator 7 is wrong (not in [1,4])");
 }

@@ -59,7 +59,8 @@ TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
        "direction 2 of the lattice has 4294967295 points, more than the 16777216 a lattice text "
        "may give; it is not read"},
       {"-\n:=1[,*1[\xbe\xbe,\n,1666\n:566666666[5[=[,\n\n[[,,\n[",
-       "the lattice text ends before its 1 extents and index ranges; it is not read"},
+       "the lattice text: expected the dimension d= (a word and '='), found \"-\"; the lattice is "
+       "not read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -71,6 +72,53 @@ TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
     EXPECT_EQ(cap.last().text, c.report);
     EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
   }
+}
+
+// The lattice text is read whole: numbers that end where their syntax ends, exactly d extents
+// and index ranges joined by 'x', nothing after the spacing on its line.
+TEST(GridLattice, TextsAreReadWhole) {
+  const struct {
+    const char* in;
+    const char* problem;
+  } cases[] = {
+      {"d=2 domain=[0,4O]x[0,20] indices=[1:5]x[1:3]",
+       "number 2 of the extents of direction 1 is \"4O\", not a number"},
+      {"d=2 domain=[0,40,60]x[0,20] indices=[1:5]x[1:3]",
+       "the extents of direction 1 hold more than 2 numbers, found \",60]x[0,20] "
+       "indices=[1:5...\""},
+      {"d=2 domain=[0 40]x[0,20] indices=[1:5]x[1:3]",
+       "expected ',' after number 1 of the extents of direction 1, found \"40]x[0,20] "
+       "indices=[1:5]...\""},
+      {"d=2 domain=(0,40)x(0,20) indices=[1:5]x[1:3]",
+       "expected '[' to open the extents of direction 1, found \"(0,40)x(0,20) "
+       "indices=[1...\""},
+      {"d=2 domain=[0,40]x[0,20]x[0,5] indices=[1:5]x[1:3]",
+       "\"x[0,5] indices=[1:5]x[1:...\" follows the 2 directions of the extents"},
+      {"d=2 domain=[0,40]x[0,20] indices=[1:5x]x[1:3]",
+       "number 2 of the indices of direction 1 is \"5x\", not a whole number"},
+      {"d=2 domain=[0,40]x[0,20] indices=[1:5.5]x[1:3]",
+       "number 2 of the indices of direction 1 is \"5.5\", not a whole number"},
+      {"d=2 domain=[0,40]x[0,20] indices=[1:5]x[1:3] spacing=UNIFORM junk",
+       "\"junk\" follows the lattice on its line"},
+      {"d=2x domain=[0,40]x[0,20] indices=[1:5]x[1:3]",
+       "the dimension d is \"2x\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    GridLattice g;
+    g.scan(Is("d=2 [0,1]x[0,2] [1:11]x[1:21]"));
+    ReportCapture cap;
+    g.scan(Is(c.in));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, std::string("the lattice text \"") + c.in + "\": " + c.problem +
+                                   "; the lattice is not read");
+    EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
+  }
+  // The kept forms: exponents, blanks inside the lists, a key of two words.
+  GridLattice g;
+  g.scan(
+      Is("d=2, domain = [ 0 , 4e1 ] x [.0,2.0e+1] grid points = [1:5]x[1:3] spacing=UNIFORM  \n"));
+  EXPECT_EQ(text(g), " d=2 domain=[0,40]x[0,20] indices=[1:5]x[1:3] spacing=UNIFORM\n");
 }
 
 TEST(GridLattice, SizesAndCoordinates) {

@@ -207,6 +207,52 @@ TEST(GridFEFile, ReportsOfBrokenFiles) {
   }
 }
 
+// Every number of the file ends where its syntax ends and every node line holds its count of
+// coordinates: a letter inside a number, a count that is no whole number, a coordinate more or
+// less, or brackets for parentheses are refused, naming the item and what stands there, and the
+// grid is not read.
+TEST(GridFEFile, NumbersAndNodeLinesAreReadWhole) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* problem;
+  } cases[] = {
+      {"( 1.00000e+00, 1.00000e+00)", "( 1.00000e+00, 1.0000Oe+00)",
+       "coordinate 2 of node 4 is \"1.0000Oe+00\", not a number"},
+      {"( 1.00000e+00, 1.00000e+00)", "( 1O.0, 1.00000e+00)",
+       "coordinate 1 of node 4 is \"1O.0\", not a number"},
+      {"( 1.00000e+00, 1.00000e+00)", "( 1.00000e+00 1.00000e+00)",
+       "expected ',' after coordinate 1 of node 4, found \"1.00000e+00)  [0]\""},
+      {"( 1.00000e+00, 1.00000e+00)", "( 1.00000e+00)",
+       "expected ',' after coordinate 1 of node 4, found \")  [0]\""},
+      {"( 1.00000e+00, 1.00000e+00)", "( 1.00000e+00, 1.00000e+00, 5.0)",
+       "expected ')' after coordinate 2 of node 4, found \", 5.0)  [0]\""},
+      {"( 1.00000e+00, 1.00000e+00)", "[ 1.00000e+00, 1.00000e+00]",
+       "expected '(' before the coordinates of node 4, found \"[ 1.00000e+00, 1.00000e+...\""},
+      {"  4  (", "  4x  (", "the number of node 4 is \"4x\", not a whole number"},
+      {"Number of nodes      =  4", "Number of nodes      =  4.5",
+       "the number of nodes is \"4.5\", not a whole number"},
+      {"Number of space dim. =  2", "Number of space dim. =  2x",
+       "the number of space dimensions is \"2x\", not a whole number"},
+      {"[1]  2", "[1x]  2", "the indicator count of node 2 is \"1x\", not a whole number"},
+      {" 1  ElmT3n2D  1        1  2  4", " 1  ElmT3n2D  1x       1  2  4",
+       "the material of element 1 is \"1x\", not a whole number"},
+      {" 1  ElmT3n2D  1        1  2  4", " 1  ElmT3n2D  1        1  2  4O",
+       "node 3 of element 1 is \"4O\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    ReportCapture cap;
+    GridFE g = twoTriangles();
+    g.scan(Is(String(edited(c.from, c.to).c_str())));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "GridFE::scan");
+    EXPECT_EQ(cap.last().text,
+              std::string("the grid file: ") + c.problem + "; the grid is not read");
+    EXPECT_EQ(printed(g), printed(twoTriangles()));
+  }
+}
+
 TEST(GridFEFile, OneTypeGridKeepsTheFirstType) {
   GridFE g;
   g.scan(Is(String(edited(" 2  ElmT3n2D", " 2  ElmB3n1D").c_str())));
@@ -244,7 +290,9 @@ TEST(GridFEFile, ElementTypesThatDoNotFitTheFileAreRefused) {
       {"binary_triangles_of_two_nodes.bin", "GridFE::scanBinary",
        "the element type ElmT3n2D has 3 nodes, the header 2 nodes per element; the grid is not "
        "read"},
-      {"infinite_coordinate.txt", "Is::operator>>", "Next item is not a double"},
+      {"infinite_coordinate.txt", "GridFE::scan",
+       "the grid file: coordinate 2 of node 4 is \"1.00000e999\", not a number; the grid is not "
+       "read"},
   };
   for (const auto& c : cases) {
     std::istringstream bytes(qvtest::fixture("fem/data/refused-grids", c.file));

@@ -149,6 +149,11 @@ TEST(GridFE, IndicatorsAndBoxCommands) {
   g.addBoIndNodes(Is("n=1 b2=[0,0]x[0,1]"), false);
   EXPECT_FALSE(g.boNode(3, 2));
   ReportCapture cap;
+  // A text refused in its second term marks nothing, not even by its first.
+  g.addBoIndNodes(Is("n=2 b2=[0,0]x[0,1] b1=[0,1]x[0,1O]"), true);
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_FALSE(g.boNode(3, 2));
+  cap.clear();
   EXPECT_THROW(g.addBoIndNodes(Is("n=1 b5=[0,0]x[0,1]"), true), QvException);
   EXPECT_EQ(cap.last().text, "term 1: boundary indicator 5 is wrong (not in [1,2])");
 }

@@ -33,6 +33,11 @@ TEST(GridFVIndicators, BoxTermsSwitchDofIndicators) {
   markByBoxes(g, "n=1 b1=[0.25,0.25]x[0.75,0.75]", false);
   EXPECT_FALSE(g.boDof(3, 1));
   EXPECT_TRUE(g.boDof(1, 1));
+  // A text refused after its first term marks nothing.
+  ReportCapture cap;
+  markByBoxes(g, "n=1 b2=[0,1]x[0,1] junk", true);
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_FALSE(g.boDof(4, 2));
   g.clearBoInds(true);
   EXPECT_FALSE(g.boDof(1));
 }

@@ -427,6 +427,10 @@ TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
       {std::string(good).insert(bodyStart, "@"), "binary body"},
       {replaced(" 1  1\n", " 1 99\n", dofSection), "the dof of volume 1 refers to 99"},
       {good.substr(0, good.size() / 2), ""},
+      // a number ends where its syntax ends: a letter in it is refused, not cut off
+      {replaced("Number of volumes                                      =   6",
+                "Number of volumes                                      =   6x"),
+       "an integer is \"6x\", not a whole number"},
   };
   for (const Case& c : cases) {
     GridFV g;

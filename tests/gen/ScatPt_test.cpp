@@ -50,9 +50,45 @@ TEST(GridScatPt, EmptyAndShortInput) {
   EXPECT_EQ(g.getNoPoints(), 0);
   ReportCapture rc;
   g.scan(Is("d=2 n=1000000000 (1,2) (3,4)"));
-  EXPECT_EQ(rc.last().text, "the input ends after 2 of 1000000000 points");
+  EXPECT_EQ(rc.last().text, "the points text \"d=2 n=1000000000 (1,2) (3,4)\": coordinate 1 of "
+                            "point 3 of 1000000000 is missing, found the end of the text; the "
+                            "points are not changed");
   EXPECT_EQ(g.getNoPoints(), 0);
   EXPECT_THROW(FieldScatPt(g, "u"), QvException);
+}
+
+// The points text is read whole: the counts are whole numbers, a coordinate ends where its
+// syntax ends, no point stands after n=0 or after the n points.
+TEST(GridScatPt, TextsAreReadWhole) {
+  const struct {
+    const char* in;
+    const char* problem; // null: taken
+    int points;
+  } cases[] = {
+      {"d=2 n=2 (0,0) (1,0.5)", nullptr, 2},
+      {"d=2 n=2 (0 0) 1 .5", nullptr, 2},
+      {"GridScatPt, d=2 n=1  (1,1) \n", nullptr, 1},
+      {"d=2 n=0.5 (1,1)", "the number of points n is \"0.5\", not a whole number", 0},
+      {"d=2 n=0 (1,1)", "a point follows n=0: \"(1,1)\"", 0},
+      {"d=2 n=1x (1,1)", "the number of points n is \"1x\", not a whole number", 0},
+      {"d=2 n=1 (1,1O)", "coordinate 2 of point 1 of 1 is \"1O\", not a number", 0},
+      {"d=2 n=1 (1,1) (2,2)", "more than the 1 point of n=1 follow: \"(2,2)\"", 0},
+      {"d=2 n=1 (1,1", "expected ')' to close point 1, found the end of the text", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    GridScatPt g;
+    ReportCapture cap;
+    g.scan(Is(c.in));
+    EXPECT_EQ(g.getNoPoints(), c.points);
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty());
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, std::string("the points text \"") + c.in + "\": " + c.problem +
+                                   "; the points are not changed");
+  }
 }
 
 TEST(FieldScatPt, TextFormRoundTrip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "GridTestUtil.h"
 #include "TestSupport.h"
@@ -103,6 +104,182 @@ TEST(PreproBox, PartitionFaultsAreFatal) {
   GeometryBox copy(G);
   EXPECT_THROW(copy = G, QvException);
   EXPECT_EQ(cap.last().text, "Not impl.");
+}
+
+// The box text is read whole: a number ends where its syntax ends, there are exactly d
+// intervals joined by 'x' and nothing after them; the forms the docs and print write are kept.
+TEST(PreproBox, GeometryTextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* taken;   // the box as print writes it, or null
+    const char* problem; // the refusal's reason, or null
+  } cases[] = {
+      {"d=2 [0,40]x[0,20]", "  d=2 [0,40]x[0,20] ", nullptr},
+      {"d=2, domain: [0,40]x[0,20]", "  d=2 [0,40]x[0,20] ", nullptr},
+      {"d=2 [0, 40] x [0, 20]", "  d=2 [0,40]x[0,20] ", nullptr},
+      {"dd=2 [0,40]x[0,20]", "  d=2 [0,40]x[0,20] ", nullptr},
+      {" d=2 [0,4e1]x[.0,2.0e+1] ", "  d=2 [0,40]x[0,20] ", nullptr},
+      {"d=1 [40.,.5e2]", "  d=1 [40,50] ", nullptr},
+      {"d=2 [0,40]x[0,2O]", nullptr,
+       "number 2 of the bounds of interval 2 is \"2O\", not a number"},
+      {"d=2 [0,4O]x[0,20]", nullptr,
+       "number 2 of the bounds of interval 1 is \"4O\", not a number"},
+      {"d=2 [0,40x]x[0,20]", nullptr,
+       "number 2 of the bounds of interval 1 is \"40x\", not a number"},
+      {"d=2 [0,40]x[0,20]x[0,5]", nullptr, "\"x[0,5]\" follows the 2 intervals of a box of d=2"},
+      {"d=2 d=3 [0,40]x[0,20]", nullptr,
+       "expected the first interval [a,b] after d=2, found \"=3 [0,40]x[0,20]\""},
+      {"d=2 [0,40,60]x[0,20]", nullptr,
+       "the bounds of interval 1 hold more than 2 numbers, found \",60]x[0,20]\""},
+      {"d=2 [0,40]x[0,20] junk", nullptr,
+       "\"junk\" follows the last interval, where the text ends"},
+      {"d=2.5 [0,40]x[0,20]", nullptr, "the dimension d is \"2.5\", not a whole number"},
+      {"d=2x [0,40]x[0,20]", nullptr, "the dimension d is \"2x\", not a whole number"},
+      {"d=2 [0,40][0,20]", nullptr, "expected 'x' between intervals 1 and 2, found \"[0,20]\""},
+      {"d=2 [0 40]x[0 20]", nullptr,
+       "expected ',' after number 1 of the bounds of interval 1, found \"40]x[0 20]\""},
+      {"d=2 (0,40)x(0,20)", nullptr,
+       "expected the first interval [a,b] after d=2, found \"(0,40)x(0,20)\""},
+      {"d=2 [0,40]x[0]", nullptr, "the bounds of interval 2 hold 1 number, not 2"},
+      {"d=2 []x[0,20]", nullptr,
+       "number 1 of the bounds of interval 1 is missing, found \"]x[0,20]\""},
+      {"d=2 [0;40]x[0;20]", nullptr,
+       "expected ',' after number 1 of the bounds of interval 1, found \";40]x[0;20]\""},
+      {"d=2 ", nullptr, "expected the first interval [a,b] after d=2, found the end of the text"},
+      {"d=2, domain:", nullptr,
+       "expected the first interval [a,b] after d=2, found the end of the text"},
+      {"d2 [0,40]x[0,20]", nullptr,
+       "expected '=' after \"d2\" (the dimension d=), found \"[0,40]x[0,20]\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    GeometryBox G;
+    G.scan(Is("d=1 [0,2]"));
+    ReportCapture cap;
+    G.scan(Is(c.text));
+    if (c.taken) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(std::string(G.print().c_str()), c.taken);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "GeometryBox::scan");
+    EXPECT_EQ(cap.last().text, std::string("the box text \"") + c.text + "\": " + c.problem +
+                                   "; the geometry is not changed");
+    EXPECT_EQ(std::string(G.print().c_str()), "  d=1 [0,2] ");
+  }
+}
+
+TEST(PreproBox, PartitionTextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* taken;   // the partition as print writes it, or null
+    const char* problem; // the refusal's reason, or null
+  } cases[] = {
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,1]",
+       "  d=2 element_type=ElmT3n2D  div=[32,16] , grading=[1,1] ", nullptr},
+      {"d=2, elm_tp=ElmTensorProd1 div=[16,8], grading=[1,1.2]",
+       "  d=2 element_type=ElmTensorProd1  div=[16,8] , grading=[1,1.2] ", nullptr},
+      {"  d=2 element_type=ElmT3n2D  div=[4,3] , grading=[1,1.5] ",
+       "  d=2 element_type=ElmT3n2D  div=[4,3] , grading=[1,1.5] ", nullptr},
+      {"d=2 e=ElmT3n2D  div=[ 32 , 16 ] , grading=[ 1 , 2.0e+0 ] ",
+       "  d=2 element_type=ElmT3n2D  div=[32,16] , grading=[1,2] ", nullptr},
+      {"d=2 e=ElmB4n2D div=[32,16] g=[1,.5]",
+       "  d=2 element_type=ElmB4n2D  div=[32,16] , grading=[1,0.5] ", nullptr},
+      {"d=2 e=ElmT3n2D div=[32,16]", "  d=2 element_type=ElmT3n2D  div=[32,16] , grading=[1,1] ",
+       nullptr},
+      {"d=2 e=ElmB4n2D [4,2] [0.8,1.4]",
+       "  d=2 element_type=ElmB4n2D  div=[4,2] , grading=[0.8,1.4] ", nullptr},
+      {"d=3 et=ElmB8n3D divisions=[2,2,2] gradings=[1,1,1]",
+       "  d=3 element_type=ElmB8n3D  div=[2,2,2] , grading=[1,1,1] ", nullptr},
+      {"d=2 e=ElmT3n2D div=[32 16] grading=[1,1]", nullptr,
+       "expected ',' after number 1 of the divisions, found \"16] grading=[1,1]\""},
+      {"d=2 e=ElmT3n2D div=(32,16) grading=[1,1]", nullptr,
+       "expected '[' to open the divisions, found \"(32,16) grading=[1,1]\""},
+      {"d=2 e=ElmT3n2D div=[32] grading=[1,1]", nullptr, "the divisions hold 1 number, not 2"},
+      {"d=2 e=ElmT3n2D div=[32,16,8] grading=[1,1]", nullptr,
+       "the divisions hold more than 2 numbers, found \",8] grading=[1,1]\""},
+      {"d=2 e=ElmT3n2D div=[32,16.5] grading=[1,1]", nullptr,
+       "number 2 of the divisions is \"16.5\", not a whole number"},
+      {"d=2 e=ElmT3n2D div=[32.9,16] grading=[1,1]", nullptr,
+       "number 1 of the divisions is \"32.9\", not a whole number"},
+      {"d=2 e=ElmT3n2D div=[32,16x] grading=[1,1]", nullptr,
+       "number 2 of the divisions is \"16x\", not a whole number"},
+      {"d=2 e=ElmT3n2D div=[32,1O] grading=[1,1]", nullptr,
+       "number 2 of the divisions is \"1O\", not a whole number"},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,1] junk", nullptr,
+       "\"junk\" follows the gradings, where the text ends"},
+      {"d=2 e=ElmT3n2D div[32,16] grading=[1,1]", nullptr,
+       "expected '=' after \"div\" (the key of a list (div= or grading=)), found "
+       "\"[32,16] grading=[1,1]\""},
+      {"d=2 e=ElmT3n2D div=[32,16] div=[8,4] grading=[1,1]", nullptr,
+       "\"div=\" follows the divisions, where the gradings grading=[...] or the end belong"},
+      {"d=2 e=ElmT3n2D div=[32;16] grading=[1,1]", nullptr,
+       "expected ',' after number 1 of the divisions, found \";16] grading=[1,1]\""},
+      {"d=2 e=ElmT3n2D grading=[1,1]", nullptr,
+       "the divisions div=[...] are missing: the list of \"grading=\" stands first"},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1 2]", nullptr,
+       "expected ',' after number 1 of the gradings, found \"2]\""},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=(1,2)", nullptr,
+       "expected '[' to open the gradings, found \"(1,2)\""},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,2,3]", nullptr,
+       "the gradings hold more than 2 numbers, found \",3]\""},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,2x]", nullptr,
+       "number 2 of the gradings is \"2x\", not a number"},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,1O]", nullptr,
+       "number 2 of the gradings is \"1O\", not a number"},
+      {"d=2 e=ElmT3n2D div=[32,16] grading=[1,2] grading=[1,1]", nullptr,
+       "\"grading=[1,1]\" follows the gradings, where the text ends"},
+      {"d=2 e=ElmT3n2D div=[32,16] grading[1,2]", nullptr,
+       "expected '=' after \"grading\" (the key of a list (div= or grading=)), found "
+       "\"[1,2]\""},
+      {"d=1 e=ElmB2n1D div=[4O] grading=[1]", nullptr,
+       "number 1 of the divisions is \"4O\", not a whole number"},
+      {"d=3 e=ElmT4n3D div=[4,4 4] grading=[1,1,1]", nullptr,
+       "expected ',' after number 2 of the divisions, found \"4] grading=[1,1,1]\""},
+      {"d=3 e=ElmT4n3D div=[4,4] grading=[1,1,1]", nullptr, "the divisions hold 2 numbers, not 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PartitionBox P;
+    P.scan(Is("d=1 e=ElmB2n1D div=[2]"));
+    ReportCapture cap;
+    P.scan(Is(c.text));
+    if (c.taken) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(std::string(P.print().c_str()), c.taken);
+      PartitionBox Q; // the printed text reads back
+      Q.scan(Is(P.print()));
+      EXPECT_EQ(std::string(Q.print().c_str()), c.taken);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "PartitionBox::scan");
+    EXPECT_EQ(cap.last().text, std::string("the partition text \"") + c.text + "\": " + c.problem +
+                                   "; the partition is not changed");
+    EXPECT_EQ(std::string(P.print().c_str()),
+              "  d=1 element_type=ElmB2n1D  div=[2] , grading=[1] ");
+  }
+}
+
+// A text that was refused leaves no box to mesh: generating then makes no grid and says why.
+TEST(PreproBox, RefusedTextsMakeNoGrid) {
+  for (const auto& [geometry, partition, which] :
+       {std::tuple<const char*, const char*, const char*>{"d=2 [0,1]x[0,1O]",
+                                                          "d=2 e=ElmB4n2D div=[2,2]", "geometry"},
+        {"d=2 [0,1]x[0,1]", "d=2 e=ElmB4n2D div=[2,2x]", "partition"}}) {
+    ReportCapture cap;
+    PreproBox p;
+    p.geometry().scan(Is(geometry));
+    p.partition().scan(Is(partition));
+    GridFE g;
+    p.generateMesh(g);
+    ASSERT_EQ(cap.reports().size(), 2u);
+    EXPECT_EQ(cap.last().text, std::string("the ") + which +
+                                   " of the box is not known (its text was refused or not given); "
+                                   "no grid is made");
+    EXPECT_EQ(g.getNoNodes(), 0);
+  }
 }
 
 TEST(PreproBox, ReversedOrEmptyIntervalsAreRefused) {

@@ -4,6 +4,8 @@
 // counts) that leave the grid as it was, and the file names of the menu answers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -149,6 +151,64 @@ TEST(GeomPackText, GeometryAndPartition) {
   q.scan(Is(">nsd = 2\n>tolin = 1e-06\n>a = 30\n>b = 20\n>k = 0.5\n>d = 0.5\n>N = 5\n>n = 0\n"));
   EXPECT_EQ(q.nsd, 2);
   EXPECT_FALSE(q.ok());
+}
+
+// A value of the GeomPack texts ends where its syntax ends and a list of numbers holds its
+// count: a letter inside a number, a whole number with a point, or a number more than the list's
+// count is reported with the key, and the text is refused.
+TEST(GeomPackText, NumbersAreReadWhole) {
+  const struct {
+    const char* from;
+    const char* to;
+    bool geometry; // the change is in the geometry text (else in the partition)
+    const char* report;
+  } cases[] = {
+      {">nTriD = 200", ">nTriD = 2OO", false,
+       "the value of \"nTriD\" is \"2OO\", not a whole number"},
+      {">nTriD = 200", ">nTriD = 200.9", false,
+       "the value of \"nTriD\" is \"200.9\", not a whole number"},
+      {">kappa = 0.5", ">kappa = 0.5x", false, "the value of \"kappa\" is \"0.5x\", not a number"},
+      {"1 1  0 1 ]", "1 1  0 1O ]", true,
+       "number 8 of \"bound_coor_distinct\" is \"1O\", not a number"},
+      {"1 1  0 1 ]", "1 1  0 1  7 ]", true,
+       "\"7 ]\" follows the 8 numbers of \"bound_coor_distinct\", where its ']' belongs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string geometry = gpSquare, partition = gpPartition;
+    std::string& text = c.geometry ? geometry : partition;
+    text.replace(text.find(c.from), std::strlen(c.from), c.to);
+    ReportCapture cap;
+    PreproGeomPack p;
+    if (c.geometry)
+      p.geometry().scan(Is(geometry.c_str()));
+    else
+      p.partition().scan(Is(partition.c_str()));
+    ASSERT_EQ(cap.reports().size(), 2u);
+    EXPECT_EQ(cap.reports()[0].location, "GeomPack text");
+    EXPECT_EQ(cap.reports()[0].text, c.report);
+    EXPECT_EQ(cap.last().text, c.geometry ? "the geometry text ends or breaks off in the "
+                                            "coordinates; the geometry is not changed"
+                                          : "the partition text ends or breaks off before all "
+                                            "its values; the partition is not changed");
+  }
+}
+
+// After the partition's values only key=word pairs (the element type) may follow.
+TEST(GeomPackText, NothingButKeysFollowsThePartition) {
+  ReportCapture cap;
+  PreproGeomPack p;
+  p.partition().scan(Is((std::string(gpPartition) + " e=ElmT3n2D").c_str()));
+  EXPECT_TRUE(cap.empty());
+  EXPECT_EQ(p.partitionGeomPack().getNTriD(), 200);
+  PreproGeomPack q;
+  q.partition().scan(Is((std::string(gpPartition) + " e=ElmT3n2D junk").c_str()));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "PartitionGeomPack::scan");
+  EXPECT_EQ(cap.last().text, "the partition text: expected '=' after \"junk\" (a key=word pair "
+                             "after the values), found the end of the text; the partition is not "
+                             "changed");
+  EXPECT_FALSE(q.partitionGeomPack().ok());
 }
 
 TEST(GeomPackText, IndicatorEntries) {

@@ -242,6 +242,53 @@ TEST(PreproTriangle, ARegionNamedWhereItIsIsReadInPlace) {
   std::filesystem::current_path(dir.path);
 }
 
+// The geometry and partition texts are read whole: a key and its '=', one word, and after the
+// options only the element type the grid collector reads; the key itself is free.
+TEST(PreproTriangle, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    bool partition;
+    const char* report; // null: taken
+  } cases[] = {
+      {"filename=sq", false, nullptr},
+      {"fillename=sq", false, nullptr},
+      {"partition= -pqIa0.05 e=ElmT3n2D", true, nullptr},
+      {"partition=-pqIa0.05", true, nullptr},
+      {"filename=sq junk", false,
+       "the Triangle geometry \"filename=sq junk\": \"junk\" follows the file name, where the "
+       "text ends; it is not used"},
+      {"filename sq", false,
+       "the Triangle geometry \"filename sq\": expected '=' after \"filename\" (the key), found "
+       "\"sq\"; it is not used"},
+      {"partition=-pqIa0.05 e=ElmT3n2D junk", true,
+       "the Triangle partition \"partition=-pqIa0.05 e=ElmT3n2D junk\": \"junk\" follows the "
+       "options, where the text ends; it is not used"},
+      {"partition=-pqIa0.05 x=3", true,
+       "the Triangle partition \"partition=-pqIa0.05 x=3\": \"x=\" follows the options, where "
+       "only the element type e= may stand; it is not used"},
+      {"partition=-pqIa0.05 -Y", true,
+       "the Triangle partition \"partition=-pqIa0.05 -Y\": expected the element type key e= (a "
+       "word and '='), found \"-Y\"; it is not used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PreproTriangle p;
+    p.geometry().scan(Is("filename=before"));
+    p.partition().scan(Is("partition=-before"));
+    ReportCapture cap;
+    if (c.partition)
+      p.partition().scan(Is(c.text));
+    else
+      p.geometry().scan(Is(c.text));
+    if (!c.report) {
+      EXPECT_TRUE(cap.empty());
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.report);
+  }
+}
+
 TEST(PreproTriangle, FailedProgramsLeaveTheGrid) {
   for (const char* failing : {"triangle", "trimport"}) {
     qvtest::ScratchDir dir("qvtriangle");

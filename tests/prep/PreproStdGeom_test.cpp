@@ -204,7 +204,44 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
        "The angle 135 degrees of BOX_WITH_ELLIPTIC_HOLE cannot be meshed by the box "
        "preprocessor (angles below 90, 90 and 180 only); no grid is made."},
       {"DISK R=1", "e=ElmT3n2D nel=10 npts=10", ReportCapture::ERROR,
-       "the description ends before the angle in degrees; no grid is made"},
+       "the description \"DISK R=1\": expected the angle in degrees (a word and '='), found the "
+       "end of the text; no grid is made"},
+      // The values are read whole: a number ends where its syntax ends, a key has its '=',
+      // nothing follows the last value.
+      {"DISK R=2O degrees=90", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R=2O degrees=90\": the radius R is \"2O\", not a number; no grid "
+       "is made"},
+      {"DISK R=20x degrees=90", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R=20x degrees=90\": the radius R is \"20x\", not a number; no "
+       "grid is made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D nel=4OO points=30", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D nel=4OO points=30\": the number of elements is \"4OO\", "
+       "not a whole number; no grid is made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D nel=400.7 points=30", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D nel=400.7 points=30\": the number of elements is "
+       "\"400.7\", not a whole number; no grid is made"},
+      {"DISK R=20 degrees=90 7", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R=20 degrees=90 7\": \"7\" follows the shape's values, where the "
+       "text ends; no grid is made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D nel=400 points=30 9", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D nel=400 points=30 9\": \"9\" follows the partition's "
+       "values, where the text ends; no grid is made"},
+      {"DISK R 20 degrees=90", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R 20 degrees=90\": expected '=' after \"R\" (the radius R), found "
+       "\"20 degrees=90\"; no grid is made"},
+      {"BOX d=2 [0,40]x[0,2O]", "d=2 e=ElmT3n2D div=[32,16] grading=[1,1]", ReportCapture::ERROR,
+       "the box text \"BOX d=2 [0,40]x[0,2O]\": number 2 of the bounds of interval 2 is \"2O\", "
+       "not a number; the geometry is not changed"},
+      {"BOX d=2 [0,40]x[0,20]", "d=2 e=ElmT3n2D div=[32 16] grading=[1,1]", ReportCapture::ERROR,
+       "the partition text \"d=2 e=ElmT3n2D div=[32 16] grading=[1,1]\": expected ',' after "
+       "number 1 of the divisions, found \"16] grading=[1,1]\"; the partition is not changed"},
+      {"BOXT d=2 [0,40]x[0,20]", "e=ElmT3n2D n=2OO", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D n=2OO\": the number of triangles is \"2OO\", not a whole "
+       "number; no grid is made"},
+      {"BOX_WITH_BELL d=2 [0,1]x[0,1] A=0.1 sigma=0.2 xc=0.5 junk", "d=2 e=ElmB4n2D div=[4,4]",
+       ReportCapture::ERROR,
+       "the description \"BOX_WITH_BELL d=2 [0,1]x[0,1] A=0.1 sigma=0.2 xc=0.5 junk\": \"junk\" "
+       "follows the shape's values, where the text ends; no grid is made"},
       {"CYLINDER", "", ReportCapture::FATAL, "not yet impl."},
       {"SPHERE_WITH_HOLE r0=1 r1=2 theta=90 phi=0", "d=3 e=ElmB8n3D div=[2,2,2]",
        ReportCapture::FATAL, "phi_0 cannot be 0 (must be in <0,3.14>)"},

@@ -2,6 +2,8 @@
 // (numbering, diagonals, boundary indicators, positive Jacobians), and the refused inputs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 
@@ -106,41 +108,81 @@ TEST(SupElText, NodesMayComeInAnyOrderAndStayUnsetWhenMissing) {
   EXPECT_EQ(g.nodeCoor()(2, 1), -99999.0);
 }
 
-TEST(SupElText, RefusedEntries) {
-  // Entries the super element cannot hold are reported and left out; the rest is read.
+TEST(SupElText, RefusedTexts) {
+  // A text is read whole: an entry the super element cannot hold, a number that does not end
+  // where its syntax ends, a list of another count, a node given twice or anything after the
+  // sides is reported, naming the text, and the geometry stays as it was.
+  const std::string nodes = "[1(0 0)]+[2(40 0)]+[3(0 20)]+[4(40 20)]";
+  const auto text = [&](const std::string& b, const std::string& n, const std::string& after) {
+    return ">SupEl; >m=0> >e=ElmB4n2D; >b=" + b + "; >nodes=" + n + "; >sides=" + after;
+  };
+  const auto with = [&](const char* from, const char* to) {
+    std::string n = nodes;
+    n.replace(n.find(from), std::strlen(from), to);
+    return text("", n, ";");
+  };
   const struct {
-    const char* text;
-    const char* report;
+    std::string text;
+    const char* problem;
   } cases[] = {
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=[1( 5)]; >nodes=[1(0 0)]; >sides=;",
-       "side 5 of indicator 1 is not a side 1..4 of ElmB4n2D; it is ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=[2( 1)]; >nodes=[1(0 0)]; >sides=;",
-       "indicator 2 is not one of the 1 boundary indicators; the entry is ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[0(5 5)]+[1(0 0)]; >sides=;",
-       "node number 0 is below 1; the entry is ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[-3(5 5)]+[1(0 0)]; >sides=;",
-       "node number -3 is below 1; the entry is ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=[7(2 1)];",
-       "side entry [7(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number; it is "
-       "ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=[0(2 1)];",
-       "side entry [0(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number; it is "
-       "ignored"},
+      {text("[1( 5)]", "[1(0 0)]", ";"), "side 5 of indicator 1 is not a side 1..4 of ElmB4n2D"},
+      {text("[2( 1)]", "[1(0 0)]", ";"), "indicator 2 is not one of the 1 boundary indicators"},
+      {text("", "[0(5 5)]+[1(0 0)]", ";"), "node number 0 is below 1"},
+      {text("", "[-3(5 5)]+[1(0 0)]", ";"), "node number -3 is below 1"},
+      {text("", "[1(0 0)]", "[7(2 1)];"),
+       "side entry [7(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number"},
+      {text("", "[1(0 0)]", "[0(2 1)];"),
+       "side entry [0(2 1)] is not a side 1..4 of ElmB4n2D with a neighbour number"},
       {">SupEl; >m=0> >e=ElmB8n3D; >b=; >nodes=[1(0 0)]; >sides=;",
-       "node 1 of a three-dimensional super element has 2 coordinates; the entry is ignored"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0 1 2)]; >sides=;",
-       "Node 1 has 4>3 coordinates!"},
-      {">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 nan)]; >sides=;",
-       "entry [1(...)]: \"nan\" is not a finite number; it is left out"},
+       "the coordinates of node 1 hold 2 numbers, not 3"},
+      {text("", "[1(0 0 1 2)]", ";"),
+       "the coordinates of node 1 hold more than 2 numbers, found \"1 2)]; >sides=;\""},
+      {text("", "[1(0 nan)]", ";"),
+       "number 2 of the coordinates of node 1 is \"nan\", not a number"},
+      {with("[2(40 0)]", "[2(40,0)]"),
+       "number 1 of the coordinates of node 2 is followed by \",0)]+[3(0 20)]+[4(40 20)...\", "
+       "where a blank and number 2 belong"},
+      {with("[2(40 0)]", "[2(4O 0)]"),
+       "number 1 of the coordinates of node 2 is \"4O\", not a number"},
+      {with("[2(40 0)]", "[2(40x 0)]"),
+       "number 1 of the coordinates of node 2 is \"40x\", not a number"},
+      {with("[4(40 20)]", "[4(40)]"), "the coordinates of node 4 hold 1 number, not 2"},
+      {with("[4(40 20)]", "[4(40 20 7)]"),
+       "the coordinates of node 4 hold more than 2 numbers, found \"7)]; >sides=;\""},
+      {with("[1(0 0)]", "(1[0 0])"),
+       "expected '[' to open an entry of the nodes or the ';' after them, found \"(1[0 0])+[2(40 "
+       "0)]+[3(0 ...\""},
+      {with("[2(40 0)]", "[2x(40 0)]"),
+       "the number of an entry of the nodes is \"2x\", not a whole number"},
+      {text("", nodes + "+[2(30 0)]", ";"), "node 2 is given twice"},
+      {text("", nodes, "; junk"), "\"junk\" follows the sides, where the text ends"},
+      {text("", nodes, "[1(2 3)] [2(4 1)] 7;"),
+       "expected '[' to open an entry of the sides or the ';' after them, found \"7;\""},
+      {">SupEl; >m=0x> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]; >sides=;",
+       "the subdomain number is \"0x\", not a whole number"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     ReportCapture cap;
     GeometrySupEl g;
-    g.scan(Is(c.text));
-    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
-    EXPECT_EQ(cap.last().text, c.report);
-    EXPECT_TRUE(g.ok()) << c.text;
-    EXPECT_FALSE(g.boSide(1, 5));
+    g.scan(Is(c.text.c_str()));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, "the super-element text \"" + c.text + "\": " + c.problem +
+                                   "; the geometry is not changed");
+    EXPECT_FALSE(g.ok());
+  }
+  // The well-formed text, as typed and as print writes it.
+  for (const std::string& t : {text("", nodes, ";"), text("", nodes, " ;  ")}) {
+    ReportCapture cap;
+    GeometrySupEl g;
+    g.scan(Is(t.c_str()));
+    EXPECT_TRUE(cap.empty()) << t;
+    ASSERT_TRUE(g.ok());
+    EXPECT_EQ(g.nodeCoor()(4, 1), 40.0);
+    EXPECT_EQ(g.nodeCoor()(4, 2), 20.0);
+    GeometrySupEl h;
+    h.scan(Is(qvtest::printed(g).c_str()));
+    EXPECT_EQ(qvtest::printed(h), qvtest::printed(g));
   }
 }
 
@@ -237,6 +279,56 @@ TEST(SupElPartition, CountsAndText) {
   PartitionSupEl back;
   back.scan(Is(qvtest::printed(p).c_str()));
   EXPECT_EQ(qvtest::printed(back), qvtest::printed(p));
+}
+
+// The partition text is read whole: d divisions and d gradings with their ',' and ';', numbers
+// that end where their syntax ends, nothing after the gradings.
+TEST(SupElPartition, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"nsd=2> e=ElmT3n2D; div=[32 16]; grad=[1,1];",
+       "expected ',' after number 1 of the divisions, found \"16]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=(32,16); grad=[1,1];",
+       "expected '[' to open the divisions, found \"(32,16); grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16,8]; grad=[1,1];",
+       "the divisions hold more than 2 numbers, found \",8]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16.5]; grad=[1,1];",
+       "number 2 of the divisions is \"16.5\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,1O]; grad=[1,1];",
+       "number 2 of the divisions is \"1O\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1]; junk",
+       "\"junk\" follows the gradings, where the text ends"},
+      {"nsd=2> e=ElmT3n2D; div[32,16]; grad=[1,1];",
+       "expected '=' after \"div\" (the divisions div=), found \"[32,16]; grad=[1,1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; div=[8,4]; grad=[1,1];",
+       "\"grad=[1,1];\" follows the gradings, where the text ends"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1,1];",
+       "the gradings hold more than 2 numbers, found \",1];\""},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1O];",
+       "number 2 of the gradings is \"1O\", not a number"},
+      {"nsd=2x> e=ElmT3n2D; div=[32,16]; grad=[1,1];",
+       "the dimension nsd is \"2x\", not a whole number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16];",
+       "expected the gradings grad= (a word and '='), found the end of the text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    PartitionSupEl p;
+    p.scan(Is(c.text));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, std::string("the partition text \"") + c.text + "\": " + c.problem +
+                                   "; the partition is not changed");
+    EXPECT_FALSE(p.valid());
+  }
+  // Free keys, blanks inside the lists, an exponent.
+  PartitionSupEl p;
+  p.scan(Is(" nsd = 2 > elm_tp=ElmT3n2D ; dvi=[ 32 , 16 ] ; g=[ 1 , 1.5e0 ] "));
+  EXPECT_EQ(
+      qvtest::printed(p),
+      "\n >SupEl;  >nsd=2; >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1.5 ];\n");
 }
 
 TEST(SupElPartition, OddDivisionsOfQuadraticTypesStop) {

@@ -91,6 +91,13 @@ TEST(readOrMakeGrid, FileForm) {
   ReportCapture cap;
   EXPECT_THROW(readOrMakeGrid(g, "box (1).grid", '|'), QvException);
   EXPECT_EQ(cap.last().text, "filename=\"box (1).grid\" is not valid");
+  // The file holds one grid: rows past its header's counts are refused.
+  std::ofstream(std::filesystem::path("box.grid"), std::ios::app) << " 99  ElmT3n2D  1  1 2 3\n";
+  cap.clear();
+  readOrMakeGrid(g, "box.grid", '|');
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, "the grid file \"box.grid\": \"99  ElmT3n2D  1  1 2 3\" follows the "
+                             "grid's last element, where the text ends; the grid is not used");
 }
 
 // A grid file name that is there but is no regular file (a folder, a pipe that may never end, a

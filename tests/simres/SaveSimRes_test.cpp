@@ -134,7 +134,8 @@ TEST(SaveSimRes, LineAndPointAnswersThatCannotBeReadNameTheItemAndTheAnswer) {
             "the answer \"(1,x)\" of \"line2: stop\" cannot be read: Next item is not a double");
   EXPECT_EQ(cap.last().location, "SaveSimRes::scan");
   EXPECT_EQ(cap.last().text, "the answer \"d=2 n=1 (1,q)\" of \"time series points\" cannot be "
-                             "read: the input ends after 0 of 1 points");
+                             "read: the points text \"d=2 n=1 (1,q)\": coordinate 2 of point 1 of "
+                             "1 is \"q\", not a number; the points are not changed");
 }
 
 // The case's dataset and the curve file beside it, hidden or visible, with or without the

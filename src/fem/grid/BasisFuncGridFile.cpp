@@ -20,18 +20,16 @@ bool skipTo(Is& is, char c) {
   return text_scan::skipTo(is, c, scanWhere, "the text");
 }
 
+// A number of the text that ends where its syntax ends ("1O", "0.5x" and, for an integer, "2.5"
+// are refused with what stands there).
 bool readInt(Is& is, int& v) {
-  if (text_scan::readInt(is, v))
-    return true;
-  errorFP(scanWhere, "an integer was expected");
-  return false;
+  return text_scan::TextReader(is, scanWhere, "the text", "the grid is not read")
+      .whole(v, "an integer");
 }
 
 bool readReal(Is& is, double& v) {
-  if (is->get(v))
-    return true;
-  errorFP(scanWhere, "a real number was expected");
-  return false;
+  return text_scan::TextReader(is, scanWhere, "the text", "the grid is not read")
+      .real(v, "a real number");
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "la/indexset/IndexSetBox.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "la/indexset/IndexSetText.h"
 #include "la/indexset/IndexSet_prm.h"
 
@@ -178,35 +182,42 @@ bool IndexSetBox::scanCorners(Is& is, const char* where, bool fatal, Ptv0dint& m
       fatalerrorFP(where, "%s", text.c_str());
     else
       errorFP(where, "%s", text.c_str());
+    return false;
   };
-  is->eat("\n\r\t ");
-  const char c = peek(is);
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, where, "the index set text", "the index set is not changed");
   int n = nsd;
+  const char c = text.next();
   if (c == '>') {
-    skipTo(is, '=');
-    skipTo(is, '=');
-    if (!readInt(is, n))
-      n = 0;
-    skipTo(is, '=');
-    skipTo(is, '{');
+    std::string storage;
+    if (!printKey(text, "index_set_storage") || !text.word(storage, "the class name", ">") ||
+        !printKey(text, "nsd") || !text.whole(n, "the dimension nsd") ||
+        !printKey(text, "index_set_string") || !text.expect('{', "to open the corners"))
+      return report("object not initialized (wrong format ?) ");
   } else if (c != '(') {
-    if (!readInt(is, n))
-      n = 0;
-    is->eat(" ");
-    if (peek(is) == ',')
+    if (!text.whole(n, "the dimension nsd"))
+      return report("object not initialized (wrong format ?) ");
+    if (text.next() == ',') {
       errorFP(where,
               "Wrong format, have read nsd = %d and therafter the character ',' ?\nIf nsd is not "
               "supplied in the input the correct format is on the form:\n (1,1)x(2,2)",
               n);
+      return false;
+    }
   }
-  if (n <= 0) {
-    report(aform("nsd = %d (wrong format ?) ", n));
-    return false;
-  }
-  const bool got = readIndex(is, n, min) && (is->eat("Xx "), readIndex(is, n, max));
-  if (!got) {
-    report("object not initialized (wrong format ?) ");
-    return false;
+  if (n <= 0)
+    return report(aform("nsd = %d (wrong format ?) ", n));
+  std::vector<int> lo, hi;
+  const bool got = text.list(n, lo, "the minimum corner's components", "(,)") &&
+                   (text.accept('X') || text.expect('x', "between the corners")) &&
+                   text.list(n, hi, "the maximum corner's components", "(,)");
+  if (!got)
+    return report("object not initialized (wrong format ?) ");
+  min.redim(n);
+  max.redim(n);
+  for (int k = 1; k <= n; ++k) {
+    min(k) = lo[static_cast<size_t>(k - 1)];
+    max(k) = hi[static_cast<size_t>(k - 1)];
   }
   // An iteration steps one past a corner, and the lines and indices are counted in ints.
   long long count = 1;

@@ -41,7 +41,9 @@ protected:
   virtual int orderOf(int k) const { return k; }
   // The last value component k takes (max(k) for unit steps).
   int lastValue(int k) const { return minInd(k) + (getNoLines(k) - 1) * steps(k); }
-  // Reads "[nsd] min x max" after the optional print-form header; false when nothing was read.
+  // Reads "[nsd] (min)x(max)" or the print form up to its corners ("> index_set_storage = <name>
+  // >nsd = <n> >index_set_string = { (min)x(max)"), leaving what follows; each corner holds exactly
+  // nsd whole numbers. False after a report (fatal when fatal is set) when the text is refused.
   bool scanCorners(Is& is, const char* where, bool fatal, Ptv0dint& min, Ptv0dint& max);
 
   Ptv0dint steps;

@@ -1,6 +1,9 @@
 #include "la/indexset/IndexSetText.h"
 
+#include <string>
 #include <vector>
+
+#include "bt/Format.h"
 
 namespace indexset_text {
 
@@ -18,6 +21,14 @@ bool readIndex(Is& is, int n, Ptv0dint& p) {
     p(k) = values[k - 1];
   is->eat(" \t\r\n)");
   return true;
+}
+
+bool printKey(text_scan::TextReader& text, const char* name) {
+  std::string k;
+  if (!text.expect('>', aform("before %s=", name).c_str()) || !text.key(k, name))
+    return false;
+  return k == name ||
+         text.refuse(aform("expected the key %s=, found \"%s=\"", name, k.c_str()).c_str());
 }
 
 } // namespace indexset_text

@@ -13,5 +13,7 @@ using text_scan::readInt;
 using text_scan::skipTo;
 // n integers, each after white space, '(' or ','; p gets them only when all n were read.
 bool readIndex(Is& is, int n, Ptv0dint& p);
+// A key of the print forms: '>', the name given and its '='; false after a report otherwise.
+bool printKey(text_scan::TextReader& text, const char* name);
 
 } // namespace indexset_text

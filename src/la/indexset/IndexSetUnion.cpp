@@ -1,8 +1,12 @@
 #include "la/indexset/IndexSetUnion.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "la/indexset/IndexSetText.h"
 #include "la/indexset/IndexSet_prm.h"
 
@@ -246,25 +250,43 @@ void IndexSetUnion::print(Os os) const {
 
 void IndexSetUnion::scan(Is is) {
   using namespace indexset_text;
-  skipTo(is, '=');
-  skipTo(is, '=');
-  int n = 0;
-  readInt(is, n);
-  skipTo(is, '{');
-  skipTo(is, '=');
-  int k = 0;
-  readInt(is, k);
-  // The table grows with the members actually read, not with the count announced.
-  redim(0);
-  for (int i = 1; i <= k && !is->eof(); ++i) {
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, "IndexSetUnion::scan", "the index set union text",
+                             "the union is not changed");
+  std::string storage;
+  int n = 0, k = 0;
+  if (!printKey(text, "index_set_storage") || !text.word(storage, "the class name", ">") ||
+      !printKey(text, "nsd") || !text.whole(n, "the dimension nsd") ||
+      !printKey(text, "index_set_string") || !text.expect('{', "to open the members") ||
+      !printKey(text, "no_of_sets") || !text.whole(k, "the number of sets"))
+    return;
+  if (k < 0) {
+    text.refuse(aform("the number of sets is %d", k).c_str());
+    return;
+  }
+  // The members are read whole before the union is changed, and the table grows with the members
+  // actually read, not with the count announced.
+  std::vector<Handle_IndexSet> members;
+  for (int i = 1; i <= k; ++i) {
+    if (text.next() != '>') {
+      text.refuse(aform("expected member %d of %d, found %s", i, k, text.found().c_str()).c_str());
+      return;
+    }
     std::unique_ptr<IndexSet_prm> prm(IndexSet_prm::construct());
     if (!prm)
       return;
     prm->scan(is);
+    if (prm->index_set_string.empty()) // refused, with its report
+      return;
     IndexSet* s = prm->create();
     if (!s)
       return;
-    Handle_IndexSet keep(s);
+    members.emplace_back(s);
+  }
+  if (!text.expect('}', aform("after the %d member%s", k, k == 1 ? "" : "s").c_str()))
+    return;
+  redim(0);
+  for (Handle_IndexSet& s : members) {
     table.resize(table.size() + 1);
     add(*s, false);
   }

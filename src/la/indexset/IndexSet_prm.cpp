@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/FormatFor.h"
 #include "bt/Registry.h"
 #include "la/indexset/IndexSetBox.h"
 #include "la/indexset/IndexSetBoxObstacles.h"
@@ -67,32 +68,29 @@ void IndexSet_prm::print(Os os) const {
 
 void IndexSet_prm::scan(Is is) {
   using namespace indexset_text;
-  String word;
-  if (skipTo(is, '='))
-    is->get(word);
-  index_set_storage = word;
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader text(is, "IndexSet_prm::scan", "the index set parameters",
+                             "the parameters are not changed");
+  std::string storage;
   int n = 0;
-  if (skipTo(is, '='))
-    readInt(is, n);
-  nsd = n;
-  std::string text = "{";
-  if (skipTo(is, '{')) {
-    char c;
-    if (is->get(c)) {
-      text += c;
-      int level = 1;
-      while (level > 0 && is->get(c)) {
-        text += c;
-        if (c == '{')
-          ++level;
-        else if (c == '}')
-          --level;
-      }
-      if (level > 0)
-        errorFP("IndexSet_prm::scan", "the index set description ends before its closing brace");
-    }
+  if (!printKey(text, "index_set_storage") || !text.word(storage, "the class name", ">") ||
+      !printKey(text, "nsd") || !text.whole(n, "the dimension nsd") ||
+      !printKey(text, "index_set_string") || !text.expect('{', "to open the description"))
+    return;
+  // The description is kept as it stands, up to the brace that closes the first.
+  std::string description = "{";
+  int level = 1;
+  for (char c; level > 0 && is->get(c);) {
+    description += c;
+    level += c == '{' ? 1 : c == '}' ? -1 : 0;
   }
-  index_set_string = text.c_str();
+  if (level > 0) {
+    errorFP("IndexSet_prm::scan", "the index set description ends before its closing brace");
+    return;
+  }
+  index_set_storage = storage.c_str();
+  nsd = n;
+  index_set_string = description.c_str();
 }
 
 bool IndexSet_prm::ok() const {

@@ -162,10 +162,17 @@ void referenceSubdivision(GridFE& R, int nsd, const String& type, int partition)
     referencePrisms(R, partition);
     return;
   }
+  // One interval, division and grading for each of the nsd directions.
+  String intervals, divisions, gradings;
+  for (int d = 1; d <= nsd; ++d) {
+    intervals += d > 1 ? "x[-1,1]" : "[-1,1]";
+    divisions += aform(d > 1 ? ",%d" : "%d", partition);
+    gradings += d > 1 ? ",1" : "1";
+  }
   PreproBox box;
-  box.geometry().scan(Is(new Is_String(aform("d=%d, [-1,1]x[-1,1]x[-1,1]", nsd))));
-  box.partition().scan(Is(new Is_String(aform("d=%d et=%s div=[%d,%d,%d] g=[1,1,1]", nsd,
-                                              type.c_str(), partition, partition, partition))));
+  box.geometry().scan(Is(new Is_String(aform("d=%d, %s", nsd, intervals.c_str()))));
+  box.partition().scan(Is(new Is_String(aform("d=%d et=%s div=[%s] g=[%s]", nsd, type.c_str(),
+                                              divisions.c_str(), gradings.c_str()))));
   box.generateMesh(R);
 }
 } // namespace

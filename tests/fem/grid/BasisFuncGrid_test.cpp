@@ -165,7 +165,12 @@ TEST(BasisFuncGrid, ReaderRefusesBrokenNumbering) {
       {"basis functions nodes in an element =  3", "basis functions nodes in an element =  4",
        "do not fit element"},
       // a node line without its number and coordinates
-      {"  4  ( 5.00000e-01, 1.00000e+00)", "", "an integer was expected"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "", "an integer is missing, found \"[0]\""},
+      // a letter inside a coordinate or a node number: the number ends where its syntax ends
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "  4  ( 5.00000e-01, 1.0000Oe+00)",
+       "a real number is \"1.0000Oe+00\", not a number"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "  4x  ( 5.00000e-01, 1.00000e+00)",
+       "an integer is \"4x\", not a whole number"},
   };
   for (const Case& c : cases) {
     std::string bad = text;

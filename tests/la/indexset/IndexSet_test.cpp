@@ -240,29 +240,91 @@ TEST(IndexSetBox, TextForms) {
   EXPECT_EQ(back.size(), 100);
 }
 
+// The forms of the box text taken (the print form, the count and the corners, the corners alone)
+// and those refused, each named in an error before the fatal refusal; the box is then unchanged.
+TEST(IndexSetBox, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* taken;   // the box read as printed, or null
+    const char* problem; // the error naming what is wrong, or null
+  } cases[] = {
+      {"\n>index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(10,10) } \n",
+       "(1,1)x(10,10)", nullptr},
+      {"\n>index_set_storage = IndexSetBox \n>nsd = 2 \n>index_set_string = { (1,1)x(3,3) } \n",
+       "(1,1)x(3,3)", nullptr},
+      {"> index_set_storage = Any > nsd = 2 > index_set_string = {(1,1) x (3,3)}", "(1,1)x(3,3)",
+       nullptr},
+      {"2 (0,0)X(3,3)", "(0,0)x(3,3)", nullptr},
+      {" 2\n( 0 , 0 ) x ( 3 , 3 ) ", "(0,0)x(3,3)", nullptr},
+      {"(-1,0)x(3,3) } what follows is the caller's", "(-1,0)x(3,3)", nullptr},
+      {"1 (4)x(4)", "(4)x(4)", nullptr},
+      {"2 (0,0)(3,3)", nullptr, "expected 'x' between the corners, found \"(3,3)\""},
+      {"2 (0 0)x(3,3)", nullptr,
+       "expected ',' after number 1 of the minimum corner's components, found \"0)x(3,3)\""},
+      {"2 (0,0,0)x(3,3)", nullptr,
+       "the minimum corner's components hold more than 2 numbers, found \",0)x(3,3)\""},
+      {"2 (0,0)x(3)", nullptr, "the maximum corner's components hold 1 number, not 2"},
+      {"2 (0,0)x(3,3O)", nullptr,
+       "number 2 of the maximum corner's components is \"3O\", not a whole number"},
+      {"2 (0,0.5)x(3,3)", nullptr,
+       "number 2 of the minimum corner's components is \"0.5\", not a whole number"},
+      {"2x (0,0)x(3,3)", nullptr, "the dimension nsd is \"2x\", not a whole number"},
+      {"2 0,0)x(3,3)", nullptr,
+       "expected '(' to open the minimum corner's components, found \"0,0)x(3,3)\""},
+      {">index_set_storage = IndexSetBox >nsd = 2 3 >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "expected '>' before index_set_string=, found \"3 >index_set_string = { ...\""},
+      {">index_set_storage = IndexSetBox >dims = 2 >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "expected the key nsd=, found \"dims=\""},
+      {">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = (1,1)x(3,3)", nullptr,
+       "expected '{' to open the corners, found \"(1,1)x(3,3)\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(2, 2));
+    if (c.taken) {
+      box.scan(Is(c.text));
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(std::string(box.minIndex().printAsIndex().c_str()) + "x" +
+                    box.maxIndex().printAsIndex().c_str(),
+                c.taken);
+      continue;
+    }
+    EXPECT_THROW(box.scan(Is(c.text)), QvException);
+    ASSERT_EQ(cap.reports().size(), 2u);
+    EXPECT_EQ(cap.reports()[0].text, std::string("the index set text \"") + c.text +
+                                         "\": " + c.problem + "; the index set is not changed");
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, "object not initialized (wrong format ?) ");
+    EXPECT_EQ(box.size(), 4);
+  }
+}
+
 // Corners whose lines or indices an int cannot count, or whose iteration would step past the
 // limit of int, are refused with a report and leave the box as it was.
 TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {
   const struct {
     const char* text;
     const char* report;
+    size_t reports; // a refused text is named first in an error of its own
   } cases[] = {
-      {">index_set_storage = IndexSetBox \n>nsd = 2 1\n>index_set_string = { (0,1)x"
-       "99999999999999999999999999999999999999999999999999999999999999(3,3) }\n",
-       "object not initialized (wrong format ?) "},
+      {">index_set_storage = IndexSetBox \n>nsd = 2 \n>index_set_string = { (0,1)x"
+       "(99999999999999999999999999999999999999999999999999999999999999,3) }\n",
+       "object not initialized (wrong format ?) ", 2},
       {"2 (-2000000000,1)x(2000000000,3)",
        "the box (-2000000000,1)x(2000000000,3) has more indices than an int counts; it is not "
-       "read"},
+       "read",
+       1},
       {"2 (1,1)x(2147483647,1)",
-       "the box (1,1)x(2147483647,1) has more indices than an int counts; it is not read"},
+       "the box (1,1)x(2147483647,1) has more indices than an int counts; it is not read", 1},
       {"3 (0,0,0)x(2000,2000,2000)",
-       "the box (0,0,0)x(2000,2000,2000) has more indices than an int counts; it is not read"},
+       "the box (0,0,0)x(2000,2000,2000) has more indices than an int counts; it is not read", 1},
   };
   for (const auto& c : cases) {
     ReportCapture cap;
     IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(3, 3));
     EXPECT_THROW(box.scan(Is(c.text)), QvException) << c.text; // a fatal report
-    ASSERT_EQ(cap.reports().size(), 1u) << c.text;
+    ASSERT_EQ(cap.reports().size(), c.reports) << c.text;
     EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
     EXPECT_EQ(cap.last().text, c.report);
     EXPECT_EQ(box.size(), 9) << c.text;
@@ -306,6 +368,104 @@ TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
   EXPECT_EQ(cap.last().text,
             "Classname \"IndexSetGeneral\" is not in IndexSet hierarchy.\nLegal names are:\n"
             "S/IndexSetBox/IndexSetBoxObstacles/IndexSetBoxItOrder/IndexSetUnion/");
+}
+
+// The parameters' text: the print forms of the parameters and of every set kind, the description
+// kept as it stands up to its closing brace; refused forms leave the parameters as they were.
+TEST(IndexSet_prm, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* taken;   // storage, nsd and description as "name/nsd/description", or null
+    const char* problem; // the refusal, or null
+  } cases[] = {
+      {"\n>index_set_storage = IndexSetBox \n>nsd = 2 \n>index_set_string = { (1,1)x(3,3) } \n",
+       "IndexSetBox/2/{ (1,1)x(3,3) }", nullptr},
+      {">index_set_storage = IndexSetUnion >nsd = 2 >index_set_string = { >no_of_sets = 1 "
+       ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(2,1) } } rest",
+       "IndexSetUnion/2/{ >no_of_sets = 1 >index_set_storage = IndexSetBox >nsd = 2 "
+       ">index_set_string = { (1,1)x(2,1) } }",
+       nullptr},
+      {">index_set_storage=IndexSetBoxItOrder>nsd=2>index_set_string={(1,1)x(3,3) order=(2,1)}",
+       "IndexSetBoxItOrder/2/{(1,1)x(3,3) order=(2,1)}", nullptr},
+      {"index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "the index set parameters \"index_set_storage = IndexSetBox >nsd = 2 >index_set_string = "
+       "{ (1,1)x(3,3) }\": expected '>' before index_set_storage=, found \"index_set_storage = "
+       "Inde...\"; "
+       "the parameters are not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2x >index_set_string = { (1,1)x(3,3) }", nullptr,
+       "the index set parameters \">index_set_storage = IndexSetBox >nsd = 2x >index_set_string = "
+       "{ (1,1)x(3,3) }\": the dimension nsd is \"2x\", not a whole number; the parameters are "
+       "not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = (1,1)x(3,3)", nullptr,
+       "the index set parameters \">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = "
+       "(1,1)x(3,3)\": expected '{' to open the description, found \"(1,1)x(3,3)\"; the "
+       "parameters are not changed"},
+      {">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(3,3) ", nullptr,
+       "the index set description ends before its closing brace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    IndexSet_prm p;
+    p.index_set_storage = "IndexSetBox";
+    p.nsd = 1;
+    p.index_set_string = "{ (1)x(2) }";
+    p.scan(Is(c.text));
+    const std::string got = std::string(p.index_set_storage.c_str()) + "/" + std::to_string(p.nsd) +
+                            "/" + p.index_set_string.c_str();
+    if (c.taken) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(got, c.taken);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.problem);
+    EXPECT_EQ(got, "IndexSetBox/1/{ (1)x(2) }");
+  }
+}
+
+// The union's text: its print form with the members' print forms, read whole before the union
+// changes; a union whose text was refused keeps its members.
+TEST(IndexSetUnion, TextsAreReadWhole) {
+  const char* head = ">index_set_storage = IndexSetUnion \n>nsd = 2 \n>index_set_string = { \n";
+  const std::string box1 =
+      ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,1)x(2,1) } \n";
+  const std::string box2 =
+      ">index_set_storage = IndexSetBox >nsd = 2 >index_set_string = { (1,3)x(2,3) } \n";
+  const struct {
+    std::string text;
+    size_t size;         // the indices of the union read, or 0
+    const char* problem; // the refusal's reason, or null
+  } cases[] = {
+      {head + std::string(">no_of_sets = 2 ") + box1 + box2 + "                    } \n", 4,
+       nullptr},
+      {head + std::string(">no_of_sets = 1 ") + box2 + "}", 2, nullptr},
+      {head + std::string(">no_of_sets = 3 ") + box1 + box2 + "} \n", 0,
+       "expected member 3 of 3, found \"}\""},
+      {head + std::string(">no_of_sets = 1 ") + box1 + box2 + "} \n", 0,
+       "expected '}' after the 1 member, found \">index_set_storage = Ind...\""},
+      {head + std::string(">no_of_sets = -1 }"), 0, "the number of sets is -1"},
+      {head + std::string(">no_of_sets = 1x ") + box1 + "}", 0,
+       "the number of sets is \"1x\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    IndexSetUnion u(1);
+    u.add(IndexSetBox(Ptv0dint(5, 5), Ptv0dint(6, 6)), true);
+    ReportCapture cap;
+    u.scan(Is(c.text.c_str()));
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(forward(u).size(), c.size);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "IndexSetUnion::scan");
+    EXPECT_NE(cap.last().text.find(std::string(": ") + c.problem + "; the union is not changed"),
+              std::string::npos)
+        << cap.last().text;
+    EXPECT_EQ(forward(u).size(), 4u);
+  }
 }
 
 TEST(IndexSetUnion, TableAndBounds) {

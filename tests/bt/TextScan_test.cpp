@@ -1,0 +1,159 @@
+// The reader of whole texts: numbers that end where their syntax ends, lists of their count,
+// keys, the blank rest, and the refusals that name the text, the item and what stands there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bt/Is.h"
+#include "bt/ReportCapture.h"
+#include "bt/TextScan.h"
+
+namespace {
+
+// What number() reads from the start of text: "v=<value> rest=<what is left>", or "refused
+// seen=<what it took>".
+template <class T> std::string numberOf(const char* text) {
+  Is is(text);
+  T v{};
+  std::string seen;
+  const bool read = text_scan::number(is, v, seen);
+  std::string rest;
+  for (char c; is->get(c);)
+    rest += c;
+  if (!read)
+    return "refused seen=" + seen;
+  std::ostringstream s;
+  s << "v=" << v << " rest=" << rest;
+  return s.str();
+}
+
+} // namespace
+
+TEST(TextScan, ANumberEndsWhereItsSyntaxEnds) {
+  const struct {
+    const char* text;
+    const char* real;  // what number() makes of it as a real
+    const char* whole; // and as a whole number
+  } cases[] = {
+      {"40", "v=40 rest=", "v=40 rest="},
+      {" 4e1]", "v=40 rest=]", "refused seen=4e1"},
+      {"2.0e+1,", "v=20 rest=,", "refused seen=2.0e"},
+      {"40.)", "v=40 rest=)", "refused seen=40."},
+      {".5 x", "v=0.5 rest= x", "refused seen=.5"},
+      {"-16;", "v=-16 rest=;", "v=-16 rest=;"},
+      {"16>", "v=16 rest=>", "v=16 rest=>"},
+      {"1:5", "v=1 rest=:5", "v=1 rest=:5"},
+      {"2O", "refused seen=2O", "refused seen=2O"},
+      {"16x", "refused seen=16x", "refused seen=16x"},
+      {"16.5", "v=16.5 rest=", "refused seen=16.5"},
+      {"1.0000Oe+01", "refused seen=1.0000Oe", "refused seen=1.0000Oe"},
+      {"0x5", "refused seen=0x5", "refused seen=0x5"},
+      {"nan", "refused seen=nan", "refused seen=nan"},
+      {"1e999", "refused seen=1e999", "refused seen=1e999"},
+      {"99999999999", "v=1e+11 rest=", "refused seen=99999999999"},
+      {"-", "refused seen=-", "refused seen=-"},
+      {"", "refused seen=", "refused seen="},
+      {"x", "refused seen=x", "refused seen=x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(numberOf<double>(c.text), c.real);
+    EXPECT_EQ(numberOf<int>(c.text), c.whole);
+  }
+}
+
+TEST(TextScan, ListsHoldTheirCount) {
+  const struct {
+    const char* text;
+    const char* form;
+    const char* read;    // the numbers, blank-separated, or null
+    const char* problem; // the refusal's reason, or null
+  } cases[] = {
+      {"[32,16]", "[,]", "32 16", nullptr},
+      {"[ 32 , 16 ] rest", "[,]", "32 16", nullptr},
+      {"(1.5 -2)", "( )", "1.5 -2", nullptr},
+      {"[1:5]", "[:]", "1 5", nullptr},
+      {"[32 16]", "[,]", nullptr, "expected ',' after number 1 of the list, found \"16]\""},
+      {"[32]", "[,]", nullptr, "the list hold 1 number, not 2"},
+      {"[32,16,8]", "[,]", nullptr, "the list hold more than 2 numbers, found \",8]\""},
+      {"(32,16)", "[,]", nullptr, "expected '[' to open the list, found \"(32,16)\""},
+      {"[32;16]", "[,]", nullptr, "expected ',' after number 1 of the list, found \";16]\""},
+      {"[32,1O]", "[,]", nullptr, "number 2 of the list is \"1O\", not a number"},
+      {"[32,", "[,]", nullptr, "number 2 of the list is missing, found the end of the text"},
+      {"[32,16", "[,]", nullptr, "expected ']' to close the list, found the end of the text"},
+      {"(1 2 3)", "( )", nullptr, "the list hold more than 2 numbers, found \"3)\""},
+      {"(1,2)", "( )", nullptr,
+       "number 1 of the list is followed by \",2)\", where a blank and number 2 belong"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Is is(c.text);
+    ReportCapture cap;
+    text_scan::TextReader text(is, "here", "the text", "nothing is changed");
+    std::vector<double> v;
+    const bool read = text.list(2, v, "the list", c.form);
+    if (c.read) {
+      ASSERT_TRUE(read);
+      EXPECT_TRUE(cap.empty());
+      std::ostringstream s;
+      s << v[0] << " " << v[1];
+      EXPECT_EQ(s.str(), c.read);
+      continue;
+    }
+    EXPECT_FALSE(read);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "here");
+    EXPECT_EQ(cap.last().text,
+              std::string("the text \"") + c.text + "\": " + c.problem + "; nothing is changed");
+  }
+}
+
+TEST(TextScan, KeysWordsAndTheBlankRest) {
+  ReportCapture cap;
+  Is is(String(" d = 2, elm_tp=ElmB4n2D  \n"));
+  text_scan::TextReader text(is, "here", "the text", "nothing is changed");
+  std::string key, word;
+  int d = 0;
+  ASSERT_TRUE(text.key(key, "the dimension"));
+  EXPECT_EQ(key, "d");
+  ASSERT_TRUE(text.whole(d, "the dimension"));
+  EXPECT_EQ(d, 2);
+  EXPECT_TRUE(text.accept(','));
+  EXPECT_FALSE(text.accept(','));
+  ASSERT_TRUE(text.key(key, "the element key"));
+  EXPECT_EQ(key, "elm_tp");
+  ASSERT_TRUE(text.word(word, "the element type"));
+  EXPECT_EQ(word, "ElmB4n2D");
+  EXPECT_TRUE(text.end("the element type"));
+  EXPECT_TRUE(cap.empty());
+  // A key without its '=', and something after the last item.
+  for (const auto& [in, report] : {
+           std::pair<const char*, const char*>{
+               "d2 [0,1]",
+               "the text \"d2 [0,1]\": expected '=' after \"d2\" (the dimension), found "
+               "\"[0,1]\"; nothing is changed"},
+           {"=2", "the text \"=2\": expected the dimension (a word and '='), found \"=2\"; nothing "
+                  "is changed"},
+       }) {
+    Is bad(in);
+    text_scan::TextReader t(bad, "here", "the text", "nothing is changed");
+    EXPECT_FALSE(t.key(key, "the dimension"));
+    EXPECT_EQ(cap.last().text, report);
+  }
+  Is rest("2 junk and more of it, beyond what a report quotes");
+  text_scan::TextReader t(rest, "here", "a text", "nothing is changed");
+  ASSERT_TRUE(t.whole(d, "d"));
+  EXPECT_FALSE(t.end("d"));
+  EXPECT_EQ(cap.last().text,
+            "a text \"2 junk and more of it, beyond what a report quotes\": \"junk "
+            "and more of it, bey...\" follows d, where the text ends; nothing "
+            "is changed");
+  // The end of a line: what follows on the next line is not read.
+  Is lines("7  \nnext line");
+  text_scan::TextReader l(lines, "here", "a text", "nothing is changed");
+  ASSERT_TRUE(l.whole(d, "d"));
+  EXPECT_TRUE(l.endOfLine("d"));
+  EXPECT_EQ(l.next(), 'n');
+  EXPECT_EQ(cap.reports().size(), 3u);
+}
