@@ -370,6 +370,19 @@ struct ChildOutcome {
   std::string out;
 };
 
+// Reads what the child pid writes to fd until it closes it, then waits for the child: its text,
+// and how it ended, into outcome.
+inline void collectChild(int fd, pid_t pid, ChildOutcome& outcome) {
+  char buf[4096];
+  for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;)
+    outcome.out.append(buf, std::size_t(got));
+  close(fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exited = WIFEXITED(status);
+  outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+}
+
 // Runs body() in a forked child and returns the text body returns, sent back through a pipe:
 // for what may end a process (a signal, an address-space limit) without ending the test.
 template <class Body> ChildOutcome inChild(Body&& body) {
@@ -385,14 +398,7 @@ template <class Body> ChildOutcome inChild(Body&& body) {
     _exit(sent == ssize_t(text.size()) ? 0 : 2);
   }
   close(fds[1]);
-  char buf[4096];
-  for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;)
-    outcome.out.append(buf, std::size_t(got));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.exited = WIFEXITED(status);
-  outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  collectChild(fds[0], pid, outcome);
   return outcome;
 }
 
@@ -421,14 +427,7 @@ inline bool inFreshProcess(ChildOutcome& outcome) {
     _exit(127);
   }
   close(fds[1]);
-  char buf[4096];
-  for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;)
-    outcome.out.append(buf, std::size_t(got));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.exited = WIFEXITED(status);
-  outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  collectChild(fds[0], pid, outcome);
   return false;
 }
 

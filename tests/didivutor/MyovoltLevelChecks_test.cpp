@@ -66,6 +66,26 @@ ProcessRun runAnswers(const qvtest::ScratchDir& scratch, const Answers& a,
                             scratch.path.string(), scratch.path.string());
 }
 
+// The case folder of an earlier run, made anew: its menu tree and a file of its own.
+void makeEarlierRun(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
+  qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+}
+
+// A run stopped by an error in its set-up: status 1, the closing line, and the earlier run's
+// folder of makeEarlierRun as it was.
+void expectStoppedBeforeTheFolder(const ProcessRun& r, const std::filesystem::path& folder,
+                                  const std::string& what) {
+  EXPECT_EQ(r.exitCode, 1) << what;
+  EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
+      << what << ": " << lastLine(r.err);
+  EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
+      << what << ": " << lastLine(r.err);
+  EXPECT_EQ(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+}
+
 } // namespace
 
 // The default storage (band, Gaussian elimination) on two levels of a line: the band of the
@@ -165,10 +185,7 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
       for (int levels = 1; levels <= 3; ++levels) {
         const std::string what =
             aform("%s %s %s %s on %d levels", s, m.basic, m.prec, m.smoother, levels).c_str();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directory(folder);
-        qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
-        qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+        makeEarlierRun(folder);
         const ProcessRun r = runAnswers(
             scratch, {line40, 1, levels, s, m.basic, m.prec, m.smoother}, {"--casedir", "run1"});
         const std::string stop = expected(s, m, levels);
@@ -184,10 +201,7 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
         EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
       }
   // A later realization of a multiple answer is checked in the set-up too.
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-  qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
-  qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+  makeEarlierRun(folder);
   const ProcessRun r =
       runAnswers(scratch, {line40, 1, 2, "{ MatSparse & MatTri }", "GaussElim", "PrecNone", ""},
                  {"--casedir", "run1"});
@@ -243,10 +257,7 @@ TEST(MyovoltLevelChecks, AMatrixTheMachineCannotHoldIsRefusedBeforeTheCaseFolder
   const std::filesystem::path folder = scratch.path / "run1";
   for (const Row& row : rows) {
     const std::string what = aform("%s on %d levels", row.storage, row.levels).c_str();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
-    qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
-    qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+    makeEarlierRun(folder);
     qvtest::writeFile(scratch.file("case.i"),
                       caseText({row.grid, 1, row.levels, row.storage, "ConjGrad", "PrecML", ""}));
     const ProcessRun r = qvtest::runProcess(
@@ -310,10 +321,7 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
     int refused = 0, ended = 0;
     for (int mb = row.from; mb <= row.to; mb += row.step) {
       const std::string what = aform("%s under %d MB", row.basic, mb).c_str();
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directory(folder);
-      qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
-      qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+      makeEarlierRun(folder);
       const ProcessRun r = qvtest::runProcess(
           std::string(QV_BINARY_DIR) + "/Myovolt",
           {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
@@ -326,12 +334,7 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
         continue;
       }
       ++refused;
-      EXPECT_EQ(r.exitCode, 1) << what;
-      EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
-          << what << ": " << lastLine(r.err);
-      EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
-          << what << ": " << lastLine(r.err);
-      EXPECT_EQ(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+      expectStoppedBeforeTheFolder(r, folder, what);
     }
     EXPECT_GT(refused, 0) << row.basic;
     EXPECT_GT(ended, 0) << row.basic;
@@ -399,10 +402,7 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
     for (const long long kb : limitsKB) {
       const std::string what =
           aform("%s under %lld KB (its peak %lld KB)", row.name, kb, free.peakKB).c_str();
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directory(folder);
-      qvtest::writeFile(folder / ".menutree", "an earlier run's menu tree\n");
-      qvtest::writeFile(folder / "earlier.txt", "an earlier run\n");
+      makeEarlierRun(folder);
       const ProcessRun r =
           qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
                              scratch.path.string(), 120, (unsigned long long)kb << 10);
@@ -411,12 +411,7 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
         continue;
       EXPECT_LE(kb, peak << 10) << what << ": " << r;
       ++refused;
-      EXPECT_EQ(r.exitCode, 1) << what;
-      EXPECT_EQ(lastLine(r.err).rfind("Myovolt: stopped by the error at ", 0), 0u)
-          << what << ": " << lastLine(r.err);
-      EXPECT_EQ(qvtest::namesIn(folder), (std::vector<std::string>{".menutree", "earlier.txt"}))
-          << what << ": " << lastLine(r.err);
-      EXPECT_EQ(qvtest::readFile(folder / ".menutree"), "an earlier run's menu tree\n") << what;
+      expectStoppedBeforeTheFolder(r, folder, what);
     }
     EXPECT_GT(refused, 0) << row.name;
   }
