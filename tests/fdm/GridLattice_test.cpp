@@ -13,6 +13,18 @@ std::string text(const GridLattice& g) {
   return g.print().c_str();
 }
 
+// Reads in over a lattice read before: the one report expected, and the lattice left as it was.
+void expectRefused(const char* in, const std::string& report) {
+  SCOPED_TRACE(in);
+  GridLattice g;
+  g.scan(Is("d=2 [0,1]x[0,2] [1:11]x[1:21]"));
+  ReportCapture cap;
+  g.scan(Is(in));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().text, report);
+  EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
+}
+
 Ptv0dint idx(int a, int b) {
   return Ptv0dint(a, b);
 }
@@ -62,16 +74,8 @@ TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
        "the lattice text: expected the dimension d= (a word and '='), found \"-\"; the lattice is "
        "not read"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    GridLattice g;
-    g.scan(Is("d=2 [0,1]x[0,2] [1:11]x[1:21]"));
-    ReportCapture cap;
-    g.scan(Is(c.in));
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().text, c.report);
-    EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
-  }
+  for (const auto& c : cases)
+    expectRefused(c.in, c.report);
 }
 
 // The lattice text is read whole: numbers that end where their syntax ends, exactly d extents
@@ -103,17 +107,9 @@ TEST(GridLattice, TextsAreReadWhole) {
       {"d=2x domain=[0,40]x[0,20] indices=[1:5]x[1:3]",
        "the dimension d is \"2x\", not a whole number"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    GridLattice g;
-    g.scan(Is("d=2 [0,1]x[0,2] [1:11]x[1:21]"));
-    ReportCapture cap;
-    g.scan(Is(c.in));
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().text, std::string("the lattice text \"") + c.in + "\": " + c.problem +
-                                   "; the lattice is not read");
-    EXPECT_EQ(text(g), " d=2 domain=[0,1]x[0,2] indices=[1:11]x[1:21] spacing=UNIFORM\n");
-  }
+  for (const auto& c : cases)
+    expectRefused(c.in, std::string("the lattice text \"") + c.in + "\": " + c.problem +
+                            "; the lattice is not read");
   // The kept forms: exponents, blanks inside the lists, a key of two words.
   GridLattice g;
   g.scan(

@@ -17,6 +17,44 @@
 
 namespace {
 
+// A row of a table of box or partition texts: the text, the description as print writes it when
+// the text is taken (else null), and the refusal's reason (else null).
+struct TextRow {
+  const char* text;
+  const char* taken;
+  const char* problem;
+};
+
+// Reads each row's text over the description read from before: a taken text prints as the row
+// says and reads back from its print; a refused one gives the one report of location, naming
+// the text ("the box text", say) and its reason, and leaves the description (what) as it was.
+template <class Description, std::size_t N>
+void expectTextTable(const TextRow (&rows)[N], const char* before, const char* location,
+                     const char* kind, const char* what) {
+  Description unchanged;
+  unchanged.scan(Is(before));
+  for (const TextRow& c : rows) {
+    SCOPED_TRACE(c.text);
+    Description D;
+    D.scan(Is(before));
+    ReportCapture cap;
+    D.scan(Is(c.text));
+    if (c.taken) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(std::string(D.print().c_str()), c.taken);
+      Description Q; // the printed text reads back
+      Q.scan(Is(D.print()));
+      EXPECT_EQ(std::string(Q.print().c_str()), c.taken);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, location);
+    EXPECT_EQ(cap.last().text, std::string(kind) + " \"" + c.text + "\": " + c.problem + "; " +
+                                   what + " is not changed");
+    EXPECT_EQ(std::string(D.print().c_str()), std::string(unchanged.print().c_str()));
+  }
+}
+
 using qvtest::boxGrid;
 using qvtest::twiceSignedArea123;
 
@@ -109,11 +147,7 @@ TEST(PreproBox, PartitionFaultsAreFatal) {
 // The box text is read whole: a number ends where its syntax ends, there are exactly d
 // intervals joined by 'x' and nothing after them; the forms the docs and print write are kept.
 TEST(PreproBox, GeometryTextsAreReadWhole) {
-  const struct {
-    const char* text;
-    const char* taken;   // the box as print writes it, or null
-    const char* problem; // the refusal's reason, or null
-  } cases[] = {
+  const TextRow cases[] = {
       {"d=2 [0,40]x[0,20]", "  d=2 [0,40]x[0,20] ", nullptr},
       {"d=2, domain: [0,40]x[0,20]", "  d=2 [0,40]x[0,20] ", nullptr},
       {"d=2 [0, 40] x [0, 20]", "  d=2 [0,40]x[0,20] ", nullptr},
@@ -151,31 +185,12 @@ TEST(PreproBox, GeometryTextsAreReadWhole) {
       {"d2 [0,40]x[0,20]", nullptr,
        "expected '=' after \"d2\" (the dimension d=), found \"[0,40]x[0,20]\""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    GeometryBox G;
-    G.scan(Is("d=1 [0,2]"));
-    ReportCapture cap;
-    G.scan(Is(c.text));
-    if (c.taken) {
-      EXPECT_TRUE(cap.empty()) << cap.last().text;
-      EXPECT_EQ(std::string(G.print().c_str()), c.taken);
-      continue;
-    }
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().location, "GeometryBox::scan");
-    EXPECT_EQ(cap.last().text, std::string("the box text \"") + c.text + "\": " + c.problem +
-                                   "; the geometry is not changed");
-    EXPECT_EQ(std::string(G.print().c_str()), "  d=1 [0,2] ");
-  }
+  expectTextTable<GeometryBox>(cases, "d=1 [0,2]", "GeometryBox::scan", "the box text",
+                               "the geometry");
 }
 
 TEST(PreproBox, PartitionTextsAreReadWhole) {
-  const struct {
-    const char* text;
-    const char* taken;   // the partition as print writes it, or null
-    const char* problem; // the refusal's reason, or null
-  } cases[] = {
+  const TextRow cases[] = {
       {"d=2 e=ElmT3n2D div=[32,16] grading=[1,1]",
        "  d=2 element_type=ElmT3n2D  div=[32,16] , grading=[1,1] ", nullptr},
       {"d=2, elm_tp=ElmTensorProd1 div=[16,8], grading=[1,1.2]",
@@ -239,27 +254,8 @@ TEST(PreproBox, PartitionTextsAreReadWhole) {
        "expected ',' after number 2 of the divisions, found \"4] grading=[1,1,1]\""},
       {"d=3 e=ElmT4n3D div=[4,4] grading=[1,1,1]", nullptr, "the divisions hold 2 numbers, not 3"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    PartitionBox P;
-    P.scan(Is("d=1 e=ElmB2n1D div=[2]"));
-    ReportCapture cap;
-    P.scan(Is(c.text));
-    if (c.taken) {
-      EXPECT_TRUE(cap.empty()) << cap.last().text;
-      EXPECT_EQ(std::string(P.print().c_str()), c.taken);
-      PartitionBox Q; // the printed text reads back
-      Q.scan(Is(P.print()));
-      EXPECT_EQ(std::string(Q.print().c_str()), c.taken);
-      continue;
-    }
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().location, "PartitionBox::scan");
-    EXPECT_EQ(cap.last().text, std::string("the partition text \"") + c.text + "\": " + c.problem +
-                                   "; the partition is not changed");
-    EXPECT_EQ(std::string(P.print().c_str()),
-              "  d=1 element_type=ElmB2n1D  div=[2] , grading=[1] ");
-  }
+  expectTextTable<PartitionBox>(cases, "d=1 e=ElmB2n1D div=[2]", "PartitionBox::scan",
+                                "the partition text", "the partition");
 }
 
 // A text that was refused leaves no box to mesh: generating then makes no grid and says why.
