@@ -1,157 +1,155 @@
 #include "prep/GeomPackText.h"
 
-#include <cctype>
+#include <climits>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
-#include "bt/Errors.h"
 #include "bt/Format.h"
-#include "bt/TextScan.h"
 
 namespace geompack_text {
 
 namespace {
 
-// Skips white space; false at the end of the input.
-bool skipBlanks(Is& is) {
-  for (char c; is->get(c);)
-    if (!std::strchr(" \t\r\n\f\v", c)) {
-      is->putback(c);
+// The keys of a blank-separated list.
+std::vector<std::string> keysOf(const char* keys) {
+  std::istringstream words(keys);
+  std::vector<std::string> v;
+  for (std::string w; words >> w;)
+    v.push_back(w);
+  return v;
+}
+
+bool keyOf(const char* keys, const std::string& k) {
+  for (const std::string& w : keysOf(keys))
+    if (w == k)
       return true;
-    }
-  return false;
-}
-
-// Reads through c; key gets the name before it (the text after the last '>', blanks stripped),
-// for a report to name.
-bool throughKey(Is& is, char c, std::string& key) {
-  key.clear();
-  for (char x; is->get(x);) {
-    if (x == c) {
-      key.erase(0, key.find_first_not_of(" \t\r\n"));
-      key.erase(key.find_last_not_of(" \t\r\n=") + 1);
-      return true;
-    }
-    key = x == '>' ? std::string() : key + x;
-    if (key.size() > 64)
-      key.erase(0, 1);
-  }
-  return false;
-}
-
-// A number after white space that ends where its syntax ends (a blank, ']' or the end); when
-// what names the item, what stands there in place of it ("2OO", "200.9" for a whole number,
-// "0.5x") is reported.
-template <class T> bool number(Is& is, T& v, const std::string& what) {
-  std::string seen;
-  if (skipBlanks(is) && text_scan::number(is, v, seen))
-    return true;
-  if (!what.empty() && !seen.empty())
-    errorFP("GeomPack text", "%s is \"%s\", not %s", what.c_str(), seen.c_str(),
-            std::is_same_v<T, int> ? "a whole number" : "a number");
-  return false;
-}
-
-// n numbers after the next '[', and what follows them: their ']', or the next key when the
-// list was left open, but no further number.
-template <class T> bool numbers(Is& is, long long n, std::vector<T>& v) {
-  v.clear();
-  std::string key;
-  if (n < 0 || !throughKey(is, '[', key))
-    return false;
-  for (long long k = 1; k <= n; ++k) {
-    T x = 0;
-    if (!number(is, x, aform("number %lld of \"%s\"", k, key.c_str()).c_str()))
-      return false;
-    v.push_back(x);
-  }
-  if (!skipBlanks(is))
-    return true;
-  char c = 0;
-  is->get(c);
-  if (c == ']')
-    return true;
-  is->putback(c);
-  if (c == 0 || (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.", c)))
-    return true;
-  std::string rest;
-  while (rest.size() < 24 && is->get(c) && c != '\n')
-    rest += c;
-  rest.erase(rest.find_last_not_of(" \t\r") + 1);
-  errorFP("GeomPack text", "\"%s\" follows the %lld numbers of \"%s\", where its ']' belongs",
-          rest.c_str(), n, key.c_str());
   return false;
 }
 
 } // namespace
 
-bool skipThrough(Is& is, char c) {
-  for (char x; is->get(x);)
-    if (x == c)
+std::string textName(const String& answer, const char* text) {
+  const String file = string2file(answer);
+  if (file == "'''")
+    return text;
+  return aform("the GeomPack file \"%s\"", file.c_str()).c_str();
+}
+
+Values::Values(Is& is, const char* where, const std::string& what, const char* outcome,
+               std::vector<const char*> names_)
+    : text(is, where, what.c_str(), outcome), names(std::move(names_)) {}
+
+bool Values::named(const std::string& k) const {
+  for (const char* other : names)
+    if (keyOf(other, k))
       return true;
   return false;
 }
 
-bool word(Is& is, std::string& w, const char* where) {
-  w.clear();
-  if (!skipBlanks(is))
+bool Values::key(const char* keys) {
+  const std::string first = keysOf(keys).front();
+  std::string k;
+  // A '>' may stand with no name before its '=' ("> = [ 3 ]").
+  if (!(text.accept('>') && text.accept('=')) &&
+      !text.key(k, aform("the key %s=", first.c_str()).c_str()))
     return false;
-  for (char c; is->get(c);) {
-    if (std::strchr(" \t\r\n\f\v", c)) {
-      is->putback(c);
-      break;
-    }
-    if (w.size() >= 299) {
-      errorFP(where, "a word of the text is longer than 299 characters");
-      return false;
-    }
-    w += c;
-  }
+  if (!keyOf(keys, k))
+    for (const char* other : names)
+      if (keyOf(other, k)) {
+        const std::string o = keysOf(other).front();
+        for (const std::string& r : read)
+          if (r == o)
+            return text.refuse(aform("\"%s=\" is given twice", k.c_str()).c_str());
+        return text.refuse(
+            aform("\"%s=\" stands where the value of \"%s\" belongs", k.c_str(), first.c_str())
+                .c_str());
+      }
+  read.push_back(first);
   return true;
 }
 
-bool integer(Is& is, int& v) {
-  return number(is, v, "");
+bool Values::scalar(const char* keys, int& v) {
+  return key(keys) && text.whole(v, aform("the value of \"%s\"", keysOf(keys)[0].c_str()).c_str());
 }
 
-bool real(Is& is, double& v) {
-  return number(is, v, "");
+bool Values::scalar(const char* keys, double& v) {
+  return key(keys) && text.real(v, aform("the value of \"%s\"", keysOf(keys)[0].c_str()).c_str());
 }
 
-bool scalar(Is& is, int& v) {
-  std::string key;
-  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
+bool Values::scalar(const char* keys, std::string& w) {
+  return key(keys) && text.word(w, aform("the value of \"%s\"", keysOf(keys)[0].c_str()).c_str());
 }
 
-bool scalar(Is& is, double& v) {
-  std::string key;
-  return throughKey(is, '=', key) && number(is, v, "the value of \"" + key + "\"");
-}
-
-bool scalar(Is& is, std::string& w, const char* where) {
-  return skipThrough(is, '=') && word(is, w, where);
-}
-
-bool list(Is& is, long long n, std::vector<int>& v) {
-  return numbers(is, n, v);
-}
-
-bool list(Is& is, long long n, std::vector<double>& v) {
-  return numbers(is, n, v);
-}
-
-bool list(Is& is, long long n, std::vector<std::string>& v, const char* where) {
+template <class T> bool Values::numbers(const char* keys, long long n, std::vector<T>& v) {
   v.clear();
-  if (n < 0 || !skipThrough(is, '['))
+  const std::string name = keysOf(keys)[0];
+  if (!key(keys) || !text.expect('[', aform("to open the numbers of \"%s\"", name.c_str()).c_str()))
     return false;
-  for (long long k = 0; k < n; ++k) {
+  // The numbers, blanks between them; a list left open ends at the next key's '>'.
+  for (long long k = 1; k <= n; ++k) {
+    const char c = text.next();
+    if (c == ']' || c == '>' || c == 0)
+      return text.refuse(
+          aform("\"%s\" holds %lld number%s, not %lld", name.c_str(), k - 1, k == 2 ? "" : "s", n)
+              .c_str());
+    T x{};
+    const std::string item = aform("number %lld of \"%s\"", k, name.c_str()).c_str();
+    if constexpr (std::is_same_v<T, int>) {
+      if (!text.whole(x, item.c_str()))
+        return false;
+    } else if (!text.real(x, item.c_str())) {
+      return false;
+    }
+    v.push_back(x);
+    const char after = text_scan::peek(text.stream());
+    if (after && !std::strchr(" \t\r\n]>", after))
+      return text.refuse(aform("number %lld of \"%s\" is followed by %s, where a blank belongs", k,
+                               name.c_str(), text.found().c_str())
+                             .c_str());
+  }
+  if (text.accept(']') || text.next() == '>' || text.next() == 0)
+    return true;
+  return text.refuse(aform("%s follows the %lld numbers of \"%s\", where its ']' belongs",
+                           text.found().c_str(), n, name.c_str())
+                         .c_str());
+}
+
+bool Values::list(const char* keys, long long n, std::vector<int>& v) {
+  return numbers(keys, n, v);
+}
+
+bool Values::list(const char* keys, long long n, std::vector<double>& v) {
+  return numbers(keys, n, v);
+}
+
+bool Values::list(const char* keys, long long n, std::vector<std::string>& v) {
+  v.clear();
+  const std::string items = aform("the names of \"%s\"", keysOf(keys)[0].c_str()).c_str();
+  if (!key(keys) || !text.expect('[', aform("to open %s", items.c_str()).c_str()))
+    return false;
+  for (long long k = 1; k <= n; ++k) {
     std::string w;
-    if (!word(is, w, where))
+    if (text.next() == ']')
+      return text.refuse(aform("%s hold %lld, not %lld", items.c_str(), k - 1, n).c_str());
+    if (!text.word(w, aform("name %lld of %s", k, items.c_str()).c_str(), "]"))
       return false;
     v.push_back(w);
   }
-  return true; // names past the count are labels of no use
+  for (std::string w; text.next() != ']' && text.next() != 0;)
+    text.word(w, "a name", "]");
+  return text.expect(']', aform("to close %s", items.c_str()).c_str());
+}
+
+bool integer(Is& is, int& v) {
+  std::string seen;
+  return text_scan::number(is, v, seen);
+}
+
+bool real(Is& is, double& v) {
+  std::string seen;
+  return text_scan::number(is, v, seen);
 }
 
 } // namespace geompack_text

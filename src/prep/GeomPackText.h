@@ -1,35 +1,54 @@
-// Readers of the '>'-keyed texts of the GeomPack descriptions: a scalar is the first token after
-// the next '=' (the names before it are labels), a list the given number of tokens after the
-// next '[' (a list of numbers closed by its ']'). A number ends where its syntax ends (a malformed
-// one is reported with what stands there). A list grows as its entries are read, so a count in the
-// text sizes nothing the text does not hold.
+// Readers of the '>'-keyed texts of the GeomPack descriptions through the reading primitive: each
+// value stands after its key and '=', a number ends where its syntax ends, a list "[ a b ... ]"
+// holds exactly its count. A key names one value: where another value belongs it is refused
+// (given twice, or out of its place); any other word before '=' is a free label. A list grows
+// as its entries are read, so a count in the text sizes nothing the text does not hold.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "bt/Is.h"
+#include "bt/TextScan.h"
 
 namespace geompack_text {
 
-// Skips through c; false at the end of the input.
-bool skipThrough(Is& is, char c);
-// The next word (white space delimited, at most 299 characters; a longer one is reported and
-// ends the read); false at the end of the input.
-bool word(Is& is, std::string& w, const char* where);
-// The next integer or real after white space, ending where its syntax ends (a blank, ']' or the
-// end); false when none stands there. The scalars and lists below report what stands in place
-// of a number.
+// What a refusal names the text an answer gives: "the GeomPack file "x.gp"" for "FILE=x.gp",
+// else text ("the geometry text").
+std::string textName(const String& answer, const char* text);
+
+class Values {
+public:
+  // names: the keys of every value the text may hold, each value's keys blank-separated and
+  // its first the one a report names.
+  Values(Is& is, const char* where, const std::string& what, const char* outcome,
+         std::vector<const char*> names);
+  // The value named by keys (one of names): a number, a word.
+  bool scalar(const char* keys, int& v);
+  bool scalar(const char* keys, double& v);
+  bool scalar(const char* keys, std::string& w);
+  // Exactly n numbers in '[' ']', separated by blanks (a list left open ends at the next key's
+  // '>', as the texts of the standard shapes leave their coordinates).
+  bool list(const char* keys, long long n, std::vector<int>& v);
+  bool list(const char* keys, long long n, std::vector<double>& v);
+  // n names in '[' ']'; names past the count are labels of no use.
+  bool list(const char* keys, long long n, std::vector<std::string>& v);
+  // True when k is a key of one of the text's values.
+  bool named(const std::string& k) const;
+  text_scan::TextReader& reader() { return text; }
+
+private:
+  // The key of the value named by keys; false after a report.
+  bool key(const char* keys);
+  template <class T> bool numbers(const char* keys, long long n, std::vector<T>& v);
+  text_scan::TextReader text;
+  std::vector<const char*> names;
+  std::vector<std::string> read; // the first key of each value read
+};
+
+// A number of a mesher's output after white space, ending where its syntax ends; false when
+// none stands there.
 bool integer(Is& is, int& v);
 bool real(Is& is, double& v);
-// The scalar after the next '='.
-bool scalar(Is& is, int& v);
-bool scalar(Is& is, double& v);
-bool scalar(Is& is, std::string& w, const char* where);
-// n integers, reals or words after the next '['; a further number after the numbers is
-// reported (their ']' is taken, or left out), names past the count are left.
-bool list(Is& is, long long n, std::vector<int>& v);
-bool list(Is& is, long long n, std::vector<double>& v);
-bool list(Is& is, long long n, std::vector<std::string>& v, const char* where);
 
 } // namespace geompack_text

@@ -74,12 +74,20 @@ bool GeometryBox::scanBox(Is is) {
     return text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
   // Words may stand between d and the intervals ("d=2, domain: [0,1]x[0,1]"), but no number and
   // no second key.
-  for (char c = text.next(); c != '['; c = text.next()) {
+  std::string word; // the word last read there
+  for (;;) {
+    const bool gap = text_scan::peek(is) != text.next(); // blanks end the word
+    char c = text.next();
+    if (c == '[')
+      break;
+    if (c == '=' && word == key)
+      return text.refuse(aform("the dimension \"%s=\" is given twice", key.c_str()).c_str());
     if (c == 0 || (!std::isalpha(static_cast<unsigned char>(c)) && !std::strchr(",:_", c)))
       return text.refuse(
           aform("expected the first interval [a,b] after d=%d, found %s", d, text.found().c_str())
               .c_str());
     is->get(c);
+    word = std::strchr(",:", c) ? std::string() : (gap ? std::string() : word) + c;
   }
   std::vector<double> lo, hi;
   for (int i = 1; i <= d; ++i) {

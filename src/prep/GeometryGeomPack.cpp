@@ -7,7 +7,6 @@
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
 #include "gen/Indicators.h"
-#include "prep/GeomPackText.h"
 #include "prep/NotCopyable.h"
 
 namespace {
@@ -25,26 +24,18 @@ long long gpSum(const std::vector<int>& v) {
   return s;
 }
 
-// Reports a text that ends or breaks off in the named part.
-bool gpBroken(const char* part) {
-  errorFP(gpScanWhere, "the geometry text ends or breaks off in %s; the geometry is not changed",
-          part);
-  return false;
-}
-
 } // namespace
 
-bool InteriorHoleGP::scan(Is is) {
-  using namespace geompack_text;
-  if (!scalar(is, hnv) || !scalar(is, hnf) || !scalar(is, hpar3) || !scalar(is, hpar4))
-    return gpBroken("the counts of a hole");
+bool InteriorHoleGP::scan(geompack_text::Values& text) {
+  if (!text.scalar("hnv", hnv) || !text.scalar("hnf", hnf) || !text.scalar("hpar3", hpar3) ||
+      !text.scalar("hpar4", hpar4))
+    return false;
   if (hnv < 0 || hnf < 0)
-    return gpBroken("the counts of a hole");
-  if (!list(is, 3LL * hnv, hcoor) || !list(is, hnf + 1LL, hfacep) || !list(is, hnf, hfacetype))
-    return gpBroken("the lists of a hole");
-  if (!list(is, hfacep.back() - 1LL, hfvl) || !list(is, hnf, hfaceval))
-    return gpBroken("the face lists of a hole");
-  return true;
+    return text.reader().refuse(
+        aform("a hole has hnv=%d vertices and hnf=%d faces", hnv, hnf).c_str());
+  return text.list("hcoor", 3LL * hnv, hcoor) && text.list("hfacep", hnf + 1LL, hfacep) &&
+         text.list("hfacetype", hnf, hfacetype) && text.list("hfvl", hfacep.back() - 1LL, hfvl) &&
+         text.list("hfaceval", hnf, hfaceval);
 }
 
 void InteriorHoleGP::print(Os os) const {
@@ -111,10 +102,11 @@ bool GeometryGeomPack::ok() const {
   return !facep.empty() && !facetype.empty() && !fvl.empty() && !hfl.empty() && !pfl.empty();
 }
 
-bool GeometryGeomPack::scan2D(Is& is) {
-  using namespace geompack_text;
-  if (!scalar(is, casetype) || !scalar(is, nvc) || !scalar(is, ncur))
-    return gpBroken("casetype, nvc and ncur");
+bool GeometryGeomPack::scan2D(geompack_text::Values& text) {
+  if (!text.scalar("casetype case_type", casetype) ||
+      !text.scalar("nvc no_of_boundary_vertices", nvc) ||
+      !text.scalar("ncur no_of_boundary_curves", ncur))
+    return false;
   if ((casetype != 1 && casetype != 2) || nvc < 1 || ncur < 1) {
     errorFP(gpScanWhere,
             "casetype=%d, nvc=%d, ncur=%d: the case is 1 or 2 and there are "
@@ -122,8 +114,8 @@ bool GeometryGeomPack::scan2D(Is& is) {
             casetype, nvc, ncur);
     return false;
   }
-  if (!list(is, ncur, nvbc))
-    return gpBroken("nvbc");
+  if (!text.list("nvbc no_of_vertices_per_boundary_curve", ncur, nvbc))
+    return false;
   const long long vertices = gpSum(nvbc);
   if (vertices < 0 || (casetype == 1 && vertices != nvc)) {
     errorFP(gpScanWhere,
@@ -132,13 +124,13 @@ bool GeometryGeomPack::scan2D(Is& is) {
             vertices, nvc, casetype);
     return false;
   }
-  if (casetype == 2 && !list(is, ncur, ind_cur))
-    return gpBroken("ind_cur");
-  if (!list(is, 2LL * nvc, coords))
-    return gpBroken("the coordinates");
+  if (casetype == 2 && !text.list("ind_cur", ncur, ind_cur))
+    return false;
+  if (!text.list("bound_coor_distinct distinct_boundary_coor", 2LL * nvc, coords))
+    return false;
   if (casetype == 2) {
-    if (!list(is, vertices, ivrt))
-      return gpBroken("ivrt");
+    if (!text.list("ivrt", vertices, ivrt))
+      return false;
     for (int v : ivrt)
       if (std::abs(v) > nvc) {
         errorFP(gpScanWhere, "ivrt entry %d names no vertex 1..%d; the geometry is not changed", v,
@@ -149,11 +141,10 @@ bool GeometryGeomPack::scan2D(Is& is) {
   return true;
 }
 
-bool GeometryGeomPack::scan3D(Is& is) {
-  using namespace geompack_text;
-  if (!scalar(is, nvc) || !scalar(is, nface) || !scalar(is, nfhol) || !scalar(is, npolh) ||
-      !scalar(is, nihol))
-    return gpBroken("the counts");
+bool GeometryGeomPack::scan3D(geompack_text::Values& text) {
+  if (!text.scalar("nvc no_of_boundary_vertices", nvc) || !text.scalar("nface", nface) ||
+      !text.scalar("nfhol", nfhol) || !text.scalar("npolh", npolh) || !text.scalar("nihol", nihol))
+    return false;
   if (nvc < 1 || nface < 0 || npolh < 0) {
     errorFP(gpScanWhere,
             "nvc=%d, nface=%d, npolh=%d are impossible counts; the geometry is not "
@@ -162,14 +153,15 @@ bool GeometryGeomPack::scan3D(Is& is) {
     return false;
   }
   const long long faces = nface + static_cast<long long>(std::max(nfhol, 0));
-  if (!list(is, 3LL * nvc, coords) || !list(is, faces + 1, facep) || !list(is, faces, facetype))
-    return gpBroken("the coordinates and faces");
-  if (!list(is, facep.back() - 1LL, fvl) || !list(is, npolh + 1LL, hfl) ||
-      !list(is, hfl.back() - 1LL, pfl))
-    return gpBroken("the face lists");
+  if (!text.list("bound_coor", 3LL * nvc, coords) || !text.list("facep", faces + 1, facep) ||
+      !text.list("facetype", faces, facetype))
+    return false;
+  if (!text.list("fvl", facep.back() - 1LL, fvl) || !text.list("hfl", npolh + 1LL, hfl) ||
+      !text.list("pfl", hfl.back() - 1LL, pfl))
+    return false;
   for (int h = 1; h <= nihol; ++h) {
     InteriorHoleGP hole;
-    if (!hole.scan(is))
+    if (!hole.scan(text))
       return false;
     holes.push_back(hole);
   }
@@ -177,23 +169,47 @@ bool GeometryGeomPack::scan3D(Is& is) {
 }
 
 void GeometryGeomPack::scan(Is is) {
-  using namespace geompack_text;
   FormatFor<Is> ascii(is, ASCII);
   GeometryGeomPack g;
-  if (!scalar(is, g.rgname, gpScanWhere) || !scalar(is, g.nsd)) {
-    gpBroken("the region name and nsd");
+  // The keys of the values; those of a hole stand once per hole and are free.
+  geompack_text::Values text(is, gpScanWhere, source, "the geometry is not changed",
+                             {"rgname region_name",
+                              "nsd no_of_space_dimensions",
+                              "casetype case_type",
+                              "nvc no_of_boundary_vertices",
+                              "ncur no_of_boundary_curves",
+                              "nvbc no_of_vertices_per_boundary_curve",
+                              "ind_cur",
+                              "bound_coor_distinct distinct_boundary_coor",
+                              "ivrt",
+                              "nface",
+                              "nfhol",
+                              "npolh",
+                              "nihol",
+                              "bound_coor",
+                              "facep",
+                              "facetype",
+                              "fvl",
+                              "hfl",
+                              "pfl",
+                              "nbound no_of_boundary_indicators",
+                              "bnames boundary_indicator_names",
+                              "bind boundary_indicator_list"});
+  if (!text.scalar("rgname region_name", g.rgname))
     return;
-  }
+  // Words may follow the region name on its line ("square made by PreproStdGeom").
+  for (char c = text_scan::peek(is); c && c != '\n' && c != '>'; c = text_scan::peek(is))
+    is->get(c);
+  if (!text.scalar("nsd no_of_space_dimensions", g.nsd))
+    return;
   if (g.nsd != 2 && g.nsd != 3) {
     fatalerrorFP("GeometryGeomPack:: scan", "nsd=%d not impl.", g.nsd);
     return;
   }
-  if (!(g.nsd == 2 ? g.scan2D(is) : g.scan3D(is)))
+  if (!(g.nsd == 2 ? g.scan2D(text) : g.scan3D(text)))
     return;
-  if (!scalar(is, g.nbound)) {
-    gpBroken("nbound");
+  if (!text.scalar("nbound no_of_boundary_indicators", g.nbound))
     return;
-  }
   if (g.nbound < 0 || g.nbound > Indicators::maxCodedIndicators) {
     errorFP(gpScanWhere,
             "nbound=%d: 0..%d boundary indicators can be coded; the geometry is not "
@@ -201,10 +217,8 @@ void GeometryGeomPack::scan(Is is) {
             g.nbound, Indicators::maxCodedIndicators);
     return;
   }
-  if (!list(is, g.nbound, g.bnames, gpScanWhere)) {
-    gpBroken("bnames");
+  if (!text.list("bnames boundary_indicator_names", g.nbound, g.bnames))
     return;
-  }
   long long entries = 0;
   if (g.nsd == 2) {
     entries = g.casetype == 1 ? g.nvc : static_cast<long long>(g.ivrt.size());
@@ -214,12 +228,8 @@ void GeometryGeomPack::scan(Is is) {
       entries += h.hnf;
   }
   std::vector<double> values;
-  if (!list(is, entries, values)) {
-    gpBroken("bind");
+  if (!text.list("bind boundary_indicator_list", entries, values) || !text.reader().end("bind"))
     return;
-  }
-  if (g.nsd == 2)
-    skipThrough(is, ']');
   for (double v : values) {
     const long b = std::fabs(v) < 1e18 ? static_cast<long>(v) : -1;
     if (static_cast<double>(b) != v || b < 0 || (b > g.nbound && b < 20)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/GeomPackText.h"
 #include "prep/Geometry.h"
 #include "templates/Ptv.h"
 
@@ -20,7 +21,7 @@ struct InteriorHoleGP {
   std::vector<double> hcoor; // hnv x 3, row by row
   std::vector<int> hfacep, hfacetype, hfvl, hfaceval;
   // The '>' text; false (reported) when it ends early or its counts are impossible.
-  bool scan(Is is);
+  bool scan(geompack_text::Values& text);
   // The mesher's input layout.
   void print(Os os) const;
 };
@@ -54,6 +55,8 @@ public:
   // Number of curve vertices (2D) or faces (3D) with an indicator entry.
   int noBindEntries() const { return static_cast<int>(bind.size()); }
 
+  // What a refusal of scan names the text ("the GeomPack file "x.gp"").
+  std::string source = "the geometry text";
   // The description (names as in the text).
   std::string rgname;
   int nsd = 0;
@@ -69,8 +72,8 @@ public:
   std::vector<InteriorHoleGP> holes;
 
 private:
-  bool scan2D(Is& is);
-  bool scan3D(Is& is);
+  bool scan2D(geompack_text::Values& text);
+  bool scan3D(geompack_text::Values& text);
   void print2D(Os& os) const;
   void print3D(Os& os) const;
   void copy(const GeometryGeomPack& g);

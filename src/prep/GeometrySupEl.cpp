@@ -177,12 +177,13 @@ void GeometrySupEl::scan(Is is) {
   // writes it (">subdomain_no=0; >elementtype=ElmB4n2D; ..."): the keys are free words.
   std::string key, word;
   int mat = 0;
-  if (!supel_text::firstKey(text, "the subdomain number m=") ||
+  std::vector<std::string> keys(1);
+  if (!supel_text::firstKey(text, "the subdomain number m=", keys[0]) ||
       !text.whole(mat, "the subdomain number"))
     return;
   if (!text.accept('>') && !text.expect(';', "after the subdomain number"))
     return;
-  if (!supel_text::key(text, key, "the element type e=") ||
+  if (!supel_text::newKey(text, keys, key, "the element type e=") ||
       !text.word(word, "the element type", ";") || !text.expect(';', "after the element type"))
     return;
   const String type(word.c_str());

@@ -6,6 +6,7 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "prep/NotCopyable.h"
 #include "prep/SupElText.h"
 
@@ -60,14 +61,13 @@ void GeometrySupElSet::print(Os os) const {
 void GeometrySupElSet::scan(Is is) {
   const char* where = "GeometrySupElSet::scan";
   FormatFor<Is> ascii(is, ASCII);
-  int counts[4] = {0, 0, 0, 0};
-  std::string text;
-  for (int& c : counts) {
-    supel_text::readThrough(is, '=', text);
-    supel_text::readThrough(is, '>', text);
-    c = supel_text::leadingInt(text);
-  }
-  const int d = counts[0], nm = counts[1], n = counts[2], nb = counts[3];
+  text_scan::TextReader text(is, where, "the super-element set", "the geometry is not changed");
+  int d = 0, nm = 0, n = 0, nb = 0;
+  if (!supel_text::header(text, {{"the number of dimensions", &d},
+                                 {"the number of materials", &nm},
+                                 {"the number of super elements", &n},
+                                 {"the number of boundary indicators", &nb}}))
+    return;
   if (d < 2 || d > 3 || n < 1 || nm < 1 || nb < 0 || nb > maxIndicators) {
     errorFP(where,
             "the set declares %d dimensions, %d materials, %d super elements and %d boundary "
@@ -76,17 +76,16 @@ void GeometrySupElSet::scan(Is is) {
             d, nm, n, nb, maxIndicators);
     return;
   }
-  for (char c; is->get(c) && c != ' ';) {
-  }
+  // ">bnames" (or another word) and the indicators' names.
+  text.accept('>');
+  text.name();
   VecSimple_String names(nb);
-  for (int i = 1; i <= nb; ++i)
-    if (!is->get(names(i))) {
-      errorFP(where,
-              "the text ends before boundary-indicator name %d of %d; the geometry is not "
-              "changed",
-              i, nb);
+  for (int i = 1; i <= nb; ++i) {
+    std::string w;
+    if (!text.word(w, aform("boundary-indicator name %d of %d", i, nb).c_str()))
       return;
-    }
+    names(i) = w.c_str();
+  }
   if (verbose > 1)
     s_o << "\n\nReading geometry info for the supel preprocessor:\nnsd=" << d
         << " no of materials: " << nm << " no of super elements: " << n

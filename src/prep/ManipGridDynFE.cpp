@@ -1,6 +1,10 @@
 #include "prep/ManipGridDynFE.h"
 
+#include <vector>
+
+#include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "gen/FieldFunc.h"
 
@@ -95,18 +99,31 @@ void ManipGridDynFE::removeHypercube(GridDynFE& dg, const GridFE& cube,
   }
 }
 
-void ManipGridDynFE::removeHypercube(GridDynFE& dg, const String& box, int b) {
-  const int nsd = dg.getNoSpaceDim();
-  Ptv0ddouble min(nsd), max(nsd);
+bool ManipGridDynFE::scanHypercube(const String& box, int nsd, Ptv0ddouble& min, Ptv0ddouble& max,
+                                   const char* where) {
   Is is(new Is_String(box));
+  text_scan::TextReader text(is, where, "the hole text", "no hole is cut");
+  min.redim(nsd);
+  max.redim(nsd);
+  std::vector<double> ab;
   for (int d = 1; d <= nsd; ++d) {
-    is->ignore('[');
-    is >> min(d);
-    is->ignore(',');
-    is >> max(d);
+    if (d > 1 &&
+        !text.expect('x', aform("between intervals %d and %d of the hole", d - 1, d).c_str()))
+      return false;
+    if (!text.list(2, ab, aform("the bounds of interval %d of the hole", d).c_str()))
+      return false;
+    min(d) = ab[0];
+    max(d) = ab[1];
   }
-  is->ignore(']');
+  return text.end(aform("the %d interval%s of the hole", nsd, nsd > 1 ? "s" : "").c_str());
+}
+
+bool ManipGridDynFE::removeHypercube(GridDynFE& dg, const String& box, int b) {
+  Ptv0ddouble min, max;
+  if (!scanHypercube(box, dg.getNoSpaceDim(), min, max, "ManipGridDynFE::removeHypercube"))
+    return false;
   manipCutAndMark(dg, b, [&](const Ptv0ddouble& c) { return manipInBox(c, min, max); });
+  return true;
 }
 
 void ManipGridDynFE::removeDomain(GridDynFE& dg, FieldFunc& f, int b) {

@@ -18,8 +18,13 @@ public:
   // addHypercube*).
   static void removeHypercube(GridDynFE& dg, const GridFE& cube, ItemType_DynNode& candidates);
   // Removes the elements whose centroid lies in the box "[a1,b1]x[a2,b2]...";
-  // the nodes around the hole get indicator b.
-  static void removeHypercube(GridDynFE& dg, const String& box, int b);
+  // the nodes around the hole get indicator b. False, the grid as it was,
+  // after a report when the text is not such a box of dg's dimension.
+  static bool removeHypercube(GridDynFE& dg, const String& box, int b);
+  // The box "[a1,b1]x[a2,b2]..." of nsd intervals, read whole; false after a
+  // report at where naming the text, the item and what stands there.
+  static bool scanHypercube(const String& box, int nsd, Ptv0ddouble& min, Ptv0ddouble& max,
+                            const char* where);
   // Removes the elements where f is negative at the centroid; the nodes around
   // get b.
   static void removeDomain(GridDynFE& dg, FieldFunc& f, int b);

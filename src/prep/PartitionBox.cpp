@@ -87,14 +87,24 @@ void PartitionBox::scan(Is is) {
   // begins with 'g' names the gradings, which are optional.
   int d = 0;
   std::string key, type;
-  if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d"))
+  // A key names one value: one given twice is refused.
+  std::vector<std::string> keys;
+  const auto fresh = [&](const std::string& k) {
+    for (const std::string& earlier : keys)
+      if (!k.empty() && k == earlier)
+        return text.refuse(aform("\"%s=\" is given twice", k.c_str()).c_str());
+    keys.push_back(k);
+    return true;
+  };
+  if (!text.key(key, "the dimension d=") || !fresh(key) || !text.whole(d, "the dimension d"))
     return;
   if (d < 1) {
     text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
     return;
   }
   text.accept(',');
-  if (!text.key(key, "the element type key e=") || !text.word(type, "the element type", ","))
+  if (!text.key(key, "the element type key e=") || !fresh(key) ||
+      !text.word(type, "the element type", ","))
     return;
   if (!acceptedElmType(type.c_str())) {
     fatalerrorFP(where, "element type=\"%s\" cannot be handled by the box preprocessor",
@@ -112,7 +122,7 @@ void PartitionBox::scan(Is is) {
   const auto listKey = [&](std::string& k) {
     text.accept(',');
     k.clear();
-    return text.next() == '[' || text.key(k, "the key of a list (div= or grading=)");
+    return text.next() == '[' || (text.key(k, "the key of a list (div= or grading=)") && fresh(k));
   };
   std::vector<int> divs;
   if (!listKey(key))

@@ -23,35 +23,52 @@ bool PartitionGeomPack::ok() const {
 }
 
 void PartitionGeomPack::scan(Is is) {
-  using geompack_text::scalar;
   FormatFor<Is> ascii(is, ASCII);
   PartitionGeomPack p;
-  bool read = scalar(is, p.nsd);
-  if (read && p.nsd != 2 && p.nsd != 3) {
+  geompack_text::Values text(is, "PartitionGeomPack::scan", source, "the partition is not changed",
+                             {"nsd no_of_space_dimensions", "tolin relative_tolerance",
+                              "angspc angle_spacing_parameter", "angtol angle_tolerance",
+                              "kappa mesh_smoothness_parameter_kappa",
+                              "dmin minimum_dividing_parameter", "Nmin minimum_no_of_triangles",
+                              "nTriD requested_no_of_triangles", "aspc2d", "atol2d", "angacc",
+                              "rdacc", "angedg", "ntetd", "crit", "shrf"});
+  if (!text.scalar("nsd no_of_space_dimensions", p.nsd))
+    return;
+  if (p.nsd != 2 && p.nsd != 3) {
     fatalerrorFP("PartitionGeomPack :: scan", "nsd=%d not impl.", p.nsd);
     return;
   }
+  bool read = text.scalar("tolin relative_tolerance", p.tolin);
   if (read && p.nsd == 2)
-    read = scalar(is, p.tolin) && scalar(is, p.angspc) && scalar(is, p.angtol) &&
-           scalar(is, p.kappa) && scalar(is, p.dmin) && scalar(is, p.Nmin) && scalar(is, p.nTriD);
+    read = text.scalar("angspc angle_spacing_parameter", p.angspc) &&
+           text.scalar("angtol angle_tolerance", p.angtol) &&
+           text.scalar("kappa mesh_smoothness_parameter_kappa", p.kappa) &&
+           text.scalar("dmin minimum_dividing_parameter", p.dmin) &&
+           text.scalar("Nmin minimum_no_of_triangles", p.Nmin) &&
+           text.scalar("nTriD requested_no_of_triangles", p.nTriD);
   else if (read)
-    read = scalar(is, p.tolin) && scalar(is, p.aspc2d) && scalar(is, p.atol2d) &&
-           scalar(is, p.angacc) && scalar(is, p.rdacc) && scalar(is, p.angedg) &&
-           scalar(is, p.kappa) && scalar(is, p.dmin) && scalar(is, p.Nmin) && scalar(is, p.ntetd) &&
-           scalar(is, p.crit) && scalar(is, p.shrf);
-  if (!read) {
-    errorFP("PartitionGeomPack::scan",
-            "the partition text ends or breaks off before all its values; the partition is not "
-            "changed");
+    read = text.scalar("aspc2d", p.aspc2d) && text.scalar("atol2d", p.atol2d) &&
+           text.scalar("angacc", p.angacc) && text.scalar("rdacc", p.rdacc) &&
+           text.scalar("angedg", p.angedg) &&
+           text.scalar("kappa mesh_smoothness_parameter_kappa", p.kappa) &&
+           text.scalar("dmin minimum_dividing_parameter", p.dmin) &&
+           text.scalar("Nmin minimum_no_of_triangles", p.Nmin) && text.scalar("ntetd", p.ntetd) &&
+           text.scalar("crit", p.crit) && text.scalar("shrf", p.shrf);
+  if (!read)
     return;
-  }
   // After the values only key=word pairs may follow, with or without their '>' (the element
-  // type e=ElmT3n2D that the grid collector reads).
-  text_scan::TextReader rest(is, "PartitionGeomPack::scan", "the partition text",
-                             "the partition is not changed");
-  for (std::string key, word; rest.accept('>') || rest.next() != 0;)
-    if (!rest.key(key, "a key=word pair after the values") || !rest.word(word, "its word"))
+  // type e=ElmT3n2D that the grid collector reads); a value's key there is given twice.
+  text_scan::TextReader& rest = text.reader();
+  for (std::string key, word; rest.accept('>') || rest.next() != 0;) {
+    if (!rest.key(key, "a key=word pair after the values"))
       return;
+    if (text.named(key)) {
+      rest.refuse(aform("\"%s=\" is given twice", key.c_str()).c_str());
+      return;
+    }
+    if (!rest.word(word, "its word"))
+      return;
+  }
   nsd = p.nsd;
   tolin = p.tolin;
   kappa = p.kappa;

@@ -4,6 +4,8 @@
 // >kappa = 0.5 >dmin = 0.5 >Nmin = 5 >nTriD = 200".
 #pragma once
 
+#include <string>
+
 #include "prep/Partition.h"
 
 class PartitionGeomPack : public Partition {
@@ -27,6 +29,8 @@ public:
   int getNTriD() const { return nsd == 2 ? nTriD : ntetd; }
   void setNTriD(int n) { (nsd == 2 ? nTriD : ntetd) = n; }
 
+  // What a refusal of scan names the text ("the GeomPack file "x.part"").
+  std::string source = "the partition text";
   int nsd = 0;
   double tolin = 0, kappa = 0, dmin = 0;
   int Nmin = 0;

@@ -152,9 +152,13 @@ void PartitionSupEl::scan(Is is) {
   text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
   // "nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1];", or as print writes it ">SupEl; >nsd=2;
   // >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1 ];": the keys are free words.
+  // A key names one value: one given twice is refused, and so is a list whose key begins with
+  // 'g' (the gradings) where the divisions belong, or another where the gradings belong.
   std::string key, type;
+  std::vector<std::string> keys(1);
   int d = 0;
-  if (!supel_text::firstKey(text, "the dimension nsd=") || !text.whole(d, "the dimension nsd"))
+  if (!supel_text::firstKey(text, "the dimension nsd=", keys[0]) ||
+      !text.whole(d, "the dimension nsd"))
     return;
   if (!text.accept('>') && !text.expect(';', "after the dimension"))
     return;
@@ -162,15 +166,22 @@ void PartitionSupEl::scan(Is is) {
     text.refuse(aform("the space dimension is %d, not 1, 2 or 3", d).c_str());
     return;
   }
-  if (!supel_text::key(text, key, "the element type e=") ||
+  if (!supel_text::newKey(text, keys, key, "the element type e=") ||
       !text.word(type, "the element type", ";") || !text.expect(';', "after the element type"))
     return;
   PartitionSupEl p;
   p.redim(d, false);
   p.elm_tp = type.c_str();
   std::vector<int> divs;
-  if (!supel_text::key(text, key, "the divisions div=") || !text.list(d, divs, "the divisions") ||
-      !text.expect(';', "after the divisions"))
+  if (!supel_text::newKey(text, keys, key, "the divisions div="))
+    return;
+  if (key[0] == 'g') {
+    text.refuse(
+        aform("the divisions div=[...] are missing: the list of \"%s=\" stands first", key.c_str())
+            .c_str());
+    return;
+  }
+  if (!text.list(d, divs, "the divisions") || !text.expect(';', "after the divisions"))
     return;
   for (int i = 1; i <= d; ++i)
     p.divisions(i) = divs[static_cast<size_t>(i - 1)];
@@ -186,7 +197,15 @@ void PartitionSupEl::scan(Is is) {
         even = false;
       }
   std::vector<double> grads;
-  if (!supel_text::key(text, key, "the gradings grad=") || !text.list(d, grads, "the gradings"))
+  if (!supel_text::newKey(text, keys, key, "the gradings grad="))
+    return;
+  if (key[0] != 'g') {
+    text.refuse(
+        aform("\"%s=\" follows the divisions, where the gradings grad=[...] belong", key.c_str())
+            .c_str());
+    return;
+  }
+  if (!text.list(d, grads, "the gradings"))
     return;
   text.accept(';');
   if (!supel_text::ends(text, "the gradings"))

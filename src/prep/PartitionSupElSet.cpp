@@ -5,6 +5,7 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/TextScan.h"
 #include "prep/GeometrySupEl.h"
 #include "prep/NotCopyable.h"
 #include "prep/SupElText.h"
@@ -82,13 +83,11 @@ void PartitionSupElSet::print(Os os) const {
 
 void PartitionSupElSet::scan(Is is) {
   const char* where = "PartitionSupElSet::scan";
-  std::string text;
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, ';', text);
-  const int d = supel_text::leadingInt(text);
-  supel_text::readThrough(is, '=', text);
-  supel_text::readThrough(is, ';', text);
-  const int n = supel_text::leadingInt(text);
+  text_scan::TextReader text(is, where, "the super-element set", "the partition is not changed");
+  int d = 0, n = 0;
+  if (!supel_text::header(text,
+                          {{"the number of dimensions", &d}, {"the number of super elements", &n}}))
+    return;
   if (d < 2 || d > 3 || n < 1) {
     errorFP(where,
             "the set declares %d dimensions and %d super elements (2 or 3 dimensions, at "

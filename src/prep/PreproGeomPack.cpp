@@ -37,8 +37,11 @@ void PreproGeomPack::defineStatic(MenuSystem& menu, int level) {
 // An answer "FILE=name" reads the file the user names (opened directly, no shell; a missing
 // file is the stream layer's error), any other answer is the text itself.
 void PreproGeomPack::scan(MenuSystem& menu) {
-  geom->scan(Is(menu.get("GeomPack geometry")));
-  part->scan(Is(menu.get("GeomPack partition")));
+  const String g = menu.get("GeomPack geometry"), p = menu.get("GeomPack partition");
+  geom->source = geompack_text::textName(g, "the geometry text");
+  part->source = geompack_text::textName(p, "the partition text");
+  geom->scan(Is(g));
+  part->scan(Is(p));
 }
 
 void PreproGeomPack::generateMesh(Grid& grid) {
@@ -236,7 +239,8 @@ bool geomPackCount(const std::string& text, int& n) {
 // The count after the next '=' of the stream, bounded as those of the first line.
 bool geomPackCount(Is& is, int& n) {
   int v = 0;
-  if (!geompack_text::scalar(is, v) || v < 0 || v > geomPackMaxCount)
+  if (!text_scan::skipTo(is, '=') || !geompack_text::integer(is, v) || v < 0 ||
+      v > geomPackMaxCount)
     return false;
   n = v;
   return true;

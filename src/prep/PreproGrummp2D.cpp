@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "bt/OpSysUtil.h"
 #include "bt/PrivateFolder.h"
 #include "bt/RunInputs.h"
+#include "bt/TextScan.h"
+#include "bt/bt1/Is_String.h"
 #include "fem/GridFE.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -19,13 +22,19 @@
 
 namespace {
 
-// The integer after '=' (0 when there is none).
-int grummpDimension(Is& is) {
-  int n = 0;
-  is->ignore('=');
-  if (!is->get(n))
-    n = 0;
-  return n;
+// The dimension "d=2" that begins both texts: a key and a whole number; false after a report.
+bool grummpDimension(text_scan::TextReader& text, int& n, std::string& key) {
+  return text.key(key, "the dimension d=") && text.whole(n, "the dimension d");
+}
+
+// The key after the dimension's, which cannot be the dimension's again; false after a report.
+bool grummpSecondKey(text_scan::TextReader& text, const std::string& first, const char* item) {
+  std::string key;
+  if (!text.key(key, item))
+    return false;
+  if (key == first)
+    return text.refuse(aform("\"%s=\" is given twice", key.c_str()).c_str());
+  return true;
 }
 
 } // namespace
@@ -45,16 +54,24 @@ void GeometryGrummp2D::print(Os os) const {
 }
 
 void GeometryGrummp2D::scan(Is is) {
-  nsd = grummpDimension(is);
+  // "d=2 basefilename=sq": the keys are free words; the base name is one word.
+  text_scan::TextReader text(is, "GeometryGrummp2D::scan", "the geometry text",
+                             "the names are not changed");
+  int d = 0;
+  std::string key, word;
+  if (!grummpDimension(text, d, key))
+    return;
+  nsd = d;
   if (nsd != 2) {
     errorFP("GeometryGrummp2D::scan", "space dimensions must be 2");
     return;
   }
-  String word;
-  is->ignore('=');
-  is->get(word);
-  const int dot = word.index('.');
-  basename = dot >= 0 ? word.before(dot) : word;
+  if (!grummpSecondKey(text, key, "the base name key basefilename=") ||
+      !text.word(word, "the base name") || !text.end("the base name"))
+    return;
+  const String name(word.c_str());
+  const int dot = name.index('.');
+  basename = dot >= 0 ? name.before(dot) : name;
   polyfile = basename + ".poly";
   meshfile = basename + ".mesh";
   gridfile = basename + ".grid";
@@ -73,35 +90,64 @@ void PartitionGrummp2D::print(Os os) const {
 }
 
 void PartitionGrummp2D::scan(Is is) {
-  nsd = grummpDimension(is);
+  const char* where = "PartitionGrummp2D::scan";
+  text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
+  int d = 0;
+  std::string key;
+  if (!grummpDimension(text, d, key))
+    return;
+  nsd = d;
   if (nsd != 2) {
-    errorFP("PartitionGrummp2D::scan", "space dimensions must be 2");
+    errorFP(where, "space dimensions must be 2");
     return;
   }
-  is->ignore('=');
+  if (!grummpSecondKey(text, key, "the options key options="))
+    return;
   String rest;
   is->getline(rest, '\n');
-  options = rest;
-  const std::string text = options.c_str();
-  auto after = [&](const char* flag) -> const char* {
-    const std::size_t at = text.find(flag);
-    return at == std::string::npos ? nullptr : text.c_str() + at + 2;
-  };
-  if (const char* q = after("-q"))
-    quality = static_cast<int>(std::strtol(q, nullptr, 10));
-  // The scale factor is a whole number: the real given is truncated toward zero.
-  if (const char* s = after("-s")) {
-    const double v = std::trunc(std::strtod(s, nullptr));
-    if (std::isfinite(v) && std::fabs(v) < 1e9)
-      scale = static_cast<float>(v);
-    else
-      errorFP("PartitionGrummp2D::scan",
-              "the scale length factor after -s is not below 1e9 in "
-              "size; %d is kept",
-              static_cast<int>(scale));
+  // "-q 2 -s 1.0 -g 1 e=ElmT3n2D": each option at most once with its number, and key=word
+  // pairs (the element type the grid collector reads). Nothing changes before all is read.
+  std::string flagsText = rest.c_str();
+  flagsText.erase(0, flagsText.find_first_not_of(" \t"));
+  Is line(new Is_String(String(flagsText.c_str())));
+  text_scan::TextReader flags(line, where, "the options", "the partition is not changed");
+  int q = quality, g = generate ? 1 : 0;
+  double s = scale;
+  std::string given, word;
+  for (char c = flags.next(); c != 0; c = flags.next()) {
+    if (c != '-') {
+      if (!flags.key(key, "an option -q, -s or -g, or a key=word pair") ||
+          !flags.word(word, "its word"))
+        return;
+      continue;
+    }
+    char letter = 0;
+    line->get(c);
+    if (!line->get(letter) || !std::strchr("qsg", letter) || letter == 0) {
+      flags.refuse(aform("\"-%c\" is no option -q, -s or -g", letter ? letter : ' ').c_str());
+      return;
+    }
+    if (given.find(letter) != std::string::npos) {
+      flags.refuse(aform("the option -%c is given twice", letter).c_str());
+      return;
+    }
+    given += letter;
+    const std::string item = aform("the number after -%c", letter).c_str();
+    if (letter == 's' ? !flags.real(s, item.c_str())
+                      : !flags.whole(letter == 'q' ? q : g, item.c_str()))
+      return;
   }
-  if (const char* g = after("-g"))
-    generate = std::strtol(g, nullptr, 10) != 0;
+  // The scale factor is a whole number: the real given is truncated toward zero.
+  s = std::trunc(s);
+  if (!(std::fabs(s) < 1e9)) {
+    errorFP(where, "the scale length factor after -s is not below 1e9 in size; %d is kept",
+            static_cast<int>(scale));
+    s = scale;
+  }
+  options = rest;
+  quality = q;
+  scale = static_cast<float>(s);
+  generate = g != 0;
 }
 
 void PreproGrummp2D::defineStatic(MenuSystem& menu, int level) {

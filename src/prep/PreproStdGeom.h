@@ -77,9 +77,6 @@ public:
   void ellipseWithEllipticHole(const String& arg);
 
 private:
-  // The element name after '=' in the partition, checked against ElmT3n2D (message: the
-  // shape's; the name is then replaced).
-  void checkTriangleElement(const char* where, const char* message);
   // The box preprocessor on the fixed geometry text and the partition stream, into the grid;
   // false when it made no grid.
   bool unitBox(const char* geometry);

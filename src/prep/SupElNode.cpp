@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/TextScan.h"
+#include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
-#include "prep/SupElText.h"
 
 SupElNode& SupElNode::operator=(const SupElNode&) {
   fatalerrorFP("SupElNode::operator=", "Not impl.");
@@ -54,29 +56,46 @@ void SupElNode::print(Os os) const {
   os->flush();
 }
 
-bool SupElNode::scanEntry(const char* entry, const char* where) {
-  std::vector<double> v;
+bool SupElNode::read(Is& is, const char* where, const char* what) {
+  text_scan::TextReader text(is, where, what, "the node is not changed");
   int no = 0;
-  if (!supel_text::parseEntry(entry, where, no, v))
+  std::vector<double> v;
+  text.accept('+');
+  if (!text.expect('[', "to open the node [n(x y)]") || !text.whole(no, "the node number") ||
+      !text.expect('(', aform("after node number %d", no).c_str()))
+    return false;
+  while (!text.accept(')')) {
+    if (v.size() == 3)
+      return text.refuse(
+          aform("node %d has more than 3 coordinates, found %s", no, text.found().c_str()).c_str());
+    double c = 0;
+    if (!text.real(c, aform("coordinate %zu of node %d", v.size() + 1, no).c_str()))
+      return false;
+    v.push_back(c);
+  }
+  if (v.size() < 2)
+    return text.refuse(
+        aform("node %d has %zu coordinate%s, not 2 or 3", no, v.size(), v.size() == 1 ? "" : "s")
+            .c_str());
+  if (!text.expect(']', aform("to close node %d", no).c_str()))
     return false;
   number = no;
   ncoor = static_cast<int>(v.size());
-  if (ncoor > 3) {
-    errorFP(where, "Node %d has %d>3 coordinates!", number, ncoor);
-    ncoor = 2;
-  }
-  x = v.size() > 0 ? v[0] : 0.0;
-  y = v.size() > 1 ? v[1] : 0.0;
-  z = v.size() == 3 ? v[2] : 0.0;
+  x = v[0];
+  y = v[1];
+  z = ncoor == 3 ? v[2] : 0.0;
   return true;
 }
 
+bool SupElNode::scanEntry(const char* entry, const char* where) {
+  Is is(new Is_String(String(entry)));
+  return read(is, where, "the node entry") &&
+         text_scan::TextReader(is, where, "the node entry", "the node is not changed")
+             .end("the node");
+}
+
 void SupElNode::scan(Is is) {
-  std::string skipped, entry;
-  supel_text::readThrough(is, '[', skipped);
-  supel_text::readThrough(is, ']', entry);
-  if (!scanEntry(("[" + entry + "]").c_str(), "SupElNode::scan"))
-    errorFP("SupElNode::scan", "\"[%s]\" is no node text [n(x y)]", entry.c_str());
+  read(is, "SupElNode::scan", "the node text");
 }
 
 Os& operator<<(Os& os, const SupElNode& n) {

@@ -23,13 +23,17 @@ public:
   // "[n(x y)]": each coordinate in the stream's real format, or exactly when that format would
   // change it.
   virtual void print(Os os) const;
-  // Reads "[n(a b c)]" (skipping input before the '['); more than 3 numbers are reported and
-  // the first two kept.
+  // Reads "[n(x y)]" or "[n(x y z)]" whole after blanks (a '+' joining it to an entry before
+  // may stand first): a malformed entry, or one of more than 3 coordinates, is refused at
+  // "SupElNode::scan", the node as it was.
   virtual void scan(Is is);
-  // The same from the text of one list entry; false when the entry holds no node text.
+  // The same from the text of one list entry; false after a report when it holds no node text
+  // or more.
   bool scanEntry(const char* entry, const char* where);
 
 private:
+  // The entry read from text; false after its report.
+  bool read(Is& is, const char* where, const char* what);
   double x = 0, y = 0, z = 0;
   int ncoor = 2;
   int number = 0;

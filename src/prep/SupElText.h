@@ -1,9 +1,11 @@
-// Readers shared by the super-element texts: the text up to a delimiter, a leading integer,
-// and one bracketed entry "[n(a b c)]" of a node or side list. Nothing read from the text sizes
+// Readers shared by the super-element texts: the keys, the text up to a delimiter and the counts
+// of a set's header. Nothing read from the text sizes
 // anything before the entries it announces are there.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bt/Is.h"
@@ -15,9 +17,13 @@ namespace supel_text {
 // report.
 bool key(text_scan::TextReader& text, std::string& name, const char* item);
 // The first key of a super element: what stands before its '=' is free (">SupEl; >m=",
-// ">SupEl; 3 >material_no=", what a set's header leaves); false after a report when no '='
-// follows.
-bool firstKey(text_scan::TextReader& text, const char* item);
+// ">SupEl; 3 >material_no=", what a set's header leaves); name gets the word just before the
+// '='. False after a report when no '=' follows.
+bool firstKey(text_scan::TextReader& text, const char* item, std::string& name);
+// A key as key() reads it that none of the keys read before in its text names (keys gets it);
+// false after the report "\"k=\" is given twice".
+bool newKey(text_scan::TextReader& text, std::vector<std::string>& keys, std::string& name,
+            const char* item);
 // The end of one super element's text: the end of the input, or the '>' of what follows it (the
 // next super element of a set); anything else is reported (after names the last item read).
 bool ends(text_scan::TextReader& text, const char* after);
@@ -25,16 +31,12 @@ bool ends(text_scan::TextReader& text, const char* after);
 // Reads through c; before gets the text in front of it. False (before holds the rest) when the
 // input ended first.
 bool readThrough(Is& is, char c, std::string& before);
-// The decimal integer at the start of text (after white space); 0 when none stands there.
-int leadingInt(const std::string& text);
+// The counts that head a set's file (">no_of_dimensions=2; >materials=1; ..."), in their order:
+// what stands before the first '=' is free, each count is a whole number after its key and '='
+// with an optional ';' or '>' after it, and a key given twice is refused. False after a report.
+bool header(text_scan::TextReader& text,
+            std::initializer_list<std::pair<const char*, int*>> counts);
 // The text without white space at both ends.
 std::string stripped(const std::string& text);
-// The entries of a list "[1(x y)]+[2(x y)]+...": the pieces between the separators '+' (a '+'
-// inside the parentheses of an entry is the sign of a number or of its exponent, as in "1e+42");
-// a separator at the end gives no empty last piece.
-std::vector<std::string> splitEntries(const std::string& list);
-// One entry "[n(a b ...)]": its number and the numbers in parentheses. False when the entry has
-// no '[', no number or no parenthesised list; a token that is no number is reported and left out.
-bool parseEntry(const std::string& entry, const char* where, int& no, std::vector<double>& values);
 
 } // namespace supel_text

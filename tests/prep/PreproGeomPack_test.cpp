@@ -154,8 +154,8 @@ TEST(GeomPackText, GeometryAndPartition) {
 }
 
 // A value of the GeomPack texts ends where its syntax ends and a list of numbers holds its
-// count: a letter inside a number, a whole number with a point, or a number more than the list's
-// count is reported with the key, and the text is refused.
+// count: a letter inside a number, a whole number with a point, a number more or less than the
+// list's count, a value's key given twice or out of its place is refused with the key.
 TEST(GeomPackText, NumbersAreReadWhole) {
   const struct {
     const char* from;
@@ -168,10 +168,18 @@ TEST(GeomPackText, NumbersAreReadWhole) {
       {">nTriD = 200", ">nTriD = 200.9", false,
        "the value of \"nTriD\" is \"200.9\", not a whole number"},
       {">kappa = 0.5", ">kappa = 0.5x", false, "the value of \"kappa\" is \"0.5x\", not a number"},
+      {">kappa = 0.5", ">kappa = 0,5", false,
+       "expected the key dmin= (a word and '='), found \",5\""},
+      {">nTriD = 200", ">nTriD = 200 >nTriD = 100", false, "\"nTriD=\" is given twice"},
+      {">kappa = 0.5", ">dmin = 0.5", false,
+       "\"dmin=\" stands where the value of \"kappa\" belongs"},
       {"1 1  0 1 ]", "1 1  0 1O ]", true,
        "number 8 of \"bound_coor_distinct\" is \"1O\", not a number"},
       {"1 1  0 1 ]", "1 1  0 1  7 ]", true,
        "\"7 ]\" follows the 8 numbers of \"bound_coor_distinct\", where its ']' belongs"},
+      {"1 1  0 1 ]", "1 1  0 ]", true, "\"bound_coor_distinct\" holds 7 numbers, not 8"},
+      {"1 1  0 1 ]", "1 1,0 1 ]", true,
+       "number 6 of \"bound_coor_distinct\" is followed by \",0 1 ]\", where a blank belongs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -184,13 +192,14 @@ TEST(GeomPackText, NumbersAreReadWhole) {
       p.geometry().scan(Is(geometry.c_str()));
     else
       p.partition().scan(Is(partition.c_str()));
-    ASSERT_EQ(cap.reports().size(), 2u);
-    EXPECT_EQ(cap.reports()[0].location, "GeomPack text");
-    EXPECT_EQ(cap.reports()[0].text, c.report);
-    EXPECT_EQ(cap.last().text, c.geometry ? "the geometry text ends or breaks off in the "
-                                            "coordinates; the geometry is not changed"
-                                          : "the partition text ends or breaks off before all "
-                                            "its values; the partition is not changed");
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location,
+              c.geometry ? "GeometryGeomPack::scan" : "PartitionGeomPack::scan");
+    EXPECT_EQ(cap.last().text, c.geometry ? std::string("the geometry text: ") + c.report +
+                                                "; the geometry is not changed"
+                                          : std::string("the partition text: ") + c.report +
+                                                "; the partition is not changed");
+    EXPECT_FALSE(c.geometry ? p.geometryGeomPack().ok() : p.partitionGeomPack().ok());
   }
 }
 

@@ -440,6 +440,66 @@ TEST(PreproGrummp2D, DescriptionTexts) {
   EXPECT_FALSE(q.ok());
 }
 
+TEST(PreproGrummp2D, TextsAreReadWhole) {
+  const struct {
+    const char* geometry;
+    const char* partition;
+    const char* refusal; // nullptr: both texts are read
+  } cases[] = {
+      {"d=2 basefilename=sq", "d=2 options= -q 2 -s 1.0 -g 1 e=ElmT3n2D", nullptr},
+      {"d = 2 basefilename = sq.poly", "d=2 options=-q 3 -s 1 -g 0", nullptr},
+      {"d=2O basefilename=sq", "d=2 options= -q 2",
+       "the geometry text \"d=2O basefilename=sq\": "
+       "the dimension d is \"2O\", not a whole number; the names are not changed"},
+      {"d=2 basefilename=sq junk", "d=2 options= -q 2",
+       "the geometry text \"d=2 basefilename=sq junk\": \"junk\" follows the base name, where "
+       "the text ends; the names are not changed"},
+      {"d=2 d=3", "d=2 options= -q 2",
+       "the geometry text \"d=2 d=3\": \"d=\" is given twice; the names are not changed"},
+      {"d=2 basefilename=sq", "d=2 options= -q 2 -s 2O -g 1",
+       "the options \"-q 2 -s 2O -g 1\": the number after -s is \"2O\", not a number; the "
+       "partition is not changed"},
+      {"d=2 basefilename=sq", "d=2 options= -q 2 -s 1,0 -g 1",
+       "the options \"-q 2 -s 1,0 -g 1\": expected an option -q, -s or -g, or a key=word pair "
+       "(a word and '='), found \",0 -g 1\"; the partition is not changed"},
+      {"d=2 basefilename=sq", "d=2 options= -q 2x -s 1.0",
+       "the options \"-q 2x -s 1.0\": the number after -q is \"2x\", not a whole number; the "
+       "partition is not changed"},
+      {"d=2 basefilename=sq", "d=2 options= -q 2 -s 1.0 -s 3",
+       "the options \"-q 2 -s 1.0 -s 3\": the option -s is given twice; the partition is not "
+       "changed"},
+      {"d=2 basefilename=sq", "d=2 options= -x 2",
+       "the options \"-x 2\": \"-x\" is no option -q, -s or -g; the partition is not changed"},
+      {"d=2 basefilename=sq", "d=2 d=2 -q 2",
+       "the partition text \"d=2 d=2 -q 2\": \"d=\" is given twice; the partition is not "
+       "changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.geometry) + " | " + c.partition);
+    PreproGrummp2D p;
+    p.partition().scan(Is("d=2 options= -q 5 -s 4 -g 0"));
+    ReportCapture cap;
+    p.geometry().scan(Is(c.geometry));
+    p.partition().scan(Is(c.partition));
+    if (!c.refusal) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(p.geometryGrummp2d().basename, String("sq"));
+      EXPECT_NE(p.partitionGrummp2d().quality, 5);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.refusal);
+    // A refused geometry names no files; a refused partition keeps every option it had.
+    if (std::string(c.refusal).rfind("the geometry", 0) == 0) {
+      EXPECT_EQ(p.geometryGrummp2d().polyfile, String(""));
+      continue;
+    }
+    EXPECT_EQ(p.partitionGrummp2d().quality, 5);
+    EXPECT_EQ(p.partitionGrummp2d().scale, 4.0f);
+    EXPECT_FALSE(p.partitionGrummp2d().generate);
+  }
+}
+
 TEST(PreproGrummp2D, StandInGeneratesAndRefines) {
   qvtest::ScratchDir dir("qvgrummp");
   MesherPath path(QV_TOOLS_DIR);

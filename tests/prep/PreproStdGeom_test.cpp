@@ -97,6 +97,9 @@ TEST(PreproStdGeom, EveryShapeHasItsArea) {
       {"TRIANGLE (0,0) (2,0) (0,1)", "e=ElmT3n2D n=200", 1},
       {"TRIANGLE(triangle) (0,0) (0,1) (2,0)", "e=ElmT3n2D n=200", 1},
       {"DISK R=1 degrees=90", "e=ElmT3n2D nel=200 npts=41", pi / 4},
+      // Free labels and keys with blanks around their '='.
+      {"DISK radius=1 degrees=90", "e=ElmT3n2D nel=200 points=41", pi / 4},
+      {"DISK R = 1 degrees = 90", "e=ElmT3n2D nel = 200 npts = 41", pi / 4},
       {"DISK(triangle) R=1 degrees=90", "e=ElmT3n2D nel=200 npts=41", pi / 4},
       {"DISK R=2 degrees=360", "e=ElmT3n2D nel=800 npts=81", 4 * pi},
       {"DISK(triangle) R=2 degrees=360", "e=ElmT3n2D nel=800 npts=81", 4 * pi},
@@ -242,6 +245,42 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
        ReportCapture::ERROR,
        "the description \"BOX_WITH_BELL d=2 [0,1]x[0,1] A=0.1 sigma=0.2 xc=0.5 junk\": \"junk\" "
        "follows the shape's values, where the text ends; no grid is made"},
+      // A key that names one of the text's values stands only in that value's place.
+      {"DISK degrees=90 R=20", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK degrees=90 R=20\": \"degrees=\" (the angle in degrees) stands "
+       "where the radius R belongs; no grid is made"},
+      {"DISK R=20 R=10", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R=20 R=10\": \"R=\" is given twice (the radius R); no grid is "
+       "made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D points=30 nel=400", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D points=30 nel=400\": \"points=\" (the number of points on "
+       "the outer curve) stands where the number of elements belongs; no grid is made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D nel=400 nel=200 points=30", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D nel=400 nel=200 points=30\": \"nel=\" is given twice (the "
+       "number of elements); no grid is made"},
+      {"BOX_WITH_BELL d=2 [0,4]x[0,1] A=0.5 A=0.2 sigma=0.3 xc=2", "d=2 e=ElmB4n2D div=[4,4]",
+       ReportCapture::ERROR,
+       "the description \"BOX_WITH_BELL d=2 [0,4]x[0,1] A=0.5 A=0.2 sigma=0.3 xc=2\": \"A=\" is "
+       "given twice (the bell height A); no grid is made"},
+      // The vertices of a triangle and the hole of a box are read whole.
+      {"TRIANGLE (0,0) (2O,0) (0,1)", "e=ElmT3n2D n=200", ReportCapture::ERROR,
+       "the description \"TRIANGLE (0,0) (2O,0) (0,1)\": number 1 of the coordinates of vertex "
+       "2 is \"2O\", not a number; no grid is made"},
+      {"TRIANGLE (0,0) (2 0) (0,1)", "e=ElmT3n2D n=200", ReportCapture::ERROR,
+       "the description \"TRIANGLE (0,0) (2 0) (0,1)\": expected ',' after number 1 of the "
+       "coordinates of vertex 2, found \"0) (0,1)\"; no grid is made"},
+      {"BOX_WITH_BOX_HOLE d=2 [0,1]x[0,1] - [0.25,0.7S]x[0.25,0.75]",
+       "d=2 e=ElmT3n2D div=[8,8] grading=[1,1]", ReportCapture::ERROR,
+       "the hole text \"[0.25,0.7S]x[0.25,0.75]\": number 2 of the bounds of interval 1 of the "
+       "hole is \"0.7S\", not a number; no hole is cut"},
+      {"BOX_WITH_BOX_HOLE d=2 [0,1]x[0,1] - [0.25,0.75]x[0.25,0.75] junk",
+       "d=2 e=ElmT3n2D div=[8,8] grading=[1,1]", ReportCapture::ERROR,
+       "the hole text \"[0.25,0.75]x[0.25,0.75] junk\": \"junk\" follows the 2 intervals of the "
+       "hole, where the text ends; no hole is cut"},
+      {"BOX_WITH_BOX_HOLE d=2 [0,1]x[0,1] [0.25,0.75]x[0.25,0.75]",
+       "d=2 e=ElmT3n2D div=[8,8] grading=[1,1]", ReportCapture::ERROR,
+       "the description \"BOX_WITH_BOX_HOLE d=2 [0,1]x[0,1] [0.25,0.75]x[0.25,0.75]\": expected "
+       "'-' before the hole [a,b]x[c,d], found \"[0.25,0.75]x[0.25,0.75]\"; no grid is made"},
       {"CYLINDER", "", ReportCapture::FATAL, "not yet impl."},
       {"SPHERE_WITH_HOLE r0=1 r1=2 theta=90 phi=0", "d=3 e=ElmB8n3D div=[2,2,2]",
        ReportCapture::FATAL, "phi_0 cannot be 0 (must be in <0,3.14>)"},
