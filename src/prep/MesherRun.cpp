@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Is.h"
@@ -24,6 +25,20 @@ bool checkSwitches(const String& switches, const char* where) {
               s, *p);
       return false;
     }
+  // A switch with its number ("a0.05") stands once: with two the mesher takes one of them.
+  std::string valued;
+  for (const char* p = s; *p; ++p) {
+    const bool letter = std::isalpha(static_cast<unsigned char>(*p));
+    if (!letter || !(std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == '.'))
+      continue;
+    if (valued.find(*p) != std::string::npos) {
+      errorFP(where,
+              "the mesher switches \"%s\" give the switch '%c' a number twice. No mesh is made.", s,
+              *p);
+      return false;
+    }
+    valued += *p;
+  }
   return true;
 }
 

@@ -10,7 +10,8 @@ class String;
 namespace mesher_run {
 
 // True when every character of the switches is a letter, a digit, '.', '-' or '+' (so they
-// stay one option word); otherwise reported at where and false.
+// stay one option word) and no switch is given a number twice ("a0.05a0.5"); otherwise
+// reported at where and false.
 bool checkSwitches(const String& switches, const char* where);
 
 // Reads the grid file into grid (replaced only by a complete grid) and removes the file;

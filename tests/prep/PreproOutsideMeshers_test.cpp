@@ -193,7 +193,8 @@ TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {
                {"f=/etc/passwd", "p=-pqI", true},
                {"f=-rf", "p=-pqI", true},
                {"f=square", "p=-pqI;touch", false},
-               {"f=square", "p=-pqI$(touch)", false}};
+               {"f=square", "p=-pqI$(touch)", false},
+               {"f=square", "p=-pqIa0.05a0.5", false}};
   for (const auto& c : cases) {
     qvtest::SetForScope<int> deferred(nounix, c.deferred ? 1 : 0);
     qvtest::SetForScope<String> name(casename_orig, String("CASE"));
