@@ -37,11 +37,14 @@ void PreproGeomPack::defineStatic(MenuSystem& menu, int level) {
 // An answer "FILE=name" reads the file the user names (opened directly, no shell; a missing
 // file is the stream layer's error), any other answer is the text itself.
 void PreproGeomPack::scan(MenuSystem& menu) {
-  const String g = menu.get("GeomPack geometry"), p = menu.get("GeomPack partition");
-  geom->source = geompack_text::textName(g, "the geometry text");
-  part->source = geompack_text::textName(p, "the partition text");
-  geom->scan(Is(g));
-  part->scan(Is(p));
+  scanAnswers(menu.get("GeomPack geometry"), menu.get("GeomPack partition"));
+}
+
+void PreproGeomPack::scanAnswers(const String& geometry, const String& partition) {
+  geom->source = geompack_text::textName(geometry, "the geometry text");
+  part->source = geompack_text::textName(partition, "the partition text");
+  geom->scan(Is(geometry));
+  part->scan(Is(partition));
 }
 
 void PreproGeomPack::generateMesh(Grid& grid) {

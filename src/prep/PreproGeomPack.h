@@ -35,6 +35,8 @@ public:
   void define(MenuSystem& menu, int level) override { defineStatic(menu, level); }
   // Reads the two answers ("FILE=name" reads the file of that name, any other answer is the text).
   void scan(MenuSystem& menu) override;
+  // The same for the two answers given; a refusal names the file an answer names.
+  void scanAnswers(const String& geometry, const String& partition);
   const char* getInfo() const override { return type_info; }
   PreproGeomPack* cast2PreproGeomPack() const override { return const_cast<PreproGeomPack*>(this); }
 

@@ -14,6 +14,7 @@
 #include "fem/GridFE.h"
 #include "prep/Prepro.h"
 #include "prep/PreproBox.h"
+#include "prep/PreproGeomPack.h"
 #include "prep/Prepro_prm.h"
 
 void readOrMakeGridError(const String& text, char& delimiter) {
@@ -149,7 +150,11 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
                         "attach its side curves and call its generateMesh instead");
     return;
   }
-  prepro->geometry().scan(Is(geometry));
-  prepro->partition().scan(Is(partition));
+  if (PreproGeomPack* gp = prepro->cast2PreproGeomPack()) {
+    gp->scanAnswers(geometry, partition); // its refusals name the files
+  } else {
+    prepro->geometry().scan(Is(geometry));
+    prepro->partition().scan(Is(partition));
+  }
   prepro->generateMesh(grid);
 }

@@ -25,6 +25,7 @@
 #include "la/LaTestUtil.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "prep/PreproGeomPack.h"
+#include "prep/readOrMakeGrid.h"
 
 namespace {
 
@@ -340,6 +341,36 @@ TEST(GeomPackRun, FailuresLeaveTheGridAlone) {
     EXPECT_EQ(g.getNoNodes(), 3) << c.output;
     EXPECT_EQ(g.getNoElms(), 1) << c.output;
   }
+}
+
+// A refusal of a text read from a file names the file; a grid answer reads as a menu does.
+TEST(GeomPackText, RefusalsNameTheFile) {
+  qvtest::ScratchDir dir("qvgeompack");
+  std::string typo = gpSquare;
+  typo.replace(typo.find(">nvc = 4"), 8, ">nvc = 4O");
+  qvtest::writeFile("square.geom", typo.c_str());
+  qvtest::writeFile("square.part", (std::string(gpPartition) + ">nTriD = 100\n").c_str());
+  const std::string geometryRefusal = "the GeomPack file \"square.geom\": the value of \"nvc\" is "
+                                      "\"4O\", not a whole number; the geometry is not changed";
+  const std::string partitionRefusal = "the GeomPack file \"square.part\": \"nTriD=\" is given "
+                                       "twice; the partition is not changed";
+  {
+    ReportCapture cap;
+    PreproGeomPack p;
+    p.scanAnswers("FILE=square.geom", "FILE=square.part");
+    ASSERT_EQ(cap.reports().size(), 2u);
+    EXPECT_EQ(cap.reports()[0].text, geometryRefusal);
+    EXPECT_EQ(cap.reports()[1].text, partitionRefusal);
+  }
+  ReportCapture cap;
+  GridFE g;
+  try {
+    readOrMakeGrid(g, "P=PreproGeomPack | FILE=square.geom | FILE=square.part");
+  } catch (const QvException&) {
+  }
+  ASSERT_FALSE(cap.empty());
+  EXPECT_EQ(cap.reports()[0].text, geometryRefusal);
+  EXPECT_EQ(g.getNoNodes(), 0);
 }
 
 TEST(GeomPackRun, MenuFileNamesAreOpenedAsGiven) {
