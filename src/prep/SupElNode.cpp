@@ -89,9 +89,17 @@ bool SupElNode::read(Is& is, const char* where, const char* what) {
 
 bool SupElNode::scanEntry(const char* entry, const char* where) {
   Is is(new Is_String(String(entry)));
-  return read(is, where, "the node entry") &&
-         text_scan::TextReader(is, where, "the node entry", "the node is not changed")
-             .end("the node");
+  SupElNode read_;
+  if (!read_.read(is, where, "the node entry") ||
+      !text_scan::TextReader(is, where, "the node entry", "the node is not changed")
+           .end("the node"))
+    return false;
+  number = read_.number;
+  ncoor = read_.ncoor;
+  x = read_.x;
+  y = read_.y;
+  z = read_.z;
+  return true;
 }
 
 void SupElNode::scan(Is is) {

@@ -60,8 +60,7 @@ bool header(text_scan::TextReader& text,
   std::string name;
   bool first = true;
   for (const auto& [item, count] : counts) {
-    const std::string key = aform("%s (a key and '=')", item).c_str();
-    if (first ? !firstKey(text, key.c_str(), keys[0]) : !newKey(text, keys, name, key.c_str()))
+    if (first ? !firstKey(text, item, keys[0]) : !newKey(text, keys, name, item))
       return false;
     if (!text.whole(*count, item))
       return false;

@@ -2,6 +2,7 @@
 // shared sides, the set texts and files, and the grid written in the set's file form.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,66 @@ TEST(SupElSet, RefusedSets) {
   s.scan(Is(">d=2> >m=1> >n=1000000> >i=0> >bnames "));
   EXPECT_EQ(s.getNose(), 0);
   EXPECT_FALSE(cap.empty());
+}
+
+// The counts heading a set's files are whole numbers after their keys, each key once; the
+// header lines before the first key are free.
+TEST(SupElSet, HeadersAreReadWhole) {
+  const std::string geometry =
+      "Input file for PreproSupElSet: Geometry info\n\n>no_of_dimensions=2;\n>materials=1;\n"
+      ">no_of_supels=1;\n>no_of_ind=0;\n>name \n\n>SupEl; 1 >material_no=1; "
+      ">elementtype=ElmB4n2D;\n  >node = [ 1 (0 0)]+[ 2 (40 0)]+[ 3 (0 20)]+[ 4 (40 20)];\n"
+      "  >side = ;\n";
+  const std::string partition = "Input file for PreproSupElSet: Partition info\n\n"
+                                ">no_of_dimensions=2;\n>no_of_supels=1\n\n>SupEl; 1 >nsd=2; "
+                                ">elementtype=ElmB4n2D; >div=[4,4]; >grading=[1.0,1.0];\n";
+  const struct {
+    const char* from;
+    const char* to;
+    bool geometry;
+    const char* problem; // nullptr: read
+  } cases[] = {
+      {"\n", "\r\n", true, nullptr},
+      {">materials=1;", ">materials = 1 ;", true, nullptr},
+      {">no_of_supels=1;", ">no_of_supels=1O;", true,
+       "the number of super elements is \"1O\", not a whole number"},
+      {">materials=1;", ">materials=1,5;", true,
+       "expected the number of super elements (a word and '='), found \",5;\""},
+      {">no_of_ind=0;", ">no_of_ind=0x;", true,
+       "the number of boundary indicators is \"0x\", not a whole number"},
+      {">no_of_ind=0;", ">no_of_supels=1;", true,
+       "\"no_of_supels=\" is given twice (the number of boundary indicators)"},
+      {">no_of_dimensions=2;", ">no_of_dimensions=2O;", false,
+       "the number of dimensions is \"2O\", not a whole number"},
+      {">no_of_supels=1\n", ">no_of_supels=1x\n", false,
+       "the number of super elements is \"1x\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string g = geometry, p = partition;
+    std::string& text = c.geometry ? g : p;
+    if (std::string(c.from) == "\n") {
+      for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\r\n");
+    } else {
+      text.replace(text.find(c.from), std::strlen(c.from), c.to);
+    }
+    ReportCapture cap;
+    PreproSupElSet s;
+    s.geometry().scan(Is(g.c_str()));
+    s.partition().scan(Is(p.c_str()));
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      GridFE grid;
+      s.generateMesh(grid);
+      EXPECT_EQ(grid.getNoNodes(), 25);
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, "the super-element set: " + std::string(c.problem) +
+                                   (c.geometry ? "; the geometry is not changed"
+                                               : "; the partition is not changed"));
+  }
 }
 
 // The coordinates of the written grid read back exactly, also those the default real format

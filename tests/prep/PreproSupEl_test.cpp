@@ -14,6 +14,7 @@
 #include "fem/ElmDef.h"
 #include "fem/GridFE.h"
 #include "prep/PreproSupEl.h"
+#include "prep/SupElNode.h"
 
 namespace {
 
@@ -189,6 +190,45 @@ TEST(SupElText, RefusedTexts) {
 // Numbers the default real format would change (many digits, exponents whose '+' is also the
 // list separator, a sign, neighbour numbers of more than six digits) read back exactly; the
 // print keeps the short form of the numbers that format writes exactly.
+// A node entry "[n(x y)]" or "[n(x y z)]" is read whole: a malformed one leaves the node.
+TEST(SupElText, NodeEntriesAreReadWhole) {
+  const struct {
+    const char* entry;
+    const char* problem; // nullptr: read
+  } cases[] = {
+      {"[1(0 0)]", nullptr},
+      {" + [ 1 ( 4e1 -2.5 7 ) ] ", nullptr},
+      {"[2(4O 0)]", "coordinate 1 of node 2 is \"4O\", not a number"},
+      {"[3(1 2 3 4)]", "node 3 has more than 3 coordinates, found \"4)]\""},
+      {"[4(1)]", "node 4 has 1 coordinate, not 2 or 3"},
+      {"[5(1 2)] x", "\"x\" follows the node, where the text ends"},
+      {"[6(1,2)]", "coordinate 2 of node 6 is missing, found \",2)]\""},
+      {"[7(1 2]", "coordinate 3 of node 7 is missing, found \"]\""},
+      {"7(1 2)]", "expected '[' to open the node [n(x y)], found \"7(1 2)]\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    SupElNode node;
+    node.put(9, 1, 2);
+    ReportCapture cap;
+    const bool read = node.scanEntry(c.entry, "test");
+    int no = 0;
+    double x = 0, y = 0;
+    node.get(no, x, y);
+    if (!c.problem) {
+      EXPECT_TRUE(read);
+      EXPECT_TRUE(cap.empty());
+      EXPECT_EQ(no, 1);
+      continue;
+    }
+    EXPECT_FALSE(read);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, std::string("the node entry \"") + c.entry + "\": " + c.problem +
+                                   "; the node is not changed");
+    EXPECT_EQ(no, 9);
+  }
+}
+
 TEST(SupElText, NumbersReadBackExactly) {
   const struct {
     const char* node1; // entry of node 1 of an ElmB4n2D
