@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (!(t(i) == s(i) || (t(i) != t(i) && s(i) != s(i))))
             std::abort();
       }
+      // The text read whole: what it reads is what scan reads, unless a fault stopped both.
+      SetOfNo_double w(1);
+      if (w.scanText(text.c_str()) && w.getNoMembers() != n)
+        std::abort();
+      os << w;
       if (n > 0) {
         SetOfNo_double u(1);
         if (u.scanAtMost(qvfuzz::textStream(text), '\0', ' ', ';', n - 1) || u.getNoMembers() >= n)

@@ -7,6 +7,7 @@
 #include "bt/Format.h"
 #include "bt/Is.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/NumberText.h"
 #include "menu/MenuSystem/MenuSystem.h"
 #include "ode/ODEsolver_prm.h"
@@ -43,21 +44,38 @@ void CellModel::scanInitialState(MenuSystem& menu, int n,
   if (initialState.size() != n)
     initialState.redim(n);
   initialState.fill(0.0);
-  const int errorsBefore = errorCount();
+  const auto refuse = [&](const std::string& why) {
+    errorFP(where.c_str(),
+            "the answer \"Initial conditions\" %s; the cell model cannot start from it",
+            why.c_str());
+  };
+  // The states, separated by blanks; each number ends where its syntax ends, so that a number
+  // with a stray character ("0.98711.0", "0,9871") is refused, not read as two.
   Is is(menu.get("Initial conditions"));
-  initialState.scan(is);
-  if (errorCount() > errorsBefore)
-    return; // the reader said what is wrong with the answer
+  for (int i = 1; i <= n; ++i) {
+    std::string seen;
+    double y = 0;
+    const bool read = text_scan::number(is, y, seen);
+    const std::size_t taken = seen.size();
+    for (char c = text_scan::peek(is); c && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+         c = text_scan::peek(is)) {
+      seen += c; // what stands there up to the next blank, for the report
+      is->get(c);
+    }
+    if (seen.empty())
+      return refuse(
+          aform("holds %d number%s, not the %d of the states", i - 1, i == 2 ? "" : "s", n)
+              .c_str());
+    if (!read || seen.size() != taken)
+      return refuse(
+          aform("gives state %d as \"%s\", which is not a number", i, seen.c_str()).c_str());
+    initialState(i) = y;
+  }
   // A number more than the states (a stray character that split one, "15\r.48") shifts every
   // later state: the answer is not what was meant.
   is->eat(" \t\n\r");
-  if (!is->eof()) {
-    errorFP(where.c_str(),
-            "the answer \"Initial conditions\" holds more than the %d numbers of the states; "
-            "the cell model cannot start from it",
-            n);
-    return;
-  }
+  if (!is->eof())
+    return refuse(aform("holds more than the %d numbers of the states", n).c_str());
   // A state the model cannot start from (a gate of 1e308, a NaN, a negative concentration) would
   // make the first step fail or crawl at every node: refused here, once per state.
   for (int i = 1; i <= n; ++i) {

@@ -3,29 +3,92 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/String.h"
+#include "bt/TextScan.h"
 
 namespace {
 
 // More regions than this are refused: each region is a pass over every node.
 constexpr int maxRegions = 10000;
 
-// The next number of the stream. A region text given in place of a file is read as the stream
-// layer reads text: a word that is not a number reads as 0 and stays where it is, so that it and
-// every later number read 0 (the stored default answer "2Dtorso.ICstim" is two empty regions).
-// False at the end of the input, for a number that is not finite (notFinite: digits beyond the
-// reals, or a word "inf" or "nan"), and in a file for anything that is not a number.
-template <class T> bool readNumber(Is& is, T& v, bool& notFinite) {
+// Whether the regions are an answer of one word (the stored default "2Dtorso.ICstim", a file
+// name given without "FILE="): such an answer is read as the stream layer reads text, a word
+// that is not a number reading as 0 and staying where it is, so that it and every later number
+// read 0 ("2Dtorso.ICstim" is two empty regions). Any other answer, and a file, is read whole.
+bool oneWord(Is& is) {
+  if (!is.isString())
+    return false;
+  const std::string t = is.getString().c_str();
+  const std::size_t first = t.find_first_not_of(" \t\r\n");
+  const std::size_t last = t.find_last_not_of(" \t\r\n");
+  return first == std::string::npos || t.find_first_of(" \t\r\n", first) == std::string::npos ||
+         t.find_first_of(" \t\r\n", first) > last;
+}
+
+// The text with each character outside ASCII given by its code ("<U+2212>").
+std::string shown(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (b < 0x80) {
+      out += text[i];
+      continue;
+    }
+    unsigned code = extra == 0 ? b : b & (0x3F >> extra);
+    std::size_t k = 1;
+    for (; k <= std::size_t(extra) && i + k < text.size() &&
+           (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+         ++k)
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (extra == 0 || k <= std::size_t(extra)) {
+      out += aform("<byte 0x%02X>", b).c_str(); // not UTF-8
+      continue;
+    }
+    out += aform("<U+%04X>", code).c_str();
+    i += extra;
+  }
+  return out;
+}
+
+// Whether the word (a number's text that could not be read) names no finite number: "inf",
+// "nan", or digits beyond the reals.
+bool notFiniteWord(std::string w) {
+  if (!w.empty() && (w[0] == '-' || w[0] == '+'))
+    w.erase(0, 1);
+  for (char& c : w)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (w == "inf" || w == "infinity" || w == "nan")
+    return true;
+  char* end = nullptr;
+  const double v = std::strtod(w.c_str(), &end);
+  return !w.empty() && end && *end == '\0' && std::isinf(v);
+}
+
+// The next number of the stream, which ends where its syntax ends (text_scan::number), seen
+// what stood there; in a one-word answer (see oneWord) as the stream layer reads text. False
+// at the end of the input, for a number that is not finite (notFinite), and for anything that
+// is not a number.
+bool readNumber(Is& is, double& v, bool& notFinite, bool word, std::string& seen) {
   notFinite = false;
-  const bool text = is.isString();
+  seen.clear();
   is->eat(" \t\n\r");
+  if (!word) {
+    if (is->eof())
+      return false;
+    if (text_scan::number(is, v, seen))
+      return true;
+    notFinite = notFiniteWord(seen);
+    return false;
+  }
   const long before = is->getPosition();
   if (is->get(v)) {
-    notFinite = !std::isfinite(double(v));
+    notFinite = !std::isfinite(v);
     return !notFinite;
   }
   if (is->eof())
@@ -34,37 +97,38 @@ template <class T> bool readNumber(Is& is, T& v, bool& notFinite) {
     notFinite = true;
     return false;
   }
-  String word;
-  is->get(word);
+  String w;
+  is->get(w);
   is->setPosition(before); // (the word stays, as a failed number leaves it)
-  std::string w = word.c_str();
-  if (!w.empty() && (w[0] == '-' || w[0] == '+'))
-    w.erase(0, 1);
-  for (char& c : w)
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-  notFinite = w == "inf" || w == "infinity" || w == "nan";
-  if (!text || notFinite)
+  notFinite = notFiniteWord(w.c_str());
+  if (notFinite)
     return false;
   v = 0;
   return true;
 }
 
-// What follows the declared regions: the numbers (up to limit), and in a file whether text
-// that is not a number follows. A region text stops at a word that is not a number (the stream
-// layer reads it as 0 and stays there).
-int numbersLeft(Is& is, int limit, bool& textLeft) {
-  const bool text = is.isString();
+// What follows the declared regions: the numbers (up to limit), and whether text that is not a
+// number follows. A one-word answer stops at a word that is not a number (the stream layer
+// reads it as 0 and stays there).
+int numbersLeft(Is& is, int limit, bool word, bool& textLeft) {
   textLeft = false;
   int n = 0;
   while (n < limit) {
     is->eat(" \t\n\r");
     if (is->eof())
       break;
-    const long before = is->getPosition();
-    double v = 0;
-    if (!is->get(v) || (text && is->getPosition() == before)) {
-      textLeft = !text && !is->eof();
-      break;
+    if (word) {
+      const long before = is->getPosition();
+      double v = 0;
+      if (!is->get(v) || is->getPosition() == before)
+        break;
+    } else {
+      double v = 0;
+      std::string seen;
+      if (!text_scan::number(is, v, seen)) {
+        textLeft = true;
+        break;
+      }
     }
     ++n;
   }
@@ -97,8 +161,23 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   const int width = nsd + 5;
   double count = 0;
   bool notFinite = false;
-  if (nsd < 1 || !readNumber(is, count, notFinite)) {
-    errorFP(where, "the region file does not begin with the number of regions");
+  const bool word = oneWord(is);
+  std::string seen;
+  // What stands where a number belongs, up to the next blank.
+  const auto found = [&] {
+    if (seen.empty())
+      is->eat(" \t\n\r");
+    for (char c = text_scan::peek(is);
+         seen.size() < 24 && c && !std::isspace(static_cast<unsigned char>(c));
+         c = text_scan::peek(is)) {
+      seen += c;
+      is->get(c);
+    }
+    return seen.empty() ? std::string("the end of the text") : "\"" + shown(seen) + "\"";
+  };
+  if (nsd < 1 || !readNumber(is, count, notFinite, word, seen)) {
+    errorFP(where, "the region file does not begin with the number of regions (found %s)",
+            found().c_str());
     return false;
   }
   if (!(count >= 0 && count <= maxRegions && count == std::floor(count))) {
@@ -112,19 +191,21 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   for (int r = 1; r <= m; ++r) {
     for (int c = 1; c <= width; ++c) {
       double v = 0;
-      if (!readNumber(is, v, notFinite)) {
+      if (!readNumber(is, v, notFinite, word, seen)) {
         if (notFinite) {
           errorFP(where,
                   "number %d of region %d (of %d) is not a finite number; no region is applied", c,
                   r, m);
           return false;
         }
-        const int k = is->eof() ? otherDimension(long(values.size()), m, nsd) : 0;
+        // (the input ended where the number belongs: the regions may be another dimension's)
+        const int k = seen.empty() && is->eof() ? otherDimension(long(values.size()), m, nsd) : 0;
         if (k > 0)
           refuseDimension(where, m, k, nsd);
         else
-          errorFP(where, "number %d of region %d (of %d) cannot be read; no region is applied", c,
-                  r, m);
+          errorFP(where,
+                  "number %d of region %d (of %d) cannot be read (found %s); no region is applied",
+                  c, r, m, found().c_str());
         return false;
       }
       values.push_back(v);
@@ -133,7 +214,7 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   // Numbers after the last region: regions of another dimension, or more regions than the count
   // says; either way the regions read are not those the file means.
   bool textLeft = false;
-  const int left = numbersLeft(is, 3 * m + 1, textLeft);
+  const int left = numbersLeft(is, 3 * m + 1, word, textLeft);
   if (left > 0 || textLeft) {
     const int k = textLeft ? 0 : otherDimension(long(values.size()) + left, m, nsd);
     if (k > 0)

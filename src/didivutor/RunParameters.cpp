@@ -346,6 +346,11 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
       const std::size_t tail = t.find("; the time parameters are left unset");
       if (tail != std::string::npos)
         t.erase(tail);
+      // (the reader names the text, which the one message names already)
+      for (const std::string& named :
+           {"the time parameters \"" + text + "\": ", std::string("the time parameters: ")})
+        if (t.starts_with(named))
+          t.erase(0, named.size());
       reported += (reported.empty() ? "" : "; ") + t;
     }
   }

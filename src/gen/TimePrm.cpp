@@ -6,30 +6,42 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/TextScan.h"
 #include "menu/MenuSystem/CurvePlot.h"
 #include "menu/MenuSystem/CurvePlotFile.h"
 
 namespace {
-// Reads one more real when the next non-blank character begins one; false otherwise, with
-// nothing consumed but the blanks (the answer then ends before that character).
-bool readFurtherReal(Is& is, double& x) {
-  is->eat(" \t\r\n");
-  char c;
-  if (!is->get(c))
-    return false;
-  is->putback(c);
-  if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'))
-    return false;
-  const long before = is->getPosition();
-  if (is->get(x))
-    return true;
-  if (before >= 0)
-    is->setPosition(before); // ("-", ".", "1e999": no number of the answer)
-  return false;
-}
-
 bool finitePositive(double x) {
   return std::isfinite(x) && x > 0;
+}
+
+// One more number, a grading number, when the next character after blanks begins one; false
+// with nothing but the blanks taken otherwise (the answer then ends there). A number that does
+// not end where its syntax ends is refused (reported, ok false).
+bool furtherNumber(text_scan::TextReader& r, double& x, const char* item, bool& ok) {
+  const char c = r.next();
+  if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.'))
+    return false;
+  ok = r.real(x, item);
+  return ok;
+}
+
+// Numbers separated by blanks between '[' and ']', as many as stand there.
+bool blankList(text_scan::TextReader& r, SetOfNo_double& set, const char* items) {
+  set.reset();
+  if (!r.expect('[', aform("to open %s", items).c_str()))
+    return false;
+  for (int k = 1; !r.accept(']'); ++k) {
+    double x = 0;
+    if (!r.real(x, aform("number %d of %s", k, items).c_str()) || !set.add(x))
+      return false;
+    const char c = text_scan::peek(r.stream());
+    if (c != ']' && !std::isspace(static_cast<unsigned char>(c)))
+      return r.refuse(aform("number %d of %s is followed by %s, where a blank or ']' belongs", k,
+                            items, r.found().c_str())
+                          .c_str());
+  }
+  return true;
 }
 } // namespace
 
@@ -64,11 +76,15 @@ void TimePrm::init() {
   resetState();
 }
 
-void TimePrm::refuse(const char* why) {
-  errorFP("TimePrm::scan", "%s; the time parameters are left unset (stationary)", why);
+void TimePrm::leaveUnset() {
   resetState();
   grading.redim(1);
   grading(1) = 1;
+}
+
+void TimePrm::refuse(const char* why) {
+  errorFP("TimePrm::scan", "%s; the time parameters are left unset (stationary)", why);
+  leaveUnset();
 }
 
 double TimePrm::gradingFactor(double dt0, double number, double length) {
@@ -84,88 +100,100 @@ double TimePrm::gradingFactor(double dt0, double number, double length) {
 
 void TimePrm::scan(Is is) {
   resetState();
+  grading.redim(1);
+  grading(1) = 1;
   is->setFormat(ASCII);
-  is->ignore('=');
-  is->eat(" ");
-  char c = 0;
-  const bool any = is->get(c);
-  if (any)
-    is->putback(c);
-  if (any && c == '[') {
+  struct Reset {
+    Is& is;
+    ~Reset() { is->resetFormat(); }
+  } reset{is};
+  text_scan::TextReader r(is, "TimePrm::scan", "the time parameters",
+                          "the time parameters are left unset (stationary)");
+  // The key of the step: words (dt, DT, time step dt) and its '='.
+  while (std::isalpha(static_cast<unsigned char>(r.next())))
+    r.name();
+  if (!r.expect('=', "after the name of the time step (dt=)"))
+    return leaveUnset();
+  if (r.next() == '[') {
     isStationary = false;
-    inputSteps.scan(is, '[', ' ', ']');
-    inputLevels.scan(is, '[', ' ', ']');
+    if (!blankList(r, inputSteps, "the time step lengths"))
+      return leaveUnset();
+    if (!freeWords(r) || !blankList(r, inputLevels, "the time levels"))
+      return leaveUnset();
     const int n = inputSteps.getNoMembers();
-    grading.redim(n > 0 ? n : 1);
-    grading.fill(1.0);
-    if (inputLevels.getNoMembers() != n + 1) {
-      errorFP("TimePrm::scan",
-              "syntax error, # time levels (%d) != # time step lengths+1 (%d), check input!",
-              inputLevels.getNoMembers(), n + 1);
-      return;
+    if (n == 0 || inputLevels.getNoMembers() != n + 1) {
+      r.refuse(oform("%d time levels follow %d time step lengths; the levels must be one more "
+                     "than the step lengths",
+                     inputLevels.getNoMembers(), n));
+      return leaveUnset();
     }
+    grading.redim(n);
+    grading.fill(1.0);
     for (int i = 1; i <= n; ++i)
       if (!finitePositive(inputSteps(i))) {
         refuse(oform("time step length %d is %g; every step length must be positive", i,
                      inputSteps(i)));
-        is->resetFormat();
-        return;
-      }
-    for (int i = 1; i <= n + 1; ++i)
-      if (!std::isfinite(inputLevels(i))) {
-        refuse("a time level is not a finite number");
-        is->resetFormat();
         return;
       }
     dt = inputSteps(1);
     startTime = inputLevels(1);
     stopTime = inputLevels(n + 1);
-    double number;
-    for (int i = 1; i <= n && readFurtherReal(is, number); ++i) {
+    double number = 0;
+    bool ok = true;
+    for (int i = 1; i <= n && furtherNumber(r, number, "the grading number", ok); ++i) {
       grading(i) = gradingFactor(inputSteps(i), number, inputLevels(i + 1) - inputLevels(i));
       if (grading(i) != 1)
         graded = true;
     }
-    is->eat(" \t\r\n");
+    if (!ok)
+      return leaveUnset();
   } else {
-    grading.redim(1);
-    grading(1) = 1;
-    if (!is->get(dt)) {
-      refuse("the time step dt is not a finite number");
-      is->resetFormat();
-      return;
-    }
+    if (!r.real(dt, "the time step dt"))
+      return leaveUnset();
     if (dt == 0) {
       isStationary = true;
-      is->eat(" \t\r\n");
     } else {
       if (!finitePositive(dt)) {
         refuse(oform("the time step dt=%g is not a positive number", dt));
-        is->resetFormat();
         return;
       }
       isStationary = false;
-      is->ignore('[');
-      const bool start = is->get(startTime);
-      is->ignore(',');
-      const bool stop = start && is->get(stopTime);
-      is->ignore(']');
-      if (!stop || !std::isfinite(startTime) || !std::isfinite(stopTime)) {
-        refuse("the time interval is not given by finite numbers");
-        is->resetFormat();
-        return;
-      }
-      double number;
-      if (readFurtherReal(is, number)) {
+      std::vector<double> span;
+      if (!freeWords(r) || !r.list(2, span, "the time interval [start,stop]"))
+        return leaveUnset();
+      startTime = span[0];
+      stopTime = span[1];
+      double number = 0;
+      bool ok = true;
+      if (furtherNumber(r, number, "the grading number", ok)) {
         grading(1) = gradingFactor(dt, number, stopTime - startTime);
         graded = grading(1) != 1;
-        is->eat(" \t\r\n");
       }
+      if (!ok)
+        return leaveUnset();
     }
   }
-  is->resetFormat();
+  is->eat(" \t\r\n");
   interval = 1;
   initialDt = dt;
+}
+
+bool TimePrm::freeWords(text_scan::TextReader& r) {
+  // Words, '=', ',' and ';' between the step and the interval ("t in", "t=", ", t in") are free;
+  // a second key of the step is not.
+  for (char c = r.next(); c != '['; c = r.next()) {
+    if (c == '=' || c == ',' || c == ';') {
+      r.accept(c);
+      continue;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(c)))
+      return r.expect('[', "to open the time interval");
+    std::string w = r.name();
+    std::transform(w.begin(), w.end(), w.begin(), [](unsigned char x) { return std::tolower(x); });
+    if (w == "dt" && r.next() == '=')
+      return r.refuse("the time step dt is given twice");
+  }
+  return true;
 }
 
 double TimePrm::findGfactor(double d0, double de, double L) {

@@ -13,6 +13,9 @@
 #include "templates/VecSimple.h"
 
 class CurvePlotFile;
+namespace text_scan {
+class TextReader;
+}
 
 class TimePrm : public HandleId {
 public:
@@ -26,9 +29,11 @@ public:
   // Reads the answer: "dt=0" (stationary), "dt=0.1 t in [0,1]" (optionally followed by a grading
   // number), or "dt=[0.1 0.01] t in [0 1 2]" (optionally followed by one grading number per
   // interval). A grading number g > 0 is the wanted last step, g < 0 minus the number of steps.
-  // Everything up to the first '=' is passed over, and between the step and the interval
-  // everything up to the '[' ("t in", "t=", nothing). The stream is left where the answer ends,
-  // the blanks after it read: what it holds from there on is no part of the answer.
+  // The words before the first '=' name the step ("dt", "DT"); between the step and the
+  // interval stand words, '=', ',' and ';' ("t in", "t=", ", t in", nothing), but no second "dt=".
+  // Each number ends where its syntax ends and the lists hold their count: a fault is reported,
+  // the parameters left as init() leaves them. The stream is left where the answer ends, the
+  // blanks after it read: what it holds from there on is no part of the answer.
   void scan(Is is);
   void print(Os os) const;
 
@@ -78,11 +83,15 @@ public:
 
 private:
   void resetState();
+  // The free words between the step and the interval, up to its '['; false after a report.
+  static bool freeWords(text_scan::TextReader& r);
   // The grading factor of one interval from its grading number; a factor that is not finite
   // and positive is refused (constant steps).
   double gradingFactor(double dt0, double number, double length);
   // The answer read is refused: the parameters are left as init() leaves them.
   void refuse(const char* why);
+  // The same after a refusal reported by the reader.
+  void leaveUnset();
   double currentFactor() const;
 
   double dt = 0;

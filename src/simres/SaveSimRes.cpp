@@ -104,8 +104,7 @@ SaveSimRes::PlotTimes SaveSimRes::readPlotTimes(const String& answer, SetOfNo_do
     return PlotTimes::none;
   if (text.contains(String("ALL")))
     return PlotTimes::all;
-  readAnswer("time points for plot", answer,
-             [&] { times.scan(answerStream(text), '\0', ' ', ';'); });
+  readAnswer("time points for plot", answer, [&] { times.scanText(answer); });
   return PlotTimes::listed;
 }
 

@@ -42,18 +42,15 @@ SimResFilter::~SimResFilter() = default;
 
 namespace {
 
-// Reads a list of numbers ("0.1 0.2;", ranges "[a:b,step]") of the option into the set; the
-// closing ";" is added when the text has none. A list that cannot be read whole, or that holds
-// a number that is not finite, is one error report naming the option; the set is then empty.
+// Reads a list of numbers ("0.1 0.2;", ranges "[a:b,step]") of the option into the set, the
+// closing ";" optional. A list that cannot be read whole, that holds no number or a number that
+// is not finite, is one error report naming the option; the set is then empty.
 template <class T> void scanNumberList(const char* option, const char* text, SetOfNo<T>& set) {
-  String list(text);
-  if (!list.contains(';'))
-    list += ";";
   // The first error of the scan becomes the reason of the one report below; warnings go on.
   std::vector<ReportCapture::Report> reports;
   {
     ReportCapture capture;
-    set.scan(Is(new Is_String(list)), '\0', ' ', ';');
+    set.scanText(text);
     reports = capture.reports();
   }
   std::string fault;
@@ -62,6 +59,8 @@ template <class T> void scanNumberList(const char* option, const char* text, Set
       warningFP(r.location.c_str(), "%s", r.text.c_str());
     else if (fault.empty())
       fault = r.text;
+  if (fault.empty() && set.getNoMembers() == 0)
+    fault = "it holds no number";
   for (int i = 1; i <= set.getNoMembers() && fault.empty(); ++i)
     if (!std::isfinite(static_cast<double>(set(i))))
       fault = "it holds a number that is not finite";

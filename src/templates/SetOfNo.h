@@ -5,6 +5,7 @@
 #include "bt/HandleId.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
+#include "bt/String.h"
 #include "templates/Ptv.h"
 #include "templates/VecSimple.h"
 #include "templates/VecSort.h"
@@ -73,13 +74,19 @@ public:
 
   // Members k per line; with unmarkedOnly the marked members are left out.
   void print(Os os, int k, bool unmarkedOnly) const;
-  // Reads the set from its text form: numbers and ranges [a:b,step] up to the end character. A
+  // Reads the set from its text form: numbers and ranges [a:b,step] up to the end character,
+  // after the start character when it is not '\0'. Each number ends where its syntax ends, and
+  // nothing is passed over: a character that begins no member stops the reading, reported. A
   // text of more than maxScanMembers members is reported; the members before the number or
   // range that passes the bound stay.
   void scan(Is is, char start, char separator, char end);
   // The same with at most maxMembers members; false, with no report, when the text gives more
   // (the caller says what the bound is for). Other faults of the text are reported as by scan.
   bool scanAtMost(Is is, char start, char separator, char end, int maxMembers);
+  // Reads the set from a whole text: members separated by blanks, up to the end of the text or a
+  // ';' with nothing but blanks after it. False when a fault was reported (as by scan; the
+  // members before it stay).
+  bool scanText(const String& text);
 
 private:
   // Room for one more member (the set grows when full); false (reported) when none can be had.
@@ -87,6 +94,10 @@ private:
   // values and marks get at least size entries, the members and marks kept; false (reported,
   // the set as it was) when the storage cannot be had.
   bool growTo(long long size);
+  // How the reading of the members ended: at the end character, at the end of the input, at a
+  // fault (reported), or at the bound of members.
+  enum class Ending { end, input, fault, bounded };
+  Ending scanMembers(Is& is, char start, char separator, char end, int maxMembers, bool& bounded);
   bool readMember(Is& is, int maxMembers, bool& bounded);
   bool addRange(T a, T b, T s, int maxMembers, bool& bounded);
 

@@ -7,6 +7,8 @@
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/TextScan.h"
+#include "bt/bt1/Is_String.h"
 #include "templates/TypeName.h"
 
 #include <algorithm>
@@ -23,51 +25,33 @@ template <class T> T absval(T x) {
   return x < 0 ? -x : x;
 }
 
-inline bool numberChar(char c, bool real) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' ||
-         (real && c == '.');
-}
-
-// Reads a number written in text: white space is skipped, then the characters that can make a
-// number are taken and the first other character is given back. False when they do not make
-// exactly one number (nothing is then left unread that could stop a reading loop).
-template <class T> bool readNumber(Is& is, T& x) {
-  constexpr bool real = std::is_floating_point_v<T>;
-  char c = '\0';
-  bool more = is->get(c);
-  while (more && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
-    more = is->get(c);
-  std::string text;
-  while (more && setofno_detail::numberChar(c, real)) {
-    text += c;
-    more = is->get(c);
-  }
-  if (more)
-    is->putback(c);
-  if (text.empty())
-    return false;
-  char* stop = nullptr;
-  errno = 0;
-  if constexpr (real) {
-    const double v = std::strtod(text.c_str(), &stop);
-    if (*stop != '\0' || errno == ERANGE)
+// Reads a number written in text after white space; it ends where its syntax ends (see
+// text_scan::number: "0.1x", "2O" and, for a whole number, "2.5" are no numbers). seen gets what
+// stood there, for a refusal to quote.
+template <class T> bool readNumber(Is& is, T& x, std::string& seen) {
+  if constexpr (std::is_floating_point_v<T>) {
+    double v = 0;
+    if (!text_scan::number(is, v, seen))
       return false;
     x = static_cast<T>(v);
   } else {
-    const long v = std::strtol(text.c_str(), &stop, 10);
-    if (*stop != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    int v = 0;
+    if (!text_scan::number(is, v, seen))
       return false;
     x = static_cast<T>(v);
   }
   return true;
 }
 
-// Skips the input through the character c; false when the input ends first.
-inline bool skipThrough(Is& is, char c) {
-  char x;
-  while (is->get(x))
-    if (x == c)
-      return true;
+// Takes c after blanks; false, nothing but the blanks taken, when another character stands there.
+inline bool acceptAfterBlanks(Is& is, char c) {
+  is->eat(" \t");
+  char x = 0;
+  if (!is->get(x))
+    return false;
+  if (x == c)
+    return true;
+  is->putback(x);
   return false;
 }
 
@@ -205,14 +189,16 @@ template <class T> void SetOfNo<T>::print(Os os, int k, bool unmarkedOnly) const
   os->flush();
 }
 
-// Reads one member at the input position; a number that cannot be read leaves no member, nor
-// does one past maxMembers (bounded is then set).
+// Reads one member at the input position; a number that cannot be read leaves no member (it
+// is reported), nor does one past maxMembers (bounded is then set).
 template <class T> bool SetOfNo<T>::readMember(Is& is, int maxMembers, bool& bounded) {
   T x{};
-  if (!setofno_detail::readNumber(is, x)) {
+  std::string seen;
+  if (!setofno_detail::readNumber(is, x, seen)) {
     const String where = aform("SetOfNo(%s)::scan", typeName<T>());
-    errorFP(where.c_str(), "Next item is not a number (a %s); reading of the set stopped",
-            typeName<T>());
+    const std::string item = seen.empty() ? std::string("") : " \"" + seen + "\"";
+    errorFP(where.c_str(), "Next item%s is not a number (a %s); reading of the set stopped",
+            item.c_str(), typeName<T>());
     return false;
   }
   if (nmembers >= maxMembers) {
@@ -302,44 +288,79 @@ template <class T> void SetOfNo<T>::scan(Is is, char start, char separator, char
 
 template <class T>
 bool SetOfNo<T>::scanAtMost(Is is, char start, char separator, char end, int maxMembers) {
+  bool bounded = false;
+  const Ending e = scanMembers(is, start, separator, end, maxMembers, bounded);
+  return e != Ending::bounded;
+}
+
+template <class T>
+typename SetOfNo<T>::Ending SetOfNo<T>::scanMembers(Is& is, char start, char separator, char end,
+                                                    int maxMembers, bool& bounded) {
   marks.fill(0);
   nmembers = 0;
-  bool bounded = false;
-  if (start != '\0')
-    is->ignore(start);
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+  if (start != '\0' && !setofno_detail::acceptAfterBlanks(is, start)) {
+    errorFP(where.c_str(), "the set does not begin with '%c'; it is not read", start);
+    return Ending::fault;
+  }
   const char* skip = end == '\n' ? oform("%c", separator) : oform("\r\n%c", separator);
   const std::string skipSet(skip); // oform's buffers rotate; keep a copy
   for (;;) {
     is->eat(skipSet.c_str());
     char c;
     if (!is->get(c))
-      return true; // the input ended: the members read so far stay
+      return Ending::input; // the input ended: the members read so far stay
     if (c == end)
-      return true;
-    const bool numberStart = setofno_detail::numberChar(c, true);
+      return Ending::end;
     if (c == '[') {
-      T a{}, b{}, s{};
+      // A range is read whole: each number ends at its delimiter, and no text is passed over.
+      T a{}, b{}, step{};
+      std::string seen;
       const bool complete =
-          setofno_detail::readNumber(is, a) && setofno_detail::skipThrough(is, ':') &&
-          setofno_detail::readNumber(is, b) && setofno_detail::skipThrough(is, ',') &&
-          setofno_detail::readNumber(is, s) && setofno_detail::skipThrough(is, ']');
+          setofno_detail::readNumber(is, a, seen) && setofno_detail::acceptAfterBlanks(is, ':') &&
+          setofno_detail::readNumber(is, b, seen) && setofno_detail::acceptAfterBlanks(is, ',') &&
+          setofno_detail::readNumber(is, step, seen) && setofno_detail::acceptAfterBlanks(is, ']');
       if (!complete) {
-        const String where = aform("SetOfNo(%s)::scan", typeName<T>());
         errorFP(where.c_str(), "incomplete range [a:b,step]; reading of the set stopped");
-        return true;
+        return Ending::fault;
       }
-      if (!addRange(a, b, s, maxMembers, bounded))
-        return !bounded;
+      if (!addRange(a, b, step, maxMembers, bounded))
+        return bounded ? Ending::bounded : Ending::fault;
       continue;
     }
-    if (!numberStart) {
-      if (c == '\n')
-        errorFP("SetOfNo(Type)::scan", "Illegal character: newline");
-      else
-        errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'", c);
-    }
     is->putback(c);
+    const bool numberStart = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    if (!numberStart) {
+      // (nothing is passed over to find the next member)
+      if (c == '\n')
+        errorFP("SetOfNo(Type)::scan", "Illegal character: newline; reading of the set stopped");
+      else
+        errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'; reading of the set stopped", c);
+      return Ending::fault;
+    }
     if (!readMember(is, maxMembers, bounded))
-      return !bounded;
+      return bounded ? Ending::bounded : Ending::fault;
   }
+}
+
+template <class T> bool SetOfNo<T>::scanText(const String& text) {
+  Is is(new Is_String(text));
+  bool bounded = false;
+  const Ending e = scanMembers(is, '\0', ' ', ';', maxScanMembers, bounded);
+  const String where = aform("SetOfNo(%s)::scan", typeName<T>());
+  if (e == Ending::bounded)
+    errorFP(where.c_str(), "the set would hold more than %d members; reading of the set stopped",
+            maxScanMembers);
+  if (e != Ending::end)
+    return e == Ending::input;
+  is->eat(" \t\r\n");
+  char c = 0;
+  if (!is->get(c))
+    return true;
+  std::string rest(1, c);
+  while (rest.size() < 24 && is->get(c) && c != '\n')
+    rest += c;
+  errorFP(where.c_str(), "\"%s\" follows the ';' that ends the set; reading of the set stopped",
+          rest.c_str());
+  return false;
 }

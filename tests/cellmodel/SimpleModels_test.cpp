@@ -393,6 +393,30 @@ TEST(CellModelBase, ValuesAModelCannotUseAreRefusedWhereTheyAreRead) {
       {"FitzHugh",
        {{"Initial conditions", "-50 0 7"}},
        {"the answer \"Initial conditions\" holds more than the 2 numbers of the states" + cannot}},
+      // Each state is read whole: a number with a stray character is no number (not two).
+      {"Beeler",
+       {{"Initial conditions", "nan 3e-7 0.0241 0.01126 0.9871 1 0 1 0"}},
+       {"the answer \"Initial conditions\" gives state 1 as \"nan\", which is not a number" +
+        cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-20.35 0.0000003 0.0241 0.01126 0.98711.0 0.0030 1.0 0.0"}},
+       {"the answer \"Initial conditions\" gives state 5 as \"0.98711.0\", which is not a "
+        "number" +
+        cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-20.35 3e-7 0.0241 0.01126 0,9871 1.0 0.0030 1.0 0.0"}},
+       {"the answer \"Initial conditions\" gives state 5 as \"0,9871\", which is not a number" +
+        cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-20.35 3e-7 0.0241 0.01126x 0.9871 1.0 0.0030 1.0 0.0"}},
+       {"the answer \"Initial conditions\" gives state 4 as \"0.01126x\", which is not a number" +
+        cannot}},
+      {"Beeler",
+       {{"Initial conditions", "-20.35 3e-7 0.0241 0.01126 0.9871 1.0 0.0030 1.0"}},
+       {"the answer \"Initial conditions\" holds 8 numbers, not the 9 of the states" + cannot}},
+      {"FitzHugh",
+       {{"Initial conditions", "-50"}},
+       {"the answer \"Initial conditions\" holds 1 number, not the 2 of the states" + cannot}},
       {"Cubic",
        {{"A value", "inf"}},
        {"the answer \"inf\" of \"A value\" is refused: " + anyValue}},
@@ -424,14 +448,6 @@ TEST(CellModelBase, ValuesAModelCannotUseAreRefusedWhereTheyAreRead) {
       EXPECT_EQ(cap.reports()[i].text, c.reports[i]);
     }
   }
-  // A word that is not a number is refused by the reader of the numbers, once.
-  {
-    ReportCapture cap;
-    configure({"Beeler", {{"Initial conditions", "nan 3e-7 0.0241 0.01126 0.9871 1 0 1 0"}}, {}});
-    ASSERT_EQ(cap.reports().size(), 1u);
-    EXPECT_EQ(cap.last().location, "VecSimple::scan");
-    EXPECT_EQ(cap.last().text, "entry 1 of 9 cannot be read; the reading stops");
-  }
   // The ends of the ranges, the defaults and numbers with blanks around them are taken without a
   // report; an integer parameter takes the integer part of its number.
   ReportCapture cap;
@@ -440,6 +456,8 @@ TEST(CellModelBase, ValuesAModelCannotUseAreRefusedWhereTheyAreRead) {
   configure({"LuoRudy", {{"Initial conditions", luoRudy}}, {}});
   configure({"FK", {{"Initial conditions", "0 1 1"}}, {}});
   configure({"FitzHugh", {{"Initial conditions", "-50 0"}}, {}});
+  // blanks of every kind between and around the states, exponents, signs, a leading point
+  configure({"FitzHugh", {{"Initial conditions", " \t-5e1\t\t+.0 "}}, {}});
   Configured<FitzHugh> f({{"Peak value", "41.9"}, {"Threshold value", "-1e3"}});
   EXPECT_EQ(f.model.Vpeak, 41.0);
   EXPECT_EQ(f.model.Vthreshold, -1000.0);

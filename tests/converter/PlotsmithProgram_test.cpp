@@ -294,6 +294,19 @@ TEST(PlotsmithProgram, RefusalsComeBeforeAnyOutputFile) {
        {"-n", "v", "-t", "0.5 1e999"},
        "the list \"0.5 1e999\" of the option -t cannot be read"},
       {"RUN", {"-r", "1 x"}, "the list \"1 x\" of the option -r cannot be read"},
+      // a list is read whole: it holds a number, and nothing follows its closing ';'
+      {"RUN",
+       {"-n", "v", "-t", ""},
+       "the list \"\" of the option -t cannot be read: it holds no number"},
+      {"RUN", {"-r", " ;"}, "the list \" ;\" of the option -r cannot be read: it holds no number"},
+      {"RUN",
+       {"-n", "v", "-t", "0.1 0.2; junk"},
+       "the list \"0.1 0.2; junk\" of the option -t cannot be read: \"junk\" follows the ';' that "
+       "ends the set"},
+      {"RUN",
+       {"-n", "v", "-t", "[0:0,2,0.1]"},
+       "the list \"[0:0,2,0.1]\" of the option -t cannot be read: incomplete range [a:b,step]"},
+      {"RUN", {"-r", "2x;"}, "the list \"2x;\" of the option -r cannot be read: Next item \"2x\""},
       {"RUN",
        {"-n", "v", "-t", "0.5", "-flip_x", "nan"},
        "the value \"nan\" of -flip_x is refused: it must be a finite number, at most 1e+307 in "

@@ -186,7 +186,10 @@ TEST(CellLayer, RegionsThatDoNotFitTheCountOrTheGrid) {
        "numbers (type, 2 coordinates, bound and 3 values)" +
            none},
       {"2\n0 0 0 10 -80 0 1\n1 0 0 0.5 -80 5 6\n\n  \n", true, ""},
-      {"1 0 0 0 10 -80 0 1 x 1 2", false, ""},
+      {"1 0 0 0 10 -80 0 1 x 1 2", false,
+       "words follow region 1, the last of the 1 the count declares (a region too many, or a "
+       "count too small)" +
+           none},
   };
   int taken = 0, files = 0;
   for (const auto& c : cases) {
@@ -234,12 +237,10 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   EXPECT_NE(text.find(": ok\n2\n", at), std::string::npos) << text;
   EXPECT_NE(text.find("nsd in readIC: 2\n", at), std::string::npos) << text;
 
-  // A word inside the records: it and every number after it read 0, so the record below is the
-  // half-space x_1 < 0 with the values 0 0 0.
+  // A single word that begins with no number reads as no region.
   ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
-  ASSERT_TRUE(L.cells->readICFile(Is(String("2 0 0 0 10 4 5 6  1 0 0 x 1 2 3"))));
-  for (int n = 1; n <= 25; ++n)
-    EXPECT_EQ(L.aux(6, n), L.grid->getCoor(n, 1) < 0 ? 0.0 : 4.0) << n;
+  ASSERT_TRUE(L.cells->readICFile(Is(String(" regions.ICstim "))));
+  EXPECT_EQ(L.cells->getRegions().size(), 0);
 
   // In a file a word is not a number: reported, nothing applied.
   qvtest::writeFile(L.dir.file("word.ICstim"), "1 0 0 0 x 1 2 3\n");
@@ -248,6 +249,59 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
   EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
+}
+
+// Regions given as an answer of more than one word are read as the same regions in a file are:
+// each number ends where its syntax ends, and a word where a number belongs is refused, naming
+// what stands there (a character outside ASCII by its code); nothing is applied.
+TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
+  Layer L("Cubic", "1 0 0 0 10 5 6 7");
+  L.cells->attachGridAndTimer(*L.grid, L.tp);
+  const std::string none = "; no region is applied";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"1 0 0 0 10 -80 0 1O", "number 7 of region 1 (of 1) cannot be read (found \"1O\")" + none},
+      {"1 0 0 0 10 -80 O 1", "number 6 of region 1 (of 1) cannot be read (found \"O\")" + none},
+      {"1 0 0 0 1,5 -80 0 1", "number 5 of region 1 (of 1) cannot be read (found \",5\")" + none},
+      {"1 0 0 0 10 \xe2\x88\x92"
+       "80 0 1",
+       "number 5 of region 1 (of 1) cannot be read (found \"<U+2212>80\")" + none},
+      {"1 0 0 0 1.5x -80 0 1",
+       "number 4 of region 1 (of 1) cannot be read (found \"1.5x\")" + none},
+      {"1 0 0 0 10\xc2\xa0-80 0 1",
+       "number 5 of region 1 (of 1) cannot be read (found \"<U+00A0>-80\")" + none},
+      {"1O 0 0 0 10 -80 0 1",
+       "the region file does not begin with the number of regions (found \"1O\")"},
+      {"1 0 0 0 10 -80",
+       "number 6 of region 1 (of 1) cannot be read (found the end of the text)" + none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const bool file : {false, true}) {
+      std::string answer = c.text;
+      if (file) {
+        qvtest::writeFile(L.dir.file("typo.ICstim"), std::string(c.text) + "\n");
+        answer = "FILE=" + L.dir.file("typo.ICstim");
+      }
+      ReportCapture cap;
+      EXPECT_FALSE(L.cells->readICFile(Is(String(answer.c_str()))));
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
+      EXPECT_EQ(cap.last().text, c.message);
+      EXPECT_EQ(L.aux(6, 1), 5.0);
+    }
+  }
+  // the kept forms: tabs, line ends, exponents, a point alone, signs
+  ReportCapture cap;
+  for (const char* text :
+       {"1\t0\t0\t0\t10\t-80\t0\t1", "1\r\n0 0 0 10 -80 0 1\r\n", "1 0 0e0 0. 1e1 -8e1 +0 .5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(L.cells->readICFile(Is(String(text))));
+    EXPECT_EQ(L.aux(6, 1), -80.0);
+  }
+  EXPECT_TRUE(cap.empty());
 }
 
 TEST(CellLayer, StepsEveryNodeWithThePotentialOfTheDiffusionField) {

@@ -107,7 +107,7 @@ TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
        "the time parameters \"dt=-0.1 t in [0,1]\" are refused: the time step dt=-0.1 is not a "
        "positive number"},
       {"dt=abc", "set time parameters = dt=abc t in [0,1]\n",
-       "the time parameters \"dt=abc t in [0,1]\" are refused: the time step dt is not a finite "
+       "the time parameters \"dt=abc t in [0,1]\" are refused: the time step dt is \"abc\", not a "
        "number"},
       {"reversed interval", "set time parameters = dt=0.1 t in [1,0]\n",
        "the time parameters \"dt=0.1 t in [1,0]\" are refused: the time interval [1,0] is "
@@ -617,6 +617,17 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "MenuLists::promptStream: the answer \"set Cells ICfil\" has no \"=\" between the item "
        "and its answer; it is not used"},
+      // An empty answer would keep the item's value unseen (the slab case ran on one level).
+      {"an empty answer of the grid levels",
+       good + "sub MGtools\nsub GridCollector\nset no of grid levels =\nok\nok\n",
+       {},
+       "MenuLists::promptStream: the answer \"set no of grid levels =\" gives no value, and the "
+       "value of \"no of grid levels\" cannot be empty; it is not used"},
+      {"an empty answer of the time parameters",
+       good + "set time parameters =   \n",
+       {},
+       "MenuLists::promptStream: the answer \"set time parameters =\" gives no value, and the "
+       "value of \"time parameters\" cannot be empty; it is not used"},
       {"sub without a name",
        good + "sub\nset theta = 0.5\n",
        {},

@@ -175,6 +175,9 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
        "the time parameters \"dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01\" are refused: \"0.01\" "
        "follows the time parameters, which end with their interval and at most 2 last step "
        "lengths (the form is dt=[STEPS] t in [TIMES] LAST...)"},
+      {"time parameters", "dt=0.1 t in [0,1x]",
+       "the time parameters \"dt=0.1 t in [0,1x]\" are refused: number 2 of the time interval "
+       "[start,stop] is \"1x\", not a number"},
       {"diffusion coefficient", "-1",
        "the diffusion coefficient \"-1\" is refused: it must be a finite number k >= 0"},
       {"diffusion coefficient", "1e999",
@@ -199,7 +202,6 @@ TEST(MyovoltScan, ValuesTheRunCannotUseAreRefusedBeforeAnythingIsMade) {
         std::pair{"time parameters", "dt=0.1 t in [0,1] 0.05"},
         std::pair{"time parameters", "dt=[0.1 0.05] t in [0 1 2] 0.1 "
                                      "0.02"},
-        std::pair{"time parameters", "dt=0.1 t in [0,1x]"},
         std::pair{"diffusion coefficient", "1e150"},
         // (the answers of curves that ask for none)
         std::pair{"line1: start", " NONE"}, std::pair{"line2: resolution", "31"},

@@ -40,9 +40,9 @@ std::string timeRefusal(const std::string& answer, TimePrm& tp) {
 } // namespace
 
 TEST(RunParametersTime, EveryFormTheReaderTakesRuns) {
-  // The reader passes over everything up to the first '=' and, after the step, everything up to
-  // the '[' of the interval; a number after the interval is the last step of a graded interval,
-  // one per interval of a step list.
+  // Words name the step before its '=' and stand free between the step and the '[' of the
+  // interval; a number after the interval is the last step of a graded interval, one per
+  // interval of a step list.
   struct Form {
     const char* answer;
     int intervals;
@@ -59,7 +59,6 @@ TEST(RunParametersTime, EveryFormTheReaderTakesRuns) {
       {"dt=0.1; t in [0,0.3]", 1, 0.1, 0, 0.3, false},
       {"dt=0.1 t in in [0,0.3]", 1, 0.1, 0, 0.3, false},
       {" dt = 0.1 , t in [ 0 , 1 ] ", 1, 0.1, 0, 1, false},
-      {"dt=0.1 t in [0,1x]", 1, 0.1, 0, 1, false}, // (the reader passes over to the ']')
       {"dt=0.1 t in [0,0.3]\n\n", 1, 0.1, 0, 0.3, false},
       // graded steps: the last step, or minus the number of steps
       {"dt=0.05 t in [0,0.3] 0.1", 1, 0.05, 0, 0.3, true},
@@ -108,9 +107,6 @@ TEST(RunParametersTime, OnlyWhatFollowsTheEndOfTheAnswerIsRefused) {
       {"dt=0.1 t in [0,2] t in [0,3]", "t in [0,3]", single},
       {"dt=0.05 t in [0,0.3] 0.1 x", "x", single},
       {"dt=0.05 t in [0,0.3] 0.1 0.2", "0.2", single},
-      {"dt=0.1 t in [0,0.3] -", "-", single},         // no number: it stays
-      {"dt=0.1 t in [0,0.3] 1e999", "1e999", single}, // no finite number: it stays
-      {"dt=0.1 t in [0,0.3] 0x1", "x1", single},      // the 0 is a last step, x1 is not
       {"dt=[0.1 0.05] t in [0 1 2] 0.1 0.05 0.01", "0.01", listed},
       {"dt=[0.1 0.05] t in [0 1 2] ; 0.1", "; 0.1", listed},
   };
@@ -120,6 +116,31 @@ TEST(RunParametersTime, OnlyWhatFollowsTheEndOfTheAnswerIsRefused) {
     EXPECT_EQ(timeRefusal(c.answer, tp), std::string("the time parameters \"") + c.answer +
                                              "\" are refused: \"" + c.leftover + "\" " + c.form);
   }
+}
+
+// Each number of the answer, also of one read through FILE=, ends where its syntax ends: a last
+// step that goes on with other characters is refused as it stands, not cut.
+TEST(RunParametersTime, NumbersOfTheAnswerAreReadWhole) {
+  qvtest::ScratchDir dir{"qvtimewhole", true};
+  runinputs::clear();
+  qvtest::writeFile("t.txt", "dt=0.1 t in [0,0.2O]\n");
+  const struct {
+    const char* answer;
+    const char* reason;
+  } cases[] = {
+      {"dt=0.1 t in [0,1x]", "number 2 of the time interval [start,stop] is \"1x\", not a number"},
+      {"dt=0.1 t in [0,0.3] -", "the grading number is \"-\", not a number"},
+      {"dt=0.1 t in [0,0.3] 1e999", "the grading number is \"1e999\", not a number"},
+      {"dt=0.1 t in [0,0.3] 0x1", "the grading number is \"0x1\", not a number"},
+      {"FILE=t.txt", "number 2 of the time interval [start,stop] is \"0.2O\", not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TimePrm tp(5000, 100);
+    EXPECT_EQ(timeRefusal(c.answer, tp),
+              std::string("the time parameters \"") + c.answer + "\" are refused: " + c.reason);
+  }
+  runinputs::clear();
 }
 
 TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {

@@ -131,8 +131,10 @@ TEST(TimePrm, LevelCountMismatchIsASyntaxError) {
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().location, "TimePrm::scan");
   EXPECT_EQ(cap.last().text,
-            "syntax error, # time levels (2) != # time step lengths+1 (3), check input!");
-  EXPECT_FALSE(tp.stationary());
+            "the time parameters \"dt=[0.1 0.01] t in [0 1]\": 2 time levels follow 2 time step "
+            "lengths; the levels must be one more than the step lengths; the time parameters are "
+            "left unset (stationary)");
+  EXPECT_TRUE(tp.stationary());
   EXPECT_EQ(tp.getTimeInterval().lower, -99999);
   EXPECT_EQ(tp.Delta(), 0);
 }
@@ -285,9 +287,97 @@ TEST(TimePrm, NextDeltaIsTheStepTheLoopTakes) {
   }
 }
 
+// The answer read whole: each number ends where its syntax ends, the interval holds its two
+// numbers, the levels one more than the steps, and the step is given once; every refusal names
+// the answer and what stands where the fault is, and leaves the parameters unset.
+TEST(TimePrm, AnswersAreReadWhole) {
+  const std::string unset = "; the time parameters are left unset (stationary)";
+  const struct {
+    const char* answer;
+    const char* problem;
+  } cases[] = {
+      {"dt=0.1 t in [0,3O]", "number 2 of the time interval [start,stop] is \"3O\", not a number"},
+      {"dt=0.1 t in [0,0.1,0.2]",
+       "the time interval [start,stop] hold more than 2 numbers, found \",0.2]\""},
+      {"dt=0.1 t in [0 1]",
+       "expected ',' after number 1 of the time interval [start,stop], found \"1]\""},
+      {"dt=0.1 t in [0,,0.2]", "number 2 of the time interval [start,stop] is missing, found "
+                               "\",0.2]\""},
+      {"dt=0.1 t in [0,0.2", "expected ']' to close the time interval [start,stop], found the end "
+                             "of the text"},
+      {"dt=0.1 t in 0,0.2]", "expected '[' to open the time interval, found \"0,0.2]\""},
+      {"dt=0.1 dt=0.05 t in [0,0.2]", "the time step dt is given twice"},
+      {"dt=0.1x t in [0,0.2]", "the time step dt is \"0.1x\", not a number"},
+      {"dt=O.1 t in [0,0.2]", "the time step dt is \"O.1\", not a number"},
+      {"dt= t in [0,0.2]", "the time step dt is \"t\", not a number"},
+      {"dt 0.1 t in [0,0.2]",
+       "expected '=' after the name of the time step (dt=), found \"0.1 t in [0,0.2]\""},
+      {"dt=0.1 t in [0x,0.2]",
+       "number 1 of the time interval [start,stop] is \"0x\", not a number"},
+      {"dt=0.1\xc2\xa0t in [0,0.2]",
+       "expected '[' to open the time interval, found \"\xc2\xa0t in [0,0.2]\""},
+      {"dt=0.05 t in [0,0.3] 0.1x", "the grading number is \"0.1x\", not a number"},
+      {"dt=0.1 t in [0,0.3] - 1", "the grading number is \"-\", not a number"},
+      {"dt=0.1 t in [0,0.3] 1e999", "the grading number is \"1e999\", not a number"},
+      {"dt=[0.1 0.05] t in [0 0.1 0.2O]", "number 3 of the time levels is \"0.2O\", not a number"},
+      {"dt=[0.1,0.05] t in [0 0.1 0.2]",
+       "number 1 of the time step lengths is followed by \",0.05] t in [0 0.1 0.2]\", where a "
+       "blank or ']' belongs"},
+      {"dt=[0.1 0.05x] t in [0 0.1 0.2]", "number 2 of the time step lengths is \"0.05x\", not a "
+                                          "number"},
+      {"dt=[0.1 0.05] t in [0 0.1 0.2", "number 3 of the time levels is followed by the end of "
+                                        "the text, where a blank or ']' belongs"},
+      {"dt=[] t in [0]", "1 time levels follow 0 time step lengths; the levels must be one more "
+                         "than the step lengths"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TimePrm tp;
+    ReportCapture cap;
+    tp.scan(Is(c.answer));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "TimePrm::scan");
+    EXPECT_EQ(cap.last().text,
+              "the time parameters \"" + std::string(c.answer) + "\": " + c.problem + unset);
+    EXPECT_TRUE(tp.stationary());
+    EXPECT_EQ(tp.getNoIntervals(), 1);
+  }
+  // The kept forms: the docs', the print forms, blanks and tabs, exponents, a point alone.
+  const struct {
+    const char* answer;
+    double dt, start, stop;
+    int intervals;
+  } kept[] = {
+      {"dt =0.1 t in [0,0.2]", 0.1, 0, 0.2, 1},
+      {" dt=0.1, t in [0,0.2]", 0.1, 0, 0.2, 1},
+      {"dt = 0.1  t in [ 0 , 0.2 ]", 0.1, 0, 0.2, 1},
+      {"dt=1e-1 t in [0.,2e-1]", 0.1, 0, 0.2, 1},
+      {"dt=0.1\tt in\t[0,0.2]", 0.1, 0, 0.2, 1},
+      {"dt=.1 t in [0,.2]", 0.1, 0, 0.2, 1},
+      {"dt=0.1\nt in [0,0.2]\r\n", 0.1, 0, 0.2, 1},
+      {"dt=0.1 [0,0.3]", 0.1, 0, 0.3, 1},
+      {"dt=0.1 t=[0,1]", 0.1, 0, 1, 1},
+      {"DT=0.1 T IN [0,1]", 0.1, 0, 1, 1},
+      {"dt=[0.1 0.05] t in [0 0.1 0.2]", 0.1, 0, 0.2, 2},
+      {" dt=[0.1 0.05 ]  t in [0 0.1 0.2 ]", 0.1, 0, 0.2, 2},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.answer);
+    TimePrm tp;
+    ReportCapture cap;
+    tp.scan(Is(k.answer));
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_FALSE(tp.stationary());
+    EXPECT_EQ(tp.Delta(), k.dt);
+    EXPECT_EQ(tp.getTimeInterval().lower, k.start);
+    EXPECT_EQ(tp.getTimeInterval().upper, k.stop);
+    EXPECT_EQ(tp.getNoIntervals(), k.intervals);
+  }
+}
+
 TEST(TimePrm, TheStreamIsLeftWhereTheAnswerEnds) {
-  // Everything up to the first '=' and between the step and the '[' of the interval is passed
-  // over; the stream is left after the interval and its last steps, the blanks after them read.
+  // Words before the first '=' and between the step and the '[' of the interval are free; the
+  // stream is left after the interval and its last steps, the blanks after them read.
   const struct {
     const char* answer;
     const char* rest;
@@ -305,10 +395,6 @@ TEST(TimePrm, TheStreamIsLeftWhereTheAnswerEnds) {
       {"dt=0.1 t in [0,0.3] junk", "junk"},
       {"dt=0.05 t in [0,0.3] 0.1 0.2", "0.2"},
       {"dt=[0.1 0.05] t in [0 1 2] 0.05 0.02 0.01", "0.01"},
-      {"dt=0.1 t in [0,0.3] -1x", "x"}, // a last step of -1: one step
-      {"dt=0.1 t in [0,0.3] - 1", "- 1"},
-      {"dt=0.1 t in [0,0.3] .e5", ".e5"},
-      {"dt=0.1 t in [0,0.3] 1e999", "1e999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -88,7 +88,12 @@ TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
     int warnings;
   } cases[] = {
       {"[0:1;xx]", "incomplete range [a:b,step]; reading of the set stopped", 0, 0},
-      {"0.5 1e", "Next item is not a number (a double); reading of the set stopped", 1, 0},
+      {"0.5 1e", "Next item \"1e\" is not a number (a double); reading of the set stopped", 1, 0},
+      // read whole: a comma for the point, text after a range, text after the closing ';'
+      {"[0:0,2,0.1]", "incomplete range [a:b,step]; reading of the set stopped", 0, 0},
+      {"[0:0.2,0.1] junk", "Illegal character: 'j'; reading of the set stopped", 3, 0},
+      {"0.1 0.2; junk", "\"junk\" follows the ';' that ends the set; reading of the set stopped", 2,
+       0},
       {many, "the set would hold more than 1000000 members; reading of the set stopped", 1000000,
        1},
   };

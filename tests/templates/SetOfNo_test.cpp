@@ -71,16 +71,111 @@ TEST(SetOfNo, ScanNumbersAndRanges) {
   EXPECT_EQ(scanned<int>("1 2"), (I{1, 2}));                   // input ends between members
 }
 
-TEST(SetOfNo, IllegalCharactersAreReportedAndSkipped) {
+// A character that begins no member stops the reading, reported: nothing is passed over to find
+// the next member.
+TEST(SetOfNo, IllegalCharactersStopTheReading) {
+  const struct {
+    const char* text;
+    char separator;
+    std::vector<double> members;
+    const char* message;
+  } cases[] = {
+      {"1\t2;", ' ', {1}, "Illegal character: '\t'; reading of the set stopped"},
+      {" \n2;", ',', {}, "Illegal character: ' '; reading of the set stopped"},
+      {"3 x 4;", ' ', {3}, "Illegal character: 'x'; reading of the set stopped"},
+      {"0.1,0.2;", ' ', {0.1}, "Illegal character: ','; reading of the set stopped"},
+      {"[0:0.2,0.1]x 3;", ' ', {0, 0.1, 0.2}, "Illegal character: 'x'; reading of the set stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    EXPECT_TRUE(sameMembers(scanned<double>(c.text, '\0', c.separator), c.members));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "SetOfNo(Type)::scan");
+    EXPECT_EQ(cap.last().text, c.message);
+  }
   ReportCapture cap;
-  EXPECT_EQ(scanned<double>("1\t2;"), (std::vector<double>{1, 2}));
-  ASSERT_EQ(cap.count(ReportCapture::ERROR), 1u);
-  EXPECT_EQ(cap.last().location, "SetOfNo(Type)::scan");
-  EXPECT_EQ(cap.last().text, "Illegal character: '\t'");
-  EXPECT_EQ(scanned<int>("1\n2;", '\0', ' ', ';'), (std::vector<int>{1, 2})); // newline: skipped
+  EXPECT_EQ(scanned<int>("1\n2;", '\0', ' ', ';'), (std::vector<int>{1, 2})); // newline: a blank
   EXPECT_EQ(scanned<int>("1\n2\n", '\0', ' ', '\n'), (std::vector<int>{1}));
-  EXPECT_EQ(scanned<int>(" \n2;", '\0', ',', ';'), (std::vector<int>{2}));
-  EXPECT_EQ(cap.last().text, "Illegal character: ' '");
+  EXPECT_TRUE(cap.empty());
+}
+
+// Each number and each range is read whole: a number ends where its syntax ends, and a range's
+// numbers stand between its own delimiters (blanks allowed); what is read before the fault stays.
+TEST(SetOfNo, NumbersAndRangesAreReadWhole) {
+  const struct {
+    const char* text;
+    std::vector<double> members;
+    const char* message;
+  } cases[] = {
+      {"[0:0,2,0.1];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
+      {"[0:3O,5];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
+      {"[0:0.2,0.1x];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
+      {"[0:0.2;0.1];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
+      {"[0:0.2,0.1 5];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
+      {"1 0.1O;", {1}, "Next item \"0.1O\" is not a number (a double); reading of the set stopped"},
+      {"0.10.2;",
+       {},
+       "Next item \"0.10.2\" is not a number (a double); reading of the set stopped"},
+      {"1 -;", {1}, "Next item \"-\" is not a number (a double); reading of the set stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    EXPECT_TRUE(sameMembers(scanned<double>(c.text), c.members));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "SetOfNo(double)::scan");
+    EXPECT_EQ(cap.last().text, c.message);
+  }
+  ReportCapture cap;
+  EXPECT_EQ(scanned<int>("2.5;"), std::vector<int>{});
+  EXPECT_EQ(cap.last().text,
+            "Next item \"2.5\" is not a number (a int); reading of the set stopped");
+  cap.clear();
+  // the kept forms: blanks inside a range, exponents, signs, a point alone, a newline
+  EXPECT_TRUE(sameMembers(scanned<double>("[ 0 : 0.2 , 0.1 ] 1e-1 +2 .5\n-1.;"),
+                          {0, 0.1, 0.2, 0.1, 2, 0.5, -1}));
+  EXPECT_TRUE(cap.empty());
+}
+
+// A whole text: the ';' that ends the set is optional, and only blanks may follow it.
+TEST(SetOfNo, ScanTextTakesTheTextWhole) {
+  const struct {
+    const char* text;
+    bool read;
+    std::vector<double> members;
+    const char* message; // or null
+  } cases[] = {
+      {"0.1 0.2", true, {0.1, 0.2}, nullptr},
+      {"0.1 0.2; \n", true, {0.1, 0.2}, nullptr},
+      {"[0:0.2,0.1]", true, {0, 0.1, 0.2}, nullptr},
+      {"", true, {}, nullptr},
+      {"0.1 0.2; junk",
+       false,
+       {0.1, 0.2},
+       "\"junk\" follows the ';' that ends the set; reading of the set stopped"},
+      {"0.1;;",
+       false,
+       {0.1},
+       "\";\" follows the ';' that ends the set; reading of the set stopped"},
+      {"0.1x",
+       false,
+       {},
+       "Next item \"0.1x\" is not a number (a double); reading of the set stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    SetOfNo_double s(4);
+    EXPECT_EQ(s.scanText(c.text), c.read);
+    EXPECT_TRUE(sameMembers(members(s), c.members));
+    if (!c.message) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.message);
+  }
 }
 
 // Ranges that never end and input that ends inside a range stop the reading, reported.
@@ -104,9 +199,8 @@ TEST(SetOfNo, RangesWithoutEndStopTheReading) {
       {"2 [0:1", {2}, "incomplete range [a:b,step]; reading of the set stopped"},
       {"[0:1,0.5", {}, "incomplete range [a:b,step]; reading of the set stopped"},
       {"[a:1,0.5];", {}, "incomplete range [a:b,step]; reading of the set stopped"},
-      {"3 x 4;", {3}, "Next item is not a number (a double); reading of the set stopped"},
-      {"3 - 4;", {3}, "Next item is not a number (a double); reading of the set stopped"},
-      {"3 1e;", {3}, "Next item is not a number (a double); reading of the set stopped"},
+      {"3 - 4;", {3}, "Next item \"-\" is not a number (a double); reading of the set stopped"},
+      {"3 1e;", {3}, "Next item \"1e\" is not a number (a double); reading of the set stopped"},
       // Ranges too long to hold, or whose step is lost in rounding, are refused whole.
       {"[1:1e9,1];",
        {},
@@ -251,7 +345,8 @@ TEST(SetOfNo, ScanAtMostStopsAtTheBoundWithoutAReport) {
   EXPECT_TRUE(s.scanAtMost(Is(String("1 1e;")), '\0', ' ', ';', 5));
   EXPECT_EQ(members(s), std::vector<double>{1});
   ASSERT_EQ(cap.reports().size(), 1u);
-  EXPECT_EQ(cap.last().text, "Next item is not a number (a double); reading of the set stopped");
+  EXPECT_EQ(cap.last().text,
+            "Next item \"1e\" is not a number (a double); reading of the set stopped");
 }
 
 // Storage that cannot be had, under an address-space limit of 4 MB more than the process

@@ -20,16 +20,11 @@ bool skipTo(Is& is, char c) {
   return text_scan::skipTo(is, c, scanWhere, "the text");
 }
 
-// A number of the text that ends where its syntax ends ("1O", "0.5x" and, for an integer, "2.5"
-// are refused with what stands there).
+// A whole number of the text that ends where its syntax ends ("1O", "16x" and "2.5" are refused
+// with what stands there).
 bool readInt(Is& is, int& v) {
   return text_scan::TextReader(is, scanWhere, "the text", "the grid is not read")
       .whole(v, "an integer");
-}
-
-bool readReal(Is& is, double& v) {
-  return text_scan::TextReader(is, scanWhere, "the text", "the grid is not read")
-      .real(v, "a real number");
 }
 
 } // namespace
@@ -210,37 +205,36 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
   std::vector<std::pair<int, int>> marks;
   if (!skipTo(is, '#'))
     return false;
+  // Each node line read whole: " N  (x,y)  [m]  i1 .. im", every number ending where its syntax
+  // ends and the coordinates holding exactly their count.
+  text_scan::TextReader r(is, scanWhere, "the text", "the grid is not read");
+  std::vector<double> x;
   for (int n = 1; n <= rno; ++n) {
     int read = 0;
-    if (!readInt(is, read))
+    if (!r.whole(read, "the node number"))
       return false;
     if (read != n) {
       errorFP(scanWhere, "incorrect node number (read %d, required %d)", read, n);
       return false;
     }
-    if (!skipTo(is, '('))
+    const std::string node = aform("of node %d", n).c_str();
+    if (!r.list(dim, x, ("the coordinates " + node).c_str(), "(,)"))
       return false;
-    for (int d = 1; d <= dim; ++d) {
-      if (d > 1 && !skipTo(is, ','))
-        return false;
-      double x = 0;
-      if (!readReal(is, x))
-        return false;
-      xy.push_back(x);
-    }
+    xy.insert(xy.end(), x.begin(), x.end());
     int m = 0;
-    if (!skipTo(is, '[') || !readInt(is, m))
+    if (!r.expect('[', ("before the number of indicators " + node).c_str()) ||
+        !r.whole(m, ("the number of indicators " + node).c_str()))
       return false;
     if (m > nind || m < 0) {
       errorFP("BasisFuncGrid::scan", "Error in grid file, %d b.ind. for node %d, max b.ind=%d", m,
               n, nind);
       return false;
     }
-    if (!skipTo(is, ']'))
+    if (!r.expect(']', ("after the number of indicators " + node).c_str()))
       return false;
     for (int k = 1; k <= m; ++k) {
       int ind = 0;
-      if (!readInt(is, ind))
+      if (!r.whole(ind, aform("indicator %d %s", k, node.c_str()).c_str()))
         return false;
       if (ind < 1 || ind > nind) {
         errorFP(scanWhere, "indicator %d of node %d is outside [1:%d]", ind, n, nind);

@@ -324,15 +324,24 @@ void IndexSetBoxItOrder::print(Os os) const {
 
 void IndexSetBoxItOrder::scan(Is is) {
   const char* where = "IndexSetBoxItOrder::scan";
-  Ptv0dint min, max, ord;
+  Ptv0dint min, max;
   if (scanCorners(is, where, false, min, max)) {
-    is->eat("order= ");
-    if (readIndex(is, min.n, ord))
-      redim(min, max, ord);
-    else
-      errorFP(where, "object not initialized (wrong format ?) ");
+    // "order= (2,1)" after the corners, read whole; the '}' of the print form may close it.
+    FormatFor<Is> ascii(is, ASCII);
+    text_scan::TextReader text(is, where, "the index set text", "the index set is not changed");
+    std::string k;
+    std::vector<int> ord;
+    if (text.key(k, "the key order=") &&
+        (k == "order" ||
+         text.refuse(aform("expected the key order=, found \"%s=\"", k.c_str()).c_str())) &&
+        text.list(min.n, ord, "the iteration order", "(,)")) {
+      text.accept('}');
+      Ptv0dint order(min.n);
+      for (int i = 1; i <= min.n; ++i)
+        order(i) = ord[static_cast<size_t>(i - 1)];
+      redim(min, max, order);
+    }
   }
-  is->eat("}");
   steps.redim(nsd > 0 ? nsd : 0);
   steps.fill(1);
   step = 1;

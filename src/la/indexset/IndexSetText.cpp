@@ -12,7 +12,8 @@ bool readIndex(Is& is, int n, Ptv0dint& p) {
   for (int k = 1; k <= n; ++k) {
     is->eat(" \t\r\n(,");
     int v;
-    if (!readInt(is, v))
+    std::string seen;
+    if (!text_scan::number(is, v, seen))
       return false;
     values.push_back(v);
   }

@@ -9,9 +9,10 @@
 namespace indexset_text {
 
 using text_scan::peek;
-using text_scan::readInt;
+using text_scan::readInt; // (for the readers that still use it)
 using text_scan::skipTo;
-// n integers, each after white space, '(' or ','; p gets them only when all n were read.
+// n whole numbers, each after white space, '(' or ',' and ending where its syntax ends ("16x"
+// is none); p gets them only when all n were read.
 bool readIndex(Is& is, int n, Ptv0dint& p);
 // A key of the print forms: '>', the name given and its '='; false after a report otherwise.
 bool printKey(text_scan::TextReader& text, const char* name);

@@ -49,6 +49,9 @@ bool MenuInput::getline(std::string& line) {
     }
     if (!any)
       return false;
+    // A UTF-8 byte-order mark, which some editors put at the start of a file, is no text.
+    if (line_number_ == 0 && line.starts_with("\xEF\xBB\xBF"))
+      line.erase(0, 3);
     ++line_number_;
     if (!tooLong && !line.empty() && line.back() == '\r')
       line.pop_back();
@@ -381,6 +384,16 @@ void MenuLists::setLine(const std::string& rest, bool checked, bool reportUnknow
   MenuItemBase* n =
       checked && name.empty() ? nullptr : first_active_->findItem(S(name), key, false);
   if (n) {
+    // An empty answer would leave the item its value unseen: in answers that are checked it is
+    // refused, unless the item's value is empty itself.
+    if (auto* field = dynamic_cast<MenuField*>(n);
+        checked && answer.empty() && field && !field->getDefaultAnswer().empty()) {
+      errorFP("MenuLists::promptStream",
+              "the answer \"set %s =\" gives no value, and the value of \"%s\" cannot be "
+              "empty; it is not used",
+              name.c_str(), n->getName().c_str());
+      return;
+    }
     n->setAnswer(S(answer));
     n->issueCallback();
     return;

@@ -165,12 +165,26 @@ TEST(BasisFuncGrid, ReaderRefusesBrokenNumbering) {
       {"basis functions nodes in an element =  3", "basis functions nodes in an element =  4",
        "do not fit element"},
       // a node line without its number and coordinates
-      {"  4  ( 5.00000e-01, 1.00000e+00)", "", "an integer is missing, found \"[0]\""},
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "", "the node number is missing, found \"[0]\""},
       // a letter inside a coordinate or a node number: the number ends where its syntax ends
       {"  4  ( 5.00000e-01, 1.00000e+00)", "  4  ( 5.00000e-01, 1.0000Oe+00)",
-       "a real number is \"1.0000Oe+00\", not a number"},
+       "number 2 of the coordinates of node 4 is \"1.0000Oe+00\", not a number"},
       {"  4  ( 5.00000e-01, 1.00000e+00)", "  4x  ( 5.00000e-01, 1.00000e+00)",
-       "an integer is \"4x\", not a whole number"},
+       "the node number is \"4x\", not a whole number"},
+      // a node line is read whole: its brackets, the coordinates' count and separator, and the
+      // indicator count end where they stand
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "  4  ( 5.00000e-01 1.00000e+00)",
+       "expected ',' after number 1 of the coordinates of node 4, found \"1.00000e+00)"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "  4  ( 5.00000e-01, 1.00000e+00, 0)",
+       "the coordinates of node 4 hold more than 2 numbers"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)", "  4  x( 5.00000e-01, 1.00000e+00)",
+       "expected '(' to open the coordinates of node 4, found \"x("},
+      {"  4  ( 5.00000e-01, 1.00000e+00)  [0]", "  4  ( 5.00000e-01, 1.00000e+00)  [0x]",
+       "the number of indicators of node 4 is \"0x\", not a whole number"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)  [0]", "  4  ( 5.00000e-01, 1.00000e+00)  0]",
+       "expected '[' before the number of indicators of node 4, found \"0]"},
+      {"  4  ( 5.00000e-01, 1.00000e+00)  [0]", "  4  ( 5.00000e-01, 1.00000e+00)  [0 x]",
+       "expected ']' after the number of indicators of node 4, found \"x]"},
   };
   for (const Case& c : cases) {
     std::string bad = text;

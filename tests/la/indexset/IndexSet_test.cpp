@@ -300,6 +300,52 @@ TEST(IndexSetBox, TextsAreReadWhole) {
   }
 }
 
+// The iteration order after the corners is read whole: its key, its count of whole numbers and
+// their separators; a refused order leaves the set as it was.
+TEST(IndexSetBoxItOrder, TextsAreReadWhole) {
+  const struct {
+    const char* text;
+    const char* problem; // the error naming what is wrong, or null
+  } cases[] = {
+      {"\n>index_set_storage = IndexSetBoxItOrder >nsd = 2 >index_set_string = { (1,1)x(3,3) "
+       "order= (2,1) } \n",
+       nullptr},
+      {"2 (1,1)x(3,3) order=(2,1)", nullptr},
+      {"2 (1,1)x(3,3)  order = ( 2 , 1 ) ", nullptr},
+      {"2 (1,1)x(3,3) order=(2,1x)",
+       "number 2 of the iteration order is \"1x\", not a whole number"},
+      {"2 (1,1)x(3,3) order=(16x,1)", "number 1 of the iteration order is \"16x\", not a whole "
+                                      "number"},
+      {"2 (1,1)x(3,3) order=(2)", "the iteration order hold 1 number, not 2"},
+      {"2 (1,1)x(3,3) order=(2,1,3)",
+       "the iteration order hold more than 2 numbers, found \",3)\""},
+      {"2 (1,1)x(3,3) order=(2 1)", "expected ',' after number 1 of the iteration order, found "
+                                    "\"1)\""},
+      {"2 (1,1)x(3,3) ordre=(2,1)", "expected the key order=, found \"ordre=\""},
+      {"2 (1,1)x(3,3) order (2,1)",
+       "expected '=' after \"order\" (the key order=), found \"(2,1)\""},
+      {"2 (1,1)x(3,3) (2,1)", "expected the key order= (a word and '='), found \"(2,1)\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    IndexSetBoxItOrder box(Ptv0dint(1, 1), Ptv0dint(2, 2), Ptv0dint(1, 2));
+    box.scan(Is(c.text));
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(box.size(), 9);
+      // the second index runs fastest
+      EXPECT_EQ(forward(box).at(1), (std::vector<int>{1, 2}));
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "IndexSetBoxItOrder::scan");
+    EXPECT_EQ(cap.last().text, std::string("the index set text \"") + c.text + "\": " + c.problem +
+                                   "; the index set is not changed");
+    EXPECT_EQ(box.size(), 4);
+  }
+}
+
 // Corners whose lines or indices an int cannot count, or whose iteration would step past the
 // limit of int, are refused with a report and leave the box as it was.
 TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {

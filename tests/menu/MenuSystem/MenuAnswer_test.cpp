@@ -215,7 +215,7 @@ TEST(MenuAnswer, NumbersOfAGroupAreReadAsASet) {
     std::size_t errors;
   } cases[] = {
       {"{1 & 2}", {"1", "2"}, 0},
-      {"{1,2}", {"1"}, 2}, // the set stops at the comma, with its own two reports
+      {"{1,2}", {"1"}, 1}, // the set stops at the comma, reported
       {"{0:0.2,0.1 & 7}", {"0", "0.1", "0.2", "7"}, 0},
       {"{1:0,0.5}", {"1:0,0.5"}, 1}, // a range that gives no value
   };

@@ -273,6 +273,14 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
        "read (the first at line 5: \"set alpha = 5\")"},
       {"a NUL character", std::string("set gamma = 4\nset alpha = 5\0 6\n", 31),
        "MenuInput::getline", "line 2 holds a NUL character (at column 14); it is skipped", true},
+      {"an empty answer", "set gamma = 4\nset alpha =\n", "MenuLists::promptStream",
+       "the answer \"set alpha =\" gives no value, and the value of \"alpha\" cannot be empty; "
+       "it is not used"},
+      {"a byte-order mark before the first line", "\xEF\xBB\xBFset gamma = 4\n", "", ""},
+      {"a byte-order mark after the first line", "set gamma = 4\n\xEF\xBB\xBFok\n",
+       "MenuLists::promptStream",
+       "the line \"\xEF\xBB\xBFok\" is no command of the menu (set, sub, ok, file, help, log, "
+       "continue, quit); it is not used"},
       {"only ends, comments and blank lines after the end",
        "set gamma = 4\nok\n\n! the rest\nok \nx\ncontinue\n", "", ""},
   };
