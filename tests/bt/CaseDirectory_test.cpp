@@ -200,8 +200,10 @@ TEST(CaseDirectory, TheEmptyingRemovesTheFilesOfRunsAndLeavesEveryOtherEntry) {
         "notes.txt"}},
       {"realizations",
        {"m.files", "m.qv", ".m_m01.simres", ".m_m01.field", "m_m01.ml", "m_m01.dat", "m_m02.dat",
-        ".m_m002.grid", "m_m100.ml", "notes_m_m01.txt", "m_m01.txt", "m_mx.ml", "m_m1.dat"},
-       {"m_m01.txt", "m_m1.dat", "m_mx.ml", "notes_m_m01.txt"}},
+        ".m_m002.grid", "m_m100.ml", "notes_m_m01.txt", "m_m01.txt", "m_mx.ml", "m_m1.dat",
+        "m_m001.dat", "m_m00.ml", "m_m0002.dat"},
+       // (the names the loop gives only: never m_m001, the first of every count is m_m01)
+       {"m_m00.ml", "m_m001.dat", "m_m01.txt", "m_m1.dat", "m_mx.ml", "notes_m_m01.txt"}},
       {"a dataset without its file list",
        {".d.simres", ".d.grid", "d.qv", "d.dat", "d_m01.ml", "data.dat"},
        {"data.dat"}},
