@@ -2358,6 +2358,15 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
        ".",
        "--casedir: another run (process %d) writes in the case directory \"./run1/\"; the run is "
        "stopped"},
+      // (refused before a folder on the way is made)
+      {"one case folder named through a folder not there",
+       {"--casename", "s", "--casedir", "run1"},
+       {"--casename", "t", "--casedir", "run1/x/.."},
+       "run1",
+       "s",
+       ".",
+       "--casedir: another run (process %d) writes in the case directory \"run1/x/..\"; the run "
+       "is stopped"},
       {"a case folder a run writes in",
        {"--casename", "run1/t"},
        {"--casename", "s", "--casedir", "run1"},
