@@ -253,6 +253,40 @@ TEST(CaseDirectory, TheEmptyingRemovesTheFilesOfRunsAndLeavesEveryOtherEntry) {
   }
 }
 
+TEST(CaseDirectory, TheCasesOfAFolderCountARealizationItsCasesFileListRecordsWithThatCase) {
+  // A realization is the case's when its file list records it ("*NAME_mNN*") and its name is
+  // one the loop gives that case; any other case named like a realization is a case of its own.
+  qvtest::ScratchDir dir;
+  const struct {
+    const char* trace;
+    std::vector<std::string> entries;
+    std::vector<std::string> cases;
+  } cases[] = {
+      {"two realizations of m", {".m_m01.simres", ".m_m02.simres", "m.files+"}, {"m"}},
+      {"cases named as realizations, of no loop",
+       {".m_m01.simres", "m_m02.files", ".s_m5.simres", "m.files", "s.files"},
+       {"m", "m_m01", "m_m02", "s", "s_m5"}},
+      {"records no loop gives m",
+       {".m_m1.simres", ".mx_m01.simres", ".m_m001.simres", "m.files+"},
+       {"m", "m_m001", "m_m1", "mx_m01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    fs::remove_all("d");
+    fs::create_directory("d");
+    for (const std::string& e : c.entries)
+      if (e.back() == '+')
+        qvtest::writeFile("d/m.files",
+                          fileList("m", {"*m_m01*", "*m_m02*", "*m_m1*", "*mx_m01*", "*m_m001*"}));
+      else
+        makeEntries("d", {e});
+    const int fd = open("d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(casedirectory::casesOf(fd), c.cases);
+    close(fd);
+  }
+}
+
 TEST(CaseDirectory, TheFilesStandardOutputAndStandardErrorWriteToStayWhenTheFolderIsEmptied) {
   // A shell opens "> run1/s.qv 2> run1/points.track" before the run starts: those entries stay
   // although they are named as a run's files, and the run writes on into them.
