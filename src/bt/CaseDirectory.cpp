@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bt/RealizationName.h"
 #include "bt/RunInputs.h"
 #include "bt/RunLock.h"
 
@@ -250,15 +251,14 @@ bool matches(const std::string& entry, const std::string& pattern, const std::st
     return false;
   if (restMatches(entry, from, end))
     return true;
-  // a realization: name_mNN
+  // a realization: name_mNN, as the loop names them
   if (entry.compare(from, 2, "_m") != 0)
     return false;
-  from += 2;
-  std::size_t digits = from;
+  std::size_t digits = from + 2;
   while (digits < entry.size() && entry[digits] >= '0' && entry[digits] <= '9')
     ++digits;
-  for (std::size_t to = from + 2; to <= digits; ++to)
-    if (restMatches(entry, to, end))
+  for (std::size_t to = from + 4; to <= digits; ++to)
+    if (realizationNumber(entry.substr(at, to - at), name, 0) > 0 && restMatches(entry, to, end))
       return true;
   return false;
 }
@@ -410,8 +410,14 @@ bool sameFolder(const std::string& a, const std::string& b) {
 }
 
 bool folderWithin(const std::string& inner, const std::string& outer) {
-  FileId target;
-  return idOf(outer, target) && within(inner, target);
+  // (a folder still to be made holds none that is there)
+  Place place;
+  return placeOf(outer, place) && place.below.empty() && within(inner, place.id);
+}
+
+std::string folderToBe(const std::string& dir) {
+  Place place;
+  return placeOf(dir, place) ? nameOf(place) : std::string();
 }
 
 std::string whyCannotMakeOrEnter(const std::string& dir) {
@@ -469,18 +475,27 @@ const std::vector<std::string>& runFileNames() {
 
 namespace {
 // The cases of the folder dirFd whose entries are all: by their file lists and datasets
-// (recorded: the names their file lists record).
+// (recorded: the names their file lists record; realizations: the realizations a case's file
+// list records, "*NAME_mNN*", as the loop names that case's).
 std::vector<std::string> casesAmong(int dirFd, const std::vector<std::string>& all,
-                                    std::vector<std::string>& recorded) {
+                                    std::vector<std::string>& recorded,
+                                    std::vector<std::string>* realizations = nullptr) {
   std::vector<std::string> cases;
   for (const std::string& name : all) {
     struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
     std::string found;
-    if (endsWith(name, ".files"))
+    if (endsWith(name, ".files")) {
+      const std::size_t before = recorded.size();
       found = fileListCase(dirFd, name, recorded);
-    else if (name[0] == '.' && endsWith(name, ".simres"))
+      for (std::size_t r = before; realizations && r < recorded.size(); ++r) {
+        const std::string& text = recorded[r];
+        if (text.size() > 2 && text.front() == '*' && text.back() == '*' &&
+            realizationNumber(text.substr(1, text.size() - 2), found, 0) > 0)
+          realizations->push_back(text.substr(1, text.size() - 2));
+      }
+    } else if (name[0] == '.' && endsWith(name, ".simres"))
       found = name.substr(1, name.size() - 1 - std::string(".simres").size());
     if (!found.empty() && std::find(cases.begin(), cases.end(), found) == cases.end())
       cases.push_back(found);
@@ -490,10 +505,16 @@ std::vector<std::string> casesAmong(int dirFd, const std::vector<std::string>& a
 } // namespace
 
 std::vector<std::string> casesOf(int dirFd) {
-  std::vector<std::string> all, recorded;
+  std::vector<std::string> all, recorded, realizations;
   if (!entriesOf(dirFd, all))
     return {};
-  std::vector<std::string> cases = casesAmong(dirFd, all, recorded);
+  std::vector<std::string> cases = casesAmong(dirFd, all, recorded, &realizations);
+  cases.erase(std::remove_if(cases.begin(), cases.end(),
+                             [&](const std::string& c) {
+                               return std::find(realizations.begin(), realizations.end(), c) !=
+                                      realizations.end();
+                             }),
+              cases.end());
   std::sort(cases.begin(), cases.end());
   return cases;
 }

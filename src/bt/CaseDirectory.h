@@ -12,9 +12,9 @@
 namespace casedirectory {
 
 // The names of the files runs of this system make in their folder, the table the emptying reads
-// and the docs list: NAME stands for the name of a case (a realization's, NAME_mNN, NN a number,
-// included), a final _N for "_" and a number. The cases of a folder are those whose file list
-// NAME.files (as runs write it) or dataset .NAME.simres is in it.
+// and the docs list: NAME stands for the name of a case (a realization's, NAME_mNN as
+// realizationName gives it, included), a final _N for "_" and a number. The cases of a folder
+// are those whose file list NAME.files (as runs write it) or dataset .NAME.simres is in it.
 const std::vector<std::string>& runFileNames();
 // The names of the entries of the open folder dirFd that are a run's files (of any kind): the
 // names of the table for the cases of the folder, and the names their file lists record (a
@@ -22,7 +22,8 @@ const std::vector<std::string>& runFileNames();
 // one). False (errno set) when the folder cannot be listed.
 bool runEntries(int dirFd, std::vector<std::string>& names);
 // The cases of the open folder dirFd (see runFileNames), in the order of their names: those
-// whose files the emptying removes.
+// whose files the emptying removes, a realization that its case's file list there records
+// ("*NAME_mNN*") counted with that case.
 std::vector<std::string> casesOf(int dirFd);
 
 // What keeps the emptying of the case directory dir (open as dirFd, named dir in the texts).
@@ -42,6 +43,11 @@ Obstacle findObstacle(int dirFd, const std::string& dir);
 // Removes the entries of the open folder dirFd that go (see findObstacle); every other entry
 // stays. False with the system's reason on failure.
 bool emptyEntries(int dirFd, std::string& why);
+// The name, for the system, of the folder dir will be once the folders on the way that are not
+// there are made: the nearest folder that is there and the names below it, a ".." after a name
+// that is not there taking that name back ("new/.." is the folder new is made in). Empty when a
+// name on the way cannot be looked up.
+std::string folderToBe(const std::string& dir);
 // Why dir cannot be made (with the folders on the way that are not there, in the nearest folder
 // above it that is, as the system goes through the names) or entered as the case directory, in
 // the system's words: a name in its path that is no folder, a folder that takes no new folders,
@@ -73,7 +79,8 @@ std::string whyStreamGoesTo(const struct stat& st);
 // not there yet is known by the nearest folder above it that is there and the names below that
 // one, the system's way ("new/.." is the folder that holds new, once new is made).
 bool sameFolder(const std::string& a, const std::string& b);
-// Whether the folder inner lies in the folder outer or is it (both there).
+// Whether the folder inner (there) lies in the folder outer or is it; outer is known as
+// sameFolder knows it, and a folder still to be made holds none that is there.
 bool folderWithin(const std::string& inner, const std::string& outer);
 
 } // namespace casedirectory

@@ -1,5 +1,6 @@
 #include "bt/RealizationName.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -23,11 +24,18 @@ std::string realizationName(const std::string& caseName, long k, long count) {
 long realizationNumber(const std::string& name, const std::string& caseName, long count) {
   const std::size_t digits = caseName.size() + 2;
   // (a number of more digits than count's, at least two, is no realization's)
-  if (count < 1 || name.size() <= digits || name.size() > digits + 19 ||
+  if (count < 0 || name.size() <= digits || name.size() > digits + 19 ||
       name.compare(0, caseName.size(), caseName) != 0 ||
       name.compare(caseName.size(), 2, "_m") != 0 ||
       name.find_first_not_of("0123456789", digits) != std::string::npos)
     return 0;
   const long k = std::strtol(name.c_str() + digits, nullptr, 10);
+  if (count == 0) {
+    // the count of as many digits as the name's number has, and at least k
+    long least = 1;
+    for (std::size_t d = digits + 1; d < name.size(); ++d)
+      least *= 10;
+    count = std::max({k, least, 2L});
+  }
   return k >= 1 && k <= count && realizationName(caseName, k, count) == name ? k : 0;
 }

@@ -7,5 +7,6 @@
 // for the first, from the second on in as many digits as count has (at least two).
 std::string realizationName(const std::string& caseName, long k, long count);
 // The realization k of the count realizations of the case caseName whose name is name; 0 when
-// name is the name of none of them (another spelling of a number included).
+// name is the name of none of them (another spelling of a number included). With count 0, of
+// any number of realizations: k when name is the name of realization k of some count.
 long realizationNumber(const std::string& name, const std::string& caseName, long count);

@@ -234,7 +234,10 @@ void lockCase(const std::string& dir) {
   int base = AT_FDCWD;
   std::string baseName = ".";
   if (!dir.empty()) {
-    base = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // (the folder the name will be: "new/.." is there when new is not)
+    const std::string toBe = casedirectory::folderToBe(dir);
+    const std::string& place = toBe.empty() ? dir : toBe;
+    base = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     baseName = dir;
     if (base < 0 && errno != ENOENT)
       return; // (refused when it is entered)
@@ -250,7 +253,7 @@ void lockCase(const std::string& dir) {
       if (folder.compare(at, 3, "../") != 0)
         return;
       folder = folder.substr(at + 3);
-      baseName = dir.substr(0, dir.find_last_not_of('/') + 1);
+      baseName = place.substr(0, place.find_last_not_of('/') + 1);
       const std::size_t slash = baseName.rfind('/');
       baseName = slash == std::string::npos ? "." : slash == 0 ? "/" : baseName.substr(0, slash);
       base = ::open(baseName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -265,36 +268,16 @@ void lockCase(const std::string& dir) {
     std::exit(1);
 }
 
-// Empties and enters the case directory (made when it is not there); the directory itself stays.
-// The folder is opened once: the folder looked at, emptied and entered is that one, whatever its
-// name comes to stand for meanwhile. The run locks it first (a folder another run writes in
-// stops the run). Before the first entry is removed every entry that goes is looked at: a
-// directory where one is an input of the run is refused, and one with an entry that cannot be
-// removed stops the run with the system's reason, whole. A directory that cannot be made or
-// entered stops the run too; the run's files are then not written (they would replace those of
-// the present directory).
-// Whether name is the case base or a name of one of its realizations (base, "_m" and digits).
-bool caseOrRealization(const std::string& name, const std::string& base) {
-  return name == base ||
-         (name.size() > base.size() + 2 && name.compare(0, base.size(), base) == 0 &&
-          name.compare(base.size(), 2, "_m") == 0 &&
-          name.find_first_not_of("0123456789", base.size() + 2) == std::string::npos);
-}
-
 // Says on standard output which other cases' files the emptying of the case directory dir (open
 // as fd) removes: those of earlier runs under other case names than this run's (a realization's
-// files go with its case).
+// files go with its case; a case whose files go elsewhere has none of its own there).
 void sayWhoseFilesGo(int fd, const char* dir) {
   const auto [folder, leaf] = caseNameParts();
   const std::string own = folder.empty() ? leaf : std::string();
-  const std::vector<std::string> cases = casedirectory::casesOf(fd);
   std::string others;
   int count = 0;
-  for (const std::string& c : cases) {
-    if (caseOrRealization(c, own) ||
-        std::any_of(cases.begin(), cases.end(), [&c](const std::string& base) {
-          return base != c && caseOrRealization(c, base);
-        }))
+  for (const std::string& c : casedirectory::casesOf(fd)) {
+    if (c == own)
       continue;
     others += (others.empty() ? "\"" : ", \"") + c + "\"";
     ++count;
@@ -307,6 +290,14 @@ void sayWhoseFilesGo(int fd, const char* dir) {
   s_o->flush();
 }
 
+// Empties and enters the case directory (made when it is not there); the directory itself stays.
+// The folder is opened once: the folder looked at, emptied and entered is that one, whatever its
+// name comes to stand for meanwhile. The run locks it first (a folder another run writes in
+// stops the run). Before the first entry is removed every entry that goes is looked at: a
+// directory where one is an input of the run is refused, and one with an entry that cannot be
+// removed stops the run with the system's reason, whole. A directory that cannot be made or
+// entered stops the run too; the run's files are then not written (they would replace those of
+// the present directory).
 bool enterCaseDir(const char* dir) {
   const char* const location = refusalPlace(true);
   if (const char* why = caseDirRefusal(dir)) {

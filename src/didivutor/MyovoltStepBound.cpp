@@ -381,6 +381,17 @@ void Myovolt::checkStepBound(const std::string& end) {
   stepBoundNote.clear();
   if (!(diffusion > 0))
     return;
+  // A 1-D grid is the radius of a disc: the weight of its integrals (integrationWeight) is the
+  // coordinate, which must be positive, else the mass of an element is not positive definite.
+  for (int e = 1; grid->getNoSpaceDim() == 1 && e <= grid->getNoElms(); ++e)
+    for (int i = 1; i <= grid->getNoNodesInElm(e); ++i)
+      if (const int node = grid->loc2glob(e, i); grid->getCoor(node, 1) < 0)
+        fatalerrorFP("Myovolt::scan",
+                     "the 1-D grid is refused: node %d of element %d lies at x=%g; a 1-D grid is "
+                     "the radius of a disc, and the weight of the diffusion's integrals is the "
+                     "coordinate x, which must be positive (the mass of an element reaching "
+                     "below x=0 is not positive definite): place the grid in x >= 0; %s",
+                     node, e, grid->getCoor(node, 1), end.c_str());
   int singular = 0;
   const double lambda = theta < 0.5 ? largestGridEigenvalueBound(&singular) : 0;
   if (!(theta < 0.5))

@@ -200,8 +200,10 @@ TEST(CaseDirectory, TheEmptyingRemovesTheFilesOfRunsAndLeavesEveryOtherEntry) {
         "notes.txt"}},
       {"realizations",
        {"m.files", "m.qv", ".m_m01.simres", ".m_m01.field", "m_m01.ml", "m_m01.dat", "m_m02.dat",
-        ".m_m002.grid", "m_m100.ml", "notes_m_m01.txt", "m_m01.txt", "m_mx.ml", "m_m1.dat"},
-       {"m_m01.txt", "m_m1.dat", "m_mx.ml", "notes_m_m01.txt"}},
+        ".m_m002.grid", "m_m100.ml", "notes_m_m01.txt", "m_m01.txt", "m_mx.ml", "m_m1.dat",
+        "m_m001.dat", "m_m00.ml", "m_m0002.dat"},
+       // (the names the loop gives only: never m_m001, the first of every count is m_m01)
+       {"m_m00.ml", "m_m001.dat", "m_m01.txt", "m_m1.dat", "m_mx.ml", "notes_m_m01.txt"}},
       {"a dataset without its file list",
        {".d.simres", ".d.grid", "d.qv", "d.dat", "d_m01.ml", "data.dat"},
        {"data.dat"}},
@@ -248,6 +250,40 @@ TEST(CaseDirectory, TheEmptyingRemovesTheFilesOfRunsAndLeavesEveryOtherEntry) {
     EXPECT_EQ(qvtest::pathsUnder("d"),
               (std::vector<std::string>{".F.s_x", "mine", "points.track", "s.notes"}));
     EXPECT_EQ(qvtest::readFile("target.txt"), "outside");
+  }
+}
+
+TEST(CaseDirectory, TheCasesOfAFolderCountARealizationItsCasesFileListRecordsWithThatCase) {
+  // A realization is the case's when its file list records it ("*NAME_mNN*") and its name is
+  // one the loop gives that case; any other case named like a realization is a case of its own.
+  qvtest::ScratchDir dir;
+  const struct {
+    const char* trace;
+    std::vector<std::string> entries;
+    std::vector<std::string> cases;
+  } cases[] = {
+      {"two realizations of m", {".m_m01.simres", ".m_m02.simres", "m.files+"}, {"m"}},
+      {"cases named as realizations, of no loop",
+       {".m_m01.simres", "m_m02.files", ".s_m5.simres", "m.files", "s.files"},
+       {"m", "m_m01", "m_m02", "s", "s_m5"}},
+      {"records no loop gives m",
+       {".m_m1.simres", ".mx_m01.simres", ".m_m001.simres", "m.files+"},
+       {"m", "m_m001", "m_m1", "mx_m01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    fs::remove_all("d");
+    fs::create_directory("d");
+    for (const std::string& e : c.entries)
+      if (e.back() == '+')
+        qvtest::writeFile("d/m.files",
+                          fileList("m", {"*m_m01*", "*m_m02*", "*m_m1*", "*mx_m01*", "*m_m001*"}));
+      else
+        makeEntries("d", {e});
+    const int fd = open("d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(casedirectory::casesOf(fd), c.cases);
+    close(fd);
   }
 }
 

@@ -758,6 +758,18 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                    "--casedir: the case directory \"run1\" is refused: it holds "
                    "\"run1/s.dat\", a file an answer reads, and start-up empties the case "
                    "directory; the run is stopped"),
+      // A case folder named through a folder that is not there is the folder it will be once
+      // that one is made ("x/.." is the present folder, which holds the earlier run).
+      inCaseFolder("a case folder through a folder not there, back to the present one", good,
+                   "--casedir: the case directory \"x/..\" is refused: it is the present "
+                   "directory or one of its ancestors, and start-up empties the case directory; "
+                   "the run is stopped",
+                   false, "x/.."),
+      inCaseFolder("a case folder through the case folder and a folder not there", good,
+                   "--casedir: the case directory \"run1/x/../..\" is refused: it is the present "
+                   "directory or one of its ancestors, and start-up empties the case directory; "
+                   "the run is stopped",
+                   false, "run1/x/../.."),
       inCaseFolder("a case folder inside a file", good,
                    "--casedir: could not create or enter the case "
                    "directory \"afile/run\" (Not a directory); the run is stopped",
@@ -785,6 +797,21 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
       quadraticTriangles("quadratic triangles with theta 0.25 in a case folder", "0.25"),
       quadraticTriangles("quadratic triangles with theta 0.5 in a case folder", "0.5"),
       quadraticTriangles("quadratic triangles with theta 1 in a case folder", "1"),
+      // A 1-D grid is the radius of a disc: below x=0 the weight of its integrals is negative.
+      inCaseFolder("a 1-D box on negative x in a case folder",
+                   good + "set gridfile = P=PreproBox | d=1 [-8,0] | d=1 e=ElmB2n1D div=[32] "
+                          "grading=[1]\n",
+                   "Myovolt::scan: the 1-D grid is refused: node 1 of element 1 lies at x=-8; a "
+                   "1-D grid is the radius of a disc, and the weight of the diffusion's integrals "
+                   "is the coordinate x, which must be positive (the mass of an element reaching "
+                   "below x=0 is not positive definite): place the grid in x >= 0; the run is "
+                   "stopped",
+                   true),
+      inCaseFolder("a 1-D box reaching below x=0 with theta 0.25 in a case folder",
+                   good + "set theta = 0.25\nset gridfile = P=PreproBox | d=1 [-1,8] | d=1 "
+                          "e=ElmB2n1D div=[36] grading=[1]\n",
+                   "Myovolt::scan: the 1-D grid is refused: node 1 of element 1 lies at x=-1; ",
+                   true),
       inCaseFolder("a reversed box in a case folder",
                    good + "set gridfile = P=PreproBox | d=2 [0,40]x[20,0] | d=2 e=ElmT3n2D "
                           "div=[16,8] grading=[1,1]\n",
@@ -2342,6 +2369,15 @@ TEST(MyovoltProgram, ASecondRunThatWouldWriteTheFilesOfARunningOneIsRefusedAtOnc
        ".",
        "--casedir: another run (process %d) writes in the case directory \"./run1/\"; the run is "
        "stopped"},
+      // (refused before a folder on the way is made)
+      {"one case folder named through a folder not there",
+       {"--casename", "s", "--casedir", "run1"},
+       {"--casename", "t", "--casedir", "run1/x/.."},
+       "run1",
+       "s",
+       ".",
+       "--casedir: another run (process %d) writes in the case directory \"run1/x/..\"; the run "
+       "is stopped"},
       {"a case folder a run writes in",
        {"--casename", "run1/t"},
        {"--casename", "s", "--casedir", "run1"},
