@@ -6,6 +6,8 @@
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
+#include "bt/Registry.h"
+#include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/TextScan.h"
 #include "bt/bt1/NumberText.h"
@@ -23,7 +25,7 @@ CellModel::~CellModel() {
 }
 
 void CellModel::defineStatic(MenuSystem& menu, int level) {
-  ODE::defineStatic(menu, level + 1);
+  ODE::defineStatic(menu, level + 1, defaultTolerance, defaultFirstStep);
   std::string valid = "S/";
   for (const char** name = hierODEsolver(); *name != nullptr; ++name)
     valid += std::string(*name) + "/";
@@ -119,19 +121,29 @@ bool CellModel::scanIntegerParameter(MenuSystem& menu, const char* item, double&
 
 void CellModel::scan(MenuSystem& menu) {
   ODE::scan(menu);
-  ODEsolver_prm prm;
-  prm.classname = menu.get("solver");
-  prm.problem.rebind(this);
-  Handle_ODEsolver solver(createODEsolver(prm));
-  if (solver.ok())
-    attachSolver(*solver);
+  const String name = menu.get("solver");
+  if (odeSolverNamed(name.c_str())) {
+    ODEsolver_prm prm;
+    prm.classname = name;
+    prm.problem.rebind(this);
+    Handle_ODEsolver solver(createODEsolver(prm));
+    if (solver.ok())
+      attachSolver(*solver);
+  } else {
+    // Reported as the check of the names chosen from lists reports it; the model has no solver.
+    errorFP(ODEsolver_prm::createLocation,
+            "%s. The answer of \"solver\" must be one of the legal names %s.",
+            aform(ODEsolver_prm::unknownClass, trimmedName(name.c_str()).c_str()).c_str(),
+            odeSolverNames(", ").c_str());
+  }
   setPlotSpacing(0);
-  // The model is integrated at every grid node: a step that cannot go on ends the run once.
+  // The model is integrated at every grid node: a step that cannot go on ends the run once, and
+  // so does a solver that needs more steps for one node than a run can afford.
   setFailureEndsRun(true);
+  setStepLimit(maxStepsPerCall, [this] { return methodsThatCan(); });
   TimeStepper& ts = *getTimeStepper();
   ts.setMinStepSize(1e-13);
-  ts.modifyDelta(0.25);
-  setTolerance(0.001);
+  ts.modifyDelta(ts.getCurrentDelta()); // the answer of "dt", the first step tried
   const int n = evalSize();
   fdQuotient.redim(n);
   fdBase.redim(n);
@@ -175,14 +187,63 @@ void CellModel::storeStep(Ptv0ddouble& y) const {
 
 void CellModel::forward(Ptv0ddouble& y, double t, double dt, Ptv0ddouble& aux) {
   loadStep(y, t, dt);
+  step = {&y, &aux, t, dt};
   innerLoop(aux);
   storeStep(y);
+  step = {};
 }
 
 void CellModel::forward(Ptv0ddouble& y, double t, double dt) {
   loadStep(y, t, dt);
+  step = {&y, nullptr, t, dt};
   timeLoopA();
   storeStep(y);
+  step = {};
+}
+
+std::string CellModel::methodsThatCan() {
+  if (step.y == nullptr || !getSolver().ok())
+    return "";
+  // The step again from its start (y is written only when the step ends) with each other
+  // solver, under the same bound, quietly; then the solver of the run again.
+  Handle_ODEsolver kept = getSolver();
+  const std::string keptName = kept->getInfo();
+  const Step failed = step;
+  const double firstStep = getTimeStepper()->getCurrentDelta();
+  setStepLimit(maxStepsPerCall);
+  setFailureEndsRun(false);
+  std::string can;
+  for (const char** name = hierODEsolver(); *name != nullptr; ++name) {
+    if (keptName == *name)
+      continue;
+    ReportCapture quiet;
+    ODEsolver_prm prm;
+    prm.classname = *name;
+    prm.problem.rebind(this);
+    Handle_ODEsolver trial(createODEsolver(prm));
+    attachSolver(*trial);
+    Ptv0ddouble y = *failed.y;
+    Ptv0ddouble aux = failed.aux ? *failed.aux : Ptv0ddouble(8);
+    loadStep(y, failed.t, failed.dt);
+    getTimeStepper()->modifyDelta(firstStep);
+    if (failed.aux)
+      innerLoop(aux);
+    else
+      timeLoopA();
+    if (quiet.count(ReportCapture::ERROR) + quiet.count(ReportCapture::FATAL) == 0)
+      can += (can.empty() ? "" : ", ") + std::string(*name);
+  }
+  attachSolver(*kept);
+  setFailureEndsRun(true);
+  setStepLimit(maxStepsPerCall, [this] { return methodsThatCan(); });
+  step = failed;
+  const std::string tooStiff =
+      "; the model is too stiff for " + keptName + " at a step the run can afford: ";
+  return tooStiff + (can.empty() ? std::string("no other solver of the answer \"solver\" takes "
+                                               "this step either (a larger tolerance may)")
+                                 : "the answer \"solver\" may name one that takes this step "
+                                   "within the bound, " +
+                                       can);
 }
 
 void CellModel::forward(Ptv0ddouble& y) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "gen/TimePrm.h"
 #include "la/Mat.h"
@@ -57,8 +58,16 @@ public:
   const char* getInfo() const override { return "CellModel"; }
 
   void define(MenuSystem& menu, int level) override { CellModel::defineStatic(menu, level); }
-  // The driver's menu, the solver of "solver", and the fixed settings of a cell integration.
+  // The driver's menu (its tolerance and first step are the model's), the solver of "solver"
+  // (a name the library does not have is an error; the model then has no solver), and the fixed
+  // settings of a cell integration.
   void scan(MenuSystem& menu) override;
+  // The default answers of the driver's "tolerance" and "dt" (the first step a node's
+  // integration tries).
+  static constexpr const char* defaultTolerance = "0.001";
+  static constexpr const char* defaultFirstStep = "0.25";
+  // The most steps one node's integration over one call of forward may take.
+  static constexpr int maxStepsPerCall = 10000;
   bool ok() const override { return ODE::ok(); }
   void resultReport() override {}
 
@@ -119,6 +128,17 @@ protected:
   // The state back into y.
   void storeStep(Ptv0ddouble& y) const;
 
+  // What a solver that reaches the step bound is told: the other solvers that take the step it
+  // failed (each tried from the step's start under the same bound).
+  std::string methodsThatCan();
+
+  // The step forward is taking: its states and auxiliary values (read at its start), interval.
+  struct Step {
+    const Ptv0ddouble* y = nullptr;
+    const Ptv0ddouble* aux = nullptr;
+    double t = 0, dt = 0;
+  };
+  Step step;
   Handle<TimePrm> timePrm;
   Vec_double initialState;
   Vec_double fdQuotient;

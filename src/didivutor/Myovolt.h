@@ -192,9 +192,16 @@ private:
   // The first element of the finest grid, among the first of each element type, whose mass
   // under the assembly's rule is not positive definite (0: none). An element's mass is its
   // type's under an affine map, and the rule's points and weights decide its definiteness.
-  int elementWithoutMass();
-  // The pair (K, M) of element e as the assembly integrates it, n x n row by row; n.
-  int integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M);
+  // (rules: another rule than the assembly's.)
+  int elementWithoutMass(ElmItgRules* rules = nullptr);
+  // The least relative quadrature order above the assembly's (up to the menu's largest) whose
+  // rule gives every element a positive definite mass; 0 when none does.
+  int orderGivingMass();
+  static constexpr int maxRelativeOrder = 2;
+  // The pair (K, M) of element e as the assembly integrates it (or as rules does), n x n row by
+  // row; n.
+  int integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M,
+                    ElmItgRules* rules = nullptr);
   // A note of the run that goes on, on standard error (standard output may be kept in a file):
   // the text after "Myovolt: ", as one line.
   static void noteOnStandardError(const std::string& text);

@@ -201,10 +201,10 @@ private:
 };
 } // namespace
 
-int Myovolt::integratePair(FiniteElement& fe, int e, std::vector<double>& K,
-                           std::vector<double>& M) {
+int Myovolt::integratePair(FiniteElement& fe, int e, std::vector<double>& K, std::vector<double>& M,
+                           ElmItgRules* rules) {
   fe.refill(e, this, true, true);
-  fe.setLocalEvalPts(itg_rules, true);
+  fe.setLocalEvalPts(rules ? *rules : itg_rules, true);
   const int n = fe.getNoBasisFunc(), nsd = fe.getNoSpaceDim();
   K.assign(std::size_t(n) * n, 0.0);
   M.assign(std::size_t(n) * n, 0.0);
@@ -362,7 +362,7 @@ double longestStep(const TimePrm& tp) {
 }
 } // namespace
 
-int Myovolt::elementWithoutMass() {
+int Myovolt::elementWithoutMass(ElmItgRules* rules) {
   FiniteElement fe(*grid, true);
   fe.errorMsg4detJlt0(false);
   std::set<std::string> types;
@@ -370,9 +370,19 @@ int Myovolt::elementWithoutMass() {
   for (int e = 1; e <= grid->getNoElms(); ++e) {
     if (!types.insert(grid->getElmType(e).c_str()).second)
       continue;
-    const int n = integratePair(fe, e, K, M);
+    const int n = integratePair(fe, e, K, M, rules);
     if (std::isinf(largestEigenvalueOfPair(K.data(), M.data(), n)))
       return e;
+  }
+  return 0;
+}
+
+int Myovolt::orderGivingMass() {
+  const Ptv0dint orders = itg_rules.getRelativeOrder();
+  for (int k = orders.n > 0 ? orders(1) + 1 : 1; k <= maxRelativeOrder; ++k) {
+    ElmItgRules rules(itg_rules.getPointType(), k);
+    if (elementWithoutMass(&rules) == 0)
+      return k;
   }
   return 0;
 }
@@ -396,10 +406,19 @@ void Myovolt::checkStepBound(const std::string& end) {
   const double lambda = theta < 0.5 ? largestGridEigenvalueBound(&singular) : 0;
   if (!(theta < 0.5))
     singular = elementWithoutMass();
-  if (singular > 0)
+  if (singular > 0) {
     // A node without mass: the diffusion step does not carry the potential the cell model gave
     // it (its explicit part multiplies it without bound; its implicit part replaces it by its
-    // neighbours'), and the cell model then meets potentials it cannot step.
+    // neighbours'), and the cell model then meets potentials it cannot step. A rule of a higher
+    // order that gives every element a positive definite mass is named (ElmT6n2D: one more).
+    const int order = orderGivingMass();
+    const String type = grid->getElmType(singular);
+    const String remedy =
+        order > 0 ? aform(", and these %s under a rule of a higher order: \"set relative "
+                          "quadrature order = %d\" in \"sub ElmItgRules\" gives their mass "
+                          "positive definite",
+                          type.c_str(), order)
+                  : String("");
     fatalerrorFP("Myovolt::scan",
                  "the elements %s of the finest grid are refused (theta=%g): the mass matrix of "
                  "element %d, integrated by the rule of the assembly, is not positive definite, "
@@ -407,8 +426,9 @@ void Myovolt::checkStepBound(const std::string& end) {
                  "(at any theta a run stops in the cell model, or runs at some time steps only); "
                  "Myovolt takes elements whose mass is positive definite: those of linear basis "
                  "functions and ElmB3n1D, ElmB9n2D, ElmB27n3D (ElmT3n2D on a grid refined once "
-                 "more in place of ElmT6n2D); %s",
-                 grid->getElmType(singular).c_str(), theta, singular, end.c_str());
+                 "more in place of ElmT6n2D)%s; %s",
+                 type.c_str(), theta, singular, remedy.c_str(), end.c_str());
+  }
   if (!(theta < 0.5))
     return;
   double bound = 2 / ((1 - 2 * theta) * diffusion * lambda);

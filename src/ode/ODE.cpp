@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -17,19 +18,23 @@ constexpr double notSet = -999.9;
 ODE::ODE() = default;
 ODE::~ODE() = default;
 
-void ODE::defineStatic(MenuSystem& menu, int level) {
+void ODE::defineStatic(MenuSystem& menu, int level, const char* tolerance, const char* dt) {
   MenuSystem::makeSubMenuHeader(menu, "ode", "ode", level, 'G');
-  TimeStepper::defineStatic(menu, level + 1);
-  menu.addItem(level, "tolerance", "tol", "error tolerance parameter", "10e-06", "S");
+  TimeStepper::defineStatic(menu, level + 1, dt);
+  menu.addItem(level, "tolerance", "tol", "error tolerance parameter", tolerance, "S");
   menu.addItem(level, "plot spacing", "plotdt", "spacing between plot values ", "0.1", "R");
 }
 
 void ODE::scan(MenuSystem& menu) {
   ts_.rebind(new TimeStepper());
   ts_->scan(menu);
-  plotdt_ = odeMenuReal(menu, "plot spacing", "ODE::scan");
+  plotdt_ = 0;
+  odeMenuReal(menu, "plot spacing", "ODE::scan", plotdt_);
   nextplot_ = ts_->getCurrentTime();
-  setTolerance(odeMenuReal(menu, "tolerance", "ODE::scan"));
+  // A step's error is held against the step times the tolerance: 0 or below rejects every step.
+  double tol = tol_;
+  if (odeMenuReal(menu, "tolerance", "ODE::scan", tol, true))
+    setTolerance(tol);
   if (!resultFileLater_)
     openResultFile();
 }
@@ -43,6 +48,11 @@ void ODE::openResultFile() {
     return;
   }
   resfile_.rebind(name, NEWFILE);
+}
+
+void ODE::setStepLimit(int steps, std::function<std::string()> advice) {
+  stepLimit_ = steps > 0 ? steps : 0;
+  stepLimitAdvice_ = std::move(advice);
 }
 
 void ODE::setPlotSpacing(double dt) {
@@ -128,9 +138,21 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
   TimeStepper& ts = *ts_;
   ODEsolver& s = *solver_;
   int aboveTolerance = 0; // steps in a row taken at the minimum step above the tolerance
+  int steps = 0;          // steps taken or rejected
+  const double start = ts.getCurrentTime();
   while (ts.getUpperTime() > ts.getCurrentTime()) {
+    // The step the control chose, before the last one is shortened to end at the upper time.
+    const double chosen = ts.getCurrentDelta();
     const double h = ts.getNewDelta();
     const double t = ts.getCurrentTime();
+    if (stepLimit_ > 0 && ++steps > stepLimit_) {
+      const String why = aform("the solver %s took %d steps from t=%g without reaching t=%g (the "
+                               "step is now %g, the tolerance %g)",
+                               s.getInfo(), stepLimit_, start, ts.getUpperTime(), h, tol_);
+      const std::string advice = stepLimitAdvice_ ? stepLimitAdvice_() : std::string();
+      loopFails(where, (why + advice.c_str()).c_str());
+      return false;
+    }
     if (!std::isfinite(h) || !(h > 0) || t + h == t) {
       loopFails(
           where,
@@ -169,10 +191,11 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
     }
     ts.increaseTime();
     saveODEresults();
-    if (0.8 * h * tol_ / std::ldexp(1.0, s.getOrder()) > err)
-      ts.modifyDelta(2 * h);
-    else
-      ts.modifyDelta(h);
+    // A step shortened to end at the upper time says nothing of the step the solution allows:
+    // the next loop (the next call of a driver used per grid node) starts from the chosen one,
+    // not from a remainder that may be a few ulps long.
+    const double next = 0.8 * h * tol_ / std::ldexp(1.0, s.getOrder()) > err ? 2 * h : h;
+    ts.modifyDelta(h < chosen && next < chosen ? chosen : next);
     accepted(h, err);
   }
   return true;

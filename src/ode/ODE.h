@@ -5,6 +5,9 @@
 // an adaptive step, or an adaptive step that stops at constraint events.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
 #include "bt/Os.h"
@@ -45,8 +48,9 @@ public:
   virtual void timeLoopDA();
   virtual void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
   virtual bool ok() const { return ts_.ok() && solver_.ok() && problem_.ok(); }
-  // A new time stepper from the submenu "time", the plot spacing, the tolerance; opens the
-  // result file unless it is put off (setResultFileLater).
+  // A new time stepper from the submenu "time", the plot spacing, the tolerance (positive; a
+  // refused answer leaves the tolerance as it was); opens the result file unless it is put off
+  // (setResultFileLater).
   virtual void scan(MenuSystem& menu);
   // With later set, scan leaves the result file as it is and openResultFile opens it: for a
   // driver whose scan also checks the answers before the run makes its files.
@@ -54,8 +58,10 @@ public:
   // Opens the result file, the case name followed by ".dat", as a new file.
   void openResultFile();
   virtual const char* getInfo() const { return "ODE"; }
-  // The submenu "ode" with the submenu "time" inside.
-  static void defineStatic(MenuSystem& menu, int level);
+  // The submenu "ode" with the submenu "time" inside; the default answers of "tolerance" and
+  // "dt" as given.
+  static void defineStatic(MenuSystem& menu, int level, const char* tolerance = "10e-06",
+                           const char* dt = "0.1");
 
   void attachSolver(ODEsolver& s);
   void attachTimeStepper(TimeStepper& ts) { ts_.rebind(ts); }
@@ -71,6 +77,11 @@ public:
   // The most steps in a row taken at the minimum step although their error estimate was above
   // the tolerance before an adaptive loop gives up.
   static constexpr int maxStepsAboveTolerance = 1000;
+  // The most steps (taken or rejected) one adaptive loop may take; 0 sets no bound. A loop that
+  // needs more stops with a report that names the solver, followed by what advice (when given)
+  // returns then: what could do it instead.
+  void setStepLimit(int steps, std::function<std::string()> advice = {});
+  int getStepLimit() const { return stepLimit_; }
   // One adaptive step of h that, when a constraint becomes violated, is taken again up to the
   // earliest event, where the problem handles its roots; returns the step's error estimate.
   double advanceD(double h);
@@ -110,6 +121,8 @@ private:
   VecSimple_double roottimes_;
   SetOfNo_int earliest_;
   double tol_ = 1e-5;
+  int stepLimit_ = 0;
+  std::function<std::string()> stepLimitAdvice_;
   double accerr_ = 0;
   double lasterr_ = 0;
   bool failureEndsRun_ = false;

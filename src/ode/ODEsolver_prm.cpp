@@ -46,10 +46,18 @@ ODEsolver* createODEsolver(ODEsolver_prm& prm) {
   const String unknown =
       aform(ODEsolver_prm::unknownClass, trimmedName(prm.classname.c_str()).c_str());
   fatalerrorFP(ODEsolver_prm::createLocation, "%s\nLegal names are: %s", unknown.c_str(),
-               table.joinedNames(", ").c_str());
+               odeSolverNames(", ").c_str());
   return nullptr;
 }
 
 const char** hierODEsolver() {
   return odeSolverRegistry().nullEndedNames();
+}
+
+bool odeSolverNamed(const char* name) {
+  return odeSolverRegistry().has(name);
+}
+
+String odeSolverNames(const char* separator) {
+  return odeSolverRegistry().joinedNames(separator);
 }

@@ -22,3 +22,7 @@ public:
 ODEsolver* createODEsolver(ODEsolver_prm& prm);
 // The solver names in table order, ended by a null entry (the valid answers of a menu item).
 const char** hierODEsolver();
+// Whether name (blanks around it aside) names a solver of the library.
+bool odeSolverNamed(const char* name);
+// The solver names in table order, joined by separator.
+String odeSolverNames(const char* separator);

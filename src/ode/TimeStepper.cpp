@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "bt/Errors.h"
+#include "bt/bt1/NumberText.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
 void TimeStepper::init(double t0, double t1, double dt) {
@@ -43,33 +43,39 @@ void TimeStepper::setNewUpperTime(double T) {
   upper_ = T;
 }
 
-void TimeStepper::defineStatic(MenuSystem& menu, int level) {
+void TimeStepper::defineStatic(MenuSystem& menu, int level, const char* dt) {
   MenuSystem::makeSubMenuHeader(menu, "TimeStepper", "time", level, 'G');
   menu.addItem(level, "lower time", "lt", "start time", "0.0", "R");
   menu.addItem(level, "upper time", "ut", "end time", "1.0", "R");
-  menu.addItem(level, "dt", "dt", "initial time stepping parameter", "0.1", "R");
+  menu.addItem(level, "dt", "dt", "initial time stepping parameter", dt, "R");
 }
 
 void TimeStepper::define(MenuSystem& menu, int level) {
   defineStatic(menu, level);
 }
 
-double odeMenuReal(MenuSystem& menu, const char* item, const char* where) {
+bool odeMenuReal(MenuSystem& menu, const char* item, const char* where, double& value,
+                 bool positive) {
   const String answer = menu.get(item);
-  const char* text = answer.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end != text && std::isfinite(v))
-    return v;
-  errorFP(where, "the answer \"%s\" of \"%s\" is refused: it does not begin with a finite number",
-          answer.c_str(), item);
-  return 0;
+  double v = 0;
+  const bool number = qv_detail::wholeFiniteReal(answer.c_str(), v);
+  if (number && (!positive || v > 0)) {
+    value = v;
+    return true;
+  }
+  errorFP(where, "the answer \"%s\" of \"%s\" is refused: it is not a %s number", answer.c_str(),
+          item,
+          number     ? "positive"
+          : positive ? "positive finite"
+                     : "finite");
+  return false;
 }
 
 void TimeStepper::scan(MenuSystem& menu) {
   const char* where = "TimeStepper::scan";
-  const double lower = odeMenuReal(menu, "lower time", where);
-  const double upper = odeMenuReal(menu, "upper time", where);
-  const double dt = odeMenuReal(menu, "dt", where);
+  double lower = 0, upper = 0, dt = 0;
+  odeMenuReal(menu, "lower time", where, lower);
+  odeMenuReal(menu, "upper time", where, upper);
+  odeMenuReal(menu, "dt", where, dt, true);
   init(lower, upper, dt);
 }

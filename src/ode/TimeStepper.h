@@ -37,11 +37,11 @@ public:
   int getNoUnderFlowSteps() const { return underflow_; }
 
   virtual void define(MenuSystem& menu, int level);
-  // Reads "lower time", "upper time" and "dt" and calls init with them.
+  // Reads "lower time", "upper time" and "dt" (positive) and calls init with them.
   virtual void scan(MenuSystem& menu);
   virtual const char* getInfo() const { return "TimeStepper"; }
-  // The submenu "time" with its three items.
-  static void defineStatic(MenuSystem& menu, int level);
+  // The submenu "time" with its three items; dt is the default answer of "dt".
+  static void defineStatic(MenuSystem& menu, int level, const char* dt = "0.1");
 
 private:
   double t_ = 0;
@@ -56,7 +56,8 @@ private:
 
 using Handle_TimeStepper = Handle<TimeStepper>;
 
-// The leading numeric part of a menu answer ("0.05 (the first step)" gives 0.05). An answer that
-// does not begin with a finite number ("abc", "nan", "1e999") is reported as an error at where
-// and gives 0.
-double odeMenuReal(MenuSystem& menu, const char* item, const char* where);
+// The answer of item read whole as one finite number (blanks around it allowed), positive when
+// asked; anything else ("abc", "0.1x", "nan", "1e999", and 0 or below where a positive number is
+// asked) is reported as an error at where and gives false, value left as it was.
+bool odeMenuReal(MenuSystem& menu, const char* item, const char* where, double& value,
+                 bool positive = false);

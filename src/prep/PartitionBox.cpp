@@ -17,6 +17,15 @@ const char* const boxElementTypes[] = {
     "IsoDKTElm",      "OrthoDKTElm"};
 } // namespace
 
+int PartitionBox::nodesPerDirection(const String& type) {
+  if (type == "ElmTensorProd2" || type == "ElmB3n1D" || type == "ElmB9n2D" || type == "ElmB27n3D" ||
+      type == "ElmT6n2D")
+    return 3;
+  if (type.contains(String("ElmTensorProd")) && type != "ElmTensorProd")
+    return std::atoi(type.after(String("ElmTensorProd")).c_str()) + 1;
+  return 2;
+}
+
 PartitionBox::PartitionBox(const PartitionBox& p)
     : Partition(), nsd(p.nsd), elm_tp(p.elm_tp), n1D(p.n1D), divisions(p.divisions),
       gradings(p.gradings) {}
@@ -111,13 +120,8 @@ void PartitionBox::scan(Is is) {
                  type.c_str());
     return;
   }
-  int nodes = 2;
-  if (type == "ElmTensorProd2" || type == "ElmB3n1D" || type == "ElmB9n2D" || type == "ElmB27n3D" ||
-      type == "ElmT6n2D")
-    nodes = 3;
   const String name(type.c_str());
-  if (name.contains(String("ElmTensorProd")) && name != "ElmTensorProd")
-    nodes = std::atoi(name.after(String("ElmTensorProd")).c_str()) + 1;
+  const int nodes = nodesPerDirection(name);
   // The key of a list, when one stands before it; false after a report.
   const auto listKey = [&](std::string& k) {
     text.accept(',');

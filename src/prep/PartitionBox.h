@@ -31,6 +31,9 @@ public:
   bool prismElmType() const;
   // Whether the box preprocessor makes grids of this element type.
   static bool acceptedElmType(const String& name);
+  // The nodes an element of the type has along each direction of its box (2 for linear
+  // elements, 3 for quadratic ones): the divisions of a direction are a multiple of one less.
+  static int nodesPerDirection(const String& type);
 
   int getNoSpaceDim() const { return nsd; }
   const String& getElmType() const { return elm_tp; }

@@ -18,9 +18,9 @@
 
 using celltest::Configured;
 
-TEST(CellModelBase, ScanFixesTheIntegrationSettings) {
-  // Menu answers for the tolerance and the time stepper have no effect on a model.
-  Configured<FitzHugh> c({{"tolerance", "0.5"}, {"dt", "3"}});
+TEST(CellModelBase, ScanSetsTheIntegrationSettings) {
+  // The driver's defaults of a model (its answers are used: CellSolverAnswers_test.cpp).
+  Configured<FitzHugh> c;
   EXPECT_EQ(c.model.getTolerance(), 0.001);
   EXPECT_EQ(c.model.getTimeStepper()->getMinStepSize(), 1e-13);
   EXPECT_EQ(c.model.getTimeStepper()->getCurrentDelta(), 0.25);

@@ -440,7 +440,7 @@ TEST(OdeDriver, MenuDefinesAndScans) {
   menu.init("ODE test", "ode");
   ODE::defineStatic(menu, 1);
   menu.set("upper time", "2.5");
-  menu.set("dt", "0.05 (the first step)");
+  menu.set("dt", " 0.05 ");
   ODE ode;
   ode.scan(menu);
   TimeStepper& ts = *ode.getTimeStepper();
@@ -453,19 +453,42 @@ TEST(OdeDriver, MenuDefinesAndScans) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("odecase.dat")));
   EXPECT_STREQ(ode.getInfo(), "ODE");
   EXPECT_STREQ(ts.getInfo(), "TimeStepper");
-  // An answer that does not begin with a finite number is refused, one error each (it read as 0).
-  menu.set("dt", "abc");
-  menu.set("tolerance", "nan");
-  ReportCapture cap;
-  ode.scan(menu);
-  ASSERT_EQ(cap.count(ReportCapture::ERROR), 2u);
-  EXPECT_EQ(cap.reports()[0].location, "TimeStepper::scan");
-  EXPECT_EQ(cap.reports()[0].text,
-            "the answer \"abc\" of \"dt\" is refused: it does not begin with a finite number");
-  EXPECT_EQ(cap.reports()[1].location, "ODE::scan");
-  EXPECT_EQ(cap.reports()[1].text,
-            "the answer \"nan\" of \"tolerance\" is refused: it does not begin with a finite "
-            "number");
+  // An answer that is not one finite number, whole, is refused, one error each; so is a step or
+  // a tolerance that is not positive (the tolerance is then kept).
+  struct Case {
+    const char *item, *answer, *location, *text;
+  };
+  const Case cases[] = {
+      {"dt", "abc", "TimeStepper::scan",
+       "the answer \"abc\" of \"dt\" is refused: it is not a positive finite number"},
+      {"dt", "0.05 (the first step)", "TimeStepper::scan",
+       "the answer \"0.05 (the first step)\" of \"dt\" is refused: it is not a positive finite "
+       "number"},
+      {"dt", "0", "TimeStepper::scan",
+       "the answer \"0\" of \"dt\" is refused: it is not a positive number"},
+      {"upper time", "2.5x", "TimeStepper::scan",
+       "the answer \"2.5x\" of \"upper time\" is refused: it is not a finite number"},
+      {"tolerance", "nan", "ODE::scan",
+       "the answer \"nan\" of \"tolerance\" is refused: it is not a positive finite number"},
+      {"tolerance", "-1e-3", "ODE::scan",
+       "the answer \"-1e-3\" of \"tolerance\" is refused: it is not a positive number"},
+      {"plot spacing", "0.1 s", "ODE::scan",
+       "the answer \"0.1 s\" of \"plot spacing\" is refused: it is not a finite number"},
+  };
+  for (const Case& k : cases) {
+    MenuSystem m;
+    m.init("ODE test", "ode");
+    ODE::defineStatic(m, 1, "2e-4");
+    m.set(k.item, k.answer);
+    ODE o;
+    ReportCapture cap;
+    o.scan(m);
+    ASSERT_EQ(cap.reports().size(), 1u) << k.answer;
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, k.location);
+    EXPECT_EQ(cap.last().text, k.text);
+    EXPECT_EQ(o.getTolerance(), std::string(k.item) == "tolerance" ? 1e-5 : 2e-4);
+  }
 }
 
 TEST(OdeDriver, AResultFilePutOffIsMadeWhenAsked) {

@@ -12,6 +12,7 @@
 #include "multilevel/grid/MLGridFEAdB.h"
 #include "multilevel/grid/MLGridFEAdT.h"
 #include "multilevel/hidden/CollectorText.h"
+#include "prep/PartitionBox.h"
 #include "prep/PreproBox.h"
 #include "prep/Prepro_prm.h"
 #include "prep/readOrMakeGrid.h"
@@ -167,6 +168,8 @@ void GridCollector::scanLevels(MenuSystem& menu) {
     refinement.redim(d);
     for (int k = 1; k <= d; ++k)
       refinement(k) = r[static_cast<size_t>(k - 1)];
+    if (box_elements && n > 1 && !refinementServes(grids(1)->getElmType(1), where))
+      return;
   } else if (grid_type == GEOMPACK_FILES) {
     const String geometry = menu.get("geometry"), partition = menu.get("partition");
     box_elements = false;
@@ -199,11 +202,40 @@ bool GridCollector::tetrahedra() const {
   return !box_elements && grids.size() > 0 && grids(1).ok() && grids(1)->getNoSpaceDim() == 3;
 }
 
+int GridCollector::boxDivisions() const {
+  const int p = refinement.n > 0 ? refinement(1) : 2;
+  if (grids.size() < 1 || !grids(1).ok() || grids(1)->getNoElms() < 1)
+    return p;
+  // The refinement cuts the element's reference box as the box preprocessor does: p intervals
+  // between nodes, so p / (nodes - 1) elements a direction (quadratic elements: p / 2).
+  return p / (PartitionBox::nodesPerDirection(grids(1)->getElmType(1)) - 1);
+}
+
+bool GridCollector::refinementServes(const String& type, const char* where) const {
+  const int p = refinement.n > 0 ? refinement(1) : 2;
+  const int order = PartitionBox::nodesPerDirection(type) - 1;
+  if (p % order == 0 && p / order >= 2)
+    return true;
+  String asked = "[";
+  for (int k = 1; k <= refinement.n; ++k)
+    asked += aform(k > 1 ? ",%d" : "%d", refinement(k));
+  String needed = "[";
+  for (int k = 1; k <= refinement.n; ++k)
+    needed += aform(k > 1 ? ",%d" : "%d", 2 * order);
+  errorFP(where,
+          "the refinement %s] cannot refine the elements %s of the grid: with %d nodes along each "
+          "direction an element is cut into refinement/%d elements a direction, so the "
+          "refinement must be a multiple of %d and at least %d (\"set refinement = %s]\" cuts "
+          "each into two a direction); the answers \"refinement\" and \"gridfile\"",
+          asked.c_str(), type.c_str(), order + 1, order, order, 2 * order, needed.c_str());
+  return false;
+}
+
 GridCollector::Children GridCollector::childrenPerElement() const {
   const int d = grids.size() > 0 && grids(1).ok() ? grids(1)->getNoSpaceDim() : 0;
   if (!box_elements)
     return {4, !tetrahedra()};
-  const int p = refinement.n > 0 ? refinement(1) : 2;
+  const int p = boxDivisions();
   Children c;
   for (int k = 0; k < d; ++k)
     c.count *= p;
@@ -257,8 +289,6 @@ bool GridCollector::refineBoxLevel(int i) {
   if (!prev)
     return false;
   const int p = refinement.n > 0 ? refinement(1) : 2;
-  if (!nextLevelFits(i))
-    return false;
   Handle_MLGridFEAdB g(new MLGridFEAdB(*prev, false));
   g->setPartition(p);
   VecSimple_int marks(prev->getNoElms());

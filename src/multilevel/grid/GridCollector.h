@@ -87,11 +87,20 @@ private:
     double count = 1;
     bool exact = true;
   };
-  // Under the uniform refinement of the levels: a box or a prism is cut into the refinement's
-  // divisions in each direction, a line element and a triangle into four; a tetrahedron's three
-  // longest edges, its refinement edge among them, and what the closure adds are cut, which
-  // gives at least four children (at most eight).
+  // Under the uniform refinement of the levels: a box element (a line, quadrilateral or
+  // hexahedron of the box levels) or a prism is cut into boxDivisions() in each direction (two
+  // per level for a line element of refinement [2]); a line element of the simplex levels
+  // (ElmB2n1D, ElmB3n1D) and a triangle into four; a tetrahedron's three longest edges, its
+  // refinement edge among them, and what the closure adds are cut, which gives at least four
+  // children (at most eight).
   Children childrenPerElement() const;
+  // The elements a box element is cut into along each direction: the refinement divided by the
+  // intervals between the element's nodes along a direction (the refinement for linear
+  // elements, half of it for quadratic ones).
+  int boxDivisions() const;
+  // Whether the refinement cuts box elements of the type into more than one; else reported at
+  // where with the refinement they need.
+  bool refinementServes(const String& type, const char* where) const;
   bool tetrahedra() const;
   // Whether level i, refined from the level before it (made), would have at most the elements a
   // grid may have; else reported.

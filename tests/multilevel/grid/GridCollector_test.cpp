@@ -574,6 +574,14 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
        "may have: the grid hierarchy is not made and the run stops (ask for at most 6 grid "
        "levels, a smaller refinement or a coarser grid: the answers \"no of grid levels\", "
        "\"refinement\" and \"gridfile\")"},
+      // Quadratic boxes make (r/2)^2 children: 2500 elements make 6.25e6 on level 2 (fits) and
+      // 1.5625e10 on level 3.
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB9n2D div=[100,100] grading=[1,1]", "3",
+       "[100,100]", 101 * 101,
+       "Level 3 of 3 would have 1.5625e+10 elements, more than the 2e+07 a grid level may have: "
+       "the grid hierarchy is not made and the run stops (ask for at most 2 grid levels, a "
+       "smaller refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" "
+       "and \"gridfile\")"},
       // The finest level is the first over the bound.
       {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]", "3", "[10,10]",
        51 * 51,
@@ -626,6 +634,13 @@ TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
        "[3,3,3]"},
       {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[12,12,12] grading=[1,1,1]", "2",
        "[2,2,2]"},
+      // Quadratic boxes: the refinement counts the intervals between nodes, (r/2)^d children.
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB9n2D div=[4,2] grading=[1,1]", "3", "[4,4]"},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB9n2D div=[2,2] grading=[1,1]", "2", "[6,6]"},
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB27n3D div=[2,2,2] grading=[1,1,1]", "3",
+       "[4,4,4]"},
+      // A box line element: two children a level under [2].
+      {"P=PreproBox | d=1 [0,1] | d=1 e=ElmTensorProd1 div=[3] grading=[1]", "3", "[2]"},
   };
   for (const Row& row : rows) {
     ReportCapture cap;
@@ -650,6 +665,54 @@ TEST(GridCollector, TheElementsOfEveryLevelAreKnownBeforeItIsMade) {
       EXPECT_LT(c.gc->elementsOfLevel(6), 2e7);
     }
   }
+}
+
+// A refinement that does not cut quadratic boxes (2: one element of the reference box; 3 or 5:
+// not a whole number of elements) is refused before any level is made, naming the refinement
+// they need; linear boxes and prisms take every refinement above 1.
+TEST(GridCollector, ARefinementQuadraticBoxesCannotTakeIsRefusedWithTheOneTheyNeed) {
+  struct Row {
+    const char *grid, *refinement, *type, *asked, *needed;
+  };
+  const Row rows[] = {
+      {"d=2 [0,1]x[0,1] | d=2 e=ElmB9n2D div=[4,4] grading=[1,1]", "[2,2]", "ElmB9n2D", "[2,2]",
+       "[4,4]"},
+      {"d=2 [0,1]x[0,1] | d=2 e=ElmB9n2D div=[4,4] grading=[1,1]", "[3,3]", "ElmB9n2D", "[3,3]",
+       "[4,4]"},
+      {"d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmB27n3D div=[2,2,2] grading=[1,1,1]", "[5]", "ElmB27n3D",
+       "[5,5,5]", "[4,4,4]"},
+  };
+  for (const Row& row : rows) {
+    ReportCapture cap;
+    Collected c(NESTED_LEVELS, {{"gridfile", std::string("P=PreproBox | ") + row.grid},
+                                {"no of grid levels", "2"},
+                                {"refinement", row.refinement}});
+    ASSERT_EQ(cap.reports().size(), 1u) << row.refinement;
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "GridCollector::scan");
+    EXPECT_EQ(cap.last().text,
+              aform("the refinement %s cannot refine the elements %s of the grid: with 3 nodes "
+                    "along each direction an element is cut into refinement/2 elements a "
+                    "direction, so the refinement must be a multiple of 2 and at least 4 (\"set "
+                    "refinement = %s\" cuts each into two a direction); the answers "
+                    "\"refinement\" and \"gridfile\"",
+                    row.asked, row.type, row.needed)
+                  .c_str());
+    EXPECT_EQ(c.gc->levelsMade(), 1);
+  }
+  // One level uses no refinement; linear boxes and prisms are cut by 2.
+  ReportCapture cap;
+  Collected one(NESTED_LEVELS, {{"gridfile", std::string("P=PreproBox | ") + rows[0].grid},
+                                {"refinement", "[2,2]"}});
+  EXPECT_EQ(one.gc->levelsMade(), 1);
+  for (const char* grid : {"d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[2,2] grading=[1,1]",
+                           "d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmBT6n3D div=[1,1,1] grading=[1,1,1]"}) {
+    Collected c(NESTED_LEVELS, {{"gridfile", std::string("P=PreproBox | ") + grid},
+                                {"no of grid levels", "2"},
+                                {"refinement", "[2,2,2]"}});
+    EXPECT_EQ(c.gc->levelsMade(), 2) << grid;
+  }
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
 }
 
 // Decompositions whose global divisions do not fit an int are refused before anything is

@@ -1,0 +1,177 @@
+// The cell model's answers of its ODE driver: the solver's name (one the library does not have
+// is an answer error, with every model), the tolerance and the first step (used when given,
+// refused when they are not positive numbers), and the bound on the work of one node's step
+// that every legal solver keeps (a solver the model is too stiff for stops the run with the
+// solvers that take the step).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CellModelTestSupport.h"
+#include "bt/QvException.h"
+#include "bt/ReportCapture.h"
+#include "cellmodel/Beeler.h"
+#include "cellmodel/Cubic.h"
+#include "cellmodel/FK.h"
+#include "cellmodel/FitzHugh.h"
+#include "cellmodel/LuoRudy.h"
+#include "cellmodel/Winslow.h"
+#include "cellmodel/Winslow_opt.h"
+#include "ode/ODEsolver.h"
+#include "ode/ODEsolver_prm.h"
+
+using celltest::Configured;
+
+namespace {
+
+const char* const legalSolvers = "Euler1, Euler2, RungeKutta23, RungeKutta4, RungeKuttaF45, "
+                                 "RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4";
+
+// A model of class M configured with the answers, and the reports its scan gave.
+template <class M>
+std::vector<ReportCapture::Report>
+scanReports(std::initializer_list<std::pair<const char*, const char*>> answers) {
+  ReportCapture cap;
+  Configured<M> c(answers);
+  EXPECT_FALSE(c.model.getSolver().ok());
+  return cap.reports();
+}
+
+// Beeler's potential after 3 ms from its default state, in calls of 0.1 ms, with the answers.
+double beelerPotential(std::initializer_list<std::pair<const char*, const char*>> answers) {
+  Configured<Beeler> c(answers);
+  Ptv0ddouble y = celltest::initial(c.model);
+  Ptv0ddouble aux(8);
+  return celltest::run(c.model, y, 3, 0.1, 1, &aux).v.back();
+}
+
+} // namespace
+
+// A solver name the library does not have: one error naming it, the item and the legal names,
+// with every model; the model has no solver and its scan goes on (no crash, nothing freed).
+TEST(CellSolverAnswers, AnUnknownSolverNameIsOneErrorWithEveryModel) {
+  const std::string text = "Cannot make object of class Foo. The answer of \"solver\" must be "
+                           "one of the legal names " +
+                           std::string(legalSolvers) + ".";
+  const std::vector<std::vector<ReportCapture::Report>> runs = {
+      scanReports<Beeler>({{"solver", " Foo "}}), scanReports<FitzHugh>({{"solver", "Foo"}}),
+      scanReports<Cubic>({{"solver", "Foo"}}),    scanReports<LuoRudy>({{"solver", "Foo"}}),
+      scanReports<Winslow>({{"solver", "Foo"}}),  scanReports<Winslow_opt>({{"solver", "Foo"}}),
+      scanReports<FK>({{"solver", "Foo"}}),
+  };
+  for (const auto& reports : runs) {
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, ReportCapture::ERROR);
+    EXPECT_EQ(reports[0].location, "createODEsolver");
+    EXPECT_EQ(reports[0].text, text);
+  }
+  ReportCapture cap;
+  Configured<Beeler> c({{"solver", "Foo"}});
+  EXPECT_FALSE(c.model.getSolver().ok());
+  EXPECT_EQ(c.model.getInitialState().size(), 9); // the model is alive and read
+}
+
+// The tolerance and the first step: the defaults are 0.001 and 0.25; an answer given is used
+// (the tolerance changes the potential a node reaches); an answer that is not a whole positive
+// number is refused, one error each, the default kept.
+TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
+  {
+    ReportCapture cap;
+    Configured<FitzHugh> d;
+    EXPECT_EQ(d.model.getTolerance(), 0.001);
+    EXPECT_EQ(d.model.getTimeStepper()->getCurrentDelta(), 0.25);
+    Configured<FitzHugh> c({{"tolerance", "0.5"}, {"dt", "3"}});
+    EXPECT_EQ(c.model.getTolerance(), 0.5);
+    EXPECT_EQ(c.model.getTimeStepper()->getCurrentDelta(), 3.0);
+    EXPECT_EQ(c.model.getTimeStepper()->getMinStepSize(), 1e-13);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+  }
+  // Against a reference of a tight tolerance, a loose one misses the potential by more than a
+  // tight one does (the upstroke of Beeler's model at 3 ms).
+  {
+    ReportCapture cap;
+    const double reference = beelerPotential({{"tolerance", "1e-9"}, {"solver", "RungeKuttaDP45"}});
+    const double tight = beelerPotential({{"tolerance", "1e-9"}});
+    const double loose = beelerPotential({{"tolerance", "1e-1"}});
+    EXPECT_LT(std::fabs(tight - reference), 1e-4);
+    EXPECT_GT(std::fabs(loose - reference), 100 * std::fabs(tight - reference));
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+  }
+  struct Case {
+    const char *item, *answer, *text;
+  };
+  const Case cases[] = {
+      {"tolerance", "0",
+       "the answer \"0\" of \"tolerance\" is refused: it is not a positive number"},
+      {"tolerance", "-1",
+       "the answer \"-1\" of \"tolerance\" is refused: it is not a positive number"},
+      {"tolerance", "1e-6x",
+       "the answer \"1e-6x\" of \"tolerance\" is refused: it is not a positive finite number"},
+      {"dt", "0.1x",
+       "the answer \"0.1x\" of \"dt\" is refused: it is not a positive finite number"},
+      {"dt", "-1", "the answer \"-1\" of \"dt\" is refused: it is not a positive number"},
+  };
+  for (const Case& k : cases) {
+    ReportCapture cap;
+    Configured<Beeler> c({{k.item, k.answer}});
+    ASSERT_EQ(cap.reports().size(), 1u) << k.answer;
+    EXPECT_EQ(cap.last().location, std::string(k.item) == "dt" ? "TimeStepper::scan" : "ODE::scan");
+    EXPECT_EQ(cap.last().text, k.text);
+  }
+}
+
+// Every legal solver on Beeler's upstroke and plateau (10 ms in calls of 0.1 ms): each either
+// takes every call within a few times the steps the default solver takes, or stops at its first
+// call with one report naming it and the solvers that take that step. Euler's two methods, whose
+// error grows with the step where the others' falls with its higher powers, are the ones the
+// model is too stiff for.
+TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversThatCan) {
+  const auto stepsOver10ms = [](const char* solver, std::vector<ReportCapture::Report>& reports) {
+    ReportCapture cap;
+    Configured<Beeler> c({{"solver", solver}});
+    Ptv0ddouble y = celltest::initial(c.model);
+    Ptv0ddouble aux(8);
+    int most = 0;
+    try {
+      for (int k = 0; k < 100; ++k) {
+        const int before = c.model.getTimeStepper()->getCurrentStep();
+        c.model.forward(y, 0.1 * k, 0.1, aux);
+        most = std::max(most, c.model.getTimeStepper()->getCurrentStep() - before);
+      }
+    } catch (const QvException&) {
+    }
+    reports = cap.reports();
+    return most;
+  };
+  std::vector<ReportCapture::Report> reports;
+  const int byDefault = stepsOver10ms("RungeKuttaCK45", reports);
+  ASSERT_TRUE(reports.empty());
+  ASSERT_GT(byDefault, 0);
+  for (const char* solver :
+       {"RungeKutta23", "RungeKutta4", "RungeKuttaF45", "RungeKuttaDP45", "AdamsMoulton4"}) {
+    const int steps = stepsOver10ms(solver, reports);
+    EXPECT_TRUE(reports.empty()) << solver << ": " << reports[0].text;
+    EXPECT_LE(steps, 40 * byDefault) << solver;
+  }
+  for (const char* solver : {"Euler1", "Euler2"}) {
+    stepsOver10ms(solver, reports);
+    ASSERT_EQ(reports.size(), 1u) << solver;
+    EXPECT_EQ(reports[0].kind, ReportCapture::FATAL);
+    EXPECT_EQ(reports[0].location, "ODE::timeLoopA");
+    const std::string& text = reports[0].text;
+    const std::string head = std::string("the solver ") + solver + " took " +
+                             std::to_string(CellModel::maxStepsPerCall) +
+                             " steps from t=0 without reaching t=0.1 (";
+    EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
+    const std::string tail = std::string("the tolerance 0.001); the model is too stiff for ") +
+                             solver +
+                             " at a step the run can afford: the answer \"solver\" may name one "
+                             "that takes this step within the bound, RungeKutta23, RungeKutta4, "
+                             "RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4; the "
+                             "run is stopped";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  }
+}
