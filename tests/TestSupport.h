@@ -2,19 +2,23 @@
 // under the tests folder, what an object prints as text, long texts in failure reports (bounded), a
 // scratch directory that is removed with its files, s_o and standard output captured, a program
 // command line, the standard reporters into memory, scoped settings of globals, and a function run
-// in a child process under an address-space limit.
+// in a child process under an address-space limit, and how much of an array is resident.
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -503,6 +507,20 @@ inline std::size_t mappedBytes() {
 // what it mapped when it was forked).
 inline std::size_t peakMappedBytes() {
   return statusBytes("VmPeak:");
+}
+
+// How many pages of [p, p + bytes) are not resident in memory (never written: no swap is used).
+inline std::size_t pagesNotResident(const void* p, std::size_t bytes) {
+  const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p) / page * page;
+  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - first + page - 1) / page;
+  std::vector<unsigned char> resident(n);
+  if (mincore(reinterpret_cast<void*>(first), n * page, resident.data()) != 0) {
+    ADD_FAILURE() << "mincore: " << std::strerror(errno);
+    return n;
+  }
+  return std::size_t(std::count_if(resident.begin(), resident.end(),
+                                   [](unsigned char r) { return (r & 1) == 0; }));
 }
 
 // Limits this process's address space to bytes (both the soft and the hard limit).

@@ -60,12 +60,14 @@ void* mapAligned(std::size_t n) {
 #endif
 
 namespace {
-// Writes a byte of every page of p (when asked to, see touch_new_arrays).
+// Writes a byte of every page of p (when asked to, see touch_new_arrays); the last byte too,
+// whose page is one past the others' when p does not start a page.
 void* touched(void* p, std::size_t bytes) {
   if (p && touch_new_arrays) {
     char* c = static_cast<char*>(p);
     for (std::size_t k = 0; k < bytes; k += 4096)
       c[k] = 0;
+    c[bytes - 1] = 0;
   }
   return p;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/ArrayStorage.h"
 #include "templates/MatSimple.h"
 #include "templates/VecSimple.h"
@@ -70,4 +72,34 @@ TEST(ArrayStorage, ContainersKeepTheirEntriesAcrossTheLargeSize) {
   s.resize(3);
   s.shrink_to_fit();
   EXPECT_EQ(s[2], 4);
+}
+
+// While a set-up makes what a run will work in (touch_new_arrays), every page of a new array is
+// written at once, small and large arrays alike, so that a limit that counts written pages (a
+// control group's) counts them before the run writes anything; under UntouchedArrays a large
+// array, mapped for itself, is left to its first use.
+TEST(ArrayStorage, ArraysMadeAheadAreResidentInEveryPage) {
+  for (const std::size_t bytes : {std::size_t(1) << 20, 3 * qv::large_array_bytes + 12345}) {
+    qv::touch_new_arrays = true;
+    void* const made = qv::allocateArray(bytes);
+    void* left = nullptr;
+    {
+      const qv::UntouchedArrays untouched;
+      left = qv::allocateArray(bytes);
+    }
+    EXPECT_TRUE(qv::touch_new_arrays);
+    qv::touch_new_arrays = false;
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(qvtest::pagesNotResident(made, bytes), 0u) << bytes << " bytes";
+#if !QV_ADDRESS_CHECKED
+    if (bytes >= qv::large_array_bytes) {
+      const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+      EXPECT_EQ(qvtest::pagesNotResident(left, bytes), (bytes + page - 1) / page)
+          << bytes << " bytes";
+    }
+#endif
+    qv::freeArray(made, bytes);
+    qv::freeArray(left, bytes);
+  }
 }

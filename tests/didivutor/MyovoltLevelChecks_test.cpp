@@ -354,7 +354,10 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
 // vectors in multigrid-preconditioned conjugate gradients, and two realizations of that solve
 // and of Gaussian elimination: realization 1's set-up, made again after the later one's, is not
 // checked again against a room that the later one's leftovers narrow (checked, it was refused up
-// to 18 MB above the run's peak).
+// to 18 MB above the run's peak). A row may name a limit fixed from outside the run, measured on
+// an earlier build, under which the run ends: limits taken from the run's own peak move with a
+// peak that grows (realization 1's work kept into realization 2's set-up, which moved the
+// refusal of two realizations of GaussElim from 34 MB to 52 MB, where they ran at 35).
 TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
@@ -366,6 +369,7 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
   struct Row {
     const char* name;
     Answers answers;
+    int endsUnderMB = 0; // a limit under which the run ends (0: none)
   };
   const Row rows[] = {
       {"GaussElim", {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR"}},
@@ -377,7 +381,8 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
       {"two realizations",
        {box, 1, 3, "MatSparse", "ConjGrad", "PrecML", "SSOR", "set theta = {1 & 0.5}\n"}},
       {"two realizations of GaussElim",
-       {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR", "set theta = {1 & 0.5}\n"}},
+       {box, 1, 3, "MatSparse", "GaussElim", "PrecNone", "SSOR", "set theta = {1 & 0.5}\n"},
+       44},
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
@@ -398,6 +403,8 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
     for (long long mb = peak - 3; mb <= peak + 1; ++mb)
       limitsKB.push_back(mb << 10);
     limitsKB.push_back(free.peakKB - 32);
+    if (row.endsUnderMB > 0)
+      limitsKB.push_back((long long)row.endsUnderMB << 10);
     int refused = 0;
     for (const long long kb : limitsKB) {
       const std::string what =
@@ -410,6 +417,7 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
       if (r.exitCode == 0)
         continue;
       EXPECT_LE(kb, peak << 10) << what << ": " << r;
+      EXPECT_NE(kb, (long long)row.endsUnderMB << 10) << what << ": " << r;
       ++refused;
       expectStoppedBeforeTheFolder(r, folder, what);
     }

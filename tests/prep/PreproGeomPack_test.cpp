@@ -204,6 +204,33 @@ TEST(GeomPackText, NumbersAreReadWhole) {
   }
 }
 
+// A surplus number of a list is refused whatever it begins with: a sign or a point gives the
+// reports the plain number gives.
+TEST(GeomPackText, ASurplusNumberIsRefusedWhateverItBeginsWith) {
+  // The reports on the geometry text with surplus after the coordinates, surplus written as 7
+  // in them.
+  const auto reports = [](const std::string& surplus) {
+    std::string text = gpSquare;
+    const std::string last = "1 1  0 1 ]";
+    text.replace(text.find(last), last.size(), "1 1  0 1  " + surplus + " ]");
+    ReportCapture cap;
+    PreproGeomPack p;
+    p.geometry().scan(Is(text.c_str()));
+    std::vector<std::string> seen;
+    for (const ReportCapture::Report& r : cap.reports()) {
+      std::string t = std::to_string(r.kind) + " " + r.location + ": " + r.text;
+      for (std::size_t at = t.find(surplus); at != std::string::npos; at = t.find(surplus, at + 1))
+        t.replace(at, surplus.size(), "7");
+      seen.push_back(t);
+    }
+    return seen;
+  };
+  const std::vector<std::string> plain = reports("7");
+  ASSERT_FALSE(plain.empty());
+  for (const char* surplus : {"-7", "+7", ".7"})
+    EXPECT_EQ(reports(surplus), plain) << surplus;
+}
+
 // After the partition's values only key=word pairs (the element type) may follow.
 TEST(GeomPackText, NothingButKeysFollowsThePartition) {
   ReportCapture cap;

@@ -11,6 +11,7 @@
 #include "datastruct/LinEqSystemStd.h"
 #include "linsol/gen/IterativeSolver.h"
 #include "linsol/gen/ResidualMonitors.h"
+#include "linsol/gen/SequenceMonitors.h"
 
 using namespace soltest;
 
@@ -22,8 +23,9 @@ struct Outcome {
   double error; // max |x - xref|
 };
 
-// Solves A x = A xref from zero with the named solver to a relative residual of 1e-10.
-Outcome solveWith(Matrix_double& A, const char* name, double omega) {
+// Solves A x = A xref from zero with the named solver to a relative residual of 1e-10, or to
+// the stopping test given.
+Outcome solveWith(Matrix_double& A, const char* name, double omega, ConvMonitor* stop = nullptr) {
   const int n = A.getNoRows();
   Handle_Vector_double ref(randomVec(n, 11));
   const Vec_double& xref = static_cast<const Vec_double&>(*ref);
@@ -38,7 +40,7 @@ Outcome solveWith(Matrix_double& A, const char* name, double omega) {
   p.max_iterations = 5000;
   Handle_LinEqSolver s(p.create());
   IterativeSolver& it = *s->cast2IterativeSolver();
-  it.attach(*new CMRelTrueResidual(1e-10, ORIGINAL_RES, l2, 100));
+  it.attach(stop ? *stop : *new CMRelTrueResidual(1e-10, ORIGINAL_RES, l2, 100));
   Outcome r{s->solve(sys), it.getItCount(), 0.0};
   for (int i = 1; i <= n; ++i)
     r.error = std::max(r.error, std::fabs(x(i) - xref(i)));
@@ -71,6 +73,20 @@ TEST(StationarySolvers, SORAndSSORSolvePoisson) {
     EXPECT_LT(ratio, 0.55);
     EXPECT_LT(sor.iterations * 5, gs.iterations);
     EXPECT_LT(ssor.iterations, gs.iterations);
+  }
+}
+
+// A stopping test on the change of the iterate reads the previous iterate that the sweeps keep
+// for it (SOR and SSOR, which sweep in place, keep it only for a stopping test): each stops near
+// the solution, well before its iteration limit.
+TEST(StationarySolvers, TheChangeOfTheIterateStopsTheSweeps) {
+  Handle_Matrix_double A(poisson2d(12));
+  for (const char* name : {"Jacobi", "SOR", "SSOR"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = solveWith(*A, name, 1.0, new CMRelSeqSolution(1e-12, l2, 100));
+    EXPECT_TRUE(r.ok);
+    EXPECT_LT(r.iterations, 2000);
+    EXPECT_LT(r.error, 1e-8);
   }
 }
 

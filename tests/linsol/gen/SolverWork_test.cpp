@@ -8,10 +8,14 @@
 
 #include "../alg/KrylovTestUtil.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/ArrayStorage.h"
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
+#include "datastruct/LinEqSystemStd.h"
+#include "linsol/alg/StationarySolvers.h"
 #include "linsol/gen/LinEqSolver.h"
+#include "linsol/gen/ResidualMonitors.h"
 #include "linsol/prec/Precond_prm.h"
 #include "templates/ArrayMemory.h"
 
@@ -90,6 +94,56 @@ TEST(SolverWork, SolvesAfterMakeWorkMakeNoVector) {
         EXPECT_EQ(cap.last().text, row.report) << what;
       }
     }).join();
+}
+
+// SOR with its previous iterate in view.
+class SORInView : public SOR {
+public:
+  using SOR::SOR;
+  const Vec_double& previous() const { return prev_x->getVec(1); }
+};
+
+// The previous iterate of a sweep with a stopping test is kept for the test, so the set-up
+// writes it with the rest of what the solves work in (as a run's set-up does, under
+// touch_new_arrays); SOR without a stopping test sweeps in place, and the previous iterate it
+// makes for its figures stays unwritten. An iterate of the large array storage.
+TEST(SolverWork, AMonitoredSweepsPreviousIterateIsWrittenByMakeWork) {
+  const int n = 600000;
+  const std::size_t bytes = std::size_t(n) * sizeof(double);
+  ASSERT_GE(bytes, qv::large_array_bytes);
+  Handle_SparseDS pattern(new SparseDS(n, n)); // the identity: no sweep needs more here
+  for (int i = 1; i <= n + 1; ++i)
+    pattern->irow(i) = i;
+  for (int i = 1; i <= n; ++i)
+    pattern->jcol(i) = i;
+  Handle_Matrix_double A(new MatSparse_double(*pattern, false));
+  A->fill(1.0);
+  Vec_double x(n), b(n);
+  x.fill(0.0);
+  b.fill(1.0);
+  for (const bool monitored : {true, false}) {
+    SCOPED_TRACE(monitored ? "monitored" : "not monitored");
+    LinEqSystemStd sys(*A, x, b);
+    LinEqSolver_prm p;
+    p.default_criterion = false;
+    p.relaxation = 1.0;
+    SORInView sor(p);
+    if (monitored)
+      sor.attach(*new CMRelTrueResidual(1e-8, ORIGINAL_RES, l2, 100));
+    qv::touch_new_arrays = true;
+    sor.makeWork(sys);
+    qv::touch_new_arrays = false;
+    const std::size_t absent = qvtest::pagesNotResident(sor.previous().getPtr0(), bytes);
+    if (monitored) {
+      EXPECT_EQ(absent, 0u);
+    }
+#if !QV_ADDRESS_CHECKED
+    if (!monitored) {
+      const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+      EXPECT_EQ(absent, (bytes + page - 1) / page);
+    }
+#endif
+  }
 }
 
 } // namespace

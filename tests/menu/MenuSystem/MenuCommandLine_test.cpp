@@ -260,6 +260,8 @@ TEST(MenuCommandLine, OptionsThatNothingReadsAreRefused) {
       {{"prog", "--casenme", "s"}, "option \"--casenme\" is"},
       {{"prog", "--theta", "0.5", "--thta", "1", "+bogus"}, "options \"--thta\", \"+bogus\" are"},
       {{"prog", "-q"}, "option \"-q\" is"},
+      // (only an option that takes a value is advised to write it as the next word)
+      {{"prog", "--nounix=1"}, "option \"--nounix=1\" is"},
       {{"prog", "--theta"}, "option \"--theta\" is given without its value"},
       {{"prog", "--casename", "--theta", "0.5"},
        "option \"--casename\" is given without its value"},
