@@ -1,6 +1,12 @@
 #include "la/indexset/IndexSetBoxObstacles.h"
 
+#include <string>
+#include <vector>
+
 #include "bt/Errors.h"
+#include "bt/Format.h"
+#include "bt/FormatFor.h"
+#include "bt/TextScan.h"
 #include "la/indexset/IndexSet_prm.h"
 
 IndexSetBoxObstacles::IndexSetBoxObstacles(int n) : IndexSetBox(n) {
@@ -342,7 +348,71 @@ void IndexSetBoxObstacles::print(Os os, bool withObstacles) const {
 void IndexSetBoxObstacles::scan(Is is, bool withObstacles) {
   obstacles.rebind(new VecSimpleH_Ptv_int());
   IndexSetBox::scan(is);
-  if (withObstacles)
+  if (withObstacles && is->getFormat() == BINARY)
     obstacles->scan(is);
+  else if (withObstacles)
+    scanObstacles(is);
   afterInsert();
+}
+
+bool IndexSetBoxObstacles::scanObstacles(Is& is) {
+  // The list as print writes it after the box: "[n]  obstacles $" and the points
+  // "(1)=i j ..." in the box's iteration order; each read whole, kept only when all are.
+  FormatFor<Is> ascii(is, ASCII);
+  text_scan::TextReader r(is, "IndexSetBoxObstacles::scan", "the obstacle list",
+                          "the set has no obstacles");
+  r.accept('}'); // (the close of the box's print form)
+  if (r.next() != '[')
+    return true; // no list: what follows is the caller's
+  int n = 0;
+  if (!r.expect('[', "to open the number of obstacles") || !r.whole(n, "the number of obstacles") ||
+      !r.expect(']', "after the number of obstacles"))
+    return false;
+  if (n < 0 || n > size())
+    return r.refuse(
+        aform("%d obstacles, where the box of %d indices holds 0 to %d", n, size(), size())
+            .c_str());
+  if (const std::string name = r.name(); name != "obstacles")
+    return r.refuse(
+        aform("expected the name obstacles after [%d], found \"%s\"", n, name.c_str()).c_str());
+  if (!r.expect('$', "after the name obstacles"))
+    return false;
+  std::vector<int> read; // collected as they arrive: the count allocates nothing
+  for (int i = 1; i <= n; ++i) {
+    const std::string which = aform("obstacle %d", i).c_str();
+    int label = 0;
+    if (!r.expect('(', ("to open the number of " + which).c_str()) ||
+        !r.whole(label, ("the number of " + which).c_str()) ||
+        !r.expect(')', ("after the number of " + which).c_str()) ||
+        !r.expect('=', ("after the number of " + which).c_str()))
+      return false;
+    if (label != i)
+      return r.refuse(aform("obstacle %d is numbered %d", i, label).c_str());
+    for (int k = 1; k <= nsd; ++k) {
+      int x = 0;
+      if (!r.whole(x, aform("component %d of %s", k, which.c_str()).c_str()))
+        return false;
+      if (x < minInd(k) || x > maxInd(k))
+        return r.refuse(aform("component %d of %s is %d, outside the box's %d..%d", k,
+                              which.c_str(), x, minInd(k), maxInd(k))
+                            .c_str());
+      read.push_back(x);
+    }
+    // The points follow the iteration order, in which the first index runs fastest.
+    const auto at = [&](int point, int k) { return read[std::size_t((point - 1) * nsd + k - 1)]; };
+    int c = 0;
+    for (int k = nsd; i > 1 && k >= 1 && c == 0; --k)
+      c = (at(i, k) > at(i - 1, k)) - (at(i, k) < at(i - 1, k));
+    if (i > 1 && c <= 0)
+      return r.refuse(
+          aform("%s does not follow obstacle %d in the box's iteration order", which.c_str(), i - 1)
+              .c_str());
+  }
+  obstacles->makeNew(n);
+  for (int i = 1; i <= n; ++i) {
+    (*obstacles)(i).redim(nsd);
+    for (int k = 1; k <= nsd; ++k)
+      (*obstacles)(i)(k) = read[std::size_t((i - 1) * nsd + k - 1)];
+  }
+  return true;
 }

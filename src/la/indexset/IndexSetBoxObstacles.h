@@ -64,6 +64,9 @@ public:
 
 private:
   void afterInsert();
+  // Reads the obstacle list of the print form after the box, whole; false after a report (the
+  // set then has no obstacles).
+  bool scanObstacles(Is& is);
   int lineOfCurrent() const { return obstacleLines(currentNo); }
   bool currentOnLine() const { return more && lineOfCurrent() == currentLine; }
   void skipForward();

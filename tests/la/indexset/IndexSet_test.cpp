@@ -187,6 +187,60 @@ TEST(IndexSetBoxObstacles, WholeLinesAndLineEnds) {
   expectReverse(s, {{1, 1}, {2, 1}, {1, 3}, {2, 3}, {3, 3}});
 }
 
+// The printed set reads back with its obstacles (they were dropped without a word); the list is
+// read whole: its count, name, numbering, components inside the box and in iteration order.
+TEST(IndexSetBoxObstacles, PrintedTextReadsBackWhole) {
+  IndexSetBoxObstacles s(Ptv0dint(1, 1), Ptv0dint(4, 2));
+  MatSimple_int m(2, 2);
+  const int points[2][2] = {{2, 1}, {3, 2}};
+  for (int i = 1; i <= 2; ++i)
+    for (int k = 1; k <= 2; ++k)
+      m(i, k) = points[i - 1][k - 1];
+  s.insert(m);
+  const std::string text = qvtest::printed(s);
+  ASSERT_NE(text.find("[2]  obstacles $"), std::string::npos) << text;
+  const std::string box =
+      "\n>index_set_storage = IndexSetBoxObstacles >nsd = 2 >index_set_string = { (1,1)x(4,2) } \n";
+  const struct {
+    std::string text;
+    const char* problem; // the refusal, or null: the set of s is read
+  } cases[] = {
+      {text, nullptr},
+      {box + "[2] obstacles $ (1)=2 1 (2)=3 2", nullptr},
+      {box + "[2]  obstacles $  \n  (1)=2 1     (2)=3 2x  \n",
+       "component 2 of obstacle 2 is \"2x\", not a whole number"},
+      {box + "[2]  obstacles $  \n  (1)=2 1     (2)=3  \n",
+       "component 2 of obstacle 2 is missing, found the end of the text"},
+      {box + "[2]  obstacles $  \n  (1)=2 1     (3)=3 2  \n", "obstacle 2 is numbered 3"},
+      {box + "[2]  obstacles $  \n  (1)=3 2     (2)=2 1  \n",
+       "obstacle 2 does not follow obstacle 1 in the box's iteration order"},
+      {box + "[2]  obstacles $  \n  (1)=2 1     (2)=2 1  \n",
+       "obstacle 2 does not follow obstacle 1 in the box's iteration order"},
+      {box + "[2]  obstacles $  \n  (1)=2 1     (2)=5 2  \n",
+       "component 1 of obstacle 2 is 5, outside the box's 1..4"},
+      {box + "[9]  obstacles $", "9 obstacles, where the box of 8 indices holds 0 to 8"},
+      {box + "[2]  points $", "expected the name obstacles after [2], found \"points\""},
+      {box + "[2O]  obstacles $", "the number of obstacles is \"2O\", not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    IndexSetBoxObstacles r(Ptv0dint(1, 1), Ptv0dint(2, 2));
+    ReportCapture cap;
+    r.scan(Is(c.text.c_str()));
+    if (!c.problem) {
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_EQ(forward(r), forward(s));
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "IndexSetBoxObstacles::scan");
+    EXPECT_EQ(cap.last().text,
+              std::string("the obstacle list: ") + c.problem + "; the set has no obstacles");
+    EXPECT_EQ(r.getNoObstacles(), 0);
+    EXPECT_EQ(r.size(), 8);
+  }
+}
+
 TEST(IndexSet, IteratorMisuseIsReported) {
   IndexSetBox box(Ptv0dint(1, 1), Ptv0dint(2, 2));
   Ptv0dint v(2), w(3);
