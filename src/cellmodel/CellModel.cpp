@@ -167,20 +167,27 @@ void CellModel::storeStep(Ptv0ddouble& y) const {
     y(i) = sy[i - 1];
 }
 
+namespace {
+// Holds the step forward takes while it runs, whatever ends it.
+struct StepInProgress {
+  CellModel::Step& held;
+  StepInProgress(CellModel::Step& h, const CellModel::Step& now) : held(h) { held = now; }
+  ~StepInProgress() { held = {}; }
+};
+} // namespace
+
 void CellModel::forward(Ptv0ddouble& y, double t, double dt, Ptv0ddouble& aux) {
   loadStep(y, t, dt);
-  step = {&y, &aux, t, dt};
+  const StepInProgress taking(step, {&y, &aux, t, dt});
   innerLoop(aux);
   storeStep(y);
-  step = {};
 }
 
 void CellModel::forward(Ptv0ddouble& y, double t, double dt) {
   loadStep(y, t, dt);
-  step = {&y, nullptr, t, dt};
+  const StepInProgress taking(step, {&y, nullptr, t, dt});
   timeLoopA();
   storeStep(y);
-  step = {};
 }
 
 std::string CellModel::methodsThatCan() {
