@@ -102,7 +102,28 @@ bool CellModel::scanIntegerParameter(MenuSystem& menu, const char* item, double&
 }
 
 void CellModel::scan(MenuSystem& menu) {
+  const int errorsBefore = errorCount();
   ODE::scan(menu);
+  // Each node is integrated over the run's time step and no result lines are kept: the driver's
+  // own interval and plot spacing are not used, and an answer other than their defaults is
+  // refused (one the driver refused is not reported again).
+  if (errorCount() == errorsBefore) {
+    const TimeStepper& ts = *getTimeStepper();
+    const struct {
+      const char* item;
+      double value, unused;
+    } driver[] = {{"lower time", ts.getLowerTime(), TimeStepper::defaultLowerTime},
+                  {"upper time", ts.getUpperTime(), TimeStepper::defaultUpperTime},
+                  {"plot spacing", getPlotSpacing(), ODE::defaultPlotSpacing}};
+    for (const auto& d : driver)
+      if (d.value != d.unused)
+        errorFP(aform("%s::scan", getInfo()).c_str(),
+                "the answer \"%s\" of \"%s\" is refused: the cell model integrates every node "
+                "over the run's time step and writes no result lines, so its driver's \"lower "
+                "time\", \"upper time\" and \"plot spacing\" are not used (the default %g "
+                "goes with none)",
+                menu.get(d.item).c_str(), d.item, d.unused);
+  }
   const String name = menu.get("solver");
   if (odeSolverNamed(name.c_str())) {
     ODEsolver_prm prm;
