@@ -120,7 +120,28 @@ bool CellModel::scanIntegerParameter(MenuSystem& menu, const char* item, double&
 }
 
 void CellModel::scan(MenuSystem& menu) {
+  const int errorsBefore = errorCount();
   ODE::scan(menu);
+  // Each node is integrated over the run's time step and no result lines are kept: the driver's
+  // own interval and plot spacing are not used, and an answer other than their defaults is
+  // refused (one the driver refused is not reported again).
+  if (errorCount() == errorsBefore) {
+    const TimeStepper& ts = *getTimeStepper();
+    const struct {
+      const char* item;
+      double value, unused;
+    } driver[] = {{"lower time", ts.getLowerTime(), TimeStepper::defaultLowerTime},
+                  {"upper time", ts.getUpperTime(), TimeStepper::defaultUpperTime},
+                  {"plot spacing", getPlotSpacing(), ODE::defaultPlotSpacing}};
+    for (const auto& d : driver)
+      if (d.value != d.unused)
+        errorFP(aform("%s::scan", getInfo()).c_str(),
+                "the answer \"%s\" of \"%s\" is refused: the cell model integrates every node "
+                "over the run's time step and writes no result lines, so its driver's \"lower "
+                "time\", \"upper time\" and \"plot spacing\" are not used (the default %g "
+                "goes with none)",
+                menu.get(d.item).c_str(), d.item, d.unused);
+  }
   const String name = menu.get("solver");
   if (odeSolverNamed(name.c_str())) {
     ODEsolver_prm prm;
@@ -185,20 +206,27 @@ void CellModel::storeStep(Ptv0ddouble& y) const {
     y(i) = sy[i - 1];
 }
 
+namespace {
+// Holds the step forward takes while it runs, whatever ends it.
+struct StepInProgress {
+  CellModel::Step& held;
+  StepInProgress(CellModel::Step& h, const CellModel::Step& now) : held(h) { held = now; }
+  ~StepInProgress() { held = {}; }
+};
+} // namespace
+
 void CellModel::forward(Ptv0ddouble& y, double t, double dt, Ptv0ddouble& aux) {
   loadStep(y, t, dt);
-  step = {&y, &aux, t, dt};
+  const StepInProgress taking(step, {&y, &aux, t, dt});
   innerLoop(aux);
   storeStep(y);
-  step = {};
 }
 
 void CellModel::forward(Ptv0ddouble& y, double t, double dt) {
   loadStep(y, t, dt);
-  step = {&y, nullptr, t, dt};
+  const StepInProgress taking(step, {&y, nullptr, t, dt});
   timeLoopA();
   storeStep(y);
-  step = {};
 }
 
 std::string CellModel::methodsThatCan() {

@@ -128,17 +128,20 @@ protected:
   // The state back into y.
   void storeStep(Ptv0ddouble& y) const;
 
-  // What a solver that reaches the step bound is told: the other solvers that take the step it
-  // failed (each tried from the step's start under the same bound).
-  std::string methodsThatCan();
-
+public:
   // The step forward is taking: its states and auxiliary values (read at its start), interval.
   struct Step {
     const Ptv0ddouble* y = nullptr;
     const Ptv0ddouble* aux = nullptr;
     double t = 0, dt = 0;
   };
-  Step step;
+
+protected:
+  // What a solver that reaches the step bound is told: the other solvers that take the step it
+  // failed (each tried from the step's start under the same bound).
+  std::string methodsThatCan();
+
+  Step step; // (none outside forward)
   Handle<TimePrm> timePrm;
   Vec_double initialState;
   Vec_double fdQuotient;

@@ -22,7 +22,8 @@ void ODE::defineStatic(MenuSystem& menu, int level, const char* tolerance, const
   MenuSystem::makeSubMenuHeader(menu, "ode", "ode", level, 'G');
   TimeStepper::defineStatic(menu, level + 1, dt);
   menu.addItem(level, "tolerance", "tol", "error tolerance parameter", tolerance, "S");
-  menu.addItem(level, "plot spacing", "plotdt", "spacing between plot values ", "0.1", "R");
+  menu.addItem(level, "plot spacing", "plotdt", "spacing between plot values ",
+               aform("%g", defaultPlotSpacing), "R");
 }
 
 void ODE::scan(MenuSystem& menu) {

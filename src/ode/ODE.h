@@ -58,6 +58,8 @@ public:
   // Opens the result file, the case name followed by ".dat", as a new file.
   void openResultFile();
   virtual const char* getInfo() const { return "ODE"; }
+  // The default answer of "plot spacing".
+  static constexpr double defaultPlotSpacing = 0.1;
   // The submenu "ode" with the submenu "time" inside; the default answers of "tolerance" and
   // "dt" as given.
   static void defineStatic(MenuSystem& menu, int level, const char* tolerance = "10e-06",

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/bt1/NumberText.h"
 #include "menu/MenuSystem/MenuSystem.h"
 
@@ -45,8 +46,8 @@ void TimeStepper::setNewUpperTime(double T) {
 
 void TimeStepper::defineStatic(MenuSystem& menu, int level, const char* dt) {
   MenuSystem::makeSubMenuHeader(menu, "TimeStepper", "time", level, 'G');
-  menu.addItem(level, "lower time", "lt", "start time", "0.0", "R");
-  menu.addItem(level, "upper time", "ut", "end time", "1.0", "R");
+  menu.addItem(level, "lower time", "lt", "start time", aform("%.1f", defaultLowerTime), "R");
+  menu.addItem(level, "upper time", "ut", "end time", aform("%.1f", defaultUpperTime), "R");
   menu.addItem(level, "dt", "dt", "initial time stepping parameter", dt, "R");
 }
 

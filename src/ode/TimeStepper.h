@@ -40,6 +40,8 @@ public:
   // Reads "lower time", "upper time" and "dt" (positive) and calls init with them.
   virtual void scan(MenuSystem& menu);
   virtual const char* getInfo() const { return "TimeStepper"; }
+  // The default answers of "lower time" and "upper time".
+  static constexpr double defaultLowerTime = 0.0, defaultUpperTime = 1.0;
   // The submenu "time" with its three items; dt is the default answer of "dt".
   static void defineStatic(MenuSystem& menu, int level, const char* dt = "0.1");
 

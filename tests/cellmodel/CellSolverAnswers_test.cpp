@@ -82,7 +82,8 @@ TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
     Configured<FitzHugh> d;
     EXPECT_EQ(d.model.getTolerance(), 0.001);
     EXPECT_EQ(d.model.getTimeStepper()->getCurrentDelta(), 0.25);
-    Configured<FitzHugh> c({{"tolerance", "0.5"}, {"dt", "3"}});
+    Configured<FitzHugh> c(
+        {{"tolerance", "0.5"}, {"dt", "3"}, {"lower time", " 0 "}, {"upper time", "1.0"}});
     EXPECT_EQ(c.model.getTolerance(), 0.5);
     EXPECT_EQ(c.model.getTimeStepper()->getCurrentDelta(), 3.0);
     EXPECT_EQ(c.model.getTimeStepper()->getMinStepSize(), 1e-13);
@@ -112,12 +113,24 @@ TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
       {"dt", "0.1x",
        "the answer \"0.1x\" of \"dt\" is refused: it is not a positive finite number"},
       {"dt", "-1", "the answer \"-1\" of \"dt\" is refused: it is not a positive number"},
+      // The driver's interval and plot spacing, which a cell model does not use.
+      {"upper time", "5",
+       "the answer \"5\" of \"upper time\" is refused: the cell model integrates every node over "
+       "the run's time step and writes no result lines, so its driver's \"lower time\", \"upper "
+       "time\" and \"plot spacing\" are not used (the default 1 goes with none)"},
+      {"plot spacing", "0.2",
+       "the answer \"0.2\" of \"plot spacing\" is refused: the cell model integrates every node "
+       "over the run's time step and writes no result lines, so its driver's \"lower time\", "
+       "\"upper time\" and \"plot spacing\" are not used (the default 0.1 goes with none)"},
   };
   for (const Case& k : cases) {
     ReportCapture cap;
     Configured<Beeler> c({{k.item, k.answer}});
     ASSERT_EQ(cap.reports().size(), 1u) << k.answer;
-    EXPECT_EQ(cap.last().location, std::string(k.item) == "dt" ? "TimeStepper::scan" : "ODE::scan");
+    const std::string item = k.item;
+    EXPECT_EQ(cap.last().location, item == "dt"          ? "TimeStepper::scan"
+                                   : item == "tolerance" ? "ODE::scan"
+                                                         : "Beeler::scan");
     EXPECT_EQ(cap.last().text, k.text);
   }
 }

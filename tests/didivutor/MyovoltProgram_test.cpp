@@ -331,7 +331,9 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
                     "the cell model gives a node (at any theta a run stops in the cell model, or "
                     "runs at some time steps only); Myovolt takes elements whose mass is positive "
                     "definite: those of linear basis functions and ElmB3n1D, ElmB9n2D, ElmB27n3D "
-                    "(ElmT3n2D on a grid refined once more in place of ElmT6n2D); the run is "
+                    "(ElmT3n2D on a grid refined once more in place of ElmT6n2D), and these "
+                    "ElmT6n2D under a rule of a higher order: \"set relative quadrature order = "
+                    "1\" in \"sub ElmItgRules\" gives their mass positive definite; the run is "
                     "stopped",
                 true,
                 0,
