@@ -30,13 +30,6 @@ bool keyOf(const char* keys, const std::string& k) {
 
 } // namespace
 
-std::string textName(const String& answer, const char* text) {
-  const String file = string2file(answer);
-  if (file == "'''")
-    return text;
-  return aform("the GeomPack file \"%s\"", file.c_str()).c_str();
-}
-
 Values::Values(Is& is, const char* where, const std::string& what, const char* outcome,
                std::vector<const char*> names_)
     : text(is, where, what.c_str(), outcome), names(std::move(names_)) {}

@@ -13,10 +13,6 @@
 
 namespace geompack_text {
 
-// What a refusal names the text an answer gives: "the GeomPack file "x.gp"" for "FILE=x.gp",
-// else text ("the geometry text").
-std::string textName(const String& answer, const char* text);
-
 class Values {
 public:
   // names: the keys of every value the text may hold, each value's keys blank-separated and

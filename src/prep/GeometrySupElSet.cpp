@@ -61,7 +61,7 @@ void GeometrySupElSet::print(Os os) const {
 void GeometrySupElSet::scan(Is is) {
   const char* where = "GeometrySupElSet::scan";
   FormatFor<Is> ascii(is, ASCII);
-  text_scan::TextReader text(is, where, "the super-element set", "the geometry is not changed");
+  text_scan::TextReader text(is, where, source.c_str(), "the geometry is not changed");
   int d = 0, nm = 0, n = 0, nb = 0;
   if (!supel_text::header(text, {{"the number of dimensions", &d},
                                  {"the number of materials", &nm},

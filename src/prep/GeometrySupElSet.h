@@ -5,6 +5,7 @@
 // takes that element's coordinates; missing mid-side nodes come from the corners.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "bt/String.h"
@@ -44,6 +45,8 @@ public:
   const String& getBname(int i) const { return bnames(i); }
   void setBname(int i, const String& name) { bnames(i) = name; }
   GeometrySupEl& supEl(int i) { return supels[static_cast<size_t>(i - 1)].getRef(); }
+  // What a refusal of scan names the text ("the super-element set file "a.geom"").
+  std::string source = "the super-element set";
   const GeometrySupEl& supEl(int i) const { return supels[static_cast<size_t>(i - 1)].getRef(); }
 
 private:

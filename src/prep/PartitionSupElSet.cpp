@@ -83,7 +83,7 @@ void PartitionSupElSet::print(Os os) const {
 
 void PartitionSupElSet::scan(Is is) {
   const char* where = "PartitionSupElSet::scan";
-  text_scan::TextReader text(is, where, "the super-element set", "the partition is not changed");
+  text_scan::TextReader text(is, where, source.c_str(), "the partition is not changed");
   int d = 0, n = 0;
   if (!supel_text::header(text,
                           {{"the number of dimensions", &d}, {"the number of super elements", &n}}))

@@ -2,6 +2,7 @@
 // no_of_supels=2;" and then the partitions one after the other (the keywords are not read).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "prep/Partition.h"
@@ -37,6 +38,8 @@ public:
   // The common number of nodes per element; 0 when the super elements differ.
   int getNNE() const;
   int getNsd() const { return nsd; }
+  // What a refusal of scan names the text ("the super-element set file "a.part"").
+  std::string source = "the super-element set";
   int getNose() const { return nose; }
   void setDiv(int i, int dir, int value) { part(i).setDiv(dir, value); }
   int getDiv(int i, int dir) const { return part(i).getDiv(dir); }

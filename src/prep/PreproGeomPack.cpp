@@ -13,6 +13,7 @@
 #include "fem/HandleElmDefs.h"
 #include "la/LaCast.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/AnswerName.h"
 #include "prep/GeomPackText.h"
 #include "prep/MesherRun.h"
 
@@ -41,8 +42,8 @@ void PreproGeomPack::scan(MenuSystem& menu) {
 }
 
 void PreproGeomPack::scanAnswers(const String& geometry, const String& partition) {
-  geom->source = geompack_text::textName(geometry, "the geometry text");
-  part->source = geompack_text::textName(partition, "the partition text");
+  geom->source = prep_text::answerName(geometry, "the geometry text", "GeomPack");
+  part->source = prep_text::answerName(partition, "the partition text", "GeomPack");
   geom->scan(Is(geometry));
   part->scan(Is(partition));
 }

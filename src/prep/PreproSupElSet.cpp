@@ -1,5 +1,7 @@
 #include "prep/PreproSupElSet.h"
 
+#include "prep/AnswerName.h"
+
 #include <climits>
 #include <vector>
 
@@ -42,8 +44,14 @@ void PreproSupElSet::defineStatic(MenuSystem& menu, int level) {
 }
 
 void PreproSupElSet::scan(MenuSystem& menu) {
-  geom->scan(Is(menu.get("SupElSet geometry")));
-  part->scan(Is(menu.get("SupElSet partition")));
+  scanAnswers(menu.get("SupElSet geometry"), menu.get("SupElSet partition"));
+}
+
+void PreproSupElSet::scanAnswers(const String& geometry, const String& partition) {
+  geom->source = prep_text::answerName(geometry, "the super-element set", "super-element set");
+  part->source = prep_text::answerName(partition, "the super-element set", "super-element set");
+  geom->scan(Is(geometry));
+  part->scan(Is(partition));
 }
 
 void PreproSupElSet::generateMesh(Grid& grid) {

@@ -33,6 +33,8 @@ public:
   static void defineStatic(MenuSystem& menu, int level);
   void define(MenuSystem& menu, int level) override { defineStatic(menu, level); }
   void scan(MenuSystem& menu) override;
+  // The same for the two answers given; a refusal names the file an answer names.
+  void scanAnswers(const String& geometry, const String& partition);
   const char* getInfo() const override { return type_info; }
   PreproSupElSet* cast2PreproSupElSet() const override { return const_cast<PreproSupElSet*>(this); }
 

@@ -15,6 +15,7 @@
 #include "prep/Prepro.h"
 #include "prep/PreproBox.h"
 #include "prep/PreproGeomPack.h"
+#include "prep/PreproSupElSet.h"
 #include "prep/Prepro_prm.h"
 
 void readOrMakeGridError(const String& text, char& delimiter) {
@@ -150,8 +151,11 @@ void readOrMakeGrid(GridFE& grid, const String& answer, char delimiter) {
                         "attach its side curves and call its generateMesh instead");
     return;
   }
+  // The refusals of the texts read from files name the files.
   if (PreproGeomPack* gp = prepro->cast2PreproGeomPack()) {
-    gp->scanAnswers(geometry, partition); // its refusals name the files
+    gp->scanAnswers(geometry, partition);
+  } else if (PreproSupElSet* set = prepro->cast2PreproSupElSet()) {
+    set->scanAnswers(geometry, partition);
   } else {
     prepro->geometry().scan(Is(geometry));
     prepro->partition().scan(Is(partition));

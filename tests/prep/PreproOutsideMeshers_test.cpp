@@ -23,6 +23,7 @@
 #include "bt/RunSettings.h"
 #include "fem/GridFE.h"
 #include "menu/MenuSystem/MenuSystem.h"
+#include "prep/MesherRun.h"
 #include "prep/PreproGrummp2D.h"
 #include "prep/PreproTriangle.h"
 
@@ -210,6 +211,16 @@ TEST(PreproTriangle, RefusedNamesAndSwitchesRunNothing) {
     EXPECT_FALSE(std::filesystem::exists("CASE.unix")) << c.geometry << " " << c.partition;
     EXPECT_EQ(g.getNoNodes(), 3);
   }
+}
+
+TEST(PreproTriangle, ASwitchTakesOneNumber) {
+  ReportCapture cap;
+  for (const char* kept : {"-q30pIa", "-pqIa0.05", "-pqaa0.1", "-pq30Ia0.05"})
+    EXPECT_TRUE(mesher_run::checkSwitches(String(kept), "test")) << kept;
+  EXPECT_TRUE(cap.empty());
+  EXPECT_FALSE(mesher_run::checkSwitches(String("-pqIa0.05a0.5"), "test"));
+  EXPECT_EQ(cap.last().text, "the mesher switches \"-pqIa0.05a0.5\" give the switch 'a' a number "
+                             "twice. No mesh is made.");
 }
 
 TEST(PreproTriangle, ARegionNamedWhereItIsIsReadInPlace) {

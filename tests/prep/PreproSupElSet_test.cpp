@@ -235,6 +235,23 @@ TEST(SupElSet, HeadersAreReadWhole) {
                                    (c.geometry ? "; the geometry is not changed"
                                                : "; the partition is not changed"));
   }
+  // A refusal of a file names it, also in a grid answer.
+  qvtest::ScratchDir dir("qvsupelset");
+  std::string typo = geometry;
+  typo.replace(typo.find(">no_of_supels=1;"), 16, ">no_of_supels=1O;");
+  qvtest::writeFile("a.geom", typo.c_str());
+  qvtest::writeFile("a.part", partition.c_str());
+  ReportCapture cap;
+  GridFE grid;
+  try {
+    readOrMakeGrid(grid, "P=PreproSupElSet | FILE=a.geom | FILE=a.part");
+  } catch (const QvException&) {
+  }
+  ASSERT_FALSE(cap.empty());
+  EXPECT_EQ(cap.reports()[0].text,
+            "the super-element set file \"a.geom\": the number of super elements is \"1O\", not a "
+            "whole number; the geometry is not changed");
+  EXPECT_EQ(grid.getNoNodes(), 0);
 }
 
 // The coordinates of the written grid read back exactly, also those the default real format
