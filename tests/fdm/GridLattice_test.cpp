@@ -57,8 +57,9 @@ TEST(GridLattice, TextFormsRoundTrip) {
   }
 }
 
-// A few bytes of text may not ask for the coordinates of hundreds of millions of points, and an
-// extent that is not a number ends the reading; either leaves the lattice as it was.
+// A few bytes of text may not ask for the coordinates of hundreds of millions of points (a
+// direction one point past its bound, more points than an int counts), and an empty index range
+// or an extent that is not a number ends the reading; each leaves the lattice as it was.
 TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
   const struct {
     const char* in;
@@ -70,6 +71,13 @@ TEST(GridLattice, TextsThatCannotBackTheirSizeAreRefused) {
       {"d=2 [0,1]x[0,1] [1:2]x[-2147483647:2147483647]",
        "direction 2 of the lattice has 4294967295 points, more than the 16777216 a lattice text "
        "may give; it is not read"},
+      {"d=1 [0,1] [1:16777217]",
+       "direction 1 of the lattice has 16777217 points, more than the 16777216 a lattice text "
+       "may give; it is not read"},
+      {"d=2 [0,1]x[0,1] [1:16777216]x[1:129]",
+       "the lattice has more than 2147483647 points; it is not read"},
+      {"d=2 [0,1]x[0,1] [1:4]x[3:2]",
+       "index range [3:2] of direction 2 is empty; the lattice is not read"},
       {"-\n:=1[,*1[\xbe\xbe,\n,1666\n:566666666[5[=[,\n\n[[,,\n[",
        "the lattice text: expected the dimension d= (a word and '='), found \"-\"; the lattice is "
        "not read"},
@@ -211,6 +219,14 @@ TEST(GridLattice, SpacingListsOfTheWrongLengthAreRefused) {
   s.scan(Is("d=1 [0,1] [1:4] spacing=NONUNIFORM 0 1;"));
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
   EXPECT_NEAR(s.getPt(1, 2), 1.0 / 3, 1e-15);
+  cap.clear();
+  GridLattice l; // a list longer than the index range
+  l.scan(Is("d=1 [0,1] [1:4] spacing=NONUNIFORM 0 0.1 0.2 0.3 1;"));
+  EXPECT_EQ(cap.count(ReportCapture::ERROR), 1u);
+  EXPECT_EQ(cap.last().text,
+            "direction 1 has 5 coordinates, its index range needs 4; equally spaced coordinates "
+            "are used");
+  EXPECT_NEAR(l.getPt(1, 2), 1.0 / 3, 1e-15);
 }
 
 TEST(GridLattice, WholeAndHalfIndices) {

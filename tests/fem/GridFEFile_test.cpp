@@ -177,7 +177,8 @@ TEST(GridFEFile, ReportsOfBrokenFiles) {
     const char* to;
     const char* location;
     const char* text;
-    bool read; // the grid is read all the same
+    bool read;          // the grid is read all the same
+    bool fatal = false; // the report stops the reading with an exception
   };
   const Case cases[] = {
       {" 3  (", " 7  (", "GridFE::scanAscii", "incorrect node number (read 7, required 3)", true},
@@ -195,11 +196,22 @@ TEST(GridFEFile, ReportsOfBrokenFiles) {
        "impossible sizes in the grid file header (nsd=2 in a space of dimension 2, 2 elements, "
        "-4 nodes, 3 nodes in an element); the grid is not read",
        false},
+      {"embedded in physical space with dimension 2", "embedded in physical space with dimension 1",
+       "GridFE::scan",
+       "impossible sizes in the grid file header (nsd=2 in a space of dimension 1, 2 elements, 4 "
+       "nodes, 3 nodes in an element); the grid is not read",
+       false},
+      {"[1]  2  \n", "[1]  0  \n", "Indicators::set",
+       "invalid ind=0, not in range [1:2] (or wrong node 2 in [1:4])", false, true},
   };
   for (const Case& c : cases) {
     ReportCapture cap;
     GridFE g;
-    g.scan(Is(String(edited(c.from, c.to).c_str())));
+    if (c.fatal) {
+      EXPECT_THROW(g.scan(Is(String(edited(c.from, c.to).c_str()))), QvException) << c.to;
+    } else {
+      g.scan(Is(String(edited(c.from, c.to).c_str())));
+    }
     ASSERT_FALSE(cap.empty()) << c.to;
     EXPECT_EQ(cap.reports()[0].location, c.location) << c.to;
     EXPECT_EQ(cap.reports()[0].text, c.text) << c.to;
@@ -306,17 +318,23 @@ TEST(GridFEFile, ElementTypesThatDoNotFitTheFileAreRefused) {
   }
 }
 
-// A mixed grid's binary body names its types once and numbers them per element: a type whose
-// node count differs from the element's is refused like a wrong one-type body.
-TEST(GridFEFile, MixedBinaryBodyTypesAreCheckedAgainstTheirNodeCounts) {
-  GridFE mixed = mixedGrid();
+namespace {
+// The grid printed with a binary body.
+std::string binaryOf(const GridFE& g) {
   std::ostringstream out;
   {
     Os bin(static_cast<std::ostream&>(out));
     bin->setFormat(BINARY);
-    mixed.print(bin);
+    g.print(bin);
   }
-  std::string bytes = out.str();
+  return out.str();
+}
+} // namespace
+
+// A mixed grid's binary body names its types once and numbers them per element: a type whose
+// node count differs from the element's is refused like a wrong one-type body.
+TEST(GridFEFile, MixedBinaryBodyTypesAreCheckedAgainstTheirNodeCounts) {
+  std::string bytes = binaryOf(mixedGrid());
   const std::size_t at = bytes.find("ElmT3n2D");
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 8, "ElmB4n2D"); // the triangle of 3 nodes becomes a 4-node square
@@ -328,4 +346,48 @@ TEST(GridFEFile, MixedBinaryBodyTypesAreCheckedAgainstTheirNodeCounts) {
   EXPECT_EQ(cap.last().text,
             "element 2 of type ElmB4n2D has 3 nodes in the binary body; the grid is not read");
   EXPECT_EQ(printed(g), printed(twoTriangles()));
+}
+
+// A binary body is read only as far as it agrees with its header and itself: a node of an
+// element outside the grid, indicator columns other than the header's count, or a type id
+// outside the body's table of types is refused, and the grid stays as it was.
+TEST(GridFEFile, BinaryBodiesThatDisagreeWithTheirHeaderAreRefused) {
+  GridFE zero = twoTriangles();
+  zero.putLoc2Glob(0, 2, 2);
+  const struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {binaryOf(zero),
+       "node 2 of element 2 is 0, not a node of the grid [1:4]; the grid is not read"},
+      {[] {
+         std::string b = binaryOf(mixedGrid());
+         const std::string from = "  1 boundary indicators: \n    right\n";
+         const std::size_t at = b.find(from);
+         if (at != std::string::npos)
+           b.replace(at, from.size(), "  0 boundary indicators: \n");
+         return b;
+       }(),
+       "the arrays of the binary body do not match the sizes of the header; the grid is not read"},
+      {[] {
+         std::string b = binaryOf(mixedGrid());
+         const std::string from = "[2]  GridFE::elm_tp_names $  \n  (1)=ElmB4n2D    (2)=ElmT3n2D  ";
+         const std::size_t at = b.find(from);
+         if (at != std::string::npos)
+           b.replace(at, from.size(), "[1]  GridFE::elm_tp_names $  \n  (1)=ElmB4n2D  ");
+         return b;
+       }(),
+       "element 2 has the type id 2, not in the table of 1 types"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.bytes);
+    GridFE g = twoTriangles();
+    ReportCapture cap;
+    g.scan(Is(static_cast<std::istream&>(in)));
+    ASSERT_EQ(cap.reports().size(), 1u) << cap.last().text;
+    EXPECT_EQ(cap.last().location, "GridFE::scanBinary");
+    EXPECT_EQ(cap.last().text, c.text);
+    EXPECT_EQ(printed(g), printed(twoTriangles()));
+  }
 }

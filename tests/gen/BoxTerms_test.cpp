@@ -108,3 +108,16 @@ TEST(BoxTerms, AnIndicatorOutsideTheTableIsFatal) {
     EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
   }
 }
+
+// A point is in a term's box when each of its coordinates lies within the interval of its
+// direction (up to the comparison tolerance); a point of fewer coordinates than the box has
+// directions is in none.
+TEST(BoxTerms, APointIsInABoxOfItsOwnDimension) {
+  BoxTerm t;
+  t.box = {Interval_double(0, 1), Interval_double(0, 1)};
+  EXPECT_TRUE(t.contains(Ptv0ddouble(0.5, 1.0)));
+  EXPECT_FALSE(t.contains(Ptv0ddouble(0.5, 1.5)));
+  Ptv0ddouble x(1);
+  x(1) = 0.5;
+  EXPECT_FALSE(t.contains(x));
+}

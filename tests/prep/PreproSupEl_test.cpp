@@ -361,6 +361,11 @@ TEST(SupElPartition, TextsAreReadWhole) {
        "number 2 of the gradings is \"1O\", not a number"},
       {"nsd=2x> e=ElmT3n2D; div=[32,16]; grad=[1,1];",
        "the dimension nsd is \"2x\", not a whole number"},
+      {"nsd=4> e=ElmT3n2D; div=[32,16]; grad=[1,1];", "the space dimension is 4, not 1, 2 or 3"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1e999];",
+       "number 2 of the gradings is \"1e999\", not a number"},
+      {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,inf];",
+       "number 2 of the gradings is \"inf\", not a number"},
       {"nsd=2> e=ElmT3n2D; div=[32,16];",
        "expected the gradings grad= (a word and '='), found the end of the text"},
   };
@@ -380,6 +385,39 @@ TEST(SupElPartition, TextsAreReadWhole) {
   EXPECT_EQ(
       qvtest::printed(p),
       "\n >SupEl;  >nsd=2; >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1.5 ];\n");
+}
+
+// Divisions that give no lattice, or one of more points than a partition may have, are refused
+// and the partition is not changed.
+TEST(SupElPartition, DivisionsWithoutALatticeOrBeyondItsBoundAreRefused) {
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"nsd=2> e=ElmB4n2D; div=[0,2]; grad=[1,1];",
+       "the division in direction 1 is 0; it must be positive"},
+      {"nsd=2> e=ElmB4n2D; div=[2,-1]; grad=[1,1];",
+       "the division in direction 2 is -1; it must be positive"},
+      {"nsd=2> e=ElmB4n2D; div=[10000,5000]; grad=[1,1];",
+       "the divisions give more than 50000000 lattice points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PartitionSupEl p;
+    p.scan(Is("nsd=2> e=ElmB4n2D; div=[2,1]; grad=[1,1];"));
+    const std::string before = qvtest::printed(p);
+    ReportCapture cap;
+    p.scan(Is(c.text));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().location, "PartitionSupEl:: calcPartition()");
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(qvtest::printed(p), before);
+    EXPECT_EQ(p.getNoNodes(), 6);
+  }
+  // The largest lattice that is not refused.
+  PartitionSupEl p;
+  p.scan(Is("nsd=2> e=ElmB4n2D; div=[9999,4999]; grad=[1,1];"));
+  EXPECT_EQ(p.getNoNodes(), 50000000);
 }
 
 TEST(SupElPartition, OddDivisionsOfQuadraticTypesStop) {

@@ -419,6 +419,10 @@ TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {
        "the box (1,1)x(2147483647,1) has more indices than an int counts; it is not read", 1},
       {"3 (0,0,0)x(2000,2000,2000)",
        "the box (0,0,0)x(2000,2000,2000) has more indices than an int counts; it is not read", 1},
+      {"2 (1,1)x(46341,46341)",
+       "the box (1,1)x(46341,46341) has more indices than an int counts; it is not read", 1},
+      // (a box of no direction)
+      {"0 (1,1)x(3,3)", "nsd = 0 (wrong format ?) ", 1},
   };
   for (const auto& c : cases) {
     ReportCapture cap;
@@ -430,6 +434,10 @@ TEST(IndexSetBox, CornersBeyondTheCountsOfIntAreRefused) {
     EXPECT_EQ(box.size(), 9) << c.text;
     EXPECT_EQ(forward(box).size(), 9u) << c.text;
   }
+  // The largest square box an int counts.
+  IndexSetBox largest;
+  largest.scan(Is("2 (1,1)x(46340,46340)"));
+  EXPECT_EQ(largest.size(), 46340 * 46340);
 }
 
 TEST(IndexSet_prm, PrintScanCreateRoundTrip) {
