@@ -33,12 +33,14 @@ int runMain(const std::function<int()>& body) {
     return finishRun(1);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    // The stop is reported as any fatal error is (its report, status 1 and the closing line).
+    // The stop is reported as any fatal error is (its report, status 1 and the closing line),
+    // which gives this reason after the failed allocation's own report, where one was given.
     return runMain([] {
-      fatalerrorFP("runMain",
-                   "there is not memory enough to start the program (its menus and start-up "
-                   "objects); the run is stopped (the address space or memory it may use is too "
-                   "small)");
+      const char* const text = "there is not memory enough to start the program (its menus and "
+                               "start-up objects); the run is stopped (the address space or "
+                               "memory it may use is too small)";
+      stopreason::restate("runMain", text);
+      fatalerrorFP("runMain", "%s", text);
       return 1;
     });
   }

@@ -161,7 +161,8 @@ TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
 
 TEST(StopReason, MemoryThatRunsOutWhereNothingCatchesItEndsTheRunWithItsClosingLine) {
   // A program's start-up (its menus) out of memory: not an abort, but status 1, the report on
-  // standard output and the closing line on standard error.
+  // standard output and the closing line on standard error, which gives the reason after the
+  // failed allocation's own report.
   qvtest::ScratchDir dir{"qvstopreason"};
   const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
   const pid_t pid = fork();
@@ -173,7 +174,10 @@ TEST(StopReason, MemoryThatRunsOutWhereNothingCatchesItEndsTheRunWithItsClosingL
     exceptions = 0;
     qvtest::CommandLine cl({"./prog"});
     stopreason::clear();
-    _exit(runMain([]() -> int { throw std::bad_alloc(); }));
+    _exit(runMain([]() -> int {
+      errorFP("Array::allocate", "new had problems");
+      throw std::bad_alloc();
+    }));
   }
   int status = 0;
   waitpid(pid, &status, 0);
