@@ -1,5 +1,7 @@
 #include "bt/RunMain.h"
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "bt/Errors.h"
@@ -18,6 +20,9 @@ std::string thrownReport(const QvException& e) {
 }
 
 int runMain(const std::function<int()>& body) {
+  // A little memory held while the body runs, given back for the report of memory that ran out
+  // where nothing of the run caught it (the program's start-up: its menus and objects).
+  std::unique_ptr<char[]> reserve(new (std::nothrow) char[64 << 10]);
   try {
     return body();
   } catch (const QvException& e) {
@@ -26,5 +31,17 @@ int runMain(const std::function<int()>& body) {
     report_io.flush();
     abnormal_exit = 1;
     return finishRun(1);
+  } catch (const std::bad_alloc&) {
+    reserve.reset();
+    // The stop is reported as any fatal error is (its report, status 1 and the closing line),
+    // which gives this reason after the failed allocation's own report, where one was given.
+    return runMain([] {
+      const char* const text = "there is not memory enough to start the program (its menus and "
+                               "start-up objects); the run is stopped (the address space or "
+                               "memory it may use is too small)";
+      stopreason::restate("runMain", text);
+      fatalerrorFP("runMain", "%s", text);
+      return 1;
+    });
   }
 }

@@ -1,5 +1,6 @@
 #include "didivutor/ChoiceAnswers.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,21 +30,31 @@ namespace {
 
 constexpr const char* where = "Myovolt::scan";
 
+// The preconditioners that apply what a program attaches to them (a factorized matrix or an
+// action of its own): Myovolt attaches none, so their first application would stop the run.
+const std::vector<std::string> needAttachment = {"PrecUserDefLU", "PrecUserDefMat",
+                                                 "PrecUserDefProc"};
+
 // An item whose answer names a class: the item's name (with prefixed, also after a submenu's
 // prefix such as "smoother " or "#1: "), where and how the family reports a name it does not
-// have, and a name the family takes that its list does not offer (or null).
+// have, a name the family takes that its list does not offer (or null), and the names on its
+// list that the run cannot use (with why, after the name; or null).
 struct Family {
   const char* item;
   bool prefixed;
   const char* location;
   const char* unknown;
   const char* unlisted = nullptr;
+  const std::vector<std::string>* unusable = nullptr;
+  const char* why = nullptr;
 };
 const Family families[] = {
     {"basic method", true, LinEqSolver_prm::createLocation, LinEqSolver_prm::unknownClass,
      LinEqSolver_prm::olderGMRES},
     {"matrix type", false, Matrix_prm_double::createLocation, Matrix_prm_double::unknownClass},
-    {"preconditioning type", false, Precond_prm::createLocation, Precond_prm::unknownClass},
+    {"preconditioning type", false, Precond_prm::createLocation, Precond_prm::unknownClass, nullptr,
+     &needAttachment,
+     "applies a matrix or an action that the program attaches to it, and Myovolt attaches none"},
     {"convergence monitor name", true, ConvMonitor_prm::createLocation,
      ConvMonitor_prm::unknownClass},
     {"multilevel method", false, MLSolver_prm::createLocation, MLSolver_prm::unknownClass},
@@ -94,15 +105,24 @@ std::string whose(const std::string& item, int i, int n) {
   return "The answer of \"" + item + "\"";
 }
 
+// Whether name is one of the family's names that the run cannot use.
+bool unusable(const Family* family, const std::string& name) {
+  return family && family->unusable &&
+         std::find(family->unusable->begin(), family->unusable->end(), name) !=
+             family->unusable->end();
+}
+
 int checkChoice(MenuField& field, const std::vector<std::string>& names, const String& prefix) {
   const std::string item = field.getName().c_str();
+  const Family* family = familyOf(item);
   bool boolean = true;
-  std::string joined;
+  std::string joined, usable;
   for (const std::string& n : names) {
     boolean = boolean && booleanWord(n);
     joined += (joined.empty() ? "" : ", ") + n;
+    if (!unusable(family, n))
+      usable += (usable.empty() ? "" : ", ") + n;
   }
-  const Family* family = familyOf(item);
   MenuAnswer& answer = field.getAnswer();
   const int count = answer.getNoAnswers();
   for (int i = 1; i <= count; ++i) {
@@ -111,6 +131,11 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
         (boolean && booleanWord(word)) || (family && family->unlisted && word == family->unlisted);
     for (const std::string& n : names)
       known = known || word == n;
+    if (known && unusable(family, word)) {
+      errorFP(where, "%s\"%s\" %s. %s must be one of the names Myovolt takes: %s.", prefix.c_str(),
+              word.c_str(), family->why, whose(item, i, count).c_str(), usable.c_str());
+      return 1;
+    }
     if (known)
       continue;
     std::string text = family ? aform(family->unknown, word.c_str()).c_str()

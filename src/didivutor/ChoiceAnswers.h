@@ -12,7 +12,8 @@ namespace choiceanswers {
 
 // Reports, as one error per item: the first alternative answer of an item with a list of names
 // ("S/a/b/") that names none of them (with the family's own report where the item names a
-// class, then the item and its legal names; a boolean item also takes the other boolean words),
+// class, then the item and its legal names; a boolean item also takes the other boolean words)
+// or names a class the run cannot use (a preconditioner applying what a program attaches to it),
 // the first alternative of "refinement", "no of grid levels" and "sweeps" that their readers
 // refuse, the first preprocessor a "gridfile" command ("P=<class> | ...") names that the
 // family does not have, and the first box of such a command whose interval is reversed or empty.

@@ -297,15 +297,19 @@ void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
   // level assembled as the first step assembles it, the factors, a preconditioner's copy and
   // the vectors of the outer solver and of every level's solver. A run the memory cannot hold
   // stops here, and the time loop makes nothing more that grows with the grid. The pages made
-  // are written, so that a control group's limit counts them now.
+  // are written, so that a control group's limit counts them now. The first step assembles the
+  // matrices again: the sparse LU makes its workspace and structure here and its numbers then,
+  // once per realization (the set-ups made to check realizations make none).
   struct Ahead {
     FEM& fem;
     explicit Ahead(FEM& f) : fem(f) {
       qv::touch_new_arrays = true;
+      qv::factor_structure_only = true;
       fem.reportAssemblies(false); // nothing is written before the run's work
     }
     ~Ahead() {
       qv::touch_new_arrays = false;
+      qv::factor_structure_only = false;
       fem.reportAssemblies(true);
     }
   } ahead(*this);

@@ -178,6 +178,10 @@ public:
   bool factAMG();
   // The multigrid set-up and cycles; false (x unchanged) when the routine ends abnormally.
   bool forwBackAMG(Vec_double& b, Vec_double& x);
+  // With the AMG factorization made: one multigrid solve of a zero right-hand side, so that the
+  // arrays grow now to the lengths this matrix's solves need (a set-up makes them ahead of the
+  // run's work); false, with the routine's report, when it ends abnormally.
+  bool sizeAmgArrays();
   // The bytes of the arrays a multigrid solve first allocates for n rows, nnz entries and the
   // space dimension dim (it grows them only when the routine asks, and then stops where the
   // machine gives no more).

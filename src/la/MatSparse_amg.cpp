@@ -63,22 +63,31 @@ struct AmgArrays {
   }
 };
 
-} // namespace
-
-struct MatSparse_double::AmgWork {
-  AmgArrays arrays;
-};
-
-namespace {
-
-// The doublings that the last solve needed, for the matrix size they were found with.
+// The doublings of each array that this matrix's solves needed, for the size they were found
+// with.
 struct AmgGrowth {
   int n = 0, nnz = 0, dim = 0;
   std::array<int, 6> doublings{};
 };
-AmgGrowth& amgGrowth() {
-  static AmgGrowth g;
-  return g;
+
+} // namespace
+
+struct MatSparse_double::AmgWork {
+  AmgArrays arrays;
+  AmgGrowth grown;
+};
+
+namespace {
+
+// The lengths a solve of this size gives the arrays: the first ones, doubled as often as the
+// solves of a matrix of this size needed (growth is reset for another size).
+std::array<long, 6> grownLengths(AmgGrowth& grown, int n, int nnz, int dim) {
+  if (grown.n != n || grown.nnz != nnz || grown.dim != dim)
+    grown = AmgGrowth{n, nnz, dim, {}};
+  std::array<long, 6> length = firstLengths(n, nnz, dim);
+  for (int k = 0; k < 6; ++k)
+    length[k] = std::min(length[k] << grown.doublings[k], maxLength);
+  return length;
 }
 
 // One call of the routine on fresh copies of the rows (each row's diagonal first) and of b, with
@@ -173,27 +182,25 @@ void MatSparse_double::ReorderRowsDiag(int n, const int* ia, int* ja, double* a)
 }
 
 bool MatSparse_double::keepAmgArrays(const std::array<long, 6>& lengths, bool fatal) {
-  if (amg_ws) {
-    const std::array<int, 6>& kept = amg_ws->arrays.length;
-    if (std::equal(kept.begin(), kept.end(), lengths.begin()))
-      return true;
-  }
-  amg_ws.reset(); // given back before the new ones are made
-  auto work = std::make_shared<AmgWork>();
-  if (!work->arrays.allocate(lengths, fatal && !qv::throw_on_failed_allocation)) {
+  if (!amg_ws)
+    amg_ws = std::make_shared<AmgWork>();
+  AmgArrays& a = amg_ws->arrays;
+  if (std::equal(a.length.begin(), a.length.end(), lengths.begin()) && a.A)
+    return true;
+  a = AmgArrays{}; // given back before the new ones are made
+  if (!a.allocate(lengths, fatal && !qv::throw_on_failed_allocation)) {
+    a = AmgArrays{};
     if (qv::throw_on_failed_allocation)
       throw std::bad_alloc();
     return false;
   }
   // Written once, so that their pages are the process's from here on.
-  AmgArrays& a = work->arrays;
   std::fill(a.A.get(), a.A.get() + lengths[0], 0.0);
   std::fill(a.IA.get(), a.IA.get() + lengths[1], 0);
   std::fill(a.JA.get(), a.JA.get() + lengths[2], 0);
   std::fill(a.U.get(), a.U.get() + lengths[3], 0.0);
   std::fill(a.F.get(), a.F.get() + lengths[4], 0.0);
   std::fill(a.IG.get(), a.IG.get() + lengths[5], 0);
-  amg_ws = std::move(work);
   return true;
 }
 
@@ -201,14 +208,11 @@ bool MatSparse_double::factAMG() {
   if (is_factorized)
     errorFP("MatSparse(Type):: factAMG", "This matrix is already factorized");
   freeLU();
-  // The arrays of the solves, made now (with the lengths the last solve of this size needed).
+  // The arrays of the solves, made now (with the lengths this matrix's last solve needed).
   const int n = getNoRows(), nnz = getNoNonzeroes();
-  const int dim = nsd == 3 ? 3 : 2;
-  std::array<long, 6> length = firstLengths(n, nnz, dim);
-  const AmgGrowth& grown = amgGrowth();
-  if (grown.n == n && grown.nnz == nnz && grown.dim == dim)
-    for (int k = 0; k < 6; ++k)
-      length[k] = std::min(length[k] << grown.doublings[k], maxLength);
+  if (!amg_ws)
+    amg_ws = std::make_shared<AmgWork>();
+  const std::array<long, 6> length = grownLengths(amg_ws->grown, n, nnz, nsd == 3 ? 3 : 2);
   if (n > 0 && length[0] <= maxLength)
     keepAmgArrays(length, false);
   is_factorized = true;
@@ -216,6 +220,16 @@ bool MatSparse_double::factAMG() {
   pivot_tp = NO_PIVOT;
   setWork(FACTORIZE_WORK, 0);
   return true;
+}
+
+bool MatSparse_double::sizeAmgArrays() {
+  const int n = getNoRows();
+  if (!is_factorized || fact_tp != AMG_FACT || n < 1)
+    return false;
+  Vec_double b(n), x(n);
+  b.fill(0.0);
+  x.fill(0.0);
+  return forwBackAMG(b, x);
 }
 
 bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
@@ -231,20 +245,18 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
     warningFP(here, "space dimension??");
     dim = 2;
   }
-  std::array<long, 6> length = firstLengths(n, nnz, dim);
-  if (length[0] > maxLength) {
-    errorFP(here, "trying to allocate real[%ld], A failed", length[0]);
+  if (const long first = firstLengths(n, nnz, dim)[0]; first > maxLength) {
+    errorFP(here, "trying to allocate real[%ld], A failed", first);
     return false;
   }
   // The coarse operators of some matrices (mass matrices, with positive off-diagonal entries)
-  // need more room than these lengths give: the routine then names the array that is too short,
-  // which is grown and the solve run again. The lengths that sufficed are kept for the next
-  // solve with a matrix of the same size, which then runs once.
-  AmgGrowth& grown = amgGrowth();
-  if (grown.n != n || grown.nnz != nnz || grown.dim != dim)
-    grown = AmgGrowth{n, nnz, dim, {}};
-  for (int k = 0; k < 6; ++k)
-    length[k] = std::min(length[k] << grown.doublings[k], maxLength);
+  // need more room than the first lengths give: the routine then names the array that is too
+  // short, which is grown and the solve run again. The lengths that sufficed are kept for this
+  // matrix's next solves, which then run once (a set-up runs one solve ahead: sizeAmgArrays).
+  if (!amg_ws)
+    amg_ws = std::make_shared<AmgWork>();
+  AmgGrowth& grown = amg_ws->grown;
+  std::array<long, 6> length = grownLengths(grown, n, nnz, dim);
   if (!keepAmgArrays(length, true))
     return false;
   AmgArrays& arrays = amg_ws->arrays;
@@ -257,12 +269,11 @@ bool MatSparse_double::forwBackAMG(Vec_double& b, Vec_double& x) {
     const int k = ierror - 1;
     if (grown.doublings[k] == maxDoublings || length[k] == maxLength)
       break;
+    // The next call starts from fresh copies: the arrays of this one are given back first.
     std::array<long, 6> larger = length;
     larger[k] = std::min(2 * length[k], maxLength);
-    AmgArrays more;
-    if (!more.allocate(larger, false))
+    if (!keepAmgArrays(larger, false))
       break; // the machine gives no more: the routine's code is reported
-    arrays = std::move(more);
     length = larger;
     ++grown.doublings[k];
   }

@@ -3,8 +3,10 @@
 // kept in one workspace).
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <vector>
 
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "la/AMDrenumber.h"
 #include "la/FactDispatch.h"
@@ -163,6 +165,9 @@ bool MatSparse_double::allocLU(int size) {
   freeLU();
   double* p = static_cast<double*>(std::malloc(std::size_t(std::max(size, 1)) * sizeof(double)));
   if (!p) {
+    // A program that cannot go on without its arrays stops with its own memory message.
+    if (qv::throw_on_failed_allocation)
+      throw std::bad_alloc();
     fatalerrorFP("MatSparse(Type)::factLU", "trying to allocate real[%d] failed", size);
     return false;
   }
@@ -256,6 +261,14 @@ bool MatSparse_double::factLU() {
     lu_pattern = &*pat;
     lu_n = n;
     lu_nnz = nnz;
+  }
+  if (qv::factor_structure_only) {
+    // The workspace has the size the numbers need: a byte of every page is written with its own
+    // value (the structure stays), and the next factorization makes only the numbers in it.
+    volatile char* bytes = reinterpret_cast<volatile char*>(lu_ws.get());
+    for (std::size_t k = 0; k < std::size_t(lu_size) * sizeof(double); k += 4096)
+      bytes[k] = bytes[k];
+    return true;
   }
   std::vector<double> zero(std::size_t(n), 0.0);
   callSolver(2, zero.data(), zero.data(), excess, flag);

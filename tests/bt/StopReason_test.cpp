@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <new>
 #include <string>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
+#include "bt/RunMain.h"
 #include "bt/StopReason.h"
 
 TEST(StopReason, TheFirstReportShownIsNamedWithItsFirstLine) {
@@ -154,6 +157,39 @@ TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
   EXPECT_NE(qvtest::readFile(out).find("the value \"x\" is refused\nsecond line"),
             std::string::npos);
   EXPECT_EQ(finishRun(0), 0); // a run that ends well says nothing
+}
+
+TEST(StopReason, MemoryThatRunsOutWhereNothingCatchesItEndsTheRunWithItsClosingLine) {
+  // A program's start-up (its menus) out of memory: not an abort, but status 1, the report on
+  // standard output and the closing line on standard error, which gives the reason after the
+  // failed allocation's own report.
+  qvtest::ScratchDir dir{"qvstopreason"};
+  const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    std::freopen("/dev/null", "r", stdin);
+    setErrorMessageOnStdout();
+    exceptions = 0;
+    qvtest::CommandLine cl({"./prog"});
+    stopreason::clear();
+    _exit(runMain([]() -> int {
+      errorFP("Array::allocate", "new had problems");
+      throw std::bad_alloc();
+    }));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string text = "there is not memory enough to start the program (its menus and "
+                           "start-up objects); the run is stopped (the address space or memory "
+                           "it may use is too small)";
+  EXPECT_EQ(qvtest::readFile(err), "prog: stopped by the error at runMain: " + text +
+                                       " (full report on standard output, the file " +
+                                       std::filesystem::canonical(out).string() + ")\n");
+  EXPECT_NE(qvtest::readFile(out).find(text), std::string::npos);
 }
 
 TEST(StopReason, AStandardOutputThatCannotBeWrittenIsNotWhereTheReportWent) {

@@ -425,3 +425,117 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
   }
 #endif
 }
+
+// The algebraic multigrid routine on one level of a 256 x 128 box of triangles, whose first solve
+// finds its arrays A and JA too short for the coarse operators of the step's matrix and grows
+// them. Measured on this case: its set-up with the arrays at their first lengths fits in 38 MB,
+// the run with the grown arrays in 48 MB. The set-up grows them: under 42 MB (between the two,
+// where the set-up passed and the first solve failed after the folder was emptied) the run is
+// refused in its set-up with the memory message; under 52 MB (where the first lengths and the
+// grown arrays, held at once, did not fit) it runs to its end.
+TEST(MyovoltLevelChecks, TheSetUpMakesTheMultigridArraysTheFirstSolveNeeds) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const char* const large =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[256,128] grading=[1,1]";
+  struct Row {
+    int mb;
+    bool ends;
+  };
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  qvtest::writeFile(scratch.file("case.i"),
+                    caseText({large, 2, 1, "MatSparse", "AMG", "PrecNone", ""}));
+  for (const Row& row : {Row{42, false}, Row{52, true}}) {
+    const std::string what = aform("AMG under %d MB", row.mb).c_str();
+    makeEarlierRun(folder);
+    const ProcessRun r = qvtest::runProcess(
+        std::string(QV_BINARY_DIR) + "/Myovolt",
+        {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
+        scratch.file("case.i"), scratch.path.string(), scratch.path.string(), 120,
+        (unsigned long long)row.mb << 20);
+    EXPECT_EQ(r.signal, 0) << what;
+    if (row.ends) {
+      EXPECT_EQ(r.exitCode, 0) << what << ": " << r;
+      continue;
+    }
+    expectStoppedBeforeTheFolder(r, folder, what);
+    EXPECT_NE(lastLine(r.err).find("Myovolt::scan: there is not memory enough to make the work "
+                                   "of the solves"),
+              std::string::npos)
+        << what << ": " << lastLine(r.err);
+  }
+#endif
+}
+
+// Gaussian elimination on one level of a 128 x 64 box of triangles under limits from 34.5 to 37 MB
+// by the half megabyte, between where the set-up's price of the levels refuses it and where it
+// runs (measured: 34 and 38 MB): there the sparse LU's workspace cannot be made, and the run is
+// refused with the memory message and its remedies, not with the failed allocation's own report.
+TEST(MyovoltLevelChecks, TheSparseLUWorkspaceRefusedGivesTheMemoryMessage) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const char* const box =
+      "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[128,64] grading=[1,1]";
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  qvtest::writeFile(scratch.file("case.i"),
+                    caseText({box, 2, 1, "MatSparse", "GaussElim", "PrecNone", ""}));
+  int solvesRefused = 0;
+  for (int halfMB = 69; halfMB <= 74; ++halfMB) {
+    const std::string what = aform("GaussElim under %g MB", halfMB / 2.0).c_str();
+    makeEarlierRun(folder);
+    const ProcessRun r = qvtest::runProcess(
+        std::string(QV_BINARY_DIR) + "/Myovolt",
+        {"--nomenudump", "--cmt", "Cubic", "--casedir", "run1", "--casename", "c"},
+        scratch.file("case.i"), scratch.path.string(), scratch.path.string(), 120,
+        (unsigned long long)halfMB << 19);
+    EXPECT_EQ(r.signal, 0) << what;
+    if (r.exitCode == 0)
+      continue;
+    expectStoppedBeforeTheFolder(r, folder, what);
+    const std::string last = lastLine(r.err);
+    EXPECT_EQ(last.find("trying to allocate"), std::string::npos) << what << ": " << last;
+    if (last.find("Myovolt::scan: there is not memory enough to make the work of the solves") ==
+        std::string::npos)
+      continue; // refused by the price of the levels
+    ++solvesRefused;
+    EXPECT_NE(last.find("an iterative solver makes no factors"), std::string::npos)
+        << what << ": " << last;
+  }
+  EXPECT_GT(solvesRefused, 0);
+#endif
+}
+
+// The preconditioners that apply a matrix or an action a program attaches to them: Myovolt
+// attaches none, and each is refused with the answers, before anything is made or written (the
+// first solve stopped the run after the folder was emptied); PrecUserDefInv, which applies the
+// system's own matrix, runs.
+TEST(MyovoltLevelChecks, PreconditionersNeedingWhatAProgramAttachesAreRefusedWithTheAnswers) {
+  const char* const box = "P=PreproBox | d=2 [0,4]x[0,2] | d=2 e=ElmT3n2D div=[8,4] grading=[1,1]";
+  qvtest::ScratchDir scratch("qv_levels_");
+  const std::filesystem::path folder = scratch.path / "run1";
+  for (const char* prec :
+       {"PrecUserDefLU", "PrecUserDefMat", "PrecUserDefProc", "PrecUserDefInv"}) {
+    SCOPED_TRACE(prec);
+    makeEarlierRun(folder);
+    const ProcessRun r = runAnswers(scratch, {box, 2, 1, "MatSparse", "ConjGrad", prec, ""},
+                                    {"--cmt", "Cubic", "--casedir", "run1"});
+    EXPECT_EQ(r.signal, 0);
+    if (std::string(prec) == "PrecUserDefInv") {
+      EXPECT_EQ(r.exitCode, 0) << r;
+      continue;
+    }
+    expectStoppedBeforeTheFolder(r, folder, prec);
+    EXPECT_EQ(lastLine(r.err).rfind(
+                  std::string("Myovolt: stopped by the error at Myovolt::scan: \"") + prec +
+                      "\" applies a matrix or an action that the program "
+                      "attaches to it, and Myovolt attaches none.",
+                  0),
+              0u)
+        << lastLine(r.err);
+    EXPECT_EQ(r.out.find("t=0"), std::string::npos);
+  }
+}

@@ -457,6 +457,15 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
   // names; every alternative of a multiple answer is checked, names without their blanks.
   const std::string solvers = "GaussElim, Jacobi, SOR, SSOR, ConjGrad, Symmlq, CGS, BiCGStab, "
                               "TFQMR, MinRes, GMRES, Orthomin, AMG, SymMinRes, MLIter.";
+  const auto attachedBy = [](const char* name, const char* whose = "The answer") {
+    return std::string("\"") + name +
+           "\" applies a matrix or an action that the program attaches to it, and Myovolt "
+           "attaches none. " +
+           whose +
+           " of \"preconditioning type\" must be one of the names Myovolt takes: PrecNone, "
+           "PrecUserDefInv, PrecRILU, PrecJacobi, PrecSOR, PrecSSOR, PrecJacobiIter, "
+           "PrecSORIter, PrecSSORIter, PrecML.";
+  };
   struct Case {
     const char* item;
     const char* answer;
@@ -492,6 +501,11 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "type\" must be one of the legal names PrecNone, PrecUserDefLU, PrecUserDefInv, "
        "PrecUserDefMat, PrecUserDefProc, PrecRILU, PrecJacobi, PrecSOR, PrecSSOR, "
        "PrecJacobiIter, PrecSORIter, PrecSSORIter, PrecML."},
+      // Preconditioners that apply what a program attaches to them: Myovolt attaches none.
+      {"preconditioning type", "PrecUserDefLU", "Myovolt::scan", attachedBy("PrecUserDefLU")},
+      {"preconditioning type", "PrecUserDefProc", "Myovolt::scan", attachedBy("PrecUserDefProc")},
+      {"preconditioning type", "{PrecJacobi & PrecUserDefMat}", "Myovolt::scan",
+       attachedBy("PrecUserDefMat", "Alternative 2 of 2 of the answer")},
       {"multilevel method", "Multigridd", "createMLSolver",
        "Classname \"Multigridd\" is not in MLSolver hierarchy. The answer of \"multilevel "
        "method\" must be one of the legal names Multigrid, AddMultigrid, NestedMultigrid, "
@@ -572,6 +586,7 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
         std::pair{"symmetric storage", "ON"}, std::pair{"matrix type", "{MatSparse & MatBand}"},
         std::pair{"refinement", "[100,100,100]"}, std::pair{"refinement", "[2]"},
         std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"},
+        std::pair{"preconditioning type", "PrecUserDefInv"},
         std::pair{"gridfile", "P= PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2]"},
         std::pair{"gridfile", "box.grid"}, std::pair{"sweeps", "[1,1] "},
         std::pair{"gridfile", "P=PreproBox | d=1 [-1e-300,0] | d=1 e=ElmB2n1D div=[2]"}}) {

@@ -7,6 +7,7 @@
 #include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
+#include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
 #include "la/FactStrategy.h"
@@ -74,6 +75,33 @@ TEST(MatSparseLU, ReservesItsWorkspaceOnceAndRefactorizesOnTheSamePattern) {
   EXPECT_TRUE(a.factLU());
   ASSERT_EQ(cap.reports().size(), 1u);
   EXPECT_EQ(cap.last().text, "This matrix is already factorized");
+}
+
+TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNextFactorization) {
+  // A set-up making the solves' work before the matrix is assembled again: the workspace is made
+  // at the size the factors need and the matrix is not factorized; the factorization after the
+  // assembly makes only the numbers in it (no new workspace), and they solve the system.
+  const Dense d = sptest::laplace2d(3); // n = 9, nnz = 33
+  MatSparse_double a = sptest::fromDense(d);
+  qvtest::CaptureStdout out;
+  qv::factor_structure_only = true;
+  const bool made = a.factLU();
+  qv::factor_structure_only = false;
+  EXPECT_TRUE(made);
+  EXPECT_FALSE(a.factorized());
+  EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
+  a.reset();
+  a.mult(2.0);
+  ASSERT_TRUE(a.factLU());
+  EXPECT_EQ(a.getLUsize(), 114);
+  EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
+  Vec_double b = qvtest::randomVec(9, 1), x(9);
+  a.forwBackLU(b, x);
+  Dense d2 = d;
+  for (auto& r : d2)
+    for (auto& v : r)
+      v *= 2.0;
+  EXPECT_LT(sptest::backwardError(d2, x, b), 100 * DBL_EPSILON);
 }
 
 TEST(MatSparseLU, FailedSymbolicFactorizationReleasesTheWorkspace) {

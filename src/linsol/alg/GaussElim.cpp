@@ -64,7 +64,13 @@ FactStrategy amgStrategy() {
 void AMG::makeWork(LinEqSystem& sys) {
   sys.init();
   redim(sys);
-  sys.factorize(amgStrategy());
+  if (!sys.factorize(amgStrategy()))
+    return;
+  // The routine's arrays grow in its first solve when the coarse operators need more room: one
+  // solve now makes them at the lengths the solves of this matrix will use.
+  LinEqMatrix& A = sys.A();
+  if (MatSparse_double* S = A.single() ? A.mat(1, 1).cast2MatSparse_double() : nullptr)
+    S->sizeAmgArrays();
 }
 
 bool AMG::solve(LinEqSystem& sys) {

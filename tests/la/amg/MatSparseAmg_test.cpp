@@ -341,3 +341,52 @@ TEST(MatSparseAmg, MatricesThatNeedLongerArraysAreSolved) {
     }
   }
 }
+
+// Matrices whose coarse operators need longer arrays than the first lengths, as the levels of a
+// multigrid hierarchy with an AMG smoother have them: the set-up's solve (sizeAmgArrays) grows
+// each matrix's arrays, and the solves that follow, in turn on the two matrices, find them long
+// enough (the lengths one matrix's solves grew to are its own: another size does not reset them).
+TEST(MatSparseAmg, EachMatrixSolvesInTheArraysItsSetUpMade) {
+  struct Level {
+    MatSparse_double a;
+    Vec_double b, x;
+  };
+  std::vector<Level> levels;
+  for (const SimplexGrid& grid : {triangles(40, 20, 64, 32), triangles(40, 20, 56, 28)}) {
+    std::vector<int> number(grid.x.size());
+    for (std::size_t i = 0; i < number.size(); ++i)
+      number[i] = int(i) + 1;
+    Problem p = fromRows(assemble(grid, 1.0, 0.1, number));
+    Level l{sparse(p), Vec_double(p.n), Vec_double(p.n)};
+    l.a.setSpaceDim(2);
+    for (int i = 1; i <= p.n; ++i)
+      l.b(i) = std::cos(0.37 * i) - 0.2;
+    levels.push_back(std::move(l));
+  }
+  for (Level& l : levels) {
+    SCOPED_TRACE(l.b.size());
+    qvtest::CaptureProcessStdout routineOutput;
+    ReportCapture rc;
+    ASSERT_TRUE(l.a.factAMG());
+    EXPECT_TRUE(l.a.sizeAmgArrays());
+    EXPECT_TRUE(rc.reports().empty()) << rc.last().text;
+    EXPECT_NE(routineOutput.text().find("TOO SMALL"), std::string::npos) << "the case grows";
+  }
+  for (int step = 1; step <= 2; ++step)
+    for (Level& l : levels) {
+      SCOPED_TRACE(l.b.size());
+      qvtest::CaptureProcessStdout routineOutput;
+      ReportCapture rc;
+      l.a.reset();
+      ASSERT_TRUE(l.a.factAMG());
+      l.x.fill(0.0);
+      l.a.forwBack(l.b, l.x);
+      EXPECT_TRUE(l.a.lastForwBackOk());
+      EXPECT_TRUE(rc.reports().empty()) << rc.last().text;
+      EXPECT_EQ(routineOutput.text().find("TOO SMALL"), std::string::npos);
+      double bn = 0;
+      for (int i = 1; i <= l.b.size(); ++i)
+        bn += l.b(i) * l.b(i);
+      EXPECT_LT(residual(l.a, l.x, l.b), 1e-8 * std::sqrt(bn));
+    }
+}
