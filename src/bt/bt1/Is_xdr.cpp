@@ -44,6 +44,10 @@ Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
     errorFP(where, "unable to open file \"%s\"", n);
   else if (useXdr)
     xdrStream = std::make_unique<XdrCoder>(file, XDR_DECODE);
+  // A stdio file asks the system for its offset at each ftell until it has been positioned
+  // once: positioned here, the position of a put-back character costs no system call.
+  if (file)
+    std::fseek(file, 0, SEEK_SET);
   setFormat(f);
   savedPosition = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -517,6 +518,13 @@ TEST(GridCollector, AnswersThatCannotBeRead) {
       EXPECT_TRUE(cap.empty());
       EXPECT_EQ(v, c.value);
     }
+  }
+  {
+    // a number outside int is refused even where the item takes every int
+    ReportCapture cap;
+    int v = 0;
+    EXPECT_FALSE(readInt("99999999999", 1, INT_MAX, v, "test", "item"));
+    EXPECT_EQ(cap.last().text, "The answer 99999999999 of \"item\" is not in [1,2147483647]");
   }
   {
     ReportCapture cap;
