@@ -97,6 +97,7 @@ void Is::bindSpec(const String& spec) {
     return;
   }
   backEnd.rebind(new Is_ifstream(openInput(name)));
+  backEnd->setFileName(name);
 }
 
 Is::Is(const char* s) {

@@ -19,11 +19,13 @@ bool skipTo(Is& is, char c) {
 }
 
 char peek(Is& is) {
-  char c = 0;
-  if (!is->get(c))
-    return 0;
-  is->putback(c);
-  return c;
+  const int c = is->peek();
+  return c < 0 ? 0 : static_cast<char>(c);
+}
+
+std::string namedText(Is& is, const char* what) {
+  const String& name = is->fileName();
+  return name.empty() ? what : aform("%s \"%s\"", what, name.c_str()).c_str();
 }
 
 bool readInt(Is& is, int& value) {
@@ -75,13 +77,7 @@ namespace {
 // The input as the number syntax reads it (see qv_detail::numberText).
 struct IsSource {
   Is& is;
-  int peek() {
-    char c = 0;
-    if (!is->get(c))
-      return -1;
-    is->putback(c);
-    return static_cast<unsigned char>(c);
-  }
+  int peek() { return is->peek(); }
   void take() {
     char c = 0;
     is->get(c);
@@ -95,6 +91,44 @@ bool isBlank(int c) {
 // A character that would go on with a number or a word: a number ends before none of them.
 bool continues(int c) {
   return c >= 0 && (std::isalnum(c) || c == '.' || c == '_');
+}
+
+// The number of bytes of a character written in UTF-8 that starts with the byte b; 1 for a byte
+// that starts none.
+int utf8Length(unsigned char b) {
+  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+}
+
+// raw with every character outside printable ASCII (but the tab) shown by its code, "<U+2212>",
+// and a byte that is no character of UTF-8 by its value, "<0xA0>": a refusal names what stands
+// there, whatever the terminal makes of it.
+std::string shown(const std::string& raw) {
+  std::string s;
+  for (size_t i = 0; i < raw.size();) {
+    const auto b = static_cast<unsigned char>(raw[i]);
+    if ((b >= 0x20 && b < 0x7F) || b == '\t') {
+      s += raw[i++];
+      continue;
+    }
+    const int n = b < 0x80 ? 1 : utf8Length(b);
+    long code = n == 1 ? b : b & (0x7F >> n);
+    bool valid = b < 0x80 || n > 1;
+    for (int k = 1; valid && k < n; ++k) {
+      const auto c = i + k < raw.size() ? static_cast<unsigned char>(raw[i + k]) : 0;
+      valid = (c & 0xC0) == 0x80;
+      code = code << 6 | (c & 0x3F);
+    }
+    const long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && code >= least[n] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (valid) {
+      s += aform("<U+%04lX>", code).c_str();
+      i += n;
+    } else {
+      s += aform("<0x%02X>", b).c_str();
+      ++i;
+    }
+  }
+  return s;
 }
 
 template <class T> bool numberOf(Is& is, T& value, std::string& seen, bool real) {
@@ -129,6 +163,10 @@ bool number(Is& is, int& value, std::string& seen) {
   return numberOf(is, value, seen, false);
 }
 
+std::string Item::text() const {
+  return numbered ? aform(format, a, b).c_str() : format;
+}
+
 TextReader::TextReader(Is& is_, const char* where_, const char* what, const char* outcome_)
     : is(is_), where(where_), text(what), outcome(outcome_) {}
 
@@ -146,31 +184,44 @@ bool TextReader::accept(char c) {
 }
 
 bool TextReader::expect(char c, const char* item) {
+  return expect(c, Item(item));
+}
+
+bool TextReader::expect(char c, const Item& item) {
   if (accept(c))
     return true;
-  return refuse(aform("expected '%c' %s, found %s", c, item, found().c_str()).c_str());
+  return refuse(
+      aform("expected '%c' %s, found %s", c, item.text().c_str(), found().c_str()).c_str());
 }
 
 bool TextReader::real(double& v, const char* item) {
+  return real(v, Item(item));
+}
+
+bool TextReader::whole(int& v, const char* item) {
+  return whole(v, Item(item));
+}
+
+bool TextReader::real(double& v, const Item& item) {
   std::string seen;
   return number(is, v, seen) || refuseNumber(seen, item, "a number");
 }
 
-bool TextReader::whole(int& v, const char* item) {
+bool TextReader::whole(int& v, const Item& item) {
   std::string seen;
   return number(is, v, seen) || refuseNumber(seen, item, "a whole number");
 }
 
-bool TextReader::refuseNumber(std::string seen, const char* item, const char* kind) {
+bool TextReader::refuseNumber(std::string seen, const Item& item, const char* kind) {
   if (seen.empty())
-    return refuse(aform("%s is missing, found %s", item, found().c_str()).c_str());
+    return refuse(aform("%s is missing, found %s", item.text().c_str(), found().c_str()).c_str());
   // The rest of what stands there ("1.0000Oe+01", "16.5e+1") is part of what was found.
   for (char c = peek(is); c && (continues(c) || std::strchr("+-", c)) && seen.size() < 64;
        c = peek(is)) {
     seen += c;
     is->get(c);
   }
-  return refuse(aform("%s is \"%s\", not %s", item, seen.c_str(), kind).c_str());
+  return refuse(aform("%s is \"%s\", not %s", item.text().c_str(), seen.c_str(), kind).c_str());
 }
 
 bool TextReader::word(std::string& w, const char* item, const char* stops) {
@@ -262,10 +313,14 @@ bool TextReader::end(const char* after) {
 
 bool TextReader::endOfLine(const char* after) {
   is->eat(" \t\r");
-  char c = 0;
-  if (!is->get(c) || c == '\n')
+  const int c = is->peek();
+  if (c < 0)
     return true;
-  is->putback(c);
+  if (c == '\n') {
+    char x = 0;
+    is->get(x);
+    return true;
+  }
   return refuse(aform("%s follows %s on its line", found().c_str(), after).c_str());
 }
 
@@ -276,21 +331,36 @@ bool TextReader::refuse(const std::string& problem) {
   const std::string quoted = whole.find('\n') == std::string::npos && whole.size() <= 300
                                  ? aform(" \"%s\"", whole.c_str()).c_str()
                                  : "";
-  errorFP(where, "%s%s: %s; %s", text.c_str(), quoted.c_str(), problem.c_str(), outcome.c_str());
+  errorFP(where, "%s%s: %s; %s", text.c_str(), shown(quoted).c_str(), shown(problem).c_str(),
+          outcome.c_str());
   return false;
 }
 
 std::string TextReader::found() {
+  // Up to 24 characters of the line, a character of UTF-8 taken whole.
   std::string s;
-  char c = 0;
-  while (s.size() < 24 && is->get(c) && c != '\n' && c != '\r')
+  int characters = 0;
+  bool more = false;
+  for (char c = 0; is->get(c) && c != '\n' && c != '\r';) {
+    if (characters == 24) {
+      more = true;
+      break;
+    }
     s += c;
-  const bool more = s.size() == 24 && is->get(c) && c != '\n';
+    ++characters;
+    for (int k = utf8Length(static_cast<unsigned char>(c)); k > 1; --k) {
+      const int next = is->peek();
+      if (next < 0 || (next & 0xC0) != 0x80)
+        break;
+      is->get(c);
+      s += c;
+    }
+  }
   if (!more)
     s.erase(s.find_last_not_of(" \t") + 1);
   if (s.empty())
     return "the end of the text";
-  return "\"" + s + (more ? "..." : "") + "\"";
+  return "\"" + shown(s) + (more ? "..." : "") + "\"";
 }
 
 } // namespace text_scan

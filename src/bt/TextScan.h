@@ -17,6 +17,9 @@ bool skipTo(Is& is, char c);
 bool skipTo(Is& is, char c, const char* where, const char* text);
 // The next character, left in the input; 0 at the end.
 char peek(Is& is);
+// what, with the quoted name of the file the stream reads when it reads one by name ("the grid
+// file \"g.grid\""): the text a reader names in its refusals.
+std::string namedText(Is& is, const char* what);
 // An optionally signed decimal integer after white space; false (nothing but white space
 // consumed) when none follows. A number outside int is refused, its digits taken.
 bool readInt(Is& is, int& value);
@@ -28,6 +31,21 @@ bool readInt(Is& is, int& value);
 // refusal to quote. False, value unchanged, when no such number stands there or it does not fit.
 bool number(Is& is, double& value, std::string& seen);
 bool number(Is& is, int& value, std::string& seen);
+
+// The name of an item for a refusal: a text ("the number of nodes"), or a format with one or
+// two whole numbers ("coordinate %d of node %d", 2, 4) put together only when a refusal names
+// it, so that a reader of many items formats nothing while they are well-formed.
+class Item {
+public:
+  Item(const char* text) : format(text) {}
+  Item(const char* format_, int a_, int b_ = 0) : format(format_), a(a_), b(b_), numbered(true) {}
+  std::string text() const;
+
+private:
+  const char* format;
+  int a = 0, b = 0;
+  bool numbered = false;
+};
 
 // A text read whole, item by item: a number ends where its syntax ends, a list holds exactly its
 // count with its separators, a key is a word and its '=', and what follows the last item is
@@ -46,9 +64,12 @@ public:
   bool accept(char c);
   // Takes c after blanks; else false after the report "expected 'c' <item>, found ...".
   bool expect(char c, const char* item);
+  bool expect(char c, const Item& item);
   // A real or a whole number that ends where its syntax ends (see number above).
   bool real(double& v, const char* item);
   bool whole(int& v, const char* item);
+  bool real(double& v, const Item& item);
+  bool whole(int& v, const Item& item);
   // A word after blanks: characters up to a blank, the end or one of stops; false after a
   // report when it is empty.
   bool word(std::string& w, const char* item, const char* stops = "");
@@ -75,7 +96,7 @@ public:
 private:
   template <class T> bool listOf(int n, std::vector<T>& v, const char* items, const char* form);
   // Reports the number seen (with what continues it) as not a number of the kind, or missing.
-  bool refuseNumber(std::string seen, const char* item, const char* kind);
+  bool refuseNumber(std::string seen, const Item& item, const char* kind);
   Is& is;
   const char* where;
   std::string text, outcome;

@@ -128,7 +128,11 @@ void GridLattice::scan(Is is) {
   is->setFormat(ASCII);
   // " d=2 domain=[0,1]x[0,2] indices=[1:5]x[1:3] spacing=UNIFORM" (as print writes it), the
   // keys before the lists optional ("d=2 [0,1]x[0,2] [1:5]x[1:3]"), a ',' allowed after d.
-  text_scan::TextReader text(is, where, "the lattice text", "the lattice is not read");
+  // A lattice line of a grid file names the file.
+  const std::string named = is->fileName().empty()
+                                ? std::string("the lattice text")
+                                : text_scan::namedText(is, "the lattice data of the grid file");
+  text_scan::TextReader text(is, where, named.c_str(), "the lattice is not read");
   int d = 0;
   std::string key;
   if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d")) {

@@ -26,16 +26,16 @@ const char* boolWord(bool b) {
   return b ? "true" : "false";
 }
 
-// One number of the file that ends where its syntax ends ("1.0000Oe+01", "8x" and, for a whole
-// number, "15.5" are refused, naming the item); a refusal ends the reading.
-bool readNumber(Is& is, int& v, const char* item) {
-  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
-      .whole(v, item);
+using text_scan::Item;
+using text_scan::TextReader;
+
+// The reader of the file's text: every number ends where its syntax ends ("1.0000Oe+01", "8x"
+// and, for a whole number, "15.5" are refused), and a refusal names the file, the item and what
+// stands there, and ends the reading.
+TextReader fileText(Is& is, const std::string& named) {
+  return TextReader(is, scanWhere, named.c_str(), "the grid is not read");
 }
-bool readNumber(Is& is, double& v, const char* item) {
-  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
-      .real(v, item);
-}
+
 // One number of a binary body; a failed read is the stream's report and ends the reading.
 bool readBinary(Is& is, int& v) {
   if (is->get(v))
@@ -43,24 +43,20 @@ bool readBinary(Is& is, int& v) {
   errorFP("Is::operator>>", "Next item is not an int");
   return false;
 }
-// c after blanks, or a refusal naming what stands there.
-bool expect(Is& is, char c, const char* item) {
-  return text_scan::TextReader(is, scanWhere, "the grid file", "the grid is not read")
-      .expect(c, item);
-}
 bool readWord(Is& is, String& w) {
   if (is->get(w) && !w.empty())
     return true;
   errorFP("Is::operator>>", "Next item is not a string");
   return false;
 }
-bool skipTo(Is& is, char c) {
-  return text_scan::skipTo(is, c, scanWhere, "the grid file");
+bool skipTo(Is& is, char c, const std::string& named) {
+  return text_scan::skipTo(is, c, scanWhere, named.c_str());
 }
 
 } // namespace
 
 struct GridFE::FileHeader {
+  std::string named; // the text refusals name: the grid file, with its name when it has one
   int nsd = 0, nsdPhysical = 0, nel = 0, nno = 0, maxnne = 0, nbind = 0;
   bool sameType = false, oneMaterial = true;
   int latticeCode = 0;
@@ -251,29 +247,32 @@ void GridFE::scan(Is is) {
   FileHeader h;
   FileBody b;
   char mark = 0;
+  h.named = text_scan::namedText(is, "the grid file");
   {
     FormatFor<Is> ascii(is, ASCII);
+    TextReader text = fileText(is, h.named);
     String line;
-    if (!skipTo(is, '=') || !readNumber(is, h.nsd, "the number of space dimensions"))
+    if (!skipTo(is, '=', h.named) || !text.whole(h.nsd, "the number of space dimensions"))
       return;
     is->getline(line, '\n');
     h.nsdPhysical = h.nsd;
     if (line.contains(String("physical"))) {
       const int at = line.index(String("dimension"));
       Is rest(at >= 0 ? line.after(at + 8) : String(""));
-      if (!readNumber(rest, h.nsdPhysical, "the physical dimension"))
+      if (!fileText(rest, h.named).whole(h.nsdPhysical, "the physical dimension"))
         return;
     }
     String word;
-    if (!skipTo(is, '=') || !readNumber(is, h.nel, "the number of elements") || !skipTo(is, '=') ||
-        !readNumber(is, h.nno, "the number of nodes") || !skipTo(is, ':') || !readWord(is, word))
+    if (!skipTo(is, '=', h.named) || !text.whole(h.nel, "the number of elements") ||
+        !skipTo(is, '=', h.named) || !text.whole(h.nno, "the number of nodes") ||
+        !skipTo(is, ':', h.named) || !readWord(is, word))
       return;
     h.sameType = word.getBool();
-    if (!skipTo(is, ':') || !readNumber(is, h.maxnne, "the most nodes in an element") ||
-        !skipTo(is, ':') || !readWord(is, word))
+    if (!skipTo(is, ':', h.named) || !text.whole(h.maxnne, "the most nodes in an element") ||
+        !skipTo(is, ':', h.named) || !readWord(is, word))
       return;
     h.oneMaterial = word.getBool();
-    if (!skipTo(is, '?') || !readNumber(is, h.latticeCode, "the lattice data code"))
+    if (!skipTo(is, '?', h.named) || !text.whole(h.latticeCode, "the lattice data code"))
       return;
     if (h.nsd < 0 || h.nsd > maxFileDim || h.nsdPhysical < h.nsd || h.nsdPhysical > maxFileDim ||
         h.nel < 0 || h.nno < 0 || h.maxnne < 0 || h.maxnne > maxFileNodesInElm) {
@@ -299,7 +298,7 @@ void GridFE::scan(Is is) {
         return;
       }
     }
-    if (!readNumber(is, h.nbind, "the number of boundary indicators") || !skipTo(is, ':'))
+    if (!text.whole(h.nbind, "the number of boundary indicators") || !skipTo(is, ':', h.named))
       return;
     if (h.nbind < 0 || h.nbind > maxFileIndicators) {
       errorFP(scanWhere, "impossible number of boundary indicators (%d) in the grid file header",
@@ -315,8 +314,8 @@ void GridFE::scan(Is is) {
     h.names.redim(h.nbind);
     for (int i = 1; i <= h.nbind; ++i)
       h.names(i) = names[static_cast<size_t>(i - 1)];
-    if (!skipTo(is, '#') || !is->get(mark)) {
-      errorFP(scanWhere, "the grid file ends before its body");
+    if (!skipTo(is, '#', h.named) || !is->get(mark)) {
+      errorFP(scanWhere, "%s ends before its body", h.named.c_str());
       return;
     }
   }
@@ -329,40 +328,36 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
   if (is->getFormat() == BINARY)
     errorFP("GridFE::scanAscii", "Is format is BINARY");
   FormatFor<Is> ascii(is, ASCII);
+  TextReader text = fileText(is, h.named);
   const int nsdp = h.nsdPhysical;
   // Rows are appended as they arrive; the matrices are made from them at the end.
   std::vector<double> xs;
-  std::string item;
-  const auto named = [&](const char* format, int a, int b = 0) {
-    item = aform(format, a, b).c_str();
-    return item.c_str();
-  };
   for (int n = 1; n <= h.nno; ++n) {
     int read = 0, m = 0;
-    if (!readNumber(is, read, named("the number of node %d", n)))
+    if (!text.whole(read, Item("the number of node %d", n)))
       return false;
     if (read != n)
       errorFP("GridFE::scanAscii", "incorrect node number (read %d, required %d)", read, n);
-    if (!expect(is, '(', named("before the coordinates of node %d", n)))
+    if (!text.expect('(', Item("before the coordinates of node %d", n)))
       return false;
     for (int d = 1; d <= nsdp; ++d) {
       double x = 0;
-      if (!readNumber(is, x, named("coordinate %d of node %d", d, n)) ||
-          !expect(is, d < nsdp ? ',' : ')', named("after coordinate %d of node %d", d, n)))
+      if (!text.real(x, Item("coordinate %d of node %d", d, n)) ||
+          !text.expect(d < nsdp ? ',' : ')', Item("after coordinate %d of node %d", d, n)))
         return false;
       xs.push_back(x);
     }
-    if (!expect(is, '[', named("before the indicator count of node %d", n)) ||
-        !readNumber(is, m, named("the indicator count of node %d", n)))
+    if (!text.expect('[', Item("before the indicator count of node %d", n)) ||
+        !text.whole(m, Item("the indicator count of node %d", n)))
       return false;
     if (m > h.nbind)
       errorFP("GridFE::scanAscii", "Error in grid file, %d b.ind. for node %d, max b.ind=%d", m, n,
               h.nbind);
-    if (!expect(is, ']', named("after the indicator count of node %d", n)))
+    if (!text.expect(']', Item("after the indicator count of node %d", n)))
       return false;
     for (int k = 1; k <= m; ++k) {
       int ind = 0;
-      if (!readNumber(is, ind, named("indicator %d of node %d", k, n)))
+      if (!text.whole(ind, Item("indicator %d of node %d", k, n)))
         return false;
       if (ind < 1 || ind > h.nbind) {
         fatalerrorFP("Indicators::set",
@@ -373,7 +368,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
       b.marks.emplace_back(n, ind);
     }
   }
-  if (!skipTo(is, '#'))
+  if (!skipTo(is, '#', h.named))
     return false;
   const int nne = h.nne();
   std::map<std::string, int> nodesOfType;
@@ -384,7 +379,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
   for (int e = 1; e <= h.nel; ++e) {
     int read = 0, material = 1;
     String type;
-    if (!readNumber(is, read, named("the number of element %d", e)))
+    if (!text.whole(read, Item("the number of element %d", e)))
       return false;
     if (read != e)
       errorFP("GridFE::scanAscii", "error in element connectivity, expected %d, got %d", e, read);
@@ -398,7 +393,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
       found = nodesOfType.emplace(type.c_str(), nodes).first;
     }
     const int k = found->second;
-    if (!readNumber(is, material, named("the material of element %d", e)))
+    if (!text.whole(material, Item("the material of element %d", e)))
       return false;
     // A one-type grid cannot hold an element of another node count (its connectivity row
     // would be incomplete): reported, and the grid is not read.
@@ -416,7 +411,7 @@ bool GridFE::scanAscii(Is is, const FileHeader& h, FileBody& b) const {
     materials.push_back(material);
     for (int i = 1; i <= k; ++i) {
       int node = 0;
-      if (!readNumber(is, node, named("node %d of element %d", i, e)))
+      if (!text.whole(node, Item("node %d of element %d", i, e)))
         return false;
       if ((node < 1 || node > h.nno) && inRange) {
         errorFP("GridFE::scanAscii",
@@ -476,7 +471,7 @@ bool GridFE::scanBinary(Is is, const FileHeader& h, FileBody& b) const {
   if (nne > 0) {
     FormatFor<Is> ascii(is, ASCII);
     int fileNne = 0;
-    if (!readNumber(is, fileNne, "the nodes per element of the binary body") ||
+    if (!fileText(is, h.named).whole(fileNne, "the nodes per element of the binary body") ||
         !readWord(is, b.commonType))
       return false;
     if (fileNne != nne)

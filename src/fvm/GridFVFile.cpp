@@ -13,7 +13,6 @@
 #include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "fvm/GridFV.h"
-#include "la/indexset/IndexSetText.h"
 
 namespace {
 
@@ -31,14 +30,19 @@ const char* fvBoolWord(bool b) {
   return b ? "true" : "false";
 }
 
+// The text refusals name: the grid file, with its name when it is read by name.
+std::string fvNamed(Is& is) {
+  return text_scan::namedText(is, "the grid file");
+}
+
 // A number of the file that ends where its syntax ends ("1O", "0.5x" and, for an integer, "2.5"
 // are refused with what stands there).
 bool fvReadInt(Is& is, int& v) {
-  return text_scan::TextReader(is, fvScanWhere, "the grid file", "the grid is not read")
+  return text_scan::TextReader(is, fvScanWhere, fvNamed(is).c_str(), "the grid is not read")
       .whole(v, "an integer");
 }
 bool fvReadReal(Is& is, double& v) {
-  return text_scan::TextReader(is, fvScanWhere, "the grid file", "the grid is not read")
+  return text_scan::TextReader(is, fvScanWhere, fvNamed(is).c_str(), "the grid is not read")
       .real(v, "a real number");
 }
 bool fvReadWord(Is& is, String& w) {
@@ -48,24 +52,26 @@ bool fvReadWord(Is& is, String& w) {
   return false;
 }
 bool fvSkipTo(Is& is, char c) {
-  if (indexset_text::skipTo(is, c))
-    return true;
-  errorFP(fvScanWhere, "the grid file ends before the expected '%c'", c);
-  return false;
+  return text_scan::skipTo(is, c, fvScanWhere, fvNamed(is).c_str());
 }
 
-// The integers of the rest of a line; false (reported) when it holds anything else.
+// The whole numbers of the rest of a line, each ending where its syntax ends; false (reported)
+// when it holds anything else ("2x", "2.5", a number outside int).
 bool fvSplitInts(const String& text, std::vector<int>& values) {
   // A text stream over the line itself (never a file the text might name).
   Is in(new Is_String(text.c_str() ? text.c_str() : ""));
-  int v = 0;
-  while (indexset_text::readInt(in, v))
+  for (;;) {
+    in->eat(" \t\r\n");
+    if (text_scan::peek(in) == 0)
+      return true;
+    int v = 0;
+    std::string seen;
+    if (!text_scan::number(in, v, seen)) {
+      errorFP(fvAsciiWhere, "a row of the face-to-volumes section holds more than integers");
+      return false;
+    }
     values.push_back(v);
-  if (indexset_text::peek(in) != 0) {
-    errorFP(fvAsciiWhere, "a row of the face-to-volumes section holds more than integers");
-    return false;
   }
-  return true;
 }
 
 // One row of a table section: its entries (count and values) as read.
@@ -438,7 +444,7 @@ void GridFV::scan(Is is) {
     if (!scanFaceIndicatorNames(is, d))
       return;
     if (!fvSkipTo(is, '#') || !is->get(mark)) {
-      errorFP(fvScanWhere, "the grid file ends before its body");
+      errorFP(fvScanWhere, "%s ends before its body", fvNamed(is).c_str());
       return;
     }
   }
@@ -457,11 +463,12 @@ bool GridFV::scanFaceIndicatorNames(Is& is, FileData& d) const {
   // A count after the dofs' names opens the faces' own list; the body's legend (a word) means
   // that the faces have the dofs' indicators.
   is->eat(" \t\r\n");
-  const char c = indexset_text::peek(is);
+  const char c = text_scan::peek(is);
   if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+')
     return true;
   int nface = 0;
-  if (!indexset_text::readInt(is, nface) || nface < 0 || nface > maxFileIndicators) {
+  std::string seen;
+  if (!text_scan::number(is, nface, seen) || nface < 0 || nface > maxFileIndicators) {
     errorFP(fvScanWhere,
             "the number of boundary face indicators is not a number in [0:%d]; the grid is not "
             "read",

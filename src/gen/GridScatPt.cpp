@@ -122,8 +122,8 @@ void GridScatPt::scan(Is is) {
     // count typed wrong.
     if (const char c = text.accept('(') ? text.next() : 0;
         std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
-      std::string point = text.found();
-      text.refuse("a point follows n=0: " + point.insert(1, "("));
+      const std::string point = text.found(); // "\"1 2)\"": quoted with its '(' again
+      text.refuse(std::string("a point follows n=0: \"(").append(point, 1));
     }
     return;
   }

@@ -248,7 +248,7 @@ void GeometrySupEl::scan(Is is) {
   const auto note = [&](int n, const std::vector<double>& v) {
     listed += aform(listed.empty() ? "[%d(" : "+[%d(", n).c_str();
     for (size_t k = 0; k < v.size(); ++k)
-      listed += (k ? " " : "") + qv_detail::exactRealText("%g", v[k]);
+      listed.append(k ? " " : "").append(qv_detail::exactRealText("%g", v[k]));
     listed += ")]";
   };
   std::vector<bool> given(static_cast<size_t>(g.coor.rows()), false);

@@ -157,3 +157,75 @@ TEST(TextScan, KeysWordsAndTheBlankRest) {
   EXPECT_EQ(l.next(), 'n');
   EXPECT_EQ(cap.reports().size(), 3u);
 }
+
+// What a refusal quotes shows a character outside printable ASCII by its code, in the answer
+// quoted whole and in what stands where an item belongs: a minus sign U+2212 or a no-break space
+// typed for '-' or ' ', a byte that is no character of UTF-8, and a character of several bytes
+// that the quote's 24 characters reach is taken whole.
+TEST(TextScan, CharactersOutsideAsciiAreShownByTheirCode) {
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"[1,\xE2\x88\x92"
+       "2]",
+       "the text \"[1,<U+2212>2]\": number 2 of the list is missing, found \"<U+2212>2]\"; "
+       "nothing is changed"},
+      {"[1,\xC2\xA0"
+       "2]",
+       "the text \"[1,<U+00A0>2]\": number 2 of the list is missing, found \"<U+00A0>2]\"; "
+       "nothing is changed"},
+      {"[1,\xA0"
+       "2]",
+       "the text \"[1,<0xA0>2]\": number 2 of the list is missing, found \"<0xA0>2]\"; nothing "
+       "is changed"},
+      {"[1,\x01"
+       "2]",
+       "the text \"[1,<U+0001>2]\": number 2 of the list is missing, found \"<U+0001>2]\"; "
+       "nothing is changed"},
+      // a text of several lines is not quoted; the 24th character of the quote is U+2212
+      {"[1,;;;;;;;;;;;;;;;;;;;;;;;\xE2\x88\x92"
+       "yz\n",
+       "the text: number 2 of the list is missing, found "
+       "\";;;;;;;;;;;;;;;;;;;;;;;<U+2212>...\"; nothing is changed"},
+      {"[1,;;;;;;;;;;;;;;;;;;;;;;;\xE2\x88\x92\n",
+       "the text: number 2 of the list is missing, found \";;;;;;;;;;;;;;;;;;;;;;;<U+2212>\"; "
+       "nothing is changed"},
+      // a character cut short by the end of the text is shown byte by byte
+      {"[1,\xE2\x88\n", "the text: number 2 of the list is missing, found \"<0xE2><0x88>\"; "
+                        "nothing is changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Is is{String(c.text)};
+    ReportCapture cap;
+    text_scan::TextReader text(is, "here", "the text", "nothing is changed");
+    std::vector<double> v;
+    EXPECT_FALSE(text.list(2, v, "the list"));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().text, c.report);
+  }
+}
+
+// An item named by a format and its numbers is put together only for a refusal, and then as the
+// format says.
+TEST(TextScan, NumberedItemsAreNamedInTheirRefusal) {
+  ReportCapture cap;
+  Is is(String("12 (3,4x)\n"));
+  text_scan::TextReader text(is, "here", "the text", "nothing is changed");
+  int n = 0;
+  double x = 0;
+  ASSERT_TRUE(text.whole(n, text_scan::Item("the number of node %d", 1)));
+  ASSERT_TRUE(text.expect('(', text_scan::Item("before node %d", n)));
+  ASSERT_TRUE(text.real(x, text_scan::Item("coordinate %d of node %d", 1, n)));
+  EXPECT_TRUE(cap.empty());
+  EXPECT_FALSE(text.expect(')', text_scan::Item("after coordinate %d of node %d", 1, n)));
+  EXPECT_EQ(cap.last().text,
+            "the text: expected ')' after coordinate 1 of node 12, found \",4x)\"; nothing is "
+            "changed");
+  Is rest(String("4x)\n"));
+  text_scan::TextReader r(rest, "here", "the text", "nothing is changed");
+  EXPECT_FALSE(r.real(x, text_scan::Item("coordinate %d of node %d", 2, 12)));
+  EXPECT_EQ(cap.last().text,
+            "the text: coordinate 2 of node 12 is \"4x\", not a number; nothing is changed");
+}

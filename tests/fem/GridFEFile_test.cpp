@@ -265,6 +265,51 @@ TEST(GridFEFile, NumbersAndNodeLinesAreReadWhole) {
   }
 }
 
+// A refusal of a file read by name names the file, from a file stream (a run's "gridfile =
+// NAME.grid") and from a dataset's stdio stream alike, and shows a character outside ASCII by
+// its code: a minus sign U+2212 or a no-break space where a coordinate belongs. A text in memory
+// is named as the grid file.
+TEST(GridFEFile, RefusalsNameTheFileAndShowCharactersByTheirCode) {
+  const struct {
+    const char* to; // what replaces node 4's coordinates ("" : the whole file is empty)
+    const char* problem;
+  } cases[] = {
+      {"( 1.00000e+00, \xE2\x88\x92"
+       "1.00000e+00)",
+       ": coordinate 2 of node 4 is missing, found \"<U+2212>1.00000e+00)  [0]\"; the grid is not "
+       "read"},
+      {"( 1.00000e+00,\xC2\xA0"
+       "1.00000e+00)",
+       ": coordinate 2 of node 4 is missing, found \"<U+00A0>1.00000e+00)  [0]\"; the grid is not "
+       "read"},
+      {"", " ends before the expected '='"},
+  };
+  qvtest::ScratchDir dir;
+  for (const auto& c : cases) {
+    const std::string text = *c.to ? edited("( 1.00000e+00, 1.00000e+00)", c.to) : "";
+    qvtest::writeFile("g.grid", text);
+    const struct {
+      const char* stream;
+      Is is;
+      const char* named;
+    } streams[] = {
+        {"file", Is(String("g.grid"), INFILE), "the grid file \"g.grid\""},
+        {"dataset", Is(String("g.grid"), ASCII, INFILE, true), "the grid file \"g.grid\""},
+        {"text", Is(String((text + "\n").c_str())), "the grid file"},
+    };
+    for (const auto& s : streams) {
+      SCOPED_TRACE(std::string(s.stream) + ": " + c.to);
+      ReportCapture cap;
+      GridFE g = twoTriangles();
+      g.scan(s.is);
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().location, "GridFE::scan");
+      EXPECT_EQ(cap.last().text, std::string(s.named) + c.problem);
+      EXPECT_EQ(printed(g), printed(twoTriangles()));
+    }
+  }
+}
+
 TEST(GridFEFile, OneTypeGridKeepsTheFirstType) {
   GridFE g;
   g.scan(Is(String(edited(" 2  ElmT3n2D", " 2  ElmB3n1D").c_str())));

@@ -411,6 +411,8 @@ TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
   };
   const size_t dofSection = good.find("The computational node in a volume");
   const size_t bodyStart = good.find("if any.\n#") + 9;
+  const std::string faceHead = "the volumes next to the face.\n#\n";
+  const size_t firstFaceEnd = good.find('\n', good.find(faceHead) + faceHead.size());
   struct Case {
     std::string text;
     const char* says;
@@ -431,6 +433,11 @@ TEST(GridFV, BrokenFilesAreReportedAndLeaveTheGridAsItWas) {
       {replaced("Number of volumes                                      =   6",
                 "Number of volumes                                      =   6x"),
        "an integer is \"6x\", not a whole number"},
+      // the volumes of a face are whole numbers of int, each read whole (a number outside int
+      // was passed over)
+      {std::string(good).insert(firstFaceEnd, "x"), "face-to-volumes section holds more than"},
+      {std::string(good).insert(firstFaceEnd, " 99999999999"),
+       "face-to-volumes section holds more than"},
   };
   for (const Case& c : cases) {
     GridFV g;

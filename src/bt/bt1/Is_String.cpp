@@ -117,6 +117,10 @@ void Is_String::putback(char c) {
   }
 }
 
+int Is_String::peek() {
+  return eof() ? -1 : static_cast<unsigned char>(text[index]);
+}
+
 void Is_String::setPosition(long pos) {
   if (pos < 0 || pos >= length) {
     errorFP("Is_String:: setPosition", "position less than 0 or greater than length of string");

@@ -26,6 +26,7 @@ public:
   bool get(char& c) override;
   bool get(char* data, int size, int count) override;
   void putback(char c) override;
+  int peek() override;
   bool eof() override { return index < 0 || index >= length; }
   void return2start() override { index = 0; }
   long getPosition() override { return index; }

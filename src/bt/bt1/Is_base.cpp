@@ -57,6 +57,13 @@ bool Is_base::get(char*, int, int) {
 void Is_base::putback(char) {
   notImplemented("Is_base::putback()");
 }
+int Is_base::peek() {
+  char c = 0;
+  if (!get(c))
+    return -1;
+  putback(c);
+  return static_cast<unsigned char>(c);
+}
 bool Is_base::eof() {
   notImplemented("Is_base::eof()");
   return true;

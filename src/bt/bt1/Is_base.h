@@ -17,6 +17,7 @@ protected:
   Format_type savedFormat;
   enum { lineBufferSize = 9000 };
   char lineBuffer[lineBufferSize];
+  String name; // the file read, as it was named; empty for a text, the console or a stream
 
   // Reports "Not impl. for class %s" for an operation this back end does not provide.
   void notImplemented(const char* location) const;
@@ -35,6 +36,9 @@ public:
   virtual bool get(char& c);
   virtual bool get(char* data, int size, int count);
   virtual void putback(char c);
+  // The next character, left in the input; -1 at the end. This default takes it and puts it
+  // back; a back end with a buffer looks at it there.
+  virtual int peek();
   virtual bool eof();
   virtual void return2start();
   virtual long getPosition();
@@ -49,6 +53,10 @@ public:
   virtual Is_ifstream* cast2Is_ifstream() { return nullptr; }
   virtual Is_String* cast2Is_String() { return nullptr; }
   virtual Is_xdr* cast2Is_xdr() { return nullptr; }
+
+  // The name of the file read, for a refusal to name it; empty when no file is read by name.
+  const String& fileName() const { return name; }
+  void setFileName(const String& n) { name = n; }
 
   Format_type getFormat() const { return format; }
   Format_type setFormat(Format_type f);

@@ -27,18 +27,28 @@ void Is_istream::recoverFromFailure() {
     stream->clear();
 }
 
+int Is_istream::nextChar(bool take) {
+  using traits = std::istream::traits_type;
+  int c = traits::eof();
+  if (stream->tie() || !stream->good()) {
+    c = take ? stream->get() : stream->peek();
+  } else {
+    c = take ? stream->rdbuf()->sbumpc() : stream->rdbuf()->sgetc();
+    if (c == traits::eof())
+      stream->setstate(take ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+  }
+  return c == traits::eof() ? -1 : c;
+}
+
 template <class T> bool Is_istream::getNumber(T& a) {
   if (format != ASCII)
     return false;
   eat(" \t\n\r\f\v");
   struct Source {
-    std::istream& in;
-    int peek() const {
-      const int c = in.peek();
-      return c == std::char_traits<char>::eof() ? -1 : c;
-    }
-    void take() { in.get(); }
-  } source{*stream};
+    Is_istream& in;
+    int peek() const { return in.nextChar(false); }
+    void take() { in.nextChar(true); }
+  } source{*this};
   if (source.peek() < 0)
     return false;
   const std::string number = qv_detail::numberText(source, std::is_floating_point_v<T>);
@@ -86,10 +96,10 @@ int Is_istream::readWord(char* buf, int capacity) {
   buf[0] = '\0';
   eat(" \t\n\r\f\v");
   for (;;) {
-    const int c = stream->peek();
-    if (c == std::char_traits<char>::eof() || std::isspace(static_cast<unsigned char>(c)))
+    const int c = nextChar(false);
+    if (c < 0 || std::isspace(c))
       break;
-    stream->get();
+    nextChar(true);
     if (length < capacity - 1)
       buf[length] = static_cast<char>(c);
     ++length;
@@ -119,8 +129,11 @@ bool Is_istream::get(char* s) {
 }
 
 bool Is_istream::get(char& c) {
-  stream->get(c);
-  return !stream->fail() && !stream->bad();
+  const int x = nextChar(true);
+  if (x < 0)
+    return false;
+  c = static_cast<char>(x);
+  return true;
 }
 
 bool Is_istream::get(char* data, int size, int count) {
@@ -141,6 +154,10 @@ bool Is_istream::get(char* data, int size, int count) {
 void Is_istream::putback(char c) {
   if (stream->good())
     stream->putback(c);
+}
+
+int Is_istream::peek() {
+  return nextChar(false);
 }
 
 bool Is_istream::eof() {
@@ -179,9 +196,9 @@ void Is_istream::getline(char* s, int length, char end) {
 
 void Is_istream::eat(const char* chars) {
   for (;;) {
-    const int c = stream->peek();
-    if (c == std::char_traits<char>::eof() || c == 0 || !std::strchr(chars, c))
+    const int c = nextChar(false);
+    if (c <= 0 || !std::strchr(chars, c))
       break;
-    stream->get();
+    nextChar(true);
   }
 }

@@ -12,6 +12,10 @@ protected:
 
   // After a failed extraction that did not reach the end, the stream is made usable again.
   void recoverFromFailure();
+  // The next character, taken when take; -1 at the end, which the stream then records as its
+  // own get and peek do. A good stream tied to no other (a file, not the console) is read in
+  // its buffer, without a sentry per character.
+  int nextChar(bool take);
 
 public:
   explicit Is_istream(std::istream& s);
@@ -26,6 +30,7 @@ public:
   bool get(char& c) override;
   bool get(char* data, int size, int count) override;
   void putback(char c) override;
+  int peek() override;
   bool eof() override;
   void return2start() override;
   long getPosition() override;

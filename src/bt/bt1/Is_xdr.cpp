@@ -38,11 +38,16 @@ Is_xdr::Is_xdr(const String& name, Format_type f, bool xdr)
                    n);
     }
   }
+  setFileName(name);
   file = std::fopen(n, format == BINARY ? "rb" : "r");
   if (!file)
     errorFP(where, "unable to open file \"%s\"", n);
   else if (useXdr)
     xdrStream = std::make_unique<XdrCoder>(file, XDR_DECODE);
+  // A stdio file asks the system for its offset at each ftell until it has been positioned
+  // once: positioned here, the position of a put-back character costs no system call.
+  if (file)
+    std::fseek(file, 0, SEEK_SET);
   setFormat(f);
   savedPosition = 0;
 }
@@ -81,9 +86,18 @@ template <class T> bool scanText(std::FILE* f, T& value) {
 }
 } // namespace
 
+void Is_xdr::settle() {
+  if (last == Last::other)
+    return;
+  const long at = std::ftell(file);
+  savedPosition = last == Last::byteTaken ? at - 1 : at;
+  last = Last::other;
+}
+
 template <class T, class XdrCode> bool Is_xdr::getNumber(T& a, XdrCode code) {
   if (!file)
     return false;
+  settle();
   if (format == ASCII)
     return scanText(file, a);
   if (format != BINARY)
@@ -131,14 +145,38 @@ bool Is_xdr::readChar(char& c) {
 bool Is_xdr::get(char& c) {
   if (!file)
     return false;
-  savedPosition = std::ftell(file);
-  return readChar(c);
+  if (!byteChars()) {
+    last = Last::other;
+    savedPosition = std::ftell(file);
+    return readChar(c);
+  }
+  // The position of an earlier byte is no longer needed: a putback returns to this one.
+  const int got = std::getc(file);
+  if (got == EOF) {
+    savedPosition = std::ftell(file);
+    last = Last::other;
+    return false;
+  }
+  c = lastChar = static_cast<char>(got);
+  last = Last::byteTaken;
+  return true;
+}
+
+int Is_xdr::peek() {
+  if (!byteChars())
+    return file ? Is_base::peek() : -1;
+  const int c = std::getc(file);
+  if (c == EOF)
+    return -1;
+  std::ungetc(c, file);
+  return c;
 }
 
 bool Is_xdr::get(String& word) {
   const char* where = "Is_xdr::get(String&)";
   if (!file)
     return false;
+  settle();
   enum { bufferSize = 300 };
   char buffer[bufferSize + 1];
   buffer[0] = '\0';
@@ -185,6 +223,7 @@ bool Is_xdr::get(char* data, int size, int count) {
   }
   if (!file || size < 0 || count < 0)
     return false;
+  settle();
   if (useXdr)
     return xdrStream->chars(data, size, count);
   if (size == 0 || count == 0)
@@ -193,8 +232,14 @@ bool Is_xdr::get(char* data, int size, int count) {
 }
 
 void Is_xdr::putback(char) {
-  if (file)
-    std::fseek(file, savedPosition, SEEK_SET);
+  if (!file || last == Last::byteReturned)
+    return;
+  if (last == Last::byteTaken) {
+    std::ungetc(static_cast<unsigned char>(lastChar), file);
+    last = Last::byteReturned;
+    return;
+  }
+  std::fseek(file, savedPosition, SEEK_SET);
 }
 
 bool Is_xdr::eof() {
@@ -206,14 +251,20 @@ void Is_xdr::return2start() {
 }
 
 long Is_xdr::getPosition() {
+  if (file)
+    settle();
   return stdio_file::position(file, "Is_xdr::getPosition");
 }
 
 void Is_xdr::setPosition(long pos) {
+  if (file)
+    settle();
   stdio_file::seek(file, pos, "Is_xdr::setPosition");
 }
 
 void Is_xdr::ignore(char end) {
+  if (file)
+    settle();
   char c;
   for (;;) {
     if (!readChar(c)) {
@@ -228,6 +279,8 @@ void Is_xdr::ignore(char end) {
 void Is_xdr::getline(char* s, int length, char end) {
   if (length <= 0)
     return;
+  if (file)
+    settle();
   int n = 0;
   char c;
   while (n < length - 1 && readChar(c) && c != end)
@@ -241,6 +294,16 @@ void Is_xdr::getline(String& line, char end) {
 }
 
 void Is_xdr::eat(const char* chars) {
+  if (byteChars()) {
+    // As get and putback below, without a seek: the byte that stops is returned.
+    int c = 0;
+    while ((c = std::getc(file)) != EOF && c != '\0' && std::strchr(chars, c)) {
+    }
+    if (c != EOF)
+      std::ungetc(c, file);
+    last = Last::byteReturned;
+    return;
+  }
   char c = '\0';
   bool read = false;
   while ((read = get(c)) && c != '\0' && std::strchr(chars, c)) {

@@ -14,9 +14,19 @@ class Is_xdr : public Is_base {
   std::FILE* file;                     // null when the open failed
   std::unique_ptr<XdrCoder> xdrStream; // present only when useXdr
   bool useXdr;
+  // A byte taken by the last get(char&) (lastChar) is put back into stdio's buffer, and a byte
+  // put back stays there; its position is asked of the file only when another operation
+  // follows, so a look ahead costs no seek.
+  enum class Last { other, byteTaken, byteReturned } last = Last::other;
+  char lastChar = 0;
 
   // Reads one character: an XDR char in BINARY with XDR, a byte otherwise.
   bool readChar(char& c);
+  // True when characters are single bytes of the file (not XDR chars).
+  bool byteChars() const { return file && !(format == BINARY && useXdr); }
+  // Before any operation but get(char&), peek and putback: the byte taken or returned last
+  // gets its position, so that a later putback still returns there.
+  void settle();
   // A number: ASCII text, or in BINARY its bytes, through code with XDR.
   template <class T, class XdrCode> bool getNumber(T& a, XdrCode code);
 
@@ -34,6 +44,7 @@ public:
   bool get(char& c) override;
   bool get(char* data, int size, int count) override;
   void putback(char c) override;
+  int peek() override;
   bool eof() override;
   void return2start() override;
   long getPosition() override;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
+#include "bt/Is.h"
+#include "bt/TextScan.h"
+#include "bt/bt1/Is_String.h"
+#include "bt/bt1/NumberText.h"
 
 namespace collector {
 
@@ -50,21 +53,33 @@ bool afterElementKey(const std::string& s, std::string& rest) {
   return false;
 }
 
-// A decimal integer at s[pos] after blanks; pos moves past it. False when there is none or it
-// does not fit an int.
-bool parseInt(const std::string& s, size_t& pos, long& v) {
+// A whole number at s[pos] after blanks, read by the library's number reader: pos moves past its
+// sign and digits, so that what would continue it ("2x", "2.5") stands at pos for the caller to
+// refuse.
+struct WholeAt {
+  std::string text;    // the sign and digits, for a report
+  bool digits = false; // digits stand there
+  bool fits = false;   // they form a number of int, value
+  int value = 0;
+  // The number as a report names it: its value, or its digits when it does not fit.
+  std::string shown() const { return fits ? std::to_string(value) : text; }
+};
+WholeAt wholeAt(const std::string& s, size_t& pos) {
   while (pos < s.size() && isBlank(s[pos]))
     ++pos;
-  if (pos >= s.size())
-    return false;
-  const char* start = s.c_str() + pos;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtol(start, &end, 10);
-  if (end == start || errno == ERANGE)
-    return false;
-  pos += static_cast<size_t>(end - start);
-  return true;
+  // A text stream over the rest of the answer itself (never a file the text might name).
+  Is in(new Is_String(s.substr(pos).c_str()));
+  WholeAt w;
+  std::string seen;
+  text_scan::number(in, w.value, seen);
+  size_t own = !seen.empty() && (seen[0] == '+' || seen[0] == '-') ? 1 : 0;
+  while (own < seen.size() && std::isdigit(static_cast<unsigned char>(seen[own])))
+    ++own;
+  w.text = seen.substr(0, own);
+  w.digits = own > 0 && std::isdigit(static_cast<unsigned char>(w.text.back()));
+  w.fits = w.digits && qv_detail::integerInRange(w.text, w.value);
+  pos += w.digits ? own : 0;
+  return w;
 }
 } // namespace
 
@@ -112,26 +127,27 @@ bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v,
   most = std::max(most, d);
   int k = 0;
   for (;; ++k) {
-    long x = 0;
-    if (!parseInt(s, pos, x)) {
+    const WholeAt x = wholeAt(s, pos);
+    if (!x.digits) {
       errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is missing", k + 1, text.c_str(),
               item);
       return false;
     }
-    if (k < d && (x < lo || x > hi)) {
-      errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is %ld, not in [%d,%d]", k + 1,
-              text.c_str(), item, x, lo, hi);
+    if (k < d && (!x.fits || x.value < lo || x.value > hi)) {
+      errorFP(where, "Number %d of the answer \"%s\" of \"%s\" is %s, not in [%d,%d]", k + 1,
+              text.c_str(), item, x.shown().c_str(), lo, hi);
       return false;
     }
     if (k < d)
-      v[static_cast<size_t>(k)] = static_cast<int>(x);
+      v[static_cast<size_t>(k)] = x.value;
     if (k + 1 > most) {
       errorFP(where, "The answer \"%s\" of \"%s\" holds more than the %d numbers the item takes",
               text.c_str(), item, most);
       return false;
     }
     // A number is followed by ',' and the next one, or by the ']' that ends the list: anything
-    // else ("[4junk,4]", "[2.5,2]") leaves the number unread.
+    // else ("[4junk,4]", "[2.5,2]": a number that does not end where its syntax ends) is
+    // refused.
     while (pos < s.size() && isBlank(s[pos]))
       ++pos;
     if (pos < s.size() && s[pos] == ',') {
@@ -168,19 +184,18 @@ bool readIntList(const String& text, int d, int lo, int hi, std::vector<int>& v,
 bool readInt(const String& text, int lo, int hi, int& v, const char* where, const char* item) {
   const std::string s = text.c_str();
   size_t pos = 0;
-  long x = 0;
-  bool good = parseInt(s, pos, x);
-  while (good && pos < s.size() && isBlank(s[pos]))
+  const WholeAt x = wholeAt(s, pos);
+  while (pos < s.size() && isBlank(s[pos]))
     ++pos;
-  if (!good || pos != s.size()) {
+  if (!x.digits || pos != s.size()) {
     errorFP(where, "The answer \"%s\" of \"%s\" is not an integer", text.c_str(), item);
     return false;
   }
-  if (x < lo || x > hi) {
-    errorFP(where, "The answer %ld of \"%s\" is not in [%d,%d]", x, item, lo, hi);
+  if (!x.fits || x.value < lo || x.value > hi) {
+    errorFP(where, "The answer %s of \"%s\" is not in [%d,%d]", x.shown().c_str(), item, lo, hi);
     return false;
   }
-  v = static_cast<int>(x);
+  v = x.value;
   return true;
 }
 

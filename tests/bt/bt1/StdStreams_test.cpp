@@ -150,3 +150,40 @@ TEST(IsIstream, PositionsAndReturnToStart) {
   is.ignore('d');
   EXPECT_FALSE(is.get(w));
 }
+
+// A file stream is read in its buffer; its state at the end is the one its own get and peek
+// leave (a look at the end: eof; a take: eof and fail). A stream tied to another (the console,
+// tied to standard output) still flushes that one before it is read, so that a prompt shows.
+TEST(IsIstream, LooksAndTakesKeepTheStreamStateAndTheTiedFlush) {
+  std::istringstream in("ab");
+  Is_istream is(in);
+  char c = 0;
+  EXPECT_EQ(is.peek(), 'a');
+  EXPECT_TRUE(is.get(c));
+  EXPECT_EQ(c, 'a');
+  EXPECT_TRUE(is.get(c));
+  EXPECT_EQ(c, 'b');
+  EXPECT_EQ(is.peek(), -1);
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(in.fail());
+  EXPECT_FALSE(is.get(c));
+  EXPECT_TRUE(in.eof());
+  EXPECT_TRUE(in.fail());
+  EXPECT_EQ(is.peek(), -1);
+
+  struct Flushes : std::stringbuf {
+    int syncs = 0;
+    int sync() override {
+      ++syncs;
+      return 0;
+    }
+  } shown;
+  std::ostream prompt(&shown);
+  std::istringstream answers("7\n");
+  answers.tie(&prompt);
+  Is_istream console(answers);
+  EXPECT_EQ(console.peek(), '7');
+  EXPECT_EQ(shown.syncs, 1);
+  EXPECT_TRUE(console.get(c));
+  EXPECT_EQ(shown.syncs, 2);
+}

@@ -212,3 +212,63 @@ TEST(Xdr, FileInTheParentOfTheCaseDirectoryGivesAdvice) {
             "Found the file 'up.bin' in the parent directory (..). Please specify\ndatafile names "
             "related to 'up.bin' as '../up.bin' on the input and restart\nyour application.");
 }
+
+// The stdio back end looks ahead and puts a character back in stdio's own buffer (no seek per
+// character), with the put-back rules of a seek: a putback returns to the character the last
+// get took, once (a second one stays there), also after a look ahead; after a number or another
+// read it returns to that character all the same; after eat it stays where eat stopped. Each
+// script is read from the file "ab 12 cd\n" by text and by XDR streams in ASCII: g takes a
+// character ('!' at the end, '|' for the line end), k looks at it ("(c)"), p puts back, n reads
+// a number ("#12"), e eats blanks, P gives the position ("@2").
+TEST(Xdr, LookAheadAndPutbackFollowTheRulesOfASeek) {
+  const struct {
+    const char* script;
+    const char* read;
+  } cases[] = {
+      {"gpg", "aa"},
+      {"gkpg", "a(b)a"},
+      {"kkg", "(a)(a)a"},
+      {"gggppg", "ab  "},
+      {"ggPpP", "ab@2@1"},
+      {"ggnpg", "ab#12b"},
+      {"ggenpg", "ab#121"},
+      {"ggepg", "ab1"},
+      {"ggekPpg", "ab(1)@31"},
+      {"gggggggggpg", "ab 12 cd||"},
+      {"ggggggggggpgk", "ab 12 cd|!!(!)"},
+  };
+  qvtest::ScratchDir dir;
+  qvtest::writeFile("s.txt", "ab 12 cd\n");
+  for (const bool useXdr : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.script) + (useXdr ? " (XDR)" : ""));
+      Is is("s.txt", ASCII, INFILE, useXdr);
+      std::string read;
+      const auto shown = [](int ch) { return ch < 0 ? '!' : ch == '\n' ? '|' : char(ch); };
+      for (const char* op = c.script; *op; ++op) {
+        char ch = 0;
+        int n = 0;
+        switch (*op) {
+        case 'g':
+          read += is->get(ch) ? shown(static_cast<unsigned char>(ch)) : '!';
+          break;
+        case 'k':
+          read += std::string("(") + shown(is->peek()) + ")";
+          break;
+        case 'p':
+          is->putback(ch);
+          break;
+        case 'n':
+          read += is->get(n) ? "#" + std::to_string(n) : std::string("#!");
+          break;
+        case 'e':
+          is->eat(" ");
+          break;
+        case 'P':
+          read += "@" + std::to_string(is->getPosition());
+          break;
+        }
+      }
+      EXPECT_EQ(read, c.read);
+    }
+}

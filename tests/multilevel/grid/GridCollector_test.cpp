@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -489,6 +490,49 @@ TEST(GridCollector, AnswersThatCannotBeRead) {
     if (c.ok) {
       EXPECT_EQ(v, c.values) << c.text;
     }
+  }
+  // One whole number, read whole; a number beyond int is out of range, named by its digits.
+  const struct {
+    const char* text;
+    int value;          // when read
+    const char* report; // else
+  } single[] = {
+      {" 16 ", 16, nullptr},
+      {"+5", 5, nullptr},
+      {"16x", 0, "The answer \"16x\" of \"item\" is not an integer"},
+      {"2.5", 0, "The answer \"2.5\" of \"item\" is not an integer"},
+      {"1 2", 0, "The answer \"1 2\" of \"item\" is not an integer"},
+      {"", 0, "The answer \"\" of \"item\" is not an integer"},
+      {"0", 0, "The answer 0 of \"item\" is not in [1,1000]"},
+      {"99999999999", 0, "The answer 99999999999 of \"item\" is not in [1,1000]"},
+  };
+  for (const auto& c : single) {
+    SCOPED_TRACE(c.text);
+    ReportCapture cap;
+    int v = 0;
+    EXPECT_EQ(readInt(c.text, 1, 1000, v, "test", "item"), c.report == nullptr);
+    if (c.report) {
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().text, c.report);
+    } else {
+      EXPECT_TRUE(cap.empty());
+      EXPECT_EQ(v, c.value);
+    }
+  }
+  {
+    // a number outside int is refused even where the item takes every int
+    ReportCapture cap;
+    int v = 0;
+    EXPECT_FALSE(readInt("99999999999", 1, INT_MAX, v, "test", "item"));
+    EXPECT_EQ(cap.last().text, "The answer 99999999999 of \"item\" is not in [1,2147483647]");
+  }
+  {
+    ReportCapture cap;
+    std::vector<int> v;
+    EXPECT_FALSE(readIntList("[99999999999,2]", 2, 1, 1000, v, "test", "item", false));
+    EXPECT_EQ(cap.last().text,
+              "Number 1 of the answer \"[99999999999,2]\" of \"item\" is 99999999999, not in "
+              "[1,1000]");
   }
   String type;
   ReportCapture cap;
