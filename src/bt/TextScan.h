@@ -20,9 +20,6 @@ char peek(Is& is);
 // what, with the quoted name of the file the stream reads when it reads one by name ("the grid
 // file \"g.grid\""): the text a reader names in its refusals.
 std::string namedText(Is& is, const char* what);
-// An optionally signed decimal integer after white space; false (nothing but white space
-// consumed) when none follows. A number outside int is refused, its digits taken.
-bool readInt(Is& is, int& value);
 
 // A number after white space whose text ends where its syntax ends: what follows it cannot
 // continue a number or a word (a blank, a comma, a bracket, a parenthesis, ';', ':', '>' and the

@@ -9,7 +9,6 @@
 namespace indexset_text {
 
 using text_scan::peek;
-using text_scan::readInt; // (for the readers that still use it)
 using text_scan::skipTo;
 // n whole numbers, each after white space, '(' or ',' and ending where its syntax ends ("16x"
 // is none); p gets them only when all n were read.
