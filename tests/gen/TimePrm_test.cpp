@@ -315,7 +315,7 @@ TEST(TimePrm, AnswersAreReadWhole) {
       {"dt=0.1 t in [0x,0.2]",
        "number 1 of the time interval [start,stop] is \"0x\", not a number"},
       {"dt=0.1\xc2\xa0t in [0,0.2]",
-       "expected '[' to open the time interval, found \"\xc2\xa0t in [0,0.2]\""},
+       "expected '[' to open the time interval, found \"<U+00A0>t in [0,0.2]\""},
       {"dt=0.05 t in [0,0.3] 0.1x", "the grading number is \"0.1x\", not a number"},
       {"dt=0.1 t in [0,0.3] - 1", "the grading number is \"-\", not a number"},
       {"dt=0.1 t in [0,0.3] 1e999", "the grading number is \"1e999\", not a number"},
@@ -337,8 +337,11 @@ TEST(TimePrm, AnswersAreReadWhole) {
     tp.scan(Is(c.answer));
     ASSERT_EQ(cap.reports().size(), 1u);
     EXPECT_EQ(cap.last().location, "TimePrm::scan");
-    EXPECT_EQ(cap.last().text,
-              "the time parameters \"" + std::string(c.answer) + "\": " + c.problem + unset);
+    // A refusal shows a character outside ASCII by its code.
+    std::string answer = c.answer;
+    for (size_t k; (k = answer.find("\xc2\xa0")) != std::string::npos;)
+      answer.replace(k, 2, "<U+00A0>");
+    EXPECT_EQ(cap.last().text, "the time parameters \"" + answer + "\": " + c.problem + unset);
     EXPECT_TRUE(tp.stationary());
     EXPECT_EQ(tp.getNoIntervals(), 1);
   }
