@@ -62,9 +62,30 @@ int utf8Length(unsigned char b) {
   return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
 }
 
-// raw with every character outside printable ASCII (but the tab) shown by its code, "<U+2212>",
-// and a byte that is no character of UTF-8 by its value, "<0xA0>": a refusal names what stands
-// there, whatever the terminal makes of it.
+template <class T> bool numberOf(Is& is, T& value, std::string& seen, bool real) {
+  is->eat(" \t\r\n");
+  IsSource src{is};
+  seen = qv_detail::numberText(src, real);
+  bool whole = true;
+  for (int c = src.peek(); continues(c) && seen.size() < 64; c = src.peek()) {
+    seen += static_cast<char>(c);
+    src.take();
+    whole = false;
+  }
+  T v{};
+  bool fits = false;
+  if constexpr (std::is_same_v<T, double>)
+    fits = qv_detail::realInRange(seen, v);
+  else
+    fits = qv_detail::integerInRange(seen, v);
+  if (!whole || !fits)
+    return false;
+  value = v;
+  return true;
+}
+
+} // namespace
+
 std::string shown(const std::string& raw) {
   std::string s;
   for (size_t i = 0; i < raw.size();) {
@@ -93,30 +114,6 @@ std::string shown(const std::string& raw) {
   }
   return s;
 }
-
-template <class T> bool numberOf(Is& is, T& value, std::string& seen, bool real) {
-  is->eat(" \t\r\n");
-  IsSource src{is};
-  seen = qv_detail::numberText(src, real);
-  bool whole = true;
-  for (int c = src.peek(); continues(c) && seen.size() < 64; c = src.peek()) {
-    seen += static_cast<char>(c);
-    src.take();
-    whole = false;
-  }
-  T v{};
-  bool fits = false;
-  if constexpr (std::is_same_v<T, double>)
-    fits = qv_detail::realInRange(seen, v);
-  else
-    fits = qv_detail::integerInRange(seen, v);
-  if (!whole || !fits)
-    return false;
-  value = v;
-  return true;
-}
-
-} // namespace
 
 bool number(Is& is, double& value, std::string& seen) {
   return numberOf(is, value, seen, true);

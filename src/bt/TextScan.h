@@ -17,6 +17,10 @@ bool skipTo(Is& is, char c);
 bool skipTo(Is& is, char c, const char* where, const char* text);
 // The next character, left in the input; 0 at the end.
 char peek(Is& is);
+// raw with every character outside printable ASCII (but the tab) shown by its code, "<U+2212>",
+// and a byte that is no character of UTF-8 by its value, "<0xA0>": a refusal names what stands
+// there, whatever the terminal makes of it.
+std::string shown(const std::string& raw);
 // what, with the quoted name of the file the stream reads when it reads one by name ("the grid
 // file \"g.grid\""): the text a reader names in its refusals.
 std::string namedText(Is& is, const char* what);

@@ -30,32 +30,6 @@ bool oneWord(Is& is) {
          t.find_first_of(" \t\r\n", first) > last;
 }
 
-// The text with each character outside ASCII given by its code ("<U+2212>").
-std::string shown(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b < 0x80) {
-      out += text[i];
-      continue;
-    }
-    unsigned code = extra == 0 ? b : b & (0x3F >> extra);
-    std::size_t k = 1;
-    for (; k <= std::size_t(extra) && i + k < text.size() &&
-           (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-         ++k)
-      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (extra == 0 || k <= std::size_t(extra)) {
-      out += aform("<byte 0x%02X>", b).c_str(); // not UTF-8
-      continue;
-    }
-    out += aform("<U+%04X>", code).c_str();
-    i += extra;
-  }
-  return out;
-}
-
 // Whether the word (a number's text that could not be read) names no finite number: "inf",
 // "nan", or digits beyond the reals.
 bool notFiniteWord(std::string w) {
@@ -173,7 +147,7 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
       seen += c;
       is->get(c);
     }
-    return seen.empty() ? std::string("the end of the text") : "\"" + shown(seen) + "\"";
+    return seen.empty() ? std::string("the end of the text") : "\"" + text_scan::shown(seen) + "\"";
   };
   if (nsd < 1 || !readNumber(is, count, notFinite, word, seen)) {
     errorFP(where, "the region file does not begin with the number of regions (found %s)",
