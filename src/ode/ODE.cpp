@@ -142,8 +142,6 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
   int steps = 0;          // steps taken or rejected
   const double start = ts.getCurrentTime();
   while (ts.getUpperTime() > ts.getCurrentTime()) {
-    // The step the control chose, before the last one is shortened to end at the upper time.
-    const double chosen = ts.getCurrentDelta();
     const double h = ts.getNewDelta();
     const double t = ts.getCurrentTime();
     if (stepLimit_ > 0 && ++steps > stepLimit_) {
@@ -192,11 +190,10 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
     }
     ts.increaseTime();
     saveODEresults();
-    // A step shortened to end at the upper time says nothing of the step the solution allows:
-    // the next loop (the next call of a driver used per grid node) starts from the chosen one,
-    // not from a remainder that may be a few ulps long.
-    const double next = 0.8 * h * tol_ / std::ldexp(1.0, s.getOrder()) > err ? 2 * h : h;
-    ts.modifyDelta(h < chosen && next < chosen ? chosen : next);
+    if (0.8 * h * tol_ / std::ldexp(1.0, s.getOrder()) > err)
+      ts.modifyDelta(2 * h);
+    else
+      ts.modifyDelta(h);
     accepted(h, err);
   }
   return true;

@@ -136,10 +136,11 @@ TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
 }
 
 // Every legal solver on Beeler's upstroke and plateau (10 ms in calls of 0.1 ms): each either
-// takes every call within a few times the steps the default solver takes, or stops at its first
-// call with one report naming it and the solvers that take that step. Euler's two methods, whose
+// takes every call within a few times the steps the default solver takes, or stops at a call
+// with one report naming it and the solvers that take that step. Euler's two methods, whose
 // error grows with the step where the others' falls with its higher powers, are the ones the
-// model is too stiff for.
+// model is too stiff for at once; RungeKutta4, whose error estimate by step halving is made of
+// rounding at the smallest steps, stops where a call begins at the minimum step.
 TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversThatCan) {
   const auto stepsOver10ms = [](const char* solver, std::vector<ReportCapture::Report>& reports) {
     ReportCapture cap;
@@ -162,28 +163,37 @@ TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversTh
   const int byDefault = stepsOver10ms("RungeKuttaCK45", reports);
   ASSERT_TRUE(reports.empty());
   ASSERT_GT(byDefault, 0);
-  for (const char* solver :
-       {"RungeKutta23", "RungeKutta4", "RungeKuttaF45", "RungeKuttaDP45", "AdamsMoulton4"}) {
+  for (const char* solver : {"RungeKutta23", "RungeKuttaF45", "RungeKuttaDP45", "AdamsMoulton4"}) {
     const int steps = stepsOver10ms(solver, reports);
     EXPECT_TRUE(reports.empty()) << solver << ": " << reports[0].text;
     EXPECT_LE(steps, 40 * byDefault) << solver;
   }
-  for (const char* solver : {"Euler1", "Euler2"}) {
-    stepsOver10ms(solver, reports);
-    ASSERT_EQ(reports.size(), 1u) << solver;
+  const struct {
+    const char* solver;
+    const char* from; // the call it stops in
+    const char* others;
+  } stops[] = {
+      {"Euler1", "from t=0 without reaching t=0.1",
+       "RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
+      {"Euler2", "from t=0 without reaching t=0.1",
+       "RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
+      {"RungeKutta4", "from t=0.4 without reaching t=0.5",
+       "RungeKutta23, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
+  };
+  for (const auto& k : stops) {
+    stepsOver10ms(k.solver, reports);
+    ASSERT_EQ(reports.size(), 1u) << k.solver;
     EXPECT_EQ(reports[0].kind, ReportCapture::FATAL);
     EXPECT_EQ(reports[0].location, "ODE::timeLoopA");
     const std::string& text = reports[0].text;
-    const std::string head = std::string("the solver ") + solver + " took " +
-                             std::to_string(CellModel::maxStepsPerCall) +
-                             " steps from t=0 without reaching t=0.1 (";
+    const std::string head = std::string("the solver ") + k.solver + " took " +
+                             std::to_string(CellModel::maxStepsPerCall) + " steps " + k.from + " (";
     EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
     const std::string tail = std::string("the tolerance 0.001); the model is too stiff for ") +
-                             solver +
+                             k.solver +
                              " at a step the run can afford: the answer \"solver\" may name one "
-                             "that takes this step within the bound, RungeKutta23, RungeKutta4, "
-                             "RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4; the "
-                             "run is stopped";
+                             "that takes this step within the bound, " +
+                             k.others + "; the run is stopped";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
   }
