@@ -96,6 +96,16 @@ void CellModel::scanInitialState(MenuSystem& menu, int n,
   }
 }
 
+void CellModel::refuseUnusedSolverItem(MenuSystem& menu) {
+  const String answer = menu.get("ode solver");
+  if (std::string(answer.c_str()) != "Euler1")
+    errorFP(aform("%s::scan", getInfo()).c_str(),
+            "the answer \"%s\" of \"ode solver\" is refused: the item is not used (the default "
+            "Euler1 goes with none); the cells are integrated by the solver of the answer "
+            "\"solver\" (RungeKuttaCK45 by default)",
+            answer.c_str());
+}
+
 bool CellModel::scanParameter(MenuSystem& menu, const char* item, double& value,
                               const Range& range) {
   const String answer = menu.get(item);

@@ -123,6 +123,9 @@ protected:
   // The same for an integer parameter: the number's integer part ("-68.75" gives -68).
   bool scanIntegerParameter(MenuSystem& menu, const char* item, double& value,
                             const Range& range = anyValue);
+  // The item "ode solver" that some models define and do not read (the integrator is the one of
+  // "solver"): an answer other than its default "Euler1" is refused at "<model>::scan".
+  void refuseUnusedSolverItem(MenuSystem& menu);
   // Starts a step: y into the state, the time stepper on [t, t + dt], f at the start.
   void loadStep(const Ptv0ddouble& y, double t, double dt);
   // The state back into y.

@@ -21,6 +21,7 @@ void Cubic::scan(MenuSystem& menu) {
   scanParameter(menu, "A value", A);
   initialState.redim(1);
   initialState.fill(0.0);
+  refuseUnusedSolverItem(menu);
   CellModel::scan(menu);
 }
 

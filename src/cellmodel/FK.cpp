@@ -29,6 +29,7 @@ void FK::scan(MenuSystem& menu) {
   k = 1.0;
   u_csi = 0.85;
   scanInitialState(menu, 3, {{2, 3, gate}}); // v and w are gates
+  refuseUnusedSolverItem(menu);
   CellModel::scan(menu);
 }
 

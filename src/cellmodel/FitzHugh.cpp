@@ -28,6 +28,7 @@ void FitzHugh::scan(MenuSystem& menu) {
   scanParameter(menu, "l value", l);
   scanParameter(menu, "b value", b);
   scanInitialState(menu, 2);
+  refuseUnusedSolverItem(menu);
   CellModel::scan(menu);
   s_o << "k: " << k << " l: " << l << " b: " << b << "\n";
 }

@@ -47,6 +47,26 @@ TEST(CellModelBase, SolverChosenByTheBaseItemAndTheUnusedItemAcceptsItsDefault) 
   EXPECT_EQ(f.model.Vthreshold, -68.0); // the integer part, not the nearest integer
 }
 
+// The models' own item "ode solver" is not read: a solver named there would not be the one that
+// integrates, so an answer other than its default is refused (its default is taken: above).
+template <class M> void expectUnusedSolverItemRefused(const char* model) {
+  SCOPED_TRACE(model);
+  ReportCapture cap;
+  Configured<M> c({{"ode solver", "RungeKutta4"}});
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, std::string(model) + "::scan");
+  EXPECT_EQ(cap.last().text,
+            "the answer \"RungeKutta4\" of \"ode solver\" is refused: the item is not used (the "
+            "default Euler1 goes with none); the cells are integrated by the solver of the answer "
+            "\"solver\" (RungeKuttaCK45 by default)");
+}
+
+TEST(CellModelBase, AnAnswerToTheUnusedSolverItemIsRefused) {
+  expectUnusedSolverItemRefused<Cubic>("Cubic");
+  expectUnusedSolverItemRefused<FitzHugh>("FitzHugh");
+  expectUnusedSolverItemRefused<FK>("FK");
+}
+
 TEST(CellModelBase, DifferenceQuotientJacobianMatchesTheAnalyticOne) {
   Configured<FitzHugh> c;
   FitzHugh& m = c.model;
