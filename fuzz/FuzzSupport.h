@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <stdlib.h>
 
@@ -84,6 +85,12 @@ inline std::string text(const std::uint8_t* data, std::size_t size) {
   std::string t(reinterpret_cast<const char*>(data), size);
   const std::size_t nul = t.find('\0');
   return nul == std::string::npos ? t : t.substr(0, nul);
+}
+
+// A text's two parts: before its first newline and after it (empty without one).
+inline std::pair<std::string, std::string> splitAtNewline(const std::string& t) {
+  const std::size_t cut = t.find('\n');
+  return {t.substr(0, cut), cut == std::string::npos ? std::string() : t.substr(cut + 1)};
 }
 
 // An input stream over a text, never a file (no "FILE=" interpretation).

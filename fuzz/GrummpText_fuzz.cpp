@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = qvfuzz::text(data, size);
-  const std::size_t cut = text.find('\n');
-  const std::string geometry = text.substr(0, cut);
-  const std::string partition = cut == std::string::npos ? "" : text.substr(cut + 1);
+  const auto parts = qvfuzz::splitAtNewline(text);
+  const std::string& geometry = parts.first;
+  const std::string& partition = parts.second;
   return qvfuzz::run([&] {
     PreproGrummp2D p;
     p.geometry().scan(qvfuzz::textStream(geometry));
