@@ -127,6 +127,15 @@ TEST(StopReason, AFirstLineCutInsideEndsAtItsLastWholeClause) {
   stopreason::clear();
 }
 
+namespace {
+// In a child process: standard output and standard error into the files named, no input.
+void intoFiles(const std::string& out, const std::string& err) {
+  std::freopen(out.c_str(), "w", stdout);
+  std::freopen(err.c_str(), "w", stderr);
+  std::freopen("/dev/null", "r", stdin);
+}
+} // namespace
+
 TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
   // In a child process: standard output into a file, standard error into another; an error
   // report (answered from the empty input) and then finishRun(1).
@@ -134,9 +143,7 @@ TEST(StopReason, AProgramThatEndsWithAnErrorSaysItLastOnStandardError) {
   const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
   const pid_t pid = fork();
   if (pid == 0) {
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    std::freopen("/dev/null", "r", stdin);
+    intoFiles(out, err);
     setErrorMessageOnStdout(); // the program's own reporters, not the test's
     qvtest::CommandLine cl({"./prog"});
     stopreason::clear();
@@ -167,9 +174,7 @@ TEST(StopReason, MemoryThatRunsOutWhereNothingCatchesItEndsTheRunWithItsClosingL
   const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
   const pid_t pid = fork();
   if (pid == 0) {
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    std::freopen("/dev/null", "r", stdin);
+    intoFiles(out, err);
     setErrorMessageOnStdout();
     exceptions = 0;
     qvtest::CommandLine cl({"./prog"});
