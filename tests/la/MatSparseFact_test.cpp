@@ -50,6 +50,20 @@ TEST(MatSparseLU, SolvesRandomSystemsWithEveryOrdering) {
   }
 }
 
+namespace {
+// The factors of a, refilled as twice d, solve a random right-hand side to rounding.
+void expectSolvesTwice(MatSparse_double& a, const Dense& d) {
+  const int n = static_cast<int>(d.size());
+  Vec_double b = qvtest::randomVec(n, 1), x(n);
+  a.forwBackLU(b, x);
+  Dense d2 = d;
+  for (auto& r : d2)
+    for (auto& v : r)
+      v *= 2.0;
+  EXPECT_LT(sptest::backwardError(d2, x, b), 100 * DBL_EPSILON);
+}
+} // namespace
+
 TEST(MatSparseLU, ReservesItsWorkspaceOnceAndRefactorizesOnTheSamePattern) {
   const Dense d = sptest::laplace2d(3); // n = 9, nnz = 33
   MatSparse_double a = sptest::fromDense(d);
@@ -63,13 +77,7 @@ TEST(MatSparseLU, ReservesItsWorkspaceOnceAndRefactorizesOnTheSamePattern) {
   ASSERT_TRUE(a.factLU());
   EXPECT_EQ(a.getLUsize(), size);
   EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
-  Vec_double b = qvtest::randomVec(9, 1), x(9);
-  a.forwBackLU(b, x);
-  Dense d2 = d;
-  for (auto& r : d2)
-    for (auto& v : r)
-      v *= 2.0;
-  EXPECT_LT(sptest::backwardError(d2, x, b), 100 * DBL_EPSILON);
+  expectSolvesTwice(a, d);
   // A second factorization without reset only reports.
   ReportCapture cap;
   EXPECT_TRUE(a.factLU());
@@ -95,13 +103,7 @@ TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNe
   ASSERT_TRUE(a.factLU());
   EXPECT_EQ(a.getLUsize(), 114);
   EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
-  Vec_double b = qvtest::randomVec(9, 1), x(9);
-  a.forwBackLU(b, x);
-  Dense d2 = d;
-  for (auto& r : d2)
-    for (auto& v : r)
-      v *= 2.0;
-  EXPECT_LT(sptest::backwardError(d2, x, b), 100 * DBL_EPSILON);
+  expectSolvesTwice(a, d);
 }
 
 TEST(MatSparseLU, FailedSymbolicFactorizationReleasesTheWorkspace) {
