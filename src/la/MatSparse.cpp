@@ -297,6 +297,7 @@ void MatSparse_double::swapContents(Matrix_double& other) {
   std::swap(lu_pattern, o->lu_pattern);
   std::swap(lu_n, o->lu_n);
   std::swap(lu_nnz, o->lu_nnz);
+  std::swap(lu_structured, o->lu_structured);
   std::swap(forwback_ok, o->forwback_ok);
   swapState(*o);
 }

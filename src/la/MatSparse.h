@@ -28,6 +28,7 @@ class MatSparse_double : public Matrix_double {
   int lu_size = 0;
   const SparseDS* lu_pattern = nullptr; // the pattern and size the symbolic factorization is for
   int lu_n = 0, lu_nnz = 0;
+  bool lu_structured = false; // the workspace holds the symbolic factorization
   int amd_algorithm = 1;
   bool forwback_ok = true;
   // The arrays the multigrid routine works in, made by factAMG and kept for its solves.
@@ -42,8 +43,12 @@ class MatSparse_double : public Matrix_double {
     lu_ws.reset();
     lu_size = 0;
     lu_pattern = nullptr;
+    lu_structured = false;
   }
   bool allocLU(int size);
+  // The symbolic factorization in a workspace found by trying sizes (any pattern); false, with
+  // the workspace given back, when it cannot be made.
+  bool symbolicLU();
   // One call of the sparse direct solver on this matrix's arrays and workspace.
   void callSolver(int path, double* rhs, double* sol, int& excess, int& flag);
   // Checks shared by the relaxation kernels (first failing one reported); false when the kernel

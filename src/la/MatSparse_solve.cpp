@@ -13,6 +13,7 @@
 #include "la/FactStrategy.h"
 #include "la/LaCast.h"
 #include "la/MatSparse.h"
+#include "la/SparseLUBound.h"
 #include "la/SparseRows.h"
 #include "la/Vec.h"
 #include "la/YaleSolver.h"
@@ -186,6 +187,62 @@ void MatSparse_double::callSolver(int path, double* rhs, double* sol, int& exces
         lu_ws.get(), &excess, &path, &flag);
 }
 
+// The ordering's symbolic factorization in a workspace found by trying: a first guess from the
+// pattern, doubled while the structure does not fit, then enlarged to what the factors need.
+bool MatSparse_double::symbolicLU() {
+  const char* here = "MatSparse(Type)::factLU";
+  const int n = getNoRows(), nnz = getNoNonzeroes();
+  int excess = 0, flag = 0;
+  long size = 5L * n + 2L * nnz + 3;
+  for (;;) {
+    if (size > INT_MAX) {
+      errorFP(here, "trying to allocate real[%ld] failed", size);
+      freeLU();
+      return false;
+    }
+    if (!allocLU(int(size)))
+      return false;
+    callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
+    if (excess < 0) {
+      s_o << "MatSparse(Type)::factLU: needs    " << (size - excess) << " words for " << n
+          << " unknowns and " << nnz << " non-zeros\n";
+      s_o->flush();
+    }
+    if (excess < 0 && flag == 0) {
+      // The structure fits, the factors do not: the block is given back before one of the
+      // size asked for is made, and the structure is found again in that one (the two blocks
+      // are never held at once: the set-up's memory check prices the larger of them).
+      const long bigger = size - excess;
+      if (bigger > INT_MAX) {
+        errorFP(here, "trying to allocate real[%ld] failed", bigger);
+        freeLU();
+        return false;
+      }
+      if (!allocLU(int(bigger)))
+        return false;
+      callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
+      if (flag != 0 || excess < 0) {
+        if (flag == 0 || errorLU(excess, flag)) // (not to be had: the size it asked for)
+          errorFP(here, "the factors do not fit the %ld words they asked for", bigger);
+        freeLU();
+        return false;
+      }
+      break;
+    }
+    if (errorLU(excess, flag)) {
+      size *= 2;
+      continue;
+    }
+    if (flag != 0) {
+      freeLU(); // no numeric phase on an incomplete symbolic factorization
+      return false;
+    }
+    break;
+  }
+  lu_structured = true;
+  return true;
+}
+
 bool MatSparse_double::factLU() {
   const char* here = "MatSparse(Type)::factLU";
   if (is_factorized) {
@@ -206,69 +263,48 @@ bool MatSparse_double::factLU() {
     errorLU(0, n + 1);
     return false;
   }
-  int excess = 0, flag = 0;
   // A workspace made for another pattern (changed in place since) is not reused.
   if (lu_size != 0 && (lu_pattern != &*pat || lu_n != n || lu_nnz != nnz))
     freeLU();
   if (lu_size == 0) {
     AMDrenumber(ordering, inv_ordering, *pat, amd_algorithm);
-    long size = 5L * n + 2L * nnz + 3;
-    for (;;) {
-      if (size > INT_MAX) {
-        errorFP(here, "trying to allocate real[%ld] failed", size);
-        freeLU();
+    // A symmetric structure's factors are known from the ordering: the workspace is made at its
+    // final size at once, and the symbolic factorization is left to the first numeric one.
+    const double exact = symmetricLUWords(*pat, inv_ordering.getPtr0());
+    if (exact >= 0) {
+      if (exact > INT_MAX) {
+        errorFP(here, "trying to allocate real[%.0f] failed", exact);
         return false;
       }
-      if (!allocLU(int(size)))
+      if (!allocLU(int(exact)))
         return false;
-      callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
-      if (excess < 0) {
-        s_o << "MatSparse(Type)::factLU: needs    " << (size - excess) << " words for " << n
-            << " unknowns and " << nnz << " non-zeros\n";
-        s_o->flush();
-      }
-      if (excess < 0 && flag == 0) {
-        // The structure fits, the factors do not: the block is given back before one of the
-        // size asked for is made, and the structure is found again in that one (the two blocks
-        // are never held at once: the set-up's memory check prices the larger of them).
-        const long bigger = size - excess;
-        if (bigger > INT_MAX) {
-          errorFP(here, "trying to allocate real[%ld] failed", bigger);
-          freeLU();
-          return false;
-        }
-        if (!allocLU(int(bigger)))
-          return false;
-        callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
-        if (flag != 0 || excess < 0) {
-          if (flag == 0 || errorLU(excess, flag)) // (not to be had: the size it asked for)
-            errorFP(here, "the factors do not fit the %ld words they asked for", bigger);
-          freeLU();
-          return false;
-        }
-        break;
-      }
-      if (errorLU(excess, flag)) {
-        size *= 2;
-        continue;
-      }
-      if (flag != 0) {
-        freeLU(); // no numeric phase on an incomplete symbolic factorization
-        return false;
-      }
-      break;
-    }
+      lu_structured = false;
+    } else if (!symbolicLU())
+      return false;
     lu_pattern = &*pat;
     lu_n = n;
     lu_nnz = nnz;
   }
   if (qv::factor_structure_only) {
-    // The workspace has the size the numbers need: a byte of every page is written with its own
-    // value (the structure stays), and the next factorization makes only the numbers in it.
+    // The workspace has the size the numbers need, and the next factorization makes them in it.
+    // A byte of every page is written: with its own value where the structure is kept, with a
+    // zero where nothing is (a page read before its first write would be made twice).
     volatile char* bytes = reinterpret_cast<volatile char*>(lu_ws.get());
-    for (std::size_t k = 0; k < std::size_t(lu_size) * sizeof(double); k += 4096)
-      bytes[k] = bytes[k];
+    const std::size_t length = std::size_t(lu_size) * sizeof(double);
+    for (std::size_t k = 0; k < length; k += 4096)
+      bytes[k] = lu_structured ? bytes[k] : char(0);
     return true;
+  }
+  int excess = 0, flag = 0;
+  if (!lu_structured) {
+    callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
+    if (flag != 0 || excess < 0) {
+      if (flag == 0 || errorLU(excess, flag)) // (not to be had: the size was counted)
+        errorFP(here, "the factors do not fit the %d words counted for them", lu_size);
+      freeLU();
+      return false;
+    }
+    lu_structured = true;
   }
   std::vector<double> zero(std::size_t(n), 0.0);
   callSolver(2, zero.data(), zero.data(), excess, flag);

@@ -6,6 +6,7 @@
 
 #include "la/AMDrenumber.h"
 #include "la/SparseDS.h"
+#include "la/SparseKernels.h"
 
 namespace {
 // The words the solver's workspace takes with nl entries strictly below and nu strictly above
@@ -24,17 +25,12 @@ double reservedWords(double n, double nnz, double nl, double nu) {
   }
   return std::max(size, need);
 }
-} // namespace
 
-double sparseLUWords(const SparseDS& p, int algorithm, double limit) {
+// The entries strictly below the diagonal of the Cholesky factor of p + p^T with node j at
+// place pos[j - 1] (one-based places), counted until the workspace they take passes limit.
+double choleskyBelow(const SparseDS& p, const int* pos, double limit) {
   const int n = p.getNoRows(), nnz = p.getNoNonzeroes();
-  if (n <= 0 || nnz <= 0 || !p.getIrowPtr0() || !p.getJcolPtr0())
-    return reservedWords(n, nnz, 0, 0);
-  VecSimplest_int order, position;
-  int sweeps = 0; // factLU warns of them
-  AMDrenumber(order, position, p, algorithm, &sweeps);
-  const int* pos = position.getPtr0(); // pos[j - 1]: the place of node j
-  const int* ia = p.getIrowPtr0();     // one-based row starts
+  const int* ia = p.getIrowPtr0(); // one-based row starts
   const int* ja = p.getJcolPtr0();
   // The lower part of p + p^T in the new order, one list per row (0-based places).
   std::vector<int> start(std::size_t(n) + 1, 0), adj;
@@ -68,7 +64,7 @@ double sparseLUWords(const SparseDS& p, int algorithm, double limit) {
       }
   std::vector<int>& mark = ancestor; // reused: the row last counted at each node
   std::fill(mark.begin(), mark.end(), -1);
-  double below = 0; // entries strictly below the diagonal of L
+  double below = 0;
   for (int r = 0; r < n; ++r) {
     mark[std::size_t(r)] = r;
     for (int k = start[std::size_t(r)]; k < start[std::size_t(r) + 1]; ++k)
@@ -79,5 +75,47 @@ double sparseLUWords(const SparseDS& p, int algorithm, double limit) {
     if (reservedWords(n, nnz, below, below) > limit)
       break;
   }
+  return below;
+}
+
+// Whether every row holds its diagonal, its columns rise, and (i,j) is in p exactly when (j,i) is.
+bool symmetricWithDiagonal(const SparseDS& p) {
+  const int n = p.getNoRows();
+  const int* ia = p.getIrowPtr0();
+  const int* ja = p.getJcolPtr0();
+  bool diagonal = true;
+  for (int i = 1; i <= n && diagonal; ++i) {
+    diagonal = false;
+    for (int k = ia[i - 1]; k < ia[i]; ++k) {
+      const int j = ja[k - 1];
+      if ((k > ia[i - 1] && j <= ja[k - 2]) || j < 1 || j > n)
+        return false;
+      if (j == i)
+        diagonal = true;
+      else if (qv::csr::find(ja, ia[j - 1], ia[j], i) == 0)
+        return false;
+    }
+  }
+  return diagonal;
+}
+} // namespace
+
+double sparseLUWords(const SparseDS& p, int algorithm, double limit) {
+  const int n = p.getNoRows(), nnz = p.getNoNonzeroes();
+  if (n <= 0 || nnz <= 0 || !p.getIrowPtr0() || !p.getJcolPtr0())
+    return reservedWords(n, nnz, 0, 0);
+  VecSimplest_int order, position;
+  int sweeps = 0; // factLU warns of them
+  AMDrenumber(order, position, p, algorithm, &sweeps);
+  const double below = choleskyBelow(p, position.getPtr0(), limit);
+  return reservedWords(n, nnz, below, below);
+}
+
+double symmetricLUWords(const SparseDS& p, const int* position) {
+  const int n = p.getNoRows(), nnz = p.getNoNonzeroes();
+  if (n <= 0 || nnz <= 0 || !p.getIrowPtr0() || !p.getJcolPtr0() || p.getNoColumns() != n ||
+      !symmetricWithDiagonal(p))
+    return -1;
+  const double below = choleskyBelow(p, position, HUGE_VAL);
   return reservedWords(n, nnz, below, below);
 }

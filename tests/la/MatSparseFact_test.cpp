@@ -88,22 +88,40 @@ TEST(MatSparseLU, ReservesItsWorkspaceOnceAndRefactorizesOnTheSamePattern) {
 TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNextFactorization) {
   // A set-up making the solves' work before the matrix is assembled again: the workspace is made
   // at the size the factors need and the matrix is not factorized; the factorization after the
-  // assembly makes only the numbers in it (no new workspace), and they solve the system.
-  const Dense d = sptest::laplace2d(3); // n = 9, nnz = 33
-  MatSparse_double a = sptest::fromDense(d);
-  qvtest::CaptureStdout out;
-  qv::factor_structure_only = true;
-  const bool made = a.factLU();
-  qv::factor_structure_only = false;
-  EXPECT_TRUE(made);
-  EXPECT_FALSE(a.factorized());
-  EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
-  a.reset();
-  a.mult(2.0);
-  ASSERT_TRUE(a.factLU());
-  EXPECT_EQ(a.getLUsize(), 114);
-  EXPECT_EQ(out.text(), "MatSparse(Type)::factLU: reserved 114 words\n");
-  expectSolvesTwice(a, d);
+  // assembly makes no new workspace, and its factors solve the system. A symmetric structure's
+  // workspace is counted (its symbolic factorization waits for the numbers); another structure's
+  // is found by its symbolic factorization, which the numbers then use.
+  Dense oneSided = sptest::laplace2d(4);
+  for (std::size_t r = 0; r + 1 < oneSided.size(); ++r)
+    oneSided[r][r + 1] = 0.0;
+  struct Case {
+    const char* what;
+    Dense d;
+    int words;
+  };
+  const Case cases[] = {{"symmetric", sptest::laplace2d(3), 114}, // n = 9, nnz = 33
+                        {"one-sided", oneSided, 0}};
+  for (const Case& c : cases) {
+    MatSparse_double a = sptest::fromDense(c.d);
+    qvtest::CaptureStdout out;
+    qv::factor_structure_only = true;
+    const bool made = a.factLU();
+    qv::factor_structure_only = false;
+    EXPECT_TRUE(made) << c.what;
+    EXPECT_FALSE(a.factorized()) << c.what;
+    const std::string ahead = out.text();
+    const int size = a.getLUsize();
+    if (c.words > 0) {
+      EXPECT_EQ(ahead, "MatSparse(Type)::factLU: reserved 114 words\n");
+      EXPECT_EQ(size, c.words);
+    }
+    a.reset();
+    a.mult(2.0);
+    ASSERT_TRUE(a.factLU()) << c.what;
+    EXPECT_EQ(a.getLUsize(), size) << c.what;
+    EXPECT_EQ(out.text(), ahead) << c.what;
+    expectSolvesTwice(a, c.d);
+  }
 }
 
 TEST(MatSparseLU, FailedSymbolicFactorizationReleasesTheWorkspace) {

@@ -61,8 +61,9 @@ inline Dense laplace2d(int k) {
 }
 
 // The 5-point Laplacian on an m x m lattice (n = m^2 unknowns) built straight into compressed
-// rows (for lattices too large for a dense array).
-inline MatSparse_double* poisson2d(int m) {
+// rows (for lattices too large for a dense array); oneSided drops the right neighbour of every
+// row, a structure that is not symmetric.
+inline MatSparse_double* poisson2d(int m, bool oneSided = false) {
   const int n = m * m;
   VecSimple<VecSimple_int> cols(n);
   for (int i = 0; i < m; ++i)
@@ -74,7 +75,7 @@ inline MatSparse_double* poisson2d(int m) {
       if (j > 0)
         c.push_back(k - 1);
       c.push_back(k);
-      if (j < m - 1)
+      if (j < m - 1 && !oneSided)
         c.push_back(k + 1);
       if (i < m - 1)
         c.push_back(k + m);
