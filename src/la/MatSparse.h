@@ -45,7 +45,9 @@ class MatSparse_double : public Matrix_double {
     lu_pattern = nullptr;
     lu_structured = false;
   }
-  bool allocLU(int size);
+  // A workspace of size doubles in place of the one held; false, with none held, when it cannot
+  // be made (a size past an int's range is refused with a report).
+  bool allocLU(double size);
   // The symbolic factorization in a workspace found by trying sizes (any pattern); false, with
   // the workspace given back, when it cannot be made.
   bool symbolicLU();

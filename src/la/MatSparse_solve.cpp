@@ -162,19 +162,23 @@ void MatSparse_double::forwBackRILU(Vec_double& bv, Vec_double& xv) {
 
 // ---------------------------------------------------------------- sparse direct LU
 
-bool MatSparse_double::allocLU(int size) {
+bool MatSparse_double::allocLU(double size) {
   freeLU();
-  double* p = static_cast<double*>(std::malloc(std::size_t(std::max(size, 1)) * sizeof(double)));
+  if (size > INT_MAX) {
+    errorFP("MatSparse(Type)::factLU", "trying to allocate real[%.0f] failed", size);
+    return false;
+  }
+  double* p = static_cast<double*>(std::malloc(std::size_t(std::max(size, 1.0)) * sizeof(double)));
   if (!p) {
     // A program that cannot go on without its arrays stops with its own memory message.
     if (qv::throw_on_failed_allocation)
       throw std::bad_alloc();
-    fatalerrorFP("MatSparse(Type)::factLU", "trying to allocate real[%d] failed", size);
+    fatalerrorFP("MatSparse(Type)::factLU", "trying to allocate real[%.0f] failed", size);
     return false;
   }
   lu_ws.reset(p);
-  lu_size = size;
-  s_o << "MatSparse(Type)::factLU: reserved " << size << " words\n";
+  lu_size = int(size);
+  s_o << "MatSparse(Type)::factLU: reserved " << lu_size << " words\n";
   s_o->flush();
   return true;
 }
@@ -195,12 +199,7 @@ bool MatSparse_double::symbolicLU() {
   int excess = 0, flag = 0;
   long size = 5L * n + 2L * nnz + 3;
   for (;;) {
-    if (size > INT_MAX) {
-      errorFP(here, "trying to allocate real[%ld] failed", size);
-      freeLU();
-      return false;
-    }
-    if (!allocLU(int(size)))
+    if (!allocLU(double(size)))
       return false;
     callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
     if (excess < 0) {
@@ -213,12 +212,7 @@ bool MatSparse_double::symbolicLU() {
       // size asked for is made, and the structure is found again in that one (the two blocks
       // are never held at once: the set-up's memory check prices the larger of them).
       const long bigger = size - excess;
-      if (bigger > INT_MAX) {
-        errorFP(here, "trying to allocate real[%ld] failed", bigger);
-        freeLU();
-        return false;
-      }
-      if (!allocLU(int(bigger)))
+      if (!allocLU(double(bigger)))
         return false;
       callSolver(5, lu_ws.get(), lu_ws.get(), excess, flag);
       if (flag != 0 || excess < 0) {
@@ -272,11 +266,7 @@ bool MatSparse_double::factLU() {
     // final size at once, and the symbolic factorization is left to the first numeric one.
     const double exact = symmetricLUWords(*pat, inv_ordering.getPtr0());
     if (exact >= 0) {
-      if (exact > INT_MAX) {
-        errorFP(here, "trying to allocate real[%.0f] failed", exact);
-        return false;
-      }
-      if (!allocLU(int(exact)))
+      if (!allocLU(exact))
         return false;
       lu_structured = false;
     } else if (!symbolicLU())
