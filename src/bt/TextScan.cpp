@@ -1,5 +1,6 @@
 #include "bt/TextScan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -125,6 +126,79 @@ bool number(Is& is, int& value, std::string& seen) {
 
 std::string Item::text() const {
   return numbered ? aform(format, a, b).c_str() : format;
+}
+
+bool sameKey(const std::string& a, const std::string& b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool keyBegins(const std::string& k, char c) {
+  return !k.empty() && std::tolower(static_cast<unsigned char>(k[0])) ==
+                           std::tolower(static_cast<unsigned char>(c));
+}
+
+Keys::Keys(const std::vector<Value>& given) {
+  for (const Value& v : given) {
+    Entry e;
+    e.item = v.item;
+    const std::string& names = v.names;
+    for (std::size_t a = names.find_first_not_of(' '); a != std::string::npos;
+         a = names.find_first_not_of(' ', a)) {
+      const std::size_t b = std::min(names.find(' ', a), names.size());
+      e.names.push_back(names.substr(a, b - a));
+      a = b;
+    }
+    values.push_back(e);
+  }
+}
+
+int Keys::named(const std::string& k) const {
+  if (k.empty())
+    return -1;
+  for (std::size_t j = 0; j < values.size(); ++j)
+    for (const std::string& name : values[j].names)
+      if (sameKey(name, k))
+        return static_cast<int>(j);
+  for (std::size_t j = 0; j < values.size(); ++j)
+    if (values[j].label == k)
+      return static_cast<int>(j);
+  return -1;
+}
+
+int Keys::next() const {
+  int j = 0;
+  while (j < size() && values[static_cast<size_t>(j)].given)
+    ++j;
+  return j;
+}
+
+bool Keys::give(TextReader& text, const std::string& k, int& value) {
+  const int j = named(k);
+  const bool label = j < 0;
+  if (!label)
+    value = j;
+  if (value < 0 || value >= size()) {
+    value = -1;
+    return true;
+  }
+  Entry& e = values[static_cast<size_t>(value)];
+  if (e.given) {
+    if (!e.label.empty() && e.label != k)
+      return text.refuse(aform("\"%s=\" names %s, which the free label \"%s=\" gave before",
+                               k.c_str(), e.item.c_str(), e.label.c_str())
+                             .c_str());
+    return text.refuse(aform("\"%s=\" is given twice (%s)", k.c_str(), e.item.c_str()).c_str());
+  }
+  e.given = true;
+  if (label)
+    e.label = k;
+  return true;
 }
 
 TextReader::TextReader(Is& is_, const char* where_, const char* what, const char* outcome_)

@@ -3,6 +3,7 @@
 // ends, and a reader that takes a text whole (lists of their count, keys, the blank rest),
 // besides skipping to a delimiter and looking at the next character.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,5 +103,48 @@ private:
   const char* where;
   std::string text, outcome;
 };
+
+// The keys of a text's values, each value given once after its key and '='. A key that names
+// one of the values, in any case ("R=", "r="), gives that value wherever it stands; any other
+// word before '=' is a free label ("radius="), which gives the value its reader says (the next
+// one in the text's order) and, as written, names that value from then on ("N=" and "n=" are
+// two labels). A value given a second time is refused, naming the key and what gave the value
+// before.
+class Keys {
+public:
+  // A value: what a refusal calls it ("the radius R") and the keys that name it, blank-separated
+  // ("npts points"); none for a value that only a free label gives.
+  struct Value {
+    std::string item;
+    std::string names;
+  };
+  explicit Keys(const std::vector<Value>& values);
+  Keys(std::initializer_list<Value> values) : Keys(std::vector<Value>(values)) {}
+  // The value key k gives. value holds, on entry, the value a free label gives (-1: none), and
+  // gets the value given (-1 when k is a free label and none was offered). False after the
+  // refusal, through text, of a value given twice.
+  bool give(TextReader& text, const std::string& k, int& value);
+  // The value k names: one of its keys in any case, or a free label that gave it; -1 when none.
+  int named(const std::string& k) const;
+  bool given(int value) const { return values[static_cast<size_t>(value)].given; }
+  const std::string& item(int value) const { return values[static_cast<size_t>(value)].item; }
+  // The first value not given yet; size() when every one is.
+  int next() const;
+  int size() const { return static_cast<int>(values.size()); }
+
+private:
+  struct Entry {
+    std::string item;
+    std::vector<std::string> names;
+    std::string label; // the free label that gave it
+    bool given = false;
+  };
+  std::vector<Entry> values;
+};
+
+// a and b are the same key: the same letters in any case.
+bool sameKey(const std::string& a, const std::string& b);
+// The key k begins with the letter c in any case (the gradings' "g=", "Grading=").
+bool keyBegins(const std::string& k, char c);
 
 } // namespace text_scan

@@ -107,12 +107,17 @@ void GridScatPt::scan(Is is) {
   // "d=2 n=2 (0,0) (1,0.5)", or as print writes it "GridScatPt, d=2 n=2  (0,0) (1,0.5)".
   text_scan::TextReader text(is, where, "the points text", "the points are not changed");
   int dims = 0, count = 0;
-  std::string key;
   if (text.next() == 'G' && text.name() == "GridScatPt")
     text.accept(',');
-  if (!text.key(key, "the dimension d=") || !text.whole(dims, "the dimension d") ||
-      !text.key(key, "the number of points n=") || !text.whole(count, "the number of points n"))
-    return;
+  // d= and n= in either order, their keys in any case.
+  text_scan::Keys keys({{"the dimension d", "d"}, {"the number of points n", "n"}});
+  for (int read = 0; read < 2; ++read) {
+    std::string key;
+    int j = keys.next();
+    if (!text.key(key, (keys.item(j) + "=").c_str()) || !keys.give(text, key, j) ||
+        !text.whole(j == 0 ? dims : count, keys.item(j).c_str()))
+      return;
+  }
   if (count < 0) {
     text.refuse(aform("the number of points is %d", count).c_str());
     return;

@@ -114,11 +114,14 @@ void TimePrm::scan(Is is) {
     r.name();
   if (!r.expect('=', "after the name of the time step (dt=)"))
     return leaveUnset();
+  text_scan::Keys keys({{"the time step dt", "dt"}});
+  int step = 0;
+  keys.give(r, "", step);
   if (r.next() == '[') {
     isStationary = false;
     if (!blankList(r, inputSteps, "the time step lengths"))
       return leaveUnset();
-    if (!freeWords(r) || !blankList(r, inputLevels, "the time levels"))
+    if (!freeWords(r, keys) || !blankList(r, inputLevels, "the time levels"))
       return leaveUnset();
     const int n = inputSteps.getNoMembers();
     if (n == 0 || inputLevels.getNoMembers() != n + 1) {
@@ -159,7 +162,7 @@ void TimePrm::scan(Is is) {
       }
       isStationary = false;
       std::vector<double> span;
-      if (!freeWords(r) || !r.list(2, span, "the time interval [start,stop]"))
+      if (!freeWords(r, keys) || !r.list(2, span, "the time interval [start,stop]"))
         return leaveUnset();
       startTime = span[0];
       stopTime = span[1];
@@ -178,7 +181,7 @@ void TimePrm::scan(Is is) {
   initialDt = dt;
 }
 
-bool TimePrm::freeWords(text_scan::TextReader& r) {
+bool TimePrm::freeWords(text_scan::TextReader& r, text_scan::Keys& keys) {
   // Words, '=', ',' and ';' between the step and the interval ("t in", "t=", ", t in") are free;
   // a second key of the step is not.
   for (char c = r.next(); c != '['; c = r.next()) {
@@ -188,10 +191,10 @@ bool TimePrm::freeWords(text_scan::TextReader& r) {
     }
     if (!std::isalpha(static_cast<unsigned char>(c)))
       return r.expect('[', "to open the time interval");
-    std::string w = r.name();
-    std::transform(w.begin(), w.end(), w.begin(), [](unsigned char x) { return std::tolower(x); });
-    if (w == "dt" && r.next() == '=')
-      return r.refuse("the time step dt is given twice");
+    const std::string w = r.name();
+    int again = -1;
+    if (r.next() == '=' && !keys.give(r, w, again))
+      return false;
   }
   return true;
 }

@@ -15,7 +15,8 @@
 class CurvePlotFile;
 namespace text_scan {
 class TextReader;
-}
+class Keys;
+} // namespace text_scan
 
 class TimePrm : public HandleId {
 public:
@@ -83,8 +84,9 @@ public:
 
 private:
   void resetState();
-  // The free words between the step and the interval, up to its '['; false after a report.
-  static bool freeWords(text_scan::TextReader& r);
+  // The free words between the step and the interval, up to its '[' (keys holds the step's);
+  // false after a report.
+  static bool freeWords(text_scan::TextReader& r, text_scan::Keys& keys);
   // The grading factor of one interval from its grading number; a factor that is not finite
   // and positive is refused (constant steps).
   double gradingFactor(double dt0, double number, double length);

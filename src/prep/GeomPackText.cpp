@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "bt/Format.h"
+#include "bt/TextScan.h"
 
 namespace geompack_text {
 
@@ -23,43 +24,93 @@ std::vector<std::string> keysOf(const char* keys) {
 
 bool keyOf(const char* keys, const std::string& k) {
   for (const std::string& w : keysOf(keys))
-    if (w == k)
+    if (text_scan::sameKey(w, k))
       return true;
   return false;
+}
+
+std::vector<text_scan::Keys::Value> keyedValues(const std::vector<const char*>& names) {
+  std::vector<text_scan::Keys::Value> v;
+  for (const char* keys : names)
+    v.push_back({aform("the value of \"%s\"", keysOf(keys).front().c_str()).c_str(), keys});
+  return v;
 }
 
 } // namespace
 
 Values::Values(Is& is, const char* where, const std::string& what, const char* outcome,
                std::vector<const char*> names_)
-    : text(is, where, what.c_str(), outcome), names(std::move(names_)) {}
+    : text(is, where, what.c_str(), outcome), names(std::move(names_)), keyed(keyedValues(names)) {}
 
-bool Values::named(const std::string& k) const {
-  for (const char* other : names)
-    if (keyOf(other, k))
-      return true;
+bool Values::after(const std::string& k) {
+  int value = keyed.named(k);
+  if (value < 0)
+    return true;
+  if (!keyed.given(value))
+    return foreign(k, value);
+  keyed.give(text, k, value);
   return false;
+}
+
+bool Values::foreign(const std::string& k, int value) {
+  return text.refuse(
+      aform("\"%s=\" names %s, which this text does not hold", k.c_str(), keyed.item(value).c_str())
+          .c_str());
+}
+
+int Values::indexOf(const char* keys) const {
+  for (std::size_t j = 0; j < names.size(); ++j)
+    if (std::strcmp(names[j], keys) == 0)
+      return static_cast<int>(j);
+  return -1;
+}
+
+bool Values::keyWord(std::string& k, const char* item) {
+  k.clear();
+  // A '>' may stand with no name before its '=' ("> = [ 3 ]").
+  return (text.accept('>') && text.accept('=')) || text.key(k, item);
 }
 
 bool Values::key(const char* keys) {
   const std::string first = keysOf(keys).front();
   std::string k;
-  // A '>' may stand with no name before its '=' ("> = [ 3 ]").
-  if (!(text.accept('>') && text.accept('=')) &&
-      !text.key(k, aform("the key %s=", first.c_str()).c_str()))
+  if (!keyWord(k, aform("the key %s=", first.c_str()).c_str()))
     return false;
-  if (!keyOf(keys, k))
-    for (const char* other : names)
-      if (keyOf(other, k)) {
-        const std::string o = keysOf(other).front();
-        for (const std::string& r : read)
-          if (r == o)
-            return text.refuse(aform("\"%s=\" is given twice", k.c_str()).c_str());
-        return text.refuse(
-            aform("\"%s=\" stands where the value of \"%s\" belongs", k.c_str(), first.c_str())
-                .c_str());
-      }
-  read.push_back(first);
+  const int expected = indexOf(keys);
+  // The keys of a hole stand once per hole: free, but no key of another value.
+  if (expected < 0 && keyOf(keys, k))
+    return true;
+  int value = expected;
+  if (!keyed.give(text, k, value))
+    return false;
+  if (value == expected)
+    return true;
+  return text.refuse(
+      aform("\"%s=\" stands where the value of \"%s\" belongs", k.c_str(), first.c_str()).c_str());
+}
+
+bool Values::scalars(const std::vector<Scalar>& values) {
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    // A free label gives the first of these values not keyed.
+    std::size_t at = 0;
+    while (at < values.size() && keyed.given(indexOf(values[at].keys)))
+      ++at;
+    if (at == values.size())
+      break;
+    int value = indexOf(values[at].keys);
+    std::string k;
+    if (!keyWord(k, aform("the key %s=", keysOf(values[at].keys).front().c_str()).c_str()) ||
+        !keyed.give(text, k, value))
+      return false;
+    for (at = 0; at < values.size() && indexOf(values[at].keys) != value; ++at) {
+    }
+    if (at == values.size())
+      return foreign(k, value);
+    const Scalar& v = values[at];
+    const std::string what = keyed.item(value);
+    if (v.whole ? !text.whole(*v.whole, what.c_str()) : !text.real(*v.real, what.c_str()))
+      return false;
+  }
   return true;
 }
 

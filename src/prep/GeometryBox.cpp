@@ -66,22 +66,25 @@ bool GeometryBox::scanBox(Is is) {
   text_scan::TextReader text(is, "GeometryBox::scan", "the box text",
                              "the geometry is not changed");
   // The bounds are collected before anything is sized by the dimension read.
-  int d = 0;
+  int d = 0, first = 0;
   std::string key;
-  if (!text.key(key, "the dimension d=") || !text.whole(d, "the dimension d"))
+  text_scan::Keys keys({{"the dimension d=", "d"}});
+  if (!text.key(key, "the dimension d=") || !keys.give(text, key, first) ||
+      !text.whole(d, "the dimension d"))
     return false;
   if (d < 1)
     return text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
   // Words may stand between d and the intervals ("d=2, domain: [0,1]x[0,1]"), but no number and
-  // no second key.
+  // no second key; 'x' between the intervals stands in either case.
   std::string word; // the word last read there
   for (;;) {
     const bool gap = text_scan::peek(is) != text.next(); // blanks end the word
     char c = text.next();
     if (c == '[')
       break;
-    if (c == '=' && word == key)
-      return text.refuse(aform("the dimension \"%s=\" is given twice", key.c_str()).c_str());
+    int again = -1;
+    if (c == '=' && !keys.give(text, word, again))
+      return false;
     if (c == 0 || (!std::isalpha(static_cast<unsigned char>(c)) && !std::strchr(",:_", c)))
       return text.refuse(
           aform("expected the first interval [a,b] after d=%d, found %s", d, text.found().c_str())
@@ -92,17 +95,25 @@ bool GeometryBox::scanBox(Is is) {
   std::vector<double> lo, hi;
   for (int i = 1; i <= d; ++i) {
     std::vector<double> ab;
-    if (i > 1 && !text.expect('x', aform("between intervals %d and %d", i - 1, i).c_str()))
+    if (i > 1 && !text.accept('X') &&
+        !text.expect('x', aform("between intervals %d and %d", i - 1, i).c_str()))
       return false;
     if (!text.list(2, ab, aform("the bounds of interval %d", i).c_str()))
       return false;
     lo.push_back(ab[0]);
     hi.push_back(ab[1]);
   }
-  if (text.next() == 'x')
-    return text.refuse(aform("%s follows the %d interval%s of a box of d=%d", text.found().c_str(),
-                             d, d > 1 ? "s" : "", d)
-                           .c_str());
+  // Another interval is refused; a word after them ("xc=" of a shape's values) is not.
+  if (const char x = text.next(); x == 'x' || x == 'X') {
+    char c = 0;
+    is->get(c);
+    const char after = text_scan::peek(is);
+    is->putback(c);
+    if (!std::isalnum(static_cast<unsigned char>(after)) && after != '_')
+      return text.refuse(aform("%s follows the %d interval%s of a box of d=%d",
+                               text.found().c_str(), d, d > 1 ? "s" : "", d)
+                             .c_str());
+  }
   // A reversed or empty interval gives elements of a non-positive Jacobian: no grid over it can
   // be used.
   for (int i = 1; i <= d; ++i) {

@@ -176,15 +176,15 @@ void GeometrySupEl::scan(Is is) {
   // ">SupEl; >m=0> >e=ElmB4n2D; >b=; >nodes=[1(0 0)]+[2(1 0)]+...; >sides=;", or as print
   // writes it (">subdomain_no=0; >elementtype=ElmB4n2D; ..."): the keys are free words.
   std::string key, word;
-  int mat = 0;
-  std::vector<std::string> keys(1);
-  if (!supel_text::firstKey(text, "the subdomain number m=", keys[0]) ||
+  int mat = 0, first = 0;
+  text_scan::Keys keys({{"the subdomain number m=", ""}, {"the element type e=", ""}});
+  if (!supel_text::firstKey(text, "the subdomain number m=", key) || !keys.give(text, key, first) ||
       !text.whole(mat, "the subdomain number"))
     return;
   if (!text.accept('>') && !text.expect(';', "after the subdomain number"))
     return;
-  if (!supel_text::newKey(text, keys, key, "the element type e=") ||
-      !text.word(word, "the element type", ";") || !text.expect(';', "after the element type"))
+  if (!supel_text::newKey(text, keys, 1, key) || !text.word(word, "the element type", ";") ||
+      !text.expect(';', "after the element type"))
     return;
   const String type(word.c_str());
   if (!superElementType(type)) {

@@ -93,26 +93,23 @@ void PartitionBox::scan(Is is) {
   text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
   // d=2 e=ElmB4n2D div=[4,4] grading=[1,1]: the keys are free words, a ',' may follow an item,
   // and the lists may stand without their keys ("d=2 e=ElmB4n2D [4,2] [0.8,1.4]"). A key that
-  // begins with 'g' names the gradings, which are optional.
+  // begins with 'g' in any case names the gradings, which are optional.
   int d = 0;
   std::string key, type;
   // A key names one value: one given twice is refused.
-  std::vector<std::string> keys;
-  const auto fresh = [&](const std::string& k) {
-    for (const std::string& earlier : keys)
-      if (!k.empty() && k == earlier)
-        return text.refuse(aform("\"%s=\" is given twice", k.c_str()).c_str());
-    keys.push_back(k);
-    return true;
-  };
-  if (!text.key(key, "the dimension d=") || !fresh(key) || !text.whole(d, "the dimension d"))
+  text_scan::Keys keys({{"the dimension d=", ""},
+                        {"the element type e=", ""},
+                        {"the divisions div=", ""},
+                        {"the gradings grading=", ""}});
+  const auto fresh = [&](const std::string& k, int value) { return keys.give(text, k, value); };
+  if (!text.key(key, "the dimension d=") || !fresh(key, 0) || !text.whole(d, "the dimension d"))
     return;
   if (d < 1) {
     text.refuse(aform("the dimension d is %d; a box has 1, 2 or 3", d).c_str());
     return;
   }
   text.accept(',');
-  if (!text.key(key, "the element type key e=") || !fresh(key) ||
+  if (!text.key(key, "the element type key e=") || !fresh(key, 1) ||
       !text.word(type, "the element type", ","))
     return;
   if (!acceptedElmType(type.c_str())) {
@@ -123,15 +120,16 @@ void PartitionBox::scan(Is is) {
   const String name(type.c_str());
   const int nodes = nodesPerDirection(name);
   // The key of a list, when one stands before it; false after a report.
-  const auto listKey = [&](std::string& k) {
+  const auto listKey = [&](std::string& k, int value) {
     text.accept(',');
     k.clear();
-    return text.next() == '[' || (text.key(k, "the key of a list (div= or grading=)") && fresh(k));
+    return text.next() == '[' ||
+           (text.key(k, "the key of a list (div= or grading=)") && fresh(k, value));
   };
   std::vector<int> divs;
-  if (!listKey(key))
+  if (!listKey(key, 2))
     return;
-  if (!key.empty() && key[0] == 'g') {
+  if (text_scan::keyBegins(key, 'g')) {
     text.refuse(
         aform("the divisions div=[...] are missing: the list of \"%s=\" stands first", key.c_str())
             .c_str());
@@ -161,9 +159,9 @@ void PartitionBox::scan(Is is) {
   std::vector<double> grads(static_cast<size_t>(d), 1.0);
   text.accept(',');
   if (text.next() != 0) {
-    if (!listKey(key))
+    if (!listKey(key, 3))
       return;
-    if (!key.empty() && key[0] != 'g') {
+    if (!key.empty() && !text_scan::keyBegins(key, 'g')) {
       text.refuse(aform("\"%s=\" follows the divisions, where the gradings grading=[...] or the "
                         "end belong",
                         key.c_str())

@@ -38,34 +38,36 @@ void PartitionGeomPack::scan(Is is) {
     fatalerrorFP("PartitionGeomPack :: scan", "nsd=%d not impl.", p.nsd);
     return;
   }
-  bool read = text.scalar("tolin relative_tolerance", p.tolin);
-  if (read && p.nsd == 2)
-    read = text.scalar("angspc angle_spacing_parameter", p.angspc) &&
-           text.scalar("angtol angle_tolerance", p.angtol) &&
-           text.scalar("kappa mesh_smoothness_parameter_kappa", p.kappa) &&
-           text.scalar("dmin minimum_dividing_parameter", p.dmin) &&
-           text.scalar("Nmin minimum_no_of_triangles", p.Nmin) &&
-           text.scalar("nTriD requested_no_of_triangles", p.nTriD);
-  else if (read)
-    read = text.scalar("aspc2d", p.aspc2d) && text.scalar("atol2d", p.atol2d) &&
-           text.scalar("angacc", p.angacc) && text.scalar("rdacc", p.rdacc) &&
-           text.scalar("angedg", p.angedg) &&
-           text.scalar("kappa mesh_smoothness_parameter_kappa", p.kappa) &&
-           text.scalar("dmin minimum_dividing_parameter", p.dmin) &&
-           text.scalar("Nmin minimum_no_of_triangles", p.Nmin) && text.scalar("ntetd", p.ntetd) &&
-           text.scalar("crit", p.crit) && text.scalar("shrf", p.shrf);
+  // The values after the dimension, in any order.
+  const bool read = p.nsd == 2 ? text.scalars({{"tolin relative_tolerance", p.tolin},
+                                               {"angspc angle_spacing_parameter", p.angspc},
+                                               {"angtol angle_tolerance", p.angtol},
+                                               {"kappa mesh_smoothness_parameter_kappa", p.kappa},
+                                               {"dmin minimum_dividing_parameter", p.dmin},
+                                               {"Nmin minimum_no_of_triangles", p.Nmin},
+                                               {"nTriD requested_no_of_triangles", p.nTriD}})
+                               : text.scalars({{"tolin relative_tolerance", p.tolin},
+                                               {"aspc2d", p.aspc2d},
+                                               {"atol2d", p.atol2d},
+                                               {"angacc", p.angacc},
+                                               {"rdacc", p.rdacc},
+                                               {"angedg", p.angedg},
+                                               {"kappa mesh_smoothness_parameter_kappa", p.kappa},
+                                               {"dmin minimum_dividing_parameter", p.dmin},
+                                               {"Nmin minimum_no_of_triangles", p.Nmin},
+                                               {"ntetd", p.ntetd},
+                                               {"crit", p.crit},
+                                               {"shrf", p.shrf}});
   if (!read)
     return;
   // After the values only key=word pairs may follow, with or without their '>' (the element
-  // type e=ElmT3n2D that the grid collector reads); a value's key there is given twice.
+  // type e=ElmT3n2D that the grid collector reads); a value's key there is refused.
   text_scan::TextReader& rest = text.reader();
   for (std::string key, word; rest.accept('>') || rest.next() != 0;) {
     if (!rest.key(key, "a key=word pair after the values"))
       return;
-    if (text.named(key)) {
-      rest.refuse(aform("\"%s=\" is given twice", key.c_str()).c_str());
+    if (!text.after(key))
       return;
-    }
     if (!rest.word(word, "its word"))
       return;
   }

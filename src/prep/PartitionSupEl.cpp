@@ -153,11 +153,15 @@ void PartitionSupEl::scan(Is is) {
   // "nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1];", or as print writes it ">SupEl; >nsd=2;
   // >elm_tp=ElmT3n2D; >divisions=[ 32 , 16 ]; >grading=[ 1 , 1 ];": the keys are free words.
   // A key names one value: one given twice is refused, and so is a list whose key begins with
-  // 'g' (the gradings) where the divisions belong, or another where the gradings belong.
+  // 'g' in any case (the gradings) where the divisions belong, or another where the gradings
+  // belong.
   std::string key, type;
-  std::vector<std::string> keys(1);
-  int d = 0;
-  if (!supel_text::firstKey(text, "the dimension nsd=", keys[0]) ||
+  text_scan::Keys keys({{"the dimension nsd=", ""},
+                        {"the element type e=", ""},
+                        {"the divisions div=", ""},
+                        {"the gradings grad=", ""}});
+  int d = 0, first = 0;
+  if (!supel_text::firstKey(text, "the dimension nsd=", key) || !keys.give(text, key, first) ||
       !text.whole(d, "the dimension nsd"))
     return;
   if (!text.accept('>') && !text.expect(';', "after the dimension"))
@@ -166,16 +170,16 @@ void PartitionSupEl::scan(Is is) {
     text.refuse(aform("the space dimension is %d, not 1, 2 or 3", d).c_str());
     return;
   }
-  if (!supel_text::newKey(text, keys, key, "the element type e=") ||
-      !text.word(type, "the element type", ";") || !text.expect(';', "after the element type"))
+  if (!supel_text::newKey(text, keys, 1, key) || !text.word(type, "the element type", ";") ||
+      !text.expect(';', "after the element type"))
     return;
   PartitionSupEl p;
   p.redim(d, false);
   p.elm_tp = type.c_str();
   std::vector<int> divs;
-  if (!supel_text::newKey(text, keys, key, "the divisions div="))
+  if (!supel_text::newKey(text, keys, 2, key))
     return;
-  if (key[0] == 'g') {
+  if (text_scan::keyBegins(key, 'g')) {
     text.refuse(
         aform("the divisions div=[...] are missing: the list of \"%s=\" stands first", key.c_str())
             .c_str());
@@ -197,9 +201,9 @@ void PartitionSupEl::scan(Is is) {
         even = false;
       }
   std::vector<double> grads;
-  if (!supel_text::newKey(text, keys, key, "the gradings grad="))
+  if (!supel_text::newKey(text, keys, 3, key))
     return;
-  if (key[0] != 'g') {
+  if (!text_scan::keyBegins(key, 'g')) {
     text.refuse(
         aform("\"%s=\" follows the divisions, where the gradings grad=[...] belong", key.c_str())
             .c_str());

@@ -22,19 +22,17 @@
 
 namespace {
 
-// The dimension "d=2" that begins both texts: a key and a whole number; false after a report.
-bool grummpDimension(text_scan::TextReader& text, int& n, std::string& key) {
-  return text.key(key, "the dimension d=") && text.whole(n, "the dimension d");
+// The keys of a text: the dimension d= and the text's other value (names: its keys, none when
+// its key is free).
+text_scan::Keys grummpKeys(const char* other, const char* names) {
+  return text_scan::Keys({{"the dimension d=", "d"}, {other, names}});
 }
 
-// The key after the dimension's, which cannot be the dimension's again; false after a report.
-bool grummpSecondKey(text_scan::TextReader& text, const std::string& first, const char* item) {
+// The next key of a text, giving value of keys (the value a free label gives on entry); false
+// after a report.
+bool grummpKey(text_scan::TextReader& text, text_scan::Keys& keys, int& value) {
   std::string key;
-  if (!text.key(key, item))
-    return false;
-  if (key == first)
-    return text.refuse(aform("\"%s=\" is given twice", key.c_str()).c_str());
-  return true;
+  return text.key(key, keys.item(value).c_str()) && keys.give(text, key, value);
 }
 
 } // namespace
@@ -57,17 +55,28 @@ void GeometryGrummp2D::scan(Is is) {
   // "d=2 basefilename=sq": the keys are free words; the base name is one word.
   text_scan::TextReader text(is, "GeometryGrummp2D::scan", "the geometry text",
                              "the names are not changed");
+  // The dimension and the base name in either order.
+  text_scan::Keys keys = grummpKeys("the base name key basefilename=", "basefilename basename");
   int d = 0;
-  std::string key, word;
-  if (!grummpDimension(text, d, key))
-    return;
-  nsd = d;
-  if (nsd != 2) {
-    errorFP("GeometryGrummp2D::scan", "space dimensions must be 2");
-    return;
+  std::string word;
+  for (int n = 0; n < 2; ++n) {
+    int value = keys.next();
+    if (!grummpKey(text, keys, value))
+      return;
+    if (value == 1) {
+      if (!text.word(word, "the base name"))
+        return;
+      continue;
+    }
+    if (!text.whole(d, "the dimension d"))
+      return;
+    nsd = d;
+    if (nsd != 2) {
+      errorFP("GeometryGrummp2D::scan", "space dimensions must be 2");
+      return;
+    }
   }
-  if (!grummpSecondKey(text, key, "the base name key basefilename=") ||
-      !text.word(word, "the base name") || !text.end("the base name"))
+  if (!text.end("the base name"))
     return;
   const String name(word.c_str());
   const int dot = name.index('.');
@@ -92,16 +101,18 @@ void PartitionGrummp2D::print(Os os) const {
 void PartitionGrummp2D::scan(Is is) {
   const char* where = "PartitionGrummp2D::scan";
   text_scan::TextReader text(is, where, "the partition text", "the partition is not changed");
-  int d = 0;
+  text_scan::Keys keys = grummpKeys("the options key options=", "");
+  int d = 0, value = 0;
   std::string key;
-  if (!grummpDimension(text, d, key))
+  if (!grummpKey(text, keys, value) || !text.whole(d, "the dimension d"))
     return;
   nsd = d;
   if (nsd != 2) {
     errorFP(where, "space dimensions must be 2");
     return;
   }
-  if (!grummpSecondKey(text, key, "the options key options="))
+  value = 1;
+  if (!grummpKey(text, keys, value))
     return;
   String rest;
   is->getline(rest, '\n');

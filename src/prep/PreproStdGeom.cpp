@@ -35,79 +35,87 @@ std::string textOfFile(const std::string& name) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The values of one description text, read in their order, each after a key and '='. A key that
-// names one of the text's values stands only in that value's place: where another value belongs
-// it is refused (given twice when its value was read, out of its place when it is still to
-// come). Any other word before '=' is a free label ("radius=", "npts=").
+// The values of one description text, each after a key and '=', in any order: a key names its
+// value in any case, and any other word before '=' is a free label of the first value not yet
+// given, in the text's order (text_scan::Keys). A list "[a,b]" may stand without its key.
 class StdGeomValues {
 public:
-  // A value: what a report calls it and the keys that name it (blank-separated).
+  // A value: what a report calls it, the keys that name it (blank-separated) and where it goes:
+  // a real, a whole number, a word or a list of two reals.
   struct Value {
+    Value(const char* item_, const char* names_, double& v)
+        : item(item_), names(names_), real(&v) {}
+    Value(const char* item_, const char* names_, int& v) : item(item_), names(names_), whole(&v) {}
+    Value(const char* item_, const char* names_, String& v)
+        : item(item_), names(names_), word(&v) {}
+    Value(const char* item_, const char* names_, std::vector<double>& v)
+        : item(item_), names(names_), list(&v) {}
     const char* item;
     const char* names;
+    double* real = nullptr;
+    int* whole = nullptr;
+    String* word = nullptr;
+    std::vector<double>* list = nullptr;
   };
   StdGeomValues(Is& is, const char* where, std::vector<Value> values_)
       : text(is, where, "the description", "no grid is made"), values(std::move(values_)) {}
-  // The next value: a real, a whole number, a word; false after a report.
-  bool real(double& v) { return key() && text.real(v, item()) && taken(); }
-  bool whole(int& v) { return key() && text.whole(v, item()) && taken(); }
-  bool word(String& w) {
-    std::string s;
-    if (!key() || !text.word(s, item()) || !taken())
-      return false;
-    w = s.c_str();
+  // Every value; false after a report.
+  bool read() {
+    std::vector<text_scan::Keys::Value> names;
+    for (const Value& v : values)
+      names.push_back({v.item, v.names});
+    text_scan::Keys keys(names);
+    for (std::size_t n = 0; n < values.size(); ++n) {
+      int j = keys.next();
+      std::string k;
+      if (text.next() == '[') {
+        // A list without its key: the first list not given.
+        for (int l = j; l < keys.size(); ++l)
+          if (values[static_cast<std::size_t>(l)].list && !keys.given(l)) {
+            j = l;
+            break;
+          }
+      } else if (!text.key(k, values[static_cast<std::size_t>(j)].item)) {
+        return false;
+      }
+      if (!keys.give(text, k, j) || !value(values[static_cast<std::size_t>(j)]))
+        return false;
+    }
     return true;
   }
-  // The next value as a list of n reals "[a,b]", its key free and optional.
-  bool list(int n, std::vector<double>& v) {
-    return (text.next() == '[' || key()) && text.list(n, v, item()) && taken();
-  }
-  const char* item() const { return at < values.size() ? values[at].item : "a value"; }
 
 private:
-  static bool names(const Value& value, const std::string& k) {
-    std::istringstream words(value.names);
-    for (std::string w; words >> w;)
-      if (w == k)
-        return true;
-    return false;
-  }
-  bool key() {
-    std::string k;
-    if (!text.key(k, item()))
+  bool value(const Value& v) {
+    if (v.real)
+      return text.real(*v.real, v.item);
+    if (v.whole)
+      return text.whole(*v.whole, v.item);
+    if (v.list)
+      return text.list(2, *v.list, v.item);
+    std::string w;
+    if (!text.word(w, v.item))
       return false;
-    for (std::size_t j = 0; j < values.size(); ++j)
-      if (j != at && names(values[j], k))
-        return text.refuse(
-            j < at
-                ? aform("\"%s=\" is given twice (%s)", k.c_str(), values[j].item).c_str()
-                : aform("\"%s=\" (%s) stands where %s belongs", k.c_str(), values[j].item, item())
-                      .c_str());
-    return true;
-  }
-  bool taken() {
-    ++at;
+    *v.word = w.c_str();
     return true;
   }
   text_scan::TextReader text;
   std::vector<Value> values;
-  std::size_t at = 0;
 };
 
-// The element name of a triangle shape's partition, checked against ElmT3n2D (message: the
-// shape's); false when it cannot be read.
-bool checkTriangleElement(StdGeomValues& part, const char* where, const char* message) {
-  String name;
-  if (!part.word(name))
-    return false;
+// The element name of a triangle shape's partition checked against ElmT3n2D (message: the
+// shape's; the reading goes on).
+void checkTriangleElement(const String& name, const char* where, const char* message) {
   if (name != "ElmT3n2D")
     errorFP(where, message, name.c_str());
-  return true;
 }
 
-// The value of the elements' and the points' keys in the partitions of the triangle shapes.
-const StdGeomValues::Value stdGeomElement{"the element type e=", "e"};
-const StdGeomValues::Value stdGeomElements{"the number of elements", "nel"};
+// The elements' and the points' values in the partitions of the triangle shapes.
+StdGeomValues::Value stdGeomElement(String& name) {
+  return {"the element type e=", "e", name};
+}
+StdGeomValues::Value stdGeomElements(int& nel) {
+  return {"the number of elements", "nel", nel};
+}
 
 // Nothing but blanks follows the values the shape read from its geometry and its partition.
 bool stdGeomEnds(Is& geometry, Is& partition, const char* where) {
@@ -330,10 +338,11 @@ void PreproStdGeom::diskWithHole(const String& arg) {
               "regardless of the argument %s in DISK_WITH_HOLE(%s).",
               arg.c_str(), arg.c_str());
   double r0 = 0, r1 = 0, theta = 0;
-  StdGeomValues g(
-      geom.stream, where,
-      {{"the inner radius r0", "r0"}, {"the outer radius r1", "r1"}, {"the angle theta", "theta"}});
-  if (!g.real(r0) || !g.real(r1) || !g.real(theta))
+  StdGeomValues g(geom.stream, where,
+                  {{"the inner radius r0", "r0", r0},
+                   {"the outer radius r1", "r1", r1},
+                   {"the angle theta", "theta", theta}});
+  if (!g.read())
     return;
   if (theta >= 360 || theta <= 0) {
     fatalerrorFP(where,
@@ -356,11 +365,11 @@ void PreproStdGeom::sphereWithHole(const String& arg) {
               arg.c_str(), arg.c_str());
   double r0 = 0, r1 = 0, theta = 0, phi = 0;
   StdGeomValues g(geom.stream, where,
-                  {{"the inner radius r0", "r0"},
-                   {"the outer radius r1", "r1"},
-                   {"the angle theta", "theta"},
-                   {"the angle phi", "phi"}});
-  if (!g.real(r0) || !g.real(r1) || !g.real(theta) || !g.real(phi))
+                  {{"the inner radius r0", "r0", r0},
+                   {"the outer radius r1", "r1", r1},
+                   {"the angle theta", "theta", theta},
+                   {"the angle phi", "phi", phi}});
+  if (!g.read())
     return;
   if (theta >= 360 || theta <= 0) {
     fatalerrorFP(where,
@@ -402,10 +411,10 @@ void PreproStdGeom::boxWithBell(const String& arg) {
     return;
   }
   StdGeomValues values(geom.stream, where,
-                       {{"the bell height A", "A"},
-                        {"the bell width sigma", "sigma"},
-                        {"the bell centre xc", "xc"}});
-  if (!values.real(A) || !values.real(sigma) || !values.real(xc))
+                       {{"the bell height A", "A", A},
+                        {"the bell width sigma", "sigma", sigma},
+                        {"the bell centre xc", "xc", xc}});
+  if (!values.read())
     return;
   Box2Bell bell(b.getMin(1), b.getMax(1), b.getMin(2), b.getMax(2), A, sigma, xc);
   TransfMap map(bell);
@@ -423,30 +432,29 @@ void PreproStdGeom::boxWithEllipticHole(const String& arg) {
     return;
   }
   StdGeomValues g(geom.stream, where,
-                  {{"the semi-axis a", "a"},
-                   {"the semi-axis b", "b"},
-                   {"the width c", "c"},
-                   {"the width d", "d"},
-                   {"the angle in degrees", "degrees"}});
-  if (!g.real(a) || !g.real(b) || !g.real(c) || !g.real(d) || !g.whole(k))
+                  {{"the semi-axis a", "a", a},
+                   {"the semi-axis b", "b", b},
+                   {"the width c", "c", c},
+                   {"the width d", "d", d},
+                   {"the angle in degrees", "degrees", k}});
+  if (!g.read())
     return;
   if (arg == "triangle") {
     int dim = 0, nel = 0, points = 0;
-    StdGeomValues p(part.stream, where,
-                    {{"the dimension", "d"},
-                     {"the element name", "e"},
-                     stdGeomElements,
-                     {"the number of hole points", "npts points"}});
     String name;
-    if (!p.whole(dim) || !p.word(name))
+    StdGeomValues p(part.stream, where,
+                    {{"the dimension", "d", dim},
+                     {"the element name", "e", name},
+                     stdGeomElements(nel),
+                     {"the number of hole points", "npts points", points}});
+    if (!p.read())
       return;
     if (name != "ElmT3n2D")
       errorFP(where, "%s",
               (aform("The element \"%s\" was requested forboxWithEllipticHole ", name.c_str()) +
                ", but only ElmT3n2D is legal.")
                   .c_str());
-    if (!p.whole(nel) || !p.whole(points) ||
-        !stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
+    if (!stdGeomCount(nel, 0, stdGeomMaxElements, where, "requested number of elements"))
       return;
     if (points < 2) {
       errorFP(where, "Specified resolution of hole-curve was < 2. Set to 100.");
@@ -508,12 +516,13 @@ void PreproStdGeom::boxT(const String& arg) {
   const char* where = "PreproStdGeom::boxT";
   GeometryBox b;
   b.scan(geom.stream);
-  StdGeomValues p(part.stream, where, {stdGeomElement, {"the number of triangles", "n"}});
+  String name;
   int n = 0;
-  if (!checkTriangleElement(
-          p, where, "The element \"%s\" was requested for BOXT, but only ElmT3n2D is legal.") ||
-      !p.whole(n))
+  StdGeomValues p(part.stream, where, {stdGeomElement(name), {"the number of triangles", "n", n}});
+  if (!p.read())
     return;
+  checkTriangleElement(name, where,
+                       "The element \"%s\" was requested for BOXT, but only ElmT3n2D is legal.");
   if (b.getNoSpaceDim() != 2) {
     errorFP(where, "BOXT geometry: %dD mesh not allowed (only 2D box is available).",
             b.getNoSpaceDim());
@@ -558,12 +567,13 @@ void PreproStdGeom::triangle(const String& arg) {
       (*vertices[k])(2) = xy[1];
     }
   }
-  StdGeomValues p(part.stream, where, {stdGeomElement, {"the number of triangles", "n"}});
+  String name;
   int n = 0;
-  if (!checkTriangleElement(
-          p, where, "The element \"%s\" was requested for TRIANGLE, but only ElmT3n2D is legal.") ||
-      !p.whole(n))
+  StdGeomValues p(part.stream, where, {stdGeomElement(name), {"the number of triangles", "n", n}});
+  if (!p.read())
     return;
+  checkTriangleElement(
+      name, where, "The element \"%s\" was requested for TRIANGLE, but only ElmT3n2D is legal.");
   if (arg != "default" && arg != "Geompack" && arg != "triangle") {
     errorFP(where,
             "Specification of preprocessor %s in TRIANGLE(%s)\ncannot be handled by this "
@@ -590,18 +600,20 @@ void PreproStdGeom::triangle(const String& arg) {
 void PreproStdGeom::disk(const String& arg) {
   const char* where = "PreproStdGeom::disk";
   double R = 0, degrees = 0;
-  StdGeomValues g(geom.stream, where, {{"the radius R", "R"}, {"the angle in degrees", "degrees"}});
-  if (!g.real(R) || !g.real(degrees))
+  StdGeomValues g(geom.stream, where,
+                  {{"the radius R", "R", R}, {"the angle in degrees", "degrees", degrees}});
+  if (!g.read())
     return;
-  StdGeomValues p(part.stream, where,
-                  {stdGeomElement,
-                   stdGeomElements,
-                   {"the number of points on the outer curve", "npts points"}});
+  String name;
   int nel = 0, points = 0;
-  if (!checkTriangleElement(
-          p, where, "The element \"%s\" was requested for DISK, but only ElmT3n2D is legal.") ||
-      !p.whole(nel) || !p.whole(points))
+  StdGeomValues p(part.stream, where,
+                  {stdGeomElement(name),
+                   stdGeomElements(nel),
+                   {"the number of points on the outer curve", "npts points", points}});
+  if (!p.read())
     return;
+  checkTriangleElement(name, where,
+                       "The element \"%s\" was requested for DISK, but only ElmT3n2D is legal.");
   if (points < 2) {
     errorFP(where, "Specified resolution of outer disk curve was < 2. Set to 100.");
     points = 100;
@@ -658,31 +670,31 @@ void PreproStdGeom::ellipseWithEllipticHole(const String& arg) {
   }
   double a = 0, b = 0, c = 0, d = 0, x0 = 0, y0 = 0;
   int k = 0;
+  std::vector<double> centre;
   // The hole centre [x0,y0] stands with a key ("centre=[0,0]") or without.
   StdGeomValues g(geom.stream, where,
-                  {{"the semi-axis a", "a"},
-                   {"the semi-axis b", "b"},
-                   {"the width c", "c"},
-                   {"the width d", "d"},
-                   {"the hole centre [x0,y0]", "centre center"},
-                   {"the angle in degrees", "degrees"}});
-  std::vector<double> centre;
-  if (!g.real(a) || !g.real(b) || !g.real(c) || !g.real(d) || !g.list(2, centre) || !g.whole(k))
+                  {{"the semi-axis a", "a", a},
+                   {"the semi-axis b", "b", b},
+                   {"the width c", "c", c},
+                   {"the width d", "d", d},
+                   {"the hole centre [x0,y0]", "centre center", centre},
+                   {"the angle in degrees", "degrees", k}});
+  if (!g.read())
     return;
   x0 = centre[0];
   y0 = centre[1];
   int dim = 0, nel = 0, points = 0;
+  String name;
   StdGeomValues p(part.stream, where,
-                  {{"the dimension", "d"},
-                   stdGeomElement,
-                   stdGeomElements,
-                   {"the number of points per ellipse", "npts points"}});
-  if (!p.whole(dim) ||
-      !checkTriangleElement(p, where,
-                            "The element \"%s\" was requested for ELLIPSE_WITH_ELLIPTIC_HOLE, "
-                            "but only ElmT3n2D is legal.") ||
-      !p.whole(nel) || !p.whole(points))
+                  {{"the dimension", "d", dim},
+                   stdGeomElement(name),
+                   stdGeomElements(nel),
+                   {"the number of points per ellipse", "npts points", points}});
+  if (!p.read())
     return;
+  checkTriangleElement(name, where,
+                       "The element \"%s\" was requested for ELLIPSE_WITH_ELLIPTIC_HOLE, "
+                       "but only ElmT3n2D is legal.");
   if (points < 3) {
     errorFP(where, "Specified resolution of elliptic curves was < 3. Set to 100.");
     points = 100;

@@ -22,23 +22,33 @@
 
 namespace {
 
-// The word of "key=word" (the key is free), read whole into word: nothing may follow it but, in
-// a partition, the element type the grid collector reads ("partition=-pqI e=ElmT3n2D"). False
-// after a report, word unchanged.
+// The word of "key=word" (the key is free), read whole into word: nothing may stand beside it
+// but, in a partition, the element type the grid collector reads, before or after it
+// ("partition=-pqI e=ElmT3n2D"; its key begins with 'e' in any case). False after a report,
+// word unchanged.
 bool triangleWordAfterEq(Is& is, String& word, const char* where, const char* what,
                          bool partition) {
   text_scan::TextReader text(is, where, what, "it is not used");
-  std::string key, w, elementKey, type;
-  if (!text.key(key, "the key") || !text.word(w, "the word after '='"))
-    return false;
-  if (partition && text.next() != 0 &&
-      (!text.key(elementKey, "the element type key e=") || !text.word(type, "the element type")))
-    return false;
-  if (!elementKey.empty() && elementKey[0] != 'e')
-    return text.refuse(aform("\"%s=\" follows the options, where only the element type e= may "
-                             "stand",
-                             elementKey.c_str())
-                           .c_str());
+  std::vector<text_scan::Keys::Value> values{{partition ? "the options" : "the file name", ""}};
+  if (partition)
+    values.push_back({"the element type e=", "e"});
+  text_scan::Keys keys(values);
+  std::string key, w, type;
+  for (int n = 0; n < (partition ? 2 : 1) && (n == 0 || text.next() != 0); ++n) {
+    if (!text.key(key, n == 0 ? "the key" : "the element type key e="))
+      return false;
+    int value = partition && text_scan::keyBegins(key, 'e') ? 1 : 0;
+    if (value == 0 && keys.given(0))
+      return text.refuse(aform("\"%s=\" follows the options, where only the element type e= may "
+                               "stand",
+                               key.c_str())
+                             .c_str());
+    if (!keys.give(text, key, value) ||
+        !text.word(value == 0 ? w : type, value == 0 ? "the word after '='" : "the element type"))
+      return false;
+  }
+  if (w.empty())
+    return text.refuse("the options are missing: only the element type e= stands there");
   if (!text.end(partition ? "the options" : "the file name"))
     return false;
   word = w.c_str();

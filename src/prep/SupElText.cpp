@@ -29,15 +29,8 @@ bool firstKey(text_scan::TextReader& text, const char* item, std::string& name) 
   return true;
 }
 
-bool newKey(text_scan::TextReader& text, std::vector<std::string>& keys, std::string& name,
-            const char* item) {
-  if (!key(text, name, item))
-    return false;
-  for (const std::string& k : keys)
-    if (k == name)
-      return text.refuse(aform("\"%s=\" is given twice (%s)", name.c_str(), item).c_str());
-  keys.push_back(name);
-  return true;
+bool newKey(text_scan::TextReader& text, text_scan::Keys& keys, int value, std::string& name) {
+  return key(text, name, keys.item(value).c_str()) && keys.give(text, name, value);
 }
 
 bool ends(text_scan::TextReader& text, const char* after) {
@@ -56,17 +49,22 @@ bool readThrough(Is& is, char c, std::string& before) {
 
 bool header(text_scan::TextReader& text,
             std::initializer_list<std::pair<const char*, int*>> counts) {
-  std::vector<std::string> keys(1);
+  std::vector<text_scan::Keys::Value> values;
+  for (const auto& [item, count] : counts)
+    values.push_back({item, ""});
+  text_scan::Keys keys(values);
   std::string name;
-  bool first = true;
+  int value = 0;
   for (const auto& [item, count] : counts) {
-    if (first ? !firstKey(text, item, keys[0]) : !newKey(text, keys, name, item))
+    int first = 0;
+    if (value == 0 ? !firstKey(text, item, name) || !keys.give(text, name, first)
+                   : !newKey(text, keys, value, name))
       return false;
     if (!text.whole(*count, item))
       return false;
     if (!text.accept(';'))
       text.accept('>');
-    first = false;
+    ++value;
   }
   return true;
 }

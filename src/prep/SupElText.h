@@ -20,10 +20,9 @@ bool key(text_scan::TextReader& text, std::string& name, const char* item);
 // ">SupEl; 3 >material_no=", what a set's header leaves); name gets the word just before the
 // '='. False after a report when no '=' follows.
 bool firstKey(text_scan::TextReader& text, const char* item, std::string& name);
-// A key as key() reads it that none of the keys read before in its text names (keys gets it);
-// false after the report "\"k=\" is given twice".
-bool newKey(text_scan::TextReader& text, std::vector<std::string>& keys, std::string& name,
-            const char* item);
+// A key as key() reads it, giving value of keys (the keys of a super-element text are free
+// labels); false after the report of a key given twice.
+bool newKey(text_scan::TextReader& text, text_scan::Keys& keys, int value, std::string& name);
 // The end of one super element's text: the end of the input, or the '>' of what follows it (the
 // next super element of a set); anything else is reported (after names the last item read).
 bool ends(text_scan::TextReader& text, const char* after);

@@ -2,6 +2,8 @@
 // keys, the blank rest, and the refusals that name the text, the item and what stands there.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,4 +230,73 @@ TEST(TextScan, NumberedItemsAreNamedInTheirRefusal) {
   EXPECT_FALSE(r.real(x, text_scan::Item("coordinate %d of node %d", 2, 12)));
   EXPECT_EQ(cap.last().text,
             "the text: coordinate 2 of node 12 is \"4x\", not a number; nothing is changed");
+}
+
+namespace {
+
+// The values of R, degrees and the points that a text of key=number pairs gives, each pair read
+// as the readers of keyed texts read it (a free label gives the first value not given), or the
+// refusal that stops it.
+std::string keyedValues(const char* in) {
+  ReportCapture cap;
+  Is is(in);
+  text_scan::TextReader text(is, "here", "the text", "nothing is changed");
+  text_scan::Keys keys({{"the radius R", "R"},
+                        {"the angle in degrees", "degrees"},
+                        {"the number of points", "npts points"}});
+  double v[3] = {0, 0, 0};
+  for (int n = 0; n < keys.size(); ++n) {
+    std::string k;
+    int j = keys.next();
+    if (!text.key(k, keys.item(j).c_str()) || !keys.give(text, k, j) ||
+        !text.real(v[j], keys.item(j).c_str()))
+      return cap.reports().size() == 1 ? cap.last().text : "several reports";
+  }
+  if (!cap.empty() || !text.end("the values"))
+    return "unexpected report: " + cap.last().text;
+  std::ostringstream s;
+  s << v[0] << " " << v[1] << " " << v[2];
+  return s.str();
+}
+
+} // namespace
+
+// A key names its value in any case and wherever it stands; any other word before '=' is a free
+// label of the first value not given, and names that value from then on; a value given twice is
+// refused, naming the key and what gave the value before.
+TEST(TextScan, AKeyNamesOneValueGivenOnce) {
+  const struct {
+    const char* text;
+    const char* read; // the values, or the refusal between the quoted text and the outcome
+  } cases[] = {
+      {"R=1 degrees=90 npts=30", "1 90 30"},
+      {"r=1 DEGREES=90 Points=30", "1 90 30"},
+      {"Degrees=90 r=1 npts=30", "1 90 30"},
+      {"points=30 degrees=90 R=1", "1 90 30"},
+      {"radius=1 angle=90 n=30", "1 90 30"},
+      {"degrees=90 radius=1 n=30", "1 90 30"},
+      {"npts=30 radius=1 angle=90", "1 90 30"},
+      {"R=1 r=2 npts=3", "\"r=\" is given twice (the radius R)"},
+      {"npts=3 R=1 POINTS=4", "\"POINTS=\" is given twice (the number of points)"},
+      {"radius=1 R=2 npts=3", "\"R=\" names the radius R, which the free label \"radius=\" gave "
+                              "before"},
+      {"radius=1 degrees=2 radius=3", "\"radius=\" is given twice (the radius R)"},
+      {"radius=1 degrees=2 RADIUS=3", "1 2 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string read = keyedValues(c.text);
+    if (std::isdigit(static_cast<unsigned char>(c.read[0])))
+      EXPECT_EQ(read, c.read);
+    else
+      EXPECT_EQ(read,
+                std::string("the text \"") + c.text + "\": " + c.read + "; nothing is changed");
+  }
+  // Keys are the same in any case; a key begins with a letter in either case.
+  EXPECT_TRUE(text_scan::sameKey("nTriD", "NTRID"));
+  EXPECT_FALSE(text_scan::sameKey("nTriD", "nTri"));
+  EXPECT_TRUE(text_scan::keyBegins("GRADING", 'g'));
+  EXPECT_TRUE(text_scan::keyBegins("grad", 'g'));
+  EXPECT_FALSE(text_scan::keyBegins("div", 'g'));
+  EXPECT_FALSE(text_scan::keyBegins("", 'g'));
 }

@@ -68,6 +68,11 @@ TEST(GridScatPt, TextsAreReadWhole) {
       {"d=2 n=2 (0,0) (1,0.5)", nullptr, 2},
       {"d=2 n=2 (0 0) 1 .5", nullptr, 2},
       {"GridScatPt, d=2 n=1  (1,1) \n", nullptr, 1},
+      // The keys in any case and either order; free labels by their place.
+      {"n=1 d=3 (1,2,3)", nullptr, 1},
+      {"N=1 D=3 (1,2,3)", nullptr, 1},
+      {"dim=3 count=1 (1,2,3)", nullptr, 1},
+      {"d=2 D=1 (1,1)", "\"D=\" is given twice (the dimension d)", 0},
       {"d=2 n=0.5 (1,1)", "the number of points n is \"0.5\", not a whole number", 0},
       {"d=2 n=0 (1,1)", "a point follows n=0: \"(1,1)\"", 0},
       {"d=2 n=1x (1,1)", "the number of points n is \"1x\", not a whole number", 0},

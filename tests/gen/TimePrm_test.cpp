@@ -306,7 +306,10 @@ TEST(TimePrm, AnswersAreReadWhole) {
       {"dt=0.1 t in [0,0.2", "expected ']' to close the time interval [start,stop], found the end "
                              "of the text"},
       {"dt=0.1 t in 0,0.2]", "expected '[' to open the time interval, found \"0,0.2]\""},
-      {"dt=0.1 dt=0.05 t in [0,0.2]", "the time step dt is given twice"},
+      {"dt=0.1 dt=0.05 t in [0,0.2]", "\"dt=\" is given twice (the time step dt)"},
+      {"DT=0.1 Dt=0.05 t in [0,0.2]", "\"Dt=\" is given twice (the time step dt)"},
+      {"time step=0.1 t in dt=[0,0.2]", "\"dt=\" is given twice (the time step dt)"},
+      {"dt=[0.1 0.05] DT=[0 0.1 0.2]", "\"DT=\" is given twice (the time step dt)"},
       {"dt=0.1x t in [0,0.2]", "the time step dt is \"0.1x\", not a number"},
       {"dt=O.1 t in [0,0.2]", "the time step dt is \"O.1\", not a number"},
       {"dt= t in [0,0.2]", "the time step dt is \"t\", not a number"},
@@ -361,6 +364,10 @@ TEST(TimePrm, AnswersAreReadWhole) {
       {"dt=0.1 [0,0.3]", 0.1, 0, 0.3, 1},
       {"dt=0.1 t=[0,1]", 0.1, 0, 1, 1},
       {"DT=0.1 T IN [0,1]", 0.1, 0, 1, 1},
+      {"Dt=0.1 t in [0,1]", 0.1, 0, 1, 1},
+      {"time step dt=0.1 t in [0,1]", 0.1, 0, 1, 1},
+      {"t=0.1 t=[0,1]", 0.1, 0, 1, 1},
+      {"dt=0.1 dt [0,1]", 0.1, 0, 1, 1},
       {"dt=[0.1 0.05] t in [0 0.1 0.2]", 0.1, 0, 0.2, 2},
       {" dt=[0.1 0.05 ]  t in [0 0.1 0.2 ]", 0.1, 0, 0.2, 2},
   };

@@ -147,6 +147,37 @@ TEST(GeomPackText, GeometryAndPartition) {
   ASSERT_EQ(h.bnames.size(), 4u);
   EXPECT_EQ(h.bnames[3], "d");
   EXPECT_EQ(h.bind, (std::vector<long>{21001, 0, 4}));
+  // The keys in any case, and the partition's values after the dimension in any order; free
+  // labels stay free ("N=" and "n=" are two).
+  const auto partitionOf = [](const char* text) {
+    ReportCapture cap;
+    PartitionGeomPack r;
+    r.scan(Is(text));
+    return cap.empty() ? qvtest::printed(r) : cap.last().text;
+  };
+  const std::string partition = partitionOf(gpPartition);
+  for (const char* text :
+       {">NSD = 2 >TOLIN = 1e-06 >ANGSPC = 30 >ANGTOL = 20 >KAPPA = 0.5 >DMIN = 0.5 >NMIN = 5 "
+        ">NTRID = 200 E=ElmT3n2D",
+        ">nsd = 2\n>nTriD = 200\n>Nmin = 5\n>dmin = 0.5\n>kappa = 0.5\n>angtol = 20\n"
+        ">angspc = 30\n>tolin = 1e-06\n",
+        ">nsd = 2 >tolin = 1e-6 >angspc = 30 >angtol = 20 >kappa = 0.5 >dmin = 0.5 >NTRID = 200 "
+        ">Nmin = 5 e=ElmT3n2D",
+        ">nsd = 2 >nTriD = 200 >tol = 1e-6 >a = 30 >b = 20 >k = 0.5 >d = 0.5 >N = 5"})
+    EXPECT_EQ(partitionOf(text), partition) << text;
+  {
+    std::string square = gpSquare;
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{">ncur", ">NCUR"},
+                                   {">nvc", ">NVC"},
+                                   {">nvbc", ">NVBC"},
+                                   {">bind", ">BIND"}})
+      square.replace(square.find(from), std::strlen(from), to);
+    ReportCapture cap;
+    GeometryGeomPack upper;
+    upper.scan(Is(square.c_str()));
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_EQ(qvtest::printed(upper), qvtest::printed(g));
+  }
   // A requested count of 0 reads but is not ok.
   PartitionGeomPack q;
   q.scan(Is(">nsd = 2\n>tolin = 1e-06\n>a = 30\n>b = 20\n>k = 0.5\n>d = 0.5\n>N = 5\n>n = 0\n"));
@@ -171,10 +202,19 @@ TEST(GeomPackText, NumbersAreReadWhole) {
       {">kappa = 0.5", ">kappa = 0.5x", false, "the value of \"kappa\" is \"0.5x\", not a number"},
       {">kappa = 0.5", ">kappa = 0,5", false,
        "expected the key dmin= (a word and '='), found \",5\""},
-      {">nTriD = 200", ">nTriD = 200 >nTriD = 100", false, "\"nTriD=\" is given twice"},
-      {">kappa = 0.5", ">dmin = 0.5", false,
-       "\"dmin=\" stands where the value of \"kappa\" belongs"},
-      {">ncur = 1\n", ">ncur = 1\n>ncur = 1\n", true, "\"ncur=\" is given twice"},
+      {">nTriD = 200", ">nTriD = 200 >nTriD = 100", false,
+       "\"nTriD=\" is given twice (the value of \"nTriD\")"},
+      {">nTriD = 200", ">nTriD = 200 >KAPPA = 1", false,
+       "\"KAPPA=\" is given twice (the value of \"kappa\")"},
+      {">kappa = 0.5", ">dmin = 0.5", false, "\"dmin=\" is given twice (the value of \"dmin\")"},
+      {">Nmin = 5", ">NTRIDX = 200 >Nmin = 5", false,
+       "\"Nmin=\" names the value of \"Nmin\", which the free label \"NTRIDX=\" gave before"},
+      {">kappa = 0.5", ">crit = 1", false,
+       "\"crit=\" names the value of \"crit\", which this text does not hold"},
+      {">nTriD = 200", ">nTriD = 200 >crit = 1", false,
+       "\"crit=\" names the value of \"crit\", which this text does not hold"},
+      {">ncur = 1\n", ">ncur = 1\n>NCUR = 1\n", true,
+       "\"NCUR=\" is given twice (the value of \"ncur\")"},
       {">casetype = 1\n", ">nvc = 4\n", true,
        "\"nvc=\" stands where the value of \"casetype\" belongs"},
       {"1 1  0 1 ]", "1 1  0 1O ]", true,
@@ -383,7 +423,8 @@ TEST(GeomPackText, RefusalsNameTheFile) {
   const std::string geometryRefusal = "the GeomPack file \"square.geom\": the value of \"nvc\" is "
                                       "\"4O\", not a whole number; the geometry is not changed";
   const std::string partitionRefusal = "the GeomPack file \"square.part\": \"nTriD=\" is given "
-                                       "twice; the partition is not changed";
+                                       "twice (the value of \"nTriD\"); the partition is not "
+                                       "changed";
   {
     ReportCapture cap;
     PreproGeomPack p;

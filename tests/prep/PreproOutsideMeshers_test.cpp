@@ -281,6 +281,12 @@ TEST(PreproTriangle, TextsAreReadWhole) {
       {"partition=-pqIa0.05 -Y", true,
        "the Triangle partition \"partition=-pqIa0.05 -Y\": expected the element type key e= (a "
        "word and '='), found \"-Y\"; it is not used"},
+      {"e=ElmT3n2D", true,
+       "the Triangle partition \"e=ElmT3n2D\": the options are missing: only the element type "
+       "e= stands there; it is not used"},
+      {"e=ElmT3n2D E=ElmB4n2D", true,
+       "the Triangle partition \"e=ElmT3n2D E=ElmB4n2D\": \"E=\" is given twice (the element "
+       "type e=); it is not used"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -298,6 +304,16 @@ TEST(PreproTriangle, TextsAreReadWhole) {
     }
     ASSERT_EQ(cap.reports().size(), 1u);
     EXPECT_EQ(cap.last().text, c.report);
+  }
+  // The element type before or after the options, its key in either case.
+  for (const char* text : {"PARTITION=-pqIa0.05 E=ElmT3n2D", "e=ElmT3n2D partition=-pqIa0.05",
+                           "Elm_tp=ElmT3n2D commands=-pqIa0.05"}) {
+    SCOPED_TRACE(text);
+    ReportCapture cap;
+    PartitionTriangle t;
+    t.scan(Is(text));
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_EQ(t.options, String("-pqIa0.05"));
   }
 }
 
@@ -466,8 +482,14 @@ TEST(PreproGrummp2D, TextsAreReadWhole) {
       {"d=2 basefilename=sq junk", "d=2 options= -q 2",
        "the geometry text \"d=2 basefilename=sq junk\": \"junk\" follows the base name, where "
        "the text ends; the names are not changed"},
+      {"basefilename=sq d=2", "D=2 OPTIONS= -q 2 -s 1.0 -g 1 E=ElmT3n2D", nullptr},
+      {"BASENAME=sq.poly D=2", "d=2 options=-s 1.0 -q 2 -g 1", nullptr},
       {"d=2 d=3", "d=2 options= -q 2",
-       "the geometry text \"d=2 d=3\": \"d=\" is given twice; the names are not changed"},
+       "the geometry text \"d=2 d=3\": \"d=\" is given twice (the dimension d=); the names are "
+       "not changed"},
+      {"d=2 D=3", "d=2 options= -q 2",
+       "the geometry text \"d=2 D=3\": \"D=\" is given twice (the dimension d=); the names are "
+       "not changed"},
       {"d=2 basefilename=sq", "d=2 options= -q 2 -s 2O -g 1",
        "the options \"-q 2 -s 2O -g 1\": the number after -s is \"2O\", not a number; the "
        "partition is not changed"},
@@ -483,8 +505,11 @@ TEST(PreproGrummp2D, TextsAreReadWhole) {
       {"d=2 basefilename=sq", "d=2 options= -x 2",
        "the options \"-x 2\": \"-x\" is no option -q, -s or -g; the partition is not changed"},
       {"d=2 basefilename=sq", "d=2 d=2 -q 2",
-       "the partition text \"d=2 d=2 -q 2\": \"d=\" is given twice; the partition is not "
-       "changed"},
+       "the partition text \"d=2 d=2 -q 2\": \"d=\" is given twice (the dimension d=); the "
+       "partition is not changed"},
+      {"d=2 basefilename=sq", "dim=2 dim=2 -q 2",
+       "the partition text \"dim=2 dim=2 -q 2\": \"dim=\" is given twice (the dimension d=); "
+       "the partition is not changed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.geometry) + " | " + c.partition);

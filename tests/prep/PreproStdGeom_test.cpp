@@ -245,16 +245,19 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
        ReportCapture::ERROR,
        "the description \"BOX_WITH_BELL d=2 [0,1]x[0,1] A=0.1 sigma=0.2 xc=0.5 junk\": \"junk\" "
        "follows the shape's values, where the text ends; no grid is made"},
-      // A key that names one of the text's values stands only in that value's place.
-      {"DISK degrees=90 R=20", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
-       "the description \"DISK degrees=90 R=20\": \"degrees=\" (the angle in degrees) stands "
-       "where the radius R belongs; no grid is made"},
+      // A key names one value, in any case, given once.
       {"DISK R=20 R=10", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
        "the description \"DISK R=20 R=10\": \"R=\" is given twice (the radius R); no grid is "
        "made"},
-      {"DISK R=20 degrees=90", "e=ElmT3n2D points=30 nel=400", ReportCapture::ERROR,
-       "the description \"e=ElmT3n2D points=30 nel=400\": \"points=\" (the number of points on "
-       "the outer curve) stands where the number of elements belongs; no grid is made"},
+      {"DISK R=20 r=10", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK R=20 r=10\": \"r=\" is given twice (the radius R); no grid is "
+       "made"},
+      {"DISK radius=20 R=10", "e=ElmT3n2D nel=400 points=30", ReportCapture::ERROR,
+       "the description \"DISK radius=20 R=10\": \"R=\" names the radius R, which the free "
+       "label \"radius=\" gave before; no grid is made"},
+      {"DISK R=20 degrees=90", "e=ElmT3n2D NPTS=30 points=30", ReportCapture::ERROR,
+       "the description \"e=ElmT3n2D NPTS=30 points=30\": \"points=\" is given twice (the "
+       "number of points on the outer curve); no grid is made"},
       {"DISK R=20 degrees=90", "e=ElmT3n2D nel=400 nel=200 points=30", ReportCapture::ERROR,
        "the description \"e=ElmT3n2D nel=400 nel=200 points=30\": \"nel=\" is given twice (the "
        "number of elements); no grid is made"},
@@ -299,6 +302,50 @@ TEST(PreproStdGeom, DescriptionsThatMakeNoGrid) {
     EXPECT_EQ(cap.last().kind, c.kind) << c.geometry;
     EXPECT_EQ(cap.last().text, c.text) << c.geometry;
     EXPECT_EQ(g.getNoNodes(), 3) << c.geometry;
+  }
+}
+
+// A key names its value in any case and wherever it stands; a free label gives the first value
+// not given: each text makes the grid (and hands the mesher the texts) of its base form.
+TEST(PreproStdGeom, KeysInAnyCaseAndOrder) {
+  StdGeomCase run;
+  const char* disk = "DISK R=1 degrees=90";
+  const char* diskPartition = "e=ElmT3n2D nel=200 npts=41";
+  const char* bell = "BOX_WITH_BELL d=2 [0,4]x[0,1] A=0.5 sigma=0.3 xc=2";
+  const char* bellPartition = "d=2 e=ElmB4n2D div=[40,4] grading=[1,1]";
+  const char* annulus = "DISK_WITH_HOLE r0=0.5 r1=1 theta=90";
+  const char* annulusPartition = "d=2 e=ElmB4n2D div=[4,16] grading=[1,1]";
+  const char* ellipse =
+      "ELLIPSE_WITH_ELLIPTIC_HOLE(triangle) a=1 b=1 c=1 d=1 centre=[0,0] degrees=90";
+  const char* ellipsePartition = "d=2 e=ElmT3n2D nel=200 npts=30";
+  const struct {
+    const char *geometry, *partition, *baseGeometry, *basePartition;
+  } cases[] = {
+      {"DISK Degrees=90 r=1", diskPartition, disk, diskPartition},
+      {"DISK DEGREES=90 R=1", diskPartition, disk, diskPartition},
+      {"DISK degrees=90 radius=1", diskPartition, disk, diskPartition},
+      {disk, "e=ElmT3n2D POINTS=41 NEL=200", disk, diskPartition},
+      {disk, "npts=41 nel=200 e=ElmT3n2D", disk, diskPartition},
+      {disk, "E=ElmT3n2D NEL=200 POINTS=41", disk, diskPartition},
+      {"BOX_WITH_BELL d=2 [0,4]x[0,1] SIGMA=0.3 a=0.5 XC=2", bellPartition, bell, bellPartition},
+      {"BOX_WITH_BELL D=2 [0,4]X[0,1] xc=2 sigma=0.3 A=0.5",
+       "D=2 E=ElmB4n2D DIV=[40,4] GRADING=[1,1]", bell, bellPartition},
+      {"DISK_WITH_HOLE R1=1 R0=0.5 THETA=90", "d=2 e=ElmB4n2D div=[4,16] G=[1,1]", annulus,
+       annulusPartition},
+      {"DISK_WITH_HOLE theta=90 r1=1 inner=0.5", annulusPartition, annulus, annulusPartition},
+      {"ELLIPSE_WITH_ELLIPTIC_HOLE(triangle) degrees=90 [0,0] A=1 B=1 C=1 D=1",
+       "NPTS=30 nel=200 e=ElmT3n2D D=2", ellipse, ellipsePartition},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.geometry) + " | " + c.partition);
+    GridFE base, g;
+    ReportCapture cap;
+    const auto baseHanded = stdGeomMesh(base, c.baseGeometry, c.basePartition);
+    const auto handed = stdGeomMesh(g, c.geometry, c.partition);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    ASSERT_GT(base.getNoElms(), 0);
+    EXPECT_EQ(handed, baseHanded);
+    EXPECT_FALSE(g.notEqual(base, 3, true));
   }
 }
 

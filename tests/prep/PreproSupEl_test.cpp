@@ -319,6 +319,18 @@ TEST(SupElPartition, CountsAndText) {
   PartitionSupEl back;
   back.scan(Is(qvtest::printed(p).c_str()));
   EXPECT_EQ(qvtest::printed(back), qvtest::printed(p));
+  // Keys in another case: the gradings' key begins with 'g' in either case.
+  for (const char* text : {"nsd=2> e=ElmB8n2D; div=[4,2]; GRAD=[1,1.5];",
+                           "nsd=2> e=ElmB8n2D; div=[4,2]; Grading=[1,1.5];",
+                           "NSD=2> E=ElmB8n2D; DIV=[4,2]; grad=[1,1.5];",
+                           ">SupEl; >NSD=2; >ELM_TP=ElmB8n2D; >DIVISIONS=[ 4 , 2 ]; "
+                           ">GRADING=[ 1 , 1.5 ];"}) {
+    ReportCapture cap;
+    PartitionSupEl upper;
+    upper.scan(Is(text));
+    EXPECT_TRUE(cap.empty()) << text << ": " << cap.last().text;
+    EXPECT_EQ(qvtest::printed(upper), qvtest::printed(p)) << text;
+  }
 }
 
 // The partition text is read whole: d divisions and d gradings with their ',' and ';', numbers
@@ -343,18 +355,21 @@ TEST(SupElPartition, TextsAreReadWhole) {
       {"nsd=2> e=ElmT3n2D; div[32,16]; grad=[1,1];",
        "expected '=' after \"div\" (the divisions div=), found \"[32,16]; grad=[1,1];\""},
       {"nsd=2> e=ElmT3n2D; div=[32,16]; div=[8,4]; grad=[1,1];",
-       "\"div=\" is given twice (the gradings grad=)"},
-      // A key names one value.
+       "\"div=\" is given twice (the divisions div=)"},
+      // A key names one value, in any case.
       {"nsd=2> e=ElmT3n2D; div=[32,16]; div=[8,4];",
-       "\"div=\" is given twice (the gradings grad=)"},
+       "\"div=\" is given twice (the divisions div=)"},
+      {"nsd=2> e=ElmT3n2D; GRAD=[1,1]; div=[32,16];",
+       "the divisions div=[...] are missing: the list of \"GRAD=\" stands first"},
       {"nsd=2> e=ElmT3n2D; grad=[1,1]; div=[32,16];",
        "the divisions div=[...] are missing: the list of \"grad=\" stands first"},
       {"nsd=2> e=ElmT3n2D; div=[32,16]; d=[1,1];",
        "\"d=\" follows the divisions, where the gradings grad=[...] belong"},
       {"nsd=2> e=ElmT3n2D; e=ElmB4n2D; div=[32,16]; grad=[1,1];",
-       "\"e=\" is given twice (the divisions div=)"},
+       "\"e=\" is given twice (the element type e=)"},
       {"nsd=2> nsd=3> e=ElmT3n2D; div=[32,16]; grad=[1,1];",
-       "\"nsd=\" is given twice (the element type e=)"},
+       "\"nsd=\" is given twice (the dimension nsd=)"},
+
       {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1,1];",
        "the gradings hold more than 2 numbers, found \",1];\""},
       {"nsd=2> e=ElmT3n2D; div=[32,16]; grad=[1,1O];",

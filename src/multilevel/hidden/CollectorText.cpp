@@ -32,12 +32,13 @@ bool isWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// The text after the '=' of the first key word that starts with 'e' ("e=", "elm_tp=",
-// "element_type =", ...): a word of letters, digits and '_' at the start of s or after a
-// character that cannot be part of a word or a number, followed by blanks and '='. The 'e' of a
-// number such as 1e-6 or of a word such as "angedg" starts no key.
+// The text after the '=' of the first key word that starts with 'e' in any case ("e=", "E=",
+// "elm_tp=", "element_type =", ...): a word of letters, digits and '_' at the start of s or after
+// a character that cannot be part of a word or a number, followed by blanks and '='. The 'e' of
+// a number such as 1e-6 or 1E-6 or of a word such as "angedg" starts no key.
 bool afterElementKey(const std::string& s, std::string& rest) {
-  for (std::size_t p = s.find('e'); p != std::string::npos; p = s.find('e', p + 1)) {
+  for (std::size_t p = s.find_first_of("eE"); p != std::string::npos;
+       p = s.find_first_of("eE", p + 1)) {
     if (p > 0 && (isWordChar(s[p - 1]) || std::strchr(".+-", s[p - 1])))
       continue;
     std::size_t q = p;

@@ -117,9 +117,9 @@ TEST(GridCollector, LevelModeChoosesTheLevelClassByElementType) {
   }
 }
 
-// The element type is the value of the key word e= (or another key that starts with e), not what
-// follows the first letter e of the partition text: a GeomPack partition holds numbers such as
-// 1e-6 and words such as angedg before it.
+// The element type is the value of the key word e= (or another key that starts with e, in either
+// case), not what follows the first letter e of the partition text: a GeomPack partition holds
+// numbers such as 1e-6 and words such as angedg before it.
 TEST(GridCollector, TheElementTypeIsTheValueOfItsKeyWord) {
   const struct {
     const char* partition;
@@ -132,6 +132,8 @@ TEST(GridCollector, TheElementTypeIsTheValueOfItsKeyWord) {
        ">nTriD = 200 e=ElmT3n2D",
        "ElmT3n2D"},
       {">nsd = 3 >tolin = 1.0E-6 >angedg = 20 >ntetd = 400 >e=ElmT4n3D", "ElmT4n3D"},
+      {"D=2 E=ElmT3n2D DIV=[32,16]", "ElmT3n2D"},
+      {">NSD = 3 >TOLIN = 1.0E-6 >ANGEDG = 20 >NTETD = 400 >ELM_TP=ElmT4n3D", "ElmT4n3D"},
   };
   for (const auto& c : cases) {
     ReportCapture cap;
