@@ -52,10 +52,10 @@ void GeometryGrummp2D::print(Os os) const {
 }
 
 void GeometryGrummp2D::scan(Is is) {
-  // "d=2 basefilename=sq": the keys are free words; the base name is one word.
+  // "d=2 basefilename=sq", in either order: d= and basefilename= (or basename=) name their values
+  // in any case, another word is a free label in that order; the base name is one word.
   text_scan::TextReader text(is, "GeometryGrummp2D::scan", "the geometry text",
                              "the names are not changed");
-  // The dimension and the base name in either order.
   text_scan::Keys keys = grummpKeys("the base name key basefilename=", "basefilename basename");
   int d = 0;
   std::string word;
