@@ -147,7 +147,13 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
       seen += c;
       is->get(c);
     }
-    return seen.empty() ? std::string("the end of the text") : "\"" + text_scan::shown(seen) + "\"";
+    if (seen.empty())
+      return std::string("the end of the text");
+    // (appended: GCC 12 at -O3 warns of an overflow, none there, in "\"" + shown + "\"")
+    std::string quoted(1, '"');
+    quoted += text_scan::shown(seen);
+    quoted += '"';
+    return quoted;
   };
   if (nsd < 1 || !readNumber(is, count, notFinite, word, seen)) {
     errorFP(where, "the region file does not begin with the number of regions (found %s)",

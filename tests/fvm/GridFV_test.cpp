@@ -472,6 +472,52 @@ TEST(GridFV, MisnumberedDofRowIsReportedAndStoredAtItsPosition) {
   EXPECT_NEAR(g.getDofCoor(2, 1), source.getDofCoor(2, 1), 1e-5);
 }
 
+// A row of the face-to-volumes section ending in a blank, a tab or a carriage return (a row
+// edited by hand, a file written with CRLF line ends) reads as the row without it.
+TEST(GridFV, FaceRowsEndingInBlanksRead) {
+  GridFV source;
+  fileGrid(source);
+  const std::string good = printed(source);
+  const std::string faceHead = "the volumes next to the face.\n#\n";
+  const size_t faces = good.find(faceHead) + faceHead.size();
+  const size_t faceEnd = good.find("\n#", faces);
+  ASSERT_NE(faceEnd, std::string::npos);
+  // Every row of the section ending in end.
+  const auto ending = [&](const std::string& end) {
+    std::string t = good.substr(0, faces);
+    for (size_t at = faces; at <= faceEnd;) {
+      const size_t nl = good.find('\n', at);
+      t += good.substr(at, nl - at) + end + "\n";
+      at = nl + 1;
+    }
+    return t + good.substr(faceEnd + 1);
+  };
+  std::string crlf;
+  for (const char c : good)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"a blank", ending(" ")},
+      {"a tab", ending("\t")},
+      {"a carriage return", ending("\r")},
+      {"blanks, tabs and a carriage return", ending("  \t \r")},
+      {"the file written with CRLF", crlf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_NE(c.text, good);
+    GridFV back;
+    ReportCapture cap;
+    scanFV(back, c.text);
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    if (cap.empty()) {
+      EXPECT_EQ(printed(back), good);
+    }
+  }
+}
+
 TEST(GridFV, GridWithoutFiniteElementGridReadsBack) {
   GridFV g;
   quadGridFV(g, 2, 2);

@@ -22,13 +22,13 @@ template class VecSimplest<Handle_GridFE>;
 
 MLTYPE GridCollector::ml_type = NESTED_LEVELS;
 GRIDTYPE GridCollector::grid_type = GRIDFILE;
+double GridCollector::max_elements = 2e7;
 
 namespace {
 // Bounds of what the answers may ask for.
 constexpr int maxLevels = 30;
 constexpr int maxSpaces = 4096;
 constexpr int maxDivisions = 1000000;
-constexpr double maxElements = 2e7; // elements of one grid
 constexpr int maxPartition = 100;
 
 // A stream over a text made here (never a file, whatever the text says).
@@ -194,7 +194,7 @@ void GridCollector::tooManyElements(int i, double elements, bool atLeast) const 
           "grid hierarchy is not made and the run stops (ask for at most %d grid level%s, a "
           "smaller refinement or a coarser grid: the answers \"no of grid levels\", "
           "\"refinement\" and \"gridfile\")",
-          i, no_of_spaces, atLeast ? "at least " : "", elements, maxElements, i - 1,
+          i, no_of_spaces, atLeast ? "at least " : "", elements, max_elements, i - 1,
           i - 1 == 1 ? "" : "s");
 }
 
@@ -250,7 +250,7 @@ double GridCollector::elementsOfLevel(int i) const {
 
 bool GridCollector::levelsFit() const {
   for (int i = 2; i <= no_of_spaces; ++i)
-    if (elementsOfLevel(i) > maxElements) {
+    if (elementsOfLevel(i) > max_elements) {
       tooManyElements(i, elementsOfLevel(i), !childrenPerElement().exact);
       return false;
     }
@@ -260,7 +260,7 @@ bool GridCollector::levelsFit() const {
 bool GridCollector::nextLevelFits(int i) const {
   const Children c = childrenPerElement();
   const double elements = grids(i - 1)->getNoElms() * c.count;
-  if (elements <= maxElements)
+  if (elements <= max_elements)
     return true;
   tooManyElements(i, elements, !c.exact);
   return false;
@@ -313,7 +313,7 @@ bool GridCollector::refineSimplexLevel(int i) {
   if (!child.ok())
     return false;
   // (tetrahedra may make more children than the least counted before: the level made says)
-  if (child->getNoElms() > maxElements) {
+  if (child->getNoElms() > max_elements) {
     tooManyElements(i, child->getNoElms());
     return false;
   }
@@ -349,7 +349,7 @@ void GridCollector::scanSubdomains(MenuSystem& menu) {
     globalElms *= globalDiv[k];
     subElms *= S[k];
   }
-  if (nsub + 2 > maxSpaces || globalElms > maxElements || nsub * subElms > maxElements) {
+  if (nsub + 2 > maxSpaces || globalElms > max_elements || nsub * subElms > max_elements) {
     errorFP(where,
             "The decomposition asks for %g subdomains of %g elements and a global grid of %g "
             "elements: too many",

@@ -46,6 +46,10 @@ public:
   // Every space holds a usable grid (the first that does not is reported).
   bool ok() const;
 
+  // The elements one grid may have (2e7): a level or a decomposition beyond it is refused. A
+  // test lowers it to meet it with small grids.
+  static double max_elements;
+
   static void setGridTypeStatic(GRIDTYPE t) { grid_type = t; }
   static void setMLType(MLTYPE t) { ml_type = t; }
   static MLTYPE getMLType() { return ml_type; }

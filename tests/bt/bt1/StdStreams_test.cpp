@@ -123,6 +123,14 @@ TEST(IsIstream, EatSkipsWhiteSpaceAndStopsAtTheEnd) {
   Is_istream end(blank);
   end.eat(" ");
   EXPECT_TRUE(end.eof());
+  // A NUL byte is no character of the set (the end of the set's own text): it stops the eating,
+  // and is read next.
+  std::istringstream nul(std::string(" \t\0 x", 5));
+  Is_istream withNul(nul);
+  withNul.eat(" \t\n");
+  EXPECT_EQ(withNul.peek(), 0);
+  EXPECT_TRUE(withNul.get(c));
+  EXPECT_EQ(c, '\0');
 }
 
 TEST(IsIstream, LongLinesGiveTheirFirst8998Characters) {

@@ -234,6 +234,8 @@ TEST_F(MenuCommands, SubWithoutNameEndsTheLevel) {
 // quiet or its warnings.
 TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
   writeFile("other.i", "sub output\nset method = GMRES\nok\n");
+  // (an item whose value is empty: an empty answer leaves it so)
+  menu.addItem(1, "remark", "remark", "a remark", "", "S", '.', '.', nullptr);
   const struct {
     const char* label;
     std::string commands;
@@ -276,6 +278,7 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
       {"an empty answer", "set gamma = 4\nset alpha =\n", "MenuLists::promptStream",
        "the answer \"set alpha =\" gives no value, and the value of \"alpha\" cannot be empty; "
        "it is not used"},
+      {"an empty answer to an item whose value is empty", "set gamma = 4\nset remark =\n", "", ""},
       {"a byte-order mark before the first line", "\xEF\xBB\xBFset gamma = 4\n", "", ""},
       {"a byte-order mark after the first line", "set gamma = 4\n\xEF\xBB\xBFok\n",
        "MenuLists::promptStream",

@@ -584,7 +584,10 @@ TEST(GridCollector, ReportsWhatItCannotBuild) {
 // A level beyond the elements a grid may have is refused before any level is refined, naming the
 // levels that would fit and the answers that change it: only the coarse grid is made, and the
 // hierarchy is not usable (the run stops). Twelve levels of the slab case's grid stop at once,
-// where the levels up to the eighth (1.7e7 elements) were made first.
+// where the levels up to the eighth (1.7e7 elements) were made first. The first rows meet a
+// bound the test lowers with small grids, the finest level the first beyond it, so that a
+// hierarchy made before its refusal is seen in a moment; the rows stop at the first that made a
+// level (under the system's bound, making them would take minutes).
 TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
   struct Row {
     const char* grid;
@@ -592,8 +595,29 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
     const char* refinement;
     long long coarseNodes;
     const char* refusal;
+    double bound = 0; // the elements a grid may have, set here (0: the system's own)
   };
   const Row rows[] = {
+      // (six tetrahedra make at least 6 * 4^4 = 1536 elements on level 5, 384 on level 4)
+      {"P=PreproBox | d=3 [0,1]x[0,1]x[0,1] | d=3 e=ElmT4n3D div=[1,1,1] grading=[1,1,1]", "5",
+       "[2,2,2]", 8,
+       "Level 5 of 5 would have at least 1536 elements, more than the 1000 a grid level may "
+       "have: the grid hierarchy is not made and the run stops (ask for at most 4 grid levels, "
+       "a smaller refinement or a coarser grid: the answers \"no of grid levels\", "
+       "\"refinement\" and \"gridfile\")",
+       1000},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2] grading=[1,1]", "5", "[2,2]", 9,
+       "Level 5 of 5 would have 2048 elements, more than the 1000 a grid level may have: the "
+       "grid hierarchy is not made and the run stops (ask for at most 4 grid levels, a smaller "
+       "refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" and "
+       "\"gridfile\")",
+       1000},
+      {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[2,2] grading=[1,1]", "3", "[4,4]", 9,
+       "Level 3 of 3 would have 1024 elements, more than the 1000 a grid level may have: the "
+       "grid hierarchy is not made and the run stops (ask for at most 2 grid levels, a smaller "
+       "refinement or a coarser grid: the answers \"no of grid levels\", \"refinement\" and "
+       "\"gridfile\")",
+       1000},
       {"P=PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmB4n2D div=[50,50] grading=[1,1]", "3", "[100,100]",
        51 * 51,
        "Level 2 of 3 would have 2.5e+07 elements, more than the 2e+07 a grid level may have: the "
@@ -637,14 +661,16 @@ TEST(GridCollector, ALevelBeyondTheElementBoundStopsTheHierarchy) {
        "\"gridfile\")"},
   };
   for (const Row& row : rows) {
+    qvtest::SetForScope<double> bound(GridCollector::max_elements,
+                                      row.bound > 0 ? row.bound : GridCollector::max_elements);
     ReportCapture cap;
     Collected c(NESTED_LEVELS, {{"gridfile", row.grid},
                                 {"no of grid levels", row.levels},
                                 {"refinement", row.refinement}});
+    ASSERT_EQ(c.gc->levelsMade(), 1) << row.grid;
     ASSERT_EQ(cap.reports().size(), 1u) << row.grid;
     EXPECT_EQ(cap.last().location, "GridCollector::makeRefinedGrid");
     EXPECT_EQ(cap.last().text, row.refusal);
-    EXPECT_EQ(c.gc->levelsMade(), 1) << row.grid;
     EXPECT_EQ(c.gc->nodesOf(1), row.coarseNodes) << row.grid;
     EXPECT_FALSE(c.gc->ok());
     EXPECT_EQ(cap.last().text, "The GridFE comp no 2 is not ok");
