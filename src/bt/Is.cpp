@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunInputs.h"
@@ -22,10 +23,9 @@ Is s_i __attribute__((init_priority(201))) (&stdinBackEnd);
 String string2file(const String& spec) {
   String text = spec.pureCopy();
   text.strip();
-  const int at = text.index("FILE=", 0);
-  if (at < 0)
+  if (text.index("FILE=", 0) != 0)
     return String("'''");
-  String name = text.subString(at + 5, text.size() - at - 5);
+  String name = text.subString(5, text.size() - 5);
   name.strip();
   return name;
 }
@@ -96,7 +96,10 @@ void Is::bindSpec(const String& spec) {
     backEnd.rebind(new Is_String(spec));
     return;
   }
-  backEnd.rebind(new Is_ifstream(openInput(name)));
+  std::unique_ptr<std::ifstream> file = openInput(name);
+  // (a text file an editor wrote may begin with a byte-order mark, which is no text)
+  byte_order_mark::skip(*file);
+  backEnd.rebind(new Is_ifstream(std::move(file)));
   backEnd->setFileName(name);
 }
 

@@ -70,7 +70,9 @@ requires(std::is_same_v<P, char*> || std::is_same_v<P, const char*>) Is& operato
   return readWordUnsized(is, const_cast<char*>(s));
 }
 
-// The file name a specification text names ("FILE=name"), or "'''" when it names none.
+// The file name a specification text names: the text, without the blanks round it, begins with
+// "FILE=" and the name follows ("FILE=name"); "'''" when it names none. A text with anything
+// before "FILE=" is a text, whose reader refuses what it cannot read (nothing is dropped).
 String string2file(const String& spec);
 // True when the file can be opened for reading.
 bool fileExists(const String& name);

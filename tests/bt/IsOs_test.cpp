@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "StreamTestFiles.h"
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -49,6 +50,50 @@ TEST(Is, FileTextsReadTheNamedFile) {
   int a = 0;
   byName >> a;
   EXPECT_EQ(a, 7);
+}
+
+// A UTF-8 byte-order mark, which some editors put at the start of a file, is no text: a file
+// named by a FILE= text or by its name reads as without it, and so does a stream at the mark.
+// What only begins like a mark is text, and stays.
+TEST(Is, AByteOrderMarkWhereAFileBeginsIsNoText) {
+  EXPECT_EQ(byte_order_mark::length("\xEF\xBB\xBF"
+                                    "7"),
+            3u);
+  for (const char* text : {"", "7", "\xEF\xBB", "\xEF\xBB\xBE", " \xEF\xBB\xBF"})
+    EXPECT_EQ(byte_order_mark::length(text), 0u) << text;
+  qvtest::ScratchDir dir;
+  const struct {
+    std::string bytes;
+    std::string word; // the first word read
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "7 8\n",
+       "7"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "7\n",
+       "\xEF\xBB\xBF"
+       "7"}, // a second mark is text
+      {"\xEF\xBB"
+       "7\n",
+       "\xEF\xBB"
+       "7"},
+      {"\xEF", "\xEF"},
+      {"7 8\n", "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    writeFile("in.txt", c.bytes);
+    for (Is is : {Is("FILE=in.txt"), Is(String("in.txt"), INFILE)}) {
+      String w;
+      is >> w;
+      EXPECT_EQ(std::string(w.c_str()), c.word);
+    }
+    std::istringstream in(c.bytes);
+    byte_order_mark::skip(in);
+    std::string w;
+    in >> w;
+    EXPECT_EQ(w, c.word);
+  }
 }
 
 TEST(Is, CopiesShareThePositionAndKeepTheFileAlive) {
@@ -251,8 +296,13 @@ TEST(Os, DescribeFileWritesNothingOnOtherProcesses) {
 
 TEST(StreamFiles, FileNamesOfTextsAndSizes) {
   EXPECT_EQ(string2file(" FILE=grid.dat "), "grid.dat");
-  EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
+  EXPECT_EQ(string2file("FILE=a FILE=b"), "a FILE=b");
   EXPECT_EQ(string2file("grid.dat"), "'''");
+  // Text before FILE= is not dropped: such a text is read as the text it is, and its reader
+  // refuses what it cannot read. FILE= is written in capitals.
+  for (const char* text : {"x FILE=a FILE=b", "dt=0.5 FILE=t.txt", "2 FILE=stim.txt", "file=a",
+                           "File=a", "FILE =a", "e=ElmB4n2D FILE=a.part"})
+    EXPECT_EQ(string2file(text), "'''") << text;
   qvtest::ScratchDir dir;
   writeFile("t.txt", "12345");
   writeFile("z.bin", std::string("ab\0c", 4));

@@ -241,6 +241,22 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
   ASSERT_TRUE(L.cells->readICFile(Is(String(" regions.ICstim "))));
   EXPECT_EQ(L.cells->getRegions().size(), 0);
+  // ... but a word that begins with the key of a file in another case than FILE= is refused,
+  // naming the answer that reads the file; the regions read before stay.
+  ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
+  for (const char* word : {"file=stim.txt", " File=stim.txt "}) {
+    SCOPED_TRACE(word);
+    ReportCapture wrong;
+    EXPECT_FALSE(L.cells->readICFile(Is(String(word))));
+    ASSERT_EQ(wrong.reports().size(), 1u);
+    EXPECT_EQ(wrong.last().location, "StimulusRegions::scan");
+    EXPECT_EQ(wrong.last().text, "the key of a file is written FILE= (in capitals): FILE=stim.txt "
+                                 "reads the file \"stim.txt\"; no region is applied");
+    EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
+  }
+  ASSERT_TRUE(L.cells->readICFile(Is(String("file"))));
+  ASSERT_TRUE(L.cells->readICFile(Is(String("file="))));
+  EXPECT_EQ(L.cells->getRegions().size(), 0);
 
   // In a file a word is not a number: reported, nothing applied.
   qvtest::writeFile(L.dir.file("word.ICstim"), "1 0 0 0 x 1 2 3\n");
@@ -276,6 +292,9 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
        "the region file does not begin with the number of regions (found \"1O\")"},
       {"1 0 0 0 10 -80",
        "number 6 of region 1 (of 1) cannot be read (found the end of the text)" + none},
+      // text before FILE= is text: nothing of it is dropped
+      {"2 FILE=stim.txt",
+       "number 1 of region 1 (of 2) cannot be read (found \"FILE=stim.txt\")" + none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -293,7 +312,8 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
       EXPECT_EQ(L.aux(6, 1), 5.0);
     }
   }
-  // the kept forms: tabs, line ends, exponents, a point alone, signs
+  // the kept forms: tabs, line ends, exponents, a point alone, signs; and in a file a byte-order
+  // mark where it begins, as an editor may write it
   ReportCapture cap;
   for (const char* text :
        {"1\t0\t0\t0\t10\t-80\t0\t1", "1\r\n0 0 0 10 -80 0 1\r\n", "1 0 0e0 0. 1e1 -8e1 +0 .5"}) {
@@ -301,6 +321,10 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
     EXPECT_TRUE(L.cells->readICFile(Is(String(text))));
     EXPECT_EQ(L.aux(6, 1), -80.0);
   }
+  qvtest::writeFile(L.dir.file("mark.ICstim"), "\xEF\xBB\xBF"
+                                               "1\r\n0 0 0 10 -70 0 1\r\n");
+  EXPECT_TRUE(L.cells->readICFile(Is(String(("FILE=" + L.dir.file("mark.ICstim")).c_str()))));
+  EXPECT_EQ(L.aux(6, 1), -70.0);
   EXPECT_TRUE(cap.empty());
 }
 
