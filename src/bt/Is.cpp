@@ -23,11 +23,23 @@ Is s_i __attribute__((init_priority(201))) (&stdinBackEnd);
 String string2file(const String& spec) {
   String text = spec.pureCopy();
   text.strip();
-  if (text.index("FILE=", 0) != 0)
+  const int at = text.index("FILE=", 0);
+  if (at < 0)
     return String("'''");
-  String name = text.subString(5, text.size() - 5);
+  String name = text.subString(at + 5, text.size() - at - 5);
   name.strip();
   return name;
+}
+
+String textBeforeFile(const String& spec) {
+  String text = spec.pureCopy();
+  text.strip();
+  const int at = text.index("FILE=", 0);
+  if (at <= 0)
+    return String("");
+  String before = text.subString(0, at);
+  before.strip();
+  return before;
 }
 
 bool fileExists(const String& name) {

@@ -70,10 +70,13 @@ requires(std::is_same_v<P, char*> || std::is_same_v<P, const char*>) Is& operato
   return readWordUnsized(is, const_cast<char*>(s));
 }
 
-// The file name a specification text names: the text, without the blanks round it, begins with
-// "FILE=" and the name follows ("FILE=name"); "'''" when it names none. A text with anything
-// before "FILE=" is a text, whose reader refuses what it cannot read (nothing is dropped).
+// The file name a specification text names ("FILE=name"), or "'''" when it names none.
 String string2file(const String& spec);
+// The text before the "FILE=" of a specification text, without the blanks round it: empty when
+// the text begins with "FILE=" or names no file. string2file passes over it (a grid command's
+// partition "e=ElmB4n2D FILE=a.part" gives the element type there); an answer that is one text
+// refuses it, as it would not be read.
+String textBeforeFile(const String& spec);
 // True when the file can be opened for reading.
 bool fileExists(const String& name);
 // The number of characters of a text file; 0 when it holds a NUL or cannot be read.

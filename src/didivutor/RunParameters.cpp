@@ -48,16 +48,21 @@ constexpr const char* where = "Myovolt::scan";
 constexpr std::size_t longestTimeText = 1 << 16;
 
 // The text of the time parameters an answer gives: the answer itself, or the text of the file a
-// "FILE=" answer names, found where the run finds its inputs and recorded as one. Only a regular
-// file is opened (the opening or the reading of a pipe or a device could wait for ever), and it
-// is read from its first byte up to longestTimeText, a byte-order mark at its start passed over.
-// Returns why the text cannot be had (empty when text holds it).
+// "FILE=" answer names (text before FILE= is refused), found where the run finds its inputs and
+// recorded as one. Only a regular file is opened (the opening or the reading of a pipe or a device
+// could wait for ever), and it is read from its first byte up to longestTimeText, a byte-order mark
+// at its start passed over. Returns why the text cannot be had (empty when text holds it).
 std::string timeAnswerText(const String& answer, std::string& text) {
   const String name = string2file(answer);
   if (name == "'''") {
     text = answer.c_str();
     return "";
   }
+  if (const String before = textBeforeFile(answer); !before.empty())
+    return aform("the text \"%s\" before FILE= would not be read: an answer that names a file "
+                 "begins with FILE=",
+                 text_scan::shown(before.c_str()).c_str())
+        .c_str();
   const auto notRegular = [&](const char* why) {
     return std::string(aform("the file \"%s\" is refused: %s; time parameters are read from a "
                              "regular file, up to %zu bytes",

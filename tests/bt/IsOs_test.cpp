@@ -296,13 +296,23 @@ TEST(Os, DescribeFileWritesNothingOnOtherProcesses) {
 
 TEST(StreamFiles, FileNamesOfTextsAndSizes) {
   EXPECT_EQ(string2file(" FILE=grid.dat "), "grid.dat");
-  EXPECT_EQ(string2file("FILE=a FILE=b"), "a FILE=b");
+  EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
   EXPECT_EQ(string2file("grid.dat"), "'''");
-  // Text before FILE= is not dropped: such a text is read as the text it is, and its reader
-  // refuses what it cannot read. FILE= is written in capitals.
-  for (const char* text : {"x FILE=a FILE=b", "dt=0.5 FILE=t.txt", "2 FILE=stim.txt", "file=a",
-                           "File=a", "FILE =a", "e=ElmB4n2D FILE=a.part"})
-    EXPECT_EQ(string2file(text), "'''") << text;
+  EXPECT_EQ(string2file("file=a"), "'''"); // FILE= in capitals
+  // The text before FILE=, which string2file passes over.
+  const struct {
+    const char* spec;
+    const char* before;
+  } befores[] = {{"x FILE=a FILE=b", "x"},
+                 {" dt=0.5  FILE=t.txt", "dt=0.5"},
+                 {"e=ElmB4n2D FILE=a.part", "e=ElmB4n2D"},
+                 {"xFILE=a", "x"},
+                 {" FILE=a", ""},
+                 {"FILE=a x FILE=b", ""},
+                 {"grid.dat", ""},
+                 {"file=a", ""}};
+  for (const auto& b : befores)
+    EXPECT_EQ(textBeforeFile(b.spec), b.before) << b.spec;
   qvtest::ScratchDir dir;
   writeFile("t.txt", "12345");
   writeFile("z.bin", std::string("ab\0c", 4));

@@ -292,9 +292,6 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
        "the region file does not begin with the number of regions (found \"1O\")"},
       {"1 0 0 0 10 -80",
        "number 6 of region 1 (of 1) cannot be read (found the end of the text)" + none},
-      // text before FILE= is text: nothing of it is dropped
-      {"2 FILE=stim.txt",
-       "number 1 of region 1 (of 2) cannot be read (found \"FILE=stim.txt\")" + none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -384,6 +381,21 @@ TEST(CellLayer, StimulusRegionExcitesItsNodes) {
     else
       EXPECT_LT(v.values()(n), -80.0) << n;
   }
+}
+
+// Text before FILE= in an answer that names a file would not be read: the set-up refuses it, as
+// the check of the answers does on a box grid (ICfile below).
+TEST(CellLayer, TextBeforeFileIsRefused) {
+  Layer L("Cubic", "2 FILE=regions.ICstim");
+  qvtest::writeFile(L.dir.file("regions.ICstim"), "1 0 0 0 10 -80 0 1\n");
+  ReportCapture cap;
+  EXPECT_FALSE(L.cells->attachGridAndTimer(*L.grid, L.tp));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
+  EXPECT_EQ(cap.last().text, "in the file \"regions.ICstim\" of \"Cells ICfile\": the text \"2\" "
+                             "before FILE= would not be read: an answer that names a file begins "
+                             "with FILE=; no region is applied");
+  EXPECT_EQ(L.cells->getRegions().size(), 0);
 }
 
 TEST(CellLayer, MissingPartsAreReported) {
@@ -500,6 +512,11 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
   const std::string wrongWidth = "region 1 holds 7 numbers, those of a region on a 2-D grid; on "
                                  "this 1-D grid a region is 6 numbers (type, 1 coordinate, bound "
                                  "and 3 values); no region is applied";
+  const auto before = [](const char* text) {
+    return "the text \"" + std::string(text) +
+           "\" before FILE= would not be read: an answer that names a file begins with FILE=; no "
+           "region is applied";
+  };
   const struct {
     std::string grid, regions, message; // message empty: nothing refused
   } cases[] = {
@@ -511,8 +528,19 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
       {"", "1 0 20 1.5 -80 0 1", ""},
       {"P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[8,4] grading=[1,1]", region2D, ""},
       {"box.grid", region2D, ""},
+      // a file an editor wrote, with a byte-order mark and CR LF
+      {"P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]", "FILE=mark.txt", ""},
+      // nothing before FILE= is dropped, and FILE= is written in capitals
+      {"", "2 FILE=mark.txt", "in the file \"mark.txt\" of \"Cells ICfile\": " + before("2")},
+      {"", "xFILE=mark.txt", "in the file \"mark.txt\" of \"Cells ICfile\": " + before("x")},
+      {"", "file=mark.txt",
+       "in the answer \"file=mark.txt\" of \"Cells ICfile\": the key of a file is written FILE= "
+       "(in "
+       "capitals): FILE=mark.txt reads the file \"mark.txt\"; no region is applied"},
   };
   qvtest::writeFile(dir.file("stim.txt"), region2D + "\n");
+  qvtest::writeFile(dir.file("mark.txt"), "\xEF\xBB\xBF"
+                                          "1 0 20 1.5 -80 0 1\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.regions + " " + c.grid);
     if (!c.grid.empty())

@@ -170,6 +170,16 @@ TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {
             "the time parameters \"FILE=junk.txt\" are refused: \"junk...\" follows the time "
             "parameters, which end with their interval and at most 1 last step length (the form "
             "is dt=STEP t in [START,STOP] LAST)");
+  // Text before FILE= would not be read (the file's step would be taken for the step written).
+  const struct {
+    const char* answer;
+    const char* before;
+  } befores[] = {{"dt=0.5 FILE=mark.txt", "dt=0.5"}, {"x  FILE=largest.txt", "x"}};
+  for (const auto& b : befores)
+    EXPECT_EQ(timeRefusal(b.answer, tp), std::string("the time parameters \"") + b.answer +
+                                             "\" are refused: the text \"" + b.before +
+                                             "\" before FILE= would not be read: an answer that "
+                                             "names a file begins with FILE=");
   EXPECT_EQ(timeRefusal("FILE=none.txt", tp),
             "the time parameters \"FILE=none.txt\" are refused: could not open file \"none.txt\" "
             "(No such file or directory)");
