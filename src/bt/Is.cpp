@@ -1,5 +1,6 @@
 #include "bt/Is.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -7,9 +8,11 @@
 
 #include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Is_ifstream.h"
 #include "bt/bt1/Is_istream.h"
@@ -40,6 +43,33 @@ String textBeforeFile(const String& spec) {
   String before = text.subString(0, at);
   before.strip();
   return before;
+}
+
+String misspeltFileKey(const String& spec) {
+  std::string text = spec.c_str();
+  const char* const blanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos || text.compare(first, 5, "FILE=") == 0)
+    return String("");
+  std::size_t at = first;
+  for (const char c : {'F', 'I', 'L', 'E'}) {
+    if (at >= text.size() || std::toupper(static_cast<unsigned char>(text[at])) != c)
+      return String("");
+    ++at;
+  }
+  at = text.find_first_not_of(" \t", at);
+  if (at == std::string::npos || text[at] != '=')
+    return String("");
+  text.erase(0, at + 1);
+  text.erase(0, text.find_first_not_of(blanks));
+  text.erase(text.find_last_not_of(blanks) + 1);
+  if (text.empty())
+    return String("");
+  const std::string name = text_scan::shown(text);
+  return aform(
+      "the key of a file is written FILE= (in capitals, '=' right after it): FILE=%s reads "
+      "the file \"%s\"",
+      name.c_str(), name.c_str());
 }
 
 bool fileExists(const String& name) {

@@ -77,6 +77,10 @@ String string2file(const String& spec);
 // partition "e=ElmB4n2D FILE=a.part" gives the element type there); an answer that is one text
 // refuses it, as it would not be read.
 String textBeforeFile(const String& spec);
+// For a text that begins with the key of a file written another way than "FILE=" (another case,
+// blanks before '=': "file=t.txt", "FILE = t.txt"), which names no file, the refusal's hint
+// "the key of a file is written FILE= ...: FILE=t.txt reads the file "t.txt""; else empty.
+String misspeltFileKey(const String& spec);
 // True when the file can be opened for reading.
 bool fileExists(const String& name);
 // The number of characters of a text file; 0 when it holds a NUL or cannot be read.

@@ -30,24 +30,6 @@ bool oneWord(Is& is) {
          t.find_first_of(" \t\r\n", first) > last;
 }
 
-// The file a one-word region text names with the key FILE= written in another case ("file=a.txt"
-// names a.txt), or empty: such a word is no region, and the stream layer opens a file only for
-// FILE= in capitals.
-std::string fileInOtherCase(Is& is) {
-  const std::string t = is.getString().c_str();
-  const std::size_t first = t.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || t.size() - first <= 5)
-    return "";
-  std::string key = t.substr(first, 5);
-  for (char& c : key)
-    c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (key != "FILE=")
-    return "";
-  std::string name = t.substr(first + 5);
-  name.erase(name.find_last_not_of(" \t\r\n") + 1);
-  return name;
-}
-
 // Whether the word (a number's text that could not be read) names no finite number: "inf",
 // "nan", or digits beyond the reals.
 bool notFiniteWord(std::string w) {
@@ -154,12 +136,10 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   double count = 0;
   bool notFinite = false;
   const bool word = oneWord(is);
-  if (const std::string file = word ? fileInOtherCase(is) : ""; !file.empty()) {
-    const std::string name = text_scan::shown(file);
-    errorFP(where,
-            "the key of a file is written FILE= (in capitals): FILE=%s reads the file \"%s\"; no "
-            "region is applied",
-            name.c_str(), name.c_str());
+  // (a text that begins with the key of a file written another way names no file)
+  if (const String hint = is.isString() ? misspeltFileKey(is.getString()) : String("");
+      !hint.empty()) {
+    errorFP(where, "%s; no region is applied", hint.c_str());
     return false;
   }
   std::string seen;

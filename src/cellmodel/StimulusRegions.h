@@ -16,8 +16,9 @@ public:
   // layer's log does. Each number ends where its syntax ends ("1O", "1,5" are no numbers). A
   // region text of one word (the default "2Dtorso.ICstim", a file name given without "FILE=") is
   // read as the stream layer reads text: a word that is not a number reads as 0 and stays, so it
-  // and all that follows give zeros; but a word that begins with the key FILE= in another case
-  // ("file=stim.txt") is refused, naming the answer that reads the file. The end of the input
+  // and all that follows give zeros; but a text that begins with the key FILE= written another
+  // way ("file=stim.txt", "FILE = stim.txt") is refused, naming the answer that reads the file.
+  // The end of the input
   // inside a record, a number outside its type, anything that is not a number, anything after the
   // last region the count declares, regions of another dimension's width, a count that is no whole
   // number in 0..10000, a number that is not finite, a half-space index that is no whole number

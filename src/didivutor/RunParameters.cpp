@@ -363,6 +363,9 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
       reported += (reported.empty() ? "" : "; ") + t;
     }
   }
+  // (an answer that begins with the key of a file written another way meant the file)
+  if (const String hint = misspeltFileKey(answer); !reported.empty() && !hint.empty())
+    refuseTime(answer, hint.c_str());
   if (!reported.empty())
     refuseTime(answer, reported);
   if (tp.stationary())

@@ -313,6 +313,14 @@ TEST(StreamFiles, FileNamesOfTextsAndSizes) {
                  {"file=a", ""}};
   for (const auto& b : befores)
     EXPECT_EQ(textBeforeFile(b.spec), b.before) << b.spec;
+  // The key of a file written another way names no file; the hint says how it is written.
+  const std::string hint = "the key of a file is written FILE= (in capitals, '=' right after it): "
+                           "FILE=a.txt reads the file \"a.txt\"";
+  for (const char* spec : {"file=a.txt", " File= a.txt ", "FILE = a.txt", "fIlE\t=a.txt"})
+    EXPECT_EQ(std::string(misspeltFileKey(spec).c_str()), hint) << spec;
+  for (const char* spec : {"FILE=a.txt", "file=", "file = ", "filex=a.txt", "profile=a.txt",
+                           "file a.txt", "dt=0.1 t in [0,1]", ""})
+    EXPECT_EQ(misspeltFileKey(spec), "") << spec;
   qvtest::ScratchDir dir;
   writeFile("t.txt", "12345");
   writeFile("z.bin", std::string("ab\0c", 4));

@@ -241,17 +241,19 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
   ASSERT_TRUE(L.cells->readICFile(Is(String(" regions.ICstim "))));
   EXPECT_EQ(L.cells->getRegions().size(), 0);
-  // ... but a word that begins with the key of a file in another case than FILE= is refused,
-  // naming the answer that reads the file; the regions read before stay.
+  // ... but a text that begins with the key of a file written another way than FILE= is
+  // refused, naming the answer that reads the file; the regions read before stay.
   ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
-  for (const char* word : {"file=stim.txt", " File=stim.txt "}) {
-    SCOPED_TRACE(word);
+  for (const char* text :
+       {"file=stim.txt", " File=stim.txt ", "FILE = stim.txt", "file =stim.txt"}) {
+    SCOPED_TRACE(text);
     ReportCapture wrong;
-    EXPECT_FALSE(L.cells->readICFile(Is(String(word))));
+    EXPECT_FALSE(L.cells->readICFile(Is(String(text))));
     ASSERT_EQ(wrong.reports().size(), 1u);
     EXPECT_EQ(wrong.last().location, "StimulusRegions::scan");
-    EXPECT_EQ(wrong.last().text, "the key of a file is written FILE= (in capitals): FILE=stim.txt "
-                                 "reads the file \"stim.txt\"; no region is applied");
+    EXPECT_EQ(wrong.last().text, "the key of a file is written FILE= (in capitals, '=' right after "
+                                 "it): FILE=stim.txt reads the file \"stim.txt\"; no region is "
+                                 "applied");
     EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
   }
   ASSERT_TRUE(L.cells->readICFile(Is(String("file"))));
@@ -535,8 +537,8 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
       {"", "xFILE=mark.txt", "in the file \"mark.txt\" of \"Cells ICfile\": " + before("x")},
       {"", "file=mark.txt",
        "in the answer \"file=mark.txt\" of \"Cells ICfile\": the key of a file is written FILE= "
-       "(in "
-       "capitals): FILE=mark.txt reads the file \"mark.txt\"; no region is applied"},
+       "(in capitals, '=' right after it): FILE=mark.txt reads the file \"mark.txt\"; no region "
+       "is applied"},
   };
   qvtest::writeFile(dir.file("stim.txt"), region2D + "\n");
   qvtest::writeFile(dir.file("mark.txt"), "\xEF\xBB\xBF"

@@ -180,6 +180,12 @@ TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {
                                              "\" are refused: the text \"" + b.before +
                                              "\" before FILE= would not be read: an answer that "
                                              "names a file begins with FILE=");
+  // The key of a file written another way names no file: the refusal says how it is written.
+  for (const char* answer : {"file=mark.txt", "FILE = mark.txt"})
+    EXPECT_EQ(timeRefusal(answer, tp),
+              std::string("the time parameters \"") + answer +
+                  "\" are refused: the key of a file is written FILE= (in capitals, '=' right "
+                  "after it): FILE=mark.txt reads the file \"mark.txt\"");
   EXPECT_EQ(timeRefusal("FILE=none.txt", tp),
             "the time parameters \"FILE=none.txt\" are refused: could not open file \"none.txt\" "
             "(No such file or directory)");
