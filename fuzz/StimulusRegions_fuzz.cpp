@@ -1,12 +1,15 @@
 // Fuzz target: the stimulus-region file of the cell layer. The first byte selects the number of
-// space dimensions (1 to 3); the regions read are applied to a few points, written back in the
-// file's form, read again and applied again: both readings must agree, every stimulus
-// amplitude taken lies within the bound, and every region taken but one of zeros can act as
-// written (a whole type, a ball of positive radius, a start not after its end).
+// space dimensions (1 to 3) and, by its high bit, whether the regions are read as a file named
+// with "FILE=" (written in the working directory, a scratch directory) or as an answer's text;
+// the regions read are applied to a few points, written back in the file's form, read again and
+// applied again: both readings must agree, every stimulus amplitude taken lies within the bound,
+// and every region taken but one of zeros can act as written (a whole type, a ball of positive
+// radius, a start not after its end).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -17,10 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1)
     return 0;
   const int nsd = 1 + data[0] % 3;
+  const bool file = (data[0] & 0x80) != 0;
   const std::string text = qvfuzz::text(data + 1, size - 1);
+  const char* const regionsFile = "qvfuzz-regions.ICstim";
+  if (file)
+    std::ofstream(regionsFile, std::ios::binary) << text;
   return qvfuzz::run([&] {
     StimulusRegions first;
-    Is is = qvfuzz::textStream(text);
+    Is is = file ? Is(String("FILE=") + regionsFile) : qvfuzz::textStream(text);
     if (!first.scan(is, nsd, Os(String(""))))
       return;
     std::string again = aform("%d\n", first.size()).c_str();

@@ -1,14 +1,18 @@
 #include "bt/Is.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/Is_ifstream.h"
 #include "bt/bt1/Is_istream.h"
@@ -28,6 +32,44 @@ String string2file(const String& spec) {
   String name = text.subString(at + 5, text.size() - at - 5);
   name.strip();
   return name;
+}
+
+String textBeforeFile(const String& spec) {
+  String text = spec.pureCopy();
+  text.strip();
+  const int at = text.index("FILE=", 0);
+  if (at <= 0)
+    return String("");
+  String before = text.subString(0, at);
+  before.strip();
+  return before;
+}
+
+String misspeltFileKey(const String& spec) {
+  std::string text = spec.c_str();
+  const char* const blanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos || text.compare(first, 5, "FILE=") == 0)
+    return String("");
+  std::size_t at = first;
+  for (const char c : {'F', 'I', 'L', 'E'}) {
+    if (at >= text.size() || std::toupper(static_cast<unsigned char>(text[at])) != c)
+      return String("");
+    ++at;
+  }
+  at = text.find_first_not_of(" \t", at);
+  if (at == std::string::npos || text[at] != '=')
+    return String("");
+  text.erase(0, at + 1);
+  text.erase(0, text.find_first_not_of(blanks));
+  text.erase(text.find_last_not_of(blanks) + 1);
+  if (text.empty())
+    return String("");
+  const std::string name = text_scan::shown(text);
+  return aform(
+      "the key of a file is written FILE= (in capitals, '=' right after it): FILE=%s reads "
+      "the file \"%s\"",
+      name.c_str(), name.c_str());
 }
 
 bool fileExists(const String& name) {
@@ -96,7 +138,10 @@ void Is::bindSpec(const String& spec) {
     backEnd.rebind(new Is_String(spec));
     return;
   }
-  backEnd.rebind(new Is_ifstream(openInput(name)));
+  std::unique_ptr<std::ifstream> file = openInput(name);
+  // (a text file an editor wrote may begin with a byte-order mark, which is no text)
+  byte_order_mark::skip(*file);
+  backEnd.rebind(new Is_ifstream(std::move(file)));
   backEnd->setFileName(name);
 }
 

@@ -72,6 +72,15 @@ requires(std::is_same_v<P, char*> || std::is_same_v<P, const char*>) Is& operato
 
 // The file name a specification text names ("FILE=name"), or "'''" when it names none.
 String string2file(const String& spec);
+// The text before the "FILE=" of a specification text, without the blanks round it: empty when
+// the text begins with "FILE=" or names no file. string2file passes over it (a grid command's
+// partition "e=ElmB4n2D FILE=a.part" gives the element type there); an answer that is one text
+// refuses it, as it would not be read.
+String textBeforeFile(const String& spec);
+// For a text that begins with the key of a file written another way than "FILE=" (another case,
+// blanks before '=': "file=t.txt", "FILE = t.txt"), which names no file, the refusal's hint
+// "the key of a file is written FILE= ...: FILE=t.txt reads the file "t.txt""; else empty.
+String misspeltFileKey(const String& spec);
 // True when the file can be opened for reading.
 bool fileExists(const String& name);
 // The number of characters of a text file; 0 when it holds a NUL or cannot be read.

@@ -116,6 +116,22 @@ std::string shown(const std::string& raw) {
   return s;
 }
 
+std::string character(Is& is) {
+  std::string s;
+  char c = 0;
+  if (!is->get(c))
+    return s;
+  s += c;
+  for (int k = utf8Length(static_cast<unsigned char>(c)); k > 1; --k) {
+    const int next = is->peek();
+    if (next < 0 || (next & 0xC0) != 0x80)
+      break;
+    is->get(c);
+    s += c;
+  }
+  return s;
+}
+
 bool number(Is& is, double& value, std::string& seen) {
   return numberOf(is, value, seen, true);
 }
@@ -375,20 +391,13 @@ std::string TextReader::found() {
   std::string s;
   int characters = 0;
   bool more = false;
-  for (char c = 0; is->get(c) && c != '\n' && c != '\r';) {
+  for (std::string c = character(is); !c.empty() && c != "\n" && c != "\r"; c = character(is)) {
     if (characters == 24) {
       more = true;
       break;
     }
     s += c;
     ++characters;
-    for (int k = utf8Length(static_cast<unsigned char>(c)); k > 1; --k) {
-      const int next = is->peek();
-      if (next < 0 || (next & 0xC0) != 0x80)
-        break;
-      is->get(c);
-      s += c;
-    }
   }
   if (!more)
     s.erase(s.find_last_not_of(" \t") + 1);

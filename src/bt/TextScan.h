@@ -22,6 +22,9 @@ char peek(Is& is);
 // and a byte that is no character of UTF-8 by its value, "<0xA0>": a refusal names what stands
 // there, whatever the terminal makes of it.
 std::string shown(const std::string& raw);
+// The next character taken from the input, a character of UTF-8 whole (a byte that begins none,
+// or whose sequence is cut short, alone); empty at the end.
+std::string character(Is& is);
 // what, with the quoted name of the file the stream reads when it reads one by name ("the grid
 // file \"g.grid\""): the text a reader names in its refusals.
 std::string namedText(Is& is, const char* what);

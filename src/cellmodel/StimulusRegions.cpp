@@ -136,6 +136,12 @@ bool StimulusRegions::scan(Is& is, int nsd, Os out) {
   double count = 0;
   bool notFinite = false;
   const bool word = oneWord(is);
+  // (a text that begins with the key of a file written another way names no file)
+  if (const String hint = is.isString() ? misspeltFileKey(is.getString()) : String("");
+      !hint.empty()) {
+    errorFP(where, "%s; no region is applied", hint.c_str());
+    return false;
+  }
   std::string seen;
   // What stands where a number belongs, up to the next blank.
   const auto found = [&] {

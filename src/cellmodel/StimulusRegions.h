@@ -16,12 +16,15 @@ public:
   // layer's log does. Each number ends where its syntax ends ("1O", "1,5" are no numbers). A
   // region text of one word (the default "2Dtorso.ICstim", a file name given without "FILE=") is
   // read as the stream layer reads text: a word that is not a number reads as 0 and stays, so it
-  // and all that follows give zeros. The end of the input inside a record, a number outside its
-  // type, anything that is not a number, anything after the last region the count declares, regions
-  // of another dimension's width, a count that is no whole number in 0..10000, a number that is not
-  // finite, a half-space index that is no whole number in 1..nsd, a ball of radius <= 0, a
-  // stimulus that starts after its end or whose amplitude (value 6) lies beyond maxAmplitude is
-  // reported, and the regions read before stay as they were (false).
+  // and all that follows give zeros; but a text that begins with the key FILE= written another
+  // way ("file=stim.txt", "FILE = stim.txt") is refused, naming the answer that reads the file.
+  // The end of the input
+  // inside a record, a number outside its type, anything that is not a number, anything after the
+  // last region the count declares, regions of another dimension's width, a count that is no whole
+  // number in 0..10000, a number that is not finite, a half-space index that is no whole number
+  // in 1..nsd, a ball of radius <= 0, a stimulus that starts after its end or whose amplitude
+  // (value 6) lies beyond maxAmplitude is reported, and the regions read before stay as they were
+  // (false).
   bool scan(Is& is, int nsd, Os out);
   // Sets aux[5], aux[6], aux[7] (auxiliary values 6 to 8) of the point x (nsd coordinates) from
   // the last region holding it; true when one does.

@@ -11,6 +11,7 @@
 #include "bt/ReportCapture.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "cellmodel/CellModel.h"
 #include "didivutor/RunFiles.h"
 #include "didivutor/RunParameters.h"
@@ -34,6 +35,19 @@ String regionSource(const String& answer) {
                                MenuAnswer::excerpt(answer.c_str()).c_str())
                        : aform("in the file \"%s\" of \"Cells ICfile\": ", file.c_str());
 }
+// Whether an answer of "ICfile" that names a file holds nothing before its FILE=, which would not
+// be read; else false after a report.
+bool nothingBeforeFile(const String& answer) {
+  const String before = textBeforeFile(answer);
+  if (before.empty())
+    return true;
+  errorFP("StimulusRegions::scan",
+          "the text \"%s\" before FILE= would not be read: an answer that names a file begins "
+          "with FILE=; no region is applied",
+          text_scan::shown(before.c_str()).c_str());
+  return false;
+}
+
 // Whether the answer of "ICfile" reads as regions that are not all zeros on a grid of some
 // dimension (the one whose regions the answer fits). Reads quietly: what cannot be read is
 // reported where the regions are read for the run.
@@ -43,8 +57,10 @@ bool givesRegions(const String& answer) {
     StimulusRegions regions;
     bool read = false;
     try {
-      Is is(answer);
-      read = regions.scan(is, d, Os(String("")));
+      if (nothingBeforeFile(answer)) {
+        Is is(answer);
+        read = regions.scan(is, d, Os(String("")));
+      }
     } catch (const QvException&) {
     }
     if (read)
@@ -107,6 +123,8 @@ int Cells::checkAnswers(MenuSystem& menu, const String& prefix) {
     refused += runparameters::heldRefusals(
         [&] {
           StimulusRegions regions;
+          if (!nothingBeforeFile(answer))
+            return;
           Is is(answer);
           regionsGiven =
               regions.scan(is, box.getNoSpaceDim(), Os(String(""))) && regions.anyRegion();
@@ -201,8 +219,9 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   // What the reading reports names where the regions came from: the file of a "FILE=" answer,
   // or the answer itself.
   bool regionsRead = false;
-  runparameters::heldRefusals([&] { regionsRead = readICFile(Is(icFileName)); },
-                              regionSource(icFileName));
+  runparameters::heldRefusals(
+      [&] { regionsRead = nothingBeforeFile(icFileName) && readICFile(Is(icFileName)); },
+      regionSource(icFileName));
   timePrm.rebind(tp);
   model->attachTimer(tp);
   y.redim(noStates);

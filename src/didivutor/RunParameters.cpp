@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/Is.h"
@@ -21,6 +22,7 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunInputs.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "bt/bt1/NumberText.h"
 #include "didivutor/ChoiceAnswers.h"
@@ -37,7 +39,8 @@ namespace {
 constexpr const char* where = "Myovolt::scan";
 
 [[noreturn]] void refuseTime(const String& answer, const std::string& why) {
-  fatalerrorFP(where, "the time parameters \"%s\" are refused: %s", answer.c_str(), why.c_str());
+  fatalerrorFP(where, "the time parameters \"%s\" are refused: %s",
+               text_scan::shown(answer.c_str()).c_str(), why.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
 
@@ -45,16 +48,21 @@ constexpr const char* where = "Myovolt::scan";
 constexpr std::size_t longestTimeText = 1 << 16;
 
 // The text of the time parameters an answer gives: the answer itself, or the text of the file a
-// "FILE=" answer names, found where the run finds its inputs and recorded as one. Only a regular
-// file is opened (the opening or the reading of a pipe or a device could wait for ever), and it
-// is read from its first byte up to longestTimeText. Returns why the text cannot be had (empty
-// when text holds it).
+// "FILE=" answer names (text before FILE= is refused), found where the run finds its inputs and
+// recorded as one. Only a regular file is opened (the opening or the reading of a pipe or a device
+// could wait for ever), and it is read from its first byte up to longestTimeText, a byte-order mark
+// at its start passed over. Returns why the text cannot be had (empty when text holds it).
 std::string timeAnswerText(const String& answer, std::string& text) {
   const String name = string2file(answer);
   if (name == "'''") {
     text = answer.c_str();
     return "";
   }
+  if (const String before = textBeforeFile(answer); !before.empty())
+    return aform("the text \"%s\" before FILE= would not be read: an answer that names a file "
+                 "begins with FILE=",
+                 text_scan::shown(before.c_str()).c_str())
+        .c_str();
   const auto notRegular = [&](const char* why) {
     return std::string(aform("the file \"%s\" is refused: %s; time parameters are read from a "
                              "regular file, up to %zu bytes",
@@ -94,6 +102,7 @@ std::string timeAnswerText(const String& answer, std::string& text) {
     return aform("the file goes on past %zu bytes, further than any time parameters",
                  longestTimeText)
         .c_str();
+  text.erase(0, byte_order_mark::length(text));
   return "";
 }
 
@@ -347,13 +356,16 @@ void readTimeParameters(const String& answer, TimePrm& tp) {
       if (tail != std::string::npos)
         t.erase(tail);
       // (the reader names the text, which the one message names already)
-      for (const std::string& named :
-           {"the time parameters \"" + text + "\": ", std::string("the time parameters: ")})
+      for (const std::string& named : {"the time parameters \"" + text_scan::shown(text) + "\": ",
+                                       std::string("the time parameters: ")})
         if (t.starts_with(named))
           t.erase(0, named.size());
       reported += (reported.empty() ? "" : "; ") + t;
     }
   }
+  // (an answer that begins with the key of a file written another way meant the file)
+  if (const String hint = misspeltFileKey(answer); !reported.empty() && !hint.empty())
+    refuseTime(answer, hint.c_str());
   if (!reported.empty())
     refuseTime(answer, reported);
   if (tp.stationary())
@@ -403,7 +415,7 @@ double readDiffusion(const String& answer, double intervalLength) {
   if (!qv_detail::wholeFiniteReal(answer.c_str(), k) || !(k >= 0)) {
     fatalerrorFP(where,
                  "the diffusion coefficient \"%s\" is refused: it must be a finite number k >= 0",
-                 answer.c_str());
+                 text_scan::shown(answer.c_str()).c_str());
     std::exit(1);
   }
   if (k * intervalLength > maxDiffusionTimesLength) {
@@ -421,7 +433,7 @@ double readTheta(const String& answer) {
   double theta = 0;
   if (!qv_detail::wholeFiniteReal(answer.c_str(), theta) || theta < 0 || theta > 1) {
     fatalerrorFP(where, "theta \"%s\" is refused: the theta rule takes a number in [0,1]",
-                 answer.c_str());
+                 text_scan::shown(answer.c_str()).c_str());
     std::exit(1);
   }
   return theta;

@@ -19,10 +19,10 @@ constexpr double maxTimeSteps = 2147483646.0;
 constexpr double maxDiffusionTimesLength = 1e150;
 
 // Reads the answer into tp. A "FILE=NAME" answer is read from the file NAME, a regular file of at
-// most 64 KiB (anything else is refused before it is opened or read on). Refused: an answer the
-// time parameters refuse, text after the end of the answer where the time parameters' reader
-// stops, no time stepping (dt=0), an empty or reversed interval, more steps than maxTimeSteps, a
-// step too short to advance the time.
+// most 64 KiB (anything else is refused before it is opened or read on). Refused: text before
+// FILE=, an answer the time parameters refuse, text after the end of the answer where the time
+// parameters' reader stops, no time stepping (dt=0), an empty or reversed interval, more steps
+// than maxTimeSteps, a step too short to advance the time.
 void readTimeParameters(const String& answer, TimePrm& tp);
 // The diffusion coefficient of the answer: a finite number k >= 0 (0: uncoupled cells), at most
 // maxDiffusionTimesLength / intervalLength.

@@ -11,6 +11,7 @@
 #include "bt/QvException.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
+#include "bt/TextScan.h"
 #include "bt/bt1/Is_String.h"
 #include "fdm/FieldLattice.h"
 #include "fdm/FieldsLattice.h"
@@ -46,7 +47,7 @@ void readAnswer(const char* item, const String& answer, const std::function<void
     }
     reports = capture.reports();
   }
-  const std::string quoted = MenuAnswer::excerpt(answer.c_str());
+  const std::string quoted = text_scan::shown(MenuAnswer::excerpt(answer.c_str()));
   for (const ReportCapture::Report& r : reports) {
     if (r.kind == ReportCapture::WARNING) {
       warningFP(r.location.c_str(), "%s", r.text.c_str());
@@ -60,6 +61,20 @@ void readAnswer(const char* item, const String& answer, const std::function<void
       errorFPcf("SaveSimRes::scan", "%s", text.c_str());
   }
 }
+
+// Whether the answer is the word alone (blanks round it, a ';' after it): "NONE" and "ALL" are
+// answers of their own, not words looked for in a text.
+bool answerIs(const String& answer, const char* word) {
+  std::string text = answer.c_str();
+  const char* const blanks = " \t\r\n";
+  text.erase(text.find_last_not_of(blanks) + 1);
+  if (!text.empty() && text.back() == ';')
+    text.pop_back();
+  const std::size_t first = text.find_first_not_of(blanks);
+  const std::size_t last = text.find_last_not_of(blanks);
+  return first != std::string::npos && text.compare(first, last + 1 - first, word) == 0;
+}
+
 } // namespace
 
 SaveSimRes::SaveSimRes() : plot_times(1000) {}
@@ -99,17 +114,20 @@ void SaveSimRes::defineStatic(MenuSystem& menu, int level, const char* noCurves)
 }
 
 SaveSimRes::PlotTimes SaveSimRes::readPlotTimes(const String& answer, SetOfNo_double& times) {
-  const String text = answer + ";";
-  if (text.contains(String("NONE")))
+  if (answerIs(answer, "NONE"))
     return PlotTimes::none;
-  if (text.contains(String("ALL")))
+  if (answerIs(answer, "ALL"))
     return PlotTimes::all;
-  readAnswer("time points for plot", answer, [&] { times.scanText(answer); });
+  readAnswer("time points for plot", answer, [&] {
+    if (times.scanText(answer) && times.getNoMembers() == 0)
+      errorFP("SaveSimRes::readPlotTimes",
+              "it holds no time (a range [a:b,step] holds none when b < a); NONE stores no field");
+  });
   return PlotTimes::listed;
 }
 
 bool SaveSimRes::lineEndGiven(const String& answer) {
-  return !answer.contains(String("NONE"));
+  return !answerIs(answer, "NONE");
 }
 
 int SaveSimRes::readLineResolution(const String& answer) {

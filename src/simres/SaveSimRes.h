@@ -33,9 +33,10 @@ public:
   // the help of the curve items (the lines and the time series points) that says so.
   static void defineStatic(MenuSystem& menu, int level, const char* noCurves = nullptr);
   void define(MenuSystem& menu, int level) { defineStatic(menu, level); }
-  // Reads an answer of "time points for plot": "NONE" and "ALL" leave the set as it was;
-  // otherwise the set is read from the answer (at most SetOfNo_double::maxScanMembers times),
-  // and what stops the reading is an error naming the item and the answer.
+  // Reads an answer of "time points for plot": "NONE" and "ALL" (the word alone) leave the set as
+  // it was; otherwise the set is read from the answer (at most SetOfNo_double::maxScanMembers
+  // times), and what stops the reading, or a set that holds no time, is an error naming the item
+  // and the answer.
   enum class PlotTimes { none, all, listed };
   static PlotTimes readPlotTimes(const String& answer, SetOfNo_double& times);
   // Whether an answer of "lineN: start" or "lineN: stop" gives a point ("NONE" gives none).

@@ -332,10 +332,12 @@ typename SetOfNo<T>::Ending SetOfNo<T>::scanMembers(Is& is, char start, char sep
     const bool numberStart = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!numberStart) {
       // (nothing is passed over to find the next member)
+      // (a character outside ASCII is shown by its code)
       if (c == '\n')
         errorFP("SetOfNo(Type)::scan", "Illegal character: newline; reading of the set stopped");
       else
-        errorFP("SetOfNo(Type)::scan", "Illegal character: '%c'; reading of the set stopped", c);
+        errorFP("SetOfNo(Type)::scan", "Illegal character: '%s'; reading of the set stopped",
+                text_scan::shown(text_scan::character(is)).c_str());
       return Ending::fault;
     }
     if (!readMember(is, maxMembers, bounded))
@@ -354,13 +356,15 @@ template <class T> bool SetOfNo<T>::scanText(const String& text) {
   if (e != Ending::end)
     return e == Ending::input;
   is->eat(" \t\r\n");
-  char c = 0;
-  if (!is->get(c))
-    return true;
-  std::string rest(1, c);
-  while (rest.size() < 24 && is->get(c) && c != '\n')
+  // What follows, up to 24 characters of its line.
+  std::string rest;
+  int characters = 0;
+  for (std::string c = text_scan::character(is); !c.empty() && c != "\n" && characters < 24;
+       c = text_scan::character(is), ++characters)
     rest += c;
+  if (rest.empty())
+    return true;
   errorFP(where.c_str(), "\"%s\" follows the ';' that ends the set; reading of the set stopped",
-          rest.c_str());
+          text_scan::shown(rest).c_str());
   return false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "StreamTestFiles.h"
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
 #include "bt/Is.h"
 #include "bt/Os.h"
@@ -49,6 +50,50 @@ TEST(Is, FileTextsReadTheNamedFile) {
   int a = 0;
   byName >> a;
   EXPECT_EQ(a, 7);
+}
+
+// A UTF-8 byte-order mark, which some editors put at the start of a file, is no text: a file
+// named by a FILE= text or by its name reads as without it, and so does a stream at the mark.
+// What only begins like a mark is text, and stays.
+TEST(Is, AByteOrderMarkWhereAFileBeginsIsNoText) {
+  EXPECT_EQ(byte_order_mark::length("\xEF\xBB\xBF"
+                                    "7"),
+            3u);
+  for (const char* text : {"", "7", "\xEF\xBB", "\xEF\xBB\xBE", " \xEF\xBB\xBF"})
+    EXPECT_EQ(byte_order_mark::length(text), 0u) << text;
+  qvtest::ScratchDir dir;
+  const struct {
+    std::string bytes;
+    std::string word; // the first word read
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "7 8\n",
+       "7"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "7\n",
+       "\xEF\xBB\xBF"
+       "7"}, // a second mark is text
+      {"\xEF\xBB"
+       "7\n",
+       "\xEF\xBB"
+       "7"},
+      {"\xEF", "\xEF"},
+      {"7 8\n", "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    writeFile("in.txt", c.bytes);
+    for (Is is : {Is("FILE=in.txt"), Is(String("in.txt"), INFILE)}) {
+      String w;
+      is >> w;
+      EXPECT_EQ(std::string(w.c_str()), c.word);
+    }
+    std::istringstream in(c.bytes);
+    byte_order_mark::skip(in);
+    std::string w;
+    in >> w;
+    EXPECT_EQ(w, c.word);
+  }
 }
 
 TEST(Is, CopiesShareThePositionAndKeepTheFileAlive) {
@@ -253,6 +298,29 @@ TEST(StreamFiles, FileNamesOfTextsAndSizes) {
   EXPECT_EQ(string2file(" FILE=grid.dat "), "grid.dat");
   EXPECT_EQ(string2file("x FILE=a FILE=b"), "a FILE=b");
   EXPECT_EQ(string2file("grid.dat"), "'''");
+  EXPECT_EQ(string2file("file=a"), "'''"); // FILE= in capitals
+  // The text before FILE=, which string2file passes over.
+  const struct {
+    const char* spec;
+    const char* before;
+  } befores[] = {{"x FILE=a FILE=b", "x"},
+                 {" dt=0.5  FILE=t.txt", "dt=0.5"},
+                 {"e=ElmB4n2D FILE=a.part", "e=ElmB4n2D"},
+                 {"xFILE=a", "x"},
+                 {" FILE=a", ""},
+                 {"FILE=a x FILE=b", ""},
+                 {"grid.dat", ""},
+                 {"file=a", ""}};
+  for (const auto& b : befores)
+    EXPECT_EQ(textBeforeFile(b.spec), b.before) << b.spec;
+  // The key of a file written another way names no file; the hint says how it is written.
+  const std::string hint = "the key of a file is written FILE= (in capitals, '=' right after it): "
+                           "FILE=a.txt reads the file \"a.txt\"";
+  for (const char* spec : {"file=a.txt", " File= a.txt ", "FILE = a.txt", "fIlE\t=a.txt"})
+    EXPECT_EQ(std::string(misspeltFileKey(spec).c_str()), hint) << spec;
+  for (const char* spec : {"FILE=a.txt", "file=", "file = ", "filex=a.txt", "profile=a.txt",
+                           "file a.txt", "dt=0.1 t in [0,1]", ""})
+    EXPECT_EQ(misspeltFileKey(spec), "") << spec;
   qvtest::ScratchDir dir;
   writeFile("t.txt", "12345");
   writeFile("z.bin", std::string("ab\0c", 4));

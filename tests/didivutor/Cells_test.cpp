@@ -241,6 +241,24 @@ TEST(CellLayer, WordsInARegionTextReadAsZeros) {
   ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
   ASSERT_TRUE(L.cells->readICFile(Is(String(" regions.ICstim "))));
   EXPECT_EQ(L.cells->getRegions().size(), 0);
+  // ... but a text that begins with the key of a file written another way than FILE= is
+  // refused, naming the answer that reads the file; the regions read before stay.
+  ASSERT_TRUE(L.cells->readICFile(Is(String("1 0 0 0 10 4 5 6"))));
+  for (const char* text :
+       {"file=stim.txt", " File=stim.txt ", "FILE = stim.txt", "file =stim.txt"}) {
+    SCOPED_TRACE(text);
+    ReportCapture wrong;
+    EXPECT_FALSE(L.cells->readICFile(Is(String(text))));
+    ASSERT_EQ(wrong.reports().size(), 1u);
+    EXPECT_EQ(wrong.last().location, "StimulusRegions::scan");
+    EXPECT_EQ(wrong.last().text, "the key of a file is written FILE= (in capitals, '=' right after "
+                                 "it): FILE=stim.txt reads the file \"stim.txt\"; no region is "
+                                 "applied");
+    EXPECT_EQ(L.aux(6, L.node(1, 1)), 4.0);
+  }
+  ASSERT_TRUE(L.cells->readICFile(Is(String("file"))));
+  ASSERT_TRUE(L.cells->readICFile(Is(String("file="))));
+  EXPECT_EQ(L.cells->getRegions().size(), 0);
 
   // In a file a word is not a number: reported, nothing applied.
   qvtest::writeFile(L.dir.file("word.ICstim"), "1 0 0 0 x 1 2 3\n");
@@ -293,7 +311,8 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
       EXPECT_EQ(L.aux(6, 1), 5.0);
     }
   }
-  // the kept forms: tabs, line ends, exponents, a point alone, signs
+  // the kept forms: tabs, line ends, exponents, a point alone, signs; and in a file a byte-order
+  // mark where it begins, as an editor may write it
   ReportCapture cap;
   for (const char* text :
        {"1\t0\t0\t0\t10\t-80\t0\t1", "1\r\n0 0 0 10 -80 0 1\r\n", "1 0 0e0 0. 1e1 -8e1 +0 .5"}) {
@@ -301,6 +320,10 @@ TEST(CellLayer, RegionTextsAreReadAsRegionFilesAre) {
     EXPECT_TRUE(L.cells->readICFile(Is(String(text))));
     EXPECT_EQ(L.aux(6, 1), -80.0);
   }
+  qvtest::writeFile(L.dir.file("mark.ICstim"), "\xEF\xBB\xBF"
+                                               "1\r\n0 0 0 10 -70 0 1\r\n");
+  EXPECT_TRUE(L.cells->readICFile(Is(String(("FILE=" + L.dir.file("mark.ICstim")).c_str()))));
+  EXPECT_EQ(L.aux(6, 1), -70.0);
   EXPECT_TRUE(cap.empty());
 }
 
@@ -360,6 +383,21 @@ TEST(CellLayer, StimulusRegionExcitesItsNodes) {
     else
       EXPECT_LT(v.values()(n), -80.0) << n;
   }
+}
+
+// Text before FILE= in an answer that names a file would not be read: the set-up refuses it, as
+// the check of the answers does on a box grid (ICfile below).
+TEST(CellLayer, TextBeforeFileIsRefused) {
+  Layer L("Cubic", "2 FILE=regions.ICstim");
+  qvtest::writeFile(L.dir.file("regions.ICstim"), "1 0 0 0 10 -80 0 1\n");
+  ReportCapture cap;
+  EXPECT_FALSE(L.cells->attachGridAndTimer(*L.grid, L.tp));
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.last().location, "StimulusRegions::scan");
+  EXPECT_EQ(cap.last().text, "in the file \"regions.ICstim\" of \"Cells ICfile\": the text \"2\" "
+                             "before FILE= would not be read: an answer that names a file begins "
+                             "with FILE=; no region is applied");
+  EXPECT_EQ(L.cells->getRegions().size(), 0);
 }
 
 TEST(CellLayer, MissingPartsAreReported) {
@@ -476,6 +514,11 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
   const std::string wrongWidth = "region 1 holds 7 numbers, those of a region on a 2-D grid; on "
                                  "this 1-D grid a region is 6 numbers (type, 1 coordinate, bound "
                                  "and 3 values); no region is applied";
+  const auto before = [](const char* text) {
+    return "the text \"" + std::string(text) +
+           "\" before FILE= would not be read: an answer that names a file begins with FILE=; no "
+           "region is applied";
+  };
   const struct {
     std::string grid, regions, message; // message empty: nothing refused
   } cases[] = {
@@ -487,8 +530,19 @@ TEST(CellLayer, TheAnswerCheckReadsTheRegionsOnABoxGrid) {
       {"", "1 0 20 1.5 -80 0 1", ""},
       {"P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[8,4] grading=[1,1]", region2D, ""},
       {"box.grid", region2D, ""},
+      // a file an editor wrote, with a byte-order mark and CR LF
+      {"P=PreproBox | d=1 [0,40] | d=1 e=ElmB2n1D div=[8] grading=[1]", "FILE=mark.txt", ""},
+      // nothing before FILE= is dropped, and FILE= is written in capitals
+      {"", "2 FILE=mark.txt", "in the file \"mark.txt\" of \"Cells ICfile\": " + before("2")},
+      {"", "xFILE=mark.txt", "in the file \"mark.txt\" of \"Cells ICfile\": " + before("x")},
+      {"", "file=mark.txt",
+       "in the answer \"file=mark.txt\" of \"Cells ICfile\": the key of a file is written FILE= "
+       "(in capitals, '=' right after it): FILE=mark.txt reads the file \"mark.txt\"; no region "
+       "is applied"},
   };
   qvtest::writeFile(dir.file("stim.txt"), region2D + "\n");
+  qvtest::writeFile(dir.file("mark.txt"), "\xEF\xBB\xBF"
+                                          "1 0 20 1.5 -80 0 1\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.regions + " " + c.grid);
     if (!c.grid.empty())

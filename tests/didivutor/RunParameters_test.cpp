@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "TestSupport.h"
@@ -152,7 +153,9 @@ TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {
   qvtest::writeFile("past.txt", answer + std::string(65537 - answer.size(), '\n'));
   qvtest::writeFile("junk.txt", answer + "\njunk\nmore\n");
   std::filesystem::create_symlink("largest.txt", "link.txt");
-  for (const char* name : {"largest.txt", "link.txt"}) {
+  // (a byte-order mark where the file begins is no text, as in a case file)
+  qvtest::writeFile("mark.txt", "\xEF\xBB\xBF" + answer + "\r\n");
+  for (const char* name : {"largest.txt", "link.txt", "mark.txt"}) {
     SCOPED_TRACE(name);
     TimePrm tp(5000, 100);
     EXPECT_EQ(timeRefusal(std::string("FILE=") + name, tp), "");
@@ -167,6 +170,22 @@ TEST(RunParametersTime, AFileIsReadFromARegularFileOfAtMost64KiB) {
             "the time parameters \"FILE=junk.txt\" are refused: \"junk...\" follows the time "
             "parameters, which end with their interval and at most 1 last step length (the form "
             "is dt=STEP t in [START,STOP] LAST)");
+  // Text before FILE= would not be read (the file's step would be taken for the step written).
+  const struct {
+    const char* answer;
+    const char* before;
+  } befores[] = {{"dt=0.5 FILE=mark.txt", "dt=0.5"}, {"x  FILE=largest.txt", "x"}};
+  for (const auto& b : befores)
+    EXPECT_EQ(timeRefusal(b.answer, tp), std::string("the time parameters \"") + b.answer +
+                                             "\" are refused: the text \"" + b.before +
+                                             "\" before FILE= would not be read: an answer that "
+                                             "names a file begins with FILE=");
+  // The key of a file written another way names no file: the refusal says how it is written.
+  for (const char* answer : {"file=mark.txt", "FILE = mark.txt"})
+    EXPECT_EQ(timeRefusal(answer, tp),
+              std::string("the time parameters \"") + answer +
+                  "\" are refused: the key of a file is written FILE= (in capitals, '=' right "
+                  "after it): FILE=mark.txt reads the file \"mark.txt\"");
   EXPECT_EQ(timeRefusal("FILE=none.txt", tp),
             "the time parameters \"FILE=none.txt\" are refused: could not open file \"none.txt\" "
             "(No such file or directory)");
@@ -211,4 +230,45 @@ TEST(RunParametersTime, APipeOrADeviceIsRefusedBeforeItIsOpened) {
                            refusal("writer.fifo", "it is a pipe (FIFO)") +
                            refusal("folder", "it is a folder") +
                            refusal("/dev/zero", "it is a device"));
+}
+
+// A refusal quotes the answer with each character outside ASCII shown by its code: a minus sign
+// U+2212 that reads as "-1", a no-break space that reads as a blank.
+TEST(RunParametersValues, RefusalsShowCharactersOutsideASCIIByTheirCode) {
+  TimePrm tp(5000, 100);
+  const struct {
+    const char* label;
+    std::function<void()> read;
+    const char* message;
+  } cases[] = {
+      {"theta",
+       [] {
+         runparameters::readTheta("\xe2\x88\x92"
+                                  "1");
+       },
+       "theta \"<U+2212>1\" is refused: the theta rule takes a number in [0,1]"},
+      {"diffusion",
+       [] {
+         runparameters::readDiffusion("\xc2\xa0"
+                                      "1",
+                                      1);
+       },
+       "the diffusion coefficient \"<U+00A0>1\" is refused: it must be a finite number k >= 0"},
+      {"time",
+       [&] {
+         runparameters::readTimeParameters("dt=0.1 t in [0,\xe2\x88\x92"
+                                           "1]",
+                                           tp);
+       },
+       "the time parameters \"dt=0.1 t in [0,<U+2212>1]\" are refused: number 2 of the time "
+       "interval [start,stop] is missing, found \"<U+2212>1]\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ReportCapture cap;
+    EXPECT_THROW(c.read(), QvException);
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::FATAL);
+    EXPECT_EQ(cap.last().text, c.message);
+  }
 }

@@ -464,6 +464,22 @@ TEST(GeomPackRun, MenuFileNamesAreOpenedAsGiven) {
     EXPECT_TRUE(p.geometryGeomPack().ok()) << answer;
     EXPECT_EQ(p.geometryGeomPack().rgname, "square") << answer;
   }
+  // Files as an editor may write them: a byte-order mark where they begin, line ends CR LF.
+  {
+    const auto edited = [](std::string text) {
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, "\r");
+      return "\xEF\xBB\xBF" + text;
+    };
+    qvtest::writeFile("mark.geom", edited(gpSquare));
+    qvtest::writeFile("mark.part", edited(gpPartition));
+    ReportCapture cap;
+    PreproGeomPack p;
+    p.scanAnswers("FILE=mark.geom", "FILE=mark.part");
+    EXPECT_TRUE(cap.empty()) << cap.last().text;
+    EXPECT_TRUE(p.ok());
+    EXPECT_EQ(p.geometryGeomPack().rgname, "square");
+  }
   // A name is a name: nothing of it runs, a missing file is reported.
   for (const char* answer : {"FILE=x;touch P", "FILE=-rf", "FILE=$(touch P)"}) {
     MenuSystem menu;

@@ -74,18 +74,23 @@ TEST(SaveSimRes, TimeLevelSelection) {
 }
 
 // Plot times that cannot be read: one error (counted once) naming the item and the answer, cut
-// to its first 60 characters, with the reason of the set; the set's warnings pass on. A list of
-// more times than a set read from text may hold (60 ranges of a million, 780 characters) is
-// refused at the bound, having stored no more than the first million.
+// to its first 60 characters (a character outside ASCII shown by its code), with the reason of
+// the set; the set's warnings pass on. A list of more times than a set read from text may hold
+// (60 ranges of a million, 780 characters) is refused at the bound, having stored no more than
+// the first million. NONE and ALL are answers of their own, not words looked for in a text; times
+// that hold no time are refused (NONE stores none).
 TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
   std::string many;
   for (int i = 0; i < 60; ++i)
     many += "[0:999999,1] ";
+  const char* const noTime =
+      "it holds no time (a range [a:b,step] holds none when b < a); NONE stores no field";
   const struct {
     std::string answer;
     const char* reason;
     int members;
     int warnings;
+    const char* quoted = nullptr; // the answer as the report quotes it, when not as it stands
   } cases[] = {
       {"[0:1;xx]", "incomplete range [a:b,step]; reading of the set stopped", 0, 0},
       {"0.5 1e", "Next item \"1e\" is not a number (a double); reading of the set stopped", 1, 0},
@@ -96,6 +101,19 @@ TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
        0},
       {many, "the set would hold more than 1000000 members; reading of the set stopped", 1000000,
        1},
+      {"[0:0.2,0.1] NONE", "Illegal character: 'N'; reading of the set stopped", 3, 0},
+      {"NONE [0:0.2,0.1]", "Illegal character: 'N'; reading of the set stopped", 0, 0},
+      {"ALLx", "Illegal character: 'A'; reading of the set stopped", 0, 0},
+      {"none", "Illegal character: 'n'; reading of the set stopped", 0, 0},
+      {"[0.3:0,0.1]", noTime, 0, 0},
+      {"[0.5:0.4,0.1] ;", noTime, 0, 0},
+      {";", noTime, 0, 0},
+      {"[0:0.3,-0.1]",
+       "the range [0:0.3,-0.1] never reaches its upper bound (step of the wrong sign); reading of "
+       "the set stopped",
+       0, 0},
+      {"[0:0.2,0.1]\xc2\xa0", "Illegal character: '<U+00A0>'; reading of the set stopped", 3, 0,
+       "[0:0.2,0.1]<U+00A0>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.substr(0, 20));
@@ -109,16 +127,25 @@ TEST(SaveSimRes, PlotTimesThatCannotBeReadNameTheItemAndTheAnswer) {
     EXPECT_EQ(cap.count(ReportCapture::WARNING), static_cast<std::size_t>(c.warnings));
     EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
     EXPECT_EQ(cap.last().location, "SaveSimRes::scan");
-    const std::string quoted = c.answer.size() > 60 ? c.answer.substr(0, 60) + "..." : c.answer;
+    const std::string quoted = c.quoted               ? std::string(c.quoted)
+                               : c.answer.size() > 60 ? c.answer.substr(0, 60) + "..."
+                                                      : c.answer;
     EXPECT_EQ(cap.last().text, "the answer \"" + quoted +
                                    "\" of \"time points for plot\" cannot be read: " + c.reason);
   }
   SetOfNo_double times(10);
   times.add(3);
   ReportCapture cap;
-  EXPECT_EQ(SaveSimRes::readPlotTimes("NONE", times), SaveSimRes::PlotTimes::none);
-  EXPECT_EQ(SaveSimRes::readPlotTimes("ALL", times), SaveSimRes::PlotTimes::all);
+  for (const char* none : {"NONE", " NONE ", "NONE;", "\tNONE ; "})
+    EXPECT_EQ(SaveSimRes::readPlotTimes(none, times), SaveSimRes::PlotTimes::none) << none;
+  for (const char* all : {"ALL", "ALL ", " ALL;"})
+    EXPECT_EQ(SaveSimRes::readPlotTimes(all, times), SaveSimRes::PlotTimes::all) << all;
   EXPECT_EQ(times.getNoMembers(), 1);
+  // A line's end: NONE alone gives none; any other answer is a point to read.
+  for (const char* none : {"NONE", " NONE ", "NONE;"})
+    EXPECT_FALSE(SaveSimRes::lineEndGiven(none)) << none;
+  for (const char* point : {"(0,0)", "(0,0) NONE", "NONEx"})
+    EXPECT_TRUE(SaveSimRes::lineEndGiven(point)) << point;
   EXPECT_TRUE(cap.empty());
 }
 

@@ -85,6 +85,17 @@ TEST(SetOfNo, IllegalCharactersStopTheReading) {
       {"3 x 4;", ' ', {3}, "Illegal character: 'x'; reading of the set stopped"},
       {"0.1,0.2;", ' ', {0.1}, "Illegal character: ','; reading of the set stopped"},
       {"[0:0.2,0.1]x 3;", ' ', {0, 0.1, 0.2}, "Illegal character: 'x'; reading of the set stopped"},
+      // a character outside ASCII by its code, a byte that begins none by its value
+      {"[0:0.2,0.1]\xc2\xa0;",
+       ' ',
+       {0, 0.1, 0.2},
+       "Illegal character: '<U+00A0>'; reading of the set stopped"},
+      {"\xe2\x88\x92"
+       "1;",
+       ' ',
+       {},
+       "Illegal character: '<U+2212>'; reading of the set stopped"},
+      {"1 \xa0;", ' ', {1}, "Illegal character: '<0xA0>'; reading of the set stopped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -158,6 +169,18 @@ TEST(SetOfNo, ScanTextTakesTheTextWhole) {
        false,
        {0.1},
        "\";\" follows the ';' that ends the set; reading of the set stopped"},
+      {"0.1; \xe2\x88\x92"
+       "1",
+       false,
+       {0.1},
+       "\"<U+2212>1\" follows the ';' that ends the set; reading of the set stopped"},
+      // up to 24 characters of the line, a character of UTF-8 whole
+      {"0.1; \xc2\xa0"
+       "123456789012345678901234567\nx",
+       false,
+       {0.1},
+       "\"<U+00A0>12345678901234567890123\" follows the ';' that ends the set; reading of the "
+       "set stopped"},
       {"0.1x",
        false,
        {},

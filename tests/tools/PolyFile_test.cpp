@@ -24,6 +24,32 @@ TEST(PolyFile, MarkersFollowTheAttributeColumns) {
   EXPECT_EQ(poly.segmentMarkers, (std::vector<long>{5, 6, 7}));
 }
 
+// A byte-order mark where a file begins, as an editor may write it, is no text; a second one is.
+TEST(PolyFile, AByteOrderMarkWhereAFileBeginsIsNoText) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string square = "4 2 0 1\n1 0 0 1\n2 1 0 1\n3 1 1 1\n4 0 1 1\n"
+                             "4 1\n1 1 2 1\n2 2 3 1\n3 3 4 1\n4 4 1 1\n0\n";
+  for (const std::string& text : {square, mark + square}) {
+    std::istringstream in(text);
+    qvmesh::PolyRegion poly;
+    std::string why;
+    ASSERT_TRUE(qvmesh::readPoly(in, poly, why)) << why;
+    EXPECT_EQ(poly.points.size(), 4u);
+    EXPECT_EQ(poly.segmentMarkers, (std::vector<long>{1, 1, 1, 1}));
+  }
+  std::istringstream twice(mark + mark + square);
+  qvmesh::PolyRegion poly;
+  std::string why;
+  EXPECT_FALSE(qvmesh::readPoly(twice, poly, why));
+  EXPECT_EQ(why, "the first line is not \"<points> 2 <attributes> <markers>\"");
+  std::istringstream node(mark + "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n"), ele(mark + "1 3 0\n1 1 2 3\n");
+  std::vector<qvmesh::Point> points;
+  std::vector<long> markers;
+  std::vector<std::array<int, 3>> triangles;
+  ASSERT_TRUE(qvmesh::readNodeEle(node, ele, points, markers, triangles, why)) << why;
+  EXPECT_EQ(triangles.size(), 1u);
+}
+
 TEST(PolyFile, AttributeCountsNoLineHoldsAreRefused) {
   const struct {
     const char* what;

@@ -1,6 +1,7 @@
 #include "PolyFile.h"
 
 #include "CellGrid.h"
+#include "bt/ByteOrderMark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ bool polyCount(std::istream& in, std::vector<std::string>& words, long& n) {
 
 bool readPoly(std::istream& in, PolyRegion& poly, std::string& why) {
   poly = PolyRegion{};
+  byte_order_mark::skip(in);
   std::vector<std::string> w;
   long n = 0, markers = 0;
   if (!polyCount(in, w, n) || w.size() < 2 || w[1] != "2") {
@@ -143,6 +145,9 @@ bool readNodeEle(std::istream& node, std::istream& ele, std::vector<Point>& poin
   points.clear();
   markers.clear();
   triangles.clear();
+  byte_order_mark::skip(node);
+  if (&ele != &node)
+    byte_order_mark::skip(ele);
   std::vector<std::string> w;
   long n = 0, attributes = 0, markerColumns = 0;
   if (!polyCount(node, w, n) || n < 3 || w.size() < 2 || w[1] != "2" ||

@@ -26,7 +26,8 @@ struct PolyRegion {
 };
 
 // Reads a ".poly" text; false with a reason when it is not in that layout. Counts are never
-// trusted beyond the data that follows them.
+// trusted beyond the data that follows them. A byte-order mark where the text begins is passed
+// over (so it is by readNodeEle).
 bool readPoly(std::istream& in, PolyRegion& poly, std::string& why);
 
 // A point list ("N 2 <attributes> <markers>", then per point "i x y [attributes] [marker]") and

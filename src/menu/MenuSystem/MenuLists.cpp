@@ -11,12 +11,14 @@
 #include <ostream>
 #include <vector>
 
+#include "bt/ByteOrderMark.h"
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/OpSysUtil.h"
 #include "bt/RunInputs.h"
 #include "bt/RunSettings.h"
 #include "bt/StopReason.h"
+#include "bt/TextScan.h"
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuField.h"
 #include "menu/MenuSystem/MenuFiles.h"
@@ -50,8 +52,8 @@ bool MenuInput::getline(std::string& line) {
     if (!any)
       return false;
     // A UTF-8 byte-order mark, which some editors put at the start of a file, is no text.
-    if (line_number_ == 0 && line.starts_with("\xEF\xBB\xBF"))
-      line.erase(0, 3);
+    if (line_number_ == 0)
+      line.erase(0, byte_order_mark::length(line));
     ++line_number_;
     if (!tooLong && !line.empty() && line.back() == '\r')
       line.pop_back();
@@ -517,7 +519,7 @@ void MenuLists::promptStream(MenuInput& in, bool top) {
       errorFP("MenuLists::promptStream",
               "the line \"%s\" is no command of the menu (set, sub, ok, file, help, log, "
               "continue, quit); it is not used",
-              line.c_str());
+              text_scan::shown(line).c_str());
     }
     menulog::flush();
   }

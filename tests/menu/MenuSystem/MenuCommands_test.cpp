@@ -282,8 +282,12 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
       {"a byte-order mark before the first line", "\xEF\xBB\xBFset gamma = 4\n", "", ""},
       {"a byte-order mark after the first line", "set gamma = 4\n\xEF\xBB\xBFok\n",
        "MenuLists::promptStream",
-       "the line \"\xEF\xBB\xBFok\" is no command of the menu (set, sub, ok, file, help, log, "
+       "the line \"<U+FEFF>ok\" is no command of the menu (set, sub, ok, file, help, log, "
        "continue, quit); it is not used"},
+      {"a minus sign outside ASCII", "set gamma = 4\n\xe2\x88\x92 set alpha = 5\n",
+       "MenuLists::promptStream",
+       "the line \"<U+2212> set alpha = 5\" is no command of the menu (set, sub, ok, file, help, "
+       "log, continue, quit); it is not used"},
       {"only ends, comments and blank lines after the end",
        "set gamma = 4\nok\n\n! the rest\nok \nx\ncontinue\n", "", ""},
   };
