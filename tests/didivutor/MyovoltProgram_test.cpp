@@ -898,6 +898,11 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "Myovolt::scan: alternative 2 of 2 of a multiple answer: the answer \"1O\" of \"smoother "
        "max iterations\" is refused: it must be a whole number, found \"1O\""},
+      {"degrees of freedom per node 1x",
+       good + "sub MGtools\nset degrees of freedom per node = 1x\nok\n",
+       {},
+       "MenuSystem::getNumber: the answer \"1x\" of \"degrees of freedom per node\" is refused: it "
+       "must be a whole number, found \"1x\""},
       {"theta whose brace is not closed",
        good + "set theta = {1 & 0.5\n",
        {},
