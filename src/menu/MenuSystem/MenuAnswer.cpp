@@ -251,7 +251,8 @@ bool MenuAnswer::split(const std::string& text, const std::string& item, Segment
 std::vector<std::string> MenuAnswer::expand(const std::string& text) {
   Segments segments;
   std::size_t count = 0;
-  split(text, "", segments, count);
+  if (!split(text, "", segments, count))
+    return {};
   std::vector<std::string> result(count);
   for (std::size_t k = 0; k < count; ++k)
     composeAlternative(segments, count, k, result[k]);

@@ -52,7 +52,7 @@ public:
   // would give more than 100000 alternatives, or more than 32e6 bytes of them, is reported and
   // kept as one alternative; both are counted before an alternative is made (the numbers of a
   // range from the range, group by group, the reading stopping at the first group past the
-  // count).
+  // count). A text refused (see assign) gives none.
   static std::vector<std::string> expand(const std::string& text);
   // The lists of alternatives of a text, from left to right; the alternatives are all
   // combinations of one entry of each.
