@@ -216,7 +216,16 @@ int refuseCurveAnswers(MenuSystem& menu, const String& prefix) {
     }
     const String item = aform("line%d: resolution", l);
     const String answer = menu.get(item);
-    if (SaveSimRes::readLineResolution(answer) != SaveSimRes::defaultLineResolution)
+    int resolution = SaveSimRes::defaultLineResolution;
+    bool read = false;
+    {
+      ReportCapture quiet;
+      try {
+        read = SaveSimRes::readLineResolution(menu, l, resolution);
+      } catch (const QvException&) {
+      }
+    }
+    if (read && resolution != SaveSimRes::defaultLineResolution)
       refused +=
           refuse(item, answer, lines,
                  aform("the default %d goes with no line", SaveSimRes::defaultLineResolution));
@@ -311,11 +320,12 @@ int checkValues(MenuSystem& menu, const String& context) {
   if (timeAccepted && timesRead && listed)
     warnUnreachedPlotTimes(tp, times, prefix, context.empty());
   refused += refuseCurveAnswers(menu, prefix);
-  // The names chosen from lists (solver, storage, monitor, ...) and the grid and smoothing lists,
-  // every alternative of them: a typo there would otherwise stop the run in its set-up. Checked
-  // once, with the first realization's values (the check of a later one would repeat it).
+  // The names chosen from lists (solver, storage, monitor, ...), the grid and smoothing lists and
+  // the numbers of the solvers, the storage and the quadrature, every alternative of them: a typo
+  // there would otherwise stop the run in its set-up, or run it with another value. Checked once,
+  // with the first realization's values (the check of a later one would repeat it).
   if (context.empty())
-    refused += choiceanswers::check(menu, prefix);
+    refused += choiceanswers::check(menu, prefix) + menu.checkNumbers(where, prefix);
   return refused;
 }
 

@@ -32,12 +32,13 @@ double readTheta(const String& answer);
 // Checks, without making anything, every value the run reads from the menu's answers that can be
 // checked here: the time parameters, k, theta, the time points for plot, the curve items of the
 // result storage (Myovolt draws no curve: an answer asking for one is refused), the names chosen
-// from lists and the grid and smoothing lists (didivutor/ChoiceAnswers.h). Each refusal is reported
+// from lists and the grid and smoothing lists (didivutor/ChoiceAnswers.h), and the items read as
+// numbers (MenuSystem::checkNumbers). Each refusal is reported
 // as an error (the same text as the readers above give), so that one run names them all; returns
 // the number refused. Time points for plot past the end of the run are one warning (not repeated by
 // a later realization with the same times and end). A context given ("in realization no. 2 of 3 of
-// the multiple answers") begins the text of each report; the names and lists, whose check takes
-// every alternative at once, are checked only without a context.
+// the multiple answers") begins the text of each report; the names, lists and numbers, whose check
+// takes every alternative at once, are checked only without a context.
 int checkValues(MenuSystem& menu, const String& context = "");
 // Runs read with its reports held and gives every error and fatal error it reported (a refusal)
 // again as an error, with prefix before its text, so that the checks go on; warnings are left to

@@ -469,15 +469,17 @@ void ElmItgRules::defineStatic(MenuSystem& menu, int level) {
   menu.addItem(level, "integration point type", "itg_pt_tp",
                "Quadrature points, Gauss or nodes (enum NumItgPoints)", "GAUSS_POINTS",
                "S/GAUSS_POINTS/NODAL_POINTS/");
-  menu.addItem(level, "relative quadrature order", "rel_quad_order",
-               "quadrature = standard from element type + relative order", "0", "I[-2:2]1");
+  if (MenuField* item =
+          menu.addItem(level, "relative quadrature order", "rel_quad_order",
+                       "quadrature = standard from element type + relative order", "0", "I[-2:2]1"))
+    item->readAsNumber();
 }
 
 void ElmItgRules::scan(MenuSystem& menu) {
   NumItgPoints type = pointType_;
   assignEnum(type, menu.get("integration point type"));
   setPointType(type);
-  relativeOrder_ = std::atoi(menu.get("relative quadrature order").c_str());
+  menu.getNumber("relative quadrature order", relativeOrder_);
   remake_ = true;
 }
 

@@ -123,13 +123,21 @@ void GridScatPt::scan(Is is) {
     return;
   }
   if (count == 0) {
-    // No points given: the grid stays as it was ("d=2 n=0 (empty set)"); a point after n=0 is a
-    // count typed wrong.
-    if (const char c = text.accept('(') ? text.next() : 0;
-        std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
-      const std::string point = text.found(); // "\"1 2)\"": quoted with its '(' again
-      text.refuse(std::string("a point follows n=0: \"(").append(point, 1));
+    // No points given: the grid stays as it was ("d=2 n=0", "d=2 n=0 (empty set)"); a point
+    // after n=0 is a count typed wrong, and nothing else follows.
+    if (text.accept('(')) {
+      if (const char c = text.next();
+          std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
+        const std::string point = text.found(); // "\"1 2)\"": quoted with its '(' again
+        text.refuse(std::string("a point follows n=0: \"(").append(point, 1));
+        return;
+      }
+      if (text.name() != "empty" || text.name() != "set" || !text.accept(')')) {
+        text.refuse("n=0 is followed by '(' but not by \"(empty set)\"");
+        return;
+      }
     }
+    text.end("n=0");
     return;
   }
   if (!legalDimension(dims)) {
@@ -152,7 +160,7 @@ void GridScatPt::scan(Is is) {
     if (parenthesised && !text.expect(')', aform("to close point %d", i).c_str()))
       return;
   }
-  // More points than n (a stream may go on with other data, but not with a point).
+  // More points than n, or anything else after the points.
   if (const char c = text.next();
       c == '(' || std::isdigit(static_cast<unsigned char>(c)) || (c && std::strchr("+-.", c))) {
     text.refuse(aform("more than the %d point%s of n=%d follow: %s", count, count > 1 ? "s" : "",
@@ -160,6 +168,8 @@ void GridScatPt::scan(Is is) {
                     .c_str());
     return;
   }
+  if (!text.end(aform("point %d", count).c_str()))
+    return;
   redim(dims, count);
   for (int i = 1; i <= count; ++i)
     for (int d = 1; d <= dims; ++d)

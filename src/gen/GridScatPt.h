@@ -18,7 +18,8 @@ public:
   double getCoor(int i, int d) const { return coor(i, d); }
 
   void print(Os os) const override;
-  // Reads "d=<nsd> n=<npoints>" and the points; data that ends early leaves the grid as it was.
+  // Reads "d=<nsd> n=<npoints>" and the points (no point after "n=0", which may be followed by
+  // "(empty set)"), and the text ends there; a text refused leaves the grid as it was.
   void scan(Is is) override;
   int getNoSpaceDim() const override { return nsd; }
   void getMinMaxCoord(Ptv0ddouble& min, Ptv0ddouble& max) const override;

@@ -96,10 +96,13 @@ void ScalarScale::unscale() {
 
 void ScalarScale::defineStatic(const char* name, MenuSystem& menu, int level) {
   const char* n = name ? name : "";
-  menu.addItem(level, aform("%s scale factor", n), aform("%s_scale_factor", n),
-               ScalarScale::menuHelp, "1", "R1");
-  menu.addItem(level, aform("%s scale reference", n), aform("%s_scale_reference", n),
-               ScalarScale::menuHelp, "0", "R1");
+  for (MenuField* item :
+       {menu.addItem(level, aform("%s scale factor", n), aform("%s_scale_factor", n),
+                     ScalarScale::menuHelp, "1", "R1"),
+        menu.addItem(level, aform("%s scale reference", n), aform("%s_scale_reference", n),
+                     ScalarScale::menuHelp, "0", "R1")})
+    if (item)
+      item->readAsNumber();
 }
 
 bool ScalarScale::nameOk(const char* where) const {
@@ -117,7 +120,7 @@ void ScalarScale::define(MenuSystem& menu, int level) {
 
 void ScalarScale::scan(MenuSystem& menu) {
   nameOk("ScalarScale::scan");
-  factor = std::atof(menu.get(aform("%s scale factor", quantityName.c_str())).c_str());
-  reference = std::atof(menu.get(aform("%s scale reference", quantityName.c_str())).c_str());
+  menu.getNumber(aform("%s scale factor", quantityName.c_str()), factor);
+  menu.getNumber(aform("%s scale reference", quantityName.c_str()), reference);
   scaled = false;
 }

@@ -49,16 +49,19 @@ void SpaceTimeScale::defineStatic(MenuSystem& menu, int level) {
                "S");
   menu.addItem(level, "grid scale reference", "grid_scale_reference", ScalarScale::menuHelp,
                "0 0 0", "S");
-  menu.addItem(level, "time scale factor", "time_scale_factor", ScalarScale::menuHelp, "1", "R1");
-  menu.addItem(level, "time scale reference", "time_scale_reference", ScalarScale::menuHelp, "0",
-               "R1");
+  for (MenuField* item : {menu.addItem(level, "time scale factor", "time_scale_factor",
+                                       ScalarScale::menuHelp, "1", "R1"),
+                          menu.addItem(level, "time scale reference", "time_scale_reference",
+                                       ScalarScale::menuHelp, "0", "R1")})
+    if (item)
+      item->readAsNumber();
 }
 
 void SpaceTimeScale::scan(MenuSystem& menu) {
   spaceFactors.scan(Is(menu.get("grid scale factor")));
   spaceReferences.scan(Is(menu.get("grid scale reference")));
-  timeFactor = std::atof(menu.get("time scale factor").c_str());
-  timeReference = std::atof(menu.get("time scale reference").c_str());
+  menu.getNumber("time scale factor", timeFactor);
+  menu.getNumber("time scale reference", timeReference);
 }
 
 void SpaceTimeScale::scale(MatSimple_double& coor) const {

@@ -29,8 +29,12 @@ void FactStrategy::defineStatic(MenuSystem& menu, int level) {
       {"MILU perturbation parameter", "MILUperturb",
        "Perturbation parameter for MILU factorizations", "0.0", "R[0:1]1", 'm'},
   };
-  for (const Item& it : items)
-    menu.addItem(level, it.name, it.command, it.help, it.answer, it.valid, it.key, it.key, nullptr);
+  for (const Item& it : items) {
+    MenuField* item = menu.addItem(level, it.name, it.command, it.help, it.answer, it.valid, it.key,
+                                   it.key, nullptr);
+    if (item && (it.valid[0] == 'I' || it.valid[0] == 'R'))
+      item->readAsNumber();
+  }
 }
 
 void FactStrategy::scan(MenuSystem& menu) {
@@ -41,10 +45,7 @@ void FactStrategy::scan(MenuSystem& menu) {
   s = menu.get("Pivot strategy");
   assignEnum(pivot_tp, s);
   zero_up = menu.get("Zero upper part").getBool();
-  Is fill(menu.get("Fill-in level"));
-  fill >> fillin_level;
-  Is relax(menu.get("RILU relaxation parameter"));
-  relax >> relax_RILU;
-  Is perturb(menu.get("MILU perturbation parameter"));
-  perturb >> MILUperturb;
+  menu.getNumber("Fill-in level", fillin_level);
+  menu.getNumber("RILU relaxation parameter", relax_RILU);
+  menu.getNumber("MILU perturbation parameter", MILUperturb);
 }

@@ -82,20 +82,22 @@ void Matrix_prm_double::defineStatic(MenuSystem& menu, int level) {
   menu.addItem(level, "pivoting allowed", "pivoting_allowed",
                "Indicate whether pivoting is allowed in factorizations (affects storage)", "false",
                "S/true/false/", nullptr);
-  menu.addItem(level, "threshold value", "sparse_threshold_value",
-               "Indication of the range of values to be treated as zeros in sparse matrices", "-1",
-               "R[0:10000]1", nullptr);
-  menu.addItem(level, "reordering algorithm", "reordering_algorithm",
-               "minimum degree reordering (for MatSparse only)", "0", "I[0:6]", nullptr);
+  for (MenuField* item :
+       {menu.addItem(level, "threshold value", "sparse_threshold_value",
+                     "Indication of the range of values to be treated as zeros in sparse matrices",
+                     "-1", "R[0:10000]1", nullptr),
+        menu.addItem(level, "reordering algorithm", "reordering_algorithm",
+                     "minimum degree reordering (for MatSparse only)", "0", "I[0:6]", nullptr)})
+    if (item)
+      item->readAsNumber();
 }
 
 void Matrix_prm_double::scan(MenuSystem& menu) {
   storage = classNameOf(menu.get("matrix type"));
   symm_storage = menu.get("symmetric storage").getBool();
   pivot_allowed = menu.get("pivoting allowed").getBool();
-  Is thr(menu.get("threshold value"));
-  thr >> threshold;
-  amd_algorithm = std::atoi(menu.get("reordering algorithm").c_str());
+  menu.getNumber("threshold value", threshold);
+  menu.getNumber("reordering algorithm", amd_algorithm);
 }
 
 bool Matrix_prm_double::ok() const {

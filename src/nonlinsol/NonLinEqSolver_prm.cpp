@@ -68,29 +68,32 @@ const NonLinItem nonLinItems[] = {
 void NonLinEqSolver_prm::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "NonLinEqSolver_prm parameters", "NonLinEqSolver_prm", level,
                                 'M');
-  for (const auto& it : nonLinItems)
-    menu.addItem(level, it.name, it.command, it.help, it.def,
-                 it.valid ? String(it.valid) : validationString(hierStatic()));
+  for (const auto& it : nonLinItems) {
+    MenuField* item = menu.addItem(level, it.name, it.command, it.help, it.def,
+                                   it.valid ? String(it.valid) : validationString(hierStatic()));
+    // (the continuation parameters are a set of numbers, read as a set)
+    if (item && it.valid && (it.valid[0] == 'I' || it.valid[0] == 'R') &&
+        String(it.name) != "continuation parameter")
+      item->readAsNumber();
+  }
 }
 
 void NonLinEqSolver_prm::scan(MenuSystem& menu) {
-  const auto integer = [&](const char* n) { return int(std::strtol(menu.get(n).c_str(), 0, 10)); };
-  const auto real = [&](const char* n) { return std::strtod(menu.get(n).c_str(), nullptr); };
   nonlinear_iteration_method = menu.get("nonlinear iteration method");
-  max_nonlinear_iterations = integer("max nonlinear iterations");
-  max_nonlinit_eps = real("max estimated nonlinear error");
-  update_Jacobi_criterion = real("Jacobian update criterion");
-  nonlinit_stopping_criterion = integer("nonlinear iteration stopping criterion");
+  menu.getNumber("max nonlinear iterations", max_nonlinear_iterations);
+  menu.getNumber("max estimated nonlinear error", max_nonlinit_eps);
+  menu.getNumber("Jacobian update criterion", update_Jacobi_criterion);
+  menu.getNumber("nonlinear iteration stopping criterion", nonlinit_stopping_criterion);
   assignEnum(eps_norm_tp, menu.get("eps norm type"));
-  relaxation_prm = real("nonlinear relaxation prm");
-  max_eps_increases = integer("max no of eps increases");
-  convergence_reports = integer("convergence reports");
+  menu.getNumber("nonlinear relaxation prm", relaxation_prm);
+  menu.getNumber("max no of eps increases", max_eps_increases);
+  menu.getNumber("convergence reports", convergence_reports);
   if (convergence_reports > 2) {
     errorFP("NonLinEqSolver_prm::scan",
             "\"convergence reports\" must be 0, 1 or 2. Adjusted to 2.");
     convergence_reports = 2;
   }
-  adjustments = integer("adjustments");
+  menu.getNumber("adjustments", adjustments);
   lambda.reset();
   lambda.scan(Is(new Is_String(menu.get("continuation parameter"))), '\0', ' ', ';');
   if (lambda.getNoMembers() == 0)

@@ -26,6 +26,10 @@
 #include "simres/SimResFormat.h"
 
 namespace {
+// The default answer of "time series points": no points, and the form of an answer that gives
+// some.
+constexpr const char* timeSeriesDefault = "d=2 n=0 (empty set) or d=2 n=2 (1,1) (0,0.1)";
+
 // An input stream over a menu answer (never a file, whatever the answer says).
 Is answerStream(const String& text) {
   return Is(new Is_String(text));
@@ -98,13 +102,15 @@ void SaveSimRes::defineStatic(MenuSystem& menu, int level, const char* noCurves)
     menu.addItem(level, aform("line%d: stop", l), aform("line%d_stop", l),
                  help(aform("stop point for a curve plot along line%d through the domain", l)),
                  "NONE", "S");
-    menu.addItem(level, aform("line%d: resolution", l), aform("line%d_resol", l),
-                 help(aform("no of sampled points along line %d", l)),
-                 aform("%d", defaultLineResolution), "I1");
+    if (MenuField* item =
+            menu.addItem(level, aform("line%d: resolution", l), aform("line%d_resol", l),
+                         help(aform("no of sampled points along line %d", l)),
+                         aform("%d", defaultLineResolution), "I1"))
+      item->readAsNumber();
   }
   menu.addItem(level, "time series points", "timeseries_pt",
                noCurves ? noCurves : "GridScatPt::scan syntax for a set of spatial points",
-               "d=2 n=0 (empty set) or d=2 n=2 (1,1) (0,0.1)", "S");
+               timeSeriesDefault, "S");
   menu.addItem(level, "field storage format", "field_format",
                "ASCII or BINARY storage mode for fields", "ASCII", "S/ASCII/BINARY/");
   menu.addItem(level, "grid storage format", "grid_format",
@@ -130,11 +136,13 @@ bool SaveSimRes::lineEndGiven(const String& answer) {
   return !answerIs(answer, "NONE");
 }
 
-int SaveSimRes::readLineResolution(const String& answer) {
-  return std::atoi(answer.c_str());
+bool SaveSimRes::readLineResolution(MenuSystem& menu, int line, int& resolution) {
+  return menu.getNumber(aform("line%d: resolution", line), resolution);
 }
 
 void SaveSimRes::readTimeSeriesPoints(const String& answer, GridScatPt& points) {
+  if (answer == String(timeSeriesDefault))
+    return;
   readAnswer("time series points", answer, [&] { points.scan(answerStream(answer)); });
 }
 
@@ -156,7 +164,7 @@ void SaveSimRes::scan(MenuSystem& menu, int nsd, bool prefixWithMenuCommand, boo
       readAnswer(aform("line%d: %s", l, item[k]).c_str(), answer,
                  [&] { p.scan(answerStream(answer)); });
     }
-    *resolutions[l - 1] = readLineResolution(menu.get(aform("line%d: resolution", l)));
+    readLineResolution(menu, l, *resolutions[l - 1]);
   }
 
   readTimeSeriesPoints(menu.get("time series points"), timeseriesPoints);

@@ -43,10 +43,11 @@ public:
   static bool lineEndGiven(const String& answer);
   // The resolution of a line when its answer is the default.
   static constexpr int defaultLineResolution = 31;
-  // The resolution an answer of "lineN: resolution" gives.
-  static int readLineResolution(const String& answer);
-  // Reads an answer of "time series points" into points; what stops the reading is an error
-  // naming the item and the answer.
+  // Reads the answer of "lineN: resolution" (a whole number, MenuSystem::getNumber) into
+  // resolution; false after a report, resolution unchanged.
+  static bool readLineResolution(MenuSystem& menu, int line, int& resolution);
+  // Reads an answer of "time series points" into points (the default answer, which shows the
+  // form, gives none); what stops the reading is an error naming the item and the answer.
   static void readTimeSeriesPoints(const String& answer, GridScatPt& points);
   // Reads the answers and opens the dataset named after the case (after the menu's command
   // prefix when prefixWithMenuCommand); the curve file is hidden when hiddenCurveFile.

@@ -137,6 +137,20 @@ TEST(MyovoltProgram, HostileMenuValuesEndWithOneMessage) {
        "theta \"nan\" is refused: the theta rule takes a number in [0,1]"},
       {"theta abc", "set theta = 0.5abc\n",
        "theta \"0.5abc\" is refused: the theta rule takes a number in [0,1]"},
+      // The numbers of the solvers' items are read whole (3OO ran every solve to 3 iterations).
+      {"max iterations 3OO",
+       "sub LinEqAdmFE\nsub LinEqSolver_prm\nset max iterations = 3OO\nok\nok\n",
+       "the answer \"3OO\" of \"max iterations\" is refused: it must be a whole number, found "
+       "\"3OO\""},
+      {"smoother relaxation parameter 1,5",
+       "sub MGtools\nsub smoother LinEqSolver_prm\nset smoother relaxation parameter = 1,5\n"
+       "ok\nok\n",
+       "the answer \"1,5\" of \"smoother relaxation parameter\" is refused: it must be a number, "
+       "found \",5\" after 1"},
+      // An empty alternative of a multiple answer is refused as an empty answer is.
+      {"theta {1 & }", "set theta = {1 & }\n",
+       "the multiple answer \"{1 & }\" of \"theta\" holds an empty alternative (alternative 2 of "
+       "the group \"{1 & }\"), and an answer cannot be empty; it is not used"},
   };
   // Each run ends at its refusal, in a fraction of a second (about 0.2 s in the checking tree):
   // one that lets a value through and runs on is stopped at its own time limit and fails here,
@@ -855,6 +869,56 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        {},
        "MGtools::scan: The answer \"[1x,1]\" of \"sweeps\" is not of the form [nu,mu]: \"x,1]\" "
        "follows nu"},
+      {"sweeps 2[1,1]",
+       good + "sub MGtools\nset sweeps = 2[1,1]\nok\n",
+       {},
+       "MGtools::scan: The answer \"2[1,1]\" of \"sweeps\" is not of the form [nu,mu]: \"2\" "
+       "comes before the '['"},
+      {"time series points after n=0",
+       good + "sub SaveSimRes\nset time series points = d=2 n=0 7\nok\n",
+       {},
+       "SaveSimRes::scan: the answer \"d=2 n=0 7\" of \"time series points\" cannot be read: the "
+       "points text \"d=2 n=0 7\": \"7\" follows n=0, where the text ends; the points are not "
+       "changed"},
+      // The numbers of the solvers' and the quadrature's items are read whole.
+      {"a convergence tolerance of two numbers",
+       good + linEqAdm("ConvMonitorList_prm", "sub Define ConvMonitor #1\n"
+                                              "set #1: convergence tolerance = 1.0e-3 5\nok\n"),
+       {},
+       "Myovolt::scan: the answer \"1.0e-3 5\" of \"#1: convergence tolerance\" is refused: it "
+       "must be a number, found \"5\" after 1.0e-3"},
+      {"a relative quadrature order l",
+       good + "sub ElmItgRules\nset relative quadrature order = l\nok\n",
+       {},
+       "Myovolt::scan: the answer \"l\" of \"relative quadrature order\" is refused: it must be a "
+       "whole number, found \"l\""},
+      {"smoother max iterations 1O in the second realization",
+       good + "sub MGtools\nsub smoother LinEqSolver_prm\nset smoother max iterations = {1 & 1O}\n"
+              "ok\nok\n",
+       {},
+       "Myovolt::scan: alternative 2 of 2 of a multiple answer: the answer \"1O\" of \"smoother "
+       "max iterations\" is refused: it must be a whole number, found \"1O\""},
+      {"degrees of freedom per node 1x",
+       good + "sub MGtools\nset degrees of freedom per node = 1x\nok\n",
+       {},
+       "MenuSystem::getNumber: the answer \"1x\" of \"degrees of freedom per node\" is refused: it "
+       "must be a whole number, found \"1x\""},
+      {"theta whose brace is not closed",
+       good + "set theta = {1 & 0.5\n",
+       {},
+       "MenuAnswer::expand: the multiple answer \"{1 & 0.5\" of \"theta\" opens a brace group "
+       "'{' that no '}' closes; it is not used"},
+      // An empty value of an option is refused as an empty answer is (it ran on the default).
+      {"an empty theta option",
+       good,
+       {"--theta", ""},
+       "MenuLists::promptCommandLine: the command-line option \"--theta\" is given an empty "
+       "value, and the value of \"theta\" cannot be empty; it is not used"},
+      {"an empty grid levels option",
+       good,
+       {"--no_of_grid_levels", ""},
+       "MenuLists::promptCommandLine: the command-line option \"--no_of_grid_levels\" is given an "
+       "empty value, and the value of \"no of grid levels\" cannot be empty; it is not used"},
       {"sweeps [1,1] 7",
        good + "sub MGtools\nset sweeps = [1,1] 7\nok\n",
        {},

@@ -540,6 +540,34 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
        "Number 2 of the answer \"[2,101]\" of \"refinement\" is 101, not in [1,100]"},
       {"sweeps", "[a,1]", "MGtools::scan",
        "The answer \"[a,1]\" of \"sweeps\" has no number of sweeps in [0,10000] after '['"},
+      {"sweeps", "2[1,1]", "MGtools::scan",
+       "The answer \"2[1,1]\" of \"sweeps\" is not of the form [nu,mu]: \"2\" comes before the "
+       "'['"},
+      // The items read as numbers, each alternative (3OO, l and 1,0e-3 ran as 3, 0 and 1).
+      {"max iterations", "3OO", "Myovolt::scan",
+       "the answer \"3OO\" of \"max iterations\" is refused: it must be a whole number, found "
+       "\"3OO\""},
+      {"smoother max iterations", "{1 & l}", "Myovolt::scan",
+       "alternative 2 of 2 of a multiple answer: the answer \"l\" of \"smoother max iterations\" "
+       "is refused: it must be a whole number, found \"l\""},
+      {"#1: convergence tolerance", "1,0e-3", "Myovolt::scan",
+       "the answer \"1,0e-3\" of \"#1: convergence tolerance\" is refused: it must be a number, "
+       "found \",0e-3\" after 1"},
+      {"relative quadrature order", "l", "Myovolt::scan",
+       "the answer \"l\" of \"relative quadrature order\" is refused: it must be a whole number, "
+       "found \"l\""},
+      {"(S)SOR relaxation parameter", "1,5", "Myovolt::scan",
+       "the answer \"1,5\" of \"(S)SOR relaxation parameter\" is refused: it must be a number, "
+       "found \",5\" after 1"},
+      {"cycle type gamma", "2x", "Myovolt::scan",
+       "the answer \"2x\" of \"cycle type gamma\" is refused: it must be a whole number, found "
+       "\"2x\""},
+      {"threshold value", "1e-3 1", "Myovolt::scan",
+       "the answer \"1e-3 1\" of \"threshold value\" is refused: it must be a number, found \"1\" "
+       "after 1e-3"},
+      {"line1: resolution", "31.9", "Myovolt::scan",
+       "the answer \"31.9\" of \"line1: resolution\" is refused: it must be a whole number, found "
+       "\"31.9\""},
       {"gridfile", "P=PreproBx | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[4,4] grading=[1,1]",
        "Prepro_prm::create",
        "Classname \"PreproBx\" is not in Prepro hierarchy. The answer of \"gridfile\" must name "
@@ -582,14 +610,28 @@ TEST(MyovoltScan, NamesChosenFromListsAreCheckedWithTheOtherAnswers) {
   // (read in the set-up).
   for (const auto& [item, answer] :
        {std::pair{"basic method", " ConjGrad\t"},
-        std::pair{"basic method", "{ConjGrad & BiCGStab}"}, std::pair{"basic method", "Gmres"},
-        std::pair{"symmetric storage", "ON"}, std::pair{"matrix type", "{MatSparse & MatBand}"},
-        std::pair{"refinement", "[100,100,100]"}, std::pair{"refinement", "[2]"},
-        std::pair{"sweeps", "[10000,0]"}, std::pair{"no of grid levels", "30"},
+        std::pair{"basic method", "{ConjGrad & BiCGStab}"},
+        std::pair{"basic method", "Gmres"},
+        std::pair{"symmetric storage", "ON"},
+        std::pair{"matrix type", "{MatSparse & MatBand}"},
+        std::pair{"refinement", "[100,100,100]"},
+        std::pair{"refinement", "[2]"},
+        std::pair{"sweeps", "[10000,0]"},
+        std::pair{"no of grid levels", "30"},
         std::pair{"preconditioning type", "PrecUserDefInv"},
         std::pair{"gridfile", "P= PreproBox | d=2 [0,1]x[0,1] | d=2 e=ElmT3n2D div=[2,2]"},
-        std::pair{"gridfile", "box.grid"}, std::pair{"sweeps", "[1,1] "},
-        std::pair{"gridfile", "P=PreproBox | d=1 [-1e-300,0] | d=1 e=ElmB2n1D div=[2]"}}) {
+        std::pair{"gridfile", "box.grid"},
+        std::pair{"sweeps", "[1,1] "},
+        std::pair{"gridfile", "P=PreproBox | d=1 [-1e-300,0] | d=1 e=ElmB2n1D div=[2]"},
+        std::pair{"max iterations", " 300 "},
+        std::pair{"max iterations", "+300"},
+        std::pair{"smoother max iterations", "{1 & 2}"},
+        std::pair{"update frequency", "-1"},
+        std::pair{"#1: convergence tolerance", "1e-4"},
+        std::pair{"#1: convergence tolerance", "1.0e-4"},
+        std::pair{"smoother relaxation parameter", "1."},
+        std::pair{"line1: resolution", "31"},
+        std::pair{"time series points", "d=2 n=0 (empty set)"}}) {
     SCOPED_TRACE(std::string(item) + " = " + answer);
     SimRun run("Cubic", {{"gridfile", smallBox}, {item, answer}}, false);
     ReportCapture cap;

@@ -58,7 +58,7 @@ TEST(GridScatPt, EmptyAndShortInput) {
 }
 
 // The points text is read whole: the counts are whole numbers, a coordinate ends where its
-// syntax ends, no point stands after n=0 or after the n points.
+// syntax ends, nothing but "(empty set)" stands after n=0, and nothing after the n points.
 TEST(GridScatPt, TextsAreReadWhole) {
   const struct {
     const char* in;
@@ -75,6 +75,14 @@ TEST(GridScatPt, TextsAreReadWhole) {
       {"d=2 D=1 (1,1)", "\"D=\" is given twice (the dimension d)", 0},
       {"d=2 n=0.5 (1,1)", "the number of points n is \"0.5\", not a whole number", 0},
       {"d=2 n=0 (1,1)", "a point follows n=0: \"(1,1)\"", 0},
+      {"d=2 n=0", nullptr, 0},
+      {"d=2 n=0 (empty set)", nullptr, 0},
+      {"GridScatPt, d=2 n=0  \n", nullptr, 0},
+      {"d=2 n=0 7", "\"7\" follows n=0, where the text ends", 0},
+      {"d=2 n=0 junk", "\"junk\" follows n=0, where the text ends", 0},
+      {"d=2 n=0 (empty set) 7", "\"7\" follows n=0, where the text ends", 0},
+      {"d=2 n=0 (none)", "n=0 is followed by '(' but not by \"(empty set)\"", 0},
+      {"d=2 n=1 (1,1) junk", "\"junk\" follows point 1, where the text ends", 0},
       {"d=2 n=1x (1,1)", "the number of points n is \"1x\", not a whole number", 0},
       {"d=2 n=1 (1,1O)", "coordinate 2 of point 1 of 1 is \"1O\", not a number", 0},
       {"d=2 n=1 (1,1) (2,2)", "more than the 1 point of n=1 follow: \"(2,2)\"", 0},

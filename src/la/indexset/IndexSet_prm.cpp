@@ -46,7 +46,10 @@ void IndexSet_prm::defineStatic(MenuSystem& menu, int level) {
 
 void IndexSet_prm::scan(MenuSystem& menu) {
   index_set_storage = menu.get("index_set_type");
-  nsd = static_cast<int>(std::strtol(menu.get("nsd").c_str(), nullptr, 10));
+  // The default, an empty answer, gives none.
+  nsd = 0;
+  if (!menu.get("nsd").empty())
+    menu.getNumber("nsd", nsd);
   index_set_string = menu.get("index_set_string");
 }
 

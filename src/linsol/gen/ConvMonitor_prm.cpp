@@ -95,20 +95,26 @@ const MonitorItem monitorItems[] = {
 void ConvMonitor_prm::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "Parameters for the ConvMonitor hierarchy", "ConvMonitor_prm",
                                 level, 'c');
-  for (const auto& it : monitorItems)
-    menu.addItem(level, it.name, it.command, it.help, it.def,
-                 it.valid ? String(it.valid) : validationString(hierStatic()));
+  for (const auto& it : monitorItems) {
+    MenuField* item = menu.addItem(level, it.name, it.command, it.help, it.def,
+                                   it.valid ? String(it.valid) : validationString(hierStatic()));
+    if (item && it.valid && it.valid[0] == 'R')
+      item->readAsNumber();
+  }
 }
 
 void ConvMonitor_prm::defineStatic(MenuSystem& menu, int level, int no) {
   MenuSystem::makeSubMenuHeader(menu, "Parameters for the ConvMonitor hierarchy",
                                 aform("Define ConvMonitor #%d", no), level, 'l');
   const ConvMonitor_prm plain;
-  for (const auto& it : monitorItems)
-    menu.addItem(level, aform("#%d: %s", no, it.name), it.numbered_command, it.help,
-                 it.numbered_def,
-                 it.numbered_valid ? String(it.numbered_valid) : validationString(plain.hier()),
-                 it.key, it.key, nullptr);
+  for (const auto& it : monitorItems) {
+    MenuField* item = menu.addItem(
+        level, aform("#%d: %s", no, it.name), it.numbered_command, it.help, it.numbered_def,
+        it.numbered_valid ? String(it.numbered_valid) : validationString(plain.hier()), it.key,
+        it.key, nullptr);
+    if (item && it.numbered_valid && it.numbered_valid[0] == 'R')
+      item->readAsNumber();
+  }
 }
 
 namespace {
@@ -123,12 +129,13 @@ void ConvMonitor_prm::scan(MenuSystem& menu) {
 }
 
 void ConvMonitor_prm::scan(MenuSystem& menu, int no) {
-  const auto get = [&](const char* name) {
-    return menu.get(no > 0 ? aform("#%d: %s", no, name) : String(name));
+  const auto name = [&](const char* item) {
+    return no > 0 ? aform("#%d: %s", no, item) : String(item);
   };
+  const auto get = [&](const char* item) { return menu.get(name(item)); };
   monitor_tp = classNameOf(get("convergence monitor name"));
   residual_tp = enumAnswer(get("residual type"), residual_tp);
-  conv_tolerance = std::strtod(get("convergence tolerance").c_str(), nullptr);
+  menu.getNumber(name("convergence tolerance"), conv_tolerance);
   norm_tp = enumAnswer(get("norm type"), norm_tp);
   monitor = get("monitor mode").getBool();
   runtime_plot = get("run time plot").getBool();
@@ -137,7 +144,7 @@ void ConvMonitor_prm::scan(MenuSystem& menu, int no) {
   relop = enumAnswer(get("relational operator"), relop);
   use_eig_info = get("use spectral scaling").getBool();
   rel_to_rhs = get("relative to rhs").getBool();
-  user_base = std::strtod(get("user base").c_str(), nullptr);
+  menu.getNumber(name("user base"), user_base);
 }
 
 void ConvMonitor_prm::print(Os os) const {

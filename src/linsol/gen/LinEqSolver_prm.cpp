@@ -1,7 +1,5 @@
 #include "linsol/gen/LinEqSolver_prm.h"
 
-#include <cstdlib>
-
 #include "bt/Errors.h"
 #include "bt/Format.h"
 #include "bt/initQuvera.h"
@@ -61,26 +59,26 @@ void LinEqSolver_prm::defineStatic(MenuSystem& menu, int level) {
       if (String(it.name) == "max iterations")
         help = "maximum number of basic iterations";
     }
-    menu.addItem(level, it.name, command, help, it.def,
-                 it.valid ? String(it.valid) : validationString(hierStatic()));
+    MenuField* item = menu.addItem(level, it.name, command, help, it.def,
+                                   it.valid ? String(it.valid) : validationString(hierStatic()));
+    if (item && it.valid && (it.valid[0] == 'I' || it.valid[0] == 'R'))
+      item->readAsNumber();
   }
 }
 
 void LinEqSolver_prm::scan(MenuSystem& menu) {
-  const auto integer = [&](const char* n) { return std::atoi(menu.get(n).c_str()); };
-  const auto real = [&](const char* n) { return std::strtod(menu.get(n).c_str(), nullptr); };
   solver_classname = classNameOf(menu.get("basic method"));
   assignEnum(pivot_tp, menu.get("pivoting strategy"));
-  nsearchvec = integer("no of search vectors");
-  shift = real("shift parameter");
+  menu.getNumber("no of search vectors", nsearchvec);
+  menu.getNumber("shift parameter", shift);
   restart = menu.get("restart").getBool();
-  relaxation = real("relaxation parameter");
+  menu.getNumber("relaxation parameter", relaxation);
   assignEnum(startvector, menu.get("startvector mode"));
   default_criterion = menu.get("use default convergence criterion").getBool();
-  nextern_crit = integer("no of additional convergence monitors");
-  max_iterations = integer("max iterations");
+  menu.getNumber("no of additional convergence monitors", nextern_crit);
+  menu.getNumber("max iterations", max_iterations);
   estimate_eigvals = menu.get("use eigenvalue estimator").getBool();
-  update_frequency = integer("update frequency");
+  menu.getNumber("update frequency", update_frequency);
 }
 
 void LinEqSolver_prm::print(Os os, const char* method) const {

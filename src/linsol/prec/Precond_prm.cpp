@@ -47,27 +47,31 @@ void Precond_prm::defineStatic(MenuSystem& menu, int level) {
   menu.addItem(level, "automatic init", "automatic_init",
                "indicator for automatic/manual initialization of preconditioners", "true",
                "S/true/false/");
-  menu.addItem(level, "fill-in level", "fill_in_level",
-               "fill-in level L in ILU(L)/RILU(L), L=0,1,2,...", "0", "I[0:5]1");
-  menu.addItem(level, "RILU relaxation parameter",
-               later ? "RILU_relaxation_parameter" : "RILU_relaxation",
-               "relaxation parameter for RILU preconditioners", "0.0", "R[0:1]1");
-  menu.addItem(level, "(S)SOR relaxation parameter",
-               later ? "PrecSSOR_relaxation_parameter" : "PrecSSOR_relaxation",
-               "relaxation parameter for SOR and SSOR preconditioners and inner iterations", "1.0",
-               "R[0:2]1");
-  menu.addItem(level, "inner steps", "inner_steps", "number of inner steps in two level iterations",
-               "1", "I[1:1000]1");
+  MenuField* const numbers[] = {
+      menu.addItem(level, "fill-in level", "fill_in_level",
+                   "fill-in level L in ILU(L)/RILU(L), L=0,1,2,...", "0", "I[0:5]1"),
+      menu.addItem(level, "RILU relaxation parameter",
+                   later ? "RILU_relaxation_parameter" : "RILU_relaxation",
+                   "relaxation parameter for RILU preconditioners", "0.0", "R[0:1]1"),
+      menu.addItem(level, "(S)SOR relaxation parameter",
+                   later ? "PrecSSOR_relaxation_parameter" : "PrecSSOR_relaxation",
+                   "relaxation parameter for SOR and SSOR preconditioners and inner iterations",
+                   "1.0", "R[0:2]1"),
+      menu.addItem(level, "inner steps", "inner_steps",
+                   "number of inner steps in two level iterations", "1", "I[1:1000]1")};
+  for (MenuField* item : numbers)
+    if (item)
+      item->readAsNumber();
 }
 
 void Precond_prm::scan(MenuSystem& menu) {
   preconditioner = classNameOf(menu.get("preconditioning type"));
   left_prec = menu.get("left preconditioning").getBool();
   auto_init = menu.get("automatic init").getBool();
-  fillin_level = std::atoi(menu.get("fill-in level").c_str());
-  prec_RILU = std::strtod(menu.get("RILU relaxation parameter").c_str(), nullptr);
-  prec_SSOR = std::strtod(menu.get("(S)SOR relaxation parameter").c_str(), nullptr);
-  inner_steps = std::atoi(menu.get("inner steps").c_str());
+  menu.getNumber("fill-in level", fillin_level);
+  menu.getNumber("RILU relaxation parameter", prec_RILU);
+  menu.getNumber("(S)SOR relaxation parameter", prec_SSOR);
+  menu.getNumber("inner steps", inner_steps);
   if (fillin_level != 0) {
     warningFP("Precond_prm::scan",
               "only fill-in level = 0 is supported.\nYour choice %d is therefore altered to 0.",

@@ -40,7 +40,7 @@ std::string formatNumber(double v) {
 }
 
 // What the reading of a brace group, or of a part of one, came to.
-enum class Reading { read, unread, tooMany };
+enum class Reading { read, unread, tooMany, emptyAlternative };
 
 // The numbers of one numeric part of a brace group, read as a set of numbers: a range x:y,dx
 // as "[x:y,dx];", anything else followed by ";" (blank separators). The set gives its own reports
@@ -69,14 +69,20 @@ Reading readNumericPart(const std::string& part, std::size_t room, std::vector<s
 // The alternatives of the inside of one brace group, parts separated by "&" (each without the
 // blanks round it), at most allowed of them: reading stops at the part that passes the bound
 // (tooMany, no report). The numbers of a range are counted from the range before any of them is
-// made.
+// made. A part that is empty or blank beside one that is not ("{1 & }", "{a&&b}") is an empty
+// alternative: reading stops there (emptyAlternative, no report), alts holding the ones before.
+// (A group of blank parts only, "{ & }", holds no alternatives.)
 Reading fillAnswerTable(const std::string& group, std::size_t allowed,
                         std::vector<std::string>& alts) {
+  const bool several = group.find('&') != std::string::npos &&
+                       group.find_first_not_of(" \t\r\n&") != std::string::npos;
   std::size_t start = 0;
   for (;;) {
     std::size_t amp = group.find('&', start);
     std::string part =
         group.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    if (several && menutext::strip(part).empty())
+      return Reading::emptyAlternative;
     if (!part.empty()) {
       Reading r = Reading::unread;
       if (MenuAnswer::isDomainOrIndex(part))
@@ -95,13 +101,21 @@ Reading fillAnswerTable(const std::string& group, std::size_t allowed,
   }
 }
 
+// " of \"item\"", or nothing for an answer of no item.
+std::string of(const std::string& item) {
+  return item.empty() ? item : " of \"" + item + "\"";
+}
+
 // The segments of a text, cut from left to right: a brace group gives the list of its
 // alternatives, the text between groups a list of one. A group without alternatives is kept as
 // it stands; all such groups of the text are reported together. Returns the number of
 // combinations, or 0 (reported) as soon as a group takes them past the bound: no group after it
-// is read.
-std::size_t segmentsOf(const std::string& text, MenuAnswer::Segments& segments) {
+// is read. A group that holds an empty alternative, and a '{' that no '}' closes, refuse the
+// text (reported): usable is false then, and 0 is returned.
+std::size_t segmentsOf(const std::string& text, const std::string& item,
+                       MenuAnswer::Segments& segments, bool& usable) {
   segments.clear();
+  usable = true;
   std::size_t total = 1; // the combinations of the segments so far
   std::string firstEmpty;
   int empties = 0;
@@ -112,14 +126,32 @@ std::size_t segmentsOf(const std::string& text, MenuAnswer::Segments& segments) 
     if (open != std::string::npos && open > pos) {
       segments.push_back({text.substr(pos, open - pos)});
       pos = open;
+    } else if (open == pos && close == std::string::npos) {
+      errorFP("MenuAnswer::expand",
+              "the multiple answer \"%s\"%s opens a brace group '{' that no '}' closes; it is "
+              "not used",
+              MenuAnswer::excerpt(text).c_str(), of(item).c_str());
+      usable = false;
+      return 0;
     } else if (close != std::string::npos) {
       std::vector<std::string> alts;
-      if (fillAnswerTable(text.substr(pos + 1, close - pos - 1), max_alternatives / total, alts) ==
-          Reading::tooMany) {
+      const std::string group = text.substr(pos + 1, close - pos - 1);
+      const Reading r = fillAnswerTable(group, max_alternatives / total, alts);
+      if (r == Reading::tooMany) {
         errorFP("MenuAnswer::expand",
                 "the multiple answer \"%s\" gives more than %d alternatives; it is kept as one "
                 "answer",
                 MenuAnswer::excerpt(text).c_str(), static_cast<int>(max_alternatives));
+        return 0;
+      }
+      if (r == Reading::emptyAlternative) {
+        errorFP("MenuAnswer::expand",
+                "the multiple answer \"%s\"%s holds an empty alternative (alternative %d of the "
+                "group \"%s\"), and an answer cannot be empty; it is not used",
+                MenuAnswer::excerpt(text).c_str(), of(item).c_str(),
+                static_cast<int>(alts.size()) + 1,
+                MenuAnswer::excerpt(text.substr(pos, close + 1 - pos)).c_str());
+        usable = false;
         return 0;
       }
       if (alts.empty()) {
@@ -200,22 +232,27 @@ bool MenuAnswer::isDomainOrIndex(const std::string& text) {
   return true;
 }
 
-void MenuAnswer::split(const std::string& text, Segments& segments, std::size_t& count) {
+bool MenuAnswer::split(const std::string& text, const std::string& item, Segments& segments,
+                       std::size_t& count) {
   count = 1;
   segments = {{text}};
   if (text.find('{') == std::string::npos)
-    return;
+    return true;
   Segments cut;
-  if (const std::size_t n = segmentsOf(text, cut); n > 0 && withinBytes(cut, n, text)) {
+  bool usable = true;
+  if (const std::size_t n = segmentsOf(text, item, cut, usable);
+      n > 0 && withinBytes(cut, n, text)) {
     segments.swap(cut);
     count = n;
   }
+  return usable;
 }
 
 std::vector<std::string> MenuAnswer::expand(const std::string& text) {
   Segments segments;
   std::size_t count = 0;
-  split(text, segments, count);
+  if (!split(text, "", segments, count))
+    return {};
   std::vector<std::string> result(count);
   for (std::size_t k = 0; k < count; ++k)
     composeAlternative(segments, count, k, result[k]);
@@ -223,11 +260,21 @@ std::vector<std::string> MenuAnswer::expand(const std::string& text) {
 }
 
 MenuAnswer& MenuAnswer::operator=(const String& text) {
+  assign(text);
+  return *this;
+}
+
+bool MenuAnswer::assign(const String& text) {
   std::string t = str(text);
   // The same text again (the command line is applied more than once) has the same alternatives,
   // and its reports have been given.
   if (current_ == 0 || t != str(text_)) {
-    split(t, segments_, count_);
+    Segments segments;
+    std::size_t count = 0;
+    if (!split(t, str(name_), segments, count))
+      return false;
+    segments_.swap(segments);
+    count_ = count;
     text_ = text;
   }
   single_ = t.find('{') == std::string::npos;
@@ -240,7 +287,7 @@ MenuAnswer& MenuAnswer::operator=(const String& text) {
                        "files generated in run no. 1 in a multiple MenuSystem loop");
     }
   }
-  return *this;
+  return true;
 }
 
 void MenuAnswer::setCurrentAnswer(int i) {

@@ -27,8 +27,11 @@ class MenuAnswer {
 public:
   explicit MenuAnswer(const String& name);
 
-  // Stores and expands a text; the first alternative becomes current.
+  // Stores and expands a text; the first alternative becomes current. A text that holds an
+  // empty alternative ("{1 & }") or a '{' that no '}' closes is refused (reported) and not used:
+  // assign returns false and the answer stays as it was.
   MenuAnswer& operator=(const String& text);
+  bool assign(const String& text);
 
   void setCurrentAnswer(int i);
   int getCurrentIndex() const { return current_; }
@@ -49,7 +52,7 @@ public:
   // would give more than 100000 alternatives, or more than 32e6 bytes of them, is reported and
   // kept as one alternative; both are counted before an alternative is made (the numbers of a
   // range from the range, group by group, the reading stopping at the first group past the
-  // count).
+  // count). A text refused (see assign) gives none.
   static std::vector<std::string> expand(const std::string& text);
   // The lists of alternatives of a text, from left to right; the alternatives are all
   // combinations of one entry of each.
@@ -61,8 +64,10 @@ public:
 
 private:
   // The segments of a text and the number of their combinations ({{text}} and 1, reported, when
-  // the text is refused).
-  static void split(const std::string& text, Segments& segments, std::size_t& count);
+  // the text is kept as one answer); false (reported) when the text is refused (see assign).
+  // item names the answer's item in the reports (none when empty).
+  static bool split(const std::string& text, const std::string& item, Segments& segments,
+                    std::size_t& count);
 
   String name_;
   String text_;

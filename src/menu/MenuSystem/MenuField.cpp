@@ -104,7 +104,8 @@ void MenuField::set(const String& answer) {
 
 void MenuField::setAnswer(const String& answer) {
   if (!answer.empty()) {
-    answer_ = answer;
+    if (!answer_.assign(answer))
+      return; // refused (reported): the item keeps its answer
     validityCheck(answer_.getAnswer(1));
     default_answer_ = answer;
   } else {
@@ -131,6 +132,22 @@ bool MenuField::validityCheck(const String& answer) {
   if (!ok)
     warningFP("MenuField:: validityCheck", "answer \"%s\" is not valid", answer.c_str());
   return ok;
+}
+
+void MenuField::readAsNumber() {
+  const std::string v = menutext::str(validity_);
+  if (v.empty() || (v[0] != 'I' && v[0] != 'R')) {
+    errorFP("MenuField::readAsNumber",
+            "the menu item \"%s\" of validity \"%s\" is read as a number, but only the validity "
+            "strings I and R name a number",
+            name_.c_str(), validity_.c_str());
+    return;
+  }
+  reads_number_ = true;
+}
+
+bool MenuField::readsWholeNumber() const {
+  return reads_number_ && validity_.c_str() && validity_.c_str()[0] == 'I';
 }
 
 void MenuField::issueCallback() {

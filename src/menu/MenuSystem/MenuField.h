@@ -35,6 +35,14 @@ public:
     return true;
   }
 
+  // Marks the item as one whose answer is a number of the kind its validity string names ("I"
+  // a whole number, "R" a real number; any other validity is reported), read whole by
+  // MenuSystem::getNumber: the check of the answers reads every alternative of it so.
+  void readAsNumber();
+  // Whether the item is marked so, and whether its number is a whole one.
+  bool readsNumber() const { return reads_number_; }
+  bool readsWholeNumber() const;
+
   MenuAnswer& getAnswer() { return answer_; }
   // The hook that receives the answers the item takes (not owned; null for none).
   void setCallback(MenuCallBack* callback) { callback_ = callback; }
@@ -48,4 +56,5 @@ private:
   String command_;
   char command_key_;
   MenuCallBack* callback_; // not owned
+  bool reads_number_ = false;
 };

@@ -717,7 +717,14 @@ void MenuLists::promptCommandLine(int argc, const char* const* argv) {
       fatalerrorFP("MenuLists::promptCommandLine",
                    "Missing next argument of command line arg. \"%s\"", a.c_str());
     ++i;
-    if (n)
+    // An empty value would leave the item its value unseen, as an empty answer of a case file
+    // would: it is refused, unless the item's value is empty itself.
+    if (n && menutext::strip(argv[i]).empty() && !n->getDefaultAnswer().empty())
+      errorFP("MenuLists::promptCommandLine",
+              "the command-line option \"%s\" is given an empty value, and the value of \"%s\" "
+              "cannot be empty; it is not used",
+              a.c_str(), n->getName().c_str());
+    else if (n)
       n->setAnswer(S(argv[i]));
     else
       refusals += (refusals.empty() ? "" : ";\n") + refusal;

@@ -15,6 +15,7 @@
 #include "bt/initQuvera.h"
 #include "menu/MenuSystem/MenuFiles.h"
 #include "menu/MenuSystem/MenuInput.h"
+#include "menu/MenuSystem/MenuNumber.h"
 #include "menu/MenuSystem/MenuText.h"
 #include "menu/MenuSystem/PromptBase.h"
 
@@ -188,6 +189,50 @@ String MenuSystem::get(const String& name) {
   return S(str(result));
 }
 
+bool MenuSystem::getNumber(const String& name, int& value) {
+  return menunumber::read(str(fullName(name)), str(get(name)), value, "MenuSystem::getNumber");
+}
+
+bool MenuSystem::getNumber(const String& name, double& value) {
+  return menunumber::read(str(fullName(name)), str(get(name)), value, "MenuSystem::getNumber");
+}
+
+namespace {
+int numbersRefused(MenuItemBase* node, const char* where, const std::string& prefix) {
+  int refused = 0;
+  for (; node; node = node->getNextItem()) {
+    if (MenuSub* sub = node->cast2MenuSub()) {
+      refused += numbersRefused(sub->getFirstItem(), where, prefix);
+      continue;
+    }
+    MenuField* field = node->cast2MenuField();
+    if (!field || !field->readsNumber())
+      continue;
+    const MenuAnswer& answer = field->getAnswer();
+    const int n = answer.getNoAnswers();
+    const std::string item = str(field->getName());
+    // One report for an item, at its first alternative refused.
+    for (int i = 1; i <= n; ++i) {
+      const std::string text = str(answer.getAnswer(i));
+      const std::string lead =
+          n > 1 ? prefix + str(aform("alternative %d of %d of a multiple answer: ", i, n)) : prefix;
+      int whole = 0;
+      double real = 0;
+      if (field->readsWholeNumber() ? !menunumber::read(item, text, whole, where, lead)
+                                    : !menunumber::read(item, text, real, where, lead)) {
+        ++refused;
+        break;
+      }
+    }
+  }
+  return refused;
+}
+} // namespace
+
+int MenuSystem::checkNumbers(const char* where, const String& prefix) {
+  return ok() ? numbersRefused(getFirstItem(), where, str(prefix)) : 0;
+}
+
 void MenuSystem::set(const String& name, const String& answer) {
   const std::string full = str(fullName(name));
   for (String* line : answerLines()) {
@@ -355,14 +400,18 @@ bool MenuSystem::initFromCommandLineArg(const char* option, String& value, const
 bool MenuSystem::initFromCommandLineArg(const char* option, double& value, double defaultValue,
                                         const char* help, const char* validity) {
   auto found = recordAndRead(option, str(aform("%g", defaultValue)), help, validity, "R1");
-  value = found ? std::strtod(found->c_str(), nullptr) : defaultValue;
+  value = defaultValue;
+  if (found)
+    menunumber::read(option, *found, value, "MenuSystem::initFromCommandLineArg");
   return found.has_value();
 }
 
 bool MenuSystem::initFromCommandLineArg(const char* option, int& value, int defaultValue,
                                         const char* help, const char* validity) {
   auto found = recordAndRead(option, str(aform("%d", defaultValue)), help, validity, "I1");
-  value = found ? static_cast<int>(std::strtol(found->c_str(), nullptr, 10)) : defaultValue;
+  value = defaultValue;
+  if (found)
+    menunumber::read(option, *found, value, "MenuSystem::initFromCommandLineArg");
   return found.has_value();
 }
 

@@ -71,6 +71,15 @@ public:
   // Reading answers.
   String get(const String& name);
   void set(const String& name, const String& answer);
+  // The answer of an item that takes a number, read whole (menunumber::read): one whole number,
+  // one real number, blanks around it. False after a report naming the item and what was
+  // found; value unchanged.
+  bool getNumber(const String& name, int& value);
+  bool getNumber(const String& name, double& value);
+  // The answers of the items marked as read as numbers (MenuField::readAsNumber), every
+  // alternative of a multiple answer, read as getNumber reads them: the number of items refused,
+  // each reported once at where after prefix.
+  int checkNumbers(const char* where, const String& prefix);
   void forceAnswer(const String& line);
   StringList answers;
 
@@ -146,7 +155,8 @@ public:
   // Conditional disabling: target is disabled while item's answer equals value.
   bool disableIfEqual(const String& item, const String& value, const String& target);
 
-  // Options read directly from the command line, recorded for the dump.
+  // Options read directly from the command line, recorded for the dump. A number is read whole
+  // (menunumber::read): a value refused is reported, and value gets the default.
   bool initFromCommandLineArg(const char* option, String& value, const char* defaultValue,
                               const char* help = nullptr, const char* validity = nullptr);
   bool initFromCommandLineArg(const char* option, double& value, double defaultValue,

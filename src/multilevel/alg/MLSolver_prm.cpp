@@ -56,28 +56,32 @@ void MLSolver_prm::defineStatic(MenuSystem& menu, int level) {
   MenuSystem::makeSubMenuHeader(menu, "MLSolver_prm parameters", "MLSolver_prm", level, 'M');
   menu.addItem(level, "multilevel method", "ml_method", "classname from MLSolver hierarchy",
                "Multigrid", validationString(mlSolverRegistry().names()));
-  menu.addItem(level, "cycle type gamma", "gamma",
-               "gamma from MG algorithm: gamma=1 is V cycle, gamma=2 is W cycle", "1", "I[1:100]1");
-  menu.addItem(level, "nested cycles", "nestedcycles", "number of inner cycles in nested iteration",
-               "1", "I[1:100]1");
-  menu.addItem(level, "nonlinear damping", "sigma", "scaling in NonlinearMultigrid", "1.0",
-               "R[1e-20:1e20]1");
+  for (MenuField* item :
+       {menu.addItem(level, "cycle type gamma", "gamma",
+                     "gamma from MG algorithm: gamma=1 is V cycle, gamma=2 is W cycle", "1",
+                     "I[1:100]1"),
+        menu.addItem(level, "nested cycles", "nestedcycles",
+                     "number of inner cycles in nested iteration", "1", "I[1:100]1"),
+        menu.addItem(level, "nonlinear damping", "sigma", "scaling in NonlinearMultigrid", "1.0",
+                     "R[1e-20:1e20]1")})
+    if (item)
+      item->readAsNumber();
 }
 
 void MLSolver_prm::scan(MenuSystem& menu) {
   const char* where = "MLSolver_prm::scan";
   classname = classNameOf(menu.get("multilevel method"));
-  gamma = std::atoi(menu.get("cycle type gamma").c_str());
+  menu.getNumber("cycle type gamma", gamma);
   if (gamma < 1) {
     errorFP(where, "\"gamma\" must be positive. Adjusted to 1.");
     gamma = 1;
   }
-  nestedcycles = std::atoi(menu.get("nested cycles").c_str());
+  menu.getNumber("nested cycles", nestedcycles);
   if (nestedcycles < 1) {
     errorFP(where, "\"nestedcycles\" must be positive. Adjusted to 1.");
     nestedcycles = 1;
   }
-  sigma = std::strtod(menu.get("nonlinear damping").c_str(), nullptr);
+  menu.getNumber("nonlinear damping", sigma);
   if (sigma <= 0.0) {
     errorFP(where, "\"sigma\" must be positive. Adjusted to 1.");
     sigma = 1.0;

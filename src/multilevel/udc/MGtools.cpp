@@ -34,11 +34,9 @@ template <class V> void sizeTo(V& v, int n) {
 constexpr int maxDofPerNode = 1000;
 constexpr int maxSweeps = 10000;
 
-// The decimal integer that text begins with (blanks skipped), 0 when there is none.
-int leadingInt(const String& text) {
-  const long v = std::strtol(text.c_str(), nullptr, 10);
-  return v < INT_MIN || v > INT_MAX ? 0 : int(v);
-}
+// The default answer of "degrees of freedom per node": one unknown per node, written with the
+// validity string glued to it, as it has always stood.
+constexpr const char* oneDofPerNode = "1I1";
 
 } // namespace
 
@@ -48,6 +46,14 @@ bool MGtools::readSweeps(const String& text, int& nu, int& mu) {
   const size_t open = s.find('['), comma = s.find(',', open == std::string::npos ? 0 : open);
   if (open == std::string::npos || comma == std::string::npos) {
     errorFP(where, "The answer \"%s\" of \"sweeps\" is not of the form [nu,mu]", text.c_str());
+    return false;
+  }
+  // The list is the whole answer: "2[1,1]" would leave its first part unread.
+  if (const size_t first = s.find_first_not_of(" \t"); first != open) {
+    errorFP(where,
+            "The answer \"%s\" of \"sweeps\" is not of the form [nu,mu]: \"%s\" comes before "
+            "the '['",
+            text.c_str(), s.substr(first, open - first).c_str());
     return false;
   }
   bool read = true;
@@ -154,8 +160,11 @@ void MGtools::defineStatic(MenuSystem& menu, int level, bool no_grid_menu) {
 }
 
 bool MGtools::scan(MenuSystem& menu) {
-  ndpn = leadingInt(menu.get("degrees of freedom per node"));
-  if (ndpn < 1 || ndpn > maxDofPerNode) {
+  ndpn = 1;
+  if (menu.get("degrees of freedom per node") != String(oneDofPerNode) &&
+      !menu.getNumber("degrees of freedom per node", ndpn))
+    ndpn = 1;
+  else if (ndpn < 1 || ndpn > maxDofPerNode) {
     errorFP("MGtools::scan", "%d degrees of freedom per node, not in [1,%d]; 1 is used", ndpn,
             maxDofPerNode);
     ndpn = 1;

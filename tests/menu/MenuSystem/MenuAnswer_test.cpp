@@ -41,8 +41,6 @@ TEST(MenuAnswer, ExpansionTable) {
       {"{-1 & 1e-3}", {"-1", "1e-3"}, 0},
       {"x={ a b & c }y", {"x=a by", "x=cy"}, 0},
       {"x{a&b}y{1&2}", {"xay1", "xay2", "xby1", "xby2"}, 0},
-      {"{a&&b}", {"a", "b"}, 0},
-      {"{a", {"{a"}, 0},
       {"[0,1]{u&v}", {"[0,1]u", "[0,1]v"}, 0},
       // Ranges that never end, and groups without alternatives, are reported and kept.
       {"{0:1,0}", {"0:1,0"}, 2},       // the set's report, then that no value came
@@ -60,6 +58,50 @@ TEST(MenuAnswer, ExpansionTable) {
     EXPECT_EQ(static_cast<int>(cap.count(ReportCapture::ERROR)), c.errors) << c.text;
     EXPECT_EQ(a.getCurrentIndex(), 1);
     EXPECT_EQ(std::string(a.getText().c_str()), c.text);
+  }
+}
+
+// A multiple answer that holds an empty alternative, or a brace group that is not closed, is
+// refused (one report) and not used: the answer stays as it was.
+TEST(MenuAnswer, EmptyAlternativesAndOpenBracesAreRefused) {
+  TempDir tmp;
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"{1 & }", "the multiple answer \"{1 & }\" of \"item\" holds an empty alternative "
+                 "(alternative 2 of the group \"{1 & }\"), and an answer cannot be empty; it is "
+                 "not used"},
+      {"{ & 0.5}", "the multiple answer \"{ & 0.5}\" of \"item\" holds an empty alternative "
+                   "(alternative 1 of the group \"{ & 0.5}\"), and an answer cannot be empty; it "
+                   "is not used"},
+      {"{a&&b}", "the multiple answer \"{a&&b}\" of \"item\" holds an empty alternative "
+                 "(alternative 2 of the group \"{a&&b}\"), and an answer cannot be empty; it is "
+                 "not used"},
+      {"x{a&b}y{1&2&}", "the multiple answer \"x{a&b}y{1&2&}\" of \"item\" holds an empty "
+                        "alternative (alternative 3 of the group \"{1&2&}\"), and an answer "
+                        "cannot be empty; it is not used"},
+      {"{1 & 0.5", "the multiple answer \"{1 & 0.5\" of \"item\" opens a brace group '{' that "
+                   "no '}' closes; it is not used"},
+      {"{a", "the multiple answer \"{a\" of \"item\" opens a brace group '{' that no '}' "
+             "closes; it is not used"},
+      {"x={a & b}{c", "the multiple answer \"x={a & b}{c\" of \"item\" opens a brace group '{' "
+                      "that no '}' closes; it is not used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    MenuAnswer a("item");
+    a = "{p & q}";
+    a.setCurrentAnswer(2);
+    ReportCapture cap;
+    EXPECT_FALSE(a.assign(c.text));
+    ASSERT_EQ(cap.reports().size(), 1u);
+    EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+    EXPECT_EQ(cap.last().location, "MenuAnswer::expand");
+    EXPECT_EQ(cap.last().text, c.report);
+    EXPECT_EQ(alternatives(a), (std::vector<std::string>{"p", "q"}));
+    EXPECT_STREQ(a.getText().c_str(), "{p & q}");
+    EXPECT_EQ(a.getCurrentIndex(), 2);
   }
 }
 

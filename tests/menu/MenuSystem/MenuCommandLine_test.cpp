@@ -29,6 +29,7 @@ struct ArgCase {
   const char* method;
   bool fatal;
   const char* fatalText;
+  const char* error = nullptr; // an error reported (the answer is not used)
 };
 
 } // namespace
@@ -41,6 +42,21 @@ TEST(MenuCommandLine, AnswersFromOptions) {
       {{"prog", "--casename", "heat", "--method", "GMRES", "-x", "y"}, "0.5", "GMRES", false, ""},
       {{"prog", "-other", "1", "--max_iter", "7"}, "0.5", "CG", false, ""},
       {{"prog", "--theta", "--method"}, "--method", "CG", false, ""}, // the value is taken as is
+      // An empty value is refused as an empty answer of a case file is.
+      {{"prog", "--theta", "", "--method", "GMRES"},
+       "0.5",
+       "GMRES",
+       false,
+       "",
+       "the command-line option \"--theta\" is given an empty value, and the value of \"theta\" "
+       "cannot be empty; it is not used"},
+      {{"prog", "-t", " "},
+       "0.5",
+       "CG",
+       false,
+       "",
+       "the command-line option \"-t\" is given an empty value, and the value of \"theta\" "
+       "cannot be empty; it is not used"},
       {{"prog", "-theta", "0.5"},
        "",
        "",
@@ -69,6 +85,12 @@ TEST(MenuCommandLine, AnswersFromOptions) {
     m.getMenuListsPtr()->promptCommandLine();
     EXPECT_STREQ(m.get("theta").c_str(), c.theta) << c.args[1];
     EXPECT_STREQ(m.get("method").c_str(), c.method) << c.args[1];
+    if (!c.error) {
+      EXPECT_TRUE(cap.empty()) << c.args[1];
+      continue;
+    }
+    ASSERT_EQ(cap.reports().size(), 1u) << c.args[1];
+    EXPECT_TRUE(hasReport(cap, ReportCapture::ERROR, "MenuLists::promptCommandLine", c.error));
   }
 }
 

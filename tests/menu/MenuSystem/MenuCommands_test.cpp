@@ -279,6 +279,19 @@ TEST_F(MenuCommands, LinesThatAreNotUsedAreAnswerErrors) {
        "the answer \"set alpha =\" gives no value, and the value of \"alpha\" cannot be empty; "
        "it is not used"},
       {"an empty answer to an item whose value is empty", "set gamma = 4\nset remark =\n", "", ""},
+      // So is an empty alternative of a multiple answer, and one whose brace is not closed.
+      {"an empty alternative", "set gamma = 4\nset alpha = {5 & }\n", "MenuAnswer::expand",
+       "the multiple answer \"{5 & }\" of \"alpha\" holds an empty alternative (alternative 2 of "
+       "the group \"{5 & }\"), and an answer cannot be empty; it is not used",
+       true},
+      {"an empty first alternative", "set gamma = 4\nset alpha = { & 5}\n", "MenuAnswer::expand",
+       "the multiple answer \"{ & 5}\" of \"alpha\" holds an empty alternative (alternative 1 of "
+       "the group \"{ & 5}\"), and an answer cannot be empty; it is not used",
+       true},
+      {"a brace not closed", "set gamma = 4\nset alpha = {5 & 6\n", "MenuAnswer::expand",
+       "the multiple answer \"{5 & 6\" of \"alpha\" opens a brace group '{' that no '}' closes; "
+       "it is not used",
+       true},
       {"a byte-order mark before the first line", "\xEF\xBB\xBFset gamma = 4\n", "", ""},
       {"a byte-order mark after the first line", "set gamma = 4\n\xEF\xBB\xBFok\n",
        "MenuLists::promptStream",
