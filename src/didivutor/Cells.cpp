@@ -259,7 +259,27 @@ void Cells::forward(double t, double dt) {
   double* pvPrev = vPrev.ok() ? vPrev->values().getPtr0() : nullptr;
   CellModel& m = *model;
   int active = 0;
-  for (int n = 0; n < N; ++n) {
+  // The nodes after the one under way, at the start of their step: the advice after a stop tries
+  // a solver on them too.
+  int n = 0;
+  m.setStepPeers([&](int k, Ptv0ddouble& ys, Ptv0ddouble& as) {
+    const int node = n + 1 + k;
+    if (node >= N)
+      return false;
+    for (int i = 0; i < ns; ++i)
+      ys(i + 1) = S[std::size_t(node) * ns + i];
+    if (pv)
+      ys(iv + 1) = pv[node];
+    for (int i = 0; i < na; ++i)
+      as(i + 1) = A[std::size_t(node) * na + i];
+    as(4) = t - dt;
+    return true;
+  });
+  struct Forget {
+    CellModel& m;
+    ~Forget() { m.setStepPeers({}); }
+  } forget{m};
+  for (n = 0; n < N; ++n) {
     double* Sn = S + std::size_t(n) * ns;
     double* An = A + std::size_t(n) * na;
     for (int k = 0; k < ns; ++k)

@@ -566,6 +566,14 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "the states; the cell model cannot start from it",
        true,
        2},
+      // (the model's own SDIRK solver integrates every node: the answer would have no effect)
+      {"a cell solver the Winslow model does not use",
+       good,
+       {"--cmt", "Winslow", "--OdeSolver", "Euler1"},
+       "Winslow::scan: the answer \"Euler1\" of \"solver\" is refused: the item \"SDIRKsolver\" "
+       "(1, the default) integrates every node with the model's own SDIRK solver at the "
+       "tolerance 1e-05, which takes no \"solver\", \"tolerance\" or \"dt\" (the default "
+       "RungeKuttaCK45 goes with none); \"set SDIRKsolver = 0\" makes them count"},
       {"a stimulus amplitude of -1e308",
        good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
        {"--cmt", "Winslow"},
@@ -2066,6 +2074,25 @@ TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
     const ProcessRun run = runCase(dir, oneD, {"--casename", "s", "--casedir", "run1"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(names(run1), with(oneRun, {"notes.txt"}));
+  }
+  {
+    // The earlier dataset of the case goes as the rerun starts, also when it stores no field:
+    // no dataset of an earlier run is left under the case name (a link in its place goes, the
+    // file it names stays).
+    SCOPED_TRACE("a rerun of the case in its folder that stores no field");
+    const fs::path plain = dir.path / "plain";
+    fs::create_directory(plain);
+    ASSERT_EQ(runCase(dir, oneD, {"--casename", "s"}, plain.string()).exitCode, 0);
+    ASSERT_EQ(names(plain), oneRun);
+    fs::remove(plain / ".s.grid_ix");
+    qvtest::writeFile(dir.file("mine.txt"), "mine");
+    fs::create_symlink("../mine.txt", plain / ".s.grid_ix");
+    const ProcessRun run =
+        runCase(dir, oneD + "sub SaveSimRes\nset time points for plot = NONE\nok\n",
+                {"--casename", "s"}, plain.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(names(plain), (std::set<std::string>{"points.track", "s.dat", "s.files", "s.qv"}));
+    EXPECT_EQ(qvtest::readFile(dir.file("mine.txt")), "mine");
   }
   {
     SCOPED_TRACE("a case name written through a link of the user's in the case folder");
