@@ -275,4 +275,21 @@ TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversTh
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
   }
+  // RungeKutta4's other stop, at a tolerance its estimate (rounding at the minimum step) cannot
+  // meet, names what takes the step as well.
+  stepsOver10ms("RungeKutta4", reports, "1e-4");
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& text = reports[0].text;
+  EXPECT_EQ(text.rfind("the error estimate ", 0), 0u) << text;
+  EXPECT_NE(text.find(" stays above the tolerance at the minimum step 1e-13 for 1000 steps in a "
+                      "row;\nthe integration stops at t="),
+            std::string::npos)
+      << text;
+  const std::string tail = ";\nthe step from t=0.2 to 0.3" + tried +
+                           " and with RungeKutta4 at tolerances up to 0.001" + how +
+                           "the answer \"solver\" may name RungeKutta23, " + higher +
+                           " or AdamsMoulton4, which take it at the tolerance 0.0001; Euler1 and "
+                           "Euler2 do not; the run is stopped";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
 }

@@ -1174,6 +1174,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     const char* label;
     std::string answers;
     std::string warning; // the one warning of the run (or empty)
+    std::string stop;    // the first line of the stop
     std::string event;   // what the closing line names in parentheses
     std::string note;    // the line of the warning on standard error (or empty)
   } cases[] = {
@@ -1189,7 +1190,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "sub smoother LinEqSolver_prm\nset smoother basic method = Jacobi\n"
        "set smoother max iterations = 1\nok\n"
        "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n",
-       "",
+       "", "the error estimate is not a finite number even at the minimum step 1e-13",
        "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
        "converge: the linear solver MLIter reached its limit of 300 iterations",
        ""},
@@ -1205,6 +1206,12 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
+       // (the stop says first that the step lies beyond the bound, not the cell model's fault)
+       "the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step of theta=0 "
+       "is stable on the finest grid, and the potential grows from node to node beyond what the "
+       "cell model can step: a step under the bound keeps it stable, or theta=0.5 or more, which "
+       "has no bound; the cell model's integration stops: the error estimate is not a finite "
+       "number even at the minimum step 1e-13",
        "in realization no. 1 of 2 of the multiple answers; after the warning that the time step "
        "dt=0.3 exceeds 0.109, the stability bound of theta=0 on the finest grid",
        "Myovolt: the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step "
@@ -1227,9 +1234,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
       EXPECT_EQ(occurrences(run.err, c.note), 1) << run.err;
     }
     EXPECT_EQ(lastLine(run.err),
-              "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
-              "finite number even at the minimum step 1e-13 (" +
-                  c.event +
+              "Myovolt: stopped by the error at ODE::timeLoopA: " + c.stop + " (" + c.event +
                   ") (the report goes on for 1 more line; full report on standard output, the "
                   "file " +
                   std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
