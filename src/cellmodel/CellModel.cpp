@@ -246,8 +246,8 @@ std::string CellModel::methodsThatCan(Stop stop) {
     return "";
   // The step again from its start (y is written only when the step ends), quietly and under the
   // same bound: with each other solver at the run's tolerance, and with the run's solver at
-  // looser tolerances up to the default; at this node and at the nodes whose step from the same
-  // time is still to come (setStepPeers). A node's integration begins at the step the node before
+  // looser tolerances up to the default; at this node and at every other node that takes the
+  // step from the same time (setStepPeers). A node's integration begins at the step the node before
   // it ended with, which may be the minimum step: each trial begins there. The solver and the
   // tolerance of the run are then put back.
   Handle_ODEsolver kept = getSolver();
@@ -308,8 +308,7 @@ std::string CellModel::methodsThatCan(Stop stop) {
   const bool loosened = 10 * tolerance <= largest * (1 + 1e-9);
   advice +=
       aform("%sthe step from t=%g to %g was tried again with each other solver%s, under the "
-            "same bound and from the minimum step, at this node and at every node still to "
-            "take it: ",
+            "same bound and from the minimum step, at every node: ",
             stop == Stop::stepLimit ? ": " : "", failed.t, failed.t + failed.dt,
             loosened
                 ? aform(" and with %s at tolerances up to %g", keptName.c_str(), largest).c_str()

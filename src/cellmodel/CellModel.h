@@ -84,9 +84,9 @@ public:
   // One step of the time parameters: from their time over their step.
   void forward(Ptv0ddouble& y);
 
-  // The states and auxiliary values at the start of the step forward takes of the nodes whose
-  // step from the same time the run has still to take: the k-th (from 0) into y and aux, false
-  // past the last. The advice after a stop tries a solver on these nodes too.
+  // The states and auxiliary values, at the start of the step forward takes, of the other nodes
+  // that take the step from the same time: the k-th (from 0) into y and aux, false past the
+  // last. The advice after a stop tries a solver on these nodes too.
   using StepPeers = std::function<bool(int k, Ptv0ddouble& y, Ptv0ddouble& aux)>;
   void setStepPeers(StepPeers peers) { stepPeers = std::move(peers); }
 
@@ -151,7 +151,7 @@ protected:
   // What a solver that stops a node's step (Stop) is told: the other solvers that take that
   // step at the run's tolerance, and the tightest looser tolerance up to the default at which it
   // takes it, each tried from the step's start and the minimum step under the same bound, at
-  // that node and at the nodes whose step from the same time is still to come (setStepPeers);
+  // that node and at every other node that takes the step from the same time (setStepPeers);
   // and the solvers that do not.
   std::string methodsThatCan(Stop stop);
 

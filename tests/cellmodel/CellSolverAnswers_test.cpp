@@ -227,8 +227,7 @@ TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversTh
   // integration may begin: RungeKutta4, whose estimate is then rounding, does not take it. At a
   // tolerance too tight for a third-order method it names the tolerance RungeKutta23 meets.
   const std::string tried = " was tried again with each other solver";
-  const std::string how = ", under the same bound and from the minimum step, at this node and at "
-                          "every node still to take it: ";
+  const std::string how = ", under the same bound and from the minimum step, at every node: ";
   const std::string higher = "RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45";
   const struct {
     const char* solver;
