@@ -1,7 +1,9 @@
 #include "cellmodel/CellModel.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -171,7 +173,7 @@ void CellModel::scan(MenuSystem& menu) {
   // The model is integrated at every grid node: a step that cannot go on ends the run once, and
   // so does a solver that needs more steps for one node than a run can afford.
   setFailureEndsRun(true);
-  setStepLimit(maxStepsPerCall, [this] { return methodsThatCan(); });
+  setStepLimit(maxStepsPerCall, [this](Stop s) { return methodsThatCan(s); });
   TimeStepper& ts = *getTimeStepper();
   ts.setMinStepSize(1e-13);
   ts.modifyDelta(ts.getCurrentDelta()); // the answer of "dt", the first step tried
@@ -239,49 +241,94 @@ void CellModel::forward(Ptv0ddouble& y, double t, double dt) {
   storeStep(y);
 }
 
-std::string CellModel::methodsThatCan() {
+std::string CellModel::methodsThatCan(Stop stop) {
   if (step.y == nullptr || !getSolver().ok())
     return "";
-  // The step again from its start (y is written only when the step ends) with each other
-  // solver, under the same bound, quietly; then the solver of the run again.
+  // The step again from its start (y is written only when the step ends), quietly and under the
+  // same bound: with each other solver at the run's tolerance, and with the run's solver at
+  // looser tolerances up to the default; at this node and at every other node that takes the
+  // step from the same time (setStepPeers). A node's integration begins at the step the node before
+  // it ended with, which may be the minimum step: each trial begins there. The solver and the
+  // tolerance of the run are then put back.
   Handle_ODEsolver kept = getSolver();
   const std::string keptName = kept->getInfo();
   const Step failed = step;
-  const double firstStep = getTimeStepper()->getCurrentDelta();
+  const double tolerance = getTolerance();
   setStepLimit(maxStepsPerCall);
   setFailureEndsRun(false);
-  std::string can;
-  for (const char** name = hierODEsolver(); *name != nullptr; ++name) {
-    if (keptName == *name)
-      continue;
+  const auto takes = [&](const char* name, double tol) {
     ReportCapture quiet;
     ODEsolver_prm prm;
-    prm.classname = *name;
+    prm.classname = name;
     prm.problem.rebind(this);
     Handle_ODEsolver trial(createODEsolver(prm));
     attachSolver(*trial);
+    setTolerance(tol);
     Ptv0ddouble y = *failed.y;
     Ptv0ddouble aux = failed.aux ? *failed.aux : Ptv0ddouble(8);
-    loadStep(y, failed.t, failed.dt);
-    getTimeStepper()->modifyDelta(firstStep);
-    if (failed.aux)
-      innerLoop(aux);
-    else
-      timeLoopA();
-    if (quiet.count(ReportCapture::ERROR) + quiet.count(ReportCapture::FATAL) == 0)
-      can += (can.empty() ? "" : ", ") + std::string(*name);
-  }
+    getTimeStepper()->modifyDelta(getTimeStepper()->getMinStepSize());
+    const auto stops = [&] {
+      return quiet.count(ReportCapture::ERROR) + quiet.count(ReportCapture::FATAL) > 0;
+    };
+    for (int k = -1; !stops() && (k < 0 || (failed.aux && stepPeers && stepPeers(k, y, aux)));
+         ++k) {
+      if (failed.aux)
+        setParameters(aux);
+      loadStep(y, failed.t, failed.dt);
+      if (failed.aux)
+        innerLoop(aux);
+      else
+        timeLoopA();
+    }
+    return !stops();
+  };
+  std::vector<std::string> can, cannot;
+  for (const char** name = hierODEsolver(); *name != nullptr; ++name)
+    if (keptName != *name)
+      (takes(*name, tolerance) ? can : cannot).push_back(*name);
+  const double largest = std::atof(defaultTolerance);
+  double looser = 0;
+  for (double tol = 10 * tolerance; looser == 0 && tol <= largest * (1 + 1e-9); tol *= 10)
+    if (takes(keptName.c_str(), tol))
+      looser = tol;
   attachSolver(*kept);
+  setTolerance(tolerance);
   setFailureEndsRun(true);
-  setStepLimit(maxStepsPerCall, [this] { return methodsThatCan(); });
+  setStepLimit(maxStepsPerCall, [this](Stop s) { return methodsThatCan(s); });
   step = failed;
-  const std::string tooStiff =
-      "; the model is too stiff for " + keptName + " at a step the run can afford: ";
-  return tooStiff + (can.empty() ? std::string("no other solver of the answer \"solver\" takes "
-                                               "this step either (a larger tolerance may)")
-                                 : "the answer \"solver\" may name one that takes this step "
-                                   "within the bound, " +
-                                       can);
+  const auto listed = [](const std::vector<std::string>& names, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+    return text;
+  };
+  std::string advice = stop == Stop::stepLimit ? "; the model is too stiff for " + keptName +
+                                                     " at a step the run can afford"
+                                               : std::string(";\n");
+  const bool loosened = 10 * tolerance <= largest * (1 + 1e-9);
+  advice +=
+      aform("%sthe step from t=%g to %g was tried again with each other solver%s, under the "
+            "same bound and from the minimum step, at every node: ",
+            stop == Stop::stepLimit ? ": " : "", failed.t, failed.t + failed.dt,
+            loosened
+                ? aform(" and with %s at tolerances up to %g", keptName.c_str(), largest).c_str()
+                : "")
+          .c_str();
+  if (!can.empty())
+    advice += "the answer \"solver\" may name " + listed(can, " or ") +
+              aform(", which take%s it at the tolerance %g", can.size() == 1 ? "s" : "", tolerance)
+                  .c_str();
+  if (looser > 0)
+    advice +=
+        std::string(can.empty() ? "" : "; ") +
+        aform("\"tolerance\" may be %g, at which %s takes it", looser, keptName.c_str()).c_str();
+  if (can.empty() && looser == 0)
+    advice += aform("no other solver takes it at the tolerance %g%s", tolerance,
+                    loosened ? aform(", nor %s at a looser one", keptName.c_str()).c_str() : "")
+                  .c_str();
+  else if (!cannot.empty())
+    advice += "; " + listed(cannot, " and ") + (cannot.size() == 1 ? " does" : " do") + " not";
+  return advice;
 }
 
 void CellModel::forward(Ptv0ddouble& y) {

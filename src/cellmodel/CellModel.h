@@ -5,8 +5,10 @@
 // the implicit integrator SDIRK.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "gen/TimePrm.h"
 #include "la/Mat.h"
@@ -82,6 +84,12 @@ public:
   // One step of the time parameters: from their time over their step.
   void forward(Ptv0ddouble& y);
 
+  // The states and auxiliary values, at the start of the step forward takes, of the other nodes
+  // that take the step from the same time: the k-th (from 0) into y and aux, false past the
+  // last. The advice after a stop tries a solver on these nodes too.
+  using StepPeers = std::function<bool(int k, Ptv0ddouble& y, Ptv0ddouble& aux)>;
+  void setStepPeers(StepPeers peers) { stepPeers = std::move(peers); }
+
   const Vec_double& getInitialState() const { return initialState; }
   double getFdStep() const { return fdStep; }
 
@@ -140,11 +148,15 @@ public:
   };
 
 protected:
-  // What a solver that reaches the step bound is told: the other solvers that take the step it
-  // failed (each tried from the step's start under the same bound).
-  std::string methodsThatCan();
+  // What a solver that stops a node's step (Stop) is told: the other solvers that take that
+  // step at the run's tolerance, and the tightest looser tolerance up to the default at which it
+  // takes it, each tried from the step's start and the minimum step under the same bound, at
+  // that node and at every other node that takes the step from the same time (setStepPeers);
+  // and the solvers that do not.
+  std::string methodsThatCan(Stop stop);
 
   Step step; // (none outside forward)
+  StepPeers stepPeers;
   Handle<TimePrm> timePrm;
   Vec_double initialState;
   Vec_double fdQuotient;

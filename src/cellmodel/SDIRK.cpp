@@ -14,7 +14,7 @@ void SDIRK::attachAndInit(CellModel* m) {
   first = true;
   maxIterations = 7;
   minimumStep = 1e-5;
-  tolerance = 1e-5;
+  tolerance = fixedTolerance;
   safety = 0.85;
   eta = 1e-10;
   etaFloor = 1e-10;

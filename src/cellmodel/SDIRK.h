@@ -20,6 +20,9 @@ public:
   SDIRK(const SDIRK&) = delete;
   SDIRK& operator=(const SDIRK&) = delete;
 
+  // The error tolerance of every step (no answer changes it).
+  static constexpr double fixedTolerance = 1e-5;
+
   // Binds the model (not owned), sets the method's constants and sizes every work array.
   virtual void attachAndInit(CellModel* m);
   // Advances y (entries 1..n, in place) from time t over the length T; false when the

@@ -1,7 +1,11 @@
 #include "cellmodel/Winslow.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
+#include "bt/Errors.h"
+#include "bt/Format.h"
 #include "bt/Os.h"
 #include "cellmodel/RateForms.h"
 #include "menu/MenuSystem/MenuSystem.h"
@@ -133,13 +137,40 @@ void Winslow::scan(MenuSystem& menu) {
   double sdirkAnswer = 1;
   scanIntegerParameter(menu, "SDIRKsolver", sdirkAnswer);
   sdirkOn = sdirkAnswer == 1;
+  const int errorsBefore = errorCount();
   CellModel::scan(menu);
+  if (sdirkOn && errorCount() == errorsBefore)
+    refuseDriverAnswers(menu);
   if (sdirkOn) {
     sdirk = std::make_unique<SDIRK>();
     sdirk->attachAndInit(this);
   } else {
     sdirk.reset();
   }
+}
+
+void Winslow::refuseDriverAnswers(MenuSystem& menu) {
+  // SDIRK integrates every node at its own fixed tolerance and first step: the driver's solver,
+  // tolerance and first step, read by CellModel::scan, would have no effect.
+  const TimeStepper& ts = *getTimeStepper();
+  const struct {
+    const char* item;
+    bool given;
+    const char* unused;
+  } answers[] = {
+      {"solver", getSolver().ok() && std::string(getSolver()->getInfo()) != "RungeKuttaCK45",
+       "RungeKuttaCK45"},
+      {"tolerance", getTolerance() != std::atof(defaultTolerance), defaultTolerance},
+      {"dt", ts.getCurrentDelta() != std::atof(defaultFirstStep), defaultFirstStep},
+  };
+  for (const auto& a : answers)
+    if (a.given)
+      errorFP(aform("%s::scan", getInfo()).c_str(),
+              "the answer \"%s\" of \"%s\" is refused: the item \"SDIRKsolver\" (1, the "
+              "default) integrates every node with the model's own SDIRK solver at the tolerance "
+              "%g, which takes no \"solver\", \"tolerance\" or \"dt\" (the default %s goes "
+              "with none); \"set SDIRKsolver = 0\" makes them count",
+              menu.get(a.item).c_str(), a.item, SDIRK::fixedTolerance, a.unused);
 }
 
 void Winslow::setParameters(Ptv0ddouble& aux) {

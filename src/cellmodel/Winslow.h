@@ -70,6 +70,10 @@ public:
   double stimAmp = 0, stimStart = 0, stimEnd = 0;
 
 protected:
+  // With SDIRK on: an answer of the driver's "solver", "tolerance" or "dt" other than its
+  // default, which SDIRK does not use, is refused at "<model>::scan".
+  void refuseDriverAnswers(MenuSystem& menu);
+
   bool sdirkOn = false;
   std::unique_ptr<SDIRK> sdirk;
   // Work arrays of the Jacobians.

@@ -1,5 +1,6 @@
 #include "didivutor/Cells.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -201,6 +202,9 @@ bool Cells::attachGridAndTimer(GridFE& g, TimePrm& tp) {
   aux.rebind(new FieldsFE(g, noAux, "aux"));
   stateStore.redim(N * noStates);
   auxStore.redim(N * noAux);
+  stepStartStates.redim(N * noStates);
+  stepStartAux.redim(N * noAux);
+  stepStartV.redim(N);
   const Vec_double& init = model->getInitialState();
   double* S = stateStore.getPtr0();
   double* A = auxStore.getPtr0();
@@ -278,7 +282,33 @@ void Cells::forward(double t, double dt) {
   double* pvPrev = vPrev.ok() ? vPrev->values().getPtr0() : nullptr;
   CellModel& m = *model;
   int active = 0;
-  for (int n = 0; n < N; ++n) {
+  // Every other node at the start of the step (the nodes before the one under way have taken
+  // it): the advice after a stop tries a solver on them too.
+  std::copy(S, S + std::size_t(N) * ns, stepStartStates.getPtr0());
+  std::copy(A, A + std::size_t(N) * na, stepStartAux.getPtr0());
+  if (pv)
+    std::copy(pv, pv + N, stepStartV.getPtr0());
+  int n = 0;
+  m.setStepPeers([&](int k, Ptv0ddouble& ys, Ptv0ddouble& as) {
+    const int node = k < n ? k : k + 1;
+    if (node >= N)
+      return false;
+    const double* S0 = stepStartStates.getPtr0() + std::size_t(node) * ns;
+    const double* A0 = stepStartAux.getPtr0() + std::size_t(node) * na;
+    for (int i = 0; i < ns; ++i)
+      ys(i + 1) = S0[i];
+    if (pv)
+      ys(iv + 1) = stepStartV.getPtr0()[node];
+    for (int i = 0; i < na; ++i)
+      as(i + 1) = A0[i];
+    as(4) = t - dt;
+    return true;
+  });
+  struct Forget {
+    CellModel& m;
+    ~Forget() { m.setStepPeers({}); }
+  } forget{m};
+  for (n = 0; n < N; ++n) {
     double* Sn = S + std::size_t(n) * ns;
     double* An = A + std::size_t(n) * na;
     for (int k = 0; k < ns; ++k)

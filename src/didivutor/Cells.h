@@ -87,6 +87,9 @@ private:
   Handle<GridFE> grid;
   Vec_double stateStore; // the states of all nodes, node after node
   Vec_double auxStore;   // the auxiliary values of all nodes, node after node
+  // The states, auxiliary values and potentials of all nodes at the start of the step forward
+  // takes: the advice after a stop tries a solver on the step of every node.
+  Vec_double stepStartStates, stepStartAux, stepStartV;
   Handle<FieldsFE> states;
   Handle<FieldsFE> aux;
   CPUclock clock;

@@ -15,7 +15,9 @@
 #include "bt/Os.h"
 #include "bt/StopReason.h"
 #include "bt/initQuvera.h"
+#include "cellmodel/CellModel.h"
 #include "didivutor/Cells.h"
+#include "didivutor/RunFiles.h"
 #include "didivutor/RunParameters.h"
 #include "fem/DegFreeFE.h"
 #include "fem/FieldFE.h"
@@ -148,6 +150,10 @@ void Myovolt::adm(MenuSystem& menu) {
   // every folder as it was. The check before the emptying covers the files of every realization
   // (their case names: MenuSystem::realizationCaseNames).
   openCaseFiles([this] { checkOutputs(); });
+  // The run starts: the earlier datasets of its case names go (each realization writes its own
+  // from its first stored field; one that stores none leaves none of an earlier run).
+  if (menu.getMultipleLoopIndex() <= 1)
+    runfiles::removeEarlierDatasets(menu.realizationCaseNames());
 }
 
 void Myovolt::define(MenuSystem& menu, int level) {
@@ -404,9 +410,11 @@ void Myovolt::solveProblem() {
     return;
   }
   // A later stop (a cell model meeting a potential that is not finite) may come of a step beyond
-  // its stability bound: the closing line names the warning.
+  // its stability bound: the closing line names the warning, and a stop of the cell model says
+  // first that the step lies beyond the bound.
   if (!stepBoundNote.empty())
     stopreason::addContext(stepBoundNote);
+  cells->getModel()->setStopCause(stepBoundCause);
   making = "the work of the time loop (systems, solver vectors, dataset records)";
   loopRoom.reset();
   MemoryReserve reserve;

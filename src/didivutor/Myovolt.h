@@ -187,7 +187,7 @@ private:
   // bound from largestElementEigenvalue, and one warning (once per text in a run of
   // realizations, on standard output and standard error) when the longest time step exceeds it,
   // naming dt, the bound and theta; stepBoundNote then names it for the closing line of a later
-  // stop.
+  // stop, and a stop of the cell model begins with stepBoundCause.
   void checkStepBound(const std::string& end);
   // The first element of the finest grid, among the first of each element type, whose mass
   // under the assembly's rule is not positive definite (0: none). An element's mass is its
@@ -225,5 +225,6 @@ private:
   std::unique_ptr<char[]> loopRoom;
   double wallStart = 0, wallLastReport = 0;
   std::string stepBoundNote;              // the step exceeds its stability bound (or empty)
+  std::string stepBoundCause;             // the same, as a stop of the cell model begins
   std::set<std::string> stepBoundsWarned; // the texts of the warnings of the bound given
 };

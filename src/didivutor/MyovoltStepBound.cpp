@@ -389,6 +389,7 @@ int Myovolt::orderGivingMass() {
 
 void Myovolt::checkStepBound(const std::string& end) {
   stepBoundNote.clear();
+  stepBoundCause.clear();
   if (!(diffusion > 0))
     return;
   // A 1-D grid is the radius of a disc: the weight of its integrals (integrationWeight) is the
@@ -445,6 +446,13 @@ void Myovolt::checkStepBound(const std::string& end) {
                         "bound of theta=%g on the finest grid",
                         dt, bound, theta)
                       .c_str();
+  stepBoundCause =
+      aform("the time step dt=%g exceeds %.3g, the bound under which the diffusion step of "
+            "theta=%g is stable on the finest grid, and the potential grows from node to node "
+            "beyond what the cell model can step: a step under the bound keeps it stable, or "
+            "theta=0.5 or more, which has no bound; the cell model's integration stops",
+            dt, bound, theta)
+          .c_str();
   const std::string text =
       aform("the time step dt=%g exceeds %.3g, the bound under which the diffusion step of "
             "theta=%g is stable on the finest grid (level %d of %d, diffusion coefficient %g): "

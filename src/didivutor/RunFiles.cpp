@@ -1,5 +1,8 @@
 #include "didivutor/RunFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +109,24 @@ void checkOutputs(const std::vector<Output>& outputs) {
         casedirectory::whyRunCannotWrite(o.name.c_str(), o.throughTemporary, caseDirToEnter());
     if (!why.empty())
       stopRun(o.name, why, o.whose);
+  }
+}
+
+void removeEarlierDatasets(const std::vector<String>& caseNames) {
+  for (const String& name : caseNames) {
+    const String base = simresBasePath(name);
+    for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
+                              &field_ix_extension, &grid_ix_extension}) {
+      const String file = base + *ext;
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        continue;
+      if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        fatalerrorFP("Myovolt",
+                     "could not remove \"%s\", a file of the earlier dataset of the case, which "
+                     "this run replaces (%s); the run is stopped",
+                     file.c_str(), std::strerror(errno));
+    }
   }
 }
 

@@ -36,6 +36,13 @@ struct Output {
 // file is new or written through a temporary (the message then names the folder). Before the
 // case directory is emptied and entered, each is checked as it will lie in it.
 void checkOutputs(const std::vector<Output>& outputs);
+// Removes the dataset of each of the case names (its files known by their names: the table of
+// contents .NAME.simres, the records, the grid and their indexes), as a run starts, after every
+// check: the run writes its own from its first stored field, and one that stores none leaves no
+// earlier run's dataset under its case name. Only regular files and links go (a link is removed,
+// never followed); the table of contents goes first, so that a removal that fails (which ends
+// the run naming the file) leaves no dataset that mixes two runs.
+void removeEarlierDatasets(const std::vector<String>& caseNames);
 // Stores a field in the run's dataset; a dataset file that cannot be written ends the run.
 void storeField(SaveSimRes& results, FieldFE& f, const TimePrm* tp, const char* comment);
 

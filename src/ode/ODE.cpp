@@ -51,7 +51,7 @@ void ODE::openResultFile() {
   resfile_.rebind(name, NEWFILE);
 }
 
-void ODE::setStepLimit(int steps, std::function<std::string()> advice) {
+void ODE::setStepLimit(int steps, std::function<std::string(Stop)> advice) {
   stepLimit_ = steps > 0 ? steps : 0;
   stepLimitAdvice_ = std::move(advice);
 }
@@ -128,10 +128,15 @@ void ODE::timeLoopE() {
 }
 
 void ODE::loopFails(const char* where, const char* why) {
+  const std::string text = stopCause_.empty() ? std::string(why) : stopCause_ + ": " + why;
   if (failureEndsRun_)
-    fatalerrorFP(where, "%s; the run is stopped", why);
+    fatalerrorFP(where, "%s; the run is stopped", text.c_str());
   else
-    errorFP(where, "%s", why);
+    errorFP(where, "%s", text.c_str());
+}
+
+std::string ODE::adviceAfter(Stop stop) {
+  return stepLimitAdvice_ && stopCause_.empty() ? stepLimitAdvice_(stop) : std::string();
 }
 
 template <class Advance, class Accepted>
@@ -148,8 +153,7 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
       const String why = aform("the solver %s took %d steps from t=%g without reaching t=%g (the "
                                "step is now %g, the tolerance %g)",
                                s.getInfo(), stepLimit_, start, ts.getUpperTime(), h, tol_);
-      const std::string advice = stepLimitAdvice_ ? stepLimitAdvice_() : std::string();
-      loopFails(where, (why + advice.c_str()).c_str());
+      loopFails(where, (why + adviceAfter(Stop::stepLimit).c_str()).c_str());
       return false;
     }
     if (!std::isfinite(h) || !(h > 0) || t + h == t) {
@@ -182,10 +186,10 @@ bool ODE::adaptiveLoop(const char* where, Advance advance, Accepted accepted) {
     aboveTolerance = err > h * tol_ ? aboveTolerance + 1 : 0;
     if (aboveTolerance >= maxStepsAboveTolerance) {
       s.retryNextStep();
-      loopFails(where, aform("the error estimate %g stays above the tolerance at the minimum "
-                             "step %g for %d steps in a row;\nthe integration stops at t=%g",
-                             err, h, aboveTolerance, t)
-                           .c_str());
+      const String why = aform("the error estimate %g stays above the tolerance at the minimum "
+                               "step %g for %d steps in a row;\nthe integration stops at t=%g",
+                               err, h, aboveTolerance, t);
+      loopFails(where, (why + adviceAfter(Stop::aboveTolerance).c_str()).c_str());
       return false;
     }
     ts.increaseTime();

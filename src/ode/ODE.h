@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "bt/Handle.h"
 #include "bt/HandleId.h"
@@ -76,13 +77,22 @@ public:
   // the run ("; the run is stopped" is added). Also for integrators that drive the problem
   // themselves.
   void loopFails(const char* where, const char* why);
+  // What a stop of the integration is put down to first, when something outside the problem
+  // explains it (a step of the scheme around it beyond its stability bound); empty: none. The
+  // report then begins with it, the integration's own reason follows after ": ", and no advice
+  // of the step limit is given.
+  void setStopCause(std::string cause) { stopCause_ = std::move(cause); }
   // The most steps in a row taken at the minimum step although their error estimate was above
   // the tolerance before an adaptive loop gives up.
   static constexpr int maxStepsAboveTolerance = 1000;
+  // The two stops of an adaptive loop that a change of the solver or its tolerance may avoid:
+  // the bound on its steps reached, and the error estimate above the tolerance at the minimum
+  // step maxStepsAboveTolerance times in a row.
+  enum class Stop { stepLimit, aboveTolerance };
   // The most steps (taken or rejected) one adaptive loop may take; 0 sets no bound. A loop that
   // needs more stops with a report that names the solver, followed by what advice (when given)
-  // returns then: what could do it instead.
-  void setStepLimit(int steps, std::function<std::string()> advice = {});
+  // returns then, as it does after the other stop of Stop: what could do it instead.
+  void setStepLimit(int steps, std::function<std::string(Stop)> advice = {});
   int getStepLimit() const { return stepLimit_; }
   // One adaptive step of h that, when a constraint becomes violated, is taken again up to the
   // earliest event, where the problem handles its roots; returns the step's error estimate.
@@ -114,6 +124,9 @@ private:
   // accepted step. False when the loop had to stop early, with a report: a non-finite estimate
   // at the minimum step, maxStepsAboveTolerance steps in a row at the minimum step above the
   // tolerance, or a step that is not a positive number that moves the time.
+  // What the advice of setStepLimit says after the stop (empty without advice, or with a cause
+  // of setStopCause).
+  std::string adviceAfter(Stop stop);
   template <class Advance, class Accepted>
   bool adaptiveLoop(const char* where, Advance advance, Accepted accepted);
   void writeResultLine(double t, const Vec_double& y);
@@ -124,7 +137,8 @@ private:
   SetOfNo_int earliest_;
   double tol_ = 1e-5;
   int stepLimit_ = 0;
-  std::function<std::string()> stepLimitAdvice_;
+  std::function<std::string(Stop)> stepLimitAdvice_;
+  std::string stopCause_;
   double accerr_ = 0;
   double lasterr_ = 0;
   bool failureEndsRun_ = false;

@@ -1,5 +1,6 @@
 #include "bt/Errors.h"
 #include "bt/Os.h"
+#include "bt/RealizationName.h"
 #include "bt/ReportCapture.h"
 #include "bt/RunSettings.h"
 #include "bt/initQuvera.h"
@@ -555,6 +556,9 @@ TEST(InitQuvera, AnEmptyingOfAnotherCasesFilesIsSaid) {
       {{"m/2"}, "other", notice("\"m\"", "other")},
       {{"m/2"}, "m", ""},
       {{"m/12"}, "m", ""},
+      // a file list longer than 64 KiB (a run of 1100 realizations): each is counted with m
+      {{"m/1100"}, "m", ""},
+      {{"m/1100"}, "other", notice("\"m\"", "other")},
       {{"a", "b"}, "a", notice("\"b\"", "a")},
       {{"s_m5"}, "s", notice("\"s_m5\"", "s")},
       {{"a", "a_m7"}, "b", notice("\"a\", \"a_m7\"", "b")},
@@ -579,7 +583,7 @@ TEST(InitQuvera, AnEmptyingOfAnotherCasesFilesIsSaid) {
         datasets.clear();
         const int count = std::stoi(e.substr(slash + 1));
         for (int k = 1; k <= count; ++k) {
-          const std::string r = name + (k < 10 ? "_m0" : "_m") + std::to_string(k); // (to 99)
+          const std::string r = realizationName(name, k, count);
           list += "*" + r + "* - files generated in run no. " + std::to_string(k) +
                   " in a multiple loop\n\n";
           datasets.push_back("." + r + ".simres");

@@ -135,6 +135,60 @@ TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
   }
 }
 
+// The Winslow models integrate every node by their own SDIRK solver while "SDIRKsolver" is 1
+// (the default): an answer of "solver", "tolerance" or "dt" other than its default, which would
+// have no effect, is refused, one error each naming the item that decides; with SDIRKsolver 0
+// the same answers are taken and used.
+TEST(CellSolverAnswers, AnAnswerTheWinslowModelsSDIRKDoesNotUseIsRefused) {
+  const auto refusal = [](const char* answer, const char* item, const char* unused) {
+    return std::string("the answer \"") + answer + "\" of \"" + item +
+           "\" is refused: the item \"SDIRKsolver\" (1, the default) integrates every node with "
+           "the model's own SDIRK solver at the tolerance 1e-05, which takes no \"solver\", "
+           "\"tolerance\" or \"dt\" (the default " +
+           unused + " goes with none); \"set SDIRKsolver = 0\" makes them count";
+  };
+  const struct {
+    const char* item;
+    const char* answer;
+    const char* unused; // the item's default
+  } rows[] = {
+      {"solver", "Euler1", "RungeKuttaCK45"},
+      {"tolerance", "0.5", "0.001"},
+      {"dt", "0.01", "0.25"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.item);
+    {
+      ReportCapture cap;
+      Configured<Winslow> c({{r.item, r.answer}});
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().kind, ReportCapture::ERROR);
+      EXPECT_EQ(cap.last().location, "Winslow::scan");
+      EXPECT_EQ(cap.last().text, refusal(r.answer, r.item, r.unused));
+    }
+    {
+      ReportCapture cap;
+      Configured<Winslow_opt> c({{r.item, r.answer}});
+      ASSERT_EQ(cap.reports().size(), 1u);
+      EXPECT_EQ(cap.last().location, "Winslow_opt::scan");
+    }
+    {
+      ReportCapture cap;
+      Configured<Winslow> c({{r.item, r.answer}, {"SDIRKsolver", "0"}});
+      EXPECT_TRUE(cap.empty()) << cap.last().text;
+      EXPECT_FALSE(c.model.usesSDIRK());
+    }
+  }
+  // Their defaults, spelt otherwise, are no answers of their own.
+  ReportCapture cap;
+  Configured<Winslow> c({{"solver", " RungeKuttaCK45 "}, {"tolerance", "1e-3"}, {"dt", ".25"}});
+  EXPECT_TRUE(cap.empty()) << cap.last().text;
+  EXPECT_TRUE(c.model.usesSDIRK());
+  Configured<Winslow> off({{"solver", "Euler1"}, {"tolerance", "0.5"}, {"SDIRKsolver", "0"}});
+  EXPECT_STREQ(off.model.getSolver()->getInfo(), "Euler1");
+  EXPECT_EQ(off.model.getTolerance(), 0.5);
+}
+
 // Every legal solver on Beeler's upstroke and plateau (10 ms in calls of 0.1 ms): each either
 // takes every call within a few times the steps the default solver takes, or stops at a call
 // with one report naming it and the solvers that take that step. Euler's two methods, whose
@@ -142,9 +196,10 @@ TEST(CellSolverAnswers, TheToleranceAndTheFirstStepAreUsedOrRefused) {
 // model is too stiff for at once; RungeKutta4, whose error estimate by step halving is made of
 // rounding at the smallest steps, stops where a call begins at the minimum step.
 TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversThatCan) {
-  const auto stepsOver10ms = [](const char* solver, std::vector<ReportCapture::Report>& reports) {
+  const auto stepsOver10ms = [](const char* solver, std::vector<ReportCapture::Report>& reports,
+                                const char* tolerance = CellModel::defaultTolerance) {
     ReportCapture cap;
-    Configured<Beeler> c({{"solver", solver}});
+    Configured<Beeler> c({{"solver", solver}, {"tolerance", tolerance}});
     Ptv0ddouble y = celltest::initial(c.model);
     Ptv0ddouble aux(8);
     int most = 0;
@@ -168,20 +223,44 @@ TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversTh
     EXPECT_TRUE(reports.empty()) << solver << ": " << reports[0].text;
     EXPECT_LE(steps, 40 * byDefault) << solver;
   }
+  // The advice tries the step again from its start and from the minimum step, where a node's
+  // integration may begin: RungeKutta4, whose estimate is then rounding, does not take it. At a
+  // tolerance too tight for a third-order method it names the tolerance RungeKutta23 meets.
+  const std::string tried = " was tried again with each other solver";
+  const std::string how = ", under the same bound and from the minimum step, at every node: ";
+  const std::string higher = "RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45";
   const struct {
     const char* solver;
+    const char* tolerance;
     const char* from; // the call it stops in
-    const char* others;
+    std::string advice;
   } stops[] = {
-      {"Euler1", "from t=0 without reaching t=0.1",
-       "RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
-      {"Euler2", "from t=0 without reaching t=0.1",
-       "RungeKutta23, RungeKutta4, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
-      {"RungeKutta4", "from t=0.4 without reaching t=0.5",
-       "RungeKutta23, RungeKuttaF45, RungeKuttaCK45, RungeKuttaDP45, AdamsMoulton4"},
+      {"Euler1", "0.001", "from t=0 without reaching t=0.1",
+       "the model is too stiff for Euler1 at a step the run can afford: the step from t=0 to 0.1" +
+           tried + how + "the answer \"solver\" may name RungeKutta23, " + higher +
+           " or AdamsMoulton4, which take it at the tolerance 0.001; Euler2 and RungeKutta4 do "
+           "not"},
+      {"Euler2", "0.001", "from t=0 without reaching t=0.1",
+       "the model is too stiff for Euler2 at a step the run can afford: the step from t=0 to 0.1" +
+           tried + how + "the answer \"solver\" may name RungeKutta23, " + higher +
+           " or AdamsMoulton4, which take it at the tolerance 0.001; Euler1 and RungeKutta4 do "
+           "not"},
+      {"RungeKutta4", "0.001", "from t=0.4 without reaching t=0.5",
+       "the model is too stiff for RungeKutta4 at a step the run can afford: the step from t=0.4 "
+       "to 0.5" +
+           tried + how + "the answer \"solver\" may name RungeKutta23, " + higher +
+           " or AdamsMoulton4, which take it at the tolerance 0.001; Euler1 and Euler2 do not"},
+      {"RungeKutta23", "1e-6", "from t=0 without reaching t=0.1",
+       "the model is too stiff for RungeKutta23 at a step the run can afford: the step from t=0 "
+       "to 0.1" +
+           tried + " and with RungeKutta23 at tolerances up to 0.001" + how +
+           "the answer \"solver\" may name " + higher +
+           " or AdamsMoulton4, which take it at the tolerance 1e-06; \"tolerance\" may be 1e-05, "
+           "at which RungeKutta23 takes it; Euler1, Euler2 and RungeKutta4 do not"},
   };
   for (const auto& k : stops) {
-    stepsOver10ms(k.solver, reports);
+    SCOPED_TRACE(k.solver);
+    stepsOver10ms(k.solver, reports, k.tolerance);
     ASSERT_EQ(reports.size(), 1u) << k.solver;
     EXPECT_EQ(reports[0].kind, ReportCapture::FATAL);
     EXPECT_EQ(reports[0].location, "ODE::timeLoopA");
@@ -189,12 +268,27 @@ TEST(CellSolverAnswers, EveryLegalSolverTakesABoundedWorkOrStopsWithTheSolversTh
     const std::string head = std::string("the solver ") + k.solver + " took " +
                              std::to_string(CellModel::maxStepsPerCall) + " steps " + k.from + " (";
     EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
-    const std::string tail = std::string("the tolerance 0.001); the model is too stiff for ") +
-                             k.solver +
-                             " at a step the run can afford: the answer \"solver\" may name one "
-                             "that takes this step within the bound, " +
-                             k.others + "; the run is stopped";
+    const std::string tail = std::string("the tolerance ") +
+                             (k.tolerance == std::string("1e-6") ? "1e-06" : k.tolerance) + "); " +
+                             k.advice + "; the run is stopped";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
   }
+  // RungeKutta4's other stop, at a tolerance its estimate (rounding at the minimum step) cannot
+  // meet, names what takes the step as well.
+  stepsOver10ms("RungeKutta4", reports, "1e-4");
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& text = reports[0].text;
+  EXPECT_EQ(text.rfind("the error estimate ", 0), 0u) << text;
+  EXPECT_NE(text.find(" stays above the tolerance at the minimum step 1e-13 for 1000 steps in a "
+                      "row;\nthe integration stops at t="),
+            std::string::npos)
+      << text;
+  const std::string tail = ";\nthe step from t=0.2 to 0.3" + tried +
+                           " and with RungeKutta4 at tolerances up to 0.001" + how +
+                           "the answer \"solver\" may name RungeKutta23, " + higher +
+                           " or AdamsMoulton4, which take it at the tolerance 0.0001; Euler1 and "
+                           "Euler2 do not; the run is stopped";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
 }

@@ -112,6 +112,35 @@ TEST(MyovoltCellSolver, TheToleranceAnswerIsUsedOrRefused) {
   }
 }
 
+// A solver that stops names what carries the run on: each other solver tried on the step at
+// every node. On the slab's coarse grid RungeKutta4 stops in the second step at a node whose
+// step Euler2 takes; Euler2 stops at other nodes of that step (and the whole run at its first
+// step), so it is not named.
+TEST(MyovoltCellSolver, TheAdviceAfterAStopNamesOnlySolversThatTakeTheStepAtEveryNode) {
+  qvtest::ScratchDir scratch("qvcelladvice", false);
+  const ProcessRun run = runIn(
+      scratch,
+      "set gridfile = P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[32,16] "
+      "grading=[1,1]\nset time parameters = dt=0.1 t in [0,0.2]\n"
+      "sub SaveSimRes\nset time points for plot = NONE\nok\nsub Cells\nset Cells ICfile = 0\nok\n",
+      {"--cmt", "Beeler", "--OdeSolver", "RungeKutta4"});
+  EXPECT_EQ(run.exitCode, 1) << run;
+  const std::string last = qvtest::lastLine(run.err);
+  EXPECT_EQ(last.rfind("Myovolt: stopped by the error at ODE::timeLoopA: the solver RungeKutta4 "
+                       "took 10000 steps from t=0.1 without reaching t=0.2 (",
+                       0),
+            0u)
+      << run;
+  EXPECT_NE(last.find("the model is too stiff for RungeKutta4 at a step the run can afford: the "
+                      "step from t=0.1 to 0.2 was tried again with each other solver, under the "
+                      "same bound and from the minimum step, at every node: the answer \"solver\" "
+                      "may name RungeKutta23, RungeKuttaF45, "
+                      "RungeKuttaCK45, RungeKuttaDP45 or AdamsMoulton4, which take it at the "
+                      "tolerance 0.001; Euler1 and Euler2 do not; the run is stopped"),
+            std::string::npos)
+      << run;
+}
+
 // Quadratic boxes under the refinement [2,2], which leaves them whole: refused in the set-up,
 // with the refinement they need, in one whole closing line; [4,4] runs.
 TEST(MyovoltCellSolver, ARefinementQuadraticBoxesCannotTakeStopsTheRunWithTheOneTheyNeed) {

@@ -221,8 +221,12 @@ TEST(MyovoltMultipleAnswer, AStopInALaterRealizationSaysWhichAndLeavesTheEarlier
     EXPECT_EQ(run.signal, 0) << run.out;
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(qvtest::lastLine(run.err),
-              "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
-              "finite number even at the minimum step 1e-13 (in realization no. 2 of 2 of the "
+              "Myovolt: stopped by the error at ODE::timeLoopA: the time step dt=0.3 exceeds "
+              "0.109, the bound under which the diffusion step of theta=0 is stable on the finest "
+              "grid, and the potential grows from node to node beyond what the cell model can "
+              "step: a step under the bound keeps it stable, or theta=0.5 or more, which has no "
+              "bound; the cell model's integration stops: the error estimate is not a finite "
+              "number even at the minimum step 1e-13 (in realization no. 2 of 2 of the "
               "multiple answers; the files of realization no. 1 stand; after the warning that the "
               "time step dt=0.3 exceeds 0.109, the stability bound of theta=0 on the finest "
               "grid) (the report goes on for 1 more line; full report on standard output, the "

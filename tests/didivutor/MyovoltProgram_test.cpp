@@ -580,6 +580,14 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
        "the states; the cell model cannot start from it",
        true,
        2},
+      // (the model's own SDIRK solver integrates every node: the answer would have no effect)
+      {"a cell solver the Winslow model does not use",
+       good,
+       {"--cmt", "Winslow", "--OdeSolver", "Euler1"},
+       "Winslow::scan: the answer \"Euler1\" of \"solver\" is refused: the item \"SDIRKsolver\" "
+       "(1, the default) integrates every node with the model's own SDIRK solver at the "
+       "tolerance 1e-05, which takes no \"solver\", \"tolerance\" or \"dt\" (the default "
+       "RungeKuttaCK45 goes with none); \"set SDIRKsolver = 0\" makes them count"},
       {"a stimulus amplitude of -1e308",
        good + "sub Cells\nset Cells ICfile = 1 0 0 0 5 -1e308 0 1\nok\n",
        {"--cmt", "Winslow"},
@@ -1230,6 +1238,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
     const char* label;
     std::string answers;
     std::string warning; // the one warning of the run (or empty)
+    std::string stop;    // the first line of the stop
     std::string event;   // what the closing line names in parentheses
     std::string note;    // the line of the warning on standard error (or empty)
   } cases[] = {
@@ -1245,7 +1254,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "sub smoother LinEqSolver_prm\nset smoother basic method = Jacobi\n"
        "set smoother max iterations = 1\nok\n"
        "sub GridCollector\nset no of grid levels = 2\nset refinement = [2,2]\nok\nok\n",
-       "",
+       "", "the error estimate is not a finite number even at the minimum step 1e-13",
        "after the diffusion solve of time step 1, t=0 to 0.1, on grid level 2 of 2 did not "
        "converge: the linear solver MLIter reached its limit of 300 iterations",
        ""},
@@ -1261,6 +1270,12 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
        "diffusion coefficient 1): beyond it the potential may oscillate from node to node and "
        "grow without bound; a step under the bound keeps it stable, or theta=0.5 or more, which "
        "has no bound\n",
+       // (the stop says first that the step lies beyond the bound, not the cell model's fault)
+       "the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step of theta=0 "
+       "is stable on the finest grid, and the potential grows from node to node beyond what the "
+       "cell model can step: a step under the bound keeps it stable, or theta=0.5 or more, which "
+       "has no bound; the cell model's integration stops: the error estimate is not a finite "
+       "number even at the minimum step 1e-13",
        "in realization no. 1 of 2 of the multiple answers; after the warning that the time step "
        "dt=0.3 exceeds 0.109, the stability bound of theta=0 on the finest grid",
        "Myovolt: the time step dt=0.3 exceeds 0.109, the bound under which the diffusion step "
@@ -1283,9 +1298,7 @@ TEST(MyovoltProgram, AStopInTheCellModelNamesTheEventBeforeItThatMayHaveCausedIt
       EXPECT_EQ(occurrences(run.err, c.note), 1) << run.err;
     }
     EXPECT_EQ(lastLine(run.err),
-              "Myovolt: stopped by the error at ODE::timeLoopA: the error estimate is not a "
-              "finite number even at the minimum step 1e-13 (" +
-                  c.event +
+              "Myovolt: stopped by the error at ODE::timeLoopA: " + c.stop + " (" + c.event +
                   ") (the report goes on for 1 more line; full report on standard output, the "
                   "file " +
                   std::filesystem::canonical(dir.path).string() + "/stdout.txt)")
@@ -2130,6 +2143,25 @@ TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
     const ProcessRun run = runCase(dir, oneD, {"--casename", "s", "--casedir", "run1"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(names(run1), with(oneRun, {"notes.txt"}));
+  }
+  {
+    // The earlier dataset of the case goes as the rerun starts, also when it stores no field:
+    // no dataset of an earlier run is left under the case name (a link in its place goes, the
+    // file it names stays).
+    SCOPED_TRACE("a rerun of the case in its folder that stores no field");
+    const fs::path plain = dir.path / "plain";
+    fs::create_directory(plain);
+    ASSERT_EQ(runCase(dir, oneD, {"--casename", "s"}, plain.string()).exitCode, 0);
+    ASSERT_EQ(names(plain), oneRun);
+    fs::remove(plain / ".s.grid_ix");
+    qvtest::writeFile(dir.file("mine.txt"), "mine");
+    fs::create_symlink("../mine.txt", plain / ".s.grid_ix");
+    const ProcessRun run =
+        runCase(dir, oneD + "sub SaveSimRes\nset time points for plot = NONE\nok\n",
+                {"--casename", "s"}, plain.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(names(plain), (std::set<std::string>{"points.track", "s.dat", "s.files", "s.qv"}));
+    EXPECT_EQ(qvtest::readFile(dir.file("mine.txt")), "mine");
   }
   {
     SCOPED_TRACE("a case name written through a link of the user's in the case folder");
