@@ -372,7 +372,7 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
 // an earlier build, under which the run ends: limits taken from the run's own peak move with a
 // peak that grows (realization 1's work kept into realization 2's set-up, which moved the
 // refusal of two realizations of GaussElim from 34 MB to 52 MB, where they ran at 35).
-TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
+TEST_P(MyovoltLevelTables, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
@@ -403,7 +403,10 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
   const std::vector<std::string> args = {"--nomenudump", "--cmt",      "Cubic", "--casedir",
                                          "run1",         "--casename", "c"};
   const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
-  for (const Row& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (!GetParam().holds(i))
+      continue;
+    const Row& row = rows[i];
     qvtest::writeFile(scratch.file("case.i"), caseText(row.answers));
     const ProcessRun free =
         qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),
