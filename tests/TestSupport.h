@@ -50,6 +50,25 @@ inline void writeFile(const std::filesystem::path& name, const std::string& byte
   f << bytes;
 }
 
+// Part k of n of a long table test: the rows i with i % n == k. A table whose rows take tens of
+// seconds together runs as n tests, TEST_P of a fixture of qvtest::TableParts instantiated with
+// qvtest::tableParts(n), which the checking tree's shards and the plain tree's processes share.
+struct TablePart {
+  int k;
+  int n;
+  bool holds(std::size_t row) const { return static_cast<int>(row % n) == k; }
+};
+inline void PrintTo(const TablePart& p, std::ostream* os) {
+  *os << "part " << p.k + 1 << " of " << p.n;
+}
+using TableParts = testing::TestWithParam<TablePart>;
+inline auto tableParts(int n) {
+  std::vector<TablePart> parts;
+  for (int k = 0; k < n; ++k)
+    parts.push_back({k, n});
+  return testing::ValuesIn(parts);
+}
+
 // A fixture file: folder is relative to the tests source folder (e.g. "templates/data").
 inline std::string fixture(const std::string& folder, const std::string& name) {
   return readFile(std::string(QV_TEST_DATA_DIR) + "/" + folder + "/" + name);

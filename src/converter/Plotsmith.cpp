@@ -63,7 +63,7 @@ namespace {
 const char* const usedStartUpOptions[] = {"--tolerance", "--verbose", "--allocreport",
                                           "--exceptions", "--nowarnings"};
 
-bool used(const StartUpOption& o) {
+bool takenStartUpOption(const StartUpOption& o) {
   for (const char* name : usedStartUpOptions)
     if (std::strcmp(name, o.name) == 0)
       return true;
@@ -76,7 +76,7 @@ int Plotsmith::refuseStartUpOptions(int argc, const char** argv) {
   int refused = 0;
   for (int i = 1; i < argc; ++i) {
     const StartUpOption* o = startUpOption(argv[i]);
-    if (!o || used(*o))
+    if (!o || takenStartUpOption(*o))
       continue;
     ++refused;
     const char* why = std::strcmp(o->name, "--casedir") == 0
@@ -107,7 +107,7 @@ void Plotsmith::processFormatSpecificOptions(VecSimple_String& args, PlotSpecifi
       ++i;
       continue;
     }
-    if (const StartUpOption* o = startUpOption(a.c_str()); o && used(*o)) {
+    if (const StartUpOption* o = startUpOption(a.c_str()); o && takenStartUpOption(*o)) {
       if (o->takesValue && i < args.size() && !startUpOption(args(i + 1).c_str()))
         ++i;
       continue;

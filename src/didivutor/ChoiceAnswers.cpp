@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* where = "Myovolt::scan";
+constexpr const char* scanWhere = "Myovolt::scan";
 
 // The preconditioners that apply what a program attaches to them (a factorized matrix or an
 // action of its own): Myovolt attaches none, so their first application would stop the run.
@@ -132,8 +132,9 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
     for (const std::string& n : names)
       known = known || word == n;
     if (known && unusable(family, word)) {
-      errorFP(where, "%s\"%s\" %s. %s must be one of the names Myovolt takes: %s.", prefix.c_str(),
-              word.c_str(), family->why, whose(item, i, count).c_str(), usable.c_str());
+      errorFP(scanWhere, "%s\"%s\" %s. %s must be one of the names Myovolt takes: %s.",
+              prefix.c_str(), word.c_str(), family->why, whose(item, i, count).c_str(),
+              usable.c_str());
       return 1;
     }
     if (known)
@@ -142,7 +143,7 @@ int checkChoice(MenuField& field, const std::vector<std::string>& names, const S
                               : "\"" + word + "\" is not a legal name.";
     if (text.back() != '.')
       text += '.';
-    errorFP(family ? family->location : where, "%s%s %s must be one of the legal names %s.",
+    errorFP(family ? family->location : scanWhere, "%s%s %s must be one of the legal names %s.",
             prefix.c_str(), text.c_str(), whose(item, i, count).c_str(), joined.c_str());
     return 1;
   }

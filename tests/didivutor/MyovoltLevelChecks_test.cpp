@@ -102,10 +102,14 @@ TEST(MyovoltLevelChecks, BandWarningOnceInALongRun) {
   EXPECT_EQ(occurrences(r.out, "The bandwith (241) is larger than the matrix size (161)!"), 1);
 }
 
+// The long tables of this file, each in four parts.
+using MyovoltLevelTables = qvtest::TableParts;
+INSTANTIATE_TEST_SUITE_P(MyovoltLevelChecks, MyovoltLevelTables, qvtest::tableParts(4));
+
 // Runs of more steps than the warning limit on small grids, over dimensions, levels, storages,
 // solvers, preconditioners, smoothers and cell models: each ends with status 0 and gives exactly
 // the warnings of its row, each once.
-TEST(MyovoltLevelChecks, LongRunsGiveEachWarningOnce) {
+TEST_P(MyovoltLevelTables, LongRunsGiveEachWarningOnce) {
   struct Row {
     const char* model;
     Answers answers;
@@ -126,7 +130,10 @@ TEST(MyovoltLevelChecks, LongRunsGiveEachWarningOnce) {
        {slab, 1001, 2, "MatSparse", "ConjGrad", "PrecML", "SSOR"},
        {"CMRelResidual::init"}},
   };
-  for (const Row& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (!GetParam().holds(i))
+      continue;
+    const Row& row = rows[i];
     const qvtest::ScratchDir scratch("qv_levels_");
     const Answers& a = row.answers;
     const std::string what = aform("%s %s %s %s %s on %d levels", row.model, a.storage, a.basic,
@@ -143,7 +150,7 @@ TEST(MyovoltLevelChecks, LongRunsGiveEachWarningOnce) {
 // Storages against methods on one to three levels of a line (one step): each runs, or is refused
 // with the report its first assembly or solve gave, before the case folder is touched: the
 // folder of an earlier run keeps its file and gets no other.
-TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsTouched) {
+TEST_P(MyovoltLevelTables, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsTouched) {
   struct Method {
     const char* basic;
     const char* prec;
@@ -180,7 +187,10 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
   };
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
-  for (const char* s : storages)
+  for (std::size_t i = 0; i < std::size(storages); ++i) {
+    if (!GetParam().holds(i))
+      continue;
+    const char* const s = storages[i];
     for (const Method& m : methods)
       for (int levels = 1; levels <= 3; ++levels) {
         const std::string what =
@@ -200,7 +210,11 @@ TEST(MyovoltLevelChecks, StoragesTheRunCannotUseAreRefusedBeforeTheCaseFolderIsT
             << what;
         EXPECT_EQ(qvtest::readFile(folder / "earlier.txt"), "an earlier run\n") << what;
       }
-  // A later realization of a multiple answer is checked in the set-up too.
+  }
+  // A later realization of a multiple answer is checked in the set-up too (the row after the
+  // storages).
+  if (!GetParam().holds(std::size(storages)))
+    return;
   makeEarlierRun(folder);
   const ProcessRun r =
       runAnswers(scratch, {line40, 1, 2, "{ MatSparse & MatTri }", "GaussElim", "PrecNone", ""},
@@ -358,7 +372,7 @@ TEST(MyovoltLevelChecks, EveryAddressSpaceLimitMeetsTheSetUpsRefusalOrTheEnd) {
 // an earlier build, under which the run ends: limits taken from the run's own peak move with a
 // peak that grows (realization 1's work kept into realization 2's set-up, which moved the
 // refusal of two realizations of GaussElim from 34 MB to 52 MB, where they ran at 35).
-TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
+TEST_P(MyovoltLevelTables, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
@@ -389,7 +403,10 @@ TEST(MyovoltLevelChecks, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) {
   const std::vector<std::string> args = {"--nomenudump", "--cmt",      "Cubic", "--casedir",
                                          "run1",         "--casename", "c"};
   const std::string program = std::string(QV_BINARY_DIR) + "/Myovolt";
-  for (const Row& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (!GetParam().holds(i))
+      continue;
+    const Row& row = rows[i];
     qvtest::writeFile(scratch.file("case.i"), caseText(row.answers));
     const ProcessRun free =
         qvtest::runProcess(program, args, scratch.file("case.i"), scratch.path.string(),

@@ -300,7 +300,12 @@ std::string repeated(const std::string& text, int n) {
 }
 } // namespace
 
-TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
+// The long tables of this file, each in three parts.
+using MyovoltProgramTables = qvtest::TableParts;
+INSTANTIATE_TEST_SUITE_P(MyovoltProgram, MyovoltProgramTables, qvtest::tableParts(3));
+
+TEST_P(MyovoltProgramTables,
+       ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnStandardError) {
   // A folder with an earlier good run of the same case name: every failing input below ends
   // with status 1 and says on standard error, in its last line, which error stopped it and where
   // the full report went; the earlier dataset, points.track and lineplots stay byte for byte, and
@@ -1072,7 +1077,10 @@ TEST(MyovoltProgram, ARunThatFailsStopsBeforeItTouchesAnEarlierRunAndSaysWhyOnSt
   }
   const std::string report = " (full report on standard output, the file " +
                              std::filesystem::canonical(dir.path).string() + "/stdout.txt)";
-  for (const Case& c : cases) {
+  for (std::size_t row = 0; row < cases.size(); ++row) {
+    if (!GetParam().holds(row))
+      continue;
+    const Case& c = cases[row];
     SCOPED_TRACE(c.label);
     const auto folderBefore = qvtest::folderContents(dir.path, ownFiles);
     const ProcessRun run = runCase(dir, c.answers, c.args, "", c.menuTree);
@@ -2022,7 +2030,7 @@ const std::string shortOneD =
 
 } // namespace
 
-TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
+TEST_P(MyovoltProgramTables, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
   // The case folder is known by the file system, not by its spelling: each spelling a user types
   // (tab completion adds the slash) runs as "run1" does, new, empty and holding an earlier run
   // (with a file of the user's, which stays): status 0, the same names in the folder, nothing
@@ -2045,7 +2053,10 @@ TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
   for (const auto& e : fs::directory_iterator(dir.path / "run1"))
     expected.insert(e.path().filename().string());
   ASSERT_TRUE(expected.count("points.track"));
-  for (const auto& s : spellings)
+  for (std::size_t row = 0; row < std::size(spellings); ++row) {
+    if (!GetParam().holds(row))
+      continue;
+    const auto& s = spellings[row];
     for (const char* state : {"new", "empty", "earlier"}) {
       SCOPED_TRACE(s.spelling + ", " + state);
       const fs::path folder = dir.path / s.folder;
@@ -2070,8 +2081,12 @@ TEST(MyovoltProgram, EverySpellingOfTheCaseFolderRunsAsRun1Does) {
         beside.insert(e.path().filename().string());
       EXPECT_EQ(beside, (std::set<std::string>{"a", "case.i", "runs", "stderr.txt", "stdout.txt",
                                                std::string(s.folder) == "run1" ? "run1" : "runs"}));
-    } // A link to a folder acts as that folder, as "cd" goes: the folder is emptied and written,
-  // the link stays.
+    }
+  }
+  // A link to a folder acts as that folder, as "cd" goes: the folder is emptied and written,
+  // the link stays (the row after the spellings).
+  if (!GetParam().holds(std::size(spellings)))
+    return;
   fs::create_directory_symlink("run1", dir.path / "lnk");
   for (const char* spelling : {"lnk", "lnk/"}) {
     SCOPED_TRACE(spelling);

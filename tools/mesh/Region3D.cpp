@@ -16,7 +16,7 @@ namespace qvmesh {
 namespace {
 
 // The holes times the region's face triangles that placing the holes may test.
-constexpr double maxHoleWork = 1e8;
+constexpr double maxHoleWork3D = 1e8;
 // The faces of a hole tried for a point inside it (the largest first).
 constexpr std::size_t triedFaces = 8;
 
@@ -355,7 +355,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
   }
   r.requested = std::max(requested, 1.0);
   const Surface region{r, 0, regionFaces, r.examined};
-  if (static_cast<double>(nihol) * static_cast<double>(region.triangles()) > maxHoleWork) {
+  if (static_cast<double>(nihol) * static_cast<double>(region.triangles()) > maxHoleWork3D) {
     why = "too many interior holes (" + std::to_string(nihol) + ") for a region of " +
           std::to_string(regionFaces) + " faces";
     return 205;
@@ -377,7 +377,7 @@ int readRegion3D(std::istream& in, Region3D& r, std::string& why) {
     crossingWork += static_cast<double>(near.triangles.size()) *
                         static_cast<double>(edges(r, hole.first, hole.last)) +
                     static_cast<double>(near.edges.size()) * static_cast<double>(hole.triangles());
-    if (crossingWork > maxHoleWork) {
+    if (crossingWork > maxHoleWork3D) {
       why = "interior hole " + std::to_string(h + 1) +
             " lies near too many faces of the region to be checked";
       return 205;
