@@ -179,7 +179,9 @@ public:
   // Factorizations and their solves.
   bool factRILU(double omega, int fill);
   void forwBackRILU(Vec_double& b, Vec_double& x);
-  bool factLU();
+  // The sparse LU factors in the workspace (made at the first factorization of a pattern); with
+  // structureOnly the workspace and structure only, the matrix left unfactorized.
+  bool factLU(bool structureOnly = false);
   bool forwBackLU(Vec_double& b, Vec_double& x);
   bool errorLU(int excess, int flag);
   bool factAMG();

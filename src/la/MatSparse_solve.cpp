@@ -32,7 +32,7 @@ bool MatSparse_double::factorize(const FactStrategy& s) {
   case RILU_FACT:
     return factRILU(s.relax_RILU, s.fillin_level);
   case LU_FACT:
-    return factLU();
+    return factLU(s.structure_only);
   default: // (AMG)
     return factAMG();
   }
@@ -237,7 +237,7 @@ bool MatSparse_double::symbolicLU() {
   return true;
 }
 
-bool MatSparse_double::factLU() {
+bool MatSparse_double::factLU(bool structureOnly) {
   const char* here = "MatSparse(Type)::factLU";
   if (is_factorized) {
     errorFP(here, "This matrix is already factorized");
@@ -275,10 +275,11 @@ bool MatSparse_double::factLU() {
     lu_n = n;
     lu_nnz = nnz;
   }
-  if (qv::factor_structure_only) {
+  if (structureOnly) {
     // The workspace has the size the numbers need, and the next factorization makes them in it.
     // A byte of every page is written: with its own value where the structure is kept, with a
-    // zero where nothing is (a page read before its first write would be made twice).
+    // zero where nothing is (a page read before its first write would be made twice). The
+    // matrix stays unfactorized: a solve before that factorization reports it.
     volatile char* bytes = reinterpret_cast<volatile char*>(lu_ws.get());
     const std::size_t length = std::size_t(lu_size) * sizeof(double);
     for (std::size_t k = 0; k < length; k += 4096)
@@ -296,8 +297,8 @@ bool MatSparse_double::factLU() {
     }
     lu_structured = true;
   }
-  std::vector<double> zero(std::size_t(n), 0.0);
-  callSolver(2, zero.data(), zero.data(), excess, flag);
+  // The numbers only (no right-hand side): the factorization makes nothing beside the workspace.
+  callSolver(2, nullptr, nullptr, excess, flag);
   errorLU(excess, flag);
   is_factorized = flag == 0;
   fact_tp = LU_FACT;

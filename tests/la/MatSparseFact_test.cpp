@@ -104,11 +104,21 @@ TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNe
   for (const Case& c : cases) {
     MatSparse_double a = sptest::fromDense(c.d);
     qvtest::CaptureStdout out;
-    qv::factor_structure_only = true;
-    const bool made = a.factLU();
-    qv::factor_structure_only = false;
-    EXPECT_TRUE(made) << c.what;
+    FactStrategy aheadOnly;
+    aheadOnly.structure_only = true;
+    EXPECT_TRUE(a.factorize(aheadOnly)) << c.what;
     EXPECT_FALSE(a.factorized()) << c.what;
+    {
+      // No solve with what is not yet factors.
+      ReportCapture cap;
+      Vec_double b(a.getNoRows()), x(a.getNoRows());
+      b.fill(1.0);
+      x.fill(3.0);
+      EXPECT_FALSE(a.forwBackLU(b, x)) << c.what;
+      ASSERT_EQ(cap.reports().size(), 1u) << c.what;
+      EXPECT_EQ(cap.last().text, "This matrix is not LU factorized, call factLU") << c.what;
+      EXPECT_EQ(x(1), 3.0) << c.what;
+    }
     const std::string ahead = out.text();
     const int size = a.getLUsize();
     if (c.words > 0) {
