@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <new>
-#include <vector>
 
 #include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
@@ -320,7 +319,7 @@ bool MatSparse_double::forwBackLU(Vec_double& b, Vec_double& x) {
   }
   int excess = 0, flag = 0;
   callSolver(3, b.getPtr0(), x.getPtr0(), excess, flag);
-  return errorLU(excess, flag);
+  return !errorLU(excess, flag); // (errorLU is true when it reported an error)
 }
 
 bool MatSparse_double::errorLU(int excess, int flag) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -132,6 +135,54 @@ TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNe
     EXPECT_EQ(out.text(), ahead) << c.what;
     expectSolvesTwice(a, c.d);
   }
+}
+
+// The numbers of the factors are made in the workspace a set-up made ahead, and nothing beside it:
+// under an address-space limit 1 MB above what the process maps, the factorization of a line of
+// 200,000 unknowns (an n-long vector of them is 1.6 MB) factorizes, and its factors solve.
+TEST(MatSparseLU, TheFactorizationAfterAWorkspaceMadeAheadMakesNothingBesideIt) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  const int n = 200000;
+  VecSimple<VecSimple_int> cols(n);
+  for (int i = 1; i <= n; ++i) {
+    const int first = std::max(i - 1, 1), last = std::min(i + 1, n);
+    cols(i).redim(last - first + 1);
+    for (int j = first; j <= last; ++j)
+      cols(i)(j - first + 1) = j;
+  }
+  MatSparse_double a(*new SparseDS(cols), false);
+  for (int i = 1; i <= n; ++i) {
+    a(i, i) = 2.0;
+    if (i > 1)
+      a(i, i - 1) = -1.0;
+    if (i < n)
+      a(i, i + 1) = -1.0;
+  }
+  Vec_double b(n), x(n);
+  b.fill(0.0);
+  b(1) = b(n) = 1.0; // the solution is all ones
+  qvtest::CaptureStdout out;
+  FactStrategy aheadOnly;
+  aheadOnly.structure_only = true;
+  ASSERT_TRUE(a.factorize(aheadOnly));
+  const qvtest::ChildOutcome child = qvtest::inChild([&] {
+    qvtest::limitAddressSpace(qvtest::mappedBytes() + (1 << 20));
+    std::string text = a.factLU() ? "factorized\n" : "not factorized\n";
+    x.fill(0.0);
+    if (a.forwBackLU(b, x)) {
+      double err = 0;
+      for (int i = 1; i <= n; ++i)
+        err = std::max(err, std::abs(x(i) - 1.0));
+      text += err < 1e-6 ? "solved\n" : "wrong solution\n";
+    }
+    return text;
+  });
+  ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << child.out;
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "factorized\nsolved\n");
+#endif
 }
 
 TEST(MatSparseLU, FailedSymbolicFactorizationReleasesTheWorkspace) {
