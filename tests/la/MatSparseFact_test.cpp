@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ TEST(MatSparseLU, TheFactorizationAfterAWorkspaceMadeAheadMakesNothingBesideIt) 
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
+  // Every large block its own mapping, given back when freed (not a hole of the heap that a later
+  // block may fill unseen): the limit then sees each block the factorization makes.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const int n = 200000;
   VecSimple<VecSimple_int> cols(n);
   for (int i = 1; i <= n; ++i) {
