@@ -19,7 +19,6 @@ namespace qv {
 
 bool throw_on_failed_allocation = false;
 bool touch_new_arrays = false;
-bool factor_structure_only = false;
 
 namespace {
 std::atomic<long long> bytes_held{0};

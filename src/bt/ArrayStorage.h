@@ -19,11 +19,6 @@ extern bool throw_on_failed_allocation; // false
 // Set while a program makes what its work will use: a new array's pages are written at once, so
 // that a memory limit that counts written pages (a control group's) counts them then.
 extern bool touch_new_arrays; // false
-// Set while a program makes the work of solves whose matrices are assembled again before they
-// solve: a factorization whose workspace's size its structure gives makes that workspace (every
-// page written) and the structure, and leaves the numbers to the factorization after that
-// assembly.
-extern bool factor_structure_only; // false
 
 // Whether arrays of T are plain values kept in this storage: nothing to construct or destroy.
 template <class T>

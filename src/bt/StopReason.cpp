@@ -222,7 +222,11 @@ std::string line(const char* program) {
   if (!r.set)
     return name + ": ended with exit status 1" + where;
   std::string at = r.location.empty() ? std::string() : " at " + r.location;
-  const std::string context = r.context.empty() ? std::string() : " (" + r.context + ")";
+  // A first line that names the part of the run itself (a refusal in a set-up that says which
+  // realization it stopped) is not told it again.
+  const std::string context = r.context.empty() || r.firstLine.find(r.context) != std::string::npos
+                                  ? std::string()
+                                  : " (" + r.context + ")";
   return name + ": stopped by the error" + at + ": " + r.firstLine + context + where;
 }
 

@@ -17,7 +17,7 @@ const std::string& location();
 const std::string& firstLine();
 // The part of the run under way (empty: none in particular), e.g. a realization of multiple
 // answers: the closing line gives it, in parentheses after the first line, when the first error
-// was reported during that part.
+// was reported during that part (and its first line does not say it already).
 void setContext(const std::string& context);
 // Adds a part to the context under way (after "; "), e.g. an event of the run that may explain a
 // later error; the next setContext replaces both.

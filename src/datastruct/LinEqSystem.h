@@ -25,6 +25,10 @@ protected:
 public:
   // Whether matrix-dependent data (factorization, preconditioners) is computed anew.
   bool compute_prec = true;
+  // Set while what the solves work in is made ahead of a matrix that is assembled again before
+  // its first solve (a program's set-up): a direct solver's factorization then makes the room of
+  // the factors only (FactStrategy::structure_only), and their numbers wait for that assembly.
+  bool assembled_before_solve = false;
 
   explicit LinEqSystem(LinEqStorageMode mode) : storage_mode(mode) {}
   ~LinEqSystem() override;

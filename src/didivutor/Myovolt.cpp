@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bt/ArrayStorage.h"
 #include "bt/EnumTables.h"
@@ -310,26 +311,33 @@ void Myovolt::makeSolveWork(bool cycles, MenuSystem& menu) {
     FEM& fem;
     explicit Ahead(FEM& f) : fem(f) {
       qv::touch_new_arrays = true;
-      qv::factor_structure_only = true;
       fem.reportAssemblies(false); // nothing is written before the run's work
     }
     ~Ahead() {
       qv::touch_new_arrays = false;
-      qv::factor_structure_only = false;
       fem.reportAssemblies(true);
     }
   } ahead(*this);
   const int errorsBefore = errorCount();
+  // What some solvers work in grows with the matrix's numbers (the multigrid routine's arrays
+  // with its coarse operators): it is made on the matrices of every step length the loop takes.
+  std::vector<double> lengths = timePrm->loopStepLengths();
   timePrm->initTimeLoop();
-  stepLength = timePrm->nextDelta();
-  assembleMatrix = true;
-  mgtools->makeSystemMl(false);
-  // With constant steps the time loop assembles the matrices once more (its first step), else
-  // again at each new step length.
-  lineq->assemblyMadeAhead(*dof, timePrm->constDelta() ? 1 : 2);
-  if (cycles)
-    mgtools->makeLevelWork();
-  lineq->makeWork();
+  if (lengths.empty()) // (a loop of no step: the first step's systems all the same)
+    lengths.push_back(timePrm->nextDelta());
+  for (const double h : lengths) {
+    const bool first = h == lengths.front();
+    stepLength = h;
+    assembleMatrix = true;
+    mgtools->makeSystemMl(false);
+    // With constant steps the time loop assembles the matrices once more (its first step),
+    // else again at each new step length.
+    if (first)
+      lineq->assemblyMadeAhead(*dof, timePrm->constDelta() ? 1 : 2);
+    if (cycles)
+      mgtools->makeLevelWork(true);
+    lineq->makeWork(true);
+  }
   loopRoom.reset(new char[loopRoomBytes]);
   std::fill(loopRoom.get(), loopRoom.get() + loopRoomBytes, 0);
   if (errorCount() > errorsBefore)

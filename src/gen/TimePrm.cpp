@@ -263,6 +263,56 @@ void TimePrm::initTimeLoop() {
   stepReset = false;
 }
 
+std::vector<double> TimePrm::loopStepLengths() {
+  const auto members = [](const SetOfNo_double& set) {
+    std::vector<double> v;
+    for (int i = 1; i <= set.getNoMembers(); ++i)
+      v.push_back(set(i));
+    return v;
+  };
+  const auto refill = [](SetOfNo_double& set, const std::vector<double>& v) {
+    set.reset();
+    for (const double x : v)
+      set.add(x);
+  };
+  const double dt0 = dt, t0 = t, stop0 = stopTime, start0 = startTime;
+  const int stepNo0 = stepNo, interval0 = interval;
+  const bool stopped0 = stopped, stepReset0 = stepReset;
+  const std::vector<double> steps0 = members(stepHistory), times0 = members(timeHistory);
+  std::vector<double> lengths;
+  const auto keep = [&lengths](double h) {
+    if (std::find(lengths.begin(), lengths.end(), h) == lengths.end())
+      lengths.push_back(h);
+  };
+  int current = -1; // the interval of the step before
+  double last = 0;  // the length of the step before
+  initTimeLoop();
+  while (!finished()) {
+    const double h = nextDelta();
+    increaseTime(); // (which moves to the interval of this step)
+    if (interval != current) {
+      if (current != -1)
+        keep(last);
+      keep(h);
+      current = interval;
+    }
+    last = h;
+  }
+  if (current != -1)
+    keep(last);
+  dt = dt0;
+  t = t0;
+  stopTime = stop0;
+  startTime = start0;
+  stepNo = stepNo0;
+  interval = interval0;
+  stopped = stopped0;
+  stepReset = stepReset0;
+  refill(stepHistory, steps0);
+  refill(timeHistory, times0);
+  return lengths;
+}
+
 double TimePrm::currentFactor() const {
   return interval >= 1 && interval <= grading.size() ? grading(interval) : 1.0;
 }

@@ -12,6 +12,8 @@
 #include "templates/SetOfNo.h"
 #include "templates/VecSimple.h"
 
+#include <vector>
+
 class CurvePlotFile;
 namespace text_scan {
 class TextReader;
@@ -39,6 +41,10 @@ public:
   void print(Os os) const;
 
   void initTimeLoop();
+  // The lengths of the steps a time loop from initTimeLoop on takes, each once, in the order first
+  // taken; of an interval whose steps grow or shrink (a grading) the first and the last step's.
+  // The loop's own stepping is run and the state this object had is put back.
+  std::vector<double> loopStepLengths();
   void increaseTime();
   // The loop test; when true the time is recorded as final and becomes the stop time.
   bool finished();

@@ -16,6 +16,11 @@ public:
   int fillin_level = 0;
   double relax_RILU = 0.0;
   double MILUperturb = 0.0;
+  // The factors' room only, for a matrix whose numbers are assembled again before its first
+  // solve: a storage that makes its factors' workspace and structure apart from their numbers
+  // (the sparse LU) makes those, writes their pages and leaves the matrix unfactorized (a solve
+  // then reports that it is not factorized); the others factorize as without it. Not a menu item.
+  bool structure_only = false;
 
   FactStrategy() = default;
   ~FactStrategy() override;

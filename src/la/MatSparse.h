@@ -179,8 +179,12 @@ public:
   // Factorizations and their solves.
   bool factRILU(double omega, int fill);
   void forwBackRILU(Vec_double& b, Vec_double& x);
-  bool factLU();
+  // The sparse LU factors in the workspace (made at the first factorization of a pattern); with
+  // structureOnly the workspace and structure only, the matrix left unfactorized.
+  bool factLU(bool structureOnly = false);
+  // x from the factors; false (reported) when there are none or they do not solve.
   bool forwBackLU(Vec_double& b, Vec_double& x);
+  // Reports the sparse solver's flag and missing words; true when it reported an error.
   bool errorLU(int excess, int flag);
   bool factAMG();
   // The multigrid set-up and cycles; false (x unchanged) when the routine ends abnormally.

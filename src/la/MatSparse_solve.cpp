@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <new>
-#include <vector>
 
 #include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
@@ -32,7 +31,7 @@ bool MatSparse_double::factorize(const FactStrategy& s) {
   case RILU_FACT:
     return factRILU(s.relax_RILU, s.fillin_level);
   case LU_FACT:
-    return factLU();
+    return factLU(s.structure_only);
   default: // (AMG)
     return factAMG();
   }
@@ -237,7 +236,7 @@ bool MatSparse_double::symbolicLU() {
   return true;
 }
 
-bool MatSparse_double::factLU() {
+bool MatSparse_double::factLU(bool structureOnly) {
   const char* here = "MatSparse(Type)::factLU";
   if (is_factorized) {
     errorFP(here, "This matrix is already factorized");
@@ -275,10 +274,11 @@ bool MatSparse_double::factLU() {
     lu_n = n;
     lu_nnz = nnz;
   }
-  if (qv::factor_structure_only) {
+  if (structureOnly) {
     // The workspace has the size the numbers need, and the next factorization makes them in it.
     // A byte of every page is written: with its own value where the structure is kept, with a
-    // zero where nothing is (a page read before its first write would be made twice).
+    // zero where nothing is (a page read before its first write would be made twice). The
+    // matrix stays unfactorized: a solve before that factorization reports it.
     volatile char* bytes = reinterpret_cast<volatile char*>(lu_ws.get());
     const std::size_t length = std::size_t(lu_size) * sizeof(double);
     for (std::size_t k = 0; k < length; k += 4096)
@@ -296,8 +296,8 @@ bool MatSparse_double::factLU() {
     }
     lu_structured = true;
   }
-  std::vector<double> zero(std::size_t(n), 0.0);
-  callSolver(2, zero.data(), zero.data(), excess, flag);
+  // The numbers only (no right-hand side): the factorization makes nothing beside the workspace.
+  callSolver(2, nullptr, nullptr, excess, flag);
   errorLU(excess, flag);
   is_factorized = flag == 0;
   fact_tp = LU_FACT;
@@ -319,7 +319,7 @@ bool MatSparse_double::forwBackLU(Vec_double& b, Vec_double& x) {
   }
   int excess = 0, flag = 0;
   callSolver(3, b.getPtr0(), x.getPtr0(), excess, flag);
-  return errorLU(excess, flag);
+  return !errorLU(excess, flag); // (errorLU is true when it reported an error)
 }
 
 bool MatSparse_double::errorLU(int excess, int flag) {

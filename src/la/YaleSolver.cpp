@@ -183,8 +183,10 @@ extern "C" int nnf8_(int* n_, int* rperm, int* cperm, int* icperm, int* ia_, int
   const int* ia = ia_ - 1;
   const int* ja = ja_ - 1;
   const double* a = a_ - 1;
-  double* z = sol - 1;
-  const double* b = rhs - 1;
+  // Without a right-hand side (rhs and sol null) only the factors are made.
+  const bool solve = rhs != nullptr && sol != nullptr;
+  double* z = solve ? sol - 1 : nullptr;
+  const double* b = solve ? rhs - 1 : nullptr;
   const int* il = il_ - 1;
   const int* jl = jl_ - 1;
   double* l = l_ - 1;
@@ -211,12 +213,13 @@ extern "C" int nnf8_(int* n_, int* rperm, int* cperm, int* icperm, int* ia_, int
       row[ju[j]] = 0.0;
     for (int j = ia[rk]; j < ia[rk + 1]; ++j)
       row[ic[ja[j]]] = a[j];
-    double sum = b[rk];
+    double sum = solve ? b[rk] : 0.0;
     for (int j = il[k]; j < il[k + 1]; ++j) {
       const int i = jl[j];
       const double v = row[i];
       l[j] = v;
-      sum -= v * tmp[i];
+      if (solve)
+        sum -= v * tmp[i];
       for (int m = iu[i]; m < iu[i + 1]; ++m)
         row[ju[m]] -= v * u[m];
     }
@@ -226,11 +229,13 @@ extern "C" int nnf8_(int* n_, int* rperm, int* cperm, int* icperm, int* ia_, int
     }
     const double dk = 1.0 / row[k];
     d[k] = dk;
-    tmp[k] = sum * dk;
+    if (solve)
+      tmp[k] = sum * dk;
     for (int j = iu[k]; j < iu[k + 1]; ++j)
       u[j] = row[ju[j]] * dk;
   }
-  backSubstitute(n, c, iu, ju, u, tmp, z);
+  if (solve)
+    backSubstitute(n, c, iu, ju, u, tmp, z);
   *flag = 0;
   return 0;
 }

@@ -7,7 +7,8 @@
 extern "C" {
 
 // path 1: symbolic + numeric + solve; 2: numeric + solve; 3: solve; 4: transposed solve;
-// 5: symbolic only. flag: 0 or kind*n + row (see errorLU of the sparse matrix).
+// 5: symbolic only. In paths 1 and 2 null rhs and sol make the factors without a solve. flag: 0
+// or kind*n + row (see errorLU of the sparse matrix).
 int ndrv_(int* n, int* rperm, int* cperm, int* icperm, int* ia, int* ja, double* a, double* rhs,
           double* sol, int* nsp, int* iwork, double* rwork, int* esp, int* path, int* flag);
 

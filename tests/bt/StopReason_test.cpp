@@ -73,6 +73,19 @@ TEST(StopReason, TheContextOfTheFirstErrorFollowsItsFirstLine) {
                                            0),
             0u)
       << stopreason::line("prog");
+  // A first line that says the part itself is not told it again.
+  stopreason::clear();
+  stopreason::setContext("in the set-up of realization no. 2 of 2");
+  stopreason::note("Myovolt::scan", "no room; the run is stopped before its work (in the set-up "
+                                    "of realization no. 2 of 2); a coarser grid needs less");
+  EXPECT_EQ(
+      stopreason::line("prog").rfind("prog: stopped by the error at Myovolt::scan: no room; "
+                                     "the run is stopped before its work (in the set-up of "
+                                     "realization no. 2 of 2); a coarser grid needs less (full "
+                                     "report on ",
+                                     0),
+      0u)
+      << stopreason::line("prog");
   stopreason::setContext("");
   stopreason::clear();
 }

@@ -27,7 +27,8 @@ const char* const cube =
 
 // The answers of a run: grid, steps of 0.005, grid levels, storage, basic method, preconditioner
 // and the smoother's basic method ("" for the default; further smoother answers may follow it on
-// lines of their own), and answers of the top menu given before the others.
+// lines of their own), answers of the top menu given before the others, and time parameters in
+// place of the steps (null: none).
 struct Answers {
   const char* grid;
   int steps;
@@ -37,13 +38,16 @@ struct Answers {
   const char* prec;
   const char* smoother;
   const char* top = "";
+  const char* time = nullptr;
 };
 
 std::string caseText(const Answers& a) {
   std::string t = a.top;
-  t += aform("set gridfile = %s\nset time parameters = dt=0.005 t in [0,%g]\n", a.grid,
-             a.steps * 0.005)
-           .c_str();
+  t += aform("set gridfile = %s\n", a.grid).c_str();
+  if (a.time)
+    t += aform("set time parameters = %s\n", a.time).c_str();
+  else
+    t += aform("set time parameters = dt=0.005 t in [0,%g]\n", a.steps * 0.005).c_str();
   t += aform("sub LinEqAdmFE\nsub Matrix_prm\nset matrix type = %s\nok\nsub LinEqSolver_prm\nset "
              "basic method = %s\nok\nsub Precond_prm\nset preconditioning type = %s\nok\nok\n",
              a.storage, a.basic, a.prec)
@@ -449,23 +453,39 @@ TEST_P(MyovoltLevelTables, EveryLimitNearWhatTheRunMapsMeetsTheRefusalOrTheEnd) 
 // the run with the grown arrays in 48 MB. The set-up grows them: under 42 MB (between the two,
 // where the set-up passed and the first solve failed after the folder was emptied) the run is
 // refused in its set-up with the memory message; under 52 MB (where the first lengths and the
-// grown arrays, held at once, did not fit) it runs to its end.
+// grown arrays, held at once, did not fit) it runs to its end. A step that drops from 0.1 to 0.01
+// gives a second matrix, whose solves need the grown arrays where the first one's do not: the
+// set-up grows them on it (sized on step 1's matrix alone, the run passed the set-up under 40 to
+// 47 MB and stopped in the time loop after the folder was emptied). Two realizations, the second
+// one's step dropping: the second one's set-up refuses the run, and its closing line says so once.
 TEST(MyovoltLevelChecks, TheSetUpMakesTheMultigridArraysTheFirstSolveNeeds) {
 #if QV_ADDRESS_CHECKED
   GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
 #else
   const char* const large =
       "P=PreproBox | d=2 [0,40]x[0,20] | d=2 e=ElmT3n2D div=[256,128] grading=[1,1]";
+  const char* const drop = "dt=[0.1 0.01] t in [0 0.1 0.12]";
+  const char* const twoRealizations = "{ dt=0.1 t in [0,0.2] & dt=[0.1 0.01] t in [0 0.1 0.12] }";
   struct Row {
+    const char* time; // null: two steps of 0.005
     int mb;
     bool ends;
+    int laterSetUps = 0; // how often the closing line names the second realization's set-up
   };
+  const Row rows[] = {{nullptr, 42, false},
+                      {nullptr, 52, true},
+                      {drop, 44, false},
+                      {drop, 52, true},
+                      {twoRealizations, 44, false, 1}};
   qvtest::ScratchDir scratch("qv_levels_");
   const std::filesystem::path folder = scratch.path / "run1";
-  qvtest::writeFile(scratch.file("case.i"),
-                    caseText({large, 2, 1, "MatSparse", "AMG", "PrecNone", ""}));
-  for (const Row& row : {Row{42, false}, Row{52, true}}) {
-    const std::string what = aform("AMG under %d MB", row.mb).c_str();
+  for (const Row& row : rows) {
+    const std::string what = aform("AMG with time parameters %s under %d MB",
+                                   row.time ? row.time : "of two steps", row.mb)
+                                 .c_str();
+    Answers answers{large, 2, 1, "MatSparse", "AMG", "PrecNone", ""};
+    answers.time = row.time;
+    qvtest::writeFile(scratch.file("case.i"), caseText(answers));
     makeEarlierRun(folder);
     const ProcessRun r = qvtest::runProcess(
         std::string(QV_BINARY_DIR) + "/Myovolt",
@@ -481,6 +501,9 @@ TEST(MyovoltLevelChecks, TheSetUpMakesTheMultigridArraysTheFirstSolveNeeds) {
     EXPECT_NE(lastLine(r.err).find("Myovolt::scan: there is not memory enough to make the work "
                                    "of the solves"),
               std::string::npos)
+        << what << ": " << lastLine(r.err);
+    EXPECT_EQ(occurrences(lastLine(r.err), "(in the set-up of realization no. 2 of 2"),
+              row.laterSetUps)
         << what << ": " << lastLine(r.err);
   }
 #endif

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "bt/Errors.h"
@@ -284,6 +285,57 @@ TEST(TimePrm, NextDeltaIsTheStepTheLoopTakes) {
       EXPECT_EQ(tp.Delta(), predicted);
       ++steps;
     }
+  }
+}
+
+// The step lengths a loop takes, each once in the order taken: one for constant steps, one per
+// interval's step (a step that comes back is not given again), the first and the last of a graded
+// interval (as the loop of an object read from the same answer takes them). Asking leaves the
+// loop where it was: asked before the loop and again in its middle, the loop takes the steps of
+// a loop on a fresh object.
+TEST(TimePrm, LoopStepLengthsAreTheLengthsTheLoopTakesAndLeaveTheLoopAsItWas) {
+  const struct {
+    const char* answer;
+    std::vector<double> lengths; // empty: the graded interval's first and last step
+  } rows[] = {
+      {"dt =0.1 t in [0,1]", {0.1}},
+      {"dt=[0.1 0.01] t in [0 1 2]", {0.1, 0.01}},
+      {"dt=[0.1 0.01 0.1] t in [0 1 2 3]", {0.1, 0.01}},
+      {"dt=0.01 t in [0,10] -100", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.answer);
+    TimePrm tp, fresh;
+    tp.scan(Is(row.answer));
+    fresh.scan(Is(row.answer));
+    double sum = 0;
+    const int steps = runLoop(fresh, sum);
+    std::vector<double> expected = row.lengths;
+    if (expected.empty())
+      expected = {0.01, fresh.Delta()};
+    EXPECT_EQ(tp.loopStepLengths(), expected);
+    tp.initTimeLoop();
+    double again = 0;
+    int taken = 0;
+    for (; taken < 5; ++taken) {
+      tp.increaseTime();
+      again += tp.Delta();
+    }
+    const double t = tp.time(), next = tp.nextDelta();
+    const int entries = tp.getStepHistory().getNoMembers();
+    tp.loopStepLengths();
+    EXPECT_EQ(tp.time(), t);
+    EXPECT_EQ(tp.nextDelta(), next);
+    EXPECT_EQ(tp.getTimeStepNo(), 5);
+    EXPECT_EQ(tp.getStepHistory().getNoMembers(), entries);
+    for (; !tp.finished() && taken < 100000; ++taken) {
+      tp.increaseTime();
+      again += tp.Delta();
+    }
+    EXPECT_EQ(taken, steps);
+    EXPECT_EQ(again, sum);
+    EXPECT_EQ(tp.time(), fresh.time());
+    EXPECT_EQ(tp.getStepHistory().getNoMembers(), fresh.getStepHistory().getNoMembers());
   }
 }
 

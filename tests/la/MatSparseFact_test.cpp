@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "RandomBuilders.h"
 #include "SparseTestUtil.h"
 #include "TestSupport.h"
+#include "bt/AddressChecked.h"
 #include "bt/ArrayStorage.h"
 #include "bt/Errors.h"
 #include "bt/ReportCapture.h"
@@ -104,11 +108,21 @@ TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNe
   for (const Case& c : cases) {
     MatSparse_double a = sptest::fromDense(c.d);
     qvtest::CaptureStdout out;
-    qv::factor_structure_only = true;
-    const bool made = a.factLU();
-    qv::factor_structure_only = false;
-    EXPECT_TRUE(made) << c.what;
+    FactStrategy aheadOnly;
+    aheadOnly.structure_only = true;
+    EXPECT_TRUE(a.factorize(aheadOnly)) << c.what;
     EXPECT_FALSE(a.factorized()) << c.what;
+    {
+      // No solve with what is not yet factors.
+      ReportCapture cap;
+      Vec_double b(a.getNoRows()), x(a.getNoRows());
+      b.fill(1.0);
+      x.fill(3.0);
+      EXPECT_FALSE(a.forwBackLU(b, x)) << c.what;
+      ASSERT_EQ(cap.reports().size(), 1u) << c.what;
+      EXPECT_EQ(cap.last().text, "This matrix is not LU factorized, call factLU") << c.what;
+      EXPECT_EQ(x(1), 3.0) << c.what;
+    }
     const std::string ahead = out.text();
     const int size = a.getLUsize();
     if (c.words > 0) {
@@ -122,6 +136,57 @@ TEST(MatSparseLU, AWorkspaceMadeAheadHoldsTheStructureAndLeavesTheNumbersToTheNe
     EXPECT_EQ(out.text(), ahead) << c.what;
     expectSolvesTwice(a, c.d);
   }
+}
+
+// The numbers of the factors are made in the workspace a set-up made ahead, and nothing beside it:
+// under an address-space limit 1 MB above what the process maps, the factorization of a line of
+// 200,000 unknowns (an n-long vector of them is 1.6 MB) factorizes, and its factors solve.
+TEST(MatSparseLU, TheFactorizationAfterAWorkspaceMadeAheadMakesNothingBesideIt) {
+#if QV_ADDRESS_CHECKED
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#else
+  // Every large block its own mapping, given back when freed (not a hole of the heap that a later
+  // block may fill unseen): the limit then sees each block the factorization makes.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  const int n = 200000;
+  VecSimple<VecSimple_int> cols(n);
+  for (int i = 1; i <= n; ++i) {
+    const int first = std::max(i - 1, 1), last = std::min(i + 1, n);
+    cols(i).redim(last - first + 1);
+    for (int j = first; j <= last; ++j)
+      cols(i)(j - first + 1) = j;
+  }
+  MatSparse_double a(*new SparseDS(cols), false);
+  for (int i = 1; i <= n; ++i) {
+    a(i, i) = 2.0;
+    if (i > 1)
+      a(i, i - 1) = -1.0;
+    if (i < n)
+      a(i, i + 1) = -1.0;
+  }
+  Vec_double b(n), x(n);
+  b.fill(0.0);
+  b(1) = b(n) = 1.0; // the solution is all ones
+  qvtest::CaptureStdout out;
+  FactStrategy aheadOnly;
+  aheadOnly.structure_only = true;
+  ASSERT_TRUE(a.factorize(aheadOnly));
+  const qvtest::ChildOutcome child = qvtest::inChild([&] {
+    qvtest::limitAddressSpace(qvtest::mappedBytes() + (1 << 20));
+    std::string text = a.factLU() ? "factorized\n" : "not factorized\n";
+    x.fill(0.0);
+    if (a.forwBackLU(b, x)) {
+      double err = 0;
+      for (int i = 1; i <= n; ++i)
+        err = std::max(err, std::abs(x(i) - 1.0));
+      text += err < 1e-6 ? "solved\n" : "wrong solution\n";
+    }
+    return text;
+  });
+  ASSERT_TRUE(child.exited) << "the child ended by signal " << child.status << "\n" << child.out;
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "factorized\nsolved\n");
+#endif
 }
 
 TEST(MatSparseLU, FailedSymbolicFactorizationReleasesTheWorkspace) {

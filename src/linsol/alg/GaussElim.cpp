@@ -42,7 +42,9 @@ bool GaussElim::solve(LinEqSystem& sys) {
 void GaussElim::makeWork(LinEqSystem& sys) {
   sys.init();
   redim(sys);
-  sys.factorize(factStrategy);
+  FactStrategy f = factStrategy;
+  f.structure_only = sys.assembled_before_solve;
+  sys.factorize(f);
 }
 
 AMG::AMG() {
@@ -67,7 +69,10 @@ void AMG::makeWork(LinEqSystem& sys) {
   if (!sys.factorize(amgStrategy()))
     return;
   // The routine's arrays grow in its first solve when the coarse operators need more room: one
-  // solve now makes them at the lengths the solves of this matrix will use.
+  // solve now makes them at the lengths the solves of this matrix will use. Its result is not
+  // needed here: a solve that fails has reported why (the set-up that asked for the work counts
+  // the reports and stops on them), and the solves of the run would fail the same way; the
+  // arrays it made, and the lengths that sufficed, stay with the matrix either way.
   LinEqMatrix& A = sys.A();
   if (MatSparse_double* S = A.single() ? A.mat(1, 1).cast2MatSparse_double() : nullptr)
     S->sizeAmgArrays();

@@ -289,10 +289,12 @@ void LinEqAdm::attachMonitors() {
       it->attach(*monitor_prm);
 }
 
-void LinEqAdm::makeWork() {
+void LinEqAdm::makeWork(bool assembledBeforeSolve) {
   attachMonitors();
   msys->compute_prec = true;
+  msys->assembled_before_solve = assembledBeforeSolve;
   solver->makeWork(*msys);
+  msys->assembled_before_solve = false;
   msys->makeStatisticsWork();
 }
 

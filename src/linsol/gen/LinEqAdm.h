@@ -97,8 +97,10 @@ public:
   // Solving and statistics.
   bool solve(bool compute_prec = true);
   // With the system assembled: makes what its solves work in (the solver's makeWork, the
-  // preconditioners made from the matrix), so that they make nothing more.
-  void makeWork();
+  // preconditioners made from the matrix), so that they make nothing more. assembledBeforeSolve:
+  // the matrix is assembled again before its first solve, and a direct solver's factors get
+  // their room only (LinEqSystem::assembled_before_solve).
+  void makeWork(bool assembledBeforeSolve = false);
   // Whether the solver, its convergence monitors, the preconditioners built on A and the matrix
   // storage of the answers can work together (asked after scan, before the first solve); each
   // pair that cannot is reported as the first solve would report it.

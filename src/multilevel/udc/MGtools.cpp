@@ -396,7 +396,7 @@ void MGtools::makeSystemMl(MxIntegrandCalc& ic, MxElmMatVecCalc& ec, bool coarse
   makeSolverWorkVectors();
 }
 
-void MGtools::makeLevelWork() {
+void MGtools::makeLevelWork(bool assembledBeforeSolve) {
   for (int k = 1; k <= no_of_spaces; ++k) {
     if (!solvers(k).ok() || !systems(k).ok())
       continue;
@@ -410,8 +410,10 @@ void MGtools::makeLevelWork() {
     LinEqSystemStd& sys = *systems(k);
     sys.attach(*x, *b);
     sys.compute_prec = refactor(k);
+    sys.assembled_before_solve = assembledBeforeSolve;
     solvers(k)->makeWork(sys);
-    refactor(k) = false;
+    sys.assembled_before_solve = false;
+    refactor(k) = assembledBeforeSolve;
     sys.compute_prec = true;
   }
 }

@@ -141,8 +141,10 @@ public:
   bool canServeLevels(bool cycles);
   // With every level assembled (makeSystemMl): makes what the level solvers (smoothers and the
   // coarse-grid solver) work in at the cycles' solves, their factors and vectors, so that the
-  // cycles make nothing more.
-  void makeLevelWork();
+  // cycles make nothing more. assembledBeforeSolve: every level is assembled again before the
+  // first cycle, and a direct level solver's factors get their room only (the level is then
+  // still to be factorized).
+  void makeLevelWork(bool assembledBeforeSolve = false);
   // What a run refused for the memory of its matrices or its solves can change (a phrase: the
   // storage, the solvers that make factors, the grid, with the answers that choose them).
   String memoryRemedies() const;

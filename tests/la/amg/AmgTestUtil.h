@@ -1,13 +1,18 @@
 // Problems and calls of the algebraic multigrid routine for its tests: lattice Laplacians in
 // compressed rows with the diagonal first, the caller's arrays, the control words, and the
-// text the routine wrote to its output unit.
+// text the routine wrote to its output unit; finite-element matrices of simplex grids, and the
+// sparse matrix of a problem.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "la/MatSparse.h"
 #include "la/amg/Amg1r5.h"
 #include "la/amg/AmgOutput.h"
 
@@ -128,6 +133,106 @@ inline std::string unitText(int unit) {
   std::string t = qvtest::readFile(name);
   std::remove(name.c_str());
   return t;
+}
+
+// The sparse matrix of a problem's rows, columns ascending in the pattern.
+inline MatSparse_double sparse(const Problem& p) {
+  VecSimple<VecSimple_int> cols(p.n);
+  for (int i = 1; i <= p.n; ++i) {
+    std::vector<int> c(p.ja0.begin() + p.ia0[std::size_t(i - 1)] - 1,
+                       p.ja0.begin() + p.ia0[std::size_t(i)] - 1);
+    std::sort(c.begin(), c.end());
+    cols(i).redim(int(c.size()));
+    for (std::size_t q = 0; q < c.size(); ++q)
+      cols(i)(int(q) + 1) = c[q];
+  }
+  MatSparse_double a(*new SparseDS(cols), false);
+  for (int i = 1; i <= p.n; ++i)
+    for (int q = p.ia0[std::size_t(i - 1)]; q < p.ia0[std::size_t(i)]; ++q)
+      a(i, p.ja0[std::size_t(q - 1)]) = p.a0[std::size_t(q - 1)];
+  return a;
+}
+
+// The linear finite-element matrix mass + c * stiffness (c = 0: none; mass = false: the stiffness
+// alone) on a simplex grid, from the elements' vertex coordinates, as a dense-free row list.
+struct SimplexGrid {
+  int dim = 2;
+  std::vector<std::array<double, 3>> x;  // node coordinates
+  std::vector<std::vector<int>> element; // zero-based node numbers, dim + 1 per element
+};
+
+// The rows of mass * m + stiffness * c over the nodes for which keep is set (numbered in order).
+inline std::vector<std::vector<std::pair<int, double>>>
+assemble(const SimplexGrid& g, double m, double c, const std::vector<int>& number) {
+  const int d = g.dim, nv = d + 1;
+  const int n = *std::max_element(number.begin(), number.end());
+  std::vector<std::map<int, double>> rows(static_cast<std::size_t>(n));
+  for (const std::vector<int>& e : g.element) {
+    // Jacobian J(r, k) = x_k(r) - x_0(r); gradients of the barycentric coordinates from J^-T.
+    double J[3][3] = {}, inv[3][3] = {};
+    for (int k = 1; k <= d; ++k)
+      for (int r = 0; r < d; ++r)
+        J[r][k - 1] = g.x[std::size_t(e[std::size_t(k)])][std::size_t(r)] -
+                      g.x[std::size_t(e[0])][std::size_t(r)];
+    double det = 0;
+    if (d == 2) {
+      det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+      inv[0][0] = J[1][1] / det, inv[0][1] = -J[0][1] / det;
+      inv[1][0] = -J[1][0] / det, inv[1][1] = J[0][0] / det;
+    } else {
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          inv[j][i] = J[(i + 1) % 3][(j + 1) % 3] * J[(i + 2) % 3][(j + 2) % 3] -
+                      J[(i + 1) % 3][(j + 2) % 3] * J[(i + 2) % 3][(j + 1) % 3];
+      det = J[0][0] * inv[0][0] + J[1][0] * inv[0][1] + J[2][0] * inv[0][2];
+      for (auto& row : inv)
+        for (double& v : row)
+          v /= det;
+    }
+    const double volume = std::fabs(det) / (d == 2 ? 2.0 : 6.0);
+    double grad[4][3] = {};
+    for (int k = 1; k <= d; ++k)
+      for (int r = 0; r < d; ++r) // grad lambda_k = row k-1 of J^-1
+        grad[k][r] = inv[k - 1][r];
+    for (int r = 0; r < d; ++r)
+      for (int k = 1; k <= d; ++k)
+        grad[0][r] -= grad[k][r];
+    for (int i = 0; i < nv; ++i) {
+      const int gi = number[std::size_t(e[std::size_t(i)])];
+      if (gi == 0)
+        continue;
+      for (int j = 0; j < nv; ++j) {
+        const int gj = number[std::size_t(e[std::size_t(j)])];
+        if (gj == 0)
+          continue;
+        double s = 0;
+        for (int r = 0; r < d; ++r)
+          s += grad[i][r] * grad[j][r];
+        const double mass = volume * (i == j ? 2.0 : 1.0) / ((d + 1) * (d + 2));
+        rows[std::size_t(gi - 1)][gj] += m * mass + c * volume * s;
+      }
+    }
+  }
+  std::vector<std::vector<std::pair<int, double>>> out(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out[i].assign(rows[i].begin(), rows[i].end());
+  return out;
+}
+
+// The box [0,a]x[0,b] in nx x ny rectangles, each split into two triangles.
+inline SimplexGrid triangles(double a, double b, int nx, int ny) {
+  SimplexGrid g;
+  g.dim = 2;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i)
+      g.x.push_back({a * i / nx, b * j / ny, 0});
+  const auto id = [&](int i, int j) { return j * (nx + 1) + i; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      g.element.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      g.element.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return g;
 }
 
 } // namespace amgtest

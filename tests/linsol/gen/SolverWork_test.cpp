@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../la/amg/AmgTestUtil.h"
 #include "../alg/KrylovTestUtil.h"
 #include "TestSupport.h"
 #include "bt/AddressChecked.h"
@@ -13,6 +14,7 @@
 #include "bt/ReportCapture.h"
 #include "datastruct/LinEqSystemPrec.h"
 #include "datastruct/LinEqSystemStd.h"
+#include "linsol/alg/GaussElim.h"
 #include "linsol/alg/StationarySolvers.h"
 #include "linsol/gen/LinEqSolver.h"
 #include "linsol/gen/ResidualMonitors.h"
@@ -94,6 +96,89 @@ TEST(SolverWork, SolvesAfterMakeWorkMakeNoVector) {
         EXPECT_EQ(cap.last().text, row.report) << what;
       }
     }).join();
+}
+
+// A direct solver's work made ahead of an assembly (a program's set-up, whose matrices are
+// assembled again before their first solve) is the room of its factors: the sparse LU makes its
+// workspace, the matrix stays unfactorized, and a solve not asked to factorize reports that and
+// leaves x as it was; the factorization after the assembly makes the factors in that workspace
+// (no other is reserved) and solves as a dense elimination does.
+TEST(SolverWork, ADirectSolversWorkMadeAheadOfAnAssemblyIsTheRoomOfItsFactors) {
+  const int m = 12, n = m * m;
+  Handle_Matrix_double A(poisson2d(m));
+  Handle_Vector_double b(randomVec(n, 5));
+  const std::vector<double> ref = denseSolve(*A, static_cast<Vec_double&>(*b));
+  Vec_double x(n);
+  LinEqSystemStd sys(*A, x, *b);
+  GaussElim solver;
+  qvtest::CaptureStdout out;
+  ReportCapture cap;
+  sys.assembled_before_solve = true;
+  solver.makeWork(sys);
+  sys.assembled_before_solve = false;
+  EXPECT_FALSE(A->factorized());
+  const std::string reserved = out.text();
+  EXPECT_EQ(reserved.rfind("MatSparse(Type)::factLU: reserved ", 0), 0u) << reserved;
+  ASSERT_EQ(cap.reports().size(), 1u) << cap.last().text;
+  EXPECT_EQ(cap.last().text, "1 compression sweep(s) on IW");
+  sys.compute_prec = false;
+  x.fill(7.0);
+  solver.solve(sys);
+  ASSERT_EQ(cap.reports().size(), 2u) << cap.last().text;
+  EXPECT_EQ(cap.last().location, "LinEqMatrix::forwBack");
+  EXPECT_EQ(cap.last().text, "the matrix is not factorized");
+  for (int i = 1; i <= n; ++i)
+    ASSERT_EQ(x(i), 7.0) << i;
+  sys.compute_prec = true;
+  x.fill(0.0);
+  EXPECT_TRUE(solver.solve(sys));
+  EXPECT_EQ(cap.reports().size(), 2u) << cap.last().text;
+  EXPECT_EQ(out.text(), reserved);
+  double err = 0;
+  for (int i = 1; i <= n; ++i)
+    err = std::max(err, std::abs(x(i) - ref[std::size_t(i - 1)]));
+  EXPECT_LT(err, 1e-8);
+}
+
+// The multigrid routine's arrays grow in a solve whose coarse operators need more room than the
+// first lengths give (a matrix whose mass outweighs its stiffness): the work AMG makes is that
+// solve's, so that the solves after it, each factorizing the matrix anew as a step after an
+// assembly does, grow nothing and solve the system.
+TEST(SolverWork, AMGsWorkHoldsTheArraysItsSolvesGrowTo) {
+  const amgtest::SimplexGrid grid = amgtest::triangles(40, 20, 64, 32);
+  std::vector<int> number(grid.x.size());
+  for (std::size_t i = 0; i < number.size(); ++i)
+    number[i] = int(i) + 1;
+  const amgtest::Problem p = amgtest::fromRows(amgtest::assemble(grid, 1.0, 0.1, number));
+  MatSparse_double A = amgtest::sparse(p);
+  A.setSpaceDim(2);
+  Vec_double x(p.n), b(p.n);
+  for (int i = 1; i <= p.n; ++i)
+    b(i) = std::cos(0.37 * i) - 0.2;
+  double bn = 0;
+  for (int i = 1; i <= p.n; ++i)
+    bn += b(i) * b(i);
+  LinEqSystemStd sys(A, x, b);
+  AMG solver;
+  ReportCapture cap;
+  {
+    qvtest::CaptureProcessStdout routine;
+    solver.makeWork(sys);
+    EXPECT_NE(routine.text().find("TOO SMALL"), std::string::npos) << "the case grows";
+  }
+  for (int solve = 1; solve <= 2; ++solve) {
+    qvtest::CaptureProcessStdout routine;
+    x.fill(0.0);
+    EXPECT_TRUE(solver.solve(sys)) << solve;
+    EXPECT_EQ(routine.text().find("TOO SMALL"), std::string::npos) << solve;
+    Vec_double r(p.n);
+    A.prod(x, r);
+    double rn = 0;
+    for (int i = 1; i <= p.n; ++i)
+      rn += (r(i) - b(i)) * (r(i) - b(i));
+    EXPECT_LT(std::sqrt(rn), 1e-8 * std::sqrt(bn)) << solve;
+  }
+  EXPECT_TRUE(cap.reports().empty()) << cap.last().text;
 }
 
 // SOR with its previous iterate in view.
