@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "bt/Errors.h"
 #include "bt/Format.h"
@@ -288,6 +289,18 @@ std::vector<double> TimePrm::loopStepLengths() {
   double last = 0;  // the length of the step before
   initTimeLoop();
   while (!finished()) {
+    // Within an interval of one step length every step is alike: all but the last few before
+    // the next interval or the stop are passed over at once, so that a long loop costs no more.
+    if (stepNo != 0 && currentFactor() == 1) {
+      double until = stopTime - 0.1 * dt;
+      if (interval >= 1 && interval < inputSteps.getNoMembers())
+        until = std::min(until, inputLevels(interval + 1) - comparison_tolerance);
+      const double ahead = std::floor((until - t) / dt) - 2;
+      if (ahead > 0 && ahead < double(std::numeric_limits<int>::max() - stepNo)) {
+        t += ahead * dt;
+        stepNo += static_cast<int>(ahead);
+      }
+    }
     const double h = nextDelta();
     increaseTime(); // (which moves to the interval of this step)
     if (interval != current) {

@@ -302,6 +302,9 @@ TEST(TimePrm, LoopStepLengthsAreTheLengthsTheLoopTakesAndLeaveTheLoopAsItWas) {
       {"dt=[0.1 0.01] t in [0 1 2]", {0.1, 0.01}},
       {"dt=[0.1 0.01 0.1] t in [0 1 2 3]", {0.1, 0.01}},
       {"dt=0.01 t in [0,10] -100", {}},
+      // (long intervals, whose steps are passed over: each switch is still met)
+      {"dt=[0.001 0.0003 0.02] t in [0 1000 1000.0009 1001]", {0.001, 0.0003, 0.02}},
+      {"dt=[0.001 0.0003] t in [0 500 1000]", {0.001, 0.0003}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.answer);
