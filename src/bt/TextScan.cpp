@@ -63,10 +63,12 @@ int utf8Length(unsigned char b) {
   return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
 }
 
-template <class T> bool numberOf(Is& is, T& value, std::string& seen, bool real) {
+template <class T>
+bool numberOf(Is& is, T& value, std::string& seen, bool real, bool* beyondRange) {
   is->eat(" \t\r\n");
   IsSource src{is};
-  seen = qv_detail::numberText(src, real);
+  bool complete = false;
+  seen = qv_detail::numberText(src, real, &complete);
   bool whole = true;
   for (int c = src.peek(); continues(c) && seen.size() < 64; c = src.peek()) {
     seen += static_cast<char>(c);
@@ -79,6 +81,8 @@ template <class T> bool numberOf(Is& is, T& value, std::string& seen, bool real)
     fits = qv_detail::realInRange(seen, v);
   else
     fits = qv_detail::integerInRange(seen, v);
+  if (beyondRange)
+    *beyondRange = whole && complete && !fits;
   if (!whole || !fits)
     return false;
   value = v;
@@ -132,12 +136,12 @@ std::string character(Is& is) {
   return s;
 }
 
-bool number(Is& is, double& value, std::string& seen) {
-  return numberOf(is, value, seen, true);
+bool number(Is& is, double& value, std::string& seen, bool* beyondRange) {
+  return numberOf(is, value, seen, true, beyondRange);
 }
 
-bool number(Is& is, int& value, std::string& seen) {
-  return numberOf(is, value, seen, false);
+bool number(Is& is, int& value, std::string& seen, bool* beyondRange) {
+  return numberOf(is, value, seen, false, beyondRange);
 }
 
 std::string Item::text() const {

@@ -34,8 +34,12 @@ std::string namedText(Is& is, const char* what);
 // end may; a letter, a digit, '.' or '_' may not, so "2O", "16x" and, for a whole number, "16.5"
 // are refused). seen gets the characters taken, with those that continue the number, for a
 // refusal to quote. False, value unchanged, when no such number stands there or it does not fit.
-bool number(Is& is, double& value, std::string& seen);
-bool number(Is& is, int& value, std::string& seen);
+// beyondRange, when given, gets which of the two: true for a number of the kind that ends where
+// its syntax ends but that the type cannot hold ("1e999", "99999999999" for a whole number; a
+// number longer than the readers take, qv_detail::maxNumberText characters, is one), false
+// otherwise (an underflow, "1e-999", is read as the nearest value).
+bool number(Is& is, double& value, std::string& seen, bool* beyondRange = nullptr);
+bool number(Is& is, int& value, std::string& seen, bool* beyondRange = nullptr);
 
 // The name of an item for a refusal: a text ("the number of nodes"), or a format with one or
 // two whole numbers ("coordinate %d of node %d", 2, 4) put together only when a refusal names

@@ -10,21 +10,25 @@
 #include "bt/Is.h"
 #include "bt/ReportCapture.h"
 #include "bt/TextScan.h"
+#include "bt/bt1/NumberText.h"
 
 namespace {
 
 // What number() reads from the start of text: "v=<value> rest=<what is left>", or "refused
-// seen=<what it took>".
-template <class T> std::string numberOf(const char* text) {
-  Is is(text);
+// seen=<what it took>", "beyond seen=<what it took>" for a number the type cannot hold.
+template <class T> std::string numberOf(const std::string& text) {
+  Is is(text.c_str());
   T v{};
   std::string seen;
-  const bool read = text_scan::number(is, v, seen);
+  bool beyond = true;
+  const bool read = text_scan::number(is, v, seen, &beyond);
   std::string rest;
   for (char c; is->get(c);)
     rest += c;
+  if (read && beyond)
+    return "beyond and read";
   if (!read)
-    return "refused seen=" + seen;
+    return (beyond ? "beyond seen=" : "refused seen=") + seen;
   std::ostringstream s;
   s << "v=" << v << " rest=" << rest;
   return s.str();
@@ -52,8 +56,21 @@ TEST(TextScan, ANumberEndsWhereItsSyntaxEnds) {
       {"1.0000Oe+01", "refused seen=1.0000Oe", "refused seen=1.0000Oe"},
       {"0x5", "refused seen=0x5", "refused seen=0x5"},
       {"nan", "refused seen=nan", "refused seen=nan"},
-      {"1e999", "refused seen=1e999", "refused seen=1e999"},
-      {"99999999999", "v=1e+11 rest=", "refused seen=99999999999"},
+      {"1e999", "beyond seen=1e999", "refused seen=1e999"},
+      {"-1e999", "beyond seen=-1e999", "refused seen=-1e999"},
+      {"1e999x", "refused seen=1e999x", "refused seen=1e999x"},
+      {"1e308", "v=1e+308 rest=", "refused seen=1e308"},
+      {"1e309)", "beyond seen=1e309", "refused seen=1e309"},
+      {"1e-999", "v=0 rest=", "refused seen=1e"},
+      {"99999999999", "v=1e+11 rest=", "beyond seen=99999999999"},
+      {"-99999999999 ", "v=-1e+11 rest= ", "beyond seen=-99999999999"},
+      {"2147483647", "v=2.14748e+09 rest=", "v=2147483647 rest="},
+      {"2147483648,", "v=2.14748e+09 rest=,", "beyond seen=2147483648"},
+      {"-2147483648", "v=-2.14748e+09 rest=", "v=-2147483648 rest="},
+      {"-2147483649", "v=-2.14748e+09 rest=", "beyond seen=-2147483649"},
+      {"1e", "refused seen=1e", "refused seen=1e"},
+      {"1e+ ", "refused seen=1e+", "refused seen=1e"},
+      {".", "refused seen=.", "refused seen=."},
       {"-", "refused seen=-", "refused seen=-"},
       {"", "refused seen=", "refused seen="},
       {"x", "refused seen=x", "refused seen=x"},
@@ -63,6 +80,10 @@ TEST(TextScan, ANumberEndsWhereItsSyntaxEnds) {
     EXPECT_EQ(numberOf<double>(c.text), c.real);
     EXPECT_EQ(numberOf<int>(c.text), c.whole);
   }
+  // A number longer than the readers take is one its type cannot hold.
+  const std::string longer(qv_detail::maxNumberText + 1, '1');
+  EXPECT_EQ(numberOf<double>(longer), "beyond seen=" + longer);
+  EXPECT_EQ(numberOf<int>(longer), "beyond seen=" + longer);
 }
 
 TEST(TextScan, ListsHoldTheirCount) {

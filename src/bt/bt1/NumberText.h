@@ -14,7 +14,9 @@ constexpr std::size_t maxNumberText = 127;
 // digits and an exponent ("e", a sign, digits). Source has int peek() (the next character, or a
 // negative value at the end) and void take(). Nothing is taken when no number starts here; a
 // longer run of such characters is taken whole, so a refused over-long number is passed over.
-template <class Source> std::string numberText(Source& src, bool real) {
+// complete, when given, gets whether the text is a number to its end: it has digits, and an
+// exponent its digits ("-", ".", "1e" and "1e+" are not).
+template <class Source> std::string numberText(Source& src, bool real, bool* complete = nullptr) {
   std::string t;
   auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
   auto takeIf = [&](auto pred) {
@@ -32,11 +34,15 @@ template <class Source> std::string numberText(Source& src, bool real) {
   if (real && takeIf([](int c) { return c == '.'; }))
     while (takeIf(isDigit))
       digits = true;
+  bool exponentDigits = true;
   if (real && digits && takeIf([](int c) { return c == 'e' || c == 'E'; })) {
     takeIf([](int c) { return c == '+' || c == '-'; });
-    while (takeIf(isDigit)) {
-    }
+    exponentDigits = false;
+    while (takeIf(isDigit))
+      exponentDigits = true;
   }
+  if (complete)
+    *complete = digits && exponentDigits;
   return t;
 }
 

@@ -1,6 +1,5 @@
 #include "menu/MenuSystem/MenuNumber.h"
 
-#include <cstdlib>
 #include <type_traits>
 
 #include "bt/Errors.h"
@@ -14,20 +13,6 @@ namespace {
 
 constexpr const char* blanks = " \t\r\n";
 
-// Whether seen, which the value's type could not hold, is a number of the kind's form: it is
-// beyond the type's range then ("1e999", "99999999999").
-bool outOfRange(const std::string& seen, bool whole) {
-  if (seen.find_first_of("0123456789") == std::string::npos ||
-      seen.find_first_not_of(whole ? "+-0123456789" : "+-0123456789.eE") != std::string::npos)
-    return false;
-  char* end = nullptr;
-  if (whole)
-    (void)std::strtol(seen.c_str(), &end, 10);
-  else
-    (void)std::strtod(seen.c_str(), &end);
-  return *end == '\0';
-}
-
 template <class T>
 bool readWhole(const std::string& item, const std::string& answer, T& value, const char* where,
                const std::string& lead) {
@@ -35,7 +20,8 @@ bool readWhole(const std::string& item, const std::string& answer, T& value, con
   Is is(new Is_String(String(answer.c_str())));
   std::string seen, found;
   T v{};
-  if (text_scan::number(is, v, seen)) {
+  bool beyondRange = false;
+  if (text_scan::number(is, v, seen, &beyondRange)) {
     std::string rest;
     for (char c = 0; is->get(c);)
       rest += c;
@@ -46,7 +32,7 @@ bool readWhole(const std::string& item, const std::string& answer, T& value, con
     }
     rest = rest.substr(first, rest.find_last_not_of(blanks) + 1 - first);
     found = "\"" + rest + "\" after " + seen;
-  } else if (outOfRange(seen, whole)) {
+  } else if (beyondRange) {
     found = "\"" + seen +
             (whole ? "\", beyond the range of a whole number" : "\", beyond the range of a number");
   } else {

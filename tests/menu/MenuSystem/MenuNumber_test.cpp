@@ -65,6 +65,10 @@ TEST_F(MenuNumberTest, AnAnswerIsOneNumberOfTheItemsKind) {
       {"300", false, 300, nullptr},
       {"1E-3", false, 1e-3, nullptr},
       {"1e-400", false, 0, nullptr}, // an underflow is the nearest value
+      {"-1e-999", false, 0, nullptr},
+      {"2147483647", true, 2147483647, nullptr}, // the borders of the types
+      {"-2147483648", true, -2147483648.0, nullptr},
+      {"1e308", false, 1e308, nullptr},
       // Malformed: a letter for a digit, a decimal comma, two numbers, text after the number.
       {"3OO", true, 0, "\"3OO\""},
       {"2O0", true, 0, "\"2O0\""},
@@ -81,7 +85,15 @@ TEST_F(MenuNumberTest, AnAnswerIsOneNumberOfTheItemsKind) {
       {"nan", false, 0, "\"nan\""},
       {"inf", false, 0, "\"inf\""},
       {"1e999", false, 0, "\"1e999\", beyond the range of a number"},
+      {"-1e999", false, 0, "\"-1e999\", beyond the range of a number"},
+      {"1e309", false, 0, "\"1e309\", beyond the range of a number"},
+      {"1e999x", false, 0, "\"1e999x\""},
+      {"1e+", false, 0, "\"1e+\""},
       {"99999999999", true, 0, "\"99999999999\", beyond the range of a whole number"},
+      {"-99999999999", true, 0, "\"-99999999999\", beyond the range of a whole number"},
+      {"2147483648", true, 0, "\"2147483648\", beyond the range of a whole number"},
+      {"-2147483649", true, 0, "\"-2147483649\", beyond the range of a whole number"},
+      {"99999999999.5", true, 0, "\"99999999999.5\""},
       {"", true, 0, "nothing"},
       {" ", false, 0, "nothing"},
       {"- 1", true, 0, "\"-\""},
