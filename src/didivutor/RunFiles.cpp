@@ -105,8 +105,10 @@ void appendText(const String& name, const std::function<void(Os&)>& fill) {
 
 void checkOutputs(const std::vector<Output>& outputs) {
   for (const Output& o : outputs) {
-    const std::string why =
+    std::string why =
         casedirectory::whyRunCannotWrite(o.name.c_str(), o.throughTemporary, caseDirToEnter());
+    if (why.empty() && o.removedFirst)
+      why = casedirectory::whyRunCannotRemove(o.name.c_str(), caseDirToEnter());
     if (!why.empty())
       stopRun(o.name, why, o.whose);
   }
@@ -118,8 +120,9 @@ void removeEarlierDatasets(const std::vector<String>& caseNames) {
     for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
                               &field_ix_extension, &grid_ix_extension}) {
       const String file = base + *ext;
+      // (checkOutputs refused a run where another entry stands under the name: it stays)
       struct stat st {};
-      if (::lstat(file.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+      if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         continue;
       if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         fatalerrorFP("Myovolt",
