@@ -764,9 +764,9 @@ std::string whyRunCannotRemove(const std::string& name, const std::string& dirTo
   if (S_ISLNK(st.st_mode))
     return "it is a link, which no run makes there and the run neither removes nor writes "
            "through: remove or rename it, or give the run another case name";
+  // (another entry that is no regular file stays: whyRunCannotWrite says whether it is written)
   if (!S_ISREG(st.st_mode))
-    return "it is no regular file, which no run makes there and the run neither removes nor "
-           "writes into: remove or rename it, or give the run another case name";
+    return std::string();
   const fs::path folder = folderOf(p);
   const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   struct stat dst {};

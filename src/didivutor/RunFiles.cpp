@@ -120,7 +120,8 @@ void removeEarlierDatasets(const std::vector<String>& caseNames) {
     for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
                               &field_ix_extension, &grid_ix_extension}) {
       const String file = base + *ext;
-      // (checkOutputs refused a run where another entry stands under the name: it stays)
+      // (a link there stopped the run in checkOutputs; another entry that is no regular file
+      // stays)
       struct stat st {};
       if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         continue;

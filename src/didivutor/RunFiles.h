@@ -36,16 +36,17 @@ struct Output {
 // Stops the run, before any of these outputs is opened, when one of them cannot be written: an
 // existing file that cannot be opened for writing, or a folder that takes no new files where a
 // file is new or written through a temporary (the message then names the folder). One removed
-// first also stops it when an entry of its name that no run made stands there (a link, a pipe:
-// it is neither removed nor written through) or the earlier file cannot be removed, so that the
-// removal, which comes after every check, removes every file or stops nothing half done. Before
-// the case directory is emptied and entered, each is checked as it will lie in it.
+// first also stops it when a link stands in its place (no run made it: it is neither removed nor
+// written through nor replaced) or the earlier file cannot be removed, so that the removal,
+// which comes after every check, removes every file or stops nothing half done. Before the case
+// directory is emptied and entered, each is checked as it will lie in it.
 void checkOutputs(const std::vector<Output>& outputs);
 // Removes the dataset of each of the case names (its files known by their names: the table of
 // contents .NAME.simres, the records, the grid and their indexes), as a run starts, after every
 // check (checkOutputs with removedFirst): the run writes its own from its first stored field,
 // and one that stores none leaves no earlier run's dataset under its case name. Only regular
-// files go; the table of contents goes first, so that a removal that fails all the same (the
+// files go (another entry of such a name, which checkOutputs let pass, stays as it is); the table
+// of contents goes first, so that a removal that fails all the same (the
 // folder changed since the check; it ends the run naming the file) leaves no dataset that mixes
 // two runs.
 void removeEarlierDatasets(const std::vector<String>& caseNames);

@@ -425,13 +425,14 @@ TEST(CaseDirectory, AnEntryThatCannotGoLeavesTheFolderWhole) {
 }
 
 TEST(CaseDirectory, AnEarlierFileARunRemovesAsItStartsIsARegularFileThatCanGo) {
-  // A dataset's files are removed by their names as the run starts, and made anew. An entry of
-  // such a name that no run made (a link to a file or to nothing, a pipe) is refused, neither
-  // followed nor removed, and so is a file this user cannot remove (a child of root's checks as
-  // nobody): a folder it may not write, another user's file in a folder with the sticky bit (the
-  // case needs root), an append-only file (where the flag can be set). A file that can go, no
-  // file, or a run's file that the emptying of the case directory removes first are no obstacle.
-  // The check changes nothing.
+  // A dataset's files are removed by their names as the run starts, and made anew. A link of
+  // such a name (to a file or to nothing), which no run made, is refused, neither followed nor
+  // removed, and so is a file this user cannot remove (a child of root's checks as nobody): a
+  // folder it may not write, another user's file in a folder with the sticky bit (the case needs
+  // root), an append-only file (where the flag can be set). A file that can go, no file, a pipe or
+  // a folder (it stays; whether it can be written is asked of whyRunCannotWrite), or a run's file
+  // that the emptying of the case directory removes first are no obstacle. The check changes
+  // nothing.
   qvtest::ScratchDir dir;
   const bool root = getuid() == 0;
   const unsigned nobody = 65534;
@@ -439,9 +440,6 @@ TEST(CaseDirectory, AnEarlierFileARunRemovesAsItStartsIsARegularFileThatCanGo) {
   const std::string link = "it is a link, which no run makes there and the run neither removes "
                            "nor writes through: remove or rename it, or give the run another "
                            "case name";
-  const std::string other = "it is no regular file, which no run makes there and the run "
-                            "neither removes nor writes into: remove or rename it, or give the "
-                            "run another case name";
   const std::string stays = "the earlier file of this name, which the run removes as it starts, "
                             "cannot be removed: ";
   qvtest::writeFile("target.txt", "a file of the user's");
@@ -472,8 +470,8 @@ TEST(CaseDirectory, AnEarlierFileARunRemovesAsItStartsIsARegularFileThatCanGo) {
       {"w/.n.grid", "", ""},
       {"w/.l.grid", "", link},
       {"w/.d.grid", "", link},
-      {"w/.p.grid", "", other},
-      {"w/.s.field", "", other},
+      {"w/.p.grid", "", ""},
+      {"w/.s.field", "", ""},
       {"ro/.s.grid", "",
        "the run removes the earlier file of this name as it starts, and the entries of the "
        "folder " +
