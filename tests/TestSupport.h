@@ -1,12 +1,15 @@
 // Helpers shared by the test programs: whole files as bytes and the names in a folder, fixtures
 // under the tests folder, what an object prints as text, long texts in failure reports (bounded), a
-// scratch directory that is removed with its files, s_o and standard output captured, a program
-// command line, the standard reporters into memory, scoped settings of globals, and a function run
-// in a child process under an address-space limit, and how much of an array is resident.
+// scratch directory that is removed with its files, the flags of the file system of a file, s_o and
+// standard output captured, a program command line, the standard reporters into memory, scoped
+// settings of globals, and a function run in a child process under an address-space limit, and how
+// much of an array is resident.
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -210,6 +213,22 @@ inline std::vector<std::string> pathsUnder(const std::filesystem::path& folder) 
     paths.push_back(e.path().lexically_relative(folder).string());
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// Adds and removes flags of the file system (FS_IMMUTABLE_FL, FS_APPEND_FL) of the file or
+// folder p; "" when done, else why not (a file system or a user that may not set them).
+inline std::string changeFileFlags(const std::filesystem::path& p, int add, int remove) {
+  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = 0;
+  std::string why;
+  if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+    why = std::strerror(errno);
+  flags = (flags | add) & ~remove;
+  if (why.empty() && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+    why = std::strerror(errno);
+  if (fd >= 0)
+    close(fd);
+  return why;
 }
 
 // A fresh directory /tmp/<prefix>XXXXXX, removed with everything in it at the end. When enter

@@ -198,6 +198,40 @@ bool removalFlagged(int at, const char* name, const struct stat& st) {
 
 const char* const flaggedReason = "Operation not permitted (it is immutable or append-only)";
 
+// What keeps this process from removing the entry name of the open folder dirFd (st: the entry's
+// own status, a link not followed; dst: the folder's), as the rest of a sentence that names the
+// entry (" cannot be removed: ..."); empty when nothing of the entry does (the folder's own
+// obstacles are whyEntriesStay's). In a folder with the sticky bit only the owner of an entry or
+// of the folder removes it; a regular file may be a mount point, or immutable or append-only.
+std::string whyEntryStays(int dirFd, const struct stat& dst, const std::string& name,
+                          const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if ((dst.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dst.st_uid != me)
+    return std::string(" cannot be removed: ") + std::strerror(EPERM);
+  if (!S_ISREG(st.st_mode))
+    return std::string();
+  std::string unknown;
+  if (mountedOn(dirFd, name.c_str(), st, unknown))
+    return std::string(" cannot be removed: ") + std::strerror(EBUSY) + " (it is a mount point)";
+  if (!unknown.empty())
+    return std::string(" may be a mount point: the mount table ") + mountTable +
+           " cannot be read (" + unknown + ")";
+  if (removalFlagged(dirFd, name.c_str(), st))
+    return std::string(" cannot be removed: ") + flaggedReason;
+  return std::string();
+}
+
+// What keeps this process from removing any entry of the open folder dirFd (of status dst), as
+// the rest of a sentence that names its entries (" cannot be removed: ..."): a folder it may not
+// write or search, an immutable or append-only folder. Empty when nothing does.
+std::string whyEntriesStay(int dirFd, const struct stat& dst) {
+  if (::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0)
+    return std::string(" cannot be removed: ") + std::strerror(errno);
+  if (removalFlagged(dirFd, ".", dst))
+    return std::string(" cannot be removed: ") + flaggedReason;
+  return std::string();
+}
+
 // The names of the entries of the open folder fd ("." and ".." left out), sorted; false (errno
 // set) when it cannot be listed.
 bool entriesOf(int fd, std::vector<std::string>& names) {
@@ -413,6 +447,60 @@ bool throughGoing(const std::string& path, int dirFd) {
   return through;
 }
 
+// Where the run finds the file name (see whyRunCannotWrite): p, the name as the system finds it
+// once the case directory dirToEnter (when not empty) is emptied and entered; or decided, with
+// the answer why, when that folder settles it: a run's file in it that the emptying removes (the
+// folder must then take new files), a case directory still to be made, a folder reached through
+// an entry the emptying removes.
+struct Target {
+  fs::path p;
+  bool decided = false;
+  std::string why;
+};
+Target targetOf(const std::string& name, const std::string& dirToEnter) {
+  Target t;
+  t.p = !dirToEnter.empty() && fs::path(name).is_relative() ? fs::path(dirToEnter) / name
+                                                            : fs::path(name);
+  if (dirToEnter.empty())
+    return t;
+  const fs::path folder = folderOf(t.p);
+  const int dirFd = ::open(dirToEnter.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct Closed {
+    int fd;
+    ~Closed() {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } closed{dirFd};
+  if (sameFolder(folder.string(), dirToEnter)) {
+    // In the case directory itself: it takes new files when it is made, or when it may be
+    // written, and a run's file there now is gone by then. Another entry of that name stays.
+    if (dirFd < 0) {
+      t.decided = true;
+      return t;
+    }
+    std::vector<Going> going;
+    goingEntries(dirFd, going);
+    const std::string base = t.p.filename().string();
+    if (std::any_of(going.begin(), going.end(), [&](const Going& g) { return g.name == base; })) {
+      t.decided = true;
+      if (::access(dirToEnter.c_str(), W_OK | X_OK) != 0)
+        t.why = std::strerror(errno);
+    }
+  } else if (dirFd >= 0 && throughGoing(folder.string(), dirFd)) {
+    // (named as given: the link it goes through is gone)
+    const fs::path named = fs::absolute(folder).lexically_normal();
+    t.decided = true;
+    t.why = "the folder " + withoutTrailingSlashes(named.string()) +
+            " is not there: the case directory \"" + dirToEnter +
+            "\" is emptied before the run writes into it";
+  } else if (Place place; placeOf(folder.string(), place)) {
+    // Elsewhere: the folder as the system finds it once the case directory is made.
+    t.p = fs::path(nameOf(place)) / t.p.filename();
+  }
+  return t;
+}
+
 } // namespace
 
 bool sameFolder(const std::string& a, const std::string& b) {
@@ -577,7 +665,6 @@ Obstacle findObstacle(int dirFd, const std::string& dir) {
     if (blocked.why.empty())
       blocked.why = why;
   };
-  const uid_t me = ::geteuid();
   for (const Going& g : going) {
     const fs::path p = fs::path(dir) / g.name;
     const struct stat& st = g.st;
@@ -593,29 +680,16 @@ Obstacle findObstacle(int dirFd, const std::string& dir) {
         input.why += " (" + in->name + ")";
       return input;
     }
-    // In a folder with the sticky bit only the owner of an entry or of the folder removes it.
-    if ((dst.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dst.st_uid != me)
-      block(quoted(p) + " cannot be removed: " + std::strerror(EPERM));
-    if (!S_ISREG(st.st_mode))
-      continue;
-    std::string unknown;
-    if (mountedOn(dirFd, g.name.c_str(), st, unknown))
-      block(quoted(p) + " cannot be removed: " + std::strerror(EBUSY) + " (it is a mount point)");
-    else if (!unknown.empty())
-      block(quoted(p) + " may be a mount point: the mount table " + mountTable +
-            " cannot be read (" + unknown + ")");
+    if (const std::string why = whyEntryStays(dirFd, dst, g.name, st); !why.empty())
+      block(quoted(p) + why);
     pid_t holder = 0;
     if (g.name == runlock::fileName && runlock::heldByAnother(dirFd, g.name.c_str(), holder))
       block(quoted(fs::path(dir)) + " is written by another run (process " +
             std::to_string(holder) + ")");
-    if (removalFlagged(dirFd, g.name.c_str(), st))
-      block(quoted(p) + " cannot be removed: " + flaggedReason);
   }
-  if (!going.empty() && ::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0)
-    block("the entries of " + quoted(fs::path(dir)) +
-          " cannot be removed: " + std::strerror(errno));
-  if (!going.empty() && removalFlagged(dirFd, ".", dst))
-    block("the entries of " + quoted(fs::path(dir)) + " cannot be removed: " + flaggedReason);
+  if (const std::string why = going.empty() ? std::string() : whyEntriesStay(dirFd, dst);
+      !why.empty())
+    block("the entries of " + quoted(fs::path(dir)) + why);
   return blocked;
 }
 
@@ -655,41 +729,11 @@ std::string whyStreamGoesTo(const std::string& name, const std::string& dirToEnt
 
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                               const std::string& dirToEnter) {
-  fs::path p = !dirToEnter.empty() && fs::path(name).is_relative() ? fs::path(dirToEnter) / name
-                                                                   : fs::path(name);
-  fs::path folder = folderOf(p);
-  if (!dirToEnter.empty()) {
-    const int dirFd = ::open(dirToEnter.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct Closed {
-      int fd;
-      ~Closed() {
-        if (fd >= 0)
-          ::close(fd);
-      }
-    } closed{dirFd};
-    if (sameFolder(folder.string(), dirToEnter)) {
-      // In the case directory itself: it takes new files when it is made, or when it may be
-      // written, and a run's file there now is gone by then. Another entry of that name stays.
-      if (dirFd < 0)
-        return std::string();
-      std::vector<Going> going;
-      goingEntries(dirFd, going);
-      const std::string base = p.filename().string();
-      if (std::any_of(going.begin(), going.end(), [&](const Going& g) { return g.name == base; }))
-        return ::access(dirToEnter.c_str(), W_OK | X_OK) == 0 ? std::string()
-                                                              : std::strerror(errno);
-    } else if (dirFd >= 0 && throughGoing(folder.string(), dirFd)) {
-      // (named as given: the link it goes through is gone)
-      const fs::path named = fs::absolute(folder).lexically_normal();
-      return "the folder " + withoutTrailingSlashes(named.string()) +
-             " is not there: the case directory \"" + dirToEnter +
-             "\" is emptied before the run writes into it";
-    } else if (Place place; placeOf(folder.string(), place)) {
-      // Elsewhere: the folder as the system finds it once the case directory is made.
-      p = fs::path(nameOf(place)) / p.filename();
-      folder = folderOf(p);
-    }
-  }
+  const Target t = targetOf(name, dirToEnter);
+  if (t.decided)
+    return t.why;
+  const fs::path& p = t.p;
+  const fs::path folder = folderOf(p);
   if (std::string why = streamProblem(p); !why.empty())
     return why;
   std::error_code ec;
@@ -707,6 +751,41 @@ std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
              "the folder " + shown(folder) + " takes no new files: " + why;
   }
   return std::string();
+}
+
+std::string whyRunCannotRemove(const std::string& name, const std::string& dirToEnter) {
+  const Target t = targetOf(name, dirToEnter);
+  if (t.decided)
+    return t.why;
+  const fs::path& p = t.p;
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0)
+    return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (S_ISLNK(st.st_mode))
+    return "it is a link, which no run makes there and the run neither removes nor writes "
+           "through: remove or rename it, or give the run another case name";
+  // (another entry that is no regular file stays: whyRunCannotWrite says whether it is written)
+  if (!S_ISREG(st.st_mode))
+    return std::string();
+  const fs::path folder = folderOf(p);
+  const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat dst {};
+  if (dirFd < 0 || ::fstat(dirFd, &dst) != 0) {
+    const std::string why = std::strerror(errno);
+    if (dirFd >= 0)
+      ::close(dirFd);
+    return "the folder " + shown(folder) + " cannot be looked at: " + why;
+  }
+  const std::string base = p.filename().string();
+  std::string why = whyEntryStays(dirFd, dst, base, st);
+  if (!why.empty())
+    why = "the earlier file of this name, which the run removes as it starts," + why;
+  else if (why = whyEntriesStay(dirFd, dst); !why.empty())
+    why = "the run removes the earlier file of this name as it starts, and the entries of the "
+          "folder " +
+          shown(folder) + why;
+  ::close(dirFd);
+  return why;
 }
 
 } // namespace casedirectory

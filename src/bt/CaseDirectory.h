@@ -67,6 +67,16 @@ bool makeFolders(const std::string& dir);
 // is gone by then, and so is a folder reached through one.
 std::string whyRunCannotWrite(const std::string& name, bool throughTemporary,
                               const std::string& dirToEnter = std::string());
+// Why the run cannot remove the earlier file name as it starts (a file it removes by that name
+// and makes anew, as a dataset's), looked at where whyRunCannotWrite looks (a run's file that the
+// emptying of dirToEnter removes is gone by then): a link there, which no run made (it is
+// neither removed nor followed, nor replaced), or a regular file this process cannot remove, as
+// findObstacle finds it (a folder it may not write, the sticky bit, a mount point, an immutable
+// or append-only file or folder). Empty when there is no entry of that name, it can go, or it is
+// another entry that is no regular file (a folder, a pipe: it is not removed, and whether the run
+// can write into it is whyRunCannotWrite's question); the check changes nothing.
+std::string whyRunCannotRemove(const std::string& name,
+                               const std::string& dirToEnter = std::string());
 
 // Why the run cannot write the file name because standard output or standard error goes to it
 // (empty when neither does; see whyRunCannotWrite), looked at where the name stands now: a

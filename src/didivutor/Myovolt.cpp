@@ -152,7 +152,9 @@ void Myovolt::adm(MenuSystem& menu) {
   // (their case names: MenuSystem::realizationCaseNames).
   openCaseFiles([this] { checkOutputs(); });
   // The run starts: the earlier datasets of its case names go (each realization writes its own
-  // from its first stored field; one that stores none leaves none of an earlier run).
+  // from its first stored field; one that stores none leaves none of an earlier run). The checks
+  // above found that each of their files can go, and refused a link of such a name (no run made
+  // it), which stays.
   if (menu.getMultipleLoopIndex() <= 1)
     runfiles::removeEarlierDatasets(menu.realizationCaseNames());
 }

@@ -60,11 +60,11 @@ void Myovolt::createTrackPoints() {
 }
 
 void Myovolt::checkOutputs() {
-  // Replaced whole: the dataset's files are written in place, lineplots and errors through a
-  // temporary beside them; points.track is appended to, the cell model's result file made. With
-  // multiple answers the files of every realization still to run are checked with the first's,
-  // before anything of the run is written: each has its own dataset, NAME_mNN.dat and the
-  // NAME_mNN.ml written through a temporary beside it when it ends.
+  // Replaced whole: the dataset's files are removed as the run starts and written anew in place,
+  // lineplots and errors through a temporary beside them; points.track is appended to, the cell
+  // model's result file made. With multiple answers the files of every realization still to run are
+  // checked with the first's, before anything of the run is written: each has its own dataset,
+  // NAME_mNN.dat and the NAME_mNN.ml written through a temporary beside it when it ends.
   const MenuSystem& menu = getMenuSystem();
   const std::vector<String> names = menu.realizationCaseNames();
   const int realizations = static_cast<int>(names.size());
@@ -79,7 +79,7 @@ void Myovolt::checkOutputs() {
     const String base = simresBasePath(name);
     for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
                               &field_ix_extension, &grid_ix_extension})
-      outputs.push_back({base + *ext, false, whose});
+      outputs.push_back({base + *ext, false, whose, true});
     // The cell model's result file, made at the first cell step.
     if (cells)
       outputs.push_back({name + String(".dat"), false, whose});

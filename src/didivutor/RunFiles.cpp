@@ -105,8 +105,10 @@ void appendText(const String& name, const std::function<void(Os&)>& fill) {
 
 void checkOutputs(const std::vector<Output>& outputs) {
   for (const Output& o : outputs) {
-    const std::string why =
+    std::string why =
         casedirectory::whyRunCannotWrite(o.name.c_str(), o.throughTemporary, caseDirToEnter());
+    if (why.empty() && o.removedFirst)
+      why = casedirectory::whyRunCannotRemove(o.name.c_str(), caseDirToEnter());
     if (!why.empty())
       stopRun(o.name, why, o.whose);
   }
@@ -118,8 +120,10 @@ void removeEarlierDatasets(const std::vector<String>& caseNames) {
     for (const String* ext : {&mapfile_extension, &field_extension, &grid_extension,
                               &field_ix_extension, &grid_ix_extension}) {
       const String file = base + *ext;
+      // (a link there stopped the run in checkOutputs; another entry that is no regular file
+      // stays)
       struct stat st {};
-      if (::lstat(file.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+      if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         continue;
       if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         fatalerrorFP("Myovolt",

@@ -1,9 +1,9 @@
 // The case directory's checks by the file system: names in a folder still to be made, what the
 // emptying removes (the files of runs, by the table of their names) and what it leaves (every other
 // entry, the files standard output and standard error write to, which no file of the run itself may
-// be), entries that cannot go, links through which an input is read, and file mount points on an
-// overlay and without a mount table (in a mount namespace of a child's own, skipped where none can
-// be made).
+// be), entries that cannot go (and the earlier files a run removes as it starts), links through
+// which an input is read, and file mount points on an overlay and without a mount table (in a
+// mount namespace of a child's own, skipped where none can be made).
 #include "bt/CaseDirectory.h"
 #include "bt/RunInputs.h"
 
@@ -422,6 +422,94 @@ TEST(CaseDirectory, AnEntryThatCannotGoLeavesTheFolderWhole) {
     EXPECT_EQ(outcome.out, c.why + "|");
     EXPECT_EQ(qvtest::pathsUnder("run1"), before);
   }
+}
+
+TEST(CaseDirectory, AnEarlierFileARunRemovesAsItStartsIsARegularFileThatCanGo) {
+  // A dataset's files are removed by their names as the run starts, and made anew. A link of
+  // such a name (to a file or to nothing), which no run made, is refused, neither followed nor
+  // removed, and so is a file this user cannot remove (a child of root's checks as nobody): a
+  // folder it may not write, another user's file in a folder with the sticky bit (the case needs
+  // root), an append-only file (where the flag can be set). A file that can go, no file, a pipe or
+  // a folder (it stays; whether it can be written is asked of whyRunCannotWrite), or a run's file
+  // that the emptying of the case directory removes first are no obstacle. The check changes
+  // nothing.
+  qvtest::ScratchDir dir;
+  const bool root = getuid() == 0;
+  const unsigned nobody = 65534;
+  const std::string top = fs::canonical(dir.path).string();
+  const std::string link = "it is a link, which no run makes there and the run neither removes "
+                           "nor writes through: remove or rename it, or give the run another "
+                           "case name";
+  const std::string stays = "the earlier file of this name, which the run removes as it starts, "
+                            "cannot be removed: ";
+  qvtest::writeFile("target.txt", "a file of the user's");
+  makeEntries("w", {".s.grid", ".s.field/"});
+  fs::create_symlink("../target.txt", "w/.l.grid");
+  fs::create_symlink("nowhere", "w/.d.grid");
+  ASSERT_EQ(mkfifo("w/.p.grid", 0644), 0);
+  makeEntries("ro", {".s.grid"});
+  makeEntries("ap", {".s.grid"});
+  makeRunsFolder("run1", {});
+  fs::create_symlink("../target.txt", "run1/.s.grid_ix");
+  if (root) {
+    for (const std::string& p : qvtest::pathsUnder("."))
+      ASSERT_EQ(lchown(p.c_str(), nobody, nobody), 0) << p;
+    makeEntries("st", {".s.grid"});
+    fs::permissions("st", fs::perms::all | fs::perms::sticky_bit);
+  }
+  fs::permissions(dir.path, fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  const std::string appendOnly = qvtest::changeFileFlags("ap/.s.grid", FS_APPEND_FL, 0);
+  const struct {
+    const char* name;
+    const char* dirToEnter;
+    std::string why;
+  } cases[] = {
+      {"w/.s.grid", "", ""},
+      {"w/.n.grid", "", ""},
+      {"w/.l.grid", "", link},
+      {"w/.d.grid", "", link},
+      {"w/.p.grid", "", ""},
+      {"w/.s.field", "", ""},
+      {"ro/.s.grid", "",
+       "the run removes the earlier file of this name as it starts, and the entries of the "
+       "folder " +
+           top + "/ro cannot be removed: Permission denied"},
+      {"st/.s.grid", "", stays + "Operation not permitted"},
+      {"ap/.s.grid", "", stays + "Operation not permitted (it is immutable or append-only)"},
+      {".s.grid_ix", "run1", ""},
+  };
+  const auto before = qvtest::pathsUnder(".");
+  const qvtest::ChildOutcome outcome = qvtest::inChild([&]() -> std::string {
+    if (root && (setgid(nobody) != 0 || setuid(nobody) != 0))
+      return "no plain user";
+    std::string text;
+    for (const auto& c : cases)
+      text += casedirectory::whyRunCannotRemove(c.name, c.dirToEnter) + "|";
+    return text;
+  });
+  qvtest::changeFileFlags("ap/.s.grid", 0, FS_APPEND_FL);
+  fs::permissions("ro", fs::perms::owner_all, fs::perm_options::add);
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
+  std::string expected;
+  for (const auto& c : cases) {
+    std::string why = c.why;
+    if (std::string(c.name) == "st/.s.grid" && !root) {
+      std::cout << "[ SKIPPED  ] another user's file in a sticky folder: not run as root\n";
+      why = "";
+    } else if (std::string(c.name) == "ap/.s.grid" && !appendOnly.empty()) {
+      std::cout << "[ SKIPPED  ] an append-only file: the flag cannot be set (" << appendOnly
+                << ")\n";
+      why = "";
+    }
+    expected += why + "|";
+  }
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(qvtest::pathsUnder("."), before);
+  EXPECT_TRUE(fs::is_symlink("w/.l.grid") && fs::is_symlink("w/.d.grid") &&
+              fs::is_symlink("run1/.s.grid_ix"));
+  EXPECT_EQ(qvtest::readFile("target.txt"), "a file of the user's");
 }
 
 TEST(CaseDirectory, ALinkInTheFolderThroughWhichAnInputIsReadIsAnInput) {

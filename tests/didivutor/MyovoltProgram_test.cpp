@@ -751,6 +751,20 @@ TEST_P(MyovoltProgramTables,
        0,
        true,
        true},
+      // A link under a name of the run's dataset (to a file or to nothing) is no run's: the run
+      // neither removes it nor writes through it, and stops before anything.
+      {"a link of the user's under a dataset name",
+       good,
+       {"--casename", "lnk"},
+       "Myovolt: could not write \".lnk.field\" (it is a link, which no run makes there and the "
+       "run neither removes nor writes through: remove or rename it, or give the run another "
+       "case name); the run is stopped"},
+      {"a dangling link under a dataset name",
+       good,
+       {"--casename", "dangling"},
+       "Myovolt: could not write \".dangling.simres\" (it is a link, which no run makes there "
+       "and the run neither removes nor writes through: remove or rename it, or give the run "
+       "another case name); the run is stopped"},
       // A case folder where an input of the run is a run's file is refused, as the present
       // folder is.
       {"the --Default case in the case folder",
@@ -1066,6 +1080,10 @@ TEST_P(MyovoltProgramTables,
   std::filesystem::create_directory_symlink("../--nographics", dir.path / "run1" / "errors");
   qvtest::writeFile(dir.path / "--nographics" / "keep.txt", "keep");
   qvtest::writeFile(dir.path / "afile", "a file, not a folder");
+  // links of the user's under dataset names
+  qvtest::writeFile(dir.path / "mine.txt", "a file of the user's");
+  std::filesystem::create_symlink("mine.txt", dir.path / ".lnk.field");
+  std::filesystem::create_symlink("nowhere", dir.path / ".dangling.simres");
   const std::set<std::string> ownFiles = {"stdout.txt", "stderr.txt", "case.i"};
   const std::vector<std::string> kept = {
       ".DIDIVUTION.simres",  ".DIDIVUTION.field", ".DIDIVUTION.grid", ".DIDIVUTION.field_ix",
@@ -1116,6 +1134,8 @@ TEST_P(MyovoltProgramTables,
     for (std::size_t i = 0; i < kept.size(); ++i)
       EXPECT_TRUE(qvtest::sameBytes(qvtest::readFile(dir.path / kept[i]), before[i])) << kept[i];
     EXPECT_FALSE(std::filesystem::exists(dir.path / ".s.simres"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / ".lnk.field") &&
+                std::filesystem::is_symlink(dir.path / ".dangling.simres"));
   }
 }
 
@@ -1499,21 +1519,35 @@ TEST(MyovoltProgram, AFolderThatCannotBeWrittenStopsTheRunWithOneMessage) {
 
 TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult) {
   // Beside an earlier good run: a folder that takes no new files (the file list and lineplots are
-  // replaced through a temporary file in it) while the earlier files can be written, or a folder
-  // in the place of lineplots. The run stops before its first result with one message naming the
-  // first such file (and the folder), and the earlier dataset, points.track and file list stay
-  // byte for byte.
+  // replaced through a temporary file in it) while the earlier files can be written, a folder
+  // in the place of lineplots, or a file of the earlier dataset that the run, which removes the
+  // dataset as it starts, may not remove (another user's, in a folder with the sticky bit: the
+  // case needs root). The run stops before its first result with one message naming the first
+  // such file (and the folder), and the earlier dataset, points.track and file list stay byte for
+  // byte.
   const std::string good = "set time parameters = dt=0.1 t in [0,0.3]\n";
-  for (const bool folderTakesNoFiles : {true, false}) {
-    SCOPED_TRACE(folderTakesNoFiles ? "a folder that takes no new files" : "lineplots a folder");
+  enum Form { folderTakesNoFiles, lineplotsAFolder, aDatasetFileStays };
+  for (const Form form : {folderTakesNoFiles, lineplotsAFolder, aDatasetFileStays}) {
+    SCOPED_TRACE(form == folderTakesNoFiles ? "a folder that takes no new files"
+                 : form == lineplotsAFolder ? "lineplots a folder"
+                                            : "another user's dataset file in a sticky folder");
+    if (form == aDatasetFileStays && getuid() != 0) {
+      std::cout << "[ SKIPPED  ] another user's dataset file in a sticky folder: not run as "
+                   "root\n";
+      continue;
+    }
     qvtest::ScratchDir scratch{"qvmyovoltreplace"};
     const std::filesystem::path run = scratch.path / "run";
     std::filesystem::create_directory(run);
-    // Root may write into any folder: the program then runs as the user nobody, owning run.
-    const unsigned user = getuid() == 0 && folderTakesNoFiles ? 65534 : 0;
+    // Root may write into any folder: the program then runs as the user nobody, owning run (or,
+    // in the sticky folder, the files it makes there).
+    const unsigned user = getuid() == 0 && form != lineplotsAFolder ? 65534 : 0;
     std::filesystem::permissions(scratch.path, std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
-    if (user != 0 && chown(run.c_str(), user, user) != 0)
+    if (form == aDatasetFileStays)
+      std::filesystem::permissions(run, std::filesystem::perms::all |
+                                            std::filesystem::perms::sticky_bit);
+    else if (user != 0 && chown(run.c_str(), user, user) != 0)
       GTEST_SKIP() << "the folder cannot be given to the user nobody";
     qvtest::writeFile(scratch.file("case.i"), good);
     std::filesystem::permissions(scratch.file("case.i"), std::filesystem::perms::others_read,
@@ -1527,7 +1561,7 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
     ASSERT_EQ(runIn().exitCode, 0);
     // The file list is replaced through a temporary too, and is the first file the run makes.
     std::string stop = "Myovolt: could not write \"lineplots\" (Is a directory)";
-    if (folderTakesNoFiles) {
+    if (form == folderTakesNoFiles) {
       std::filesystem::permissions(run,
                                    std::filesystem::perms::owner_write |
                                        std::filesystem::perms::group_write |
@@ -1538,9 +1572,17 @@ TEST(MyovoltProgram, AnOutputThatCannotBeReplacedStopsTheRunBeforeItsFirstResult
              "folder " +
              folder + " (it is written through a temporary file, and the folder " + folder +
              " takes no new files: Permission denied)";
-    } else {
+    } else if (form == lineplotsAFolder) {
       std::filesystem::remove(run / "lineplots");
       std::filesystem::create_directory(run / "lineplots");
+    } else {
+      // (the user may still write it: only its removal is refused)
+      const std::filesystem::path grid = run / ".DIDIVUTION.grid_ix";
+      ASSERT_EQ(chown(grid.c_str(), 0, 0), 0);
+      std::filesystem::permissions(grid, std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::add);
+      stop = "Myovolt: could not write \".DIDIVUTION.grid_ix\" (the earlier file of this name, "
+             "which the run removes as it starts, cannot be removed: Operation not permitted)";
     }
     const auto before = qvtest::folderContents(run);
     const ProcessRun failed = runIn();
@@ -2161,22 +2203,36 @@ TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
   }
   {
     // The earlier dataset of the case goes as the rerun starts, also when it stores no field:
-    // no dataset of an earlier run is left under the case name (a link in its place goes, the
-    // file it names stays).
+    // no dataset of an earlier run is left under the case name. A link in the place of one of
+    // its files is no run's: the run stops before anything, and the link, the file it names and
+    // the earlier files stay.
     SCOPED_TRACE("a rerun of the case in its folder that stores no field");
     const fs::path plain = dir.path / "plain";
     fs::create_directory(plain);
     ASSERT_EQ(runCase(dir, oneD, {"--casename", "s"}, plain.string()).exitCode, 0);
     ASSERT_EQ(names(plain), oneRun);
-    fs::remove(plain / ".s.grid_ix");
-    qvtest::writeFile(dir.file("mine.txt"), "mine");
+    const std::string noField = oneD + "sub SaveSimRes\nset time points for plot = NONE\nok\n";
+    fs::rename(plain / ".s.grid_ix", dir.file("mine.txt"));
     fs::create_symlink("../mine.txt", plain / ".s.grid_ix");
-    const ProcessRun run =
-        runCase(dir, oneD + "sub SaveSimRes\nset time points for plot = NONE\nok\n",
-                {"--casename", "s"}, plain.string());
+    const auto before = qvtest::folderContents(plain);
+    const ProcessRun refused = runCase(dir, noField, {"--casename", "s"}, plain.string());
+    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+    EXPECT_EQ(
+        lastLine(refused.err)
+            .rfind(
+                "Myovolt: stopped by the error at Myovolt: could not write \".s.grid_ix\" (it is "
+                "a link, which no run makes there and the run neither removes nor writes "
+                "through: remove or rename it, or give the run another case name); the run is "
+                "stopped (full report on ",
+                0),
+        0u)
+        << refused.err;
+    EXPECT_EQ(qvtest::folderChanges(before, qvtest::folderContents(plain)), "");
+    EXPECT_TRUE(fs::is_symlink(plain / ".s.grid_ix"));
+    fs::rename(dir.file("mine.txt"), plain / ".s.grid_ix");
+    const ProcessRun run = runCase(dir, noField, {"--casename", "s"}, plain.string());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(names(plain), (std::set<std::string>{"points.track", "s.dat", "s.files", "s.qv"}));
-    EXPECT_EQ(qvtest::readFile(dir.file("mine.txt")), "mine");
   }
   {
     SCOPED_TRACE("a case name written through a link of the user's in the case folder");
@@ -2217,26 +2273,6 @@ TEST(MyovoltProgram, ARerunKeepsEveryEntryNoRunMade) {
     EXPECT_NE(teed.out.find("\nCPU seconds: "), std::string::npos) << teed.out;
   }
 }
-
-namespace {
-
-// Adds and removes flags of the file system (immutable, append-only) of the file or folder p;
-// "" when done, else why not.
-std::string changeFlags(const std::filesystem::path& p, int add, int remove) {
-  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int flags = 0;
-  std::string why;
-  if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
-    why = std::strerror(errno);
-  flags = (flags | add) & ~remove;
-  if (why.empty() && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-    why = std::strerror(errno);
-  if (fd >= 0)
-    close(fd);
-  return why;
-}
-
-} // namespace
 
 TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
   // Entries no permission check finds unremovable: a run's file with a file of the same device
@@ -2289,15 +2325,15 @@ TEST(MyovoltProgram, AMountPointOrAnImmutableEntryLeavesTheCaseFolderWhole) {
           return std::string("skip: no bind mount (") + std::strerror(errno) + ")";
       }
       if (c.flags)
-        if (const std::string why = changeFlags(entry, c.flags, 0); !why.empty())
+        if (const std::string why = qvtest::changeFileFlags(entry, c.flags, 0); !why.empty())
           return "skip: the flags cannot be set here (" + why + ")";
       const ProcessRun run = runCase(dir, oneD, {"--casedir", "run1"});
       if (c.flags)
-        changeFlags(entry, 0, c.flags);
+        qvtest::changeFileFlags(entry, 0, c.flags);
       return std::to_string(run.exitCode) + "\n" + lastLine(run.err);
     });
     if (c.flags)
-      changeFlags(entry, 0, c.flags);
+      qvtest::changeFileFlags(entry, 0, c.flags);
     ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.status;
     if (outcome.out.rfind("skip: ", 0) == 0) {
       std::cout << "[ SKIPPED  ] " << c.trace << ": " << outcome.out.substr(6) << "\n";

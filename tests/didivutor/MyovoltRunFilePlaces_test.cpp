@@ -1,8 +1,9 @@
 // Where the program's files go: a link in the place of a file the run writes is replaced by the
-// run's own file (the file it names stays as it was), a standard stream sent to a file of the run
-// stops it before anything, and the standard shapes hand their region to the mesher through a
-// folder of the run's own in the system's temporary folder, so that runs started side by side from
-// one folder each mesh their own region and leave nothing behind.
+// run's own file (the file it names stays as it was), but for the dataset's files, which the run
+// removes as it starts (a link there stops it before anything), a standard stream sent to a file of
+// the run stops it before anything, and the standard shapes hand their region to the mesher through
+// a folder of the run's own in the system's temporary folder, so that runs started side by side
+// from one folder each mesh their own region and leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -59,7 +60,9 @@ TEST(MyovoltRunFilePlaces, ALinkInThePlaceOfARunFileIsReplaced) {
   // Each file the run writes, in turn, is a link to a file outside the run's folder, to a name
   // that is not there, or to a folder: the run writes its own file in the link's place, and what
   // the link names stays as it was (points.track, which runs append to, starts anew: the earlier
-  // lines stay in the file the link named).
+  // lines stay in the file the link named). The dataset's files are removed by their names as
+  // the run starts, and a link there is no run's: the run stops before anything, naming it, and
+  // the link stays.
   enum Target { file, none, folder };
   const struct {
     const char* name;
@@ -91,7 +94,9 @@ TEST(MyovoltRunFilePlaces, ALinkInThePlaceOfARunFileIsReplaced) {
     fs::create_symlink("../victim", run / c.name);
     qvtest::writeFile(scratch.file("case.i"), "set time parameters = dt=0.1 t in [0,0.3]\n");
     const ProcessRun r = runIn(run, scratch.file("case.i"), scratch.path, {});
-    EXPECT_EQ(r.exitCode, 0) << r;
+    const std::string name = c.name;
+    const bool dataset = name.rfind(".DIDIVUTION.", 0) == 0;
+    EXPECT_EQ(r.exitCode, dataset ? 1 : 0) << r;
     if (c.target == none) {
       EXPECT_FALSE(fs::exists(victim));
     } else if (c.target == folder) {
@@ -100,10 +105,20 @@ TEST(MyovoltRunFilePlaces, ALinkInThePlaceOfARunFileIsReplaced) {
     } else {
       EXPECT_EQ(qvtest::readFile(victim), victimText);
     }
+    if (dataset) {
+      EXPECT_NE(qvtest::lastLine(r.err).find("could not write \"" + name +
+                                             "\" (it is a link, which no run makes there and the "
+                                             "run neither removes nor writes through: "),
+                std::string::npos)
+          << r;
+      EXPECT_TRUE(fs::is_symlink(run / c.name));
+      EXPECT_EQ(qvtest::namesIn(run), std::vector<std::string>{name});
+      continue;
+    }
     EXPECT_FALSE(fs::is_symlink(run / c.name));
     ASSERT_TRUE(fs::is_regular_file(run / c.name));
     // (the cell model's result file stays empty; the track holds this run's three lines)
-    const std::string name = c.name, text = qvtest::readFile(run / c.name);
+    const std::string text = qvtest::readFile(run / c.name);
     EXPECT_EQ(text.empty(), name == "DIDIVUTION.dat");
     if (name == "points.track") {
       EXPECT_EQ(qvtest::lines(text).size(), 3u) << text;
