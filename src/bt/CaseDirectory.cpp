@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -299,6 +300,51 @@ bool matches(const std::string& entry, const std::string& pattern, const std::st
   return false;
 }
 
+// Where the final digits of text begin (text.size() when it ends in none).
+std::size_t finalDigits(const std::string& text) {
+  const std::size_t last = text.find_last_not_of("0123456789");
+  return last == std::string::npos ? 0 : last + 1;
+}
+
+// Where in entry the end of a table name (what follows its NAME, or all of it) begins when the
+// rest of entry is that end (see restMatches); npos when it begins nowhere. It begins at one place
+// at most: an end is letter for letter, or its final "_" stands just before the entry's final
+// digits.
+std::size_t endAt(const std::string& entry, const std::string& end) {
+  if (end.size() >= 2 && end.compare(end.size() - 2, 2, "_N") == 0) {
+    const std::size_t digits = finalDigits(entry);
+    const std::size_t stem = end.size() - 1;
+    return digits < entry.size() && digits >= stem ? digits - stem : std::string::npos;
+  }
+  return entry.size() >= end.size() ? entry.size() - end.size() : std::string::npos;
+}
+
+// A name of the table with NAME in it, split where NAME stands.
+struct CasePattern {
+  const std::string* pattern;
+  std::size_t at;  // where NAME stands
+  std::string end; // what follows it
+};
+
+// Whether entry is the name of the table pattern p for a case of cases or one of its
+// realizations (see matches), without trying each case: the names NAME can stand for in entry
+// are at most two, the text from where NAME stands to where the pattern's end begins (endAt),
+// and that text without a realization's final "_mNN"; those that are cases are asked of matches.
+bool matchesACase(const std::string& entry, const CasePattern& p,
+                  const std::unordered_set<std::string>& cases) {
+  const std::size_t to = endAt(entry, p.end);
+  if (to == std::string::npos || to < p.at || entry.compare(0, p.at, *p.pattern, 0, p.at) != 0)
+    return false;
+  const std::string named = entry.substr(p.at, to - p.at);
+  if (cases.count(named) != 0 && matches(entry, *p.pattern, named))
+    return true;
+  const std::size_t digits = finalDigits(named);
+  if (digits < 2 || named.size() - digits < 2 || named.compare(digits - 2, 2, "_m") != 0)
+    return false;
+  const std::string realizationOf = named.substr(0, digits - 2);
+  return cases.count(realizationOf) != 0 && matches(entry, *p.pattern, realizationOf);
+}
+
 // The case whose file list the regular file name (in the open folder fd) is: name without
 // ".files" when the file begins as the file list of that case does (a case named with a folder
 // before it counts by its last name); empty when it is no file list. recorded: the names its
@@ -573,13 +619,26 @@ const std::vector<std::string>& runFileNames() {
 }
 
 namespace {
-// The cases of the folder dirFd whose entries are all: by their file lists and datasets
-// (recorded: the names their file lists record; realizations: the realizations a case's file
-// list records, "*NAME_mNN*", as the loop names that case's).
+// The names of the table with NAME in them.
+const std::vector<CasePattern>& casePatterns() {
+  static const std::vector<CasePattern> patterns = [] {
+    std::vector<CasePattern> found;
+    for (const std::string& pattern : runFileNames())
+      if (const std::size_t at = pattern.find("NAME"); at != std::string::npos)
+        found.push_back({&pattern, at, pattern.substr(at + 4)});
+    return found;
+  }();
+  return patterns;
+}
+
+// The cases of the folder dirFd whose entries are all: by their file lists and datasets, in the
+// order of the entries (recorded: the names their file lists record; realizations: the
+// realizations a case's file list records, "*NAME_mNN*", as the loop names that case's).
 std::vector<std::string> casesAmong(int dirFd, const std::vector<std::string>& all,
                                     std::vector<std::string>& recorded,
                                     std::vector<std::string>* realizations = nullptr) {
   std::vector<std::string> cases;
+  std::unordered_set<std::string> seen;
   for (const std::string& name : all) {
     struct stat st {};
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -596,7 +655,7 @@ std::vector<std::string> casesAmong(int dirFd, const std::vector<std::string>& a
       }
     } else if (name[0] == '.' && endsWith(name, ".simres"))
       found = name.substr(1, name.size() - 1 - std::string(".simres").size());
-    if (!found.empty() && std::find(cases.begin(), cases.end(), found) == cases.end())
+    if (!found.empty() && seen.insert(found).second)
       cases.push_back(found);
   }
   return cases;
@@ -608,12 +667,12 @@ std::vector<std::string> casesOf(int dirFd) {
   if (!entriesOf(dirFd, all))
     return {};
   std::vector<std::string> cases = casesAmong(dirFd, all, recorded, &realizations);
-  cases.erase(std::remove_if(cases.begin(), cases.end(),
-                             [&](const std::string& c) {
-                               return std::find(realizations.begin(), realizations.end(), c) !=
-                                      realizations.end();
-                             }),
-              cases.end());
+  const std::unordered_set<std::string> recordedRealizations(realizations.begin(),
+                                                             realizations.end());
+  cases.erase(
+      std::remove_if(cases.begin(), cases.end(),
+                     [&](const std::string& c) { return recordedRealizations.count(c) != 0; }),
+      cases.end());
   std::sort(cases.begin(), cases.end());
   return cases;
 }
@@ -623,30 +682,37 @@ bool runEntries(int dirFd, std::vector<std::string>& names) {
   if (!entriesOf(dirFd, all))
     return false;
   std::vector<std::string> recorded;
-  const std::vector<std::string> cases = casesAmong(dirFd, all, recorded);
+  const std::vector<std::string> found = casesAmong(dirFd, all, recorded);
+  const std::unordered_set<std::string> cases(found.begin(), found.end());
   // A recorded name "*NAME_mNN*" stands for the realization's files (the table's), ".F_1,.F_2,..."
   // for the files .F_N; a name with a folder is not in this one.
-  std::vector<std::string> exact, families;
+  std::unordered_set<std::string> exact, families;
   for (const std::string& r : recorded) {
     if (r.find('/') != std::string::npos || r == "." || r == ".." || r[0] == '*')
       continue;
     const std::size_t comma = r.find(',');
     if (comma == std::string::npos)
-      exact.push_back(r);
+      exact.insert(r);
     else if (endsWith(r.substr(0, comma), "_1") && endsWith(r, ",..."))
-      families.push_back(r.substr(0, comma - 1) + "N");
+      families.insert(r.substr(0, comma - 1) + "N");
   }
+  // Each entry is looked up, never compared with every case or recorded name: a family ".F_N"
+  // it can be of is its name up to its final digits and "N".
+  const auto ofFamily = [&](const std::string& name) {
+    const std::size_t digits = finalDigits(name);
+    if (digits == name.size() || digits == 0 || name[digits - 1] != '_')
+      return false;
+    const std::string family = name.substr(0, digits) + "N";
+    return families.count(family) != 0 && restMatches(name, 0, family);
+  };
   for (const std::string& name : all) {
     const auto byTable = [&](const std::string& pattern) {
-      if (pattern.find("NAME") == std::string::npos)
-        return restMatches(name, 0, pattern);
-      return std::any_of(cases.begin(), cases.end(),
-                         [&](const std::string& c) { return matches(name, pattern, c); });
+      return pattern.find("NAME") == std::string::npos && restMatches(name, 0, pattern);
     };
     if (std::any_of(runFileNames().begin(), runFileNames().end(), byTable) ||
-        std::find(exact.begin(), exact.end(), name) != exact.end() ||
-        std::any_of(families.begin(), families.end(),
-                    [&](const std::string& f) { return restMatches(name, 0, f); }))
+        std::any_of(casePatterns().begin(), casePatterns().end(),
+                    [&](const CasePattern& p) { return matchesACase(name, p, cases); }) ||
+        exact.count(name) != 0 || ofFamily(name))
       names.push_back(name);
   }
   return true;

@@ -5,6 +5,7 @@
 // which an input is read, and file mount points on an overlay and without a mount table (in a
 // mount namespace of a child's own, skipped where none can be made).
 #include "bt/CaseDirectory.h"
+#include "bt/RealizationName.h"
 #include "bt/RunInputs.h"
 
 #include <fcntl.h>
@@ -285,6 +286,122 @@ TEST(CaseDirectory, TheCasesOfAFolderCountARealizationItsCasesFileListRecordsWit
     EXPECT_EQ(casedirectory::casesOf(fd), c.cases);
     close(fd);
   }
+}
+
+TEST(CaseDirectory, AFolderOfAThousandRealizationsIsJudgedNameByName) {
+  // An earlier run of the case s of 1000 realizations (every other one with its dataset, so a
+  // case of its own too), its file list recording them, 500 files of its own and a family of
+  // files; cases a (a dataset only), t and m (file lists), u_m5 (a case named like a
+  // realization); names every run writes; and names like those that no run writes. Each name
+  // is made knowing whether it goes.
+  qvtest::ScratchDir dir;
+  fs::create_directory("d");
+  std::vector<std::string> goes, list = {"*s_m01*"};
+  const auto make = [&](const std::string& name, bool going) {
+    qvtest::writeFile("d/" + name, "");
+    if (going)
+      goes.push_back(name);
+  };
+  // the table's names with NAME, each realization's files of one of them in turn
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"", ".qv"},
+      {"", ".dat"},
+      {"", ".ml"},
+      {"", ".unix"},
+      {"", ".makegraphics"},
+      {".", ".field"},
+      {".", ".grid"},
+      {".", ".field_ix"},
+      {".", ".grid_ix"},
+      {".", ".nonlinconv"},
+      {"tmp.LinEqConvMonitorData.", ".map"},
+      {".tmp.LinEqConvMonitorData.", "_12"},
+      {".PreproStdGeom.", ".geom.tmp"},
+      {".PreproStdGeom.", ".part.tmp"},
+      {".tmp.", ".poly"}};
+  for (long k = 1; k <= 1000; ++k) {
+    const std::string r = realizationName("s", k, 1000);
+    list.push_back("*" + r + "*");
+    const auto& [before, after] = forms[static_cast<std::size_t>(k) % forms.size()];
+    make(before + r + after, true);
+    make(".tmp.LinEqConvMonitorData." + r + "_" + std::to_string(k), true);
+    if (k % 2 == 1)
+      make("." + r + ".simres", true);
+  }
+  for (int k = 1; k <= 500; ++k) {
+    list.push_back("s_out" + std::to_string(k) + ".txt");
+    make("s_out" + std::to_string(k) + ".txt", true);
+    make("s_out" + std::to_string(k + 500) + ".txt", false);
+  }
+  list.push_back(".F.s_1,.F.s_2,...");
+  qvtest::writeFile("d/s.files", fileList("s", list));
+  goes.push_back("s.files");
+  qvtest::writeFile("d/t.files", fileList("t", {"*t_m01*", "*t_m02*"}));
+  qvtest::writeFile("d/m.files", fileList("m"));
+  goes.insert(goes.end(), {"t.files", "m.files"});
+  for (const char* name :
+       {// a realization's realization: of a case (s_m0003 has its dataset) or of none
+        "s_m0003_m01.dat",
+        "s_m01_m02.qv",
+        "s_m00002.dat",
+        "t_m02.ml",
+        "t_m07.dat",
+        "m_m01.ml",
+        ".a.simres",
+        "a.qv",
+        ".a.grid",
+        "a_m01.ml",
+        ".u_m5.simres",
+        "u_m5.dat",
+        "u_m5_m01.qv",
+        ".F.s_7",
+        ".F.s_12",
+        ".tmp.LinEqConvMonitorData.s_3",
+        ".tmp.LinEqConvMonitorData.t_m01_4",
+        ".menutree",
+        "lineplots",
+        "errors",
+        ".tmp.convhist_figures.pl_12",
+        ".runlock"})
+    make(name, true);
+  for (const char* name : {"s_m0002_m01.dat",
+                           "s_m5.dat",
+                           "s_m0001.dat",
+                           "s_m001.dat",
+                           "s_m00.dat",
+                           "s_m1.dat",
+                           "s_mx.dat",
+                           "s_m1001x.dat",
+                           "s_m01.txt",
+                           "notes_s_m01.qv",
+                           "m_m00.ml",
+                           "m_m1.ml",
+                           "u.dat",
+                           "u_m05.dat",
+                           "ab.qv",
+                           "xa.qv",
+                           "a.txt",
+                           ".F.s_",
+                           ".F.s_7x",
+                           ".F.t_7",
+                           ".tmp.LinEqConvMonitorData.s_m0002_",
+                           ".tmp.LinEqConvMonitorData.s_m0002_x1",
+                           ".tmp.LinEqConvMonitorData.s",
+                           ".tmp.convhist_figures.pl_",
+                           "x.files",
+                           "x.qv",
+                           "notes.txt",
+                           "s.i"})
+    make(name, false);
+  qvtest::writeFile("d/x.files", "a file list no run wrote");
+  std::sort(goes.begin(), goes.end());
+  const int fd = open("d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::vector<std::string> names;
+  EXPECT_TRUE(casedirectory::runEntries(fd, names));
+  EXPECT_EQ(names, goes);
+  EXPECT_EQ(casedirectory::casesOf(fd), (std::vector<std::string>{"a", "m", "s", "t", "u_m5"}));
+  close(fd);
 }
 
 TEST(CaseDirectory, TheFilesStandardOutputAndStandardErrorWriteToStayWhenTheFolderIsEmptied) {
