@@ -298,7 +298,7 @@ TEST(CaseDirectory, AFolderOfAThousandRealizationsIsJudgedNameByName) {
   fs::create_directory("d");
   std::vector<std::string> goes, list = {"*s_m01*"};
   const auto make = [&](const std::string& name, bool going) {
-    qvtest::writeFile("d/" + name, "");
+    close(open(("d/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (going)
       goes.push_back(name);
   };
