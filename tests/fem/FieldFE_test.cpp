@@ -27,7 +27,7 @@ using gridtest::boxGrid;
 namespace {
 
 // f(x, y) = 1.5 + 2x - 3y
-double linear(const Ptv0ddouble& x, double) {
+double fieldLinear(const Ptv0ddouble& x, double) {
   return 1.5 + 2 * x(1) - 3 * x(2);
 }
 
@@ -79,13 +79,13 @@ void checkLinear(FieldFE& u, FiniteElement& fe) {
     while (fe.moreItgPoints()) {
       fe.update4nextItgPt();
       const Ptv0ddouble& x = fe.getGlobalEvalPt();
-      EXPECT_NEAR(u.valueFEM(fe), linear(x, 0), 1e-12) << "element " << e;
+      EXPECT_NEAR(u.valueFEM(fe), fieldLinear(x, 0), 1e-12) << "element " << e;
       u.derivativeFEM(grad, fe);
       EXPECT_NEAR(grad(1), 2.0, 1e-11);
       EXPECT_NEAR(grad(2), -3.0, 1e-11);
       if (e % 7 == 1) {
         Ptv0ddouble y(x);
-        EXPECT_NEAR(u.valuePt(y), linear(y, 0), 1e-12);
+        EXPECT_NEAR(u.valuePt(y), fieldLinear(y, 0), 1e-12);
       }
     }
   }
@@ -99,7 +99,7 @@ TEST(FieldFE, LinearFieldOnDistortedTriangles) {
   FieldFE u(g, "u");
   EXPECT_TRUE(u.ok());
   EXPECT_EQ(u.getNoValues(), 49);
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   FiniteElement fe(g, true);
   checkLinear(u, fe);
@@ -116,7 +116,7 @@ TEST(FieldFE, LinearFieldOnDistortedTriangles) {
 TEST(FieldFE, LinearFieldOnBoxGridAndSideMidpoints) {
   GridFE g = boxGrid("d=2 [0,2]x[-1,1] [1:5]x[1:4]");
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u = f;
   FiniteElement fe(g, true);
   checkLinear(u, fe);
@@ -201,7 +201,7 @@ TEST(FieldFE, PointsFoundOnceGiveTheValuesOfValuePt) {
   points.emplace_back(1.0, 1.0);
   points.emplace_back(-0.5, 0.5);
   points.emplace_back(0.5, 7.0);
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   for (FieldFE* field : {&onTriangles, &onBoxes, &onMidpoints}) {
     FieldFE& u = *field;
     SCOPED_TRACE(u.grid4basisFunc().isoparametric() ? u.grid().getElmType(1).c_str()
@@ -219,7 +219,7 @@ TEST(FieldFE, PointsFoundOnceGiveTheValuesOfValuePt) {
           continue;
         }
         EXPECT_EQ(at.value(u, i), u.valuePt(x)) << x(1) << " " << x(2);
-        EXPECT_NEAR(at.value(u, i), (round + 1) * linear(x, 0), 1e-12);
+        EXPECT_NEAR(at.value(u, i), (round + 1) * fieldLinear(x, 0), 1e-12);
       }
       for (int k = 1; k <= u.getNoValues(); ++k)
         u.values()(k) *= 2; // the points stay found; the values are the field's at each call
@@ -271,7 +271,7 @@ TEST(FieldFE, ElementCacheUnderOptimize) {
   GridFE g;
   distortedTriangles(g, 2);
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   FiniteElement fe(g, true);
   Handle<ElmItgRules> rules(new ElmItgRules(GAUSS_POINTS, 1));
@@ -300,7 +300,7 @@ TEST(FieldFE, ElementCacheUnderOptimize) {
     // A change of the values through the field drops the cache: the new values are used.
     u.add(1.0);
     before = u.getNoGathers();
-    EXPECT_NEAR(u.valueFEM(fe), linear(fe.getGlobalEvalPt(), 0) + 1.0, 1e-12);
+    EXPECT_NEAR(u.valueFEM(fe), fieldLinear(fe.getGlobalEvalPt(), 0) + 1.0, 1e-12);
     EXPECT_EQ(u.getNoGathers() - before, 1);
   }
 }
@@ -342,7 +342,7 @@ TEST(FieldFE, FillOfWrongLengthIsRefused) {
 TEST(FieldFE, OutOfRangeElementIsNotUsed) {
   GridFE g = gridtest::twoTriangles();
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   Ptv0ddouble local(0.2, 0.3);
   EXPECT_NEAR(u.valueElm(1, local), u.valueElm(1, local), 0);
@@ -358,7 +358,7 @@ TEST(FieldFE, RecordRoundTrips) {
   GridFE g;
   distortedTriangles(g, 3);
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   u.valuePoint(5) = 1.0 / 3.0;
   struct Form {
@@ -401,7 +401,7 @@ TEST(FieldFE, RecordRoundTrips) {
 TEST(FieldFE, TextFormReadBack) {
   GridFE g = gridtest::twoTriangles();
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   Os os(String(""));
   g.print(os);
@@ -418,11 +418,11 @@ TEST(FieldFE, InterpolateBetweenGrids) {
   distortedTriangles(coarse, 3);
   fine = boxGrid("d=2 [0.05,0.95]x[0.05,0.95] [1:7]x[1:5]");
   FieldFE u(coarse, "u"), v(fine, "v");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   v.interpolate(u);
   for (int i = 1; i <= v.getNoValues(); ++i)
-    EXPECT_NEAR(v.valuePoint(i), linear(fine.getCoor(i), 0), 1e-12);
+    EXPECT_NEAR(v.valuePoint(i), fieldLinear(fine.getCoor(i), 0), 1e-12);
   // The same grid and basis grid: a plain copy.
   FieldFE w(coarse, "w");
   w.interpolate(u);
@@ -434,7 +434,7 @@ TEST(FieldFE, FromLatticeField) {
   Handle<GridLattice> L(new GridLattice(2));
   L->scan(Is("d=2 [0,1]x[0,2] [1:4]x[1:3]"));
   FieldLattice a(*L, "a");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   a.fill(f, 0);
   FieldFE u;
   u = a;
@@ -443,7 +443,7 @@ TEST(FieldFE, FromLatticeField) {
   ASSERT_NE(u.latticeIndex(), nullptr);
   EXPECT_EQ(static_cast<Vec_double*>(u.latticeIndex()), &u.values());
   for (int i = 1; i <= 12; ++i)
-    EXPECT_NEAR(u.valuePoint(i), linear(u.grid().getCoor(i), 0), 1e-12);
+    EXPECT_NEAR(u.valuePoint(i), fieldLinear(u.grid().getCoor(i), 0), 1e-12);
   // A second lattice field on an equal lattice reuses grid and values.
   const GridFE* grid = &u.grid();
   FieldLattice b(*L, "b");
@@ -476,7 +476,7 @@ TEST(FieldFE, RenumberedNodesKeepTheirValues) {
   GridFE g;
   distortedTriangles(g, 2);
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   EXPECT_FALSE(u.updateNodalNumbering()); // no renumbering yet
   // The grid keeps the renumbering (shared).
@@ -487,7 +487,7 @@ TEST(FieldFE, RenumberedNodesKeepTheirValues) {
   g.newNodalNumbering(*old2new);
   EXPECT_TRUE(u.updateNodalNumbering());
   for (int i = 1; i <= 9; ++i)
-    EXPECT_NEAR(u.valuePoint(i), linear(g.getCoor(i), 0), 1e-14) << i;
+    EXPECT_NEAR(u.valuePoint(i), fieldLinear(g.getCoor(i), 0), 1e-14) << i;
   ReportCapture cap;
   EXPECT_FALSE(u.updateNodalNumbering());
   EXPECT_EQ(cap.count(ReportCapture::WARNING), 1u);
@@ -496,7 +496,7 @@ TEST(FieldFE, RenumberedNodesKeepTheirValues) {
 TEST(FieldFE, ReportsOfEvaluation) {
   GridFE g = gridtest::twoTriangles();
   FieldFE u(g, "u");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   Ptv0ddouble local(0.25, 0.25), d;
   ReportCapture cap;
@@ -515,7 +515,7 @@ TEST(FieldFE, ReportsOfEvaluation) {
   w.interpolate(u);
   EXPECT_EQ(w.valuePoint(3), -99999);
   EXPECT_EQ(w.valuePoint(6), -99999);
-  EXPECT_NEAR(w.valuePoint(2), linear(wide.getCoor(2), 0), 1e-12);
+  EXPECT_NEAR(w.valuePoint(2), fieldLinear(wide.getCoor(2), 0), 1e-12);
   EXPECT_EQ(cap.count(ReportCapture::ERROR), 4u); // the grid search's and the field's, per node
 }
 
@@ -548,7 +548,7 @@ TEST(FieldFE, AssignmentOfAnotherLengthIsRefused) {
 TEST(FieldFE, TextFormReadsIntoANewGrid) {
   Handle_GridFE g(new GridFE(gridtest::twoTriangles()));
   FieldFE u(*g, "u"), w(*g, "w");
-  FieldFunc f(linear);
+  FieldFunc f(fieldLinear);
   u.fill(f, 0);
   w.fill(f, 0);
   const std::string fiveNodes =
@@ -563,7 +563,7 @@ TEST(FieldFE, TextFormReadsIntoANewGrid) {
   EXPECT_EQ(g->getNoNodes(), 4);
   EXPECT_EQ(&u.grid(), g.getPtr());
   ASSERT_EQ(u.getNoValues(), 4);
-  EXPECT_EQ(u.valuePoint(2), linear(g->getCoor(2), 0));
+  EXPECT_EQ(u.valuePoint(2), fieldLinear(g->getCoor(2), 0));
 
   GridFE five;
   five.scan(Is(String(fiveNodes.c_str())));

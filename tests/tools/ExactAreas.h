@@ -76,18 +76,26 @@ inline void expectAreasNearRegion(const qvmesh::Region& r, const qvmesh::Triangu
   EXPECT_LE(std::fabs(difference.value()), std::ldexp(segments, -44));
 }
 
+// The smallest angle of triangle k of the mesh, in degrees.
+inline double smallestAngleOf(const qvmesh::Triangulation& t, std::size_t k) {
+  double smallest = 180;
+  const auto& v = t.triangles.at(k);
+  for (int j = 0; j < 3; ++j) {
+    const qvmesh::Point &p = t.points.at(static_cast<size_t>(v[j])),
+                        &q = t.points.at(static_cast<size_t>(v[(j + 1) % 3])),
+                        &r = t.points.at(static_cast<size_t>(v[(j + 2) % 3]));
+    const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - p.x, wy = r.y - p.y;
+    smallest = std::min(smallest,
+                        std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / M_PI);
+  }
+  return smallest;
+}
+
 // The smallest angle of the mesh's triangles, in degrees.
 inline double smallestAngle(const qvmesh::Triangulation& t) {
   double smallest = 180;
-  for (const auto& v : t.triangles)
-    for (int j = 0; j < 3; ++j) {
-      const qvmesh::Point &p = t.points.at(static_cast<size_t>(v[j])),
-                          &q = t.points.at(static_cast<size_t>(v[(j + 1) % 3])),
-                          &r = t.points.at(static_cast<size_t>(v[(j + 2) % 3]));
-      const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - p.x, wy = r.y - p.y;
-      smallest = std::min(smallest,
-                          std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / M_PI);
-    }
+  for (std::size_t k = 0; k < t.triangles.size(); ++k)
+    smallest = std::min(smallest, smallestAngleOf(t, k));
   return smallest;
 }
 

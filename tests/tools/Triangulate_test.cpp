@@ -735,14 +735,6 @@ qvmesh::Region comb(bool spike) {
   return region({p});
 }
 
-// The smallest angle of triangle k, in degrees.
-double smallestAngleOf(const qvmesh::Triangulation& t, size_t k) {
-  qvmesh::Triangulation one;
-  one.points = t.points;
-  one.triangles = {t.triangles[k]};
-  return qvtest::smallestAngle(one);
-}
-
 } // namespace
 
 TEST(Triangulate, TheQualitySwitchMeshesWhatMeshesWithoutIt) {
@@ -788,7 +780,7 @@ TEST(Triangulate, TheQualitySwitchMeshesWhatMeshesWithoutIt) {
       const double x = (t.points[v[0]].x + t.points[v[1]].x + t.points[v[2]].x) / 3,
                    y = (t.points[v[0]].y + t.points[v[1]].y + t.points[v[2]].y) / 3;
       if (std::hypot(x - tip.x, y - tip.y) > 0.5)
-        away = std::min(away, smallestAngleOf(t, k));
+        away = std::min(away, qvtest::smallestAngleOf(t, k));
     }
     EXPECT_GE(away, c.floor);
   }
@@ -863,7 +855,7 @@ TEST(Triangulate, TheQualitySwitchKeepsOnlyABetterMeshWithinItsCount) {
     const auto below = [&](const qvmesh::Triangulation& m) {
       size_t n = 0;
       for (size_t k = 0; k < m.triangles.size(); ++k)
-        n += smallestAngleOf(m, k) < c.minAngle;
+        n += qvtest::smallestAngleOf(m, k) < c.minAngle;
       return n;
     };
     EXPECT_TRUE(qvtest::smallestAngle(t) >= qvtest::smallestAngle(plain) + c.minAngle / 100 ||

@@ -14,16 +14,16 @@
 
 namespace {
 
-const char* const scanWhere = "BasisFuncGrid::scan";
+const char* const basisScanWhere = "BasisFuncGrid::scan";
 
 bool skipTo(Is& is, char c) {
-  return text_scan::skipTo(is, c, scanWhere, "the text");
+  return text_scan::skipTo(is, c, basisScanWhere, "the text");
 }
 
 // A whole number of the text that ends where its syntax ends ("1O", "16x" and "2.5" are refused
 // with what stands there).
 bool readInt(Is& is, int& v) {
-  return text_scan::TextReader(is, scanWhere, "the text", "the grid is not read")
+  return text_scan::TextReader(is, basisScanWhere, "the text", "the grid is not read")
       .whole(v, "an integer");
 }
 
@@ -163,35 +163,36 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
   String type;
   int counts[4] = {0, 0, 0, 0}; // nno, nbf, nne, nbe
   if (!skipTo(is, '=') || !is->get(type) || type.empty()) {
-    errorFP(scanWhere, "the basis element type is missing");
+    errorFP(basisScanWhere, "the basis element type is missing");
     return false;
   }
   for (int& c : counts)
     if (!skipTo(is, '=') || !readInt(is, c))
       return false;
   if (!GridFE::knownElmType(type)) {
-    errorFP(scanWhere, "unknown basis element type \"%s\"; the numbering is not read",
+    errorFP(basisScanWhere, "unknown basis element type \"%s\"; the numbering is not read",
             type.c_str());
     return false;
   }
   const GridFE& g = grid_.getRef();
   const int nel = g.getNoElms();
   if (nel <= 0 || !g.allElmsOfSameType()) {
-    errorFP(scanWhere, "the geometry grid has no elements of one type; the numbering is not read");
+    errorFP(basisScanWhere,
+            "the geometry grid has no elements of one type; the numbering is not read");
     return false;
   }
   elm_tp = type;
   ElmDef& def = basisDef();
   if (def.isoparametric() || def.getNoSpaceDim() != nsd ||
       def.getNoGeomtFunc() != g.getNoNodesInElm(1)) {
-    errorFP(scanWhere,
+    errorFP(basisScanWhere,
             "\"%s\" is not a non-isoparametric element of this grid; the numbering is not read",
             type.c_str());
     return false;
   }
   const int rno = counts[0], rbf = counts[1], rne = counts[2], rbe = counts[3];
   if (rne != def.getNoBasisNodes() || rbe != def.getNoBasisFunc() || rno < 1 || rbf < rno) {
-    errorFP(scanWhere,
+    errorFP(basisScanWhere,
             "the counts (nno=%d, nbf=%d, nne=%d, nbe=%d) do not fit element %s with %d basis "
             "nodes and %d basis functions; the numbering is not read",
             rno, rbf, rne, rbe, type.c_str(), def.getNoBasisNodes(), def.getNoBasisFunc());
@@ -207,14 +208,14 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
     return false;
   // Each node line read whole: " N  (x,y)  [m]  i1 .. im", every number ending where its syntax
   // ends and the coordinates holding exactly their count.
-  text_scan::TextReader r(is, scanWhere, "the text", "the grid is not read");
+  text_scan::TextReader r(is, basisScanWhere, "the text", "the grid is not read");
   std::vector<double> x;
   for (int n = 1; n <= rno; ++n) {
     int read = 0;
     if (!r.whole(read, "the node number"))
       return false;
     if (read != n) {
-      errorFP(scanWhere, "incorrect node number (read %d, required %d)", read, n);
+      errorFP(basisScanWhere, "incorrect node number (read %d, required %d)", read, n);
       return false;
     }
     const std::string node = aform("of node %d", n).c_str();
@@ -237,7 +238,7 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
       if (!r.whole(ind, aform("indicator %d %s", k, node.c_str()).c_str()))
         return false;
       if (ind < 1 || ind > nind) {
-        errorFP(scanWhere, "indicator %d of node %d is outside [1:%d]", ind, n, nind);
+        errorFP(basisScanWhere, "indicator %d of node %d is outside [1:%d]", ind, n, nind);
         return false;
       }
       marks.emplace_back(n, ind);
@@ -264,7 +265,7 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
       if (!readInt(is, n))
         return false;
       if (n < 1 || n > rno) {
-        errorFP(scanWhere, "node %d of element %d is outside [1:%d]", n, e, rno);
+        errorFP(basisScanWhere, "node %d of element %d is outside [1:%d]", n, e, rno);
         return false;
       }
       nodes.push_back(n);
@@ -276,7 +277,7 @@ bool BasisFuncGrid::scanNumbering(Is& is) {
       if (!readInt(is, k))
         return false;
       if (k < 1 || k > rbf) {
-        errorFP(scanWhere, "degree of freedom %d of element %d is outside [1:%d]", k, e, rbf);
+        errorFP(basisScanWhere, "degree of freedom %d of element %d is outside [1:%d]", k, e, rbf);
         return false;
       }
       dofs.push_back(k);
@@ -322,7 +323,7 @@ bool BasisFuncGrid::rebuildNode2Dof() {
       const int n = nodel(e, i);
       const int first = loc2glob_arr(e, j);
       if (node2dof_arr(n) != 0 && node2dof_arr(n) != first) {
-        errorFP(scanWhere,
+        errorFP(basisScanWhere,
                 "basis node %d has degree of freedom %d in element %d but %d in an earlier "
                 "element; the numbering is not read",
                 n, first, e, node2dof_arr(n));
@@ -334,7 +335,7 @@ bool BasisFuncGrid::rebuildNode2Dof() {
   }
   for (int n = 1; n <= nno; ++n)
     if (node2dof_arr(n) == 0) {
-      errorFP(scanWhere, "basis node %d belongs to no element; the numbering is not read", n);
+      errorFP(basisScanWhere, "basis node %d belongs to no element; the numbering is not read", n);
       return false;
     }
   return true;

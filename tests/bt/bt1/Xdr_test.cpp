@@ -18,7 +18,7 @@ using qvtest::hexFixture;
 using qvtest::readFile;
 
 namespace {
-std::string fixture(const char* name) {
+std::string xdrFixture(const char* name) {
   return hexFixture(std::string(QV_TEST_DATA_DIR) + "/bt/bt1/data/" + name);
 }
 } // namespace
@@ -29,7 +29,7 @@ TEST(Xdr, IntsAndDoubleAreBigEndian) {
     Os os("d.xdr", BINARY, NEWFILE, true);
     os << 1 << 2 << 0.5;
   }
-  EXPECT_EQ(hex(readFile("d.xdr")), fixture("xdr_ints_half.hex"));
+  EXPECT_EQ(hex(readFile("d.xdr")), xdrFixture("xdr_ints_half.hex"));
   Is is("d.xdr", BINARY, INFILE, true);
   int a = 0, b = 0;
   double d = 0;
@@ -45,7 +45,7 @@ TEST(Xdr, StringsCarryTheirLengthAndPadding) {
     Os os("s.xdr", BINARY, NEWFILE, true);
     os << "abcde";
   }
-  EXPECT_EQ(hex(readFile("s.xdr")), fixture("xdr_string_abcde.hex"));
+  EXPECT_EQ(hex(readFile("s.xdr")), xdrFixture("xdr_string_abcde.hex"));
   Is is("s.xdr", BINARY, INFILE, true);
   String w;
   is >> w;

@@ -15,8 +15,8 @@
 namespace {
 
 // A level whose marks a test sets directly.
-template <class Level> struct MarkedLevel : Level {
-  explicit MarkedLevel(const GridFE& g) : Level(g) {}
+template <class Level> struct MarkedLevelOf : Level {
+  explicit MarkedLevelOf(const GridFE& g) : Level(g) {}
   void mark(int e, int k, int node) { this->edgeNewNodes(e, k) = node; }
   void faceEdges(int e, int f1, int f2) {
     this->face1MarkedEdge(e) = f1;
@@ -69,7 +69,7 @@ TYPED_TEST(SimplexRefine3DMarks, BrokenMarksAreRefusedAndLeaveTheLevelAsItWas) {
   for (const BadMarks& c : badMarks) {
     SCOPED_TRACE(c.name);
     qvtest::CaptureStdout out;
-    Handle<MarkedLevel<TypeParam>> level(new MarkedLevel<TypeParam>(grid));
+    Handle<MarkedLevelOf<TypeParam>> level(new MarkedLevelOf<TypeParam>(grid));
     level->initRefine();
     level->initNumbering();
     // Element 1: edge 1 alone (new node 9), a mark the closure allows.

@@ -56,7 +56,7 @@ MLGridFEAdT* aCorner(MLGridFEAdT& g) {
   return g.refine(flags, 3);
 }
 
-double linear(const GridFE& g, int n) {
+double linearAtNode(const GridFE& g, int n) {
   double v = 0.5;
   for (int d = 1; d <= g.getNoSpaceDim(); ++d)
     v += (d + 1.5) * g.getCoor(n, d);
@@ -104,10 +104,10 @@ TEST(ProjInterpSparseHier, AdaptiveLevelsReproduceLinearFunctions) {
     const int nf = L.fine->getNoNodes(), nc = L.coarse->getNoNodes();
     Vec_double u(nc), v(nf);
     for (int n = 1; n <= nc; ++n)
-      u(n) = linear(*L.coarse, n);
+      u(n) = linearAtNode(*L.coarse, n);
     H.sparse()->prod(u, v, NOT_TRANSPOSED, false);
     for (int n = 1; n <= nf; ++n)
-      EXPECT_NEAR(v(n), linear(*L.fine, n), 1e-12) << n;
+      EXPECT_NEAR(v(n), linearAtNode(*L.fine, n), 1e-12) << n;
   }
 }
 

@@ -64,7 +64,7 @@ const Use uses[] = {
     {"CG+PrecML, CG's residual", "ConjGrad", "SSOR", "1.0", "CMRelResidual"},
 };
 
-double maxDiff(const Vec_double& a, const Vec_double& b) {
+double maxNodeDiff(const Vec_double& a, const Vec_double& b) {
   double m = 0;
   for (int i = 1; i <= a.size(); ++i)
     m = std::max(m, std::fabs(a(i) - b(i)));
@@ -81,7 +81,7 @@ TEST(MGtools, MultigridSolverAndPreconditionerAgreeWithGaussianElimination) {
     PoissonMGOptions o = c.options(levels);
     PoissonMG p(o);
     EXPECT_TRUE(p.solve()) << c.name;
-    EXPECT_LE(maxDiff(p.u, ref), 1e-9) << c.name;
+    EXPECT_LE(maxNodeDiff(p.u, ref), 1e-9) << c.name;
     EXPECT_LE(p.iterations(), c.cg() ? 10 : 20) << c.name;
   }
 }
@@ -238,7 +238,7 @@ TEST(MGtools, MixedElementAssemblyOnEveryLevel) {
   EXPECT_TRUE(p.calls[3].withVector);
   EXPECT_EQ(p.assembled, (std::vector<int>{1, 2, 3, 1, 2, 3, 4}));
   EXPECT_TRUE(p.lineq.solve(true));
-  EXPECT_LE(maxDiff(p.u, ref), 1e-9);
+  EXPECT_LE(maxNodeDiff(p.u, ref), 1e-9);
   EXPECT_LE(p.iterations(), 20);
 
   PoissonMGOptions own;
