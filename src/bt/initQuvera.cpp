@@ -35,7 +35,7 @@
 
 namespace {
 
-const char* const where = "init_arr1 (called from initQuvera)";
+const char* const initWhere = "init_arr1 (called from initQuvera)";
 bool std_io_bound = false;
 
 const char* const help_text[] = {
@@ -371,7 +371,7 @@ void refuseRepeatedOptions(int argc, const char** argv) {
     if (at == 0)
       at = i;
     else
-      errorFP(where,
+      errorFP(initWhere,
               "%s is given twice (\"%s\" and \"%s\"): the second would replace the first; give it "
               "once",
               o->name, argv[at + 1], argv[i + 1]);
@@ -392,13 +392,14 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
                            : String("");
     if (isOption(w, "--casename")) {
       if (!value) {
-        errorFP(where, "%s is given, but no string for the casename%s", w, why.c_str());
+        errorFP(initWhere, "%s is given, but no string for the casename%s", w, why.c_str());
       } else if (*value == '\0') {
-        errorFP(where, "the casename given with %s is empty; the run's files would have no name",
-                w);
+        errorFP(initWhere,
+                "the casename given with %s is empty; the run's files would have no name", w);
       } else if (hasControlCharacter(value)) {
         // The name is written into generated scripts, where a line break would start a command.
-        errorFP(where, "the casename given with %s holds control characters; it is not used", w);
+        errorFP(initWhere, "the casename given with %s holds control characters; it is not used",
+                w);
       } else {
         casename = value;
         casename_orig = value;
@@ -407,7 +408,7 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     }
     if (isOption(w, "--casedir")) {
       if (!value)
-        errorFP(where, "%s is given, but no string for the directory%s", w, why.c_str());
+        errorFP(initWhere, "%s is given, but no string for the directory%s", w, why.c_str());
       else if (const std::string problem = casedirectory::whyCannotMakeOrEnter(value);
                !problem.empty())
         errorFP(refusalPlace(true), "%s", cannotEnterCaseDir(value, problem).c_str());
@@ -419,19 +420,20 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--tolerance")) {
       double v = 0;
       if (!value)
-        errorFP(where, "command line option --tolerance is given, but no value%s", why.c_str());
+        errorFP(initWhere, "command line option --tolerance is given, but no value%s", why.c_str());
       else if (!readSize(value, v))
-        errorFP(where, "the value \"%s\" of %s is refused: it must be a finite number >= 0", value,
-                w);
+        errorFP(initWhere, "the value \"%s\" of %s is refused: it must be a finite number >= 0",
+                value, w);
       else
         comparison_tolerance = v;
     }
     if (isOption(w, "--allocreport")) {
       double v = 0;
       if (!value)
-        errorFP(where, "command line option --allocreport is given, but no value%s", why.c_str());
+        errorFP(initWhere, "command line option --allocreport is given, but no value%s",
+                why.c_str());
       else if (!readSize(value, v))
-        errorFP(where,
+        errorFP(initWhere,
                 "the value \"%s\" of %s is refused: it must be a finite number >= 0 (megabytes)",
                 value, w);
       else
@@ -440,25 +442,25 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--verbose")) {
       int v = 0;
       if (!value)
-        errorFP(where, "command line option %s is given, but no value (int, 0=off)%s", w,
+        errorFP(initWhere, "command line option %s is given, but no value (int, 0=off)%s", w,
                 why.c_str());
       else if (!qv_detail::integerInRange(value, v))
-        errorFP(where, "the value \"%s\" of %s is refused: it must be an integer (0=off)", value,
-                w);
+        errorFP(initWhere, "the value \"%s\" of %s is refused: it must be an integer (0=off)",
+                value, w);
       else
         verbose = v;
     }
     if (isOption(w, "--setRealFormat")) {
       if (!value)
-        errorFP(where, "command line option %s is given, but no format%s", w, why.c_str());
+        errorFP(initWhere, "command line option %s is given, but no format%s", w, why.c_str());
       else
-        warningFP(where, "--setRealFormat is not available");
+        warningFP(initWhere, "--setRealFormat is not available");
     }
     if (isOption(w, "--advice", false))
       advice = 1;
     if (isOption(w, "--exceptions", false)) {
       if (!value)
-        errorFP(where,
+        errorFP(initWhere,
                 "command line option %s is given, but no value (0=internal exception "
                 "handling, 1=user's responsibility)%s",
                 w, why.c_str());
@@ -476,7 +478,8 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
     if (isOption(w, "--nodump")) {
       nodump = 1;
       if (nographics == 0) {
-        warningFP(where, "--nodump implies --nographics as well. --nounix is also recommended.");
+        warningFP(initWhere,
+                  "--nodump implies --nographics as well. --nounix is also recommended.");
         nographics = 1;
       }
     }
@@ -496,10 +499,10 @@ int readOptions(int argc, const char** argv, const char* logsuffix) {
 // A file of the run that could not be made (in the folder named) or written further.
 [[noreturn]] void cannotWrite(const String& name, const std::string& why, bool made = true) {
   if (made)
-    fatalerrorFP(where, "could not write \"%s\" in the folder %s (%s); the run is stopped",
+    fatalerrorFP(initWhere, "could not write \"%s\" in the folder %s (%s); the run is stopped",
                  name.c_str(), OpSysUtil::getCurrWorkDir().c_str(), why.c_str());
   else
-    fatalerrorFP(where, "could not write \"%s\" (%s); the run is stopped", name.c_str(),
+    fatalerrorFP(initWhere, "could not write \"%s\" (%s); the run is stopped", name.c_str(),
                  why.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)
 }
@@ -593,7 +596,7 @@ bool unwritableCaseFile(String& name, std::string& why) {
 // run that cannot be made.
 [[noreturn]] void stopAtCaseFile(const String& name, const std::string& why) {
   fatalerrorFP(
-      where, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
+      initWhere, "could not write \"%s\" in the folder %s (%s); the run is stopped", name.c_str(),
       pending_case_dir.empty() ? OpSysUtil::getCurrWorkDir().c_str() : pending_case_dir.c_str(),
       why.c_str());
   std::exit(1); // not reached: a fatal error ends the run (or throws where reports are captured)

@@ -11,24 +11,24 @@ const char* ElmT10n3D::type_info = "ElmT10n3D";
 
 namespace {
 
-struct V3 {
+struct V3T4 {
   double x, y, z;
 };
-V3 sub(const Mat_double& c, int a, int b) {
+V3T4 sub(const Mat_double& c, int a, int b) {
   return {c(a, 1) - c(b, 1), c(a, 2) - c(b, 2), c(a, 3) - c(b, 3)};
 }
-V3 cross(const V3& a, const V3& b) {
+V3T4 cross(const V3T4& a, const V3T4& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double dot(const V3& a, const V3& b) {
+double dot(const V3T4& a, const V3T4& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 // The local coordinates of the physical point x in the tetrahedron of coor's rows 1..4.
 void barycentric(const Ptv0ddouble& x, const Mat_double& coor, double out[3]) {
-  const V3 a = sub(coor, 2, 1), b = sub(coor, 3, 1), c = sub(coor, 4, 1);
-  const V3 u = {x(1) - coor(1, 1), x(2) - coor(1, 2), x(3) - coor(1, 3)};
-  const V3 bc = cross(b, c), ca = cross(c, a), ab = cross(a, b);
+  const V3T4 a = sub(coor, 2, 1), b = sub(coor, 3, 1), c = sub(coor, 4, 1);
+  const V3T4 u = {x(1) - coor(1, 1), x(2) - coor(1, 2), x(3) - coor(1, 3)};
+  const V3T4 bc = cross(b, c), ca = cross(c, a), ab = cross(a, b);
   const double det = dot(a, bc);
   out[0] = dot(bc, u) / det;
   out[1] = dot(ca, u) / det;
@@ -124,8 +124,8 @@ void ElmT4n3D::geomtFunc(Vec_double& N, const Ptv0ddouble& x, const Mat_double& 
 }
 
 void ElmT4n3D::dGlobGeomtFunc(Mat_double& dN, const Ptv0ddouble&, const Mat_double& coor) {
-  const V3 a = sub(coor, 2, 1), b = sub(coor, 3, 1), c = sub(coor, 4, 1);
-  const V3 rows[3] = {cross(b, c), cross(c, a), cross(a, b)};
+  const V3T4 a = sub(coor, 2, 1), b = sub(coor, 3, 1), c = sub(coor, 4, 1);
+  const V3T4 rows[3] = {cross(b, c), cross(c, a), cross(a, b)};
   const double det = dot(a, rows[0]);
   for (int r = 0; r < 3; ++r) {
     dN(r + 2, 1) = rows[r].x / det;
@@ -169,7 +169,7 @@ void ElmT4n3D::calcCoeffInGlobFunc(D2Array& C, double& volume, const Mat_double&
 
 void ElmT4n3D::faceAreaAndNormalVec(int side, double& area, Ptv0ddouble& normal,
                                     const Mat_double& coor) {
-  V3 e1, e2;
+  V3T4 e1, e2;
   switch (side) {
   case 1:
     e1 = sub(coor, 2, 1), e2 = sub(coor, 4, 1);
@@ -189,7 +189,7 @@ void ElmT4n3D::faceAreaAndNormalVec(int side, double& area, Ptv0ddouble& normal,
     normal(1) = normal(2) = normal(3) = 0;
     return;
   }
-  const V3 n = cross(e1, e2);
+  const V3T4 n = cross(e1, e2);
   const double L = std::sqrt(dot(n, n));
   normal(1) = n.x / L;
   normal(2) = n.y / L;

@@ -121,7 +121,7 @@ void forwardSolve(const Diags& m, double* x, const double* b, double omega) {
   }
 }
 
-double* raw(const Vec_double& v) {
+double* structRaw(const Vec_double& v) {
   return const_cast<double*>(v.getPtr1());
 }
 
@@ -162,9 +162,9 @@ bool MatStructSparsedouble::relaxStart(Relax& r, const char* name, Vector_double
   if (d == 0 || (yv && bp->size() != rows()))
     return false;
   r.m = Diags{rows(), offset_.size(), d, startOfAlloc(), offset_.getPtr1()};
-  r.x = raw(*xp);
-  r.y = yp ? raw(*yp) : nullptr;
-  r.b = raw(*bp);
+  r.x = structRaw(*xp);
+  r.y = yp ? structRaw(*yp) : nullptr;
+  r.b = structRaw(*bp);
   return true;
 }
 

@@ -27,7 +27,7 @@ const char* refactor(const char* name) {
   return text.c_str();
 }
 
-double* base1(double* p) {
+double* triBase1(double* p) {
   return p ? p - 1 : nullptr;
 }
 
@@ -44,7 +44,7 @@ TriRows triRows(const Vec_double& a, const Vec_double& b, const Vec_double& c, b
   const double* lower = transposed ? b.startOfAlloc() : c.startOfAlloc();
   const double* upper = transposed ? c.startOfAlloc() : b.startOfAlloc();
   // l[i] is entry i-1 of the lower array, u[i] entry i of the upper one.
-  return {a.size(), base1(a.startOfAlloc()), lower ? lower - 2 : nullptr,
+  return {a.size(), triBase1(a.startOfAlloc()), lower ? lower - 2 : nullptr,
           upper ? upper - 1 : nullptr};
 }
 
@@ -349,8 +349,8 @@ void MatTri_double::prod(const Vector_double& xv, Vector_double& yv, TransposeMo
     return;
   }
   const TriRows T = triRows(a_, b_, c_, tr);
-  const double* xp = base1(x->startOfAlloc());
-  double* yp = base1(y->startOfAlloc());
+  const double* xp = triBase1(x->startOfAlloc());
+  double* yp = triBase1(y->startOfAlloc());
   // The old value left of i is kept, so y may be x.
   double left = 0.0;
   for (int i = 1; i <= n; ++i) {
@@ -413,8 +413,8 @@ void MatTri_double::luSolve(const Vec_double& rhs, Vec_double& x) {
     x.redim(n);
   if (n == 0)
     return;
-  double* xp = base1(x.startOfAlloc());
-  const double* r = base1(rhs.startOfAlloc());
+  double* xp = triBase1(x.startOfAlloc());
+  const double* r = triBase1(rhs.startOfAlloc());
   xp[1] = r[1];
   for (int i = 1; i < n; ++i)
     xp[i + 1] = r[i + 1] - c_(i) * xp[i];
@@ -471,8 +471,8 @@ void MatTri_double::forwBackChol(Vec_double& rhs, Vec_double& x) {
     x.redim(n);
   if (n == 0)
     return;
-  double* xp = base1(x.startOfAlloc());
-  const double* r = base1(rhs.startOfAlloc());
+  double* xp = triBase1(x.startOfAlloc());
+  const double* r = triBase1(rhs.startOfAlloc());
   xp[1] = r[1] / a_(1);
   for (int i = 2; i <= n; ++i)
     xp[i] = (r[i] - c_(i - 1) * xp[i - 1]) / a_(i);

@@ -16,7 +16,7 @@ namespace {
 
 const char* const noPivoting = "Mat(Type)::factLU (no pivoting)";
 
-const char* const refactorLU =
+const char* const refactorDenseLU =
     "This matrix is already factorized! If you really mean to\nrefactorize the matrix (i.e. the "
     "matrix has been reinitialized\nsince last time you called factLU), you must call the "
     "member\nfunction \"resetFact\" before calling factLU.";
@@ -111,7 +111,7 @@ bool Mat_double::LU() {
 // below it), which gives the same factors as the column-by-column Crout form.
 bool Mat_double::factLU() {
   if (is_factorized)
-    errorFP("Mat(Type)::factLU", "%s", refactorLU);
+    errorFP("Mat(Type)::factLU", "%s", refactorDenseLU);
   const int n = rows();
   perm_sign = 0;
   if (n != columns()) {
@@ -145,7 +145,7 @@ bool Mat_double::factLU() {
 
 bool Mat_double::factLU(VecSimple_int& piv, Vec_double& scale) {
   if (is_factorized)
-    errorFP("Mat(Type)::factLU", "%s", refactorLU);
+    errorFP("Mat(Type)::factLU", "%s", refactorDenseLU);
   const int n = rows();
   if (n != columns()) {
     errorFP("Mat(Type)::factLU", "not a square matrix (%dx%d)", n, columns());
