@@ -493,6 +493,15 @@ bool throughGoing(const std::string& path, int dirFd) {
   return through;
 }
 
+// Closes the descriptor fd (when one is open) as it goes out of scope.
+struct ClosedAtEnd {
+  int fd;
+  ~ClosedAtEnd() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
 // Where the run finds the file name (see whyRunCannotWrite): p, the name as the system finds it
 // once the case directory dirToEnter (when not empty) is emptied and entered; or decided, with
 // the answer why, when that folder settles it: a run's file in it that the emptying removes (the
@@ -511,13 +520,7 @@ Target targetOf(const std::string& name, const std::string& dirToEnter) {
     return t;
   const fs::path folder = folderOf(t.p);
   const int dirFd = ::open(dirToEnter.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct Closed {
-    int fd;
-    ~Closed() {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } closed{dirFd};
+  const ClosedAtEnd closed{dirFd};
   if (sameFolder(folder.string(), dirToEnter)) {
     // In the case directory itself: it takes new files when it is made, or when it may be
     // written, and a run's file there now is gone by then. Another entry of that name stays.
@@ -835,13 +838,10 @@ std::string whyRunCannotRemove(const std::string& name, const std::string& dirTo
     return std::string();
   const fs::path folder = folderOf(p);
   const int dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const ClosedAtEnd closed{dirFd};
   struct stat dst {};
-  if (dirFd < 0 || ::fstat(dirFd, &dst) != 0) {
-    const std::string why = std::strerror(errno);
-    if (dirFd >= 0)
-      ::close(dirFd);
-    return "the folder " + shown(folder) + " cannot be looked at: " + why;
-  }
+  if (dirFd < 0 || ::fstat(dirFd, &dst) != 0)
+    return "the folder " + shown(folder) + " cannot be looked at: " + std::strerror(errno);
   const std::string base = p.filename().string();
   std::string why = whyEntryStays(dirFd, dst, base, st);
   if (!why.empty())
@@ -850,7 +850,6 @@ std::string whyRunCannotRemove(const std::string& name, const std::string& dirTo
     why = "the run removes the earlier file of this name as it starts, and the entries of the "
           "folder " +
           shown(folder) + why;
-  ::close(dirFd);
   return why;
 }
 
